@@ -10,12 +10,11 @@ run_display() {
     if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
 
-# A test that fails is run once more before the run counts it failed; a second failure fails the run.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
-(cd build && run_display ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
+(cd build && run_display ctest --output-on-failure -j"$jobs")
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKRX_SANITIZE=address -DKRX_BUILD_GUI=OFF
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L headless --repeat until-pass:2)
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L headless)
