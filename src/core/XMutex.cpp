@@ -1,8 +1,21 @@
 #include "core/XMutex.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 // The hold count and the owner are written only by the thread that holds the critical section, which
 // orders those writes; other threads only read them as hints (IsLocked) or to see that they are not
 // the owner, which a thread always sees correctly for itself. Relaxed order is enough.
+
+XMutex::~XMutex()
+{
+#if defined(__SANITIZE_THREAD__)
+    // The standard library does not tell the thread checker that a recursive mutex is gone, so a
+    // later lock at the same address would be taken for this one and join its lock orders.
+    __tsan_mutex_destroy(&criticalSection, 0);
+#endif
+}
 
 void XMutex::Lock()
 {
