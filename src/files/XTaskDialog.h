@@ -4,6 +4,7 @@
 #include "core/XThread.h"
 #include "files/XProgressDialog.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,8 +14,10 @@ class ITask;
 /** A progress dialog that runs one task (not owned) on a worker of its own, TaskThread: the task's
     text and progress move the dialog, Abort aborts the task, a task that finishes ends the dialog
     with 1, and a failed step is told in an "Error" box on the GUI thread before the dialog ends
-    with 3. The worker is started when the dialog is set up and joined before RunModal returns, so
-    the caller may destroy the task right after the run. GUI thread. */
+    with 3. Return, Escape and the close request are ignored (as in the progress dialog); the Abort
+    button, when shown, only asks the task to stop, which then fails its step. The worker is started
+    when the dialog is set up and joined before RunModal returns, so the caller may destroy the task
+    right after the run. GUI thread. */
 class XTaskDialog : public XProgressDialog
 {
 public:
@@ -35,12 +38,17 @@ public:
 
         void Run() override;
         void OnExit() override;
+        /** True once Run has told its end (finished or error); any thread. */
+        bool HasReported() const { return reported.load(); }
 
         XSignal<const XString&> errorSignal;
         XSignal<> finishedSignal;
 
     private:
+        void ReportError(const XString& error);
+
         ITask* task; // not owned
+        std::atomic<bool> reported{false};
     };
 
     XTaskDialog(const XString& title, const XString& text, ITask* task, XView* parent, bool showAbort);
@@ -48,7 +56,9 @@ public:
 
     void InitControls() override;
     void MessageReceived(XMessage& message) override;
-    /** Joins the worker, then as the progress dialog. */
+    /** Joins the worker, then as the progress dialog. A dialog ended before its worker told its end
+        (a time-out, an answer given at once) aborts the task first, so the join lasts until the
+        task's next check instead of the rest of the task. */
     void ResultHook(XDialogResult result) override;
     const char* GetClassNameText() const override { return "XTaskDialog"; }
 
