@@ -6,6 +6,7 @@
 
 #include "SimEditorBench.h"
 #include "app/QM7App.h"
+#include "app/UnitConnection.h"
 #include "core/Log.h"
 #include "gui/XDialog.h"
 #include "gui/XMainWindow.h"
@@ -78,7 +79,8 @@ int main()
         [](XDialog& dialog)
         {
             auto* box = dynamic_cast<XOKDialog*>(&dialog);
-            if (box != nullptr && box->GetDialogTitle() == XString(QM7App::kConnectTitle) && connectedAt == 0)
+            if (box != nullptr && box->GetDialogTitle() == XString(UnitConnection::kConnectTitle) &&
+                connectedAt == 0)
                 connectedAt = PlatformClock::GetRealMicroseconds();
             return XDialog::kOK;
         });

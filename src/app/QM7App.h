@@ -23,7 +23,7 @@ class QM7Style;
 class SendAllParamsJob;
 class StringParam;
 class SubWindowRegistry;
-class TWRPCUSBConnection;
+class UnitConnection;
 class XImage;
 class XParamDoc;
 class XView;
@@ -118,49 +118,10 @@ public:
     /** The menu group of the document and preset commands. */
     static constexpr const char* kFileCommandGroup = "File";
 
-    /** The connect hand-shake's waits, and how many one-second waits for the device info it makes
-        before it gives up (one more than this). */
-    static constexpr uint32_t kHandshakeSettleMs = 500;
-    static constexpr uint32_t kDeviceInfoPollMs = 1000;
-    static constexpr int32_t kDeviceInfoMaxPolls = 50;
-    static constexpr uint32_t kHandshakeStepMs = 100;
-    /** The goodbye's wait after command 3, before the link closes. */
-    static constexpr uint32_t kGoodbyeWaitMs = 1000;
-    /** How often the pulse reads the preset-dirty mark off the display. */
-    static constexpr uint32_t kPresetDirtyCheckMs = 1000;
     /** The display pixels (column, rows) that are lit while the preset has unsaved changes. */
     static constexpr int32_t kDirtyMarkColumn = 185;
     static constexpr int32_t kDirtyMarkFirstRow = 2;
     static constexpr int32_t kDirtyMarkLastRow = 3;
-    /** How far the meters fall (and the gain reductions rise) per pulse while the link is down. */
-    static constexpr double kMeterDecayStep = 0.5;
-
-    static constexpr const char* kNoConnectionStatus = "no connection...";
-    static constexpr const char* kConnectingStatus = "connecting...";
-    static constexpr const char* kQuittingStatus = "quitting QM-Seven...";
-    static constexpr const char* kNoHardwareTitle = "USB Connection";
-    static constexpr const char* kNoHardwareText = "The hardware was not found. Please check cabling.";
-    static constexpr const char* kConnectTitle = "KRX 640 Connect...";
-    static constexpr const char* kUploadDescription = "Dialogs\\uploadPresetdialog.txt";
-    static constexpr const char* kQuitDescription = "Dialogs\\QuitDialog.txt";
-    static constexpr const char* kLockedUnitText =
-        "A locked out Unit has been connected.\n\n"
-        "The unit's settings can be viewed, but changes will be ignored (except for mutes).\n"
-        "Upload unit's data to GUI?";
-    static constexpr const char* kSlavedUnitText =
-        "A Slaved Unit has been connected.\n\n"
-        "The unit's settings can not be viewed and even the changes will be ignored. \n\n"
-        "To connect, enter Master mode in the device and restart the application. \n\n";
-    static constexpr const char* kUnitConnectedText =
-        "A Unit has been connected.\n\nChoose which direction to synchronize data.";
-    static constexpr const char* kFirmwareTitle = "New Firmware Available";
-    static constexpr const char* kFirmwareText =
-        "The firmware running on your unit is not up to date.\nWould you like to update it now?";
-    static constexpr const char* kFirmwareErrorTitle = "Error during Firmware Update:";
-    static constexpr const char* kFirmwareErrorAdvice =
-        "Please power-cycle and reconnect firmware, then relaunch this application";
-    /** The advice appended to an update's error text is cut to this many characters. */
-    static constexpr int32_t kFirmwareErrorAdviceMax = 128;
 
     /** After a configuration change, the unit is read again this long after it was told. */
     static constexpr uint32_t kConfigurationRereadDelayMs = 1500;
@@ -214,21 +175,11 @@ public:
         hand-shake, supervision on, a clean document, channel linking on, and the "USB Connection"
         error when no unit was found. False only when the GUI could not start. */
     bool StartApp() override;
-    /** Once per unit found: greets it, waits for its device info, asks the user which way to
-        synchronise and does so. Blocks the main thread through its waits and dialogs. Nothing
-        when it is done already. */
-    void ConnectHandshake();
-    /** A new hand-shake ("connecting...") when the link has a unit. */
-    void Reconnect();
-    /** The clean-up after the link went: presets, display, watcher, usbActive and rs232Active. */
-    void OnConnectionLost();
-    /** Every output's crossover delay back to its default. */
-    void ResetCrossoverDelays();
-    /** Watches the link: a new hand-shake when it comes back, the clean-up once when it goes, the
-        firmware update offer, the preset-dirty mark once a second; then XGuiApp's pulse. */
+    /** The application's side of the unit's connection: the hand-shake, the link's watch and the
+        goodbye. */
+    UnitConnection& GetUnitConnection() const { return *unitConnection; }
+    /** Watches the link (UnitConnection::OnPulse), then XGuiApp's pulse. */
     bool Pulse() override;
-    /** One step of the meters' fall while the link is down. */
-    void DecayMeters();
     /** The display shows the mark of unsaved preset changes. */
     bool IsPresetDirty() const;
     /** "Quit KRX-640 Editor?"; on Yes the goodbye to the unit and the link closed. */
@@ -237,9 +188,6 @@ public:
     void Quit() override;
     /** Routes the quit request 10000005 through QuitRequested. */
     void InstallCloseHook();
-    bool IsHandshakeDone() const { return handshakeDone; }
-    /** The connection to the unit (null before the start-up makes it). */
-    TWRPCUSBConnection* GetConnection() const { return connection.get(); }
 
     // Accessors -----------------------------------------------------------------------------------
 
@@ -371,6 +319,8 @@ public:
     void SwapLiveAndCompare();
     /** Shows the display data received since the last update. */
     void RepaintDisplay();
+    /** The presets list: keep refreshes it as it is, else every entry becomes a placeholder. */
+    virtual void ClearPresetList(bool keep);
 
     bool IsGlobalDirty();
     bool IsChannelLinkingEnabled() const;
@@ -399,8 +349,6 @@ protected:
     virtual void RequestPresetInfo(int32_t presetNumber);
     /** After all values came back from a recall that stored first: the recall command goes on. */
     virtual void RunRecallAfterStore();
-    /** The presets list: keep refreshes it as it is, else every entry becomes a placeholder. */
-    virtual void ClearPresetList(bool keep);
 
 private:
     /** Messages the application posts to itself. */
@@ -430,17 +378,6 @@ private:
     /** The unit is asked for every value after kConfigurationRereadDelayMs; from
         kMsgRereadConfiguration. */
     void RereadConfiguration();
-    /** The connect dialog of the unit's mode: 1 take the unit's data, 3 send the editor's, 2 quit,
-        0 nothing. */
-    int32_t AskSyncDirection(uint8_t unitMode);
-    /** Takes the unit's data (1) or sends the editor's (3) after the maps are built. */
-    void Synchronise(int32_t direction);
-    /** The firmware update offer of the pulse, with link supervision off around it. */
-    void OfferFirmwareUpdate();
-    /** Command 3 and a second's wait when the link is open, then the link closed and its threads
-        ended, so that none outlives the application. */
-    void SayGoodbye();
-    void CloseLink();
     static void OnCloseRequest(void* app, XMessage& message);
 
     // The groups come first, so that everything that watches them goes before them.
@@ -454,7 +391,7 @@ private:
     std::unique_ptr<QM7Style> style; // current while the windows exist
     std::unique_ptr<FrontPanelDisplay> display;
     juce::Component::SafePointer<XView> displayPicture;
-    std::unique_ptr<TWRPCUSBConnection> connection; // outlives the watcher, which uses it
+    std::unique_ptr<UnitConnection> unitConnection; // its connection outlives the watcher, which uses it
     std::unique_ptr<DeviceCommWatcher> deviceWatcher;
     std::unique_ptr<DeviceJobLink> jobLink;
     std::unique_ptr<SendAllParamsJob> sendAllJob;
@@ -475,14 +412,6 @@ private:
     /** True while the listen-mode job runs. */
     bool listenModeSwitching = false;
 
-    // The connection's life: the main thread only.
-    bool handshakeDone = false;
-    bool pulseGuard = false;
-    bool linkLost = false;
-    /** The firmware is checked once the device info is in. */
-    bool deviceCheckPending = true;
-    bool dirtyCheckStarted = false;
-    uint32_t lastDirtyCheck = 0;
     bool closeHookInstalled = false;
     /** A kMsgRepaintFrontPanel waits: later changes need no message of their own. */
     std::atomic<bool> frontPanelRepaintPosted{false};

@@ -4,6 +4,7 @@
 
 #include "AppScenario.h"
 #include "app/FrontPanelDisplay.h"
+#include "app/UnitConnection.h"
 #include "app/UploadPresetDialog.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
@@ -192,7 +193,7 @@ XDialogResult AnswerConnect(const Asked& asked, XDialogResult connect, XDialogRe
 {
     if (asked.title == kQuitTitle)
         return quit;
-    return asked.title == QM7App::kConnectTitle ? connect : XDialog::kCancel;
+    return asked.title == UnitConnection::kConnectTitle ? connect : XDialog::kCancel;
 }
 } // namespace
 
@@ -205,10 +206,10 @@ TEST_F(StartupTest, WithoutAUnitTheEditorStartsOfflineInTheFreeConfigurationAndS
             AnswerBy([](const Asked&) { return XDialog::kOK; });
             StartEditor();
             SCENARIO_CHECK(dialogs.size() == 1);
-            SCENARIO_CHECK(CountDialogs(QM7App::kNoHardwareTitle) == 1);
-            SCENARIO_CHECK(!dialogs.empty() && dialogs[0].text == QM7App::kNoHardwareText);
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kNoHardwareTitle) == 1);
+            SCENARIO_CHECK(!dialogs.empty() && dialogs[0].text == UnitConnection::kNoHardwareText);
             const std::vector<std::string> statuses = app->Statuses();
-            SCENARIO_CHECK(!statuses.empty() && statuses.back() == QM7App::kNoConnectionStatus);
+            SCENARIO_CHECK(!statuses.empty() && statuses.back() == UnitConnection::kNoConnectionStatus);
             SCENARIO_CHECK(Value("QM7\\enableChannelLinking") == 1.0);
             SCENARIO_CHECK(Value("preset\\CurrentConfig") == 4.0);
             SCENARIO_CHECK(Value("QM7\\usbActive") == 0.0);
@@ -222,7 +223,7 @@ TEST_F(StartupTest, WithoutAUnitTheEditorStartsOfflineInTheFreeConfigurationAndS
                 SCENARIO_CHECK(QM7App::FindOutputParam(output, "label")->GetText() == label);
             }
             SCENARIO_CHECK(GetCompareOutputChannel(5) != nullptr && GetCompareInputChannel(1) != nullptr);
-            SCENARIO_CHECK(!app->IsHandshakeDone());
+            SCENARIO_CHECK(!app->GetUnitConnection().IsHandshakeDone());
             // The file layer serves the drive changes and the framework's file dialogs.
             SCENARIO_CHECK(app->GetVolumeUpdater() == &XVolumeManager::GetInstance());
             SCENARIO_CHECK(XDocumentCmd::GetFileChooser() == &FileDialogChooser::Instance());
@@ -241,14 +242,14 @@ TEST_F(StartupTest, TakingTheUnitsDataReadsItsPresetsAndValuesAndThePulseMarksTh
             AnswerBy(
                 [](const Asked& asked)
                 {
-                    if (asked.title == QM7App::kConnectTitle)
+                    if (asked.title == UnitConnection::kConnectTitle)
                         GetInputChannel(0)->GetParam(kInputGainId)->SetValue(kEditorsGain, true);
                     return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel);
                 });
             StartEditor();
-            SCENARIO_CHECK(CountDialogs(QM7App::kConnectTitle) == 1);
-            SCENARIO_CHECK(CountDialogs(QM7App::kNoHardwareTitle) == 0);
-            SCENARIO_CHECK(app->IsHandshakeDone());
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kConnectTitle) == 1);
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kNoHardwareTitle) == 0);
+            SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
             SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
             SCENARIO_CHECK(UnitGot(kGreetingCommand) && UnitGot(kCommand12) && UnitGot(kRequestAllCommand));
             SCENARIO_CHECK(UnitReceived(kPresetInfoCommand).size() >= 80);
@@ -283,7 +284,7 @@ TEST_F(StartupTest, TakingTheUnitsDataReadsItsPresetsAndValuesAndThePulseMarksTh
             script = [](const Asked&) { return XDialog::kOK; };
             app->PostCode(XMsgCode::kQuitApplication);
             SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return app->quits == 1; }));
-            SCENARIO_CHECK(app->Statuses().back() == QM7App::kQuittingStatus);
+            SCENARIO_CHECK(app->Statuses().back() == UnitConnection::kQuittingStatus);
             SCENARIO_CHECK(UnitGot(kGreetingCommand, greetings + 1));
             SCENARIO_CHECK(!UsbLinkManager::Instance().IsConnected());
             EndEditor();
@@ -302,7 +303,7 @@ TEST_F(StartupTest, SendingTheEditorsDataSendsGlobalDirtyAndEveryParameter)
             SCENARIO_CHECK(StartUnitAndWait());
             AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kNo, XDialog::kCancel); });
             StartEditor();
-            SCENARIO_CHECK(app->IsHandshakeDone());
+            SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
             SCENARIO_CHECK(UnitGot(kParamIdCommand) && UnitGot(kBulkBracketCommand, 2));
             SCENARIO_CHECK(UnitReceived(kSetValueCommand).size() > 400);
             SCENARIO_CHECK(UnitReceived(kRequestAllCommand).empty());
@@ -387,7 +388,7 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                 AnswerBy(
                     [&](const Asked& asked)
                     {
-                        if (asked.title != QM7App::kFirmwareTitle)
+                        if (asked.title != UnitConnection::kFirmwareTitle)
                             return XDialog::kOK;
                         supervisedAtOffer.push_back(UsbLinkManager::Instance().IsAutoReconnect());
                         return silent ? XDialog::kCancel : XDialog::kOK;
@@ -395,27 +396,28 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                 StartEditor();
                 if (peerConnect.joinable())
                     peerConnect.join();
-                SCENARIO_CHECK(CountDialogs(QM7App::kConnectTitle) == 0);
-                SCENARIO_CHECK(CountDialogs(QM7App::kNoHardwareTitle) == 0);
-                SCENARIO_CHECK(!app->IsHandshakeDone());
+                SCENARIO_CHECK(CountDialogs(UnitConnection::kConnectTitle) == 0);
+                SCENARIO_CHECK(CountDialogs(UnitConnection::kNoHardwareTitle) == 0);
+                SCENARIO_CHECK(!app->GetUnitConnection().IsHandshakeDone());
                 SCENARIO_CHECK(Value("QM7\\usbActive") == (silent ? 0.0 : 1.0));
                 SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
-                    [&] {
-                        return CountDialogs(silent ? QM7App::kFirmwareTitle : QM7App::kFirmwareErrorTitle) ==
-                               1;
+                    [&]
+                    {
+                        return CountDialogs(silent ? UnitConnection::kFirmwareTitle
+                                                   : UnitConnection::kFirmwareErrorTitle) == 1;
                     }));
                 SCENARIO_CHECK(supervisedAtOffer == std::vector<bool>{false});
                 if (!silent)
                 {
                     const std::string& error = dialogs.back().text;
                     SCENARIO_CHECK(
-                        error.size() > std::string(QM7App::kFirmwareErrorAdvice).size() &&
-                        error.compare(error.size() - std::string(QM7App::kFirmwareErrorAdvice).size(),
-                                      std::string::npos, QM7App::kFirmwareErrorAdvice) == 0);
+                        error.size() > std::string(UnitConnection::kFirmwareErrorAdvice).size() &&
+                        error.compare(error.size() - std::string(UnitConnection::kFirmwareErrorAdvice).size(),
+                                      std::string::npos, UnitConnection::kFirmwareErrorAdvice) == 0);
                 }
                 SCENARIO_CHECK(UsbLinkManager::Instance().IsAutoReconnect());
                 GuiTestSupport::RunLoopFor(kSettleMs);
-                SCENARIO_CHECK(CountDialogs(QM7App::kFirmwareTitle) == 1);
+                SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == 1);
                 EndEditor();
                 return failures;
             });
@@ -431,7 +433,7 @@ TEST_F(StartupTest, AUnitThatGoesAndComesBackIsCleanedUpOnceAndGreetedAgain)
             SCENARIO_CHECK(StartUnitAndWait({"--meters"}));
             AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
             StartEditor();
-            SCENARIO_CHECK(CountDialogs(QM7App::kConnectTitle) == 1);
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kConnectTitle) == 1);
             XParam* meter = GetInputChannel(0)->GetParam(ChannelParamTables::kInputMeterId);
             SCENARIO_CHECK(
                 AppScenario::Scenario::RunUntil([&] { return meter->GetValue() > meter->GetMin(); }));
@@ -444,9 +446,12 @@ TEST_F(StartupTest, AUnitThatGoesAndComesBackIsCleanedUpOnceAndGreetedAgain)
 
             SCENARIO_CHECK(StartUnitAndWait({"--meters"}));
             SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
-                [&] { return CountDialogs(QM7App::kConnectTitle) == 2 && app->IsHandshakeDone(); }));
+                [&] {
+                    return CountDialogs(UnitConnection::kConnectTitle) == 2 &&
+                           app->GetUnitConnection().IsHandshakeDone();
+                }));
             const std::vector<std::string> statuses = app->Statuses();
-            SCENARIO_CHECK(std::find(statuses.begin(), statuses.end(), QM7App::kConnectingStatus) !=
+            SCENARIO_CHECK(std::find(statuses.begin(), statuses.end(), UnitConnection::kConnectingStatus) !=
                            statuses.end());
             SCENARIO_CHECK(app->presetListClears == 1);
             SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);

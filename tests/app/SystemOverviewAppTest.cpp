@@ -3,6 +3,7 @@
 // one output is copied to another through the blocks' pop-up menus.
 
 #include "AppScenario.h"
+#include "app/UnitConnection.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
 #include "device/ChannelLists.h"
@@ -151,11 +152,11 @@ TEST_F(SystemOverviewAppTest, ClicksOpenTheBlocksWindowsAndTheMenusCopyALimiterB
                 {
                     auto* box = dynamic_cast<XOKDialog*>(&dialog);
                     const std::string title = box != nullptr ? box->GetDialogTitle().CStr() : "";
-                    return title == QM7App::kConnectTitle ? XDialog::kOK : XDialog::kCancel;
+                    return title == UnitConnection::kConnectTitle ? XDialog::kOK : XDialog::kCancel;
                 });
             auto* app = new OverviewApp();
             app->initialise("");
-            SCENARIO_CHECK(app->IsHandshakeDone());
+            SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
 
             // The meters run: input A's level moves away from its floor.
             XParam* inputMeter = GetInputChannel(0)->GetParam(kInputMeterId);
