@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a normal build (GUI tests under Xvfb when there is no
-# display), then the headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# display, the end-to-end cases label e2e on displays of their own), then the headless tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

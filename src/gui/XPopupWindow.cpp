@@ -288,11 +288,10 @@ void XPopupWindow::MessageReceived(XMessage& message)
 void XPopupWindow::SetTitle(const XString& text)
 {
     title = text;
-    if (IsNativeStyle())
-    {
-        if (juce::ComponentPeer* peer = getPeer())
-            peer->setTitle(ToJuceString(title));
-    }
+    // A self-drawn window draws its title itself; the window system still gets it, for the task bar
+    // and the window lists a user switches windows with.
+    if (juce::ComponentPeer* peer = getPeer())
+        peer->setTitle(ToJuceString(title));
     repaint();
 }
 

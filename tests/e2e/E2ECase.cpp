@@ -1,0 +1,101 @@
+#include "e2e/E2ECase.h"
+
+#include <iostream>
+
+void E2ECase::SetUp()
+{
+    world = std::make_unique<E2EWorld>();
+    std::string error;
+    ASSERT_TRUE(world->StartDisplay(error)) << error;
+}
+
+void E2ECase::TearDown()
+{
+    if (HasFailure() && world != nullptr && world->X() != nullptr)
+    {
+        Shot("failure");
+        std::cout << "windows at the failure:\n";
+        for (const auto& window : world->Windows().Managed())
+            std::cout << "  \"" << window.title << "\" " << window.width << "x" << window.height << "+"
+                      << window.x << "+" << window.y << "\n";
+        std::cout << "editor output:\n" << world->EditorOutput() << std::endl;
+    }
+    world.reset();
+}
+
+std::string E2ECase::CaseName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& character : name)
+        if (character == '/')
+            character = '_';
+    return name;
+}
+
+std::string E2ECase::Shot(const std::string& name)
+{
+    return E2EScreenshot::Save(world->Screen().GrabScreen(), CaseName() + "-" + name);
+}
+
+bool E2ECase::StartUnit(const std::vector<std::string>& options)
+{
+    std::string error;
+    const bool started = world->StartUnit(options, error);
+    EXPECT_TRUE(started) << error;
+    return started;
+}
+
+E2EProcess* E2ECase::StartEditor()
+{
+    std::string error;
+    E2EProcess* editor = world->StartEditor(error);
+    EXPECT_NE(editor, nullptr) << error;
+    return editor;
+}
+
+std::optional<E2EWindows::Window> E2ECase::WaitForWindow(const std::string& title, int timeoutMs)
+{
+    std::optional<E2EWindows::Window> found;
+    E2EPoll::Until([&] { return (found = world->Windows().Find(title)).has_value(); }, timeoutMs);
+    return found;
+}
+
+bool E2ECase::WaitForNoWindow(const std::string& title, int timeoutMs)
+{
+    return E2EPoll::Until([&] { return !world->Windows().Find(title).has_value(); }, timeoutMs);
+}
+
+bool E2ECase::KeyTo(const E2EWindows::Window& window, const std::string& key)
+{
+    if (!world->Windows().Activate(window.id))
+        return false;
+    return world->Input().Key(key);
+}
+
+bool E2ECase::AnswerDialog(const std::string& title, const std::string& key, int timeoutMs)
+{
+    const auto dialog = WaitForWindow(title, timeoutMs);
+    if (!dialog)
+        return false;
+    return KeyTo(*dialog, key) && WaitForNoWindow(title);
+}
+
+bool E2ECase::WaitForUnitFrames(int command, int count, int timeoutMs)
+{
+    return E2EPoll::Until([&] { return world->UnitLog().CountReceived(command) >= count; }, timeoutMs);
+}
+
+std::optional<E2EWindows::Window> E2ECase::StartConnected(const std::string& answerKey)
+{
+    if (!StartUnit() || StartEditor() == nullptr)
+        return std::nullopt;
+    if (!AnswerDialog(kConnectTitle, answerKey))
+    {
+        ADD_FAILURE() << "no connect question to answer";
+        return std::nullopt;
+    }
+    auto main = WaitForWindow(kMainTitle);
+    EXPECT_TRUE(main.has_value()) << "no main window";
+    return main;
+}

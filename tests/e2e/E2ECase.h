@@ -1,0 +1,81 @@
+#pragma once
+
+#include "e2e/E2EPoll.h"
+#include "e2e/E2EWorld.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+/** The base of every end-to-end case: a world of its own (E2EWorld: display, window manager, the
+    simulated unit and the editor as separate programs) and the steps a user takes, each with a
+    generous bound. The editor is driven only by real X input (E2EInput) and judged only by what a
+    user and the unit see: windows and their titles (E2EWindows), the screen's pixels
+    (E2EScreenshot) and the frames in the unit's log (E2EUnitLog).
+
+    Writing a case:
+
+        TEST_F(E2ECase, ...)                      // or a fixture derived from E2ECase
+        {
+            const auto main = StartConnected(kTakeUnitsData);   // unit, editor, connect answered
+            ASSERT_TRUE(main);
+            const size_t before = World().UnitLog().Received().size();
+            World().Input().Key("F2");                          // or Click(x, y), Drag, Type
+            ASSERT_TRUE(E2EPoll::Until([&] { return ...; }, kActMs));
+            Shot("configuration-open");                         // build/screenshots/e2e/<case>-<name>.png
+        }
+
+    Every program the case started ends when the case ends, also when it fails or is killed; a
+    failing case leaves a screenshot of the whole screen ("<case>-failure.png"). Never sleep a fixed
+    time: poll (E2EPoll::Until) with the bounds below. Cases run in parallel with each other. */
+class E2ECase : public ::testing::Test
+{
+public:
+    /** Start-up with a unit takes seconds (the hand-shake's waits); bounds are generous. */
+    static constexpr int kStartupMs = 60000;
+    /** A reaction to one input event. */
+    static constexpr int kActMs = 10000;
+    static constexpr const char* kMainTitle = "KRX-640 Editor";
+    static constexpr const char* kConnectTitle = "KRX 640 Connect...";
+    static constexpr const char* kQuitTitle = "Quit KRX-640 Editor?";
+    static constexpr const char* kNoHardwareTitle = "USB Connection";
+
+    /** The answers of the connect question, as keys: Yes takes the unit's data, No sends the
+        editor's, C quits. */
+    static constexpr const char* kTakeUnitsData = "y";
+    static constexpr const char* kSendEditorsData = "n";
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    E2EWorld& World() { return *world; }
+
+    /** Starts the unit (options as krx640-sim takes them); fails the case when it cannot. */
+    bool StartUnit(const std::vector<std::string>& options = {});
+    /** Starts the editor; fails the case when it cannot. */
+    E2EProcess* StartEditor();
+    /** Unit and editor, and the connect question answered by the key (kTakeUnitsData or
+        kSendEditorsData); the main window once the answer's work is done (the unit has been asked
+        for its values or sent the editor's). */
+    std::optional<E2EWindows::Window> StartConnected(const std::string& answerKey);
+
+    /** Waits for a shown window with the title. */
+    std::optional<E2EWindows::Window> WaitForWindow(const std::string& title, int timeoutMs = kStartupMs);
+    /** Waits until no shown window has the title. */
+    bool WaitForNoWindow(const std::string& title, int timeoutMs = kActMs);
+    /** Gives the window the focus and presses the key there. */
+    bool KeyTo(const E2EWindows::Window& window, const std::string& key);
+    /** Answers a dialog with the title by a key, once it shows. */
+    bool AnswerDialog(const std::string& title, const std::string& key, int timeoutMs = kStartupMs);
+    /** Waits until the unit has received count frames of the command. */
+    bool WaitForUnitFrames(int command, int count, int timeoutMs = kStartupMs);
+
+    /** Saves the whole screen as build/screenshots/e2e/<suite>-<case>-<name>.png. */
+    std::string Shot(const std::string& name);
+    /** The case's own name, for file names. */
+    static std::string CaseName();
+
+private:
+    std::unique_ptr<E2EWorld> world;
+};

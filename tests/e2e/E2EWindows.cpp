@@ -1,0 +1,169 @@
+#include "e2e/E2EWindows.h"
+
+#include "e2e/E2EPoll.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+/** A window property of 32-bit items (X gives them as longs). */
+std::vector<unsigned long> WindowList(Display* display, ::Window window, const char* name)
+{
+    std::vector<unsigned long> items;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr)
+    {
+        if (format == 32)
+        {
+            const auto* values = reinterpret_cast<unsigned long*>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+} // namespace
+
+std::string E2EWindows::TitleOf(::Window id) const
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, id, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr)
+    {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        if (!title.empty())
+            return title;
+    }
+    // WM_NAME in whatever encoding the program chose (JUCE writes UTF-8 there).
+    XTextProperty name{};
+    if (XGetWMName(display, id, &name) != 0 && name.value != nullptr)
+    {
+        if (name.format == 8)
+            title.assign(reinterpret_cast<char*>(name.value), name.nitems);
+        XFree(name.value);
+    }
+    return title;
+}
+
+std::optional<E2EWindows::Window> E2EWindows::Describe(::Window id) const
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, id, &attributes) == 0)
+        return std::nullopt;
+    Window window;
+    window.id = id;
+    window.title = TitleOf(id);
+    window.width = attributes.width;
+    window.height = attributes.height;
+    window.viewable = attributes.map_state == IsViewable;
+    ::Window child = 0;
+    XTranslateCoordinates(display, id, DefaultRootWindow(display), 0, 0, &window.x, &window.y, &child);
+    return window;
+}
+
+std::vector<E2EWindows::Window> E2EWindows::Managed() const
+{
+    XSync(display, False);
+    std::vector<Window> windows;
+    for (unsigned long id : WindowList(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING"))
+        if (auto window = Describe(id); window && window->viewable)
+            windows.push_back(*window);
+    return windows;
+}
+
+std::vector<E2EWindows::Window> E2EWindows::Popups() const
+{
+    XSync(display, False);
+    std::vector<Window> windows;
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return windows;
+    for (unsigned int index = 0; index < count; ++index)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[index], &attributes) != 0 &&
+            attributes.override_redirect && attributes.map_state == IsViewable && attributes.width > 1 &&
+            attributes.height > 1)
+            if (auto window = Describe(children[index]))
+                windows.push_back(*window);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return windows;
+}
+
+std::optional<E2EWindows::Window> E2EWindows::Find(const std::string& title) const
+{
+    std::optional<Window> found;
+    for (const Window& window : Managed())
+        if (window.title == title)
+            found = window;
+    return found;
+}
+
+std::vector<std::string> E2EWindows::Titles() const
+{
+    std::vector<std::string> titles;
+    for (const Window& window : Managed())
+        titles.push_back(window.title);
+    return titles;
+}
+
+std::optional<E2EWindows::Window> E2EWindows::Refresh(::Window id) const
+{
+    for (const Window& window : Managed())
+        if (window.id == id)
+            return window;
+    return std::nullopt;
+}
+
+std::optional<E2EWindows::Window> E2EWindows::Topmost() const
+{
+    const std::vector<Window> windows = Managed();
+    if (windows.empty())
+        return std::nullopt;
+    return windows.back();
+}
+
+::Window E2EWindows::Active() const
+{
+    XSync(display, False);
+    const std::vector<unsigned long> active =
+        WindowList(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+}
+
+bool E2EWindows::Activate(::Window id, int timeoutMs) const
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // from a pager: the window manager obeys at once
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+    return E2EPoll::Until([&] { return Active() == id; }, timeoutMs);
+}

@@ -1,0 +1,230 @@
+#include "e2e/E2EWorld.h"
+
+#include "e2e/E2EPoll.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr const char* kUnitName = "unit0";
+/** The descriptor on which Xvfb tells the display number it chose. */
+constexpr int kDisplayFd = 3;
+
+/** Windows come and go while a case looks at them: a request about a window that has just gone is
+    answered with an error, which must not end the test program (Xlib's default handler would). */
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+bool IsFifo(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+/** Reads the display number that Xvfb writes to the pipe, waiting up to timeoutMs. */
+std::string ReadDisplayNumber(int fd, int timeoutMs)
+{
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, E2EPoll::kPollMs) <= 0)
+            continue;
+        char buffer[16];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        number.append(buffer, static_cast<size_t>(got));
+        if (number.find('\n') != std::string::npos)
+            return number.substr(0, number.find('\n'));
+    }
+    return {};
+}
+} // namespace
+
+E2EWorld::E2EWorld() : unitLog(folder.Child("frames.log"))
+{
+    for (const char* sub : {"usb", "cfg", "home", "vartmp"})
+        mkdir(folder.Child(sub).c_str(), 0755);
+    chmod(folder.Child("vartmp").c_str(), 01777);
+}
+
+E2EWorld::~E2EWorld()
+{
+    for (auto& editor : editors)
+        editor->Stop(1000);
+    unit.Stop(1000);
+    screen.reset();
+    windows.reset();
+    input.reset();
+    if (x != nullptr)
+        XCloseDisplay(x);
+    windowManager.Stop(1000);
+    xvfb.Stop(1000);
+}
+
+std::map<std::string, std::string> E2EWorld::Environment() const
+{
+    return {{"DISPLAY", displayName},
+            {"KRX640_USB_DIR", folder.Child("usb")},
+            {"XDG_CONFIG_HOME", folder.Child("cfg")},
+            {"HOME", folder.Child("home")},
+            {"KRX640_TIME_SCALE", std::to_string(timeScale)}};
+}
+
+bool E2EWorld::StartDisplay(std::string& error)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    E2EProcess::Options options;
+    options.arguments = {"/usr/bin/Xvfb",
+                         "-displayfd",
+                         std::to_string(kDisplayFd),
+                         "-screen",
+                         "0",
+                         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+                         "-nolisten",
+                         "tcp",
+                         "-noreset"};
+    options.descriptor3 = pipeFds[1];
+    options.outputPath = folder.Child("xvfb.out");
+    const bool started = xvfb.Start(options, error);
+    close(pipeFds[1]);
+    const std::string number = started ? ReadDisplayNumber(pipeFds[0], kStartMs) : std::string();
+    close(pipeFds[0]);
+    if (!started)
+        return false;
+    if (number.empty())
+    {
+        error = "Xvfb did not tell its display number";
+        return false;
+    }
+    displayName = ":" + number;
+    XSetErrorHandler(&IgnoreXError);
+    x = XOpenDisplay(displayName.c_str());
+    if (x == nullptr)
+    {
+        error = "cannot open the display " + displayName;
+        return false;
+    }
+    input = std::make_unique<E2EInput>(x);
+    windows = std::make_unique<E2EWindows>(x);
+    screen = std::make_unique<E2EScreenshot>(x);
+    if (!input->IsAvailable())
+    {
+        error = "the display has no XTest extension";
+        return false;
+    }
+
+    E2EProcess::Options manager;
+    manager.arguments = {"/usr/bin/openbox", "--sm-disable"};
+    manager.environment = Environment();
+    manager.outputPath = folder.Child("openbox.out");
+    if (!windowManager.Start(manager, error))
+        return false;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool managed = E2EPoll::Until(
+        [&]
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            const bool has = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type,
+                                                &format, &count, &after, &data) == Success &&
+                             count == 1;
+            if (data != nullptr)
+                XFree(data);
+            return has;
+        },
+        kStartMs);
+    if (!managed)
+        error = "the window manager did not come up";
+    return managed;
+}
+
+bool E2EWorld::UnitPipesExist() const
+{
+    const std::string unitFolder = folder.Child("usb") + "/" + kUnitName;
+    return IsFifo(unitFolder + "/PIPE00") && IsFifo(unitFolder + "/PIPE01");
+}
+
+bool E2EWorld::StartUnit(const std::vector<std::string>& options, std::string& error)
+{
+    E2EProcess::Options start;
+    start.arguments = {TestSupport::BinaryPath("krx640-sim"),
+                       "--dir",
+                       folder.Child("usb"),
+                       "--name",
+                       kUnitName,
+                       "--log",
+                       unitLog.Path()};
+    start.arguments.insert(start.arguments.end(), options.begin(), options.end());
+    start.environment = Environment();
+    start.outputPath = folder.Child("unit.out");
+    // A unit killed before leaves its pipes: the new one's log must be there before they count.
+    unlink(unitLog.Path().c_str());
+    if (!unit.Start(start, error))
+        return false;
+    if (!E2EPoll::Until([&] { return UnitPipesExist() && access(unitLog.Path().c_str(), F_OK) == 0; },
+                        kStartMs))
+    {
+        error = "the unit's pipes did not come up";
+        return false;
+    }
+    return true;
+}
+
+void E2EWorld::KillUnit()
+{
+    unit.Kill();
+}
+
+void E2EWorld::StopUnit()
+{
+    unit.Stop();
+}
+
+E2EProcess* E2EWorld::StartEditor(std::string& error)
+{
+    if (getuid() != 0)
+    {
+        error = "the editors need a private /var/tmp for their instance lock, which needs root";
+        return nullptr;
+    }
+    E2EProcess::Options start;
+    start.arguments = {TestSupport::BinaryPath("KRX-640")};
+    start.environment = Environment();
+    start.outputPath = folder.Child("editor" + std::to_string(editors.size()) + ".out");
+    start.privateVarTmp = folder.Child("vartmp");
+    auto editor = std::make_unique<E2EProcess>();
+    if (!editor->Start(start, error))
+        return nullptr;
+    editors.push_back(std::move(editor));
+    return editors.back().get();
+}
+
+std::string E2EWorld::EditorOutput(size_t index) const
+{
+    std::ifstream file(folder.Child("editor" + std::to_string(index) + ".out"));
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "e2e/E2EInput.h"
+#include "e2e/E2EProcess.h"
+#include "e2e/E2EScreenshot.h"
+#include "e2e/E2EUnitLog.h"
+#include "e2e/E2EWindows.h"
+#include "support/TestSupport.h"
+
+// The X connection, without X11 headers, whose macros clash with other headers.
+typedef struct _XDisplay Display;
+#include <memory>
+#include <string>
+#include <vector>
+
+/** The machine one end-to-end case runs on, made for it alone: a folder of its own (device folder
+    usb/, settings in cfg/ and home/, a private /var/tmp in vartmp/), a virtual display (Xvfb) with a
+    window manager (openbox) on it, the simulated unit (build/bin/krx640-sim --log) and the editors
+    (build/bin/KRX-640) it starts. Cases on separate worlds can run at the same time.
+
+    Each program runs in a process group of its own and dies with the test program; the world ends
+    them all when it goes (editors first, the display last). The world's programs write their
+    standard output and error to <folder>/<program>.out. One world per case, used on the case's
+    thread. */
+class E2EWorld final
+{
+public:
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 1024;
+    static constexpr int kStartMs = 10000;
+
+    E2EWorld();
+    ~E2EWorld();
+    E2EWorld(const E2EWorld&) = delete;
+    E2EWorld& operator=(const E2EWorld&) = delete;
+
+    /** Makes every program of the world run this many times faster (KRX640_TIME_SCALE), for the
+        programs started from now on. 1 unless set. */
+    void SetTimeScale(int scale) { timeScale = scale; }
+
+    /** The display with its window manager; false, with the reason in error, when either did not
+        come up within kStartMs. */
+    bool StartDisplay(std::string& error);
+    /** The simulated unit on the world's device folder, with the options; waits until its pipes
+        are there. A unit that ran before is started anew on the same pipes (its log starts anew). */
+    bool StartUnit(const std::vector<std::string>& options, std::string& error);
+    /** Ends the unit as a pulled plug would: SIGKILL, its pipes left behind. */
+    void KillUnit();
+    /** Ends the unit orderly (SIGTERM: it removes its pipes). */
+    void StopUnit();
+    bool IsUnitRunning() { return unit.IsRunning(); }
+
+    /** Starts one more editor with the world's folders on the display; null, with the reason in
+        error, when it could not be started. Editors of one world share its /var/tmp, so the second
+        one meets the first one's instance lock. */
+    E2EProcess* StartEditor(std::string& error);
+    /** The editor started as number index (0 the first). */
+    E2EProcess& Editor(size_t index = 0) { return *editors.at(index); }
+    /** What the editor started as number index printed (standard output and error). */
+    std::string EditorOutput(size_t index = 0) const;
+
+    Display* X() const { return x; }
+    E2EInput& Input() { return *input; }
+    E2EWindows& Windows() { return *windows; }
+    E2EScreenshot& Screen() { return *screen; }
+    const E2EUnitLog& UnitLog() const { return unitLog; }
+    const std::string& Folder() const { return folder.Path(); }
+    /** The editor's settings folder (XDG_CONFIG_HOME). */
+    std::string ConfigFolder() const { return folder.Child("cfg"); }
+
+private:
+    std::map<std::string, std::string> Environment() const;
+    bool UnitPipesExist() const;
+
+    TestSupport::TempFolder folder;
+    int timeScale = 1;
+    std::string displayName;
+    E2EProcess xvfb;
+    E2EProcess windowManager;
+    E2EProcess unit;
+    std::vector<std::unique_ptr<E2EProcess>> editors;
+    Display* x = nullptr;
+    std::unique_ptr<E2EInput> input;
+    std::unique_ptr<E2EWindows> windows;
+    std::unique_ptr<E2EScreenshot> screen;
+    E2EUnitLog unitLog;
+};
