@@ -27,6 +27,7 @@
 #include "platform/DisplayPreparer.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFonts.h"
+#include "platform/PlatformLoopWake.h"
 #include "platform/PlatformMountWatcher.h"
 #include "platform/PlatformPathResolver.h"
 
@@ -45,6 +46,13 @@ std::atomic<XGuiApp*> currentGuiApp{nullptr};
 juce::String FileNamePart(const juce::String& path)
 {
     return path.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
+}
+
+/** The wake that keeps JUCE's loop from sleeping once the program is to end. Message thread. */
+PlatformLoopWake& QuitWake()
+{
+    static PlatformLoopWake wake;
+    return wake;
 }
 
 juce::File DiskFolder(const XString& path)
@@ -158,6 +166,7 @@ void XGuiApp::initialise(const juce::String& commandLine)
 void XGuiApp::shutdown()
 {
     SetShuttingDown();
+    QuitWake().Lower();
     wakeState->pumping = false;
     loopPump.reset();
     volumeWatch.reset();
@@ -189,6 +198,8 @@ void XGuiApp::unhandledException(const std::exception* exception, const juce::St
 void XGuiApp::RequestToolkitQuit()
 {
     systemRequestedQuit();
+    // Asked from inside nested loops, the quit would otherwise wait for the next input event.
+    QuitWake().Raise();
 }
 
 void XGuiApp::OnGuiStart() {}

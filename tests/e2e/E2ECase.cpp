@@ -57,7 +57,17 @@ E2EProcess* E2ECase::StartEditor()
 std::optional<E2EWindows::Window> E2ECase::WaitForWindow(const std::string& title, int timeoutMs)
 {
     std::optional<E2EWindows::Window> found;
-    E2EPoll::Until([&] { return (found = world->Windows().Find(title)).has_value(); }, timeoutMs);
+    // A new window may still be placed after it shows: it counts once it stays where it is.
+    std::optional<E2EWindows::Window> previous;
+    E2EPoll::Until(
+        [&]
+        {
+            previous = found;
+            found = world->Windows().Find(title);
+            return found && previous && found->x == previous->x && found->y == previous->y &&
+                   found->width == previous->width && found->height == previous->height;
+        },
+        timeoutMs);
     return found;
 }
 

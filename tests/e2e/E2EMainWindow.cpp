@@ -3,6 +3,8 @@
 #include "e2e/E2EPoll.h"
 #include "e2e/E2EWorld.h"
 
+#include <chrono>
+
 namespace
 {
 constexpr int kFileMenuX = 18;
@@ -10,6 +12,7 @@ constexpr int kMenuItemInset = 12;
 constexpr int kCloseBoxFromRight = 12;
 constexpr int kCloseBoxAboveClient = 11;
 constexpr int kMenuWaitMs = 5000;
+constexpr int kMenuSettleMs = 400;
 /** The toolbar's buttons are 46 pixels wide; the window buttons follow New, Open, Save, a gap,
     Store, Recall, a gap, the compare button and another gap. */
 constexpr int kToolbarButtonWidth = 46;
@@ -32,7 +35,16 @@ bool E2EMainWindow::ChooseFileMenuItem(const std::string& item)
             },
             kMenuWaitMs))
         return false;
-    world.Input().Click(menu->x + menu->width / 2, menu->y + menu->height - kMenuItemInset);
+    // A menu takes a click as a choice only once it has been open for a moment (a quarter of a
+    // second); a hand on the mouse takes that long anyway. The pointer rests on the item meanwhile.
+    const int itemX = menu->x + menu->width / 2;
+    const int itemY = menu->y + menu->height - kMenuItemInset;
+    world.Input().MoveTo(itemX, itemY);
+    const auto shown = std::chrono::steady_clock::now();
+    E2EPoll::Until(
+        [&] { return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(kMenuSettleMs); },
+        kMenuWaitMs);
+    world.Input().Click(itemX, itemY);
     return true;
 }
 

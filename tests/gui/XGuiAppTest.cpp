@@ -710,3 +710,54 @@ TEST(XGuiApp, CustomFontsWithTheTtfExtensionLoadIntoTheProcess)
             inked += picture.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
     EXPECT_GT(inked, 100);
 }
+
+namespace
+{
+/** Asks to quit from inside a nested loop run by a message, as the quit question does: the nested
+    loop's passes leave JUCE's outer loop believing its own pass dispatched nothing. */
+class NestedQuitApp final : public XGuiApp
+{
+public:
+    static constexpr int kNestedLoopMs = 50;
+
+    NestedQuitApp() : XGuiApp("NestedQuitTest") {}
+
+    bool StartApp() override
+    {
+        XGuiApp::StartApp();
+        juce::MessageManager::callAsync(
+            []
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(kNestedLoopMs);
+                XMessage quit(XMsgCode::kQuitApplication);
+                XGuiApp::GetApp()->MessageReceived(quit);
+            });
+        return true;
+    }
+};
+
+int RunQuitFromNestedLoop()
+{
+    int failures = 0;
+    ScenarioSetting setting;
+    // A hang ends the child with its own code instead of stalling the test program.
+    std::thread(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            std::fprintf(stderr, "the message loop did not end after the quit\n");
+            std::_Exit(3);
+        })
+        .detach();
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return new NestedQuitApp(); };
+    const char* arguments[] = {"KRX-640"};
+    SCENARIO_CHECK(juce::JUCEApplicationBase::main(1, arguments) == 0);
+    return EndScenario(failures);
+}
+} // namespace
+
+TEST(XGuiApp, AQuitAskedForInsideANestedLoopEndsTheMessageLoopWithoutAnotherEvent)
+{
+    ChildScenario::ExpectPasses(RunQuitFromNestedLoop);
+}
