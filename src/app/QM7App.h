@@ -236,7 +236,10 @@ public:
 
     // JUCE and XApplication -----------------------------------------------------------------------
 
-    bool moreThanOneInstanceAllowed() override { return false; }
+    /** The program's entry keeps a second editor out with its own machine-wide lock, which tells
+        the user and brings the running editor to the front; JUCE's own lock would end a second
+        start without a word, and the tests that run the application would depend on it. */
+    bool moreThanOneInstanceAllowed() override { return true; }
     /** The widget and list view types, then XGuiApp's core start (which builds the view factory). */
     void InitCore() override;
     /** The application's messages (see the source), then XGuiApp's. */

@@ -27,6 +27,7 @@
 #include "platform/DisplayPreparer.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFonts.h"
+#include "platform/PlatformInstanceLock.h"
 #include "platform/PlatformLoopWake.h"
 #include "platform/PlatformMountWatcher.h"
 #include "platform/PlatformPathResolver.h"
@@ -53,6 +54,17 @@ PlatformLoopWake& QuitWake()
 {
     static PlatformLoopWake wake;
     return wake;
+}
+
+/** The window restored when minimised, raised and focused: what a later start of the program asks of
+    the running one. Message thread. */
+void BringToFront(XView* window)
+{
+    if (window == nullptr || !window->isOnDesktop())
+        return;
+    if (juce::ComponentPeer* peer = window->getPeer(); peer != nullptr && peer->isMinimised())
+        peer->setMinimised(false);
+    window->toFront(true);
 }
 
 juce::File DiskFolder(const XString& path)
@@ -167,6 +179,8 @@ void XGuiApp::shutdown()
 {
     SetShuttingDown();
     QuitWake().Lower();
+    if (PlatformInstanceLock* lock = PlatformInstanceLock::Held())
+        lock->StopListening();
     wakeState->pumping = false;
     loopPump.reset();
     volumeWatch.reset();
@@ -314,6 +328,9 @@ bool XGuiApp::StartApp()
     InstallCustomFonts(GetSystemFolder());
     tooltipWindow = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
     tooltipWindow->setOpaque(false);
+    // A later start of the program asks this one to come to the front.
+    if (PlatformInstanceLock* lock = PlatformInstanceLock::Held())
+        lock->Listen([this] { BringToFront(GetMainWindow()); });
     return true;
 }
 
