@@ -62,6 +62,20 @@ bool OnSomeMonitor(const XRect& rect)
     return false;
 }
 
+/** Whether the window system has told the window's frame yet: it does once the window manager has
+    framed the window, after the window was first shown. */
+bool AreFrameBordersKnown(const juce::Component& window)
+{
+    const juce::ComponentPeer* peer = window.getPeer();
+    return peer != nullptr && static_cast<bool>(peer->getFrameSizeIfPresent());
+}
+
+/** The window system's frame around a window when it was saved. */
+constexpr const char* kBorderLeftValue = "borderLeft";
+constexpr const char* kBorderTopValue = "borderTop";
+constexpr const char* kBorderRightValue = "borderRight";
+constexpr const char* kBorderBottomValue = "borderBottom";
+
 /** Writes the value unless the store holds it already: a move writes only what it changed. */
 void WriteIfChanged(XRegistrySettings& settings, const char* name, int32_t value)
 {
@@ -676,9 +690,10 @@ void XPopupWindow::SaveWindowPos()
     if (rect.Width() == 0 || rect.Height() == 0)
         return;
     const bool sizable = IsSizable();
+    const bool bordersKnown = AreFrameBordersKnown(*this);
+    const XRect borders = bordersKnown ? GetNativeFrameBorders() : XRect(0, 0, 0, 0);
     if (sizable)
     {
-        const XRect borders = GetNativeFrameBorders();
         rect.right += borders.left + borders.right;
         rect.bottom += borders.top + borders.bottom;
     }
@@ -690,6 +705,14 @@ void XPopupWindow::SaveWindowPos()
     {
         WriteIfChanged(settings, "right", rect.right);
         WriteIfChanged(settings, "bottom", rect.bottom);
+    }
+    // The frame the window had, for a restore made before the window system frames it again.
+    if (bordersKnown)
+    {
+        WriteIfChanged(settings, kBorderLeftValue, borders.left);
+        WriteIfChanged(settings, kBorderTopValue, borders.top);
+        WriteIfChanged(settings, kBorderRightValue, borders.right);
+        WriteIfChanged(settings, kBorderBottomValue, borders.bottom);
     }
     WriteIfChanged(settings, "visible", isVisible() ? 1 : 0);
     WriteIfChanged(settings, "fullscreen", fullScreen ? 1 : 0);
@@ -713,11 +736,17 @@ bool XPopupWindow::RestoreWindowPos()
     XRect rect;
     rect.left = settings.ReadInt("left", current.left);
     rect.top = settings.ReadInt("top", current.top);
+    // Before the window system has framed the window (a restore at start-up), the frame it had when
+    // it was saved stands in for its frame: what was added at saving comes off again.
+    const bool bordersKnown = AreFrameBordersKnown(*this);
+    const XRect borders =
+        bordersKnown ? GetNativeFrameBorders()
+                     : XRect(settings.ReadInt(kBorderLeftValue, 0), settings.ReadInt(kBorderTopValue, 0),
+                             settings.ReadInt(kBorderRightValue, 0), settings.ReadInt(kBorderBottomValue, 0));
     if (sizable)
     {
         rect.right = settings.ReadInt("right", rect.left + current.Width());
         rect.bottom = settings.ReadInt("bottom", rect.top + current.Height());
-        const XRect borders = GetNativeFrameBorders();
         rect.right -= borders.left + borders.right;
         rect.bottom -= borders.top + borders.bottom;
     }
@@ -742,7 +771,13 @@ bool XPopupWindow::RestoreWindowPos()
     bool applied = false;
     if (rect.Width() > 0 && rect.Height() > 0 && OnSomeMonitor(rect))
     {
-        SetFrame(rect);
+        // An unframed window's position is taken as its frame's by the window manager, which then
+        // puts the window inside the frame: the position given is the frame's.
+        if (!bordersKnown && IsNativeStyle())
+            SetFrame(XRect(rect.left - borders.left, rect.top - borders.top, rect.right - borders.left,
+                           rect.bottom - borders.top));
+        else
+            SetFrame(rect);
         applied = true;
     }
     // A window saved full screen opens full screen, over its saved normal bounds.
@@ -923,7 +958,11 @@ void XPopupWindow::mouseDown(const juce::MouseEvent& event)
         Close();
         return;
     }
-    if (!fullScreen && options.movable != 0)
+    // A press passed on by a view that ignores the mouse moves a self-drawn window (its pictures and
+    // texts are its background), never a window whose frame the system draws: that one moves by
+    // its frame alone.
+    const bool onOwnBackground = event.originalComponent == this || !IsNativeStyle();
+    if (!fullScreen && options.movable != 0 && onOwnBackground)
     {
         dragger.startDraggingComponent(this, event);
         if (event.mods.isLeftButtonDown())
@@ -939,7 +978,7 @@ void XPopupWindow::mouseDrag(const juce::MouseEvent& event)
 {
     if (event.eventComponent != this)
         return;
-    if (options.movable != 0 && !fullScreen)
+    if (options.movable != 0 && !fullScreen && (event.originalComponent == this || !IsNativeStyle()))
     {
         if (event.getDistanceFromDragStart() > 1)
             movedSincePress = true;

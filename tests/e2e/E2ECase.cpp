@@ -96,11 +96,20 @@ bool E2ECase::WaitForUnitFrames(int command, int count, int timeoutMs)
     return E2EPoll::Until([&] { return world->UnitLog().CountReceived(command) >= count; }, timeoutMs);
 }
 
-std::optional<E2EWindows::Window> E2ECase::StartConnected(const std::string& answerKey)
+bool E2ECase::ClickDialogButton(const std::string& title, const E2EDialogs::Button& button, int timeoutMs)
+{
+    const auto dialog = WaitForWindow(title, timeoutMs);
+    if (!dialog)
+        return false;
+    E2EDialogs::ClickButton(*world, *dialog, button);
+    return WaitForNoWindow(title);
+}
+
+std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Button& answer)
 {
     if (!StartUnit() || StartEditor() == nullptr)
         return std::nullopt;
-    if (!AnswerDialog(kConnectTitle, answerKey))
+    if (!ClickDialogButton(kConnectTitle, answer))
     {
         ADD_FAILURE() << "no connect question to answer";
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "e2e/E2EDialogs.h"
 #include "e2e/E2EPoll.h"
 #include "e2e/E2EWorld.h"
 
@@ -40,10 +41,9 @@ public:
     static constexpr const char* kQuitTitle = "Quit KRX-640 Editor?";
     static constexpr const char* kNoHardwareTitle = "USB Connection";
 
-    /** The answers of the connect question, as keys: Yes takes the unit's data, No sends the
-        editor's, C quits. */
-    static constexpr const char* kTakeUnitsData = "y";
-    static constexpr const char* kSendEditorsData = "n";
+    /** The answers of the connect question, its buttons. */
+    static constexpr E2EDialogs::Button kTakeUnitsData = E2EDialogs::kConnectTakeUnitsData;
+    static constexpr E2EDialogs::Button kSendEditorsData = E2EDialogs::kConnectSendEditorsData;
 
 protected:
     void SetUp() override;
@@ -55,10 +55,12 @@ protected:
     bool StartUnit(const std::vector<std::string>& options = {});
     /** Starts the editor; fails the case when it cannot. */
     E2EProcess* StartEditor();
-    /** Unit and editor, and the connect question answered by the key (kTakeUnitsData or
-        kSendEditorsData); the main window once the answer's work is done (the unit has been asked
-        for its values or sent the editor's). */
-    std::optional<E2EWindows::Window> StartConnected(const std::string& answerKey);
+    /** Unit and editor, and the connect question answered by a click on its button
+        (kTakeUnitsData or kSendEditorsData); the main window. */
+    std::optional<E2EWindows::Window> StartConnected(const E2EDialogs::Button& answer);
+    /** Clicks the button of a dialog with the title once it shows, and waits until it has gone. */
+    bool ClickDialogButton(const std::string& title, const E2EDialogs::Button& button,
+                           int timeoutMs = kStartupMs);
 
     /** Waits for a shown window with the title. */
     std::optional<E2EWindows::Window> WaitForWindow(const std::string& title, int timeoutMs = kStartupMs);

@@ -598,3 +598,44 @@ TEST(PopupWindowDescriptions, RandomStyleListsAndItemsNeverBreakTheWindowOrButto
     }
 }
 } // namespace
+
+namespace
+{
+juce::MouseEvent PressEvent(juce::Component& component, juce::Point<float> position,
+                            juce::Point<float> downAt)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
+                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                            &component, now, downAt, now, 1, false);
+}
+} // namespace
+
+TEST_F(PopupWindowTest, ADragOnAViewThatIgnoresTheMouseMovesOnlyASelfDrawnWindow)
+{
+    struct Case
+    {
+        const char* name;
+        bool nativeFrame;
+        bool moves;
+    };
+    for (const Case& c : {Case{"native frame", true, false}, Case{"self-drawn", false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        XPopupWindow window(XRect(100, 100, 400, 300), "Dragged", nullptr);
+        if (c.nativeFrame)
+            window.SetWindowStyle(window.GetWindowStyle() | XPopupWindow::kStyleNativeTitleBar);
+        // A plain view takes no mouse: it passes presses on to its window.
+        auto* picture = new XView(XRect(10, 40, 110, 140));
+        window.AddChild(picture);
+        const XRect before = window.GetFrame();
+        const juce::Point<float> down(20.0f, 20.0f);
+        picture->mouseDown(PressEvent(*picture, down, down));
+        picture->mouseDrag(PressEvent(*picture, down + juce::Point<float>(40.0f, 30.0f), down));
+        picture->mouseUp(PressEvent(*picture, down + juce::Point<float>(40.0f, 30.0f), down));
+        const XRect after = window.GetFrame();
+        EXPECT_EQ(after.left != before.left || after.top != before.top, c.moves)
+            << after.left << "," << after.top;
+    }
+}
