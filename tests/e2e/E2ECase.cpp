@@ -2,6 +2,11 @@
 
 #include <iostream>
 
+namespace
+{
+constexpr int kClickAttempts = 3;
+} // namespace
+
 void E2ECase::SetUp()
 {
     world = std::make_unique<E2EWorld>();
@@ -101,8 +106,14 @@ bool E2ECase::ClickDialogButton(const std::string& title, const E2EDialogs::Butt
     const auto dialog = WaitForWindow(title, timeoutMs);
     if (!dialog)
         return false;
-    E2EDialogs::ClickButton(*world, *dialog, button);
-    return WaitForNoWindow(title);
+    // A dialog that has only just shown may not take the first click yet: a user clicks again.
+    for (int attempt = 0; attempt < kClickAttempts; ++attempt)
+    {
+        E2EDialogs::ClickButton(*world, *dialog, button);
+        if (WaitForNoWindow(title, kActMs / kClickAttempts))
+            return true;
+    }
+    return false;
 }
 
 std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Button& answer)
@@ -114,6 +125,16 @@ std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Butt
         ADD_FAILURE() << "no connect question to answer";
         return std::nullopt;
     }
+    // The answer's work: the presets come in (a progress window), then the values go one way.
+    const bool synchronised = E2EPoll::Until(
+        [&]
+        {
+            return world->UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand) > 0 ||
+                   world->UnitLog().CountReceived(E2EUnitLog::kSetParameterCommand) > 0;
+        },
+        kStartupMs);
+    EXPECT_TRUE(synchronised) << "the unit got neither a request for its values nor the editor's";
+    EXPECT_TRUE(WaitForNoWindow(kReceivingPresetsTitle, kStartupMs));
     auto main = WaitForWindow(kMainTitle);
     EXPECT_TRUE(main.has_value()) << "no main window";
     return main;

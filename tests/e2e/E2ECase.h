@@ -40,6 +40,7 @@ public:
     static constexpr const char* kConnectTitle = "KRX 640 Connect...";
     static constexpr const char* kQuitTitle = "Quit KRX-640 Editor?";
     static constexpr const char* kNoHardwareTitle = "USB Connection";
+    static constexpr const char* kReceivingPresetsTitle = "Receiving Presets";
 
     /** The answers of the connect question, its buttons. */
     static constexpr E2EDialogs::Button kTakeUnitsData = E2EDialogs::kConnectTakeUnitsData;

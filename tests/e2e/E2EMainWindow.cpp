@@ -28,9 +28,12 @@ bool E2EMainWindow::ChooseFileMenuItem(const std::string& item)
     if (!E2EPoll::Until(
             [&]
             {
-                const auto popups = world.Windows().Popups();
-                if (!popups.empty())
-                    menu = popups.back();
+                // The menu opens under its title; tool tips are pop-ups too.
+                for (const auto& popup : world.Windows().Popups())
+                    if (popup.y >= window.y + kMenuBarHeight - 2 &&
+                        popup.y <= window.y + kMenuBarHeight + 4 && popup.x <= window.x + kFileMenuX &&
+                        popup.height > kMenuItemInset * 4)
+                        menu = popup;
                 return menu.has_value();
             },
             kMenuWaitMs))

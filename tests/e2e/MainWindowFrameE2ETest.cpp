@@ -36,17 +36,16 @@ TEST_F(E2ECase, SixLaunchesLeaveTheMainWindowAtTheSamePlaceAndSize)
         E2EProcess* editor = StartEditor();
         ASSERT_NE(editor, nullptr);
         // No unit: the editor says so once.
-        const auto noUnit = WaitForWindow(kNoHardwareTitle);
-        ASSERT_TRUE(noUnit);
-        E2EDialogs::ClickButton(World(), *noUnit, E2EDialogs::kOkDialogOk);
-        ASSERT_TRUE(WaitForNoWindow(kNoHardwareTitle));
+        ASSERT_TRUE(ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk));
         const auto main = WaitForWindow(kMainTitle);
         ASSERT_TRUE(main);
         frames.push_back({main->x, main->y, main->width, main->height});
-        ASSERT_TRUE(KeyTo(*main, "ctrl+q"));
-        const auto question = WaitForWindow(kQuitTitle, kActMs);
-        ASSERT_TRUE(question);
-        E2EDialogs::ClickButton(World(), *question, E2EDialogs::kOkCancelOk);
+        // A window that has only just shown may miss the first key: a user presses again.
+        bool asked = false;
+        for (int attempt = 0; attempt < 3 && !asked; ++attempt)
+            asked = KeyTo(*main, "ctrl+q") && WaitForWindow(kQuitTitle, kActMs / 3).has_value();
+        ASSERT_TRUE(asked);
+        ASSERT_TRUE(ClickDialogButton(kQuitTitle, E2EDialogs::kOkCancelOk, kActMs));
         ASSERT_TRUE(editor->WaitForExit(kQuitMs));
     }
     for (const Frame& frame : frames)
