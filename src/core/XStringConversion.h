@@ -2,15 +2,24 @@
 
 #include "core/XString.h"
 
+#include <cstddef>
 #include <juce_core/juce_core.h>
 
-/** The one conversion each way between the framework's strings, which hold UTF-8 bytes, and JUCE's. */
-inline juce::String ToJuceString(const XString& text)
-{
-    return juce::String::fromUTF8(text.CStr());
-}
+/** The one conversion each way between the framework's strings and JUCE's.
 
-inline XString ToXString(const juce::String& text)
-{
-    return XString(text.toRawUTF8());
-}
+    Framework strings hold bytes, meant as UTF-8; text from outside (files, window descriptions, the
+    unit) may hold anything. ToJuceString takes valid UTF-8 as it is and reads any other text as
+    Windows-1252, one character per byte, so JUCE never decodes bytes that are not UTF-8 (its decoder
+    steps over the bytes a lead byte announces, past the end of a cut sequence). Any thread. */
+
+/** True when the bytes are well-formed UTF-8: no stray or missing continuation byte, no overlong
+    form, no surrogate, nothing above U+10FFFF. */
+bool IsValidUtf8(const char* bytes, size_t length);
+
+/** The first length bytes (up to a zero byte, when one comes first), checked as above. */
+juce::String ToJuceString(const char* bytes, size_t length);
+/** The text up to its zero byte; null gives the empty string. */
+juce::String ToJuceString(const char* text);
+juce::String ToJuceString(const XString& text);
+
+XString ToXString(const juce::String& text);
