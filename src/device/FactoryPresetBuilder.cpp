@@ -1,5 +1,7 @@
 #include "device/FactoryPresetBuilder.h"
 
+#include "core/CheckedXmlReader.h"
+#include "core/Log.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "core/XParamGroup.h"
@@ -11,7 +13,6 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
-#include "device/PresetFileReader.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFileSystem.h"
@@ -208,9 +209,14 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
 {
     image = BlankImage();
     label = OutputLabel();
-    const std::unique_ptr<juce::XmlElement> root = PresetFileReader::Read(file);
+    XString problem = "is not a preset file";
+    const std::unique_ptr<juce::XmlElement> root = CheckedXmlReader::Read(file, &problem);
     if (root == nullptr || !root->hasTagName(kRootTag))
+    {
+        LogFormatted(nullptr, "FactoryPresetBuilder: %s is left empty: it %s.",
+                     file.getFullPathName().toRawUTF8(), problem.CStr());
         return false;
+    }
 
     PutUInt16(&image[0], kImageTag);
     PutUInt16(&image[2], static_cast<uint16_t>(presetIndex + kFirstPresetNumber));

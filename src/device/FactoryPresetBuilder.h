@@ -31,7 +31,7 @@ public:
     The files are the first kMaxPresets files of the folder by name; entries are placed by the
     editor's groups (input A, input B, outputs 1..6 and the preset group), which only serve to tell
     which parameter ids exist and which values are floats. Preset files are outside input, read as the
-    preset document reads them (PresetFileReader): a file that is not a preset, or is damaged or cut
+    preset document reads them (CheckedXmlReader): a file that is not a preset, or is damaged or cut
     short, gives an image with a zero header and empty entries and an empty name row.
 
     Status texts go to the status view, each followed by a short wait (scaled clock) so that a person

@@ -1,5 +1,6 @@
 #include "device/XParamDoc.h"
 
+#include "core/CheckedXmlReader.h"
 #include "core/IAppIdentity.h"
 #include "core/IAppServices.h"
 #include "core/Log.h"
@@ -11,7 +12,6 @@
 #include "core/XResult.h"
 #include "core/XStringConversion.h"
 #include "core/XmlAttributes.h"
-#include "device/PresetFileReader.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
 
@@ -248,7 +248,8 @@ int32_t XParamDoc::Load()
         selector->ResetToDefault();
 
     const XString path = GetPath();
-    const int32_t result = ReadXml(path.CStr());
+    XString problem;
+    const int32_t result = ReadXml(path.CStr(), problem);
     if (result == 0)
     {
         UpdateTitle(path.CStr());
@@ -256,7 +257,8 @@ int32_t XParamDoc::Load()
     }
     else
     {
-        LogPrintf("XParamDoc: the preset file %s could not be read.", path.CStr());
+        LogFormatted(nullptr, "XParamDoc: the preset file %s could not be read: it %s.", path.CStr(),
+                     problem.CStr());
         SetModified(modifiedBefore);
     }
     busy.store(false);
@@ -269,17 +271,25 @@ int32_t XParamDoc::Load()
     return result;
 }
 
-int32_t XParamDoc::ReadXml(const char* path)
+int32_t XParamDoc::ReadXml(const char* path, XString& problem)
 {
-    const std::unique_ptr<juce::XmlElement> root = PresetFileReader::Read(SystemFile(path));
-    if (root == nullptr || !root->getTagName().equalsIgnoreCase(ToJuceString(appName)))
+    const std::unique_ptr<juce::XmlElement> root = CheckedXmlReader::Read(SystemFile(path), &problem);
+    if (root == nullptr)
         return XResult::kFailed;
+    if (!root->getTagName().equalsIgnoreCase(ToJuceString(appName)))
+    {
+        problem = "is not a preset file";
+        return XResult::kFailed;
+    }
     // Every preset holds every group of the document: a file without one of them was cut short or
     // is not a whole preset, and reading the rest would leave that group as it was.
     for (GenericList::Link* link = groups.GetHead(); link != nullptr; link = link->next)
     {
         if (FindGroupElement(*root, XList<XParamGroup>::ItemOf(link)->GetName()) == nullptr)
+        {
+            problem.Format("has no group %s", XList<XParamGroup>::ItemOf(link)->GetName().CStr());
             return XResult::kFailed;
+        }
     }
 
     for (const juce::XmlElement* element : root->getChildIterator())

@@ -35,7 +35,7 @@ public:
 
     Saving writes a temporary file beside the target and renames it over the target, so a failed
     save leaves the old file whole; a failed save or load leaves the document's path, title and
-    modified state as they were. Files are read as outside input (PresetFileReader): a file that is
+    modified state as they were. Files are read as outside input (CheckedXmlReader): a file that is
     not a whole preset (a damaged or cut file, or one without an element for every group of the
     document) fails with 0x80000001 and changes no group parameter.
 
@@ -90,8 +90,9 @@ public:
     int32_t GetFileFormat() const { return fileFormat; }
 
 private:
-    /** Reads the file at path into the groups: 0, or 0x80000001 when it is not a preset file. */
-    int32_t ReadXml(const char* path);
+    /** Reads the file at path into the groups: 0, or 0x80000001 when it is not a preset file, and
+        then problem says why ("has a document type"). */
+    int32_t ReadXml(const char* path, XString& problem);
     void ReadGroupElement(XParamGroup& group, const juce::XmlElement& element);
     /** The group whose name equals name without regard to case; null when none. */
     XParamGroup* FindGroup(const char* name) const;

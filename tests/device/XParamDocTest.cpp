@@ -13,6 +13,7 @@
 #include "device/ChannelOutput.h"
 #include "device/GlobalParamTables.h"
 #include "platform/PlatformClock.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -99,6 +100,17 @@ std::string Contents(const std::string& path)
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+/** The preset with elements nested depth deep before its root's end tag. */
+std::string Nest(const std::string& preset, int depth)
+{
+    std::string nested;
+    for (int level = 0; level < depth; ++level)
+        nested += "<a>";
+    for (int level = 0; level < depth; ++level)
+        nested += "</a>";
+    return std::string(preset).insert(preset.rfind("</QM-Seven>"), nested);
 }
 
 void Write(const std::string& path, const std::string& content)
@@ -378,9 +390,18 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
         {"document type", "<?xml version=\"1.0\"?><!DOCTYPE QM-Seven [<!ENTITY a "
                           "\"&a;&a;\">]><QM-Seven><InputA><param pid=\"1\" "
                           "flags=\"0\" val=\"&a;\"/></InputA></QM-Seven>"},
-        // JUCE's reader loops for ever on a processing instruction between an element's children.
+        // JUCE's reader loops for ever on a processing instruction between an element's children,
+        // also behind a comment or character data opened inside an attribute value.
         {"instruction in the body", "<QM-Seven><?a?>x</QM-Seven>"},
+        {"instruction after a comment opened in an attribute", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven>"},
+        {"instruction after character data opened in an attribute",
+         "<QM-Seven b=\"<![CDATA[\"><?a?>x</QM-Seven>"},
+        {"the same with a comment after it", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven><!-- -->"},
+        {"instruction after a comment opened in a name",
+         "<?xml version=\"1.0\"?>\n<QM-Seven name=\"a<!--b\"><InputA/><?x?> text</QM-Seven>\n"},
         {"instruction after the root", valid + "<?a?>"},
+        // JUCE's reader recursed once per level and ran out of stack.
+        {"nested far too deep", Nest(valid, 50000)},
         // JUCE's reader takes these cuts for whole files.
         {"cut in the root's start tag", cutAfter("<QM-Seven", 0)},
         {"cut in an end tag", cutAfter("</InputA", 0)},
@@ -393,8 +414,10 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
         const std::string path = folder.Child(std::string(c.name) + ".qm7");
         Write(path, c.content);
         int32_t result = 0;
+        LogCapture log;
         TestSupport::RunWithin([&] { result = document.Open(path.c_str()); }, kHangTimeoutMs);
         EXPECT_EQ(result, XResult::kFailed);
+        EXPECT_EQ(log.CountLinesWith(".qm7 could not be read: it "), 1) << "the log says why";
         EXPECT_EQ(Snapshot(), before) << "no channel or preset parameter changes";
         EXPECT_STREQ(document.GetPath().CStr(), previous.c_str())
             << "a later Save writes where it did before";

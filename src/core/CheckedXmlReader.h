@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class XString;
+
+namespace juce
+{
+class File;
+class String;
+class XmlElement;
+} // namespace juce
+
+/** The one reader of XML files that come from outside the program (preset files, disc indexes).
+
+    The file is read as checked text (at most kMaxFileBytes; a UTF-8 or UTF-16 byte-order mark is
+    honoured; other bytes that are not UTF-8 are read as Windows-1252) and scanned before JUCE's XML
+    reader sees it. Only plain, whole XML of the kind the program's own writer makes passes: a
+    prolog of blanks, the declaration, comments and processing instructions; then one root element
+    whose start tags hold quoted attribute values, whose end tags match their start tags, whose
+    references are the five named ones or a character number, and which is closed before the end,
+    with only blanks and comments after it; elements nested at most kMaxDepth deep.
+
+    So a file is refused when it has a document type (its entities are not to be expanded), a
+    processing instruction anywhere after the root's start (JUCE's reader loops for ever on one
+    between an element's children), a '<' in an attribute value, an unknown reference, elements
+    nested deeper than kMaxDepth (JUCE's reader recurses once per level and runs out of stack), or is
+    cut short. Stateless; any thread. */
+class CheckedXmlReader final
+{
+public:
+    /** Larger files are not read (a full preset is about 60 KB). */
+    static constexpr int64_t kMaxFileBytes = 16 * 1024 * 1024;
+    /** Deeper nesting is refused; the program's files nest three levels. */
+    static constexpr int kMaxDepth = 256;
+
+    /** The root element of the file; null when it cannot be read, is larger than kMaxFileBytes or is
+        refused, and then problem (when given) says why in a few words ("has a document type"). */
+    static std::unique_ptr<juce::XmlElement> Read(const juce::File& file, XString* problem = nullptr);
+    /** The same checks and parse on text already read. */
+    static std::unique_ptr<juce::XmlElement> Parse(const juce::String& text, XString* problem = nullptr);
+
+    CheckedXmlReader() = delete;
+};

@@ -1,0 +1,231 @@
+#include "core/CheckedXmlReader.h"
+
+#include "core/XString.h"
+#include "support/TestSupport.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+/** Far beyond any read: reaching it means the reader hangs. */
+constexpr int kHangTimeoutMs = 120000;
+
+const std::string kGood =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<root name=\"a &amp; b\">\n  <group><param pid=\"1\" val=\"2\"/></group>\n</root>\n";
+
+std::string Nested(int depth)
+{
+    std::string text;
+    for (int level = 0; level < depth; ++level)
+        text += "<a>";
+    for (int level = 0; level < depth; ++level)
+        text += "</a>";
+    return text;
+}
+
+/** The reason Parse gives for text, "" when it reads it; under a time bound. */
+std::string ProblemOf(const std::string& text)
+{
+    std::string problem = "not run";
+    TestSupport::RunWithin(
+        [&]
+        {
+            XString why;
+            const auto root = CheckedXmlReader::Parse(
+                juce::String::fromUTF8(text.data(), static_cast<int>(text.size())), &why);
+            problem = root != nullptr ? std::string() : std::string(why.CStr());
+            if (root == nullptr && problem.empty())
+                problem = "refused without a reason";
+        },
+        kHangTimeoutMs);
+    return problem;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+} // namespace
+
+TEST(CheckedXmlReader, RefusesTextsThatAreNotWholePlainXml)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {"empty", "", "is empty"},
+        {"blanks", "  \n", "does not start with an element"},
+        {"not xml", "root group 1 2 3", "does not start with an element"},
+        {"document type", "<!DOCTYPE r [<!ENTITY a \"&a;&a;\">]><r>&a;</r>", "has a document type"},
+        {"document type in lower case", "<r><!doctype r></r>", "has a document type"},
+        {"prolog comment left open", "<!-- <r></r>", "is cut short"},
+        // JUCE's reader loops for ever on a processing instruction between an element's children.
+        {"instruction in the body", "<r><?a?>x</r>", "processing instruction"},
+        {"instruction after a comment opened in an attribute", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven>",
+         "processing instruction"},
+        {"instruction after character data opened in an attribute",
+         "<QM-Seven b=\"<![CDATA[\"><?a?>x</QM-Seven>", "processing instruction"},
+        {"the same with a comment after it", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven><!-- -->",
+         "processing instruction"},
+        {"instruction after a comment opened in a name",
+         "<?xml version=\"1.0\"?>\n<QM-Seven name=\"a<!--b\"><InputA/><?x?> text</QM-Seven>\n",
+         "processing instruction"},
+        {"instruction inside a comment of the body", "<r><!-- <?a?> --></r>", "processing instruction"},
+        {"instruction after the root", "<r></r><?a?>", "processing instruction"},
+        {"'<' in an attribute value", "<r a=\"<b>\"></r>", "'<' in an attribute value"},
+        {"unquoted attribute", "<r a=1></r>", "without quotes"},
+        {"attribute without a value", "<r a></r>", "without a value"},
+        {"junk in a tag", "<r \"a\"></r>", "holds more than attributes"},
+        {"unknown reference", "<r>&nbsp;</r>", "not one of XML's own"},
+        {"reference spanning markup", "<r>&<a><a>;</a></a></r>", "not one of XML's own"},
+        {"character number zero", "<r>&#0;</r>", "names no character"},
+        {"character number of a surrogate", "<r a=\"&#xD800;\"/>", "names no character"},
+        {"character number too large", "<r>&#1114112;</r>", "names no character"},
+        {"character number without digits", "<r>&#x;</r>", "names no character"},
+        {"character number without ';'", "<r>&#65 </r>", "names no character"},
+        {"end tag of another element", "<r><a></b></r>", "matches no start tag"},
+        {"'<' that starts nothing", "<r>< a/></r>", "starts no element"},
+        {"declaration in the body", "<r><!ELEMENT r></r>", "starts no element"},
+        {"text after the root", "<r></r>x", "more after its root"},
+        {"second root", "<r/><r/>", "more after its root"},
+        {"nested too deep", Nested(CheckedXmlReader::kMaxDepth + 1), "too deep"},
+        // JUCE's reader recursed once per level and ran out of stack on this 250 KB text.
+        {"nested far too deep", Nested(50000), "too deep"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(ProblemOf(c.text).find(c.problem), std::string::npos) << ProblemOf(c.text);
+    }
+}
+
+TEST(CheckedXmlReader, RefusesEveryCutOfAWholeDocument)
+{
+    juce::XmlElement root("QM-Seven");
+    root.setAttribute("name", "Caf\xc3\xa9 <1> & \"2\"\nline");
+    for (int group = 0; group < 3; ++group)
+    {
+        auto* element = root.createNewChildElement("Group" + juce::String(group));
+        element->createNewChildElement("param")->setAttribute("val", group * 1.5);
+        element->addTextElement("text & more");
+    }
+    const std::string whole = root.toString().toStdString();
+    ASSERT_EQ(ProblemOf(whole), "");
+    const size_t rootEnd = whole.rfind("</QM-Seven>") + std::string("</QM-Seven>").size();
+    for (size_t length = 0; length < whole.size(); ++length)
+    {
+        const std::string problem = ProblemOf(whole.substr(0, length));
+        // Only the line end after the root's end tag may go.
+        if (length >= rootEnd)
+        {
+            EXPECT_EQ(problem, "") << length;
+        }
+        else
+        {
+            EXPECT_NE(problem, "") << "the cut at byte " << length << " was read";
+        }
+    }
+}
+
+TEST(CheckedXmlReader, ReadsPlainXmlAsJuceDoes)
+{
+    juce::XmlElement written("backup");
+    written.setAttribute("name", "a<b>&\"c\" \xc3\xa9\t\r\n");
+    written.createNewChildElement("group")->createNewChildElement("file")->setAttribute("relPath", "x/y.wav");
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"the program's own writing", written.toString().toStdString()},
+        {"prolog with comments and instructions",
+         "\n<!-- a -->\n<?xml version=\"1.0\"?><?pi x?><!--b--><r/>"},
+        {"comments, character data and a trailing comment",
+         "<r><!-- <a> --><![CDATA[<b>&]]>t</r>\n<!-- after -->\n"},
+        {"references in any case", "<r a='&AMP;&Lt;&#65;&#x10FFFF;&quot;'>&apos;&gt;</r>"},
+        {"blanks around '=' and before '>'", "<r a = \"1\"\n\tb='2' ></r >"},
+        {"deepest nesting", Nested(CheckedXmlReader::kMaxDepth)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XString problem;
+        const juce::String text = juce::String::fromUTF8(c.text.data(), static_cast<int>(c.text.size()));
+        const auto root = CheckedXmlReader::Parse(text, &problem);
+        ASSERT_NE(root, nullptr) << problem.CStr();
+        EXPECT_TRUE(root->isEquivalentTo(juce::XmlDocument::parse(text).get(), false));
+    }
+}
+
+TEST(CheckedXmlReader, ReadsFilesAsCheckedText)
+{
+    TestSupport::TempFolder folder;
+    const std::string body = "<r a=\"Caf\xe9 \x93q\x94\"/>"; // Windows-1252, not UTF-8
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* value; // of attribute a, as UTF-8
+    } cases[] = {
+        {"bytes that are not UTF-8", body, "Caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d"},
+        {"UTF-8 with its mark", "\xef\xbb\xbf<r a=\"Caf\xc3\xa9\"/>", "Caf\xc3\xa9"},
+        {"UTF-16 with its mark", std::string("\xff\xfe<\0r\0 \0a\0=\0\"\0\xe9\0\"\0/\0>\0", 22), "\xc3\xa9"},
+        // Read as raw bytes, a lead byte at the end of an attribute ran past the buffer.
+        {"a lead byte at the end", "<r a=\"\xfd\"/>", "\xc3\xbd"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Child("file.xml");
+        WriteBytes(path, c.bytes);
+        const auto root = CheckedXmlReader::Read(juce::File(path));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->getStringAttribute("a").toStdString(), c.value);
+    }
+
+    XString problem;
+    EXPECT_EQ(CheckedXmlReader::Read(juce::File(folder.Child("missing.xml")), &problem), nullptr);
+    EXPECT_STREQ(problem.CStr(), "does not exist");
+    const std::string large = folder.Child("large.xml");
+    WriteBytes(large, "<r>" + std::string(CheckedXmlReader::kMaxFileBytes, ' ') + "</r>");
+    EXPECT_EQ(CheckedXmlReader::Read(juce::File(large), &problem), nullptr);
+    EXPECT_STREQ(problem.CStr(), "is larger than 16 MB");
+}
+
+TEST(CheckedXmlReader, RandomTextsAreReadOrRefusedAndNeverHang)
+{
+    std::mt19937 random(79);
+    const std::vector<std::string> pieces = {"<",     ">",   "/>",   "</",   "\"",   "'",  "=",  "&",
+                                             "&amp;", "&#",  ";",    "<!--", "-->",  "<?", "?>", "<![CDATA[",
+                                             "]]>",   "<a>", "</a>", "\xc3", "\xff", "\n", "x"};
+    TestSupport::RunWithin(
+        [&]
+        {
+            for (int round = 0; round < 3000; ++round)
+            {
+                std::string text = kGood;
+                const int edits = 1 + static_cast<int>(random() % 6);
+                for (int edit = 0; edit < edits; ++edit)
+                {
+                    const size_t at = random() % (text.size() + 1);
+                    if (random() % 2 == 0)
+                        text.insert(at, pieces[random() % pieces.size()]);
+                    else
+                        text.erase(at, random() % 8);
+                }
+                XString problem;
+                const auto root = CheckedXmlReader::Parse(
+                    juce::String::createStringFromData(text.data(), static_cast<int>(text.size())), &problem);
+                EXPECT_TRUE((root == nullptr) != problem.IsEmpty()) << text;
+            }
+        },
+        kHangTimeoutMs);
+}
