@@ -1,7 +1,9 @@
 #include "device/CFCPipeUSB.h"
 
 #include "platform/PlatformClock.h"
-#include "platform/PlatformPipe.h"
+#include "platform/PlatformDeviceChannel.h"
+#include "platform/PlatformPipeChannel.h"
+#include "platform/PlatformUsbHost.h"
 #include "platform/UsbDeviceInterface.h"
 
 #include <cmath>
@@ -20,33 +22,33 @@ int RealWaitMs(int scaledMs)
 }
 } // namespace
 
-CFCPipeUSB::CFCPipeUSB()
-    : readPipe(std::make_unique<PlatformPipe>()), writePipe(std::make_unique<PlatformPipe>())
-{
-}
+CFCPipeUSB::CFCPipeUSB() : usbHost(std::make_unique<PlatformUsbHost>()) {}
 
 CFCPipeUSB::~CFCPipeUSB()
 {
     bothOpen.store(false);
-    readPipe->Close();
-    writePipe->Close();
+    channel.reset();
 }
 
 int CFCPipeUSB::Open(const char* devicePath)
 {
     status = 0;
-    const XString path = devicePath;
-    const XString readPath = path + "\\PIPE01";
-    const XString writePath = path + "\\PIPE00";
+    const std::string path = devicePath != nullptr ? devicePath : "";
     readsCancelled.store(false);
+    openFailureText = XString();
 
-    int error = writePipe->Open(writePath.CStr(), PlatformPipe::Direction::write);
-    if (error == 0)
-        error = readPipe->Open(readPath.CStr(), PlatformPipe::Direction::read);
-    if (error != 0)
+    int error = 0;
+    std::string reason;
+    channel.reset();
+    if (PlatformUsbHost::IsUsbPath(path))
+        channel = usbHost->Open(path, error, reason);
+    else
+        channel = PlatformPipeChannel::Open(path, error);
+    if (channel == nullptr)
     {
+        openFailureText = reason.c_str();
         Close();
-        return error & kSystemErrorMask;
+        return (error != 0 ? error : kSystemFailure) & kSystemErrorMask;
     }
     bothOpen.store(true);
     PlatformClock::Sleep(kOpenSettleMs);
@@ -57,15 +59,14 @@ int CFCPipeUSB::Close()
 {
     status = 0;
     bothOpen.store(false);
-    readPipe->Close();
-    writePipe->Close();
+    channel.reset();
     PlatformClock::Sleep(kCloseSettleMs);
     return 0;
 }
 
 int CFCPipeUSB::ReadOverlapped(void* buffer, int n)
 {
-    if (!readPipe->IsOpen())
+    if (channel == nullptr)
         return kPipeNotOpen;
     if (buffer == nullptr || n <= 0)
         return kBadArguments;
@@ -77,7 +78,7 @@ int CFCPipeUSB::ReadOverlapped(void* buffer, int n)
         if (readsCancelled.load())
             return kSystemFailure;
         const int count =
-            readPipe->Read(bytes + received, static_cast<size_t>(n - received), RealWaitMs(kExactReadWaitMs));
+            channel->Read(bytes + received, static_cast<size_t>(n - received), RealWaitMs(kExactReadWaitMs));
         if (count < 0)
             return kSystemFailure;
         const uint32_t now = PlatformClock::GetTickCount();
@@ -93,25 +94,25 @@ int CFCPipeUSB::ReadOverlapped(void* buffer, int n)
 
 int CFCPipeUSB::Read(void* buffer, unsigned n)
 {
-    if (!readPipe->IsOpen() || buffer == nullptr || n == 0)
+    if (channel == nullptr || buffer == nullptr || n == 0)
         return 0;
-    return readPipe->Read(buffer, n, 0);
+    return channel->Read(buffer, n, 0);
 }
 
 bool CFCPipeUSB::WaitForInput(uint32_t microseconds)
 {
-    return readPipe->WaitReadable(microseconds);
+    return channel != nullptr && channel->WaitReadable(microseconds);
 }
 
 int CFCPipeUSB::Write(const void* buffer, int n, unsigned* written)
 {
     if (written != nullptr)
         *written = 0;
-    if (!writePipe->IsOpen())
+    if (channel == nullptr)
         return kPipeNotOpen;
     if (buffer == nullptr || n < 0)
         return kBadArguments;
-    const int count = writePipe->Write(buffer, static_cast<size_t>(n));
+    const int count = channel->Write(buffer, static_cast<size_t>(n));
     if (count < 0)
         return kSystemFailure;
     if (written != nullptr)
@@ -126,14 +127,14 @@ uint16_t CFCPipeUSB::Status()
 
 void CFCPipeUSB::PollByte()
 {
-    if (!readPipe->IsOpen())
+    if (channel == nullptr)
     {
         status = 0;
         return;
     }
     uint8_t byte = 0;
     // Looks without waiting: the poll behind a 0 ms read returns at once.
-    if (readPipe->Read(&byte, 1, 0) == 1)
+    if (channel->Read(&byte, 1, 0) == 1)
         status = byte;
 }
 
@@ -141,7 +142,7 @@ bool CFCPipeUSB::IsPeerGone()
 {
     if (!IsOpen())
         return false;
-    return readPipe->PeerGone() || writePipe->PeerGone();
+    return channel->PeerGone();
 }
 
 std::vector<XString> CFCPipeUSB::EnumerateDevices()
@@ -149,5 +150,13 @@ std::vector<XString> CFCPipeUSB::EnumerateDevices()
     std::vector<XString> paths;
     for (const auto& path : UsbDeviceInterface::EnumerateDevicePaths(kMaxDevicePaths))
         paths.emplace_back(path.c_str());
+    const size_t room = kMaxDevicePaths - paths.size();
+    for (const auto& path : usbHost->EnumerateUnitPaths(room))
+        paths.emplace_back(path.c_str());
     return paths;
+}
+
+uint32_t CFCPipeUSB::GetArrivalCount() const
+{
+    return usbHost->GetArrivalCount();
 }

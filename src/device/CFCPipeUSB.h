@@ -7,11 +7,13 @@
 #include <memory>
 #include <vector>
 
-class PlatformPipe;
+class PlatformDeviceChannel;
+class PlatformUsbHost;
 
 /** One pair of the unit's pipes: PIPE00 written to the unit and PIPE01 read from it, opened under
-    one device path. Operations return the link's pipe codes: 0, kPipeNotOpen, kBadArguments or
-    kSystemFailure.
+    one device path. A unit is the simulated unit's pipe folder or a unit attached by USB (a device
+    path of PlatformUsbHost); both look the same from here. Operations return the link's pipe codes:
+    0, kPipeNotOpen, kBadArguments or kSystemFailure.
 
     Reads, writes, Open and Close belong to one thread (the link's pump thread); IsOpen and
     CancelReads may be called from any thread. Read takes what has arrived without waiting and
@@ -40,9 +42,13 @@ public:
     CFCPipeUSB(const CFCPipeUSB&) = delete;
     CFCPipeUSB& operator=(const CFCPipeUSB&) = delete;
 
-    /** Opens devicePath + "\PIPE00" for writing and devicePath + "\PIPE01" for reading, then waits
-        kOpenSettleMs. 0, or the system's error code (low 16 bits) with both pipes closed. */
+    /** Opens the unit at devicePath (its folder's "PIPE00" for writing and "PIPE01" for reading, or
+        its USB device), then waits kOpenSettleMs. 0, or the system's error code (low 16 bits) with
+        both pipes closed and GetOpenFailureText saying why where it can. */
     int Open(const char* devicePath);
+    /** What the last failed Open met, as a sentence a user can act on; empty when it has no more to
+        say than its code. */
+    const XString& GetOpenFailureText() const { return openFailureText; }
     /** Closes both pipes, waits kCloseSettleMs; 0. */
     int Close();
     /** Both pipes open. */
@@ -74,12 +80,16 @@ public:
         bytes; false while closed. */
     bool IsPeerGone();
 
-    /** Device paths of the units present, in the system's order, at most kMaxDevicePaths. */
-    static std::vector<XString> EnumerateDevices();
+    /** Device paths of the units present, at most kMaxDevicePaths: those of the pipe folder, then
+        those attached by USB. */
+    std::vector<XString> EnumerateDevices();
+    /** Units that USB hot-plug reported arriving so far (0 without hot-plug). */
+    uint32_t GetArrivalCount() const;
 
 private:
-    std::unique_ptr<PlatformPipe> readPipe;  // PIPE01
-    std::unique_ptr<PlatformPipe> writePipe; // PIPE00
+    const std::unique_ptr<PlatformUsbHost> usbHost; // outlives the channel, which may be its
+    std::unique_ptr<PlatformDeviceChannel> channel; // null while closed
+    XString openFailureText;
     std::atomic<bool> bothOpen{false};
     std::atomic<bool> readsCancelled{false};
     uint16_t status = 0;

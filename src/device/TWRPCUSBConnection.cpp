@@ -140,7 +140,13 @@ void TWRPCUSBConnection::ConsiderReconnect()
         reconnectStamp = now;
     }
     const uint32_t sinceStamp = PlatformClock::TicksSince(reconnectStamp, now);
-    if (sinceStamp > kReconnectStaleMs)
+    if (link.HasUnitArrived())
+    {
+        // Hot-plug saw a unit come: no need to wait out the spacing for the scan that finds it.
+        Reconnect();
+        reconnectStamp = PlatformClock::GetTickCount();
+    }
+    else if (sinceStamp > kReconnectStaleMs)
     {
         reconnectStamp = now;
     }

@@ -90,7 +90,8 @@ void UsbLinkManager::ScanDevices()
     scanCount.fetch_add(1);
     stopRequested.store(false);
     pipe.ResumeReads(); // a pump that outlived a Close serves on
-    const auto paths = CFCPipeUSB::EnumerateDevices();
+    arrivalsAtScan.store(pipe.GetArrivalCount());
+    const auto paths = pipe.EnumerateDevices();
 
     for (const auto& path : paths)
     {
@@ -350,6 +351,11 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
     {
         XString text;
         text.Format("Can not open device %d\n%s\n", node->index, node->path.CStr());
+        // What the user can do about it (a missing udev rule, a device held elsewhere) follows.
+        if (!pipe.GetOpenFailureText().IsEmpty())
+            text = text + pipe.GetOpenFailureText() + "\n";
+        if (text.Compare(GetMessageText().CStr()) != 0)
+            LogFormatted(nullptr, "UsbLinkManager::OpenDevice: %s", text.CStr());
         SetMessageText(text);
         return XResult::kFailed;
     }

@@ -89,6 +89,10 @@ public:
         by the link's loss. */
     uint32_t GetOpenCount() const { return openCount.load(); }
 
+    /** Whether USB hot-plug reported a unit arriving since the last scan began (never without
+        hot-plug): a scan now would find it. */
+    bool HasUnitArrived() const { return pipe.GetArrivalCount() != arrivalsAtScan.load(); }
+
     bool IsAutoReconnect() const { return autoReconnect.load(); }
     void SetAutoReconnect(bool on) { autoReconnect.store(on); }
 
@@ -147,7 +151,8 @@ private:
     /** Releases a pump thread that has ended. */
     void ReapPump();
 
-    CFCPipeUSB pipe; // used by the pump thread only, apart from IsOpen and CancelReads
+    CFCPipeUSB pipe; // used by the pump thread only, apart from IsOpen, CancelReads and the scan's
+                     // EnumerateDevices and GetArrivalCount
     std::vector<std::unique_ptr<DeviceNode>> nodes; // guarded by mutex
     mutable XMutex mutex;
     XMutex scanLock;   // held through a scan, so that scans never interleave
@@ -160,6 +165,7 @@ private:
     std::atomic<int32_t> turnCounter{0};
     std::atomic<int32_t> queuedTotal{0};
     std::atomic<int32_t> scanCount{0};
+    std::atomic<uint32_t> arrivalsAtScan{0};
     std::atomic<uint32_t> openCount{0};
     std::atomic<bool> autoReconnect{true};
     std::atomic<bool> alive{false};

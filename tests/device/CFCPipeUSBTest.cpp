@@ -162,7 +162,8 @@ TEST_F(CFCPipeUSBTest, EnumeratesUnitFoldersSorted)
 {
     UsbUnitPeer second(folder.Path(), "unitB", false);
     UsbUnitPeer first(folder.Path(), "unitA", false);
-    const auto paths = CFCPipeUSB::EnumerateDevices();
+    CFCPipeUSB pipe;
+    const auto paths = pipe.EnumerateDevices();
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(std::string(paths[0].CStr()), first.Path());
     EXPECT_EQ(std::string(paths[1].CStr()), second.Path());

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/** The byte channel to one unit, whatever carries it (the simulated unit's FIFO pair or a USB
+    device): frames go out whole, one write each, and what the unit sends comes in as it arrives.
+    Reads report "nothing came" as 0 and a channel that failed (the unit went, an error) as -1.
+    Used by one thread at a time (the link's pump); closed by destruction. */
+class PlatformDeviceChannel
+{
+public:
+    virtual ~PlatformDeviceChannel() = default;
+
+    /** Up to n bytes, waiting at most waitMs (real time) for the first; 0 when nothing came, -1 once
+        the channel failed and nothing is left to read. */
+    virtual int Read(void* buffer, size_t n, int waitMs) = 0;
+    /** Waits at most microseconds (real time) until bytes can be read or the channel failed,
+        without taking any; whether either happened. */
+    virtual bool WaitReadable(int64_t microseconds) = 0;
+    /** Writes the n bytes as one whole write; the count written, or -1 on failure. */
+    virtual int Write(const void* buffer, size_t n) = 0;
+    /** True once the unit's side has gone (end of file, broken pipe, device unplugged); consumes no
+        bytes. */
+    virtual bool PeerGone() = 0;
+};

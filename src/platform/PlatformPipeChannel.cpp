@@ -1,0 +1,32 @@
+#include "platform/PlatformPipeChannel.h"
+
+std::unique_ptr<PlatformPipeChannel> PlatformPipeChannel::Open(const std::string& devicePath, int& error)
+{
+    std::unique_ptr<PlatformPipeChannel> channel(new PlatformPipeChannel());
+    error = channel->writePipe.Open(devicePath + "\\PIPE00", PlatformPipe::Direction::write);
+    if (error == 0)
+        error = channel->readPipe.Open(devicePath + "\\PIPE01", PlatformPipe::Direction::read);
+    if (error != 0)
+        return nullptr;
+    return channel;
+}
+
+int PlatformPipeChannel::Read(void* buffer, size_t n, int waitMs)
+{
+    return readPipe.Read(buffer, n, waitMs);
+}
+
+bool PlatformPipeChannel::WaitReadable(int64_t microseconds)
+{
+    return readPipe.WaitReadable(microseconds);
+}
+
+int PlatformPipeChannel::Write(const void* buffer, size_t n)
+{
+    return writePipe.Write(buffer, n);
+}
+
+bool PlatformPipeChannel::PeerGone()
+{
+    return readPipe.PeerGone() || writePipe.PeerGone();
+}

@@ -1,0 +1,152 @@
+#include "platform/PlatformUsbChannel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <libusb-1.0/libusb.h>
+
+namespace
+{
+void LIBUSB_CALL OnInTransferDone(libusb_transfer* transfer)
+{
+    static_cast<PlatformUsbChannel*>(transfer->user_data)->InTransferDone(transfer);
+}
+} // namespace
+
+PlatformUsbChannel::PlatformUsbChannel(libusb_device_handle* opened, int claimedInterface, uint8_t out,
+                                       uint8_t in, int packet)
+    : handle(opened), interfaceNumber(claimedInterface), outEndpoint(out), inEndpoint(in), packetSize(packet)
+{
+}
+
+PlatformUsbChannel::~PlatformUsbChannel()
+{
+    std::unique_lock<std::mutex> hold(lock);
+    closing = true;
+    for (libusb_transfer* transfer : transfers)
+        libusb_cancel_transfer(transfer); // fails harmlessly for a transfer that has ended
+    const bool ended =
+        changed.wait_for(hold, std::chrono::milliseconds(kCancelWaitMs), [this] { return inFlight == 0; });
+    hold.unlock();
+    // A transfer that never came back stays allocated: freeing it under libusb would be worse.
+    if (ended)
+        for (libusb_transfer* transfer : transfers)
+            libusb_free_transfer(transfer);
+    libusb_release_interface(handle, interfaceNumber);
+    libusb_close(handle);
+}
+
+int PlatformUsbChannel::Start()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    buffers.reserve(kInTransfers);
+    for (int index = 0; index < kInTransfers; ++index)
+    {
+        libusb_transfer* transfer = libusb_alloc_transfer(0);
+        if (transfer == nullptr)
+            return ENOMEM;
+        buffers.emplace_back(static_cast<size_t>(packetSize));
+        transfers.push_back(transfer);
+        libusb_fill_bulk_transfer(transfer, handle, inEndpoint, buffers.back().data(), packetSize,
+                                  OnInTransferDone, this, 0);
+        const int result = libusb_submit_transfer(transfer);
+        if (result != 0)
+        {
+            Fail(result == LIBUSB_ERROR_NO_DEVICE);
+            return result == LIBUSB_ERROR_NO_DEVICE ? ENODEV : EIO;
+        }
+        ++inFlight;
+    }
+    return 0;
+}
+
+void PlatformUsbChannel::InTransferDone(libusb_transfer* transfer)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    if (transfer->actual_length > 0 && !closing)
+        received.insert(received.end(), transfer->buffer, transfer->buffer + transfer->actual_length);
+    bool again = false;
+    switch (transfer->status)
+    {
+    case LIBUSB_TRANSFER_COMPLETED:
+    case LIBUSB_TRANSFER_TIMED_OUT:
+        again = !closing && !failed;
+        break;
+    case LIBUSB_TRANSFER_CANCELLED:
+        break;
+    case LIBUSB_TRANSFER_NO_DEVICE:
+        Fail(true);
+        break;
+    default: // an error, a halted endpoint, more bytes than a packet
+        Fail(false);
+        break;
+    }
+    if (again)
+    {
+        const int result = libusb_submit_transfer(transfer);
+        if (result != 0)
+        {
+            Fail(result == LIBUSB_ERROR_NO_DEVICE);
+            again = false;
+        }
+    }
+    if (!again)
+        --inFlight;
+    changed.notify_all();
+}
+
+void PlatformUsbChannel::Fail(bool deviceGone)
+{
+    failed = true;
+    gone = gone || deviceGone;
+    changed.notify_all();
+}
+
+int PlatformUsbChannel::Read(void* buffer, size_t n, int waitMs)
+{
+    std::unique_lock<std::mutex> hold(lock);
+    if (received.empty() && !failed && waitMs > 0)
+        changed.wait_for(hold, std::chrono::milliseconds(waitMs),
+                         [this] { return !received.empty() || failed; });
+    if (received.empty())
+        return failed ? -1 : 0;
+    const size_t count = std::min(n, received.size());
+    std::copy_n(received.begin(), count, static_cast<uint8_t*>(buffer));
+    received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(count));
+    return static_cast<int>(count);
+}
+
+bool PlatformUsbChannel::WaitReadable(int64_t microseconds)
+{
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, std::chrono::microseconds(std::max<int64_t>(microseconds, 0)),
+                            [this] { return !received.empty() || failed; });
+}
+
+int PlatformUsbChannel::Write(const void* buffer, size_t n)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (gone)
+            return -1;
+    }
+    // libusb takes the bytes through a non-const pointer; the copy keeps the caller's untouched.
+    std::vector<uint8_t> bytes(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + n);
+    int written = 0;
+    const int result = libusb_bulk_transfer(handle, outEndpoint, bytes.data(), static_cast<int>(n), &written,
+                                            kWriteTimeoutMs);
+    if (result == 0)
+        return written;
+    if (result == LIBUSB_ERROR_NO_DEVICE)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        Fail(true);
+    }
+    return -1;
+}
+
+bool PlatformUsbChannel::PeerGone()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return gone;
+}

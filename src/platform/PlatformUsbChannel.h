@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/PlatformDeviceChannel.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+struct libusb_device_handle;
+struct libusb_transfer;
+
+/** One unit opened over USB: the claimed interface's bulk OUT endpoint takes each frame as one
+    transfer (no zero-length packet after it, as the unit's firmware counts on), and kInTransfers
+    bulk IN transfers of one packet each stay submitted, so that what the unit sends is collected as
+    it comes, by the host's event thread, into a buffer that Read takes from.
+
+    A transfer that fails (the unit unplugged, an endpoint halted, a device error) ends the reading:
+    Read gives what was collected and then -1, and PeerGone says so when the device has gone. A write
+    is bounded by kWriteTimeoutMs and never repeated. Read, WaitReadable, Write and PeerGone belong to
+    one thread; the event thread only fills the buffer. Destruction cancels the IN transfers, waits
+    for them (at most kCancelWaitMs), releases the interface and closes the device. */
+class PlatformUsbChannel final : public PlatformDeviceChannel
+{
+public:
+    static constexpr int kInTransfers = 8;
+    static constexpr unsigned kWriteTimeoutMs = 1000;
+    static constexpr int kCancelWaitMs = 1000;
+
+    /** Takes over an opened handle whose interface is claimed; Start submits the IN transfers. */
+    PlatformUsbChannel(libusb_device_handle* handle, int interfaceNumber, uint8_t outEndpoint,
+                       uint8_t inEndpoint, int packetSize);
+    ~PlatformUsbChannel() override;
+    PlatformUsbChannel(const PlatformUsbChannel&) = delete;
+    PlatformUsbChannel& operator=(const PlatformUsbChannel&) = delete;
+
+    /** Submits the IN transfers; 0, or a system error number. */
+    int Start();
+
+    int Read(void* buffer, size_t n, int waitMs) override;
+    bool WaitReadable(int64_t microseconds) override;
+    int Write(const void* buffer, size_t n) override;
+    bool PeerGone() override;
+
+    /** An IN transfer ended (event thread). */
+    void InTransferDone(libusb_transfer* transfer);
+
+private:
+    /** Marks the reading ended; gone when the device has left. Caller holds lock. */
+    void Fail(bool deviceGone);
+
+    libusb_device_handle* const handle;
+    const int interfaceNumber;
+    const uint8_t outEndpoint;
+    const uint8_t inEndpoint;
+    const int packetSize;
+
+    std::mutex lock;                 // guards the fields below
+    std::condition_variable changed; // signalled when bytes came, reading failed or a transfer ended
+    std::deque<uint8_t> received;
+    std::vector<libusb_transfer*> transfers;
+    std::vector<std::vector<uint8_t>> buffers;
+    int inFlight = 0;
+    bool failed = false;
+    bool gone = false;
+    bool closing = false;
+};

@@ -1,0 +1,291 @@
+#include "platform/PlatformUsbHost.h"
+
+#include "platform/PlatformUsbChannel.h"
+#include "platform/UsbUnitIds.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <libusb-1.0/libusb.h>
+
+namespace
+{
+/** How long one turn of the event thread waits for events before it looks at its stop flag. */
+constexpr long kEventTurnMicroseconds = 100000;
+constexpr int kFirstInterfaceSetting = 0;
+
+bool IsUnitId(uint16_t vendorId, uint16_t productId)
+{
+    for (const UsbUnitId& id : UsbUnitIds::kAll)
+        if (id.vendorId == vendorId && id.productId == productId)
+            return true;
+    return false;
+}
+
+std::string IdText(uint16_t vendorId, uint16_t productId)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x:%04x", vendorId, productId);
+    return text;
+}
+
+std::string PathOf(libusb_device* device, const libusb_device_descriptor& descriptor)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%03u:%03u:%04x:%04x", PlatformUsbHost::kPathPrefix,
+                  libusb_get_bus_number(device), libusb_get_device_address(device), descriptor.idVendor,
+                  descriptor.idProduct);
+    return text;
+}
+
+/** The bulk endpoints of one interface; found when it has both directions. */
+struct BulkInterface
+{
+    int number = -1;
+    uint8_t outEndpoint = 0;
+    uint8_t inEndpoint = 0;
+    int packetSize = 0;
+    bool Found() const { return number >= 0; }
+};
+
+/** The first interface whose first setting has a bulk OUT and a bulk IN endpoint. */
+BulkInterface FindBulkInterface(const libusb_config_descriptor& config)
+{
+    for (uint8_t index = 0; index < config.bNumInterfaces; ++index)
+    {
+        const libusb_interface& candidate = config.interface[index];
+        if (candidate.num_altsetting <= kFirstInterfaceSetting)
+            continue;
+        const libusb_interface_descriptor& setting = candidate.altsetting[kFirstInterfaceSetting];
+        BulkInterface found;
+        for (uint8_t e = 0; e < setting.bNumEndpoints; ++e)
+        {
+            const libusb_endpoint_descriptor& endpoint = setting.endpoint[e];
+            if ((endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK)
+                continue;
+            if ((endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN)
+            {
+                if (found.inEndpoint == 0)
+                {
+                    found.inEndpoint = endpoint.bEndpointAddress;
+                    found.packetSize = endpoint.wMaxPacketSize & 0x7FF;
+                }
+            }
+            else if (found.outEndpoint == 0)
+            {
+                found.outEndpoint = endpoint.bEndpointAddress;
+            }
+        }
+        if (found.inEndpoint != 0 && found.outEndpoint != 0 && found.packetSize > 0)
+        {
+            found.number = setting.bInterfaceNumber;
+            return found;
+        }
+    }
+    return {};
+}
+
+int SystemError(int libusbError)
+{
+    switch (libusbError)
+    {
+    case LIBUSB_ERROR_ACCESS:
+        return EACCES;
+    case LIBUSB_ERROR_NO_DEVICE:
+    case LIBUSB_ERROR_NOT_FOUND:
+        return ENODEV;
+    case LIBUSB_ERROR_BUSY:
+        return EBUSY;
+    case LIBUSB_ERROR_NO_MEM:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+} // namespace
+
+/** libusb's callbacks into the host. */
+struct PlatformUsbHostEvents
+{
+    static int LIBUSB_CALL Arrived(libusb_context*, libusb_device* device, libusb_hotplug_event, void* host)
+    {
+        libusb_device_descriptor descriptor = {};
+        if (libusb_get_device_descriptor(device, &descriptor) == 0 &&
+            IsUnitId(descriptor.idVendor, descriptor.idProduct))
+            static_cast<PlatformUsbHost*>(host)->CountArrival();
+        return 0; // stay registered
+    }
+};
+
+PlatformUsbHost::PlatformUsbHost() = default;
+
+PlatformUsbHost::~PlatformUsbHost()
+{
+    std::lock_guard<std::mutex> hold(startLock);
+    if (context == nullptr)
+        return;
+    stopping.store(true);
+    if (hotplugRegistered)
+        libusb_hotplug_deregister_callback(context, hotplugHandle);
+    libusb_interrupt_event_handler(context);
+    if (eventThread.joinable())
+        eventThread.join();
+    libusb_exit(context);
+}
+
+bool PlatformUsbHost::IsUsbPath(const std::string& path)
+{
+    return path.rfind(kPathPrefix, 0) == 0;
+}
+
+libusb_context* PlatformUsbHost::Context()
+{
+    std::lock_guard<std::mutex> hold(startLock);
+    if (context != nullptr || startFailed)
+        return context;
+    if (libusb_init(&context) != 0)
+    {
+        context = nullptr;
+        startFailed = true;
+        return nullptr;
+    }
+    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0)
+    {
+        libusb_hotplug_callback_handle handle = 0;
+        hotplugRegistered = libusb_hotplug_register_callback(
+                                context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, LIBUSB_HOTPLUG_NO_FLAGS,
+                                LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                                PlatformUsbHostEvents::Arrived, this, &handle) == LIBUSB_SUCCESS;
+        hotplugHandle = handle;
+    }
+    eventThread = std::thread([this] { HandleEvents(); });
+    return context;
+}
+
+void PlatformUsbHost::HandleEvents()
+{
+    while (!stopping.load())
+    {
+        timeval turn = {0, kEventTurnMicroseconds};
+        libusb_handle_events_timeout_completed(context, &turn, nullptr);
+    }
+}
+
+std::vector<std::string> PlatformUsbHost::EnumerateUnitPaths(size_t maxPaths)
+{
+    std::vector<std::string> paths;
+    libusb_context* usb = Context();
+    if (usb == nullptr)
+        return paths;
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(usb, &list);
+    std::vector<std::pair<std::pair<int, int>, std::string>> units;
+    for (ssize_t index = 0; index < count; ++index)
+    {
+        libusb_device_descriptor descriptor = {};
+        if (libusb_get_device_descriptor(list[index], &descriptor) == 0 &&
+            IsUnitId(descriptor.idVendor, descriptor.idProduct))
+            units.push_back({{libusb_get_bus_number(list[index]), libusb_get_device_address(list[index])},
+                             PathOf(list[index], descriptor)});
+    }
+    if (list != nullptr)
+        libusb_free_device_list(list, 1);
+    std::sort(units.begin(), units.end());
+    for (const auto& unit : units)
+        if (paths.size() < maxPaths)
+            paths.push_back(unit.second);
+    return paths;
+}
+
+std::unique_ptr<PlatformDeviceChannel> PlatformUsbHost::Open(const std::string& path, int& error,
+                                                             std::string& reason)
+{
+    error = ENODEV;
+    reason = "The unit is no longer attached.";
+    libusb_context* usb = Context();
+    if (usb == nullptr)
+    {
+        reason = "USB devices cannot be used on this system (libusb could not start).";
+        return nullptr;
+    }
+
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(usb, &list);
+    libusb_device* device = nullptr;
+    libusb_device_descriptor descriptor = {};
+    for (ssize_t index = 0; index < count && device == nullptr; ++index)
+        if (libusb_get_device_descriptor(list[index], &descriptor) == 0 &&
+            PathOf(list[index], descriptor) == path)
+            device = libusb_ref_device(list[index]);
+    if (list != nullptr)
+        libusb_free_device_list(list, 1);
+    if (device == nullptr)
+        return nullptr;
+    const std::string ids = IdText(descriptor.idVendor, descriptor.idProduct);
+
+    libusb_device_handle* handle = nullptr;
+    const int opened = libusb_open(device, &handle);
+    if (opened != 0)
+    {
+        libusb_unref_device(device);
+        error = SystemError(opened);
+        if (error == EACCES)
+            reason =
+                "No permission to use the USB device " + ids +
+                ". Install the udev rule that gives the person at this computer access to it: with the "
+                "unit plugged in, run KRX640DriverInstaller as root, then unplug the unit and plug it in "
+                "again.";
+        else
+            reason =
+                std::string("The USB device ") + ids + " cannot be opened: " + libusb_strerror(opened) + ".";
+        return nullptr;
+    }
+
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_active_config_descriptor(device, &config) != 0)
+        libusb_get_config_descriptor(device, 0, &config);
+    const BulkInterface bulk = config != nullptr ? FindBulkInterface(*config) : BulkInterface();
+    if (config != nullptr)
+        libusb_free_config_descriptor(config);
+    libusb_unref_device(device);
+    if (!bulk.Found())
+    {
+        libusb_close(handle);
+        error = EPROTO;
+        reason = "The USB device " + ids +
+                 " does not offer the unit's interface (a bulk OUT and a bulk IN endpoint); it is not a unit "
+                 "this program can drive.";
+        return nullptr;
+    }
+
+    if (libusb_kernel_driver_active(handle, bulk.number) == 1)
+    {
+        libusb_close(handle);
+        error = EBUSY;
+        reason = "The USB device " + ids +
+                 " is held by a kernel driver; unbind that driver from the device's interface " +
+                 std::to_string(bulk.number) + ", then plug the unit in again.";
+        return nullptr;
+    }
+    const int claimed = libusb_claim_interface(handle, bulk.number);
+    if (claimed != 0)
+    {
+        libusb_close(handle);
+        error = SystemError(claimed);
+        reason = error == EBUSY
+                     ? "The USB device " + ids + " is in use by another program; close it and try again."
+                     : "The USB device " + ids + " cannot be claimed: " + libusb_strerror(claimed) + ".";
+        return nullptr;
+    }
+
+    auto channel = std::make_unique<PlatformUsbChannel>(handle, bulk.number, bulk.outEndpoint,
+                                                        bulk.inEndpoint, bulk.packetSize);
+    error = channel->Start();
+    if (error != 0)
+    {
+        reason = "The USB device " + ids + " stopped answering while it was opened.";
+        return nullptr;
+    }
+    reason.clear();
+    return channel;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/PlatformDeviceChannel.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct libusb_context;
+
+/** The units attached by USB, reached from user space through libusb: finds them by their vendor
+    and product ids (UsbUnitIds), opens one as a channel, and counts the arrivals that libusb's
+    hot-plug reports where it has hot-plug.
+
+    A unit's device path is "usb:BUS:ADDRESS:VENDOR:PRODUCT" (decimal bus and address, hexadecimal
+    ids), so that a unit that left and came back (as its bootloader, say) has a new path. libusb is
+    started on first use: a program that finds no unit on USB never depends on it. One thread,
+    started with libusb, handles libusb's events (transfers completing, hot-plug) for every channel
+    of the host; channels must be destroyed before their host. Thread-safe. */
+class PlatformUsbHost final
+{
+public:
+    static constexpr const char* kPathPrefix = "usb:";
+
+    PlatformUsbHost();
+    ~PlatformUsbHost();
+    PlatformUsbHost(const PlatformUsbHost&) = delete;
+    PlatformUsbHost& operator=(const PlatformUsbHost&) = delete;
+
+    static bool IsUsbPath(const std::string& path);
+
+    /** Paths of the units and bootloaders attached now, in bus and address order, at most
+        maxPaths; none when libusb cannot be started. */
+    std::vector<std::string> EnumerateUnitPaths(size_t maxPaths);
+
+    /** Opens the unit at path: its interface that has a bulk OUT and a bulk IN endpoint, claimed.
+        Null on failure, with error set to a system error number (ENODEV: not attached, EACCES: no
+        permission, EBUSY: held by a kernel driver or another program, EPROTO: no such interface)
+        and reason to a sentence a user can act on. */
+    std::unique_ptr<PlatformDeviceChannel> Open(const std::string& path, int& error, std::string& reason);
+
+    /** Units (or bootloaders) that hot-plug reported arriving so far; stays 0 without hot-plug. */
+    uint32_t GetArrivalCount() const { return arrivals.load(); }
+
+private:
+    friend struct PlatformUsbHostEvents;
+
+    /** Starts libusb and the event thread once; false when libusb cannot be used. */
+    libusb_context* Context();
+    void HandleEvents();
+    void CountArrival() { arrivals.fetch_add(1); }
+
+    std::mutex startLock; // guards the start of libusb
+    libusb_context* context = nullptr;
+    bool startFailed = false;
+    int hotplugHandle = 0;
+    bool hotplugRegistered = false;
+    std::atomic<bool> stopping{false};
+    std::atomic<uint32_t> arrivals{0};
+    std::thread eventThread;
+};
