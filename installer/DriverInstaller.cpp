@@ -56,6 +56,13 @@ bool DriverInstaller::InstallFor(const char* hardwareId, const char* packagePath
                                                     nullptr) == SetupCodes::kResultTrue;
 }
 
+std::string DriverInstaller::HardwareId(UsbUnitId id)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "USB\\Vid_%04X&PID_%04X", id.vendorId, id.productId);
+    return text;
+}
+
 int DriverInstaller::Run(int argc, const char* const* argv)
 {
     constexpr int kExitCode = 0;
@@ -70,10 +77,10 @@ int DriverInstaller::Run(int argc, const char* const* argv)
 
     std::printf("Installing %s\n", packagePath);
     // A failure with code 0 means the unit already has a driver at least as good: done.
-    if (!InstallFor(kUnitHardwareId, packagePath) &&
+    if (!InstallFor(HardwareId(UsbUnitIds::kUnit).c_str(), packagePath) &&
         ReportInstallError(packagePath) != SetupCodes::ERROR_SUCCESS)
     {
-        if (!InstallFor(kBootloaderHardwareId, packagePath) &&
+        if (!InstallFor(HardwareId(UsbUnitIds::kBootloader).c_str(), packagePath) &&
             ReportInstallError(packagePath) == SetupCodes::ERROR_NO_SUCH_DEVINST)
         {
             // Neither device is attached: leave the package where the system finds it on plug-in.

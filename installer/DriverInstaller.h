@@ -1,9 +1,11 @@
 #pragma once
 
 #include "IDriverSetup.h"
+#include "platform/UsbUnitIds.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 /** The installer's whole run: builds the package path from the command line, installs the driver
     for the unit, then for its bootloader, and pre-installs the package when neither is attached.
@@ -14,11 +16,12 @@ class DriverInstaller final
 public:
     static constexpr std::size_t MAX_PATH = 260;
     static constexpr const char* kPackageFileName = "krx640usb.Inf";
-    static constexpr const char* kUnitHardwareId = "USB\\Vid_7B3D&PID_A701";
-    static constexpr const char* kBootloaderHardwareId = "USB\\Vid_03EB&PID_6124";
     static constexpr uint32_t kReportPauseMs = 4000;
 
     explicit DriverInstaller(IDriverSetup& setup);
+
+    /** The hardware identifier of a USB device: "USB\\Vid_7B3D&PID_A701" for the unit. */
+    static std::string HardwareId(UsbUnitId id);
 
     /** Runs the installation with the program's arguments; returns the exit code, always 0. */
     int Run(int argc, const char* const* argv);

@@ -87,10 +87,14 @@ std::string UdevRules::RuleFileName(uint16_t vendorId, uint16_t productId)
 
 std::string UdevRules::RuleText(uint16_t vendorId, uint16_t productId)
 {
-    return "# Lets every user reach the KRX-640 USB device " + FourHexDigits(vendorId) + ":" +
-           FourHexDigits(productId) + ". Written by KRX640DriverInstaller.\n" +
-           "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"" + FourHexDigits(vendorId) + "\", ATTR{idProduct}==\"" +
-           FourHexDigits(productId) + "\", MODE=\"0666\"\n";
+    // The person at the seat gets access through logind's uaccess tag; on a machine without seats,
+    // members of plugdev do. Nobody else may drive or reflash the unit.
+    return "# Gives the user at this computer's seat, and the group plugdev, access to the KRX-640 USB "
+           "device " +
+           FourHexDigits(vendorId) + ":" + FourHexDigits(productId) +
+           ". Written by KRX640DriverInstaller.\n" + "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"" +
+           FourHexDigits(vendorId) + "\", ATTR{idProduct}==\"" + FourHexDigits(productId) +
+           "\", TAG+=\"uaccess\", GROUP=\"plugdev\", MODE=\"0660\"\n";
 }
 
 int UdevRules::WriteRule(uint16_t vendorId, uint16_t productId)

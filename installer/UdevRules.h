@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-/** Gives users access to a USB device through a udev rule: writes one rule file per vendor and
+/** Gives the user at the seat (udev's uaccess tag) and the group plugdev, not every account, access
+    to a USB device through a udev rule: writes one rule file per vendor and
     product id into the rules folder (/etc/udev/rules.d, or KRX640_UDEV_RULES_DIR) and asks udev
     to reload its rules and apply them to the attached device. The program that asks is udevadm
     from the search path, or the one named by KRX640_UDEVADM (empty: none); when none is found

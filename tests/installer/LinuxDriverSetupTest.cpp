@@ -16,9 +16,11 @@ const std::string kBootloaderRuleName = "60-krx640-03eb-6124.rules";
 
 std::string RuleText(const std::string& vendor, const std::string& product)
 {
-    return "# Lets every user reach the KRX-640 USB device " + vendor + ":" + product +
+    return "# Gives the user at this computer's seat, and the group plugdev, access to the KRX-640 USB "
+           "device " +
+           vendor + ":" + product +
            ". Written by KRX640DriverInstaller.\nSUBSYSTEM==\"usb\", ATTR{idVendor}==\"" + vendor +
-           "\", ATTR{idProduct}==\"" + product + "\", MODE=\"0666\"\n";
+           "\", ATTR{idProduct}==\"" + product + "\", TAG+=\"uaccess\", GROUP=\"plugdev\", MODE=\"0660\"\n";
 }
 
 /** A fake system in a temporary folder: the kernel's USB device list, the udev rules folder, the
@@ -100,6 +102,18 @@ TEST(LinuxDriverSetupTest, AnAttachedUnitGetsItsRuleAndUdevIsAskedToApplyIt)
     EXPECT_EQ(system.UdevadmCalls(),
               "control --reload-rules\ntrigger --action=add " + system.Sys("1-2") + "\n");
     EXPECT_EQ(system.StoredPackage(), "");
+}
+
+TEST(LinuxDriverSetupTest, TheRuleGivesTheSeatAndPlugdevAccessButNotEveryAccount)
+{
+    FakeSystem system;
+    system.AddDevice("1-2", "7b3d\n", "a701\n");
+    system.Run({system.PackageFolder()});
+    const std::string rule = system.Rule(kUnitRuleName);
+    const std::string match = "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"7b3d\", ATTR{idProduct}==\"a701\"";
+    EXPECT_NE(rule.find(match + ", TAG+=\"uaccess\", GROUP=\"plugdev\", MODE=\"0660\"\n"), std::string::npos)
+        << rule;
+    EXPECT_EQ(rule.find("0666"), std::string::npos) << "no world-writable device";
 }
 
 TEST(LinuxDriverSetupTest, OnlyTheBootloaderAttachedGetsTheBootloaderRule)
