@@ -1,5 +1,7 @@
 #include "UdevRules.h"
 
+#include "platform/UsbUnitIds.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +12,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kSystemRulesFolder = "/etc/udev/rules.d";
 constexpr const char* kUdevadmName = "udevadm";
 // udevadm lives in an sbin folder that a user's search path may lack.
 constexpr const char* kSystemProgramFolders[] = {"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
@@ -77,12 +78,12 @@ void RunQuietly(const std::string& commandLine)
 std::string UdevRules::RulesFolder()
 {
     const char* folder = std::getenv("KRX640_UDEV_RULES_DIR");
-    return folder != nullptr && folder[0] != '\0' ? folder : kSystemRulesFolder;
+    return folder != nullptr && folder[0] != '\0' ? folder : UsbUnitIds::kSystemUdevRulesFolder;
 }
 
 std::string UdevRules::RuleFileName(uint16_t vendorId, uint16_t productId)
 {
-    return "60-krx640-" + FourHexDigits(vendorId) + "-" + FourHexDigits(productId) + ".rules";
+    return UsbUnitIds::UdevRuleFileName({vendorId, productId});
 }
 
 std::string UdevRules::RuleText(uint16_t vendorId, uint16_t productId)

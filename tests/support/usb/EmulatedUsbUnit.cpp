@@ -1,0 +1,434 @@
+#include "support/usb/EmulatedUsbUnit.h"
+
+#include "platform/PlatformClock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <linux/capability.h>
+#include <linux/usbdevice_fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <umockdev.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr uint8_t kInDirection = 0x80;
+constexpr const char* kKernelDriverName = "usbhid";
+
+std::string Hex16(uint16_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x", value & 0xFF, value >> 8); // little-endian
+    return text;
+}
+
+/** Device, configuration, interface and endpoint descriptors in a row, as sysfs shows them. */
+std::string Descriptors(EmulatedUsbUnit::Kind kind)
+{
+    const UsbUnitId id =
+        kind == EmulatedUsbUnit::Kind::bootloader ? UsbUnitIds::kBootloader : UsbUnitIds::kUnit;
+    const std::string transferType = kind == EmulatedUsbUnit::Kind::interruptEndpoints ? "03" : "02";
+    const std::string interval = kind == EmulatedUsbUnit::Kind::interruptEndpoints ? "01" : "00";
+    const std::string packet = Hex16(EmulatedUsbUnit::kPacketSize);
+    return "12010002ff000040" + Hex16(id.vendorId) + Hex16(id.productId) + "0001000000" + "01" + // device
+           "09022000010100c032" +                        // configuration
+           "0904000002ff000000" +                        // interface 0
+           "070501" + transferType + packet + interval + // OUT 1
+           "070582" + transferType + packet + interval;  // IN 2
+}
+} // namespace
+
+EmulatedUsbUnit::EmulatedUsbUnit()
+    : testbed(umockdev_testbed_new()), handler(umockdev_ioctl_base_new()),
+      responder(SimUnitMode::normal, SimResponder::kDefaultFirmwareVersion)
+{
+    g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&EmulatedUsbUnit::OnIoctl), this);
+}
+
+EmulatedUsbUnit::~EmulatedUsbUnit()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (auto* queue : {&pendingIn, &completed})
+            for (const Urb& urb : *queue)
+                g_object_unref(urb.data);
+        pendingIn.clear();
+        completed.clear();
+    }
+    g_object_unref(testbed); // ends the handling thread before the handler goes
+    g_object_unref(handler);
+}
+
+void EmulatedUsbUnit::Plug(Kind plugKind)
+{
+    std::string record;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        kind = plugKind;
+        ++deviceNumber;
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d", deviceNumber);
+        node = std::string("/dev/bus/usb/001/") + number;
+        sysPath = "/devices/usb1";
+        record =
+            "P: " + sysPath + "\nN: bus/usb/001/" + number +
+            "\nE: SUBSYSTEM=usb\nE: DRIVER=usb\nE: BUSNUM=001\nE: DEVNUM=" + number + "\nE: DEVNAME=" + node +
+            "\nE: DEVTYPE=usb_device\nA: bConfigurationValue=1\\n\nA: busnum=1\\n\nA: devnum=" +
+            std::to_string(deviceNumber) + "\\n\nA: speed=12\\n\nH: descriptors=" + Descriptors(kind) + "\n";
+        codec.Reset();
+        outgoing.clear();
+        outgoingOffset = 0;
+        answerBytes = -1;
+        if (kind == Kind::bootloader)
+            bootloader.BeginSession();
+        gone = false;
+        plugged = true;
+    }
+    umockdev_testbed_attach_ioctl(testbed, NodePath().c_str(), handler, nullptr);
+    umockdev_testbed_add_from_string(testbed, record.c_str(), nullptr);
+    if (faults.denyAccess)
+    {
+        gchar* root = umockdev_testbed_get_root_dir(testbed);
+        ::chmod((std::string(root) + NodePath()).c_str(), 0);
+        g_free(root);
+    }
+}
+
+void EmulatedUsbUnit::Unplug()
+{
+    std::string path;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!plugged)
+            return;
+        plugged = false;
+        gone = true;
+        FailPendingIn();
+        path = "/sys" + sysPath;
+    }
+    umockdev_testbed_uevent(testbed, path.c_str(), "remove");
+    umockdev_testbed_remove_device(testbed, path.c_str());
+}
+
+bool EmulatedUsbUnit::IsPlugged() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return plugged;
+}
+
+void EmulatedUsbUnit::ServeEvents()
+{
+    bool unplug = false;
+    bool plug = false;
+    Kind into = Kind::unit;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        unplug = unplugDue && plugged;
+        unplugDue = false;
+        // The bootloader leaves once its last answer went out; the application at once.
+        if (restartDue && plugged && (outgoing.empty() || restartInto == Kind::bootloader))
+            unplug = true;
+        if (restartDue && PlatformClock::TicksSince(restartTick, PlatformClock::GetTickCount()) >= kRestartMs)
+        {
+            restartDue = false;
+            plug = true;
+            into = restartInto;
+        }
+    }
+    if (unplug)
+        Unplug();
+    if (plug)
+        Plug(into);
+}
+
+std::vector<FrameBytes::Sent> EmulatedUsbUnit::Received() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return received;
+}
+
+std::string EmulatedUsbUnit::NodePath() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return node;
+}
+
+long EmulatedUsbUnit::SentBytes() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return sentBytes;
+}
+
+float EmulatedUsbUnit::UnitValue(int wireId) const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return responder.EditBuffer().Float(wireId);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// usbdevfs, answered on umockdev's thread.
+
+int EmulatedUsbUnit::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
+{
+    static_cast<EmulatedUsbUnit*>(self)->HandleIoctl(client);
+    return TRUE;
+}
+
+void EmulatedUsbUnit::HandleIoctl(UMockdevIoctlClient* client)
+{
+    const unsigned long request = umockdev_ioctl_client_get_request(client);
+    UMockdevIoctlData* argument = umockdev_ioctl_client_get_arg(client);
+    std::lock_guard<std::mutex> hold(lock);
+    // The nodes of devices that left stay attached; whatever is asked of them meets a device that is gone.
+    const bool current = !gone && node == umockdev_ioctl_client_get_devnode(client);
+    if (!current && request != USBDEVFS_REAPURB && request != USBDEVFS_REAPURBNDELAY &&
+        request != USBDEVFS_DISCARDURB && request != USBDEVFS_RELEASEINTERFACE)
+    {
+        umockdev_ioctl_client_complete(client, -1, ENODEV);
+        return;
+    }
+    switch (request)
+    {
+    case USBDEVFS_GET_CAPABILITIES:
+    {
+        UMockdevIoctlData* capabilities = umockdev_ioctl_data_resolve(argument, 0, sizeof(uint32_t), nullptr);
+        const uint32_t bits = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM |
+                              USBDEVFS_CAP_REAP_AFTER_DISCONNECT | USBDEVFS_CAP_ZERO_PACKET;
+        std::memcpy(capabilities->data, &bits, sizeof bits);
+        umockdev_ioctl_client_complete(client, 0, 0);
+        g_object_unref(capabilities);
+        return;
+    }
+    case USBDEVFS_GETDRIVER:
+    {
+        if (!faults.kernelDriver)
+        {
+            umockdev_ioctl_client_complete(client, -1, ENODATA);
+            return;
+        }
+        UMockdevIoctlData* driver =
+            umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_getdriver), nullptr);
+        auto* name = reinterpret_cast<usbdevfs_getdriver*>(driver->data);
+        std::snprintf(name->driver, sizeof name->driver, "%s", kKernelDriverName);
+        umockdev_ioctl_client_complete(client, 0, 0);
+        g_object_unref(driver);
+        return;
+    }
+    case USBDEVFS_CLAIMINTERFACE:
+        if (faults.claimBusy || faults.kernelDriver)
+            umockdev_ioctl_client_complete(client, -1, EBUSY);
+        else
+            umockdev_ioctl_client_complete(client, 0, 0);
+        return;
+    case USBDEVFS_RELEASEINTERFACE:
+    case USBDEVFS_SETINTERFACE:
+    case USBDEVFS_CLEAR_HALT:
+    case USBDEVFS_RESET:
+    case USBDEVFS_RESETEP:
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return;
+    case USBDEVFS_SUBMITURB:
+        Submit(client, argument);
+        return;
+    case USBDEVFS_REAPURB:
+    case USBDEVFS_REAPURBNDELAY:
+        Reap(client, argument);
+        return;
+    case USBDEVFS_DISCARDURB:
+        Discard(client, argument);
+        return;
+    default:
+        umockdev_ioctl_client_complete(client, -1, ENOTTY);
+        return;
+    }
+}
+
+void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
+{
+    UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_urb), nullptr);
+    auto* urb = reinterpret_cast<usbdevfs_urb*>(data->data);
+    if (urb->type != USBDEVFS_URB_TYPE_BULK || (urb->endpoint != 0x01 && urb->endpoint != 0x82))
+    {
+        umockdev_ioctl_client_complete(client, -1, EINVAL);
+        g_object_unref(data);
+        return;
+    }
+    if ((urb->endpoint & kInDirection) != 0)
+    {
+        pendingIn.push_back({data, true});
+    }
+    else
+    {
+        UMockdevIoctlData* buffer =
+            umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), urb->buffer_length, nullptr);
+        FromEditor(buffer->data, static_cast<size_t>(urb->buffer_length));
+        g_object_unref(buffer);
+        Finish(data, 0, urb->buffer_length);
+        completed.push_back({data, false});
+    }
+    Feed();
+    umockdev_ioctl_client_complete(client, 0, 0);
+}
+
+void EmulatedUsbUnit::Reap(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
+{
+    if (completed.empty())
+    {
+        umockdev_ioctl_client_complete(client, -1, gone ? ENODEV : EAGAIN);
+        return;
+    }
+    const Urb urb = completed.front();
+    completed.pop_front();
+    UMockdevIoctlData* pointer = umockdev_ioctl_data_resolve(argument, 0, sizeof(void*), nullptr);
+    umockdev_ioctl_data_set_ptr(pointer, 0, urb.data);
+    umockdev_ioctl_client_complete(client, 0, 0);
+    g_object_unref(pointer);
+    g_object_unref(urb.data);
+}
+
+void EmulatedUsbUnit::Discard(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
+{
+    const auto address = reinterpret_cast<gulong>(*reinterpret_cast<void**>(argument->data));
+    for (auto waiting = pendingIn.begin(); waiting != pendingIn.end(); ++waiting)
+    {
+        if (waiting->data->client_addr != address)
+            continue;
+        Finish(waiting->data, -ENOENT, 0);
+        completed.push_back(*waiting);
+        pendingIn.erase(waiting);
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return;
+    }
+    umockdev_ioctl_client_complete(client, -1, EINVAL);
+}
+
+void EmulatedUsbUnit::Finish(UMockdevIoctlData* data, int status, int length)
+{
+    auto* urb = reinterpret_cast<usbdevfs_urb*>(data->data);
+    urb->status = status;
+    urb->actual_length = length;
+}
+
+void EmulatedUsbUnit::FailPendingIn()
+{
+    for (const Urb& urb : pendingIn)
+    {
+        Finish(urb.data, -ENODEV, 0);
+        completed.push_back(urb);
+    }
+    pendingIn.clear();
+}
+
+void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)
+{
+    if (kind == Kind::bootloader)
+    {
+        std::vector<uint8_t> answer;
+        SimBootloader::Outcome outcome;
+        bootloader.Receive(bytes, count, answer, outcome);
+        if (outcome.userPresetsErased)
+            responder.EraseUserPresets();
+        if (!answer.empty())
+            outgoing.push_back(std::move(answer));
+        if (outcome.leave)
+        {
+            if (bootloader.IsControllerUpdateVerified())
+                responder.SetFirmwareVersion(SimResponder::kDefaultFirmwareVersion);
+            restartDue = true;
+            restartInto = Kind::unit;
+            restartTick = PlatformClock::GetTickCount();
+        }
+        return;
+    }
+    if (restartDue)
+        return; // what follows command 11 reaches no application
+    codec.Push(bytes, count);
+    for (auto decoded = codec.Next(); decoded.kind != SimFrameCodec::Decoded::Kind::none;
+         decoded = codec.Next())
+    {
+        if (decoded.kind != SimFrameCodec::Decoded::Kind::frame)
+            continue;
+        received.push_back({decoded.frame.command, decoded.frame.payload});
+        std::vector<SimFrame> replies;
+        std::string note;
+        responder.Handle(decoded.frame, replies, note);
+        for (const SimFrame& reply : replies)
+            outgoing.push_back(SimFrameCodec::Encode(reply));
+        if (decoded.frame.command == SimCommand::kAllValuesRequest && answerBytes < 0)
+            answerBytes = 0;
+        if (decoded.frame.command == SimCommand::kEnterBootloader)
+        {
+            restartDue = true;
+            restartInto = Kind::bootloader;
+            restartTick = PlatformClock::GetTickCount();
+            return;
+        }
+    }
+}
+
+void EmulatedUsbUnit::Feed()
+{
+    while (!gone && !pendingIn.empty() && !outgoing.empty())
+    {
+        const std::vector<uint8_t>& front = outgoing.front();
+        size_t count = std::min(front.size() - outgoingOffset, static_cast<size_t>(kPacketSize));
+        const bool counting = answerBytes >= 0 && faults.unplugAfterAnswerBytes >= 0;
+        if (counting)
+            count = std::min(count, static_cast<size_t>(faults.unplugAfterAnswerBytes - answerBytes));
+        if (count == 0)
+        {
+            // The fault's byte count is reached: the device goes, in the middle of what it sends.
+            gone = true;
+            unplugDue = true;
+            FailPendingIn();
+            return;
+        }
+        const Urb urb = pendingIn.front();
+        pendingIn.pop_front();
+        auto* header = reinterpret_cast<usbdevfs_urb*>(urb.data->data);
+        UMockdevIoctlData* buffer = umockdev_ioctl_data_resolve(urb.data, offsetof(usbdevfs_urb, buffer),
+                                                                header->buffer_length, nullptr);
+        count = std::min(count, static_cast<size_t>(header->buffer_length));
+        std::memcpy(buffer->data, front.data() + outgoingOffset, count);
+        g_object_unref(buffer);
+        Finish(urb.data, 0, static_cast<int>(count));
+        completed.push_back(urb);
+        sentBytes += static_cast<long>(count);
+        if (answerBytes >= 0)
+            answerBytes += static_cast<long>(count);
+        outgoingOffset += count;
+        if (outgoingOffset == front.size())
+        {
+            outgoing.pop_front();
+            outgoingOffset = 0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+namespace
+{
+constexpr uint32_t kFileOverrideBits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool SetFileOverride(bool on)
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0 || (data[0].permitted & kFileOverrideBits) == 0)
+        return false;
+    data[0].effective = on ? data[0].effective | kFileOverrideBits : data[0].effective & ~kFileOverrideBits;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+} // namespace
+
+NoFileAccessOverride::NoFileAccessOverride() : dropped(SetFileOverride(false)) {}
+
+NoFileAccessOverride::~NoFileAccessOverride()
+{
+    if (dropped)
+        SetFileOverride(true);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "SimBootloader.h"
+#include "SimFrameCodec.h"
+#include "SimResponder.h"
+#include "platform/UsbUnitIds.h"
+#include "support/FrameBytes.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+typedef struct _UMockdevTestbed UMockdevTestbed;
+typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
+typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
+typedef struct _UMockdevIoctlData UMockdevIoctlData;
+
+/** A KRX-640 on an emulated USB bus, for tests without hardware: umockdev's test bed shows the
+    device to libusb in this process, and every transfer the editor makes is answered here by the
+    simulated unit's own responder and bootloader (tools/krx640-sim).
+
+    The process must run under umockdev's preload library (LD_PRELOAD=libumockdev-preload.so.0);
+    the unit must be made before libusb starts (before the link first scans) and outlive every
+    link that used it. Each frame the unit answers goes out in packets of one IN transfer each, as
+    a device sends it. Command 11 restarts the unit into its bootloader, which leaving restarts it
+    as the application: the unit leaves the bus and, kRestartMs of the clock later, comes back with
+    the other ids. The bus's events (those restarts, an unplug a fault asked for) happen on the
+    test's thread in ServeEvents; transfers are answered on umockdev's own thread. Thread-safe. */
+class EmulatedUsbUnit final
+{
+public:
+    static constexpr int kPacketSize = 64;
+    static constexpr uint32_t kRestartMs = 3000;
+
+    /** The descriptors the device shows. */
+    enum class Kind
+    {
+        unit,              ///< the unit's application
+        bootloader,        ///< the unit's bootloader
+        interruptEndpoints ///< the unit's ids, but interrupt endpoints where the unit has bulk ones
+    };
+
+    /** Faults to play; set before Plug. */
+    struct Faults
+    {
+        bool denyAccess = false;   ///< the device node may not be opened (see NoFileAccessOverride)
+        bool claimBusy = false;    ///< another program holds the interface
+        bool kernelDriver = false; ///< a kernel driver holds the interface
+        /** Unplug once this many bytes of the answer to "all values" went out; -1: never. */
+        long unplugAfterAnswerBytes = -1;
+    };
+
+    EmulatedUsbUnit();
+    ~EmulatedUsbUnit();
+    EmulatedUsbUnit(const EmulatedUsbUnit&) = delete;
+    EmulatedUsbUnit& operator=(const EmulatedUsbUnit&) = delete;
+
+    void Plug(Kind kind = Kind::unit);
+    /** Takes the device off the bus: its transfers fail as an unplugged device's do. */
+    void Unplug();
+    bool IsPlugged() const;
+    /** Plays the bus's events that are due: an unplug a fault asked for, the restarts. Call it from
+        the test's thread while waiting. */
+    void ServeEvents();
+
+    Faults faults;
+
+    /** Every frame the application received, in order. */
+    std::vector<FrameBytes::Sent> Received() const;
+    /** The bus's device node of the device plugged now (in the test bed). */
+    std::string NodePath() const;
+    /** Bytes of frames sent to the editor so far. */
+    long SentBytes() const;
+    /** The value the unit holds for a wire id (a float value's bits read as a float). */
+    float UnitValue(int wireId) const;
+
+private:
+    struct Urb
+    {
+        UMockdevIoctlData* data = nullptr; // one reference held
+        bool in = false;
+    };
+
+    static int OnIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
+    void HandleIoctl(UMockdevIoctlClient* client);
+    void Submit(UMockdevIoctlClient* client, UMockdevIoctlData* argument);
+    void Reap(UMockdevIoctlClient* client, UMockdevIoctlData* argument);
+    void Discard(UMockdevIoctlClient* client, UMockdevIoctlData* argument);
+    void FromEditor(const uint8_t* bytes, size_t count);
+    /** Fills waiting IN transfers with what the unit has to send. Caller holds lock. */
+    void Feed();
+    /** Ends every waiting IN transfer as an unplugged device's. Caller holds lock. */
+    void FailPendingIn();
+    static void Finish(UMockdevIoctlData* urb, int status, int length);
+
+    UMockdevTestbed* testbed = nullptr;
+    UMockdevIoctlBase* handler = nullptr;
+    SimResponder responder;
+    SimBootloader bootloader;
+
+    mutable std::mutex lock; // guards everything below
+    SimFrameCodec codec;
+    Kind kind = Kind::unit;
+    bool plugged = false;
+    bool gone = true; // the current node's device has left (or none was plugged)
+    int deviceNumber = 0;
+    std::string node;
+    std::string sysPath;
+    std::deque<Urb> pendingIn;
+    std::deque<Urb> completed;
+    std::deque<std::vector<uint8_t>> outgoing; // frames (or bootloader answers) not yet sent
+    size_t outgoingOffset = 0;                 // bytes of the front one already sent
+    long sentBytes = 0;
+    long answerBytes = -1; // bytes sent since "all values" was asked for; -1: not asked
+    bool unplugDue = false;
+    bool restartDue = false;
+    uint32_t restartTick = 0;
+    Kind restartInto = Kind::unit;
+    std::vector<FrameBytes::Sent> received;
+};
+
+/** Takes from the calling thread, and the threads it starts, the privilege to open files whatever
+    their mode (root's CAP_DAC_OVERRIDE), so that a device node without permission is refused as it
+    is to a user; gives it back when destroyed. Does nothing for a process without the privilege. */
+class NoFileAccessOverride final
+{
+public:
+    NoFileAccessOverride();
+    ~NoFileAccessOverride();
+    NoFileAccessOverride(const NoFileAccessOverride&) = delete;
+    NoFileAccessOverride& operator=(const NoFileAccessOverride&) = delete;
+
+private:
+    bool dropped = false;
+};
