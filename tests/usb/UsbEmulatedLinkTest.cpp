@@ -38,12 +38,6 @@ public:
     bool ShouldExit() override { return false; }
 };
 
-bool RunsUnderTheTestBed()
-{
-    const char* preload = std::getenv("LD_PRELOAD");
-    return preload != nullptr && std::string(preload).find("umockdev-preload") != std::string::npos;
-}
-
 std::vector<int> Commands(const std::vector<Sent>& frames)
 {
     std::vector<int> commands;
@@ -59,7 +53,7 @@ class UsbEmulatedLinkTest : public UsbDeviceFolderTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(RunsUnderTheTestBed()) << "run under LD_PRELOAD=libumockdev-preload.so.0";
+        ASSERT_TRUE(EmulatedUsbUnit::RunsUnderTestBed()) << "run under LD_PRELOAD=libumockdev-preload.so.0";
         UsbDeviceFolderTest::SetUp();
         ASSERT_NE(looper.Run(), 0);
     }

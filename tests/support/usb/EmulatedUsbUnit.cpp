@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <linux/capability.h>
 #include <linux/usbdevice_fs.h>
@@ -16,6 +17,7 @@
 namespace
 {
 constexpr uint8_t kInDirection = 0x80;
+constexpr const char* kPreloadLibrary = "libumockdev-preload.so.0";
 constexpr const char* kKernelDriverName = "usbhid";
 
 std::string Hex16(uint16_t value)
@@ -40,6 +42,20 @@ std::string Descriptors(EmulatedUsbUnit::Kind kind)
            "070582" + transferType + packet + interval;  // IN 2
 }
 } // namespace
+
+bool EmulatedUsbUnit::RunsUnderTestBed()
+{
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::strstr(preload, "umockdev-preload") != nullptr;
+}
+
+void EmulatedUsbUnit::RestartUnderTestBed(char** argv)
+{
+    if (RunsUnderTestBed())
+        return;
+    ::setenv("LD_PRELOAD", kPreloadLibrary, 1);
+    ::execv("/proc/self/exe", argv);
+}
 
 EmulatedUsbUnit::EmulatedUsbUnit()
     : testbed(umockdev_testbed_new()), handler(umockdev_ioctl_base_new()),

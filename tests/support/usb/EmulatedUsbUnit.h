@@ -53,6 +53,12 @@ public:
         long unplugAfterAnswerBytes = -1;
     };
 
+    /** Whether this process runs under umockdev's preload library, which the unit needs. */
+    static bool RunsUnderTestBed();
+    /** Starts this program again under the preload library unless it runs under it; returns only
+        when it does (or cannot start again). */
+    static void RestartUnderTestBed(char** argv);
+
     EmulatedUsbUnit();
     ~EmulatedUsbUnit();
     EmulatedUsbUnit(const EmulatedUsbUnit&) = delete;
