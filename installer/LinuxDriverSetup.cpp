@@ -4,6 +4,7 @@
 #include "UdevRules.h"
 #include "UsbDeviceLookup.h"
 #include "platform/PlatformClock.h"
+#include "platform/UsbUnitIds.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -76,6 +77,12 @@ int LinuxDriverSetup::UpdateDriverForPlugAndPlayDevicesA(void* parentWindow, con
 
     if (const int failure = UdevRules::WriteRule(vendorId, productId))
         return Fail(SystemErrorAsLastError(failure));
+    // A firmware update restarts the unit as its bootloader, which must be reachable then too:
+    // without its rule the update would stop with the unit left in the bootloader.
+    if (vendorId == UsbUnitIds::kUnit.vendorId && productId == UsbUnitIds::kUnit.productId)
+        if (const int failure =
+                UdevRules::WriteRule(UsbUnitIds::kBootloader.vendorId, UsbUnitIds::kBootloader.productId))
+            return Fail(SystemErrorAsLastError(failure));
     UdevRules::ApplyRules(device);
     LastError::Set(SetupCodes::ERROR_SUCCESS);
     return SetupCodes::kResultTrue;

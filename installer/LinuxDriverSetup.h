@@ -7,7 +7,8 @@
 /** The driver setup services on Linux. Installing for a hardware identifier checks that the
     package file exists (else ERROR_FILE_NOT_FOUND) and that a device with the identifier's vendor
     and product id is attached (else ERROR_NO_SUCH_DEVINST), then gives users access to it with a
-    udev rule; a rule that cannot be written leaves the system's error number as the last error.
+    udev rule (for the unit, its bootloader's rule too, which a firmware update needs); a rule that
+    cannot be written leaves the system's error number as the last error.
     The driver store is /var/lib/krx640/driver-store, or the folder named by KRX640_DRIVER_STORE.
     Single-threaded use. */
 class LinuxDriverSetup final : public IDriverSetup

@@ -90,7 +90,7 @@ std::string InstallingLine(const std::string& folder)
 }
 } // namespace
 
-TEST(LinuxDriverSetupTest, AnAttachedUnitGetsItsRuleAndUdevIsAskedToApplyIt)
+TEST(LinuxDriverSetupTest, AnAttachedUnitGetsItsRuleAndItsBootloadersAndUdevIsAskedToApplyThem)
 {
     FakeSystem system;
     system.AddDevice("1-2", "7b3d\n", "A701\n");
@@ -98,7 +98,9 @@ TEST(LinuxDriverSetupTest, AnAttachedUnitGetsItsRuleAndUdevIsAskedToApplyIt)
     EXPECT_EQ(result.output, InstallingLine(system.PackageFolder()) + "Phase 3\n");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(system.Rule(kUnitRuleName), RuleText("7b3d", "a701"));
-    EXPECT_EQ(system.RuleCount(), 1);
+    // The unit comes back as its bootloader during a firmware update.
+    EXPECT_EQ(system.Rule(kBootloaderRuleName), RuleText("03eb", "6124"));
+    EXPECT_EQ(system.RuleCount(), 2);
     EXPECT_EQ(system.UdevadmCalls(),
               "control --reload-rules\ntrigger --action=add " + system.Sys("1-2") + "\n");
     EXPECT_EQ(system.StoredPackage(), "");
