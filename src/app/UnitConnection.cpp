@@ -73,9 +73,14 @@ void UnitConnection::Connect()
 
 void UnitConnection::ReportMissingUnit()
 {
-    if (UsbLinkManager::Instance().IsConnected())
+    UsbLinkManager& link = UsbLinkManager::Instance();
+    if (link.IsConnected())
         return;
-    XErrorDialog dialog{XString(kNoHardwareTitle), XString(kNoHardwareText)};
+    // A unit that was found but could not be opened says why and what to do (a missing udev rule).
+    XString text(kNoHardwareText);
+    if (const XString reason = link.GetMessageText(); !reason.IsEmpty())
+        text = text + "\n\n" + reason;
+    XErrorDialog dialog{XString(kNoHardwareTitle), text};
     dialog.RunModal(app.GetParentView(), 0);
 }
 

@@ -69,7 +69,8 @@ public:
     /** The connection over the link opened and the application's device watcher made on it, then
         the connect hand-shake, then the link's supervision on. */
     void Connect();
-    /** The "USB Connection" error when the link found no unit. */
+    /** The "USB Connection" error when the link found no unit, followed by the link's reason when a
+        unit was found but could not be opened. */
     void ReportMissingUnit();
 
     // The hand-shake ------------------------------------------------------------------------------

@@ -232,6 +232,28 @@ TEST_F(StartupTest, WithoutAUnitTheEditorStartsOfflineInTheFreeConfigurationAndS
         });
 }
 
+TEST_F(StartupTest, AUnitFoundButNotOpenedIsReportedWithWhatTheUserCanDo)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            // As the link leaves it when a unit on USB refused it.
+            const std::string reason =
+                "Can not open device 0\nusb:001:005:7b3d:a701\nNo permission to use the USB "
+                "device 7b3d:a701. Install the udev rule ...\n";
+            UsbLinkManager::Instance().SetMessageText(reason.c_str());
+            AnswerBy([](const Asked&) { return XDialog::kOK; });
+            StartEditor();
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kNoHardwareTitle) == 1);
+            SCENARIO_CHECK(!dialogs.empty() &&
+                           dialogs[0].text == std::string(UnitConnection::kNoHardwareText) + "\n\n" + reason);
+            UsbLinkManager::Instance().SetMessageText(XString());
+            EndEditor();
+            return failures;
+        });
+}
+
 TEST_F(StartupTest, TakingTheUnitsDataReadsItsPresetsAndValuesAndThePulseMarksThePresetDirty)
 {
     ExpectPasses(

@@ -82,6 +82,19 @@ protected:
         return editor->Connect();
     }
 
+    /** Asks the unit for its device info until the answer came. */
+    bool DeviceInfoAnswered()
+    {
+        editor->watcher.SetAwaitingDeviceInfo(true);
+        return WaitServing(
+            [&]
+            {
+                editor->watcher.RequestDeviceInfo();
+                return TestSupport::WaitUntil([&] { return !editor->watcher.IsAwaitingDeviceInfo(); },
+                                              SimEditor::kAnswerWaitMs);
+            });
+    }
+
     std::vector<Sent> ReceivedOf(int command) const
     {
         std::vector<Sent> frames = unit.Received();
@@ -179,13 +192,7 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfTheBulkAnswerEndsLikeALostUnitA
     unit.faults.unplugAfterAnswerBytes = -1;
     unit.Plug();
     ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
-    editor->watcher.SetAwaitingDeviceInfo(true);
-    ASSERT_TRUE(WaitServing(
-        [&]
-        {
-            editor->watcher.RequestDeviceInfo();
-            return TestSupport::WaitUntil([&] { return !editor->watcher.IsAwaitingDeviceInfo(); }, 500);
-        }));
+    ASSERT_TRUE(DeviceInfoAnswered());
     const std::vector<Sent> after = unit.Received();
     for (size_t i = framesBefore; i < after.size(); ++i)
         EXPECT_EQ(after[i].command, kCmdRequestDeviceInfo) << i;
@@ -270,14 +277,7 @@ TEST_F(UsbEmulatedLinkTest, CommandElevenBringsTheBootloaderOnTheBusWhereTheFlas
     ASSERT_TRUE(link.IsConnected());
     EXPECT_EQ(link.GetDeviceState("usb:001:003:7b3d:a701"), UsbLinkManager::kServed);
     link.SetAutoReconnect(true);
-    editor->watcher.SetAwaitingDeviceInfo(true);
-    EXPECT_TRUE(TestSupport::WaitUntil(
-        [&]
-        {
-            editor->watcher.RequestDeviceInfo();
-            return TestSupport::WaitUntil([&] { return !editor->watcher.IsAwaitingDeviceInfo(); }, 500);
-        },
-        kWaitMs));
+    EXPECT_TRUE(DeviceInfoAnswered());
 }
 
 TEST_F(UsbEmulatedLinkTest, HotplugTellsTheLinkOfAnArrivingUnitBeforeAnyScan)
