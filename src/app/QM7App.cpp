@@ -480,6 +480,20 @@ void QM7App::MessageReceived(XMessage& message)
     const uint32_t what = message.GetWhat();
     switch (what)
     {
+    case XMsgCode::kQuitApplication:
+    case XMsgCode::kQuitGuiApplication:
+        // The unit hears the goodbye first; the quit goes on once its wait is over.
+        if (!unitConnection->IsGoodbyeSaid())
+        {
+            unitConnection->SayGoodbye(
+                [this, what]
+                {
+                    XMessage quit(what);
+                    MessageReceived(quit);
+                });
+            return;
+        }
+        break;
     case kMsgLinkedConfigLeds:
         CopyLinkedConfigLeds();
         break;
@@ -539,6 +553,9 @@ void QM7App::MessageReceived(XMessage& message)
         break;
     case kMsgToggleListenMode:
         ToggleListenMode();
+        break;
+    case kMsgLinkScanned:
+        unitConnection->OnLinkScanned();
         break;
     case kMsgRepaintFrontPanel:
         frontPanelRepaintPosted.store(false);
@@ -1143,11 +1160,15 @@ bool QM7App::StartApp()
     XParam* config = GetPresetParam(kCurrentConfigId);
     config->ResetToDefault();
     config->Notify(XMsgCode::kParamValueSet);
-    unitConnection->Connect();
-    GetParam(kDocumentDirtyId)->SetValue(0.0, true);
-    document->SetModified(false);
-    SetChannelLinking(true);
-    unitConnection->ReportMissingUnit();
+    // The hand-shake runs in steps from here on; the start-up ends with it, while the window is up.
+    unitConnection->Connect(
+        [this]
+        {
+            GetParam(kDocumentDirtyId)->SetValue(0.0, true);
+            document->SetModified(false);
+            SetChannelLinking(true);
+            unitConnection->ReportMissingUnit();
+        });
     return true;
 }
 
@@ -1194,13 +1215,12 @@ bool QM7App::QuitRequested()
     if (dialog.RunModal(GetParentView(), 0) != XDialog::kOK)
         return false;
     SetStatusText(UnitConnection::kQuittingStatus);
-    unitConnection->SayGoodbye();
     return true;
 }
 
 void QM7App::Quit()
 {
-    unitConnection->SayGoodbye();
+    unitConnection->SayGoodbyeAtShutdown();
     if (sendAllJob != nullptr)
         sendAllJob->Stop();
     XGuiApp::Quit();

@@ -109,6 +109,8 @@ public:
     /** The compare button's changes of visibility, handed to the GUI thread. */
     static constexpr uint32_t kMsgShowCompareButton = FourCharCode("cbSh");
     static constexpr uint32_t kMsgHideCompareButton = FourCharCode("cbHd");
+    /** The start-up's scan for units has ended (posted from its thread): the connection goes on. */
+    static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
     /** The compare button was clicked: the listen mode is switched outside the click. */
     static constexpr uint32_t kMsgToggleListenMode = FourCharCode("tgLm");
     /** The skin folder of the program's images. */
@@ -173,7 +175,9 @@ public:
         parameter model, the commands, the main window, the close hook, "no connection...", the
         speaker configuration announced, the connection and its device watcher, the connect
         hand-shake, supervision on, a clean document, channel linking on, and the "USB Connection"
-        error when no unit was found. False only when the GUI could not start. */
+        error when no unit was found. It returns once the hand-shake has started, with the main
+        window up: the steps from the hand-shake on run as its steps end (UnitConnection). False
+        only when the GUI could not start. */
     bool StartApp() override;
     /** The application's side of the unit's connection: the hand-shake, the link's watch and the
         goodbye. */
@@ -182,9 +186,9 @@ public:
     bool Pulse() override;
     /** The display shows the mark of unsaved preset changes. */
     bool IsPresetDirty() const;
-    /** "Quit KRX-640 Editor?"; on Yes the goodbye to the unit and the link closed. */
+    /** "Quit KRX-640 Editor?"; on Yes "quitting..." (the quit that follows says the goodbye). */
     bool QuitRequested() override;
-    /** The goodbye (unless the link is closed already), the link's threads ended, then XGuiApp's. */
+    /** The goodbye at shutdown (unless it has been said), the link's threads ended, then XGuiApp's. */
     void Quit() override;
     /** Routes the quit request 10000005 through QuitRequested. */
     void InstallCloseHook();
@@ -242,7 +246,8 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
     /** The widget and list view types, then XGuiApp's core start (which builds the view factory). */
     void InitCore() override;
-    /** The application's messages (see the source), then XGuiApp's. */
+    /** The application's messages (see the source), then XGuiApp's. A quit (kQuitApplication,
+        kQuitGuiApplication) first has the unit connection say its goodbye, and goes on after it. */
     void MessageReceived(XMessage& message) override;
     /** The reactions to the watched parameters' value notices. */
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;

@@ -25,6 +25,8 @@
 #include "platform/PlatformClock.h"
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -47,20 +49,62 @@ constexpr int32_t kSyncQuit = 2;
 constexpr int32_t kSyncToUnit = 3;
 } // namespace
 
-UnitConnection::UnitConnection(QM7App& owner) : app(owner) {}
+UnitConnection::UnitConnection(QM7App& owner)
+    : app(owner), handshakeSteps(&owner, "handshakeSteps"), goodbyeStep(&owner, "goodbyeStep")
+{
+}
 
-UnitConnection::~UnitConnection() = default;
+UnitConnection::~UnitConnection()
+{
+    if (scanThread.joinable())
+        scanThread.join();
+}
 
 // Start-up --------------------------------------------------------------------------------------
 
 void UnitConnection::OpenLink()
 {
     UsbLinkManager& link = UsbLinkManager::Instance();
-    link.Open();
     link.SetAutoReconnect(false);
+    linkOpened = true;
+    // The scan waits for a unit's pipes to settle: on a thread of its own, so the start-up goes on
+    // and the window comes up meanwhile. Its end reaches the application as a message.
+    scanning = true;
+    QM7App* owner = &app;
+    scanThread = std::thread(
+        [owner]
+        {
+            UsbLinkManager::Instance().Open();
+            owner->PostCode(QM7App::kMsgLinkScanned);
+        });
 }
 
-void UnitConnection::Connect()
+void UnitConnection::OnLinkScanned()
+{
+    if (scanThread.joinable())
+        scanThread.join();
+    if (!scanning)
+        return;
+    scanning = false;
+    if (goodbye == Goodbye::Waiting)
+        SendGoodbye();
+    else if (connectWanted)
+        OpenConnection();
+}
+
+void UnitConnection::Connect(std::function<void()> end)
+{
+    startupEnd = std::move(end);
+    connectWanted = true;
+    if (!scanning)
+    {
+        OpenConnection();
+        return;
+    }
+    app.SetStatusText(kConnectingStatus);
+}
+
+void UnitConnection::OpenConnection()
 {
     UsbLinkManager& link = UsbLinkManager::Instance();
     if (connection == nullptr)
@@ -68,7 +112,6 @@ void UnitConnection::Connect()
     connection->Open();
     app.SetDeviceWatcher(std::make_unique<DeviceCommWatcher>(connection.get()));
     ConnectHandshake();
-    link.SetAutoReconnect(true);
 }
 
 void UnitConnection::ReportMissingUnit()
@@ -88,47 +131,98 @@ void UnitConnection::ReportMissingUnit()
 
 void UnitConnection::ConnectHandshake()
 {
-    if (handshakeDone)
+    if (handshakeDone || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
-    PlatformClock::Sleep(kHandshakeSettleMs);
-    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
-    const bool connected = app.IsUnitConnected();
-    if (connected)
+    handshakeRunning = true;
+    statusBeforeHandshake = kNoConnectionStatus;
+    if (app.IsUnitConnected())
     {
-        watcher->SendCommand3();
-        PlatformClock::Sleep(kHandshakeSettleMs);
-        watcher->SetAwaitingDeviceInfo(true);
-        watcher->RequestDeviceInfo();
-        int32_t polls = 0;
-        do
+        statusBeforeHandshake = kConnectingStatus;
+        app.SetStatusText(kConnectingStatus);
+    }
+    handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { Greet(); });
+}
+
+DeviceCommWatcher* UnitConnection::HandshakeWatcher() const
+{
+    return goodbye == Goodbye::NotSaid ? app.GetDeviceWatcher() : nullptr;
+}
+
+void UnitConnection::Greet()
+{
+    DeviceCommWatcher* watcher = HandshakeWatcher();
+    if (watcher == nullptr || !app.IsUnitConnected())
+    {
+        EndOffline(true);
+        return;
+    }
+    watcher->SendCommand3();
+    handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
+}
+
+void UnitConnection::RequestDeviceInfo()
+{
+    DeviceCommWatcher* watcher = HandshakeWatcher();
+    if (watcher == nullptr)
+        return EndHandshake();
+    watcher->SetAwaitingDeviceInfo(true);
+    watcher->RequestDeviceInfo();
+    app.SetStatusText(kWaitingForUnitStatus);
+    deviceInfoPolls = 0;
+    handshakeSteps.RunAfter(kDeviceInfoPollMs, [this] { PollDeviceInfo(); });
+}
+
+void UnitConnection::PollDeviceInfo()
+{
+    DeviceCommWatcher* watcher = HandshakeWatcher();
+    if (watcher == nullptr)
+        return EndHandshake();
+    if (watcher->IsAwaitingDeviceInfo())
+    {
+        if (++deviceInfoPolls > kDeviceInfoMaxPolls)
         {
-            PlatformClock::Sleep(kDeviceInfoPollMs);
-            if (++polls > kDeviceInfoMaxPolls && watcher->IsAwaitingDeviceInfo())
-            {
-                // The pulse offers the update: a unit that never answers counts as out of date.
-                watcher->SetNoDeviceAnswer(true);
-                return;
-            }
-        } while (watcher->IsAwaitingDeviceInfo());
-    }
-    if (!connected || watcher->IsAwaitingDeviceInfo())
-    {
-        linkLost = true;
+            // The pulse offers the update: a unit that never answers counts as out of date.
+            watcher->SetNoDeviceAnswer(true);
+            EndOffline(false);
+        }
+        else if (!app.IsUnitConnected())
+        {
+            // The unit went while the editor waited for its answer: no answer can come.
+            EndOffline(true);
+        }
+        else
+        {
+            handshakeSteps.RunAfter(kDeviceInfoPollMs, [this] { PollDeviceInfo(); });
+        }
         return;
     }
-    if (watcher->IsFirmwareOk())
+    app.SetStatusText(statusBeforeHandshake);
+    if (!watcher->IsFirmwareOk())
     {
-        const int32_t direction = AskSyncDirection(watcher->GetUnitMode());
-        app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(0.0, true);
-        if (direction == kSyncFromUnit || direction == kSyncToUnit)
-            Synchronise(direction);
-        else if (direction == kSyncQuit)
-            app.PostCode(XMsgCode::kQuitApplication);
-        app.ClearPresetList(true);
-        handshakeDone = true;
-        app.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
+        // No connect question: the pulse offers the firmware update.
+        app.GetParam(QM7App::kUsbActiveId)->SetValue(1.0, true);
+        EndHandshake();
+        return;
     }
-    app.GetParam(QM7App::kUsbActiveId)->SetValue(1.0, true);
+    // The question runs a modal dialog: from a step of its own, never inside this one's timer.
+    handshakeSteps.RunAfter(0, [this] { AskAndSynchronise(); });
+}
+
+void UnitConnection::AskAndSynchronise()
+{
+    DeviceCommWatcher* watcher = HandshakeWatcher();
+    if (watcher == nullptr)
+        return EndHandshake();
+    const int32_t direction = AskSyncDirection(watcher->GetUnitMode());
+    app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(0.0, true);
+    if ((direction == kSyncFromUnit || direction == kSyncToUnit) && HandshakeWatcher() != nullptr)
+    {
+        Synchronise(direction);
+        return;
+    }
+    if (direction == kSyncQuit)
+        app.PostCode(XMsgCode::kQuitApplication);
+    FinishHandshake();
 }
 
 int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
@@ -165,24 +259,82 @@ int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
 
 void UnitConnection::Synchronise(int32_t direction)
 {
-    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
     if (direction == kSyncFromUnit)
         ResetCrossoverDelays();
-    watcher->BuildWireIdMaps(false);
-    PlatformClock::Sleep(kHandshakeStepMs);
+    app.GetDeviceWatcher()->BuildWireIdMaps(false);
+    handshakeSteps.RunAfter(kHandshakeStepMs,
+                            [this, direction]
+                            {
+                                DeviceCommWatcher* watcher = HandshakeWatcher();
+                                if (watcher == nullptr)
+                                    return EndHandshake();
+                                watcher->SendCommand12(0);
+                                // RecallPresetForSaving of the edit buffer, its wait a step.
+                                watcher->SendRecallPresetForSaving(0);
+                                handshakeSteps.RunAfter(DeviceCommWatcher::kAfterRecallMs,
+                                                        [this, direction] { EndRecallForSaving(direction); });
+                            });
+}
+
+void UnitConnection::EndRecallForSaving(int32_t direction)
+{
+    DeviceCommWatcher* watcher = HandshakeWatcher();
+    if (watcher == nullptr)
+        return EndHandshake();
     watcher->SendCommand12(0);
-    watcher->RecallPresetForSaving(0);
-    PlatformClock::Sleep(kHandshakeStepMs);
+    handshakeSteps.RunAfter(kHandshakeStepMs,
+                            [this, direction] { ReceivePresetsAndExchangeValues(direction); });
+}
+
+void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
+{
+    DeviceCommWatcher* watcher = HandshakeWatcher();
+    if (watcher == nullptr)
+        return EndHandshake();
     PresetReceiveThread::ReceiveAllPresets(watcher);
+    watcher = HandshakeWatcher();
+    if (watcher == nullptr)
+        return EndHandshake();
     if (direction == kSyncFromUnit)
     {
         watcher->RequestAllParams();
-        return;
     }
-    if (XParam* globalDirty = FindParam("%s", kGlobalDirtyPath))
-        watcher->SendParamIdCommand(globalDirty);
-    if (SendAllParamsJob* sendAll = app.GetSendAllJob())
-        sendAll->Start();
+    else
+    {
+        if (XParam* globalDirty = FindParam("%s", kGlobalDirtyPath))
+            watcher->SendParamIdCommand(globalDirty);
+        if (SendAllParamsJob* sendAll = app.GetSendAllJob())
+            sendAll->Start();
+    }
+    FinishHandshake();
+}
+
+void UnitConnection::FinishHandshake()
+{
+    app.ClearPresetList(true);
+    handshakeDone = true;
+    app.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
+    app.GetParam(QM7App::kUsbActiveId)->SetValue(1.0, true);
+    EndHandshake();
+}
+
+void UnitConnection::EndOffline(bool lost)
+{
+    if (lost)
+        linkLost = true;
+    app.SetStatusText(kNoConnectionStatus);
+    EndHandshake();
+}
+
+void UnitConnection::EndHandshake()
+{
+    handshakeRunning = false;
+    if (!startupEnd)
+        return;
+    UsbLinkManager::Instance().SetAutoReconnect(true);
+    // Taken out first: the start-up's end runs once, and may run modal dialogs.
+    const std::function<void()> end = std::exchange(startupEnd, nullptr);
+    end();
 }
 
 void UnitConnection::Reconnect()
@@ -206,7 +358,8 @@ void UnitConnection::ResetCrossoverDelays()
 
 void UnitConnection::OnPulse()
 {
-    if (pulseGuard)
+    // A hand-shake and the goodbye have the link to themselves.
+    if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     // The link is watched once the start-up has opened it and made the connection.
     if (!app.IsStartupComplete() || connection == nullptr)
@@ -224,6 +377,12 @@ void UnitConnection::OnPulse()
         {
             linkLost = false;
             Reconnect();
+            // The rest waits for the hand-shake's end: the device info is not in yet.
+            if (handshakeRunning)
+            {
+                pulseGuard = false;
+                return;
+            }
         }
         DeviceCommWatcher* watcher = app.GetDeviceWatcher();
         if (watcher != nullptr &&
@@ -324,21 +483,72 @@ void UnitConnection::OnConnectionLost()
 
 // Quit ------------------------------------------------------------------------------------------
 
-void UnitConnection::SayGoodbye()
+void UnitConnection::SayGoodbye(std::function<void()> then)
 {
-    if (connection == nullptr)
+    if (goodbye == Goodbye::Waiting)
         return;
-    UsbLinkManager& link = UsbLinkManager::Instance();
-    if (DeviceCommWatcher* watcher = app.GetDeviceWatcher(); watcher != nullptr && link.IsConnected())
+    if (goodbye == Goodbye::Said)
+    {
+        then();
+        return;
+    }
+    // A hand-shake under way stops: nothing more goes to the unit after the goodbye.
+    handshakeSteps.Cancel();
+    handshakeRunning = false;
+    startupEnd = nullptr;
+    goodbye = Goodbye::Waiting;
+    afterGoodbye = std::move(then);
+    // During the scan the goodbye goes on when it has ended (OnLinkScanned).
+    if (!scanning)
+        SendGoodbye();
+}
+
+void UnitConnection::SendGoodbye()
+{
+    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
+    if (connection != nullptr && watcher != nullptr && UsbLinkManager::Instance().IsConnected())
     {
         watcher->SendCommand3();
+        goodbyeStep.RunAfter(kGoodbyeWaitMs, [this] { EndGoodbye(); });
+        return;
+    }
+    EndGoodbye();
+}
+
+void UnitConnection::EndGoodbye()
+{
+    CloseLink();
+    goodbye = Goodbye::Said;
+    const std::function<void()> next = std::exchange(afterGoodbye, nullptr);
+    if (next)
+        next();
+}
+
+void UnitConnection::SayGoodbyeAtShutdown()
+{
+    if (scanThread.joinable())
+        scanThread.join();
+    scanning = false;
+    if (goodbye == Goodbye::Said)
+        return;
+    handshakeSteps.Cancel();
+    goodbyeStep.Cancel();
+    // A goodbye under way has sent command 3 already; its wait is finished here.
+    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
+    if (connection != nullptr && watcher != nullptr && UsbLinkManager::Instance().IsConnected())
+    {
+        if (goodbye == Goodbye::NotSaid)
+            watcher->SendCommand3();
         PlatformClock::Sleep(kGoodbyeWaitMs);
     }
     CloseLink();
+    goodbye = Goodbye::Said;
 }
 
 void UnitConnection::CloseLink()
 {
+    if (!linkOpened)
+        return;
     // No reconnect may open the link again behind the goodbye: the reader ends before the link.
     UsbLinkManager& link = UsbLinkManager::Instance();
     link.SetAutoReconnect(false);

@@ -1,8 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include "core/XStepTimer.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class DeviceCommWatcher;
 class QM7App;
 class TWRPCUSBConnection;
 
@@ -11,6 +16,13 @@ class TWRPCUSBConnection;
     device info, the user's choice of direction and the synchronisation), watches the link from the
     application's idle pulse (a new hand-shake when a unit comes back, the clean-up once when it
     goes, the firmware update offer), and says goodbye to the unit when the editor quits.
+
+    Every wait on the unit or on time is a step on the application's looper (XStepTimer): the
+    hand-shake's settling, its polls for the device info, the synchronisation's pauses and the
+    goodbye's second run while the message loop goes on, so the windows repaint and the user may
+    quit at any moment; the status line says what the editor waits for. The pulse leaves the link
+    alone while a hand-shake or the goodbye runs. Only the goodbye at shutdown (the message loop has
+    ended) waits in the calling thread.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's. It owns the connection over the link; the device watcher stays the application's. Main
@@ -33,6 +45,7 @@ public:
 
     static constexpr const char* kNoConnectionStatus = "no connection...";
     static constexpr const char* kConnectingStatus = "connecting...";
+    static constexpr const char* kWaitingForUnitStatus = "waiting for the unit's answer...";
     static constexpr const char* kQuittingStatus = "quitting QM-Seven...";
     static constexpr const char* kNoHardwareTitle = "USB Connection";
     static constexpr const char* kNoHardwareText = "The hardware was not found. Please check cabling.";
@@ -64,11 +77,17 @@ public:
 
     // Start-up ------------------------------------------------------------------------------------
 
-    /** The USB link opened (a scan for units), its supervision off for the rest of the start-up. */
+    /** The USB link's supervision off for the rest of the start-up, and the link opened: its scan
+        for units (which waits for a unit's pipes to settle) runs on a thread of its own, whose end
+        the application hands on (OnLinkScanned). Returns at once. */
     void OpenLink();
-    /** The connection over the link opened and the application's device watcher made on it, then
-        the connect hand-shake, then the link's supervision on. */
-    void Connect();
+    /** The scan has ended: the connection opens, or the goodbye asked for meanwhile goes on. */
+    void OnLinkScanned();
+    /** Once the scan has ended: the connection over the link opened and the application's device
+        watcher made on it, then the connect hand-shake started; when it has ended, the link's
+        supervision goes on and startupEnd runs (the rest of the application's start-up). Returns
+        at once ("connecting..." while the scan runs). */
+    void Connect(std::function<void()> startupEnd);
     /** The "USB Connection" error when the link found no unit, followed by the link's reason when a
         unit was found but could not be opened. */
     void ReportMissingUnit();
@@ -76,11 +95,15 @@ public:
     // The hand-shake ------------------------------------------------------------------------------
 
     /** Once per unit found: greets it, waits for its device info, asks the user which way to
-        synchronise and does so. Nothing when it is done already. */
+        synchronise and does so, each wait a step. Nothing when it is done or running already. */
     void ConnectHandshake();
     /** A new hand-shake ("connecting...") when the link has a unit. */
     void Reconnect();
     bool IsHandshakeDone() const { return handshakeDone; }
+    /** True from the hand-shake's start until it has ended, whichever way. */
+    bool IsHandshakeRunning() const { return handshakeRunning; }
+    /** True while the start-up's scan or a hand-shake runs. */
+    bool IsConnecting() const { return scanning || handshakeRunning; }
     /** Every output's crossover delay back to its default. */
     void ResetCrossoverDelays();
 
@@ -96,26 +119,87 @@ public:
 
     // Quit ----------------------------------------------------------------------------------------
 
-    /** Command 3 and a second's wait when the link is open, then the link closed and its threads
-        ended, so that none outlives the application. Nothing before the start-up made the
-        connection. */
-    void SayGoodbye();
+    /** The goodbye: a running hand-shake stops; when the link is open, command 3 and a second's
+        wait (a step); then the link is closed and its threads ended, and then runs. A goodbye said
+        already runs then at once; one under way drops it (its own then runs). During the start-up's
+        scan it goes on once the scan has ended. */
+    void SayGoodbye(std::function<void()> then);
+    /** True once the goodbye has been said and the link closed. */
+    bool IsGoodbyeSaid() const { return goodbye == Goodbye::Said; }
+    /** The goodbye at shutdown, when the message loop has ended: as SayGoodbye, but it waits in the
+        calling thread. Nothing when it has been said or the start-up made no connection. */
+    void SayGoodbyeAtShutdown();
 
     /** The connection to the unit (null before the start-up makes it). */
     TWRPCUSBConnection* GetConnection() const { return connection.get(); }
 
 private:
+    enum class Goodbye
+    {
+        NotSaid,
+        Waiting,
+        Said
+    };
+
+    void OpenConnection();
+
+    // The hand-shake's steps, in order.
+
+    /** After the settling wait: command 3 to a unit that is there, else the hand-shake ends. */
+    void Greet();
+    /** After the second settling wait: the device-info request. */
+    void RequestDeviceInfo();
+    /** Once a second: the device info in, or given up after kDeviceInfoMaxPolls + 1 polls, or the
+        link gone. */
+    void PollDeviceInfo();
+    /** The connect question (from a step of its own: it runs a modal dialog), then the chosen way. */
+    void AskAndSynchronise();
     /** The connect dialog of the unit's mode: 1 take the unit's data, 3 send the editor's, 2 quit,
         0 nothing. */
     int32_t AskSyncDirection(uint8_t unitMode);
-    /** Takes the unit's data (1) or sends the editor's (3) after the maps are built. */
+    /** Takes the unit's data (1) or sends the editor's (3): the maps, command 12, the recall of the
+        edit buffer with its wait, the presets list, then the values one way or the other. */
     void Synchronise(int32_t direction);
+    /** After the recall's wait: command 12, then the presets list after a pause. */
+    void EndRecallForSaving(int32_t direction);
+    /** The presets list (a modal progress window), then every value asked of the unit (1) or sent
+        to it (3); the hand-shake is done. */
+    void ReceivePresetsAndExchangeValues(int32_t direction);
+    /** The hand-shake done: the presets list refreshed, 'dvAd', usbActive. */
+    void FinishHandshake();
+    /** The hand-shake ended without a unit (linkLost), or without its answer. */
+    void EndOffline(bool lost);
+    /** Whichever way the hand-shake ended: the start-up's end after the first one. */
+    void EndHandshake();
+    /** The watcher when the hand-shake may go on: null once the goodbye began or the watcher went. */
+    DeviceCommWatcher* HandshakeWatcher() const;
+
     /** The firmware update offer of the pulse, with link supervision off around it. */
     void OfferFirmwareUpdate();
+    /** Command 3 and its wait when a unit is there, then EndGoodbye. */
+    void SendGoodbye();
+    /** The link closed, then what was to follow the goodbye. */
+    void EndGoodbye();
+    /** Nothing when the link was never opened. */
     void CloseLink();
 
     QM7App& app;
     std::unique_ptr<TWRPCUSBConnection> connection; // outlives the application's watcher, which uses it
+    /** The hand-shake's waits, and the goodbye's. */
+    XStepTimer handshakeSteps;
+    XStepTimer goodbyeStep;
+    /** The start-up's scan (OpenLink); joined when it has ended. */
+    std::thread scanThread;
+    bool scanning = false;
+    bool linkOpened = false;
+    bool connectWanted = false;
+    std::function<void()> startupEnd;
+    std::function<void()> afterGoodbye;
+    Goodbye goodbye = Goodbye::NotSaid;
+    bool handshakeRunning = false;
+    int32_t deviceInfoPolls = 0;
+    /** The status line as the hand-shake found it, shown again when it ends without synchronising. */
+    const char* statusBeforeHandshake = kNoConnectionStatus;
     bool handshakeDone = false;
     bool pulseGuard = false;
     bool linkLost = false;

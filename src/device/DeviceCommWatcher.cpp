@@ -35,7 +35,6 @@ constexpr uint8_t kWireSlaveMeterFlag = 0x40;
 constexpr uint8_t kSerialNoticeOn = 1;
 
 constexpr uint32_t kUnitRecallPauseMs = 100;
-constexpr uint32_t kAfterRecallMs = 1000;
 constexpr uint32_t kFinishPauseMs = 100;
 
 constexpr const char* kStatusReceiving = "receiving data...";
@@ -502,10 +501,15 @@ bool DeviceCommWatcher::IsAllRequestWaiting() const
 
 void DeviceCommWatcher::RecallPreset(unsigned presetNumber)
 {
-    SendCommand3();
-    SendRecall(kCmdRecallPreset, presetNumber);
+    SendRecallPreset(presetNumber);
     PlatformClock::Sleep(kAfterRecallMs);
     SendCommand12(0);
+}
+
+void DeviceCommWatcher::SendRecallPreset(unsigned presetNumber)
+{
+    SendCommand3();
+    SendRecall(kCmdRecallPreset, presetNumber);
 }
 
 void DeviceCommWatcher::StorePreset(int location)
@@ -549,12 +553,17 @@ void DeviceCommWatcher::EraseUserPresets()
 
 void DeviceCommWatcher::RecallPresetForSaving(unsigned presetNumber)
 {
+    SendRecallPresetForSaving(presetNumber);
+    PlatformClock::Sleep(kAfterRecallMs);
+    SendCommand12(0);
+}
+
+void DeviceCommWatcher::SendRecallPresetForSaving(unsigned presetNumber)
+{
     Services().GetParam(kConfirmChangeListenModeId)->SetValue(0.0, true);
     // A compare answer cut short earlier must not shift the count of this one.
     compareCount.store(0);
     SendRecall(kCmdRecallPresetForSaving, presetNumber);
-    PlatformClock::Sleep(kAfterRecallMs);
-    SendCommand12(0);
 }
 
 void DeviceCommWatcher::SendBulkBracket(bool begin)

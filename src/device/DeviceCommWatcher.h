@@ -137,8 +137,14 @@ public:
         the answer to an earlier request is still coming, the request waits for it to end (see the
         class comment). */
     void RequestAllParams();
-    /** Command 3, command 9, a 1000 ms wait, command 12 (0). */
+    /** After a recall request (command 9 or 19) the unit gets this long before command 12 (0). */
+    static constexpr uint32_t kAfterRecallMs = 1000;
+
+    /** Command 3, command 9, a kAfterRecallMs wait, command 12 (0). Waits in the calling thread:
+        the GUI thread sends the first half (SendRecallPreset) and command 12 after its wait. */
     void RecallPreset(unsigned presetNumber);
+    /** Command 3 and command 9: the recall's first half, without the wait and command 12. */
+    void SendRecallPreset(unsigned presetNumber);
     void StorePreset(int location);
     void SendEnterBootloader();
     void SendCommand12(int32_t value);
@@ -146,9 +152,11 @@ public:
     void RequestPresetFlags(int presetNumber);
     void SetPresetFlags(int presetNumber, int32_t flags);
     void EraseUserPresets();
-    /** confirmchangelistenmode := 0, command 19 (the compare answer starts counting again), a 1000
-        ms wait, command 12 (0). */
+    /** confirmchangelistenmode := 0, command 19 (the compare answer starts counting again), a
+        kAfterRecallMs wait, command 12 (0). Waits in the calling thread, as RecallPreset. */
     void RecallPresetForSaving(unsigned presetNumber);
+    /** Its first half: confirmchangelistenmode := 0 and command 19, without the wait and command 12. */
+    void SendRecallPresetForSaving(unsigned presetNumber);
     /** Command 21: true begins a send-all, false ends it. */
     void SendBulkBracket(bool begin);
 

@@ -181,6 +181,8 @@ void XGuiApp::shutdown()
     QuitWake().Lower();
     if (PlatformInstanceLock* lock = PlatformInstanceLock::Held())
         lock->StopListening();
+    // The message loop has ended: the shutdown's waits hold up no window.
+    PlatformClock::WatchThreadForLongSleeps(false);
     wakeState->pumping = false;
     loopPump.reset();
     volumeWatch.reset();
@@ -241,6 +243,8 @@ int32_t XGuiApp::Run()
     StartupInit();
     Unlock();
     wakeState->pumping = true;
+    // From now on this thread runs the message loop: a long sleep here would freeze every window.
+    PlatformClock::WatchThreadForLongSleeps(true);
     // Captures the shared state only: a wake-up may be written after the application is gone.
     SetWakeCallback([state = wakeState] { WakeState::Wake(state); });
     loopPump = std::make_unique<LoopPump>(*this);

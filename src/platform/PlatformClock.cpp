@@ -1,6 +1,8 @@
 #include "platform/PlatformClock.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -41,6 +43,10 @@ struct ScaledTimeBase
     }
 };
 
+/** Set on the thread that WatchThreadForLongSleeps marked. */
+thread_local bool watchedForLongSleeps = false;
+std::atomic<uint32_t> longSleepCount{0};
+
 ScaledTimeBase& TimeBase()
 {
     static ScaledTimeBase base;
@@ -58,6 +64,11 @@ uint32_t PlatformClock::GetTickCount()
 
 void PlatformClock::Sleep(uint32_t ms)
 {
+    if (watchedForLongSleeps && ms > kLongSleepMs)
+    {
+        longSleepCount.fetch_add(1);
+        std::fprintf(stderr, "PlatformClock: a sleep of %u ms on the message thread\n", ms);
+    }
     if (ms == 0)
     {
         std::this_thread::yield();
@@ -65,6 +76,16 @@ void PlatformClock::Sleep(uint32_t ms)
     }
     const double realMs = ms / GetTimeScale();
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(realMs));
+}
+
+void PlatformClock::WatchThreadForLongSleeps(bool on)
+{
+    watchedForLongSleeps = on;
+}
+
+uint32_t PlatformClock::GetLongSleepCount()
+{
+    return longSleepCount.load();
 }
 
 void PlatformClock::SetTimeScale(double scale)

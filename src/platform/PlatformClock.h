@@ -21,6 +21,15 @@ public:
     /** Waits ms milliseconds of scaled time (0 yields the processor). */
     static void Sleep(uint32_t ms);
 
+    /** A sleep longer than this on the watched thread (the one that runs the program's message
+        loop, which must never stop that long) counts as long: it is counted and reported on
+        standard error. Measured in asked milliseconds, whatever the time scale. */
+    static constexpr uint32_t kLongSleepMs = 50;
+    /** Watches the calling thread for long sleeps from now on (on), or stops watching it (off). */
+    static void WatchThreadForLongSleeps(bool on);
+    /** How many long sleeps watched threads have made since the program started. */
+    static uint32_t GetLongSleepCount();
+
     /** Sets how many times faster than real time the clock runs; values <= 0 are ignored. */
     static void SetTimeScale(double scale);
     static double GetTimeScale();

@@ -32,11 +32,14 @@ namespace
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
 constexpr const char* kQuitTitle = "Quit KRX-640 Editor?";
 /** The unit's commands the hand-shake and the quit send. */
+constexpr int kDeviceInfoCommand = 1;
 constexpr int kGreetingCommand = 3;
 constexpr int kParamIdCommand = 6;
+constexpr int kRecallForSavingCommand = 19;
 constexpr int kRequestAllCommand = 7;
 constexpr int kCommand12 = 12;
 constexpr int kPresetInfoCommand = 13;
+constexpr int kPresetFlagsCommand = 14;
 constexpr int kBulkBracketCommand = 21;
 constexpr int kSetValueCommand = 5;
 /** Input A's first band gain: a value the unit keeps and the editor shows. */
@@ -116,8 +119,10 @@ protected:
         ChildScenario::ExpectPasses(
             [this, body]
             {
-                const int failures = body();
+                int failures = body() + harnessFailures;
                 StopUnit();
+                // The message thread never slept long: every wait was a step of its loop.
+                SCENARIO_CHECK(PlatformClock::GetLongSleepCount() == 0);
                 return failures;
             });
     }
@@ -155,11 +160,18 @@ protected:
             });
     }
 
-    /** The whole start-up, as JUCE's runner starts the program. */
-    void StartEditor()
+    /** The whole start-up, as JUCE's runner starts the program, and its message loop run until the
+        connect hand-shake (and with it the start-up) has ended: initialise returns before that,
+        with the main window up. */
+    void StartEditor(bool waitForHandshake = true)
     {
         app = new StartupApp();
         app->initialise("");
+        int& failures = harnessFailures;
+        SCENARIO_CHECK(app->GetMainWindow() != nullptr && app->GetMainWindow()->isShowing());
+        if (waitForHandshake)
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [this] { return !app->GetUnitConnection().IsConnecting(); }));
     }
     void EndEditor()
     {
@@ -184,10 +196,25 @@ protected:
     }
 
     std::unique_ptr<ScopedEnvironment> settings;
+    /** Checks that failed in the fixture's own steps (StartEditor). */
+    int harnessFailures = 0;
     Script script;
     std::vector<Asked> dialogs;
     StartupApp* app = nullptr;
 };
+
+/** The commands of the frames in bytes, in order (a frame's length is its uint32 at offset 4). */
+std::vector<int> FrameCommands(const FrameBytes::Bytes& bytes)
+{
+    std::vector<int> commands;
+    for (size_t at = 0; at + TWMsgBuf::kHeaderSize <= bytes.size();)
+    {
+        commands.push_back(bytes[at + 10]);
+        const size_t length = bytes[at + 4] | (bytes[at + 5] << 8);
+        at += std::max<size_t>(length, TWMsgBuf::kHeaderSize);
+    }
+    return commands;
+}
 
 XDialogResult AnswerConnect(const Asked& asked, XDialogResult connect, XDialogResult quit)
 {
@@ -274,6 +301,16 @@ TEST_F(StartupTest, TakingTheUnitsDataReadsItsPresetsAndValuesAndThePulseMarksTh
             SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
             SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
             SCENARIO_CHECK(UnitGot(kGreetingCommand) && UnitGot(kCommand12) && UnitGot(kRequestAllCommand));
+            // The hand-shake's frames in their order: greeting, device info, command 12, the edit
+            // buffer's recall and command 12 again, the presets list, then the request for every value.
+            std::vector<int> handshake;
+            for (const FrameBytes::Sent& frame : UnitReceived())
+                if (frame.command != kSetValueCommand && frame.command != kPresetFlagsCommand &&
+                    (frame.command != kPresetInfoCommand || handshake.back() != kPresetInfoCommand))
+                    handshake.push_back(frame.command);
+            SCENARIO_CHECK((handshake == std::vector<int>{kGreetingCommand, kDeviceInfoCommand, kCommand12,
+                                                          kRecallForSavingCommand, kCommand12,
+                                                          kPresetInfoCommand, kRequestAllCommand}));
             SCENARIO_CHECK(UnitReceived(kPresetInfoCommand).size() >= 80);
             // The 60 factory presets came with their names.
             XString name;
@@ -373,7 +410,8 @@ TEST_F(StartupTest, TheConnectDialogsLeadToTheQuitQuestionOrQuitAtOnce)
                 }
                 else
                 {
-                    SCENARIO_CHECK(app->quits == 1);
+                    // After the goodbye's wait.
+                    SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return app->quits == 1; }));
                     SCENARIO_CHECK(CountDialogs(kQuitTitle) == 0);
                 }
                 EndEditor();
@@ -446,6 +484,42 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
     }
 }
 
+// A unit that opens its pipes and never answers: the window is up while the editor waits (and the
+// status says for what), and the user quits long before the wait's time-out; the unit hears the
+// greeting, the device-info request and the goodbye, nothing else.
+TEST_F(StartupTest, WhileASilentUnitIsAwaitedTheUserQuitsAndTheUnitHearsTheGoodbye)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            UsbUnitPeer peer(folder.Path(), kUnitName);
+            std::thread peerConnect([&] { peer.ConnectOutgoing(kWaitMs); });
+            AnswerBy([](const Asked& asked)
+                     { return asked.title == kQuitTitle ? XDialog::kOK : XDialog::kCancel; });
+            StartEditor(false);
+            peerConnect.join();
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [&]
+                {
+                    const std::vector<std::string> statuses = app->Statuses();
+                    return !statuses.empty() && statuses.back() == UnitConnection::kWaitingForUnitStatus;
+                }));
+            SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeRunning());
+            app->PostCode(XMsgCode::kQuitApplication);
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return app->quits == 1; }));
+            SCENARIO_CHECK(CountDialogs(kQuitTitle) == 1);
+            SCENARIO_CHECK(app->Statuses().back() == UnitConnection::kQuittingStatus);
+            SCENARIO_CHECK(!UsbLinkManager::Instance().IsConnected());
+            const size_t greeting = 16, infoRequest = 12, goodbye = 16;
+            const std::vector<int> heard = FrameCommands(peer.Receive(greeting + infoRequest + goodbye));
+            SCENARIO_CHECK(
+                (heard == std::vector<int>{kGreetingCommand, kDeviceInfoCommand, kGreetingCommand}));
+            EndEditor();
+            return failures;
+        });
+}
+
 TEST_F(StartupTest, AUnitThatGoesAndComesBackIsCleanedUpOnceAndGreetedAgain)
 {
     ExpectPasses(
@@ -484,15 +558,26 @@ TEST_F(StartupTest, AUnitThatGoesAndComesBackIsCleanedUpOnceAndGreetedAgain)
 
 namespace
 {
-/** The program as it runs, asked to quit as soon as it has started. */
-class QuitAfterStartApp final : public QM7App
+/** The program as it runs, asked to quit as soon as its start-up (the hand-shake with it) has
+    ended. */
+class QuitAfterStartApp final : public QM7App, private juce::Timer
 {
 public:
     bool StartApp() override
     {
         const bool started = QM7App::StartApp();
-        PostCode(XMsgCode::kQuitApplication);
+        startTimer(kLookMs);
         return started;
+    }
+
+private:
+    static constexpr int kLookMs = 10;
+    void timerCallback() override
+    {
+        if (GetUnitConnection().IsConnecting())
+            return;
+        stopTimer();
+        PostCode(XMsgCode::kQuitApplication);
     }
 };
 } // namespace

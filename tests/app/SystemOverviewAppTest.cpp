@@ -156,7 +156,7 @@ TEST_F(SystemOverviewAppTest, ClicksOpenTheBlocksWindowsAndTheMenusCopyALimiterB
                 });
             auto* app = new OverviewApp();
             app->initialise("");
-            SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
+            SCENARIO_CHECK(RunUntil([&] { return app->GetUnitConnection().IsHandshakeDone(); }));
 
             // The meters run: input A's level moves away from its floor.
             XParam* inputMeter = GetInputChannel(0)->GetParam(kInputMeterId);

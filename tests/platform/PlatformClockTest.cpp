@@ -1,6 +1,7 @@
 #include "platform/PlatformClock.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -50,4 +51,27 @@ TEST_F(PlatformClockTest, ScaleChangesKeepTheTickMonotonicAndNonZero)
         previous = now;
     }
     EXPECT_EQ(PlatformClock::GetTimeScale(), 10.0);
+}
+
+// Only sleeps longer than the limit on the watched thread count, whatever the scale; another
+// thread's sleeps never do.
+TEST_F(PlatformClockTest, LongSleepsCountOnlyOnTheWatchedThread)
+{
+    PlatformClock::SetTimeScale(1000.0);
+    const uint32_t before = PlatformClock::GetLongSleepCount();
+    PlatformClock::Sleep(2000);
+    EXPECT_EQ(PlatformClock::GetLongSleepCount(), before) << "the thread is not watched yet";
+
+    PlatformClock::WatchThreadForLongSleeps(true);
+    PlatformClock::Sleep(PlatformClock::kLongSleepMs);
+    EXPECT_EQ(PlatformClock::GetLongSleepCount(), before) << "a sleep of the limit itself is allowed";
+    PlatformClock::Sleep(PlatformClock::kLongSleepMs + 1);
+    EXPECT_EQ(PlatformClock::GetLongSleepCount(), before + 1);
+    std::thread other([] { PlatformClock::Sleep(2000); });
+    other.join();
+    EXPECT_EQ(PlatformClock::GetLongSleepCount(), before + 1) << "another thread's sleep counted";
+
+    PlatformClock::WatchThreadForLongSleeps(false);
+    PlatformClock::Sleep(2000);
+    EXPECT_EQ(PlatformClock::GetLongSleepCount(), before + 1);
 }
