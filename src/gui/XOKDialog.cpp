@@ -2,12 +2,45 @@
 
 #include "core/XMessage.h"
 #include "gui/XControl.h"
+#include "gui/XFont.h"
+#include "gui/XText.h"
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
 const char* PathOrDefault(const char* path, const char* defaultPath)
 {
     return path != nullptr && path[0] != 0 ? path : defaultPath;
+}
+
+constexpr const char* kTextLineBreak = "\r\n";
+
+/** The message's line breaks as the text view breaks lines. */
+std::string WithTextLineBreaks(const std::string& text)
+{
+    std::string lines;
+    for (size_t at = 0; at < text.size(); ++at)
+    {
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+            continue;
+        if (text[at] == '\n')
+            lines += kTextLineBreak;
+        else
+            lines += text[at];
+    }
+    return lines;
+}
+
+/** Lines the message is laid out on. */
+int32_t CountLines(const std::string& text)
+{
+    int32_t lines = 1;
+    for (size_t at = text.find(kTextLineBreak); at != std::string::npos;
+         at = text.find(kTextLineBreak, at + 2))
+        ++lines;
+    return lines;
 }
 } // namespace
 
@@ -29,8 +62,49 @@ void XOKDialog::InitControls()
     XDialog::InitControls();
     SetTitle(title);
     if (XView* textView = FindView(kTextViewName))
-        textView->SetLabel(text, false);
+    {
+        if (auto* textBox = dynamic_cast<XText*>(textView))
+            LayOutText(*textBox);
+        else
+            textView->SetLabel(text, false);
+    }
     WireButton(dynamic_cast<XControl*>(FindView(kOKButtonName)), okLabel, kOKMessage);
+}
+
+int32_t XOKDialog::TextHeightNeeded(const XText& textBox)
+{
+    const XFont* font = textBox.GetFont();
+    if (font == nullptr)
+        return 0;
+    const juce::Font face = font->GetJuceFont();
+    // The text view draws its lines one font height apart, the first one a line down from its top.
+    return static_cast<int32_t>(std::ceil(
+        static_cast<float>(CountLines(textBox.GetLabel().CStr())) * face.getHeight() + face.getDescent()));
+}
+
+void XOKDialog::LayOutText(XText& textBox)
+{
+    // The message keeps its own line breaks, and lines too long for the view wrap at its width.
+    textBox.SetMultiLine(true);
+    textBox.SetWrappedLabel(XString(WithTextLineBreaks(text.CStr()).c_str()));
+    const int32_t shortfall = TextHeightNeeded(textBox) - textBox.GetHeight();
+    XView* content = GetContentView();
+    if (shortfall <= 0 || content == nullptr)
+        return;
+    // The text grows downwards; what lies below it (the buttons) moves down with the dialog's
+    // bottom.
+    const XRect textFrame = textBox.GetFrame();
+    for (int index = 0; index < content->getNumChildComponents(); ++index)
+        if (auto* view = dynamic_cast<XView*>(content->getChildComponent(index));
+            view != nullptr && view != &textBox && view->GetFrame().top >= textFrame.bottom)
+            view->OffsetFrame(0, shortfall);
+    textBox.SetFrame(XRect(textFrame.left, textFrame.top, textFrame.right, textFrame.bottom + shortfall));
+    if (content != this)
+    {
+        const XRect contentFrame = content->GetFrame();
+        content->SetFrame(
+            XRect(contentFrame.left, contentFrame.top, contentFrame.right, contentFrame.bottom + shortfall));
+    }
 }
 
 void XOKDialog::MessageReceived(XMessage& message)

@@ -2,6 +2,8 @@
 
 #include "gui/XDialog.h"
 
+class XText;
+
 /** The message box: a title, a text in "DialogText" and an OK button ("OKButton", message 1500).
     Escape, Return and the letters O, Y (either case) end it with 1. */
 class XOKDialog : public XDialog
@@ -22,6 +24,9 @@ public:
     const XString& GetDialogTitle() const { return title; }
     const XString& GetText() const { return text; }
     const XString& GetOKLabel() const { return okLabel; }
+    /** The height the text view needs for its message as laid out: one font height per line, and
+        the last line's descent. */
+    static int32_t TextHeightNeeded(const XText& textBox);
 
 protected:
     XOKDialog(const XString& title, const XString& text, XView* parent, const char* path,
@@ -29,6 +34,10 @@ protected:
     bool HandleLetterKey(int32_t keyCode) override;
 
 private:
+    /** The message on its own lines, wrapped at the view's width; the view, and the dialog with
+        what lies below the view, grow when the lines need more height. */
+    void LayOutText(XText& textBox);
+
     XString title;
     XString text;
     XString okLabel;

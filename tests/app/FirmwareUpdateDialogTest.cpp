@@ -1,5 +1,6 @@
 #include "app/FirmwareUpdateDialog.h"
 
+#include "app/UnitConnection.h"
 #include "core/ParamRegistry.h"
 #include "core/XParamGroup.h"
 #include "device/GlobalParamTables.h"
@@ -176,8 +177,9 @@ TEST_F(FirmwareUpdateDialogTest, ScreenshotOfTheDialogWithSavingOn)
 {
     saveUserPreset->SetValue(1, true);
     XDialog::SetAnswerHook({});
-    FirmwareUpdateDialog dialog("Firmware Update", "The unit's firmware is out of date. Update it now?",
-                                nullptr, nullptr, "Update", "Cancel");
+    // The dialog as the editor shows it when a unit's firmware is out of date.
+    FirmwareUpdateDialog dialog(UnitConnection::kFirmwareTitle, UnitConnection::kFirmwareText, nullptr,
+                                FirmwareUpdateDialog::kDefaultDescription, "Yes", "No");
     juce::Image shot;
     GuiTestSupport::ModalDialogDriver driver(
         [&](juce::Component&)
