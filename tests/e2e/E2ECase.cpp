@@ -5,6 +5,8 @@
 namespace
 {
 constexpr int kClickAttempts = 3;
+/** A window is drawn once less than this share (percent) of it has the colour of its corner. */
+constexpr int kUndrawnShare = 95;
 } // namespace
 
 void E2ECase::SetUp()
@@ -59,6 +61,16 @@ E2EProcess* E2ECase::StartEditor()
     return editor;
 }
 
+bool E2ECase::IsDrawn(const E2EWindows::Window& window)
+{
+    // A window shown but not yet painted is one colour (black) all over.
+    const juce::Image shot = world->Screen().Grab(window.x, window.y, window.width, window.height);
+    if (!shot.isValid())
+        return false;
+    const int area = window.width * window.height;
+    return E2EScreenshot::CountPixelsNear(shot, shot.getPixelAt(0, 0), 2) < area * kUndrawnShare / 100;
+}
+
 std::optional<E2EWindows::Window> E2ECase::WaitForWindow(const std::string& title, int timeoutMs)
 {
     std::optional<E2EWindows::Window> found;
@@ -70,7 +82,7 @@ std::optional<E2EWindows::Window> E2ECase::WaitForWindow(const std::string& titl
             previous = found;
             found = world->Windows().Find(title);
             return found && previous && found->x == previous->x && found->y == previous->y &&
-                   found->width == previous->width && found->height == previous->height;
+                   found->width == previous->width && found->height == previous->height && IsDrawn(*found);
         },
         timeoutMs);
     return found;
@@ -120,6 +132,8 @@ std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Butt
 {
     if (!StartUnit() || StartEditor() == nullptr)
         return std::nullopt;
+    if (WaitForWindow(kConnectTitle))
+        Shot("connect-question");
     if (!ClickDialogButton(kConnectTitle, answer))
     {
         ADD_FAILURE() << "no connect question to answer";

@@ -63,7 +63,9 @@ protected:
     bool ClickDialogButton(const std::string& title, const E2EDialogs::Button& button,
                            int timeoutMs = kStartupMs);
 
-    /** Waits for a shown window with the title. */
+    /** Whether the window shows more than one colour (it has been painted). */
+    bool IsDrawn(const E2EWindows::Window& window);
+    /** Waits for a shown window with the title, in its place and painted. */
     std::optional<E2EWindows::Window> WaitForWindow(const std::string& title, int timeoutMs = kStartupMs);
     /** Waits until no shown window has the title. */
     bool WaitForNoWindow(const std::string& title, int timeoutMs = kActMs);
