@@ -1,0 +1,34 @@
+// The unit goes away and comes back (a pulled plug, a power cycle): the editor notices, and greets
+// the new unit as it greeted the first one.
+
+#include "e2e/E2ECase.h"
+
+namespace
+{
+constexpr int kTimeScale = 4;
+/** The first output's MUTE button on the front panel, in the main window. */
+constexpr int kFirstMuteX = 526;
+constexpr int kMuteY = 202;
+} // namespace
+
+TEST_F(E2ECase, AKilledAndRestartedUnitIsGreetedAgain)
+{
+    World().SetTimeScale(kTimeScale);
+    const auto main = StartConnected(kTakeUnitsData);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+
+    World().KillUnit();
+    // The user clicks a MUTE of the front panel meanwhile: the editor tries to reach the unit.
+    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    // The restarted unit writes its log anew: everything in it came after the restart.
+    ASSERT_TRUE(StartUnit());
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    const std::vector<E2EUnitLog::Frame> received = World().UnitLog().Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.front().command, E2EUnitLog::kGreetingCommand);
+    EXPECT_GE(World().UnitLog().CountReceived(E2EUnitLog::kDeviceInfoCommand), 1);
+    EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    EXPECT_TRUE(World().Editor().IsRunning());
+    Shot("reconnected");
+}
