@@ -9,6 +9,10 @@ constexpr int kTimeScale = 4;
 /** The first output's MUTE button on the front panel, in the main window. */
 constexpr int kFirstMuteX = 526;
 constexpr int kMuteY = 202;
+/** The front panel's USB light, in the main window. */
+constexpr int kUsbLedX = 20;
+constexpr int kUsbLedY = 150;
+constexpr int kUsbLedSize = 12;
 } // namespace
 
 TEST_F(E2ECase, AKilledAndRestartedUnitIsGreetedAgain)
@@ -18,9 +22,17 @@ TEST_F(E2ECase, AKilledAndRestartedUnitIsGreetedAgain)
     ASSERT_TRUE(main);
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
 
+    const auto usbLed = [&]
+    { return World().Screen().Grab(main->x + kUsbLedX, main->y + kUsbLedY, kUsbLedSize, kUsbLedSize); };
+    const juce::Image ledConnected = usbLed();
     World().KillUnit();
-    // The user clicks a MUTE of the front panel meanwhile: the editor tries to reach the unit.
+    // The user clicks a MUTE of the front panel meanwhile: the editor tries to reach the unit, finds
+    // it gone and puts out the front panel's USB light.
     World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    ASSERT_TRUE(E2EPoll::Until(
+        [&] { return E2EScreenshot::CountDifferentPixels(usbLed(), ledConnected) > 0; }, kStartupMs))
+        << "the USB light stays on without a unit";
+    Shot("unit-gone");
     // The restarted unit writes its log anew: everything in it came after the restart.
     ASSERT_TRUE(StartUnit());
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
