@@ -41,16 +41,18 @@ TEST_F(E2ECase, EveryEditorWindowOpensByItsFunctionKeyAndItsToolbarButton)
     {
         SCOPED_TRACE(window.title);
         ASSERT_TRUE(KeyTo(*main, window.key));
-        EXPECT_TRUE(WaitForWindow(window.title, kActMs)) << "not opened by " << window.key;
+        auto opened = WaitForWindow(window.title, kActMs);
+        ASSERT_TRUE(opened) << "not opened by " << window.key;
         Shot(window.key);
-        ASSERT_TRUE(KeyTo(*main, window.key));
+        // The key closes the window from the window itself too.
+        ASSERT_TRUE(KeyTo(*opened, window.key));
         EXPECT_TRUE(WaitForNoWindow(window.title)) << "not closed by " << window.key;
         if (window.toolbarButton == kNoButton)
             continue;
-        ASSERT_TRUE(World().Windows().Activate(main->id));
         mainWindow.ClickWindowButton(window.toolbarButton);
-        EXPECT_TRUE(WaitForWindow(window.title, kActMs)) << "not opened by its toolbar button";
-        ASSERT_TRUE(KeyTo(*main, window.key));
+        opened = WaitForWindow(window.title, kActMs);
+        ASSERT_TRUE(opened) << "not opened by its toolbar button";
+        ASSERT_TRUE(KeyTo(*opened, window.key));
         EXPECT_TRUE(WaitForNoWindow(window.title));
     }
 }
