@@ -4,6 +4,7 @@
 
 #include "app/FirmwareUpdateDialog.h"
 #include "app/QM7App.h"
+#include "app/ShellDialogTest.h"
 #include "app/UnitConnection.h"
 #include "app/UploadPresetDialog.h"
 #include "core/XParamGroup.h"
@@ -70,33 +71,8 @@ bool Overlaps(const XRect& first, const XRect& second)
            second.top < first.bottom;
 }
 
-class DialogTextsTest : public ::testing::Test
+class DialogTextsTest : public ShellDialogTest
 {
-protected:
-    DialogTextsTest() : mainGroup("main") {}
-
-    void SetUp() override
-    {
-        ViewTest::Application();
-        if (!SkinTestSupport::UseBuiltSkin())
-            GTEST_SKIP() << "the build's skin is missing; build the target krx_skin";
-        WidgetViewTypes::Install();
-        InitViewFactory();
-        mainGroup.AddParams(AppStateParamTable, GlobalParamTables::kAppStatePrefix);
-        services.SetGroups(&mainGroup, nullptr, nullptr, nullptr);
-        QM7Style::ResetSkinCaches();
-        XStyle::SetCurrentStyle(&style);
-    }
-
-    void TearDown() override
-    {
-        XDialog::SetAnswerHook({});
-        XStyle::SetCurrentStyle(nullptr);
-    }
-
-    XParamGroup mainGroup;
-    AppServicesStandIn services;
-    QM7Style style;
 };
 
 struct Case

@@ -1,5 +1,6 @@
 #include "app/FirmwareUpdateDialog.h"
 
+#include "app/ShellDialogTest.h"
 #include "app/UnitConnection.h"
 #include "core/ParamRegistry.h"
 #include "core/XParamGroup.h"
@@ -50,32 +51,15 @@ public:
     std::vector<Question> asked;
 };
 
-/** The build's skin with the widgets' view types, the application's main group (its parameters
-    125 SaveUserPreset and 126 SaveUserPresetPath among them) and the program's style. */
-class FirmwareUpdateDialogTest : public ::testing::Test
+/** The shell's dialog set-up, with the two parameters the dialog sets. */
+class FirmwareUpdateDialogTest : public ShellDialogTest
 {
 protected:
-    FirmwareUpdateDialogTest() : mainGroup("main") {}
-
     void SetUp() override
     {
-        ViewTest::Application();
-        if (!SkinTestSupport::UseBuiltSkin())
-            GTEST_SKIP() << "the build's skin is missing; build the target krx_skin";
-        WidgetViewTypes::Install();
-        InitViewFactory();
-        mainGroup.AddParams(AppStateParamTable, GlobalParamTables::kAppStatePrefix);
-        services.SetGroups(&mainGroup, nullptr, nullptr, nullptr);
+        ShellDialogTest::SetUp();
         saveUserPreset = services.GetParam(GlobalParamTables::kSaveUserPresetId);
         presetPath = services.GetParam(GlobalParamTables::kSaveUserPresetPathId);
-        QM7Style::ResetSkinCaches();
-        XStyle::SetCurrentStyle(&style);
-    }
-
-    void TearDown() override
-    {
-        XDialog::SetAnswerHook({});
-        XStyle::SetCurrentStyle(nullptr);
     }
 
     /** Runs the dialog; inspect sees it with its controls set up, before it would show, and
@@ -96,11 +80,8 @@ protected:
         ViewTest::Pump();
     }
 
-    XParamGroup mainGroup;
-    AppServicesStandIn services;
     XParam* saveUserPreset = nullptr;
     XParam* presetPath = nullptr;
-    QM7Style style;
 };
 
 TEST_F(FirmwareUpdateDialogTest, ThePathAndFolderShowOnlyWhileSavingTheUserPresetsIsOn)
