@@ -39,6 +39,11 @@ int Fail(uint32_t code)
     LastError::Set(code);
     return SetupCodes::kResultFalse;
 }
+
+int WriteRule(UsbUnitId id)
+{
+    return UdevRules::WriteRule(id.vendorId, id.productId);
+}
 } // namespace
 
 std::string LinuxDriverSetup::ToFileSystemPath(const char* packagePath)
@@ -80,8 +85,7 @@ int LinuxDriverSetup::UpdateDriverForPlugAndPlayDevicesA(void* parentWindow, con
     // A firmware update restarts the unit as its bootloader, which must be reachable then too:
     // without its rule the update would stop with the unit left in the bootloader.
     if (vendorId == UsbUnitIds::kUnit.vendorId && productId == UsbUnitIds::kUnit.productId)
-        if (const int failure =
-                UdevRules::WriteRule(UsbUnitIds::kBootloader.vendorId, UsbUnitIds::kBootloader.productId))
+        if (const int failure = WriteRule(UsbUnitIds::kBootloader))
             return Fail(SystemErrorAsLastError(failure));
     UdevRules::ApplyRules(device);
     LastError::Set(SetupCodes::ERROR_SUCCESS);
@@ -109,6 +113,15 @@ bool LinuxDriverSetup::SetupCopyOEMInfA(const char* sourceInfFileName, const cha
         LastError::Set(SystemErrorAsLastError(error.value()));
         return false;
     }
+    // What lets the system find the driver when the unit is plugged in later is, here, the rules
+    // in place: udev applies them to the unit and its bootloader as they arrive.
+    for (const UsbUnitId& id : UsbUnitIds::kAll)
+        if (const int failure = WriteRule(id))
+        {
+            LastError::Set(SystemErrorAsLastError(failure));
+            return false;
+        }
+    UdevRules::ApplyRules({});
     LastError::Set(SetupCodes::ERROR_SUCCESS);
     return true;
 }

@@ -9,7 +9,9 @@
     and product id is attached (else ERROR_NO_SUCH_DEVINST), then gives users access to it with a
     udev rule (for the unit, its bootloader's rule too, which a firmware update needs); a rule that
     cannot be written leaves the system's error number as the last error.
-    The driver store is /var/lib/krx640/driver-store, or the folder named by KRX640_DRIVER_STORE.
+    Copying the package into the driver store (/var/lib/krx640/driver-store, or the folder named by
+    KRX640_DRIVER_STORE) also writes the rules of the unit and of its bootloader and has udev reload
+    them, so that a unit plugged in later is reachable at once.
     Single-threaded use. */
 class LinuxDriverSetup final : public IDriverSetup
 {

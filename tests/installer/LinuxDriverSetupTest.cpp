@@ -143,15 +143,18 @@ TEST(LinuxDriverSetupTest, BackslashPathsAreFoundThroughTheFileSystem)
     EXPECT_EQ(system.Rule(kUnitRuleName), RuleText("7b3d", "a701"));
 }
 
-TEST(LinuxDriverSetupTest, NeitherAttachedCopiesThePackageIntoTheStore)
+TEST(LinuxDriverSetupTest, NeitherAttachedCopiesThePackageIntoTheStoreAndPutsBothRulesInPlace)
 {
     FakeSystem system;
     const auto result = system.Run({system.PackageFolder()});
     EXPECT_EQ(result.output, InstallingLine(system.PackageFolder()) + "Phase 3\n");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(system.StoredPackage(), kPackageText);
-    EXPECT_EQ(system.RuleCount(), 0);
-    EXPECT_EQ(system.UdevadmCalls(), "");
+    // The unit plugged in afterwards, and its bootloader during an update, are reachable at once.
+    EXPECT_EQ(system.Rule(kUnitRuleName), RuleText("7b3d", "a701"));
+    EXPECT_EQ(system.Rule(kBootloaderRuleName), RuleText("03eb", "6124"));
+    EXPECT_EQ(system.RuleCount(), 2);
+    EXPECT_EQ(system.UdevadmCalls(), "control --reload-rules\n") << "no device to announce";
 }
 
 TEST(LinuxDriverSetupTest, AMissingPackageIsReportedTwiceAndNothingIsWritten)
@@ -201,6 +204,6 @@ TEST(LinuxDriverSetupTest, RandomDeviceEntriesNeverMatchOrCrash)
     }
     const auto result = system.Run({system.PackageFolder()});
     EXPECT_EQ(result.output, InstallingLine(system.PackageFolder()) + "Phase 3\n");
-    EXPECT_EQ(system.RuleCount(), 0);
+    EXPECT_EQ(system.UdevadmCalls(), "control --reload-rules\n") << "no device matched";
     EXPECT_EQ(system.StoredPackage(), kPackageText);
 }
