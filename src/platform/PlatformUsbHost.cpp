@@ -230,11 +230,13 @@ std::unique_ptr<PlatformDeviceChannel> PlatformUsbHost::Open(const std::string& 
         libusb_unref_device(device);
         error = SystemError(opened);
         if (error == EACCES)
-            reason = "No permission to use the USB device " + ids + ". Install the udev rule " +
-                     UsbUnitIds::kSystemUdevRulesFolder + "/" +
-                     UsbUnitIds::UdevRuleFileName({descriptor.idVendor, descriptor.idProduct}) +
-                     ", which gives the person at this computer access to it: with the unit plugged in, run "
-                     "KRX640DriverInstaller as root (sudo), then unplug the unit and plug it in again.";
+            reason =
+                "No permission to use the USB device " + ids + ". Install the udev rule " +
+                UsbUnitIds::kSystemUdevRulesFolder + "/" +
+                UsbUnitIds::UdevRuleFileName({descriptor.idVendor, descriptor.idProduct}) +
+                ", which gives the person at this computer (and the group plugdev) access to it: run "
+                "KRX640DriverInstaller as root (sudo) with the folder of its driver package, then plug the "
+                "unit in again.";
         else
             reason =
                 std::string("The USB device ") + ids + " cannot be opened: " + libusb_strerror(opened) + ".";

@@ -9,17 +9,24 @@
 #include "device/DeviceCommWatcher.h"
 #include "device/DeviceCommand.h"
 #include "device/DeviceJobLink.h"
+#include "device/FirmwareCommands.h"
+#include "device/FirmwareUpdateJob.h"
 #include "device/FlashEngine.h"
 #include "device/PresetReceiveJob.h"
 #include "device/PresetsManager.h"
 #include "device/SendAllParamsJob.h"
+#include "device/WatcherFirmwareUpdateHost.h"
+#include "platform/PlatformUsbChannel.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 #include "support/usb/EmulatedUsbUnit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 
 using FrameBytes::Sent;
 
@@ -29,6 +36,8 @@ constexpr int kWaitMs = 60000;
 /** Values the unit is sent when every parameter goes. */
 constexpr size_t kSentValueCount = 519;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
+/** A firmware older than the one the editor carries. */
+constexpr uint32_t kOldFirmwareVersion = 0x42010300;
 
 class NoWindow final : public IJobProgress
 {
@@ -36,6 +45,21 @@ public:
     void SetProgress(double) override {}
     void SetStatusMessage(const XString&) override {}
     bool ShouldExit() override { return false; }
+};
+
+/** The application's half of the firmware update's host: the user presets are not saved. */
+class UpdateWithoutSaving final : public WatcherFirmwareUpdateHost
+{
+public:
+    explicit UpdateWithoutSaving(DeviceCommWatcher& watcher) : WatcherFirmwareUpdateHost(&watcher) {}
+
+    int GetSaveUserPreset() override { return 0; }
+    XString GetSaveUserPresetPath() override { return XString(); }
+    bool IsEmptyPresetName(const XString&) override { return true; }
+    void SyncCompareGroups(bool) override {}
+    bool SavePresetFile(const XString&) override { return false; }
+    void ShowWaitCursor(bool) override {}
+    void ShowMessage(const XString&, const XString&) override {}
 };
 
 std::vector<int> Commands(const std::vector<Sent>& frames)
@@ -174,29 +198,70 @@ TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHandsha
 
 TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfTheBulkAnswerEndsLikeALostUnitAndTheReturningUnitIsFound)
 {
-    // Mid-way through a frame of the answer to "all values".
-    unit.faults.unplugAfterAnswerBytes = 2000;
+    struct Case
+    {
+        const char* name;
+        long unplugAfterAnswerBytes;
+    };
+    const Case cases[] = {
+        {"in the header of the answer's first frame", 5},
+        {"mid-way through the answer", 2000},
+    };
     unit.Plug();
     ASSERT_TRUE(ConnectEditor());
     editor->watcher.BuildWireIdMaps(true);
-    editor->watcher.RequestAllParams();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        unit.faults.unplugAfterAnswerBytes = c.unplugAfterAnswerBytes;
+        const size_t askedBefore = ReceivedOf(kCmdRequestAllParams).size();
+        editor->watcher.RequestAllParams();
+
+        ASSERT_TRUE(WaitServing([&] { return !unit.IsPlugged(); }));
+        EXPECT_GT(unit.SentBytes(), 0);
+        ASSERT_TRUE(WaitServing([&] { return !editor->link.IsConnected(); })) << "the link saw the unit go";
+        EXPECT_FALSE(editor->link.IsAlive());
+        const size_t framesBefore = unit.Received().size();
+
+        // The unit comes back: the connection finds it again, and nothing queued for the unit that
+        // went reaches it a second time.
+        unit.faults.unplugAfterAnswerBytes = -1;
+        unit.Plug();
+        ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
+        ASSERT_TRUE(DeviceInfoAnswered());
+        const std::vector<Sent> after = unit.Received();
+        for (size_t i = framesBefore; i < after.size(); ++i)
+            EXPECT_EQ(after[i].command, kCmdRequestDeviceInfo) << i;
+        EXPECT_EQ(ReceivedOf(kCmdRequestAllParams).size(), askedBefore + 1);
+    }
+}
+
+TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNothingIsSentTwice)
+{
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    DeviceJobLink jobLink(&editor->watcher);
+    editor->watcher.BuildWireIdMaps(true);
+    // The unit goes while the send-all's hundredth value is on its way.
+    const long framesSoFar = static_cast<long>(unit.Received().size());
+    unit.faults.unplugInEditorFrame = framesSoFar + 1 + 100;
+    SendAllParamsJob sendAll(&jobLink);
+    ASSERT_TRUE(sendAll.Start());
 
     ASSERT_TRUE(WaitServing([&] { return !unit.IsPlugged(); }));
-    EXPECT_EQ(unit.SentBytes() > 0, true);
     ASSERT_TRUE(WaitServing([&] { return !editor->link.IsConnected(); })) << "the link saw the unit go";
-    EXPECT_FALSE(editor->link.IsAlive());
-    const size_t framesBefore = unit.Received().size();
+    ASSERT_TRUE(WaitServing([&] { return !sendAll.IsRunning(); })) << "the send-all ended";
+    const std::vector<Sent> beforeReturn = ReceivedOf(kCmdSetParamValue);
+    EXPECT_EQ(beforeReturn.size(), 99u) << "the cut value is not taken as a frame";
 
-    // The unit comes back: the connection finds it again, and nothing queued for the unit that went
-    // reaches it a second time.
-    unit.faults.unplugAfterAnswerBytes = -1;
+    unit.faults.unplugInEditorFrame = -1;
+    const size_t framesBefore = unit.Received().size();
     unit.Plug();
     ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
     ASSERT_TRUE(DeviceInfoAnswered());
     const std::vector<Sent> after = unit.Received();
     for (size_t i = framesBefore; i < after.size(); ++i)
         EXPECT_EQ(after[i].command, kCmdRequestDeviceInfo) << i;
-    EXPECT_EQ(ReceivedOf(kCmdRequestAllParams).size(), 1u);
 }
 
 TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeavesTheLinkDown)
@@ -206,18 +271,25 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeaves
         const char* name;
         EmulatedUsbUnit::Kind kind;
         EmulatedUsbUnit::Faults faults;
-        const char* advice;
+        std::vector<const char*> advice;
     };
     EmulatedUsbUnit::Faults denied, busy, driver;
     denied.denyAccess = true;
     busy.claimBusy = true;
     driver.kernelDriver = true;
     const Case cases[] = {
-        {"permission denied", EmulatedUsbUnit::Kind::unit, denied,
-         "udev rule /etc/udev/rules.d/60-krx640-7b3d-a701.rules"},
-        {"held by a program", EmulatedUsbUnit::Kind::unit, busy, "in use"},
-        {"held by a kernel driver", EmulatedUsbUnit::Kind::unit, driver, "kernel"},
-        {"wrong endpoints", EmulatedUsbUnit::Kind::interruptEndpoints, {}, "bulk"},
+        {"permission denied",
+         EmulatedUsbUnit::Kind::unit,
+         denied,
+         {"No permission", "udev rule /etc/udev/rules.d/60-krx640-7b3d-a701.rules",
+          "run KRX640DriverInstaller as root (sudo)"}},
+        {"the bootloader without permission",
+         EmulatedUsbUnit::Kind::bootloader,
+         denied,
+         {"udev rule /etc/udev/rules.d/60-krx640-03eb-6124.rules"}},
+        {"held by a program", EmulatedUsbUnit::Kind::unit, busy, {"in use by another program"}},
+        {"held by a kernel driver", EmulatedUsbUnit::Kind::unit, driver, {"held by a kernel driver"}},
+        {"wrong endpoints", EmulatedUsbUnit::Kind::interruptEndpoints, {}, {"bulk OUT and a bulk IN"}},
     };
     UsbLinkManager link;
     for (const Case& c : cases)
@@ -232,7 +304,8 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeaves
         EXPECT_FALSE(link.IsConnected());
         const std::string text = link.GetMessageText().CStr();
         EXPECT_EQ(text.rfind("Can not open device ", 0), 0u) << text;
-        EXPECT_NE(text.find(c.advice), std::string::npos) << text;
+        for (const char* advice : c.advice)
+            EXPECT_NE(text.find(advice), std::string::npos) << text;
         unit.Unplug();
     }
     EXPECT_TRUE(unit.Received().empty());
@@ -244,40 +317,82 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeaves
     EXPECT_TRUE(link.IsConnected());
 }
 
-TEST_F(UsbEmulatedLinkTest, CommandElevenBringsTheBootloaderOnTheBusWhereTheFlashEngineWritesAndLeaves)
+TEST_F(UsbEmulatedLinkTest, AFirmwareUpdateFollowsTheUnitToItsBootloaderOnTheBusAndBack)
 {
+    unit.SetFirmwareVersion(kOldFirmwareVersion);
     unit.Plug();
     ASSERT_TRUE(ConnectEditor());
+    EXPECT_FALSE(editor->watcher.IsFirmwareOk());
     UsbLinkManager& link = editor->link;
+    link.SetAutoReconnect(false); // as the application does around an update: its own scans find the unit
+
+    // The update's commands: command 11, the bootloader found by the scan after the restart, every
+    // image written and read back, the bootloader left and the application found again.
     FlashEngine engine(link);
-    link.SetAutoReconnect(false); // the update's own scans find the restarted unit
-
-    editor->watcher.SendEnterBootloader();
-    ASSERT_TRUE(WaitServing([&] { return !unit.IsPlugged(); })) << "the application left the bus";
-    link.Close();
-    ASSERT_TRUE(WaitServing([&] { return unit.IsPlugged(); })) << "the bootloader came";
-    link.ScanDevices();
-    ASSERT_TRUE(link.IsConnected());
-    EXPECT_EQ(link.GetDeviceState("usb:001:002:03eb:6124"), UsbLinkManager::kServed);
-
-    // The amplifier table: two whole pages and a partial one, each written and read back.
-    const std::vector<char> table(660, 0x5A);
-    ASSERT_TRUE(engine.StartUploadAmplifierTable(table.data(), static_cast<int>(table.size())));
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return engine.IsFlashJobIdle(); }, kWaitMs));
-    EXPECT_STREQ(link.GetMessageText().CStr(), "");
-
-    ASSERT_TRUE(engine.StartExitBootloader());
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return engine.IsFlashJobIdle(); }, kWaitMs));
+    UpdateWithoutSaving host(editor->watcher);
+    FirmwareCommandSet commands(host, engine, link);
+    FirmwareUpdateJob job(host, link, {}, [&](const char* name) { return commands.Find(name); });
+    std::atomic<bool> ended{false};
+    std::thread update(
+        [&]
+        {
+            job.Run();
+            ended.store(true);
+        });
+    const bool endedInTime = WaitServing([&] { return ended.load(); });
+    update.join();
+    FirmwareCommandSet::SetInBootloader(false);
+    ASSERT_TRUE(endedInTime);
+    EXPECT_TRUE(job.IsSuccess()) << job.GetErrorText().CStr();
     EXPECT_STREQ(link.GetMessageText().CStr(), "");
     EXPECT_FALSE(link.IsFlashMode());
-    ASSERT_TRUE(WaitServing([&] { return !unit.IsPlugged(); })) << "the bootloader left the bus";
-    link.Close();
-    ASSERT_TRUE(WaitServing([&] { return unit.IsPlugged(); })) << "the application came back";
+    EXPECT_EQ(link.GetDeviceState("usb:001:002:03eb:6124"), UsbLinkManager::kNotServed)
+        << "the bootloader was served and left";
+    EXPECT_EQ(link.GetDeviceState("usb:001:003:7b3d:a701"), UsbLinkManager::kServed);
+    ASSERT_TRUE(link.IsConnected());
+
+    // The hand-shake after the restart finds the firmware that was flashed.
+    link.SetAutoReconnect(true);
+    editor->watcher.BuildWireIdMaps(true);
+    ASSERT_TRUE(DeviceInfoAnswered());
+    EXPECT_TRUE(editor->watcher.IsFirmwareOk());
+}
+
+TEST_F(UsbEmulatedLinkTest, ClosingTheLinkCancelsItsTransfersAndReleasesTheUnitForTheNextOpen)
+{
+    unit.Plug();
+    UsbLinkManager link;
     link.ScanDevices();
     ASSERT_TRUE(link.IsConnected());
-    EXPECT_EQ(link.GetDeviceState("usb:001:003:7b3d:a701"), UsbLinkManager::kServed);
-    link.SetAutoReconnect(true);
-    EXPECT_TRUE(DeviceInfoAnswered());
+    EXPECT_TRUE(unit.IsClaimed());
+    EXPECT_EQ(unit.WaitingInTransfers(), static_cast<size_t>(PlatformUsbChannel::kInTransfers));
+
+    link.Close();
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_EQ(unit.WaitingInTransfers(), 0u);
+    EXPECT_FALSE(unit.IsClaimed());
+
+    link.ScanDevices();
+    ASSERT_TRUE(link.IsConnected());
+    EXPECT_TRUE(unit.IsClaimed());
+    EXPECT_EQ(unit.WaitingInTransfers(), static_cast<size_t>(PlatformUsbChannel::kInTransfers));
+}
+
+TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsServedBesideAPipeFolderWhoseUnitIsGone)
+{
+    // Pipes that a killed simulated unit left behind, with nobody at their other end.
+    const std::string stale = folder.Child("unit0");
+    ASSERT_EQ(::mkdir(stale.c_str(), 0700), 0);
+    for (const char* pipe : {"/PIPE00", "/PIPE01"})
+        ASSERT_EQ(::mkfifo((stale + pipe).c_str(), 0600), 0);
+    unit.Plug();
+
+    UsbLinkManager link;
+    link.ScanDevices();
+    ASSERT_TRUE(link.IsConnected());
+    EXPECT_EQ(link.GetDeviceState(kUnitPath.c_str()), UsbLinkManager::kServed);
+    EXPECT_EQ(link.GetDeviceCount(), 2) << "the folder's unit is tried first";
+    EXPECT_NE(std::string(link.GetMessageText().CStr()).find(stale), std::string::npos);
 }
 
 TEST_F(UsbEmulatedLinkTest, HotplugTellsTheLinkOfAnArrivingUnitBeforeAnyScan)

@@ -98,6 +98,8 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         outgoing.clear();
         outgoingOffset = 0;
         answerBytes = -1;
+        editorFrames = 0;
+        claimed = false;
         if (kind == Kind::bootloader)
             bootloader.BeginSession();
         gone = false;
@@ -178,6 +180,24 @@ long EmulatedUsbUnit::SentBytes() const
     return sentBytes;
 }
 
+size_t EmulatedUsbUnit::WaitingInTransfers() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return pendingIn.size();
+}
+
+bool EmulatedUsbUnit::IsClaimed() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return claimed;
+}
+
+void EmulatedUsbUnit::SetFirmwareVersion(uint32_t version)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    responder.SetFirmwareVersion(version);
+}
+
 float EmulatedUsbUnit::UnitValue(int wireId) const
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -234,12 +254,18 @@ void EmulatedUsbUnit::HandleIoctl(UMockdevIoctlClient* client)
         return;
     }
     case USBDEVFS_CLAIMINTERFACE:
-        if (faults.claimBusy || faults.kernelDriver)
+        if (faults.claimBusy || faults.kernelDriver || claimed)
+        {
             umockdev_ioctl_client_complete(client, -1, EBUSY);
-        else
-            umockdev_ioctl_client_complete(client, 0, 0);
+            return;
+        }
+        claimed = true;
+        umockdev_ioctl_client_complete(client, 0, 0);
         return;
     case USBDEVFS_RELEASEINTERFACE:
+        claimed = claimed && !current;
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return;
     case USBDEVFS_SETINTERFACE:
     case USBDEVFS_CLEAR_HALT:
     case USBDEVFS_RESET:
@@ -280,9 +306,22 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
     {
         UMockdevIoctlData* buffer =
             umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), urb->buffer_length, nullptr);
-        FromEditor(buffer->data, static_cast<size_t>(urb->buffer_length));
+        if (++editorFrames == faults.unplugInEditorFrame)
+        {
+            // The device goes while the frame is on its way: half of it arrived, the rest is lost.
+            const int half = urb->buffer_length / 2;
+            FromEditor(buffer->data, static_cast<size_t>(half));
+            Finish(data, -ENODEV, half);
+            gone = true;
+            unplugDue = true;
+            FailPendingIn();
+        }
+        else
+        {
+            FromEditor(buffer->data, static_cast<size_t>(urb->buffer_length));
+            Finish(data, 0, urb->buffer_length);
+        }
         g_object_unref(buffer);
-        Finish(data, 0, urb->buffer_length);
         completed.push_back({data, false});
     }
     Feed();

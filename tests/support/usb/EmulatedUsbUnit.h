@@ -51,6 +51,9 @@ public:
         bool kernelDriver = false; ///< a kernel driver holds the interface
         /** Unplug once this many bytes of the answer to "all values" went out; -1: never. */
         long unplugAfterAnswerBytes = -1;
+        /** Unplug while this many frames of the editor's (counted from Plug, from 1) is on its way
+            in: the device takes half of it and goes; -1: never. */
+        long unplugInEditorFrame = -1;
     };
 
     /** Whether this process runs under umockdev's preload library, which the unit needs. */
@@ -80,6 +83,12 @@ public:
     std::string NodePath() const;
     /** Bytes of frames sent to the editor so far. */
     long SentBytes() const;
+    /** IN transfers the editor has submitted and not had back. */
+    size_t WaitingInTransfers() const;
+    /** Whether the editor holds the interface of the device plugged now. */
+    bool IsClaimed() const;
+    /** The firmware version the application reports until a controller image is flashed. */
+    void SetFirmwareVersion(uint32_t version);
     /** The value the unit holds for a wire id (a float value's bits read as a float). */
     float UnitValue(int wireId) const;
 
@@ -121,6 +130,8 @@ private:
     size_t outgoingOffset = 0;                 // bytes of the front one already sent
     long sentBytes = 0;
     long answerBytes = -1; // bytes sent since "all values" was asked for; -1: not asked
+    long editorFrames = 0; // OUT transfers of the editor since Plug
+    bool claimed = false;
     bool unplugDue = false;
     bool restartDue = false;
     uint32_t restartTick = 0;
