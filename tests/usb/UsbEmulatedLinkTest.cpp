@@ -119,6 +119,19 @@ protected:
             });
     }
 
+    /** Plugs the unit that went back in: the connection finds it again, it answers, and nothing
+        queued for it before it went reaches it now (only device-info requests do). */
+    void PlugBackExpectingNothingSentAgain()
+    {
+        const size_t framesBefore = unit.Received().size();
+        unit.Plug();
+        ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
+        ASSERT_TRUE(DeviceInfoAnswered());
+        const std::vector<Sent> after = unit.Received();
+        for (size_t i = framesBefore; i < after.size(); ++i)
+            EXPECT_EQ(after[i].command, kCmdRequestDeviceInfo) << i;
+    }
+
     std::vector<Sent> ReceivedOf(int command) const
     {
         std::vector<Sent> frames = unit.Received();
@@ -175,6 +188,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHandsha
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !ReceivedOf(kCmdParamId).empty(); }, kWaitMs));
 
     std::vector<Sent> frames = unit.Received();
+    EXPECT_EQ(unit.WritesNotOneWholeFrame(), 0);
     const std::vector<int> commands = Commands(frames);
     for (int command : {kCmdRequestDeviceInfo, kCmdCommand3, kCmdCommand12, kCmdRecallPresetForSaving,
                         kCmdPresetInfo, kCmdRequestAllParams})
@@ -221,17 +235,8 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfTheBulkAnswerEndsLikeALostUnitA
         EXPECT_GT(unit.SentBytes(), 0);
         ASSERT_TRUE(WaitServing([&] { return !editor->link.IsConnected(); })) << "the link saw the unit go";
         EXPECT_FALSE(editor->link.IsAlive());
-        const size_t framesBefore = unit.Received().size();
-
-        // The unit comes back: the connection finds it again, and nothing queued for the unit that
-        // went reaches it a second time.
         unit.faults.unplugAfterAnswerBytes = -1;
-        unit.Plug();
-        ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
-        ASSERT_TRUE(DeviceInfoAnswered());
-        const std::vector<Sent> after = unit.Received();
-        for (size_t i = framesBefore; i < after.size(); ++i)
-            EXPECT_EQ(after[i].command, kCmdRequestDeviceInfo) << i;
+        ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
         EXPECT_EQ(ReceivedOf(kCmdRequestAllParams).size(), askedBefore + 1);
     }
 }
@@ -255,13 +260,7 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
     EXPECT_EQ(beforeReturn.size(), 99u) << "the cut value is not taken as a frame";
 
     unit.faults.unplugInEditorFrame = -1;
-    const size_t framesBefore = unit.Received().size();
-    unit.Plug();
-    ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
-    ASSERT_TRUE(DeviceInfoAnswered());
-    const std::vector<Sent> after = unit.Received();
-    for (size_t i = framesBefore; i < after.size(); ++i)
-        EXPECT_EQ(after[i].command, kCmdRequestDeviceInfo) << i;
+    ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
 }
 
 TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeavesTheLinkDown)

@@ -180,6 +180,12 @@ long EmulatedUsbUnit::SentBytes() const
     return sentBytes;
 }
 
+long EmulatedUsbUnit::WritesNotOneWholeFrame() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return writesNotOneWholeFrame;
+}
+
 size_t EmulatedUsbUnit::WaitingInTransfers() const
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -400,6 +406,8 @@ void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)
     }
     if (restartDue)
         return; // what follows command 11 reaches no application
+    const bool startsWhole = codec.BufferedBytes() == 0;
+    const size_t framesBefore = received.size();
     codec.Push(bytes, count);
     for (auto decoded = codec.Next(); decoded.kind != SimFrameCodec::Decoded::Kind::none;
          decoded = codec.Next())
@@ -419,9 +427,11 @@ void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)
             restartDue = true;
             restartInto = Kind::bootloader;
             restartTick = PlatformClock::GetTickCount();
-            return;
+            break;
         }
     }
+    if (!startsWhole || received.size() != framesBefore + 1 || codec.BufferedBytes() != 0)
+        ++writesNotOneWholeFrame;
 }
 
 void EmulatedUsbUnit::Feed()

@@ -83,6 +83,8 @@ public:
     std::string NodePath() const;
     /** Bytes of frames sent to the editor so far. */
     long SentBytes() const;
+    /** OUT transfers of the editor to the application that did not carry exactly one whole frame. */
+    long WritesNotOneWholeFrame() const;
     /** IN transfers the editor has submitted and not had back. */
     size_t WaitingInTransfers() const;
     /** Whether the editor holds the interface of the device plugged now. */
@@ -131,6 +133,7 @@ private:
     long sentBytes = 0;
     long answerBytes = -1; // bytes sent since "all values" was asked for; -1: not asked
     long editorFrames = 0; // OUT transfers of the editor since Plug
+    long writesNotOneWholeFrame = 0;
     bool claimed = false;
     bool unplugDue = false;
     bool restartDue = false;
