@@ -27,6 +27,26 @@ std::string Hex16(uint16_t value)
     return text;
 }
 
+/** The endpoints a kind of device has: the bootloader's differ from the application's, so that
+    only endpoints taken from the descriptors reach both. */
+struct Endpoints
+{
+    uint8_t out;
+    uint8_t in;
+};
+
+Endpoints EndpointsOf(EmulatedUsbUnit::Kind kind)
+{
+    return kind == EmulatedUsbUnit::Kind::bootloader ? Endpoints{0x02, 0x81} : Endpoints{0x01, 0x82};
+}
+
+std::string Hex8(uint8_t value)
+{
+    char text[4];
+    std::snprintf(text, sizeof text, "%02x", value);
+    return text;
+}
+
 /** Device, configuration, interface and endpoint descriptors in a row, as sysfs shows them. */
 std::string Descriptors(EmulatedUsbUnit::Kind kind)
 {
@@ -35,11 +55,12 @@ std::string Descriptors(EmulatedUsbUnit::Kind kind)
     const std::string transferType = kind == EmulatedUsbUnit::Kind::interruptEndpoints ? "03" : "02";
     const std::string interval = kind == EmulatedUsbUnit::Kind::interruptEndpoints ? "01" : "00";
     const std::string packet = Hex16(EmulatedUsbUnit::kPacketSize);
+    const Endpoints endpoints = EndpointsOf(kind);
     return "12010002ff000040" + Hex16(id.vendorId) + Hex16(id.productId) + "0001000000" + "01" + // device
-           "09022000010100c032" +                        // configuration
-           "0904000002ff000000" +                        // interface 0
-           "070501" + transferType + packet + interval + // OUT 1
-           "070582" + transferType + packet + interval;  // IN 2
+           "09022000010100c032" +                                            // configuration
+           "0904000002ff000000" +                                            // interface 0
+           "0705" + Hex8(endpoints.out) + transferType + packet + interval + // OUT
+           "0705" + Hex8(endpoints.in) + transferType + packet + interval;   // IN
 }
 } // namespace
 
@@ -298,7 +319,9 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
 {
     UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_urb), nullptr);
     auto* urb = reinterpret_cast<usbdevfs_urb*>(data->data);
-    if (urb->type != USBDEVFS_URB_TYPE_BULK || (urb->endpoint != 0x01 && urb->endpoint != 0x82))
+    const Endpoints endpoints = EndpointsOf(kind);
+    if (urb->type != USBDEVFS_URB_TYPE_BULK ||
+        (urb->endpoint != endpoints.out && urb->endpoint != endpoints.in))
     {
         umockdev_ioctl_client_complete(client, -1, EINVAL);
         g_object_unref(data);

@@ -39,7 +39,7 @@ public:
     enum class Kind
     {
         unit,              ///< the unit's application
-        bootloader,        ///< the unit's bootloader
+        bootloader,        ///< the unit's bootloader, whose endpoints have other addresses
         interruptEndpoints ///< the unit's ids, but interrupt endpoints where the unit has bulk ones
     };
 
