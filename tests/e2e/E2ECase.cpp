@@ -53,6 +53,14 @@ bool E2ECase::StartUnit(const std::vector<std::string>& options)
     return started;
 }
 
+bool E2ECase::StartUsbUnit()
+{
+    std::string error;
+    const bool started = world->StartUsbUnit(error);
+    EXPECT_TRUE(started) << error;
+    return started;
+}
+
 E2EProcess* E2ECase::StartEditor()
 {
     std::string error;
@@ -128,9 +136,10 @@ bool E2ECase::ClickDialogButton(const std::string& title, const E2EDialogs::Butt
     return false;
 }
 
-std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Button& answer)
+std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Button& answer, UnitOn unitOn)
 {
-    if (!StartUnit() || StartEditor() == nullptr)
+    const bool unitStarted = unitOn == UnitOn::usb ? StartUsbUnit() : StartUnit();
+    if (!unitStarted || StartEditor() == nullptr)
         return std::nullopt;
     if (WaitForWindow(kConnectTitle))
         Shot("connect-question");

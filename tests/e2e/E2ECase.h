@@ -54,11 +54,21 @@ protected:
 
     /** Starts the unit (options as krx640-sim takes them); fails the case when it cannot. */
     bool StartUnit(const std::vector<std::string>& options = {});
+    /** Starts the unit on an emulated USB bus instead; fails the case when it cannot. */
+    bool StartUsbUnit();
     /** Starts the editor; fails the case when it cannot. */
     E2EProcess* StartEditor();
+
+    /** Where StartConnected starts the unit. */
+    enum class UnitOn
+    {
+        pipes, ///< the simulated unit on the device folder's pipes
+        usb    ///< the emulated unit on a USB bus
+    };
     /** Unit and editor, and the connect question answered by a click on its button
         (kTakeUnitsData or kSendEditorsData); the main window. */
-    std::optional<E2EWindows::Window> StartConnected(const E2EDialogs::Button& answer);
+    std::optional<E2EWindows::Window> StartConnected(const E2EDialogs::Button& answer,
+                                                     UnitOn unitOn = UnitOn::pipes);
     /** Clicks the button of a dialog with the title once it shows, and waits until it has gone. */
     bool ClickDialogButton(const std::string& title, const E2EDialogs::Button& button,
                            int timeoutMs = kStartupMs);

@@ -30,6 +30,8 @@ public:
     static constexpr int kDeviceInfoCommand = 1;
     static constexpr int kSetParameterCommand = 5;
     static constexpr int kRequestAllCommand = 7;
+    /** The set-parameter frames of a send-all: at least one per value the unit keeps. */
+    static constexpr int kSendAllMinFrames = 400;
 
     explicit E2EUnitLog(std::string path) : path(std::move(path)) {}
 

@@ -16,6 +16,9 @@
 namespace
 {
 constexpr const char* kUnitName = "unit0";
+constexpr const char* kUmockdevPreload = "libumockdev-preload.so.0";
+/** The line in which the USB emulator names its test bed's folder. */
+constexpr const char* kTestbedLine = "UMOCKDEV_DIR=";
 /** The descriptor on which Xvfb tells the display number it chose. */
 constexpr int kDisplayFd = 3;
 
@@ -79,11 +82,17 @@ E2EWorld::~E2EWorld()
 
 std::map<std::string, std::string> E2EWorld::Environment() const
 {
-    return {{"DISPLAY", displayName},
-            {"KRX640_USB_DIR", folder.Child("usb")},
-            {"XDG_CONFIG_HOME", folder.Child("cfg")},
-            {"HOME", folder.Child("home")},
-            {"KRX640_TIME_SCALE", std::to_string(timeScale)}};
+    std::map<std::string, std::string> environment = {{"DISPLAY", displayName},
+                                                      {"KRX640_USB_DIR", folder.Child("usb")},
+                                                      {"XDG_CONFIG_HOME", folder.Child("cfg")},
+                                                      {"HOME", folder.Child("home")},
+                                                      {"KRX640_TIME_SCALE", std::to_string(timeScale)}};
+    if (!usbTestbed.empty())
+    {
+        environment["UMOCKDEV_DIR"] = usbTestbed;
+        environment["LD_PRELOAD"] = kUmockdevPreload;
+    }
+    return environment;
 }
 
 bool E2EWorld::StartDisplay(std::string& error)
@@ -192,6 +201,30 @@ bool E2EWorld::StartUnit(const std::vector<std::string>& options, std::string& e
         return false;
     }
     return true;
+}
+
+bool E2EWorld::StartUsbUnit(std::string& error)
+{
+    E2EProcess::Options start;
+    start.arguments = {TestSupport::BinaryPath("krx640-usb-emulator"), "--log", unitLog.Path()};
+    start.environment = Environment();
+    start.outputPath = folder.Child("unit.out");
+    unlink(unitLog.Path().c_str());
+    if (!unit.Start(start, error))
+        return false;
+    const bool onTheBus = E2EPoll::Until(
+        [&]
+        {
+            std::ifstream file(start.outputPath);
+            for (std::string line; std::getline(file, line) && !file.eof();)
+                if (line.rfind(kTestbedLine, 0) == 0)
+                    usbTestbed = line.substr(std::strlen(kTestbedLine));
+            return !usbTestbed.empty();
+        },
+        kStartMs);
+    if (!onTheBus)
+        error = "the emulated USB unit did not come up";
+    return onTheBus;
 }
 
 void E2EWorld::KillUnit()

@@ -44,6 +44,10 @@ public:
     /** The simulated unit on the world's device folder, with the options; waits until its pipes
         are there. A unit that ran before is started anew on the same pipes (its log starts anew). */
     bool StartUnit(const std::vector<std::string>& options, std::string& error);
+    /** The unit on an emulated USB bus instead (build/bin/krx640-usb-emulator, logging to the
+        same log): the editors started from now on find it through libusb, under umockdev's preload
+        library. Waits until the unit is on the bus. */
+    bool StartUsbUnit(std::string& error);
     /** Ends the unit as a pulled plug would: SIGKILL, its pipes left behind. */
     void KillUnit();
     /** Ends the unit orderly (SIGTERM: it removes its pipes). */
@@ -75,6 +79,7 @@ private:
     TestSupport::TempFolder folder;
     int timeScale = 1;
     std::string displayName;
+    std::string usbTestbed; // umockdev's folder of the emulated USB bus; empty without one
     E2EProcess xvfb;
     E2EProcess windowManager;
     E2EProcess unit;

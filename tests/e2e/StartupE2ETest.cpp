@@ -3,12 +3,6 @@
 
 #include "e2e/E2ECase.h"
 
-namespace
-{
-/** The set-parameter frames of a send-all: at least one per value the unit keeps. */
-constexpr int kSendAllMinFrames = 400;
-} // namespace
-
 TEST_F(E2ECase, StartUpTakingTheUnitsDataGreetsTheUnitAndAsksForEveryValue)
 {
     const auto main = StartConnected(kTakeUnitsData);
@@ -21,7 +15,8 @@ TEST_F(E2ECase, StartUpTakingTheUnitsDataGreetsTheUnitAndAsksForEveryValue)
     EXPECT_EQ(received.front().command, E2EUnitLog::kGreetingCommand);
     EXPECT_GE(World().UnitLog().CountReceived(E2EUnitLog::kDeviceInfoCommand), 1);
     // Taking the unit's data sends none of the editor's values.
-    EXPECT_LT(World().UnitLog().CountReceived(E2EUnitLog::kSetParameterCommand), kSendAllMinFrames);
+    EXPECT_LT(World().UnitLog().CountReceived(E2EUnitLog::kSetParameterCommand),
+              E2EUnitLog::kSendAllMinFrames);
     Shot("connected");
 }
 
@@ -29,7 +24,7 @@ TEST_F(E2ECase, StartUpSendingTheEditorsDataSendsEveryValueToTheUnit)
 {
     const auto main = StartConnected(kSendEditorsData);
     ASSERT_TRUE(main);
-    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kSetParameterCommand, kSendAllMinFrames));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kSetParameterCommand, E2EUnitLog::kSendAllMinFrames));
     EXPECT_EQ(World().UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand), 0);
     Shot("connected");
 }

@@ -183,6 +183,12 @@ void EmulatedUsbUnit::ServeEvents()
         Plug(into);
 }
 
+bool EmulatedUsbUnit::LogFramesTo(const std::string& path, std::string& error)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return log.Open(path, error);
+}
+
 std::vector<FrameBytes::Sent> EmulatedUsbUnit::Received() const
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -438,11 +444,15 @@ void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)
         if (decoded.kind != SimFrameCodec::Decoded::Kind::frame)
             continue;
         received.push_back({decoded.frame.command, decoded.frame.payload});
+        log.Received(decoded.bytes);
         std::vector<SimFrame> replies;
         std::string note;
         responder.Handle(decoded.frame, replies, note);
         for (const SimFrame& reply : replies)
+        {
             outgoing.push_back(SimFrameCodec::Encode(reply));
+            log.Sent(outgoing.back());
+        }
         if (decoded.frame.command == SimCommand::kAllValuesRequest && answerBytes < 0)
             answerBytes = 0;
         if (decoded.frame.command == SimCommand::kEnterBootloader)

@@ -2,6 +2,7 @@
 
 #include "SimBootloader.h"
 #include "SimFrameCodec.h"
+#include "SimFrameLog.h"
 #include "SimResponder.h"
 #include "platform/UsbUnitIds.h"
 #include "support/FrameBytes.h"
@@ -77,6 +78,9 @@ public:
 
     Faults faults;
 
+    /** Writes every frame the application receives and sends to the file, as the simulated unit's
+        log does; false with a reason when the file cannot be opened. */
+    bool LogFramesTo(const std::string& path, std::string& error);
     /** Every frame the application received, in order. */
     std::vector<FrameBytes::Sent> Received() const;
     /** The bus's device node of the device plugged now (in the test bed). */
@@ -120,6 +124,7 @@ private:
 
     mutable std::mutex lock; // guards everything below
     SimFrameCodec codec;
+    SimFrameLog log;
     Kind kind = Kind::unit;
     bool plugged = false;
     bool gone = true; // the current node's device has left (or none was plugged)

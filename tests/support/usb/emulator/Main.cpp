@@ -1,0 +1,64 @@
+// krx640-usb-emulator: a KRX-640 on an emulated USB bus for the end-to-end cases, in a process of its
+// own. It makes umockdev's test bed, plugs the unit in and prints "UMOCKDEV_DIR=<folder>" once the unit
+// is there; a program started with that variable and LD_PRELOAD=libumockdev-preload.so.0 finds the
+// unit through libusb, and its transfers are answered here. Runs until SIGTERM or SIGINT.
+//
+// usage: krx640-usb-emulator [--log PATH]   (the frames, as krx640-sim --log writes them)
+
+#include "platform/PlatformClock.h"
+#include "support/usb/EmulatedUsbUnit.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+/** How often the bus's events (the restarts of a firmware update) are looked at. */
+constexpr uint32_t kServeStepMs = 5;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int)
+{
+    stopRequested = 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string logPath;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
+        {
+            logPath = argv[++i];
+        }
+        else
+        {
+            std::fprintf(stderr, "usage: krx640-usb-emulator [--log PATH]\n");
+            return 2;
+        }
+    }
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    EmulatedUsbUnit unit;
+    std::string error;
+    if (!logPath.empty() && !unit.LogFramesTo(logPath, error))
+    {
+        std::fprintf(stderr, "krx640-usb-emulator: %s\n", error.c_str());
+        return 1;
+    }
+    unit.Plug();
+    std::printf("UMOCKDEV_DIR=%s\n", std::getenv("UMOCKDEV_DIR"));
+    std::fflush(stdout);
+    while (stopRequested == 0)
+    {
+        unit.ServeEvents();
+        PlatformClock::Sleep(kServeStepMs);
+    }
+    return 0;
+}
