@@ -1,5 +1,7 @@
 #include "platform/PlatformUsbChannel.h"
 
+#include "platform/PlatformUsbHost.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -13,14 +15,17 @@ void LIBUSB_CALL OnInTransferDone(libusb_transfer* transfer)
 }
 } // namespace
 
-PlatformUsbChannel::PlatformUsbChannel(libusb_device_handle* opened, int claimedInterface, uint8_t out,
-                                       uint8_t in, int packet)
-    : handle(opened), interfaceNumber(claimedInterface), outEndpoint(out), inEndpoint(in), packetSize(packet)
+PlatformUsbChannel::PlatformUsbChannel(PlatformUsbHost& usbHost, libusb_device_handle* opened,
+                                       int claimedInterface, uint8_t out, uint8_t in, int packet)
+    : host(usbHost), handle(opened), device(libusb_get_device(opened)), interfaceNumber(claimedInterface),
+      outEndpoint(out), inEndpoint(in), packetSize(packet)
 {
+    host.Remember(this);
 }
 
 PlatformUsbChannel::~PlatformUsbChannel()
 {
+    host.Forget(this); // before anything goes: the host's event thread may be telling this channel
     std::unique_lock<std::mutex> hold(lock);
     closing = true;
     for (libusb_transfer* transfer : transfers)
@@ -93,6 +98,12 @@ void PlatformUsbChannel::InTransferDone(libusb_transfer* transfer)
     if (!again)
         --inFlight;
     changed.notify_all();
+}
+
+void PlatformUsbChannel::DeviceLeft()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    Fail(true);
 }
 
 void PlatformUsbChannel::Fail(bool deviceGone)

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+class PlatformUsbHost;
+struct libusb_device;
 struct libusb_device_handle;
 struct libusb_transfer;
 
@@ -17,10 +19,12 @@ struct libusb_transfer;
     it comes, by the host's event thread, into a buffer that Read takes from.
 
     A transfer that fails (the unit unplugged, an endpoint halted, a device error) ends the reading:
-    Read gives what was collected and then -1, and PeerGone says so when the device has gone. A write
-    is bounded by kWriteTimeoutMs and never repeated. Read, WaitReadable, Write and PeerGone belong to
-    one thread; the event thread only fills the buffer. Destruction cancels the IN transfers, waits
-    for them (at most kCancelWaitMs), releases the interface and closes the device. */
+    Read gives what was collected and then -1, and PeerGone says so when the device has gone, as its
+    transfers or the host's hot-plug tell. A write is bounded by kWriteTimeoutMs and never repeated.
+    Read, WaitReadable, Write and PeerGone belong to one thread; the event thread only fills the
+    buffer and marks the device gone. The host knows the channel from construction to destruction,
+    which cancels the IN transfers, waits for them (at most kCancelWaitMs), releases the interface and
+    closes the device. */
 class PlatformUsbChannel final : public PlatformDeviceChannel
 {
 public:
@@ -28,9 +32,10 @@ public:
     static constexpr unsigned kWriteTimeoutMs = 1000;
     static constexpr int kCancelWaitMs = 1000;
 
-    /** Takes over an opened handle whose interface is claimed; Start submits the IN transfers. */
-    PlatformUsbChannel(libusb_device_handle* handle, int interfaceNumber, uint8_t outEndpoint,
-                       uint8_t inEndpoint, int packetSize);
+    /** Takes over an opened handle whose interface is claimed; Start submits the IN transfers. The
+        host must outlive the channel. */
+    PlatformUsbChannel(PlatformUsbHost& host, libusb_device_handle* handle, int interfaceNumber,
+                       uint8_t outEndpoint, uint8_t inEndpoint, int packetSize);
     ~PlatformUsbChannel() override;
     PlatformUsbChannel(const PlatformUsbChannel&) = delete;
     PlatformUsbChannel& operator=(const PlatformUsbChannel&) = delete;
@@ -45,12 +50,17 @@ public:
 
     /** An IN transfer ended (event thread). */
     void InTransferDone(libusb_transfer* transfer);
+    /** The device has left the bus (event thread). */
+    void DeviceLeft();
+    libusb_device* GetDevice() const { return device; }
 
 private:
     /** Marks the reading ended; gone when the device has left. Caller holds lock. */
     void Fail(bool deviceGone);
 
+    PlatformUsbHost& host;
     libusb_device_handle* const handle;
+    libusb_device* const device; // the handle's, referenced by it
     const int interfaceNumber;
     const uint8_t outEndpoint;
     const uint8_t inEndpoint;

@@ -104,15 +104,19 @@ int SystemError(int libusbError)
 }
 } // namespace
 
-/** libusb's callbacks into the host. */
+/** libusb's callbacks into the host, on the event thread. */
 struct PlatformUsbHostEvents
 {
-    static int LIBUSB_CALL Arrived(libusb_context*, libusb_device* device, libusb_hotplug_event, void* host)
+    static int LIBUSB_CALL Plugged(libusb_context*, libusb_device* device, libusb_hotplug_event event,
+                                   void* context)
     {
+        auto* host = static_cast<PlatformUsbHost*>(context);
         libusb_device_descriptor descriptor = {};
-        if (libusb_get_device_descriptor(device, &descriptor) == 0 &&
-            IsUnitId(descriptor.idVendor, descriptor.idProduct))
-            static_cast<PlatformUsbHost*>(host)->CountArrival();
+        if (event == LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT)
+            host->DeviceLeft(device);
+        else if (libusb_get_device_descriptor(device, &descriptor) == 0 &&
+                 IsUnitId(descriptor.idVendor, descriptor.idProduct))
+            host->CountArrival();
         return 0; // stay registered
     }
 };
@@ -152,10 +156,11 @@ libusb_context* PlatformUsbHost::Context()
     if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0)
     {
         libusb_hotplug_callback_handle handle = 0;
+        const int events = LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT;
         hotplugRegistered = libusb_hotplug_register_callback(
-                                context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, LIBUSB_HOTPLUG_NO_FLAGS,
+                                context, static_cast<libusb_hotplug_event>(events), LIBUSB_HOTPLUG_NO_FLAGS,
                                 LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-                                PlatformUsbHostEvents::Arrived, this, &handle) == LIBUSB_SUCCESS;
+                                PlatformUsbHostEvents::Plugged, this, &handle) == LIBUSB_SUCCESS;
         hotplugHandle = handle;
     }
     eventThread = std::thread([this] { HandleEvents(); });
@@ -169,6 +174,26 @@ void PlatformUsbHost::HandleEvents()
         timeval turn = {0, kEventTurnMicroseconds};
         libusb_handle_events_timeout_completed(context, &turn, nullptr);
     }
+}
+
+void PlatformUsbHost::DeviceLeft(libusb_device* device)
+{
+    std::lock_guard<std::mutex> hold(channelsLock);
+    for (PlatformUsbChannel* channel : openChannels)
+        if (channel->GetDevice() == device)
+            channel->DeviceLeft();
+}
+
+void PlatformUsbHost::Remember(PlatformUsbChannel* channel)
+{
+    std::lock_guard<std::mutex> hold(channelsLock);
+    openChannels.push_back(channel);
+}
+
+void PlatformUsbHost::Forget(PlatformUsbChannel* channel)
+{
+    std::lock_guard<std::mutex> hold(channelsLock);
+    openChannels.erase(std::remove(openChannels.begin(), openChannels.end(), channel), openChannels.end());
 }
 
 std::vector<std::string> PlatformUsbHost::EnumerateUnitPaths(size_t maxPaths)
@@ -280,7 +305,7 @@ std::unique_ptr<PlatformDeviceChannel> PlatformUsbHost::Open(const std::string& 
         return nullptr;
     }
 
-    auto channel = std::make_unique<PlatformUsbChannel>(handle, bulk.number, bulk.outEndpoint,
+    auto channel = std::make_unique<PlatformUsbChannel>(*this, handle, bulk.number, bulk.outEndpoint,
                                                         bulk.inEndpoint, bulk.packetSize);
     error = channel->Start();
     if (error != 0)

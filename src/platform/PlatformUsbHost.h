@@ -11,10 +11,13 @@
 #include <vector>
 
 struct libusb_context;
+struct libusb_device;
+class PlatformUsbChannel;
 
 /** The units attached by USB, reached from user space through libusb: finds them by their vendor
-    and product ids (UsbUnitIds), opens one as a channel, and counts the arrivals that libusb's
-    hot-plug reports where it has hot-plug.
+    and product ids (UsbUnitIds), opens one as a channel, and follows libusb's hot-plug where it has
+    it: it counts the units arriving, and a unit leaving ends its open channel as gone, whatever its
+    transfers met on the way out.
 
     A unit's device path is "usb:BUS:ADDRESS:VENDOR:PRODUCT" (decimal bus and address, hexadecimal
     ids), so that a unit that left and came back (as its bootloader, say) has a new path. libusb is
@@ -48,12 +51,20 @@ public:
 
 private:
     friend struct PlatformUsbHostEvents;
+    friend class PlatformUsbChannel;
 
     /** Starts libusb and the event thread once; false when libusb cannot be used. */
     libusb_context* Context();
     void HandleEvents();
     void CountArrival() { arrivals.fetch_add(1); }
+    /** A device left the bus (event thread): its open channels learn that it has gone. */
+    void DeviceLeft(libusb_device* device);
+    /** Open channels, told of their device's leaving; a channel forgets itself before it closes. */
+    void Remember(PlatformUsbChannel* channel);
+    void Forget(PlatformUsbChannel* channel);
 
+    std::mutex channelsLock; // guards openChannels
+    std::vector<PlatformUsbChannel*> openChannels;
     std::mutex startLock; // guards the start of libusb
     libusb_context* context = nullptr;
     bool startFailed = false;

@@ -263,6 +263,33 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
     ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
 }
 
+TEST_F(UsbEmulatedLinkTest, AUnitThatLeavesTheBusClosesTheLinkWhateverItsTransfersMet)
+{
+    struct Case
+    {
+        const char* name;
+        bool busErrors;
+    };
+    const Case cases[] = {
+        {"its transfers end as a gone device's", false},
+        {"its transfers end with bus errors", true},
+    };
+    UsbLinkManager link;
+    // As during a firmware update: no count of failed reads closes the link, only the unit's leaving.
+    link.SetAutoReconnect(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        unit.faults.busErrorsOnUnplug = c.busErrors;
+        unit.Plug();
+        link.ScanDevices();
+        ASSERT_TRUE(link.IsConnected());
+        unit.Unplug();
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+        link.Close();
+    }
+}
+
 TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeavesTheLinkDown)
 {
     struct Case

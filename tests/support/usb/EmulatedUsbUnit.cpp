@@ -404,9 +404,10 @@ void EmulatedUsbUnit::Finish(UMockdevIoctlData* data, int status, int length)
 
 void EmulatedUsbUnit::FailPendingIn()
 {
+    const int status = faults.busErrorsOnUnplug ? -EPROTO : -ENODEV;
     for (const Urb& urb : pendingIn)
     {
-        Finish(urb.data, -ENODEV, 0);
+        Finish(urb.data, status, 0);
         completed.push_back(urb);
     }
     pendingIn.clear();

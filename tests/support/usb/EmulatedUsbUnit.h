@@ -55,6 +55,9 @@ public:
         /** Unplug while this many frames of the editor's (counted from Plug, from 1) is on its way
             in: the device takes half of it and goes; -1: never. */
         long unplugInEditorFrame = -1;
+        /** An unplug ends the waiting IN transfers with bus errors, as a device dropping off the
+            bus may, rather than as transfers of a device that has gone. */
+        bool busErrorsOnUnplug = false;
     };
 
     /** Whether this process runs under umockdev's preload library, which the unit needs. */
@@ -113,7 +116,8 @@ private:
     void FromEditor(const uint8_t* bytes, size_t count);
     /** Fills waiting IN transfers with what the unit has to send. Caller holds lock. */
     void Feed();
-    /** Ends every waiting IN transfer as an unplugged device's. Caller holds lock. */
+    /** Ends every waiting IN transfer as an unplugged device's (see busErrorsOnUnplug). Caller
+        holds lock. */
     void FailPendingIn();
     static void Finish(UMockdevIoctlData* urb, int status, int length);
 
