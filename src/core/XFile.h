@@ -21,7 +21,7 @@ public:
     /** Either bit: create the file, emptying an existing one (wins over kOpenAlways). */
     static constexpr int kCreateAlways = 0x20;
     static constexpr int kCreateAlwaysToo = 0x80;
-    /** Flags of a fresh application log and of XString::SaveToFile. */
+    /** Flags of a fresh application log. */
     static constexpr int kReadWriteCreate = kRead | kWrite | kOpenAlways | kCreateAlwaysToo;
     /** Flags of an application log that appends. */
     static constexpr int kReadWriteOpenAlways = kRead | kWrite | kOpenAlways;

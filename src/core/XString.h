@@ -260,8 +260,10 @@ public:
         file cannot be opened, is too large or cannot be read; false with the text unchanged for an
         empty file. */
     bool LoadFromFile(const char* path);
-    /** Writes the characters (no zero) to the file, created anew. False for an empty text, a failed
-        open or when not every character could be written. */
+    /** Makes the characters (no zero) the file's whole content, through a temporary file beside it
+        that is renamed over it once on disk (PlatformFileSystem::ReplaceFileContent), so the old
+        file stays whole on any failure or crash. False for an empty text or when the file could
+        not be written. */
     bool SaveToFile(const char* path) const;
 
     /** Two lower-case hex digits per byte; group >= 1 puts a blank between groups of that many

@@ -1,6 +1,7 @@
-// Whole-file load and save of XString, kept apart from the string code because it needs XFile.
+// Whole-file load and save of XString, kept apart from the string code because it needs the file system.
 #include "core/XFile.h"
 #include "core/XString.h"
+#include "platform/PlatformFileSystem.h"
 
 #include <limits>
 
@@ -32,11 +33,9 @@ bool XString::LoadFromFile(const char* path)
 bool XString::SaveToFile(const char* path) const
 {
     const int length = Length();
-    if (length == 0)
+    if (length == 0 || path == nullptr)
         return false;
-    XFile file(path);
-    if (file.Open(XFile::kReadWriteCreate) != 0)
-        return false;
-    const bool written = file.Write(CStr(), length) == length;
-    return file.Close() == 0 && written;
+    // Never written in place: a crash or a full disk leaves the old file whole.
+    return PlatformFileSystem::ReplaceFileContent(path, CStr(), static_cast<size_t>(length)) ==
+           PlatformFileSystem::kOk;
 }

@@ -4,36 +4,6 @@
 
 #include <string>
 
-namespace
-{
-std::string Slashed(const XString& path)
-{
-    std::string text(path.CStr());
-    for (char& c : text)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    return text;
-}
-
-std::string WithTrailingSlash(std::string text)
-{
-    if (text.empty() || text.back() != '/')
-        text += '/';
-    return text;
-}
-} // namespace
-
-bool PathLiesUnder(const XString& path, const XString& folder)
-{
-    if (path.IsEmpty() || folder.IsEmpty())
-        return false;
-    const std::string inside = WithTrailingSlash(Slashed(path));
-    const std::string above = WithTrailingSlash(Slashed(folder));
-    return inside.compare(0, above.size(), above) == 0;
-}
-
 XString DriveRootOf(const XString& path)
 {
     if (path.IsEmpty())
@@ -41,10 +11,12 @@ XString DriveRootOf(const XString& path)
     std::string best = "/";
     for (const PlatformFileSystem::DriveRoot& drive : PlatformFileSystem::GetDriveRoots())
     {
-        const std::string root = WithTrailingSlash(drive.mountPoint);
-        if (root.size() > best.size() && PathLiesUnder(path, XString(root.c_str())))
-            best = root;
+        if (drive.mountPoint.size() > best.size() &&
+            PlatformFileSystem::PathLiesUnder(path.CStr(), drive.mountPoint.c_str()))
+            best = drive.mountPoint;
     }
+    if (best.back() != '/')
+        best += '/';
     XString root(best.c_str());
     root.ReplaceChar('/', '\\');
     return root;

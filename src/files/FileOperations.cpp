@@ -6,6 +6,8 @@
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformFileTree.h"
 
+#include <cerrno>
+
 namespace
 {
 using FS = PlatformFileSystem;
@@ -44,10 +46,8 @@ int32_t CopyOrMoveFile(const char* source, const char* target, bool copy, bool f
 int32_t MoveFolder(const char* source, const char* target, bool replace, bool writeThrough)
 {
     if (source == nullptr || target == nullptr || !FS::PathIsFolder(source))
-        return FS::kFailed;
-    if (!replace && Tree::PathExists(target))
-        return FS::kFailed;
-    if (Tree::MoveTree(source, target, writeThrough) != FS::kOk)
+        return FS::Failed(ENOTDIR);
+    if (Tree::MoveTree(source, target, replace, writeThrough) != FS::kOk)
         return FS::kFailed;
     NotifySourceThenTarget(source, target);
     return FS::kOk;
@@ -56,7 +56,7 @@ int32_t MoveFolder(const char* source, const char* target, bool replace, bool wr
 int32_t MoveFileOrFolder(const char* source, const char* target, bool replace)
 {
     if (!Tree::PathExists(source))
-        return FS::kFailed;
+        return FS::Failed(ENOENT);
     if (FS::PathIsFolder(source))
         return MoveFolder(source, target, replace, true);
     const int32_t result = CopyOrMoveFile(source, target, false, !replace);
@@ -74,13 +74,13 @@ int32_t ShellCopyOrMove(const char* source, const char* target, bool copy, bool 
         XString name;
         XString(source).ReplaceCharCopy('/', '\\').GetLastComponent(name);
         if (name.IsEmpty())
-            return FS::kFailed;
+            return FS::Failed(EINVAL);
         destination.ReplaceChar('/', '\\');
         destination.AddTrailingBackslash();
         destination += name;
     }
-    const int32_t result =
-        copy ? Tree::CopyTree(source, destination.CStr()) : Tree::MoveTree(source, destination.CStr(), false);
+    const int32_t result = copy ? Tree::CopyTree(source, destination.CStr())
+                                : Tree::MoveTree(source, destination.CStr(), true, false);
     if (result != FS::kOk)
         return FS::kFailed;
     if (!copy)
@@ -93,7 +93,9 @@ int32_t ShellDelete(const char* path)
 {
     if (path == nullptr)
         return FS::kNullArgument;
-    if (FS::IsDriveRoot(path) || Tree::DeleteTree(path) != FS::kOk)
+    if (FS::IsDriveRoot(path))
+        return FS::Failed(EBUSY);
+    if (Tree::DeleteTree(path) != FS::kOk)
         return FS::kFailed;
     Notify(path);
     return FS::kOk;
@@ -102,11 +104,11 @@ int32_t ShellDelete(const char* path)
 int32_t CreateFolderPath(const char* path)
 {
     if (path == nullptr)
-        return FS::kFailed;
+        return FS::Failed(EINVAL);
     XString text(path);
     text.ReplaceChar('/', '\\');
     if (text.CharAt(0) != '\\')
-        return FS::kFailed;
+        return FS::Failed(EINVAL);
     XString growing("\\");
     unsigned position = 1;
     while (position < static_cast<unsigned>(text.Length()))
@@ -116,8 +118,10 @@ int32_t CreateFolderPath(const char* path)
             continue;
         growing += component;
         growing += '\\';
-        if (Tree::MakeFolder(growing.CStr()) != FS::kOk || !FS::PathIsFolder(growing.CStr()))
+        if (Tree::MakeFolder(growing.CStr()) != FS::kOk)
             return FS::kFailed;
+        if (!FS::PathIsFolder(growing.CStr()))
+            return FS::Failed(ENOTDIR);
     }
     Notify(GetFolderAbove(growing).CStr());
     return FS::kOk;

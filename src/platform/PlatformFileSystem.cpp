@@ -2,10 +2,13 @@
 
 #include "platform/PlatformFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -24,6 +27,8 @@ constexpr char kLabelFolder[] = "/dev/disk/by-label/";
 /** Name pattern of a copy in progress, beside its target (hidden, short enough for any name). */
 constexpr char kTemporaryName[] = ".krxcopy-XXXXXX";
 constexpr size_t kCopyChunkBytes = 64 * 1024;
+/** The permissions of a new file: read and write for everyone, less the process's mask. */
+constexpr mode_t kNewFileMode = 0666;
 
 constexpr std::array<const char*, 13> kNetworkTypes = {
     "nfs", "nfs4", "cifs",      "smb3",       "smbfs",       "ncpfs", "afs",
@@ -56,29 +61,30 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
-/** An absolute form of the path: resolved through the file system when it exists, else the
-    current folder joined with it as written. */
-std::string AbsolutePath(const std::string& systemPath)
+/** True when the absolute, resolved path is the folder or lies below it (component-wise). */
+bool LiesUnderResolved(const std::string& path, const std::string& folder)
 {
-    if (char* resolved = ::realpath(systemPath.c_str(), nullptr))
-    {
-        std::string result(resolved);
-        std::free(resolved);
-        return result;
-    }
-    if (!systemPath.empty() && systemPath[0] == '/')
-        return systemPath;
-    return PlatformFileSystem::CurrentFolder() + "/" + systemPath;
+    if (path.empty() || folder.empty() || path[0] != '/')
+        return false;
+    if (folder == "/")
+        return true;
+    return path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
-/** True when mountPoint is path itself or a folder above it. */
-bool MountCovers(const std::string& mountPoint, const std::string& path)
+/** The folder part of a system path ("." for a bare name, "/" for a name right below the root). */
+std::string FolderOf(const std::string& path)
 {
-    if (mountPoint == "/")
-        return !path.empty() && path[0] == '/';
-    return path.compare(0, mountPoint.size(), mountPoint) == 0 &&
-           (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
+
+thread_local int lastError = 0;
+
+std::mutex observerLock;
+std::shared_ptr<const PlatformFileSystem::DurableStepObserver> observer; // guarded by observerLock
 
 /** A mount table and volume look-up that tests put in place of the system's. */
 struct VolumeSeam
@@ -159,7 +165,7 @@ const PlatformFileSystem::MountEntry* FindMountOf(const std::vector<PlatformFile
 {
     const PlatformFileSystem::MountEntry* best = nullptr;
     for (const auto& mount : mounts)
-        if (MountCovers(mount.mountPoint, absolutePath) &&
+        if (LiesUnderResolved(absolutePath, mount.mountPoint) &&
             (best == nullptr || mount.mountPoint.size() >= best->mountPoint.size()))
             best = &mount;
     return best;
@@ -259,6 +265,24 @@ private:
     int value;
 };
 
+bool WriteAll(int descriptor, const char* data, size_t size)
+{
+    for (size_t written = 0; written < size;)
+    {
+        const ssize_t put = ::write(descriptor, data + written, size - written);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+        {
+            if (put == 0)
+                errno = EIO;
+            return false;
+        }
+        written += static_cast<size_t>(put);
+    }
+    return true;
+}
+
 bool CopyBytes(int from, int to)
 {
     std::vector<char> buffer(kCopyChunkBytes);
@@ -273,38 +297,43 @@ bool CopyBytes(int from, int to)
                 continue;
             return false;
         }
-        for (ssize_t written = 0; written < got;)
-        {
-            const ssize_t put = ::write(to, buffer.data() + written, static_cast<size_t>(got - written));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                return false;
-            written += put;
-        }
+        if (!WriteAll(to, buffer.data(), static_cast<size_t>(got)))
+            return false;
     }
 }
 
-/** Puts the finished temporary file in the target's place: replacing it, or only when there is
-    no target yet (a hard link fails on an existing name, so no other writer is overwritten). */
-bool PlaceCopy(const std::string& temporary, const std::string& target, bool failIfExists)
+/** Writes the open file to disk, telling the observer; false (errno kept) when the system fails. */
+bool SyncFile(int descriptor, const std::string& path)
 {
-    if (!failIfExists)
-        return ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (::link(temporary.c_str(), target.c_str()) == 0)
+    if (::fsync(descriptor) != 0)
+        return false;
+    PlatformFileSystem::NoteDurableStep(PlatformFileSystem::DurableStep::kFileSynced, path);
+    return true;
+}
+
+/** A temporary file beside target, opened for writing; its name in temporary. */
+int MakeTemporaryBeside(const std::string& target, std::string& temporary)
+{
+    const auto slash = target.find_last_of('/');
+    temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + kTemporaryName;
+    return ::mkostemp(&temporary[0], O_CLOEXEC);
+}
+
+/** Gives the temporary file, on disk already, the target's name (replacing, or only where nothing
+    is) and writes the folder to disk; removes the temporary file when that fails. */
+bool PlaceTemporary(const std::string& temporary, const std::string& target, bool replace)
+{
+    const bool placed = replace ? ::rename(temporary.c_str(), target.c_str()) == 0
+                                : PlatformFileSystem::PlaceWithoutReplacing(temporary, target);
+    if (!placed)
     {
+        const int reason = errno;
         ::unlink(temporary.c_str());
-        return true;
+        errno = reason;
+        return false;
     }
-    if (errno == EEXIST)
-        return false;
-    // File systems without hard links (FAT media): check, then rename.
-    struct stat info
-    {
-    };
-    if (::lstat(target.c_str(), &info) == 0)
-        return false;
-    return ::rename(temporary.c_str(), target.c_str()) == 0;
+    PlatformFileSystem::NoteDurableStep(PlatformFileSystem::DurableStep::kPlaced, target);
+    return PlatformFileSystem::SyncFolderOf(target) == PlatformFileSystem::kOk;
 }
 
 } // namespace
@@ -366,7 +395,7 @@ int32_t PlatformFileSystem::GetDriveKind(const char* path)
         return kDriveNone;
     const auto replacement = CurrentSeam();
     const std::vector<MountEntry> mounts = ReadMountTable(replacement.get());
-    const MountEntry* mount = FindMountOf(mounts, AbsolutePath(SystemPath(path)));
+    const MountEntry* mount = FindMountOf(mounts, ResolvedPath(path));
     return mount != nullptr ? KindOf(*mount, replacement.get()) : kDriveNone;
 }
 
@@ -486,27 +515,37 @@ int32_t PlatformFileSystem::CopyOrMoveFile(const char* source, const char* targe
     if (source == nullptr || target == nullptr)
         return kNullArgument;
     if (!FileExists(source))
+    {
+        lastError = ENOENT;
         return kSourceMissing;
+    }
     const std::string from = SystemPath(source);
     const std::string to = SystemPath(target);
     struct stat info
     {
     };
     if (::stat(from.c_str(), &info) != 0)
+    {
+        lastError = errno;
         return kAttributesUnreadable;
+    }
     if (copy)
         return CopyFileAtSystemPath(from, to, failIfExists);
 
-    if (failIfExists && ::lstat(to.c_str(), &info) == 0)
-        return kFailed;
-    if (::rename(from.c_str(), to.c_str()) == 0)
+    const bool moved =
+        failIfExists ? PlaceWithoutReplacing(from, to) : ::rename(from.c_str(), to.c_str()) == 0;
+    if (moved)
         return kOk;
     if (errno != EXDEV)
-        return kFailed;
-    // Another volume: copy, then delete the source; when that fails both files stay.
+        return Failed(errno);
+    // Another volume: a copy that is on disk, and only then the source goes; when that fails both
+    // files stay.
     if (CopyFileAtSystemPath(from, to, failIfExists) != kOk)
         return kFailed;
-    return ::unlink(from.c_str()) == 0 ? kOk : kFailed;
+    if (::unlink(from.c_str()) != 0)
+        return Failed(errno);
+    NoteDurableStep(DurableStep::kSourceDeleted, from);
+    return kOk;
 }
 
 int32_t PlatformFileSystem::DeleteFileAtPath(const char* path)
@@ -518,10 +557,10 @@ int32_t PlatformFileSystem::DeleteFileAtPath(const char* path)
     {
     };
     if (::lstat(systemPath.c_str(), &info) != 0)
-        return kFailed;
+        return Failed(errno);
     if (S_ISDIR(info.st_mode))
         return kOk;
-    return ::unlink(systemPath.c_str()) == 0 ? kOk : kFailed;
+    return ::unlink(systemPath.c_str()) == 0 ? kOk : Failed(errno);
 }
 
 int32_t PlatformFileSystem::CopyFileAtSystemPath(const std::string& source, const std::string& target,
@@ -531,30 +570,169 @@ int32_t PlatformFileSystem::CopyFileAtSystemPath(const std::string& source, cons
     {
     };
     if (failIfExists && ::lstat(target.c_str(), &targetInfo) == 0)
-        return kFailed;
+        return Failed(EEXIST);
     // Opened without waiting, so that a pipe with no writer cannot block; only a regular file goes on.
     Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat sourceInfo
     {
     };
-    if (input.Get() < 0 || ::fstat(input.Get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
-        return kFailed;
+    if (input.Get() < 0 || ::fstat(input.Get(), &sourceInfo) != 0)
+        return Failed(errno);
+    if (!S_ISREG(sourceInfo.st_mode))
+        return Failed(EINVAL);
 
-    const auto slash = target.find_last_of('/');
-    std::string temporary =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + kTemporaryName;
-    Descriptor output(::mkostemp(&temporary[0], O_CLOEXEC));
+    std::string temporary;
+    Descriptor output(MakeTemporaryBeside(target, temporary));
     if (output.Get() < 0)
-        return kFailed;
+        return Failed(errno);
     const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    const bool written = CopyBytes(input.Get(), output.Get()) &&
-                         ::fchmod(output.Get(), sourceInfo.st_mode & 07777) == 0 &&
-                         ::futimens(output.Get(), times) == 0 && output.Close();
-    if (!written || !PlaceCopy(temporary, target, failIfExists))
+    const bool written =
+        CopyBytes(input.Get(), output.Get()) && ::fchmod(output.Get(), sourceInfo.st_mode & 07777) == 0 &&
+        ::futimens(output.Get(), times) == 0 && SyncFile(output.Get(), temporary) && output.Close();
+    if (!written)
     {
+        const int reason = errno;
         ::unlink(temporary.c_str());
-        return kFailed;
+        return Failed(reason);
     }
+    return PlaceTemporary(temporary, target, !failIfExists) ? kOk : Failed(errno);
+}
+
+int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* data, size_t size)
+{
+    if (path == nullptr || *path == 0 || (data == nullptr && size > 0))
+        return Failed(EINVAL);
+    const std::string target = SystemPath(path);
+    std::string temporary;
+    Descriptor output(MakeTemporaryBeside(target, temporary));
+    if (output.Get() < 0)
+        return Failed(errno);
+    struct stat existing
+    {
+    };
+    const mode_t processMask = ::umask(0);
+    ::umask(processMask);
+    const mode_t mode =
+        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (kNewFileMode & ~processMask);
+    const bool written = WriteAll(output.Get(), static_cast<const char*>(data), size) &&
+                         ::fchmod(output.Get(), mode) == 0 && SyncFile(output.Get(), temporary) &&
+                         output.Close();
+    if (!written)
+    {
+        const int reason = errno;
+        ::unlink(temporary.c_str());
+        return Failed(reason);
+    }
+    return PlaceTemporary(temporary, target, true) ? kOk : Failed(errno);
+}
+
+bool PlatformFileSystem::PlaceWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false; // EEXIST, EXDEV and every real refusal
+    // File systems without that step: a hard link fails on an existing name.
+    if (::link(from.c_str(), to.c_str()) == 0)
+    {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EMLINK)
+        return false;
+    // Nor hard links (FAT media): claim the name, then rename over the claim.
+    const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claim < 0)
+        return false;
+    ::close(claim);
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    const int reason = errno;
+    ::unlink(to.c_str());
+    errno = reason;
+    return false;
+}
+
+std::string PlatformFileSystem::ResolvedPath(const char* path)
+{
+    if (path == nullptr || *path == 0)
+        return std::string();
+    const std::string systemPath = SystemPath(path);
+    std::string current = systemPath[0] == '/' ? std::string("/") : CurrentFolder();
+    size_t position = 0;
+    while (position <= systemPath.size())
+    {
+        const size_t slash = std::min(systemPath.find('/', position), systemPath.size());
+        const std::string name = systemPath.substr(position, slash - position);
+        position = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..")
+        {
+            current = FolderOf(current);
+            continue;
+        }
+        const std::string next = current == "/" ? "/" + name : current + "/" + name;
+        // A link is followed where it leads; what does not exist yet stays as written.
+        char* resolved = ::realpath(next.c_str(), nullptr);
+        current = resolved != nullptr ? std::string(resolved) : next;
+        std::free(resolved);
+    }
+    return current;
+}
+
+bool PlatformFileSystem::PathLiesUnder(const char* path, const char* folder)
+{
+    return LiesUnderResolved(ResolvedPath(path), ResolvedPath(folder));
+}
+
+std::string PlatformFileSystem::LastErrorText()
+{
+    if (lastError == 0)
+        return std::string();
+    char buffer[256] = {};
+    // The GNU form returns the text, which need not be the buffer.
+    return std::string(::strerror_r(lastError, buffer, sizeof buffer));
+}
+
+int PlatformFileSystem::LastError()
+{
+    return lastError;
+}
+
+int32_t PlatformFileSystem::Failed(int errorNumber)
+{
+    lastError = errorNumber != 0 ? errorNumber : EIO;
+    return kFailed;
+}
+
+void PlatformFileSystem::ObserveDurableSteps(DurableStepObserver replacement)
+{
+    auto installed =
+        replacement ? std::make_shared<const DurableStepObserver>(std::move(replacement)) : nullptr;
+    std::lock_guard<std::mutex> hold(observerLock);
+    observer = std::move(installed);
+}
+
+void PlatformFileSystem::NoteDurableStep(DurableStep step, const std::string& path)
+{
+    std::shared_ptr<const DurableStepObserver> current;
+    {
+        std::lock_guard<std::mutex> hold(observerLock);
+        current = observer;
+    }
+    if (current != nullptr)
+        (*current)(step, path);
+}
+
+int32_t PlatformFileSystem::SyncFolderOf(const std::string& path)
+{
+    Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+    if (folder.Get() < 0)
+        return Failed(errno);
+    if (::fsync(folder.Get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS)
+        return Failed(errno);
+    NoteDurableStep(DurableStep::kFolderSynced, path);
     return kOk;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,9 +58,12 @@ public:
     static int32_t GetDriveKind(const char* path);
 
     /** Copies (copy true) or moves one file. failIfExists refuses an existing target (kFailed),
-        else the target is replaced. A copy is written to a temporary file beside the target and
-        renamed over it, so a failed copy never damages an existing target; the copy takes the
-        source's permissions and times. A move between volumes copies, then deletes the source.
+        else the target is replaced; a target that appears while the call runs is never replaced
+        (PlaceWithoutReplacing). A copy is written to a temporary file beside the target, written
+        to disk, renamed over the target and its folder written to disk, so a failed copy never
+        damages an existing target and a crash leaves the old target or the whole copy; the copy
+        takes the source's permissions and times. A move between volumes makes such a copy and
+        deletes the source only once the copy is on disk.
         Results: kOk; kNullArgument for a null path; kSourceMissing when the source is not an
         existing file (a folder included); kAttributesUnreadable; kFailed. */
     static int32_t CopyOrMoveFile(const char* source, const char* target, bool copy, bool failIfExists);
@@ -70,6 +74,59 @@ public:
 
     /** The process's current folder in the system's form; empty on a failure. */
     static std::string CurrentFolder();
+
+    /** The absolute form of a path with every symbolic link in it resolved, as far as it exists;
+        the part that does not exist yet follows as written, its "." and ".." parts taken by their
+        names ("a/new/../b" is "a/b"). '\' or '/' separators; the result has '/' and no trailing
+        '/' ("/" for the root); "" for null or "". */
+    static std::string ResolvedPath(const char* path);
+    /** The one test of "path lies under folder": true when the path is the folder or lies anywhere
+        below it, both taken as ResolvedPath makes them. So "folder/a/../../x" does not lie under
+        folder, nor does anything reached through a symbolic link inside folder that leads out of
+        it. False for null or empty texts. */
+    static bool PathLiesUnder(const char* path, const char* folder);
+
+    /** Writes data as the whole new content of the file at path: into a temporary file beside it,
+        written to disk, then renamed over the old file and the folder written to disk, so that a
+        crash or a failure leaves the old file or the whole new one, never a cut one. The new file
+        has the old one's permissions, else the usual ones less the process's mask. kOk or
+        kFailed (the old file unchanged, no temporary left). */
+    static int32_t ReplaceFileContent(const char* path, const void* data, size_t size);
+
+    /** Puts the file or link at from in the place of to (same volume) unless something is at to:
+        one step of the system where it can, else a hard link then the removal of from, else the
+        name claimed with an exclusive create and then renamed over; never a test followed by a
+        rename, so a file that appears at to meanwhile is never replaced. False (errno EEXIST when
+        to exists) when nothing was moved. System paths. */
+    static bool PlaceWithoutReplacing(const std::string& from, const std::string& to);
+
+    /** The system's reason for the last failure of a file operation of this class or of
+        PlatformFileTree on the calling thread, such as "Permission denied"; "" before any. */
+    static std::string LastErrorText();
+    /** The system's error number behind LastErrorText (0 before any failure). */
+    static int LastError();
+    /** Records errorNumber as the calling thread's last error and returns kFailed; for the
+        platform's file operations. */
+    static int32_t Failed(int errorNumber);
+
+    /** The steps that make a copy safe on disk, in the order they happen, for tests. */
+    enum class DurableStep
+    {
+        kFileSynced,   // a copy's data reached the disk (path: the temporary file)
+        kPlaced,       // the copy took its name (path: the target)
+        kFolderSynced, // the folder that holds the new name reached the disk (path: the target)
+        kVolumeSynced, // the target's whole volume reached the disk (path: the target)
+        kSourceDeleted // a moved source was deleted (path: the source)
+    };
+    using DurableStepObserver = std::function<void(DurableStep step, const std::string& path)>;
+    /** Calls observer at each DurableStep on the thread that takes it, until it is replaced; an
+        empty observer stops. For tests. */
+    static void ObserveDurableSteps(DurableStepObserver observer);
+    /** Tells the observer of a step (nothing without one); for the platform's file operations. */
+    static void NoteDurableStep(DurableStep step, const std::string& path);
+    /** Writes the folder that holds path to disk: kOk, or kFailed when the system reports an error
+        (a file system that cannot write folders to disk on request counts as done). */
+    static int32_t SyncFolderOf(const std::string& path);
 
     /** The copy under CopyOrMoveFile, for paths already in the system's form (names may hold '\'):
         only a regular file is copied (never a pipe or a device, which could block), through a

@@ -55,33 +55,6 @@ bool ReadNames(const std::string& folder, std::vector<std::string>& names)
     return true;
 }
 
-/** The absolute, link-free form of a path that may not exist yet: its longest existing beginning
-    resolved, the rest appended as written. */
-std::string ResolvedLeniently(const std::string& path)
-{
-    if (char* resolved = ::realpath(path.c_str(), nullptr))
-    {
-        std::string result(resolved);
-        std::free(resolved);
-        return result;
-    }
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return Join(FS::CurrentFolder(), path);
-    const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-    return Join(ResolvedLeniently(parent), path.substr(slash + 1));
-}
-
-/** True when target is the folder itself or lies anywhere inside it. */
-bool IsWithin(const std::string& folder, const std::string& target)
-{
-    const std::string outer = ResolvedLeniently(folder);
-    const std::string inner = ResolvedLeniently(target);
-    if (outer == "/" || inner == outer)
-        return true;
-    return inner.compare(0, outer.size() + 1, outer + "/") == 0;
-}
-
 std::string ReadLink(const std::string& path, const struct stat& info)
 {
     // Some file systems report a size of 0 for links: grow until the text fits.
@@ -105,10 +78,12 @@ int32_t CopyLink(const std::string& from, const struct stat& info, const std::st
     {
     };
     if (text.empty())
-        return FS::kFailed;
-    if (LinkStat(to, existing) && (S_ISDIR(existing.st_mode) || ::unlink(to.c_str()) != 0))
-        return FS::kFailed;
-    return ::symlink(text.c_str(), to.c_str()) == 0 ? FS::kOk : FS::kFailed;
+        return FS::Failed(errno);
+    if (LinkStat(to, existing) && S_ISDIR(existing.st_mode))
+        return FS::Failed(EISDIR); // a link never replaces a folder
+    if (LinkStat(to, existing) && ::unlink(to.c_str()) != 0)
+        return FS::Failed(errno);
+    return ::symlink(text.c_str(), to.c_str()) == 0 ? FS::kOk : FS::Failed(errno);
 }
 
 int32_t CopyItem(const std::string& from, const std::string& to)
@@ -120,25 +95,25 @@ int32_t CopyItem(const std::string& from, const std::string& to)
     {
     };
     if (!LinkStat(from, source))
-        return FS::kFailed;
+        return FS::Failed(errno);
     const bool targetExists = LinkStat(to, existing);
     if (S_ISLNK(source.st_mode))
         return CopyLink(from, source, to);
     if (S_ISREG(source.st_mode))
     {
         if (targetExists && S_ISDIR(existing.st_mode))
-            return FS::kFailed;
+            return FS::Failed(EISDIR);
         return FS::CopyFileAtSystemPath(from, to, false);
     }
     if (!S_ISDIR(source.st_mode))
-        return FS::kFailed; // pipes, sockets and devices have no content to copy
+        return FS::Failed(EINVAL); // pipes, sockets and devices have no content to copy
     if (targetExists && !S_ISDIR(existing.st_mode))
-        return FS::kFailed;
+        return FS::Failed(ENOTDIR);
     if (!targetExists && ::mkdir(to.c_str(), (source.st_mode & 07777) | S_IRWXU) != 0)
-        return FS::kFailed;
+        return FS::Failed(errno);
     std::vector<std::string> names;
     if (!ReadNames(from, names))
-        return FS::kFailed;
+        return FS::Failed(errno);
     for (const std::string& name : names)
     {
         const int32_t result = CopyItem(Join(from, name), Join(to, name));
@@ -155,50 +130,65 @@ int32_t DeleteItem(const std::string& path, dev_t parentDevice, bool top)
     {
     };
     if (!LinkStat(path, info))
-        return FS::kFailed;
+        return FS::Failed(errno);
     if (!S_ISDIR(info.st_mode))
-        return ::unlink(path.c_str()) == 0 ? FS::kOk : FS::kFailed;
+        return ::unlink(path.c_str()) == 0 ? FS::kOk : FS::Failed(errno);
     if (!top && info.st_dev != parentDevice)
-        return FS::kFailed;
+        return FS::Failed(EBUSY); // a volume mounted inside
     struct stat parent
     {
     };
     // The root of a volume ("/" included, however written) is never deleted.
     if (top && ::stat((path + "/..").c_str(), &parent) == 0 &&
         (parent.st_dev != info.st_dev || parent.st_ino == info.st_ino))
-        return FS::kFailed;
+        return FS::Failed(EBUSY);
     if (::access(path.c_str(), R_OK | W_OK | X_OK) != 0)
         ::chmod(path.c_str(), (info.st_mode & 07777) | S_IRWXU);
     std::vector<std::string> names;
     if (!ReadNames(path, names))
-        return FS::kFailed;
+        return FS::Failed(errno);
     for (const std::string& name : names)
     {
         const int32_t result = DeleteItem(Join(path, name), info.st_dev, false);
         if (result != FS::kOk)
             return result;
     }
-    return ::rmdir(path.c_str()) == 0 ? FS::kOk : FS::kFailed;
+    return ::rmdir(path.c_str()) == 0 ? FS::kOk : FS::Failed(errno);
 }
 
-/** Writes everything of the volume that holds the path's folder to disk. */
-void SyncVolumeOf(const std::string& path)
+/** Writes everything of the volume that holds the path's folder to disk: kOk, or kFailed when the
+    system reports an error. */
+int32_t SyncVolumeOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
     if (descriptor < 0)
-        return;
-    ::syncfs(descriptor);
+        return FS::Failed(errno);
+    const bool synced = ::syncfs(descriptor) == 0;
+    const int reason = errno;
     ::close(descriptor);
+    if (!synced)
+        return FS::Failed(reason);
+    FS::NoteDurableStep(FS::DurableStep::kVolumeSynced, path);
+    return FS::kOk;
 }
 
-/** Copies, then deletes the source once all of it is there. */
+/** Deletes a moved source (its copy on disk already) and tells the observer. */
+int32_t DeleteMovedSource(const std::string& from)
+{
+    const int32_t deleted = DeleteItem(from, 0, true);
+    if (deleted == FS::kOk)
+        FS::NoteDurableStep(FS::DurableStep::kSourceDeleted, from);
+    return deleted;
+}
+
+/** Copies, then deletes the source once all of the copy is on disk. */
 int32_t CopyThenDelete(const std::string& from, const std::string& to)
 {
-    if (CopyItem(from, to) != FS::kOk)
+    if (CopyItem(from, to) != FS::kOk || SyncVolumeOf(to) != FS::kOk)
         return FS::kFailed;
-    return DeleteItem(from, 0, true);
+    return DeleteMovedSource(from);
 }
 } // namespace
 
@@ -246,14 +236,16 @@ int32_t PlatformFileTree::CopyTree(const char* source, const char* target)
     struct stat info
     {
     };
-    if (from.empty() || to.empty() || !LinkStat(from, info))
-        return FS::kFailed;
-    if (S_ISDIR(info.st_mode) && IsWithin(from, to))
-        return FS::kFailed;
+    if (from.empty() || to.empty())
+        return FS::Failed(ENOENT);
+    if (!LinkStat(from, info))
+        return FS::Failed(errno);
+    if (S_ISDIR(info.st_mode) && FS::PathLiesUnder(to.c_str(), from.c_str()))
+        return FS::Failed(EINVAL); // into itself
     return CopyItem(from, to);
 }
 
-int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool syncVolume)
+int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool replace, bool syncVolume)
 {
     if (source == nullptr || target == nullptr)
         return FS::kNullArgument;
@@ -265,29 +257,46 @@ int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool 
     struct stat existing
     {
     };
-    if (from.empty() || to.empty() || !LinkStat(from, info))
-        return FS::kFailed;
+    if (from.empty() || to.empty())
+        return FS::Failed(ENOENT);
+    if (!LinkStat(from, info))
+        return FS::Failed(errno);
     const bool folder = S_ISDIR(info.st_mode);
-    if (folder && IsWithin(from, to))
-        return FS::kFailed;
+    if (folder && FS::PathLiesUnder(to.c_str(), from.c_str()))
+        return FS::Failed(EINVAL); // into itself
     int32_t result = FS::kFailed;
     if (LinkStat(to, existing))
     {
+        if (!replace)
+            return FS::Failed(EEXIST);
         if (folder != S_ISDIR(existing.st_mode))
-            return FS::kFailed; // never a folder over a file or link, nor the other way round
+            return FS::Failed(folder ? ENOTDIR : EISDIR); // never a folder over a file or link, nor back
         if (folder)
             result = CopyThenDelete(from, to);
         else if (::rename(from.c_str(), to.c_str()) == 0)
             result = FS::kOk;
-        else if (errno == EXDEV)
-            result = CopyThenDelete(from, to);
+        else
+            result = errno == EXDEV ? CopyThenDelete(from, to) : FS::Failed(errno);
     }
-    else if (::rename(from.c_str(), to.c_str()) == 0)
+    else if (replace ? ::rename(from.c_str(), to.c_str()) == 0 : FS::PlaceWithoutReplacing(from, to))
         result = FS::kOk;
-    else if (errno == EXDEV)
+    else if (errno != EXDEV)
+        result = FS::Failed(errno);
+    else if (replace)
         result = CopyThenDelete(from, to);
+    else
+    {
+        // Claim the name first, so that nothing that appears there meanwhile is merged into.
+        const bool claimed = folder ? ::mkdir(to.c_str(), (info.st_mode & 07777) | S_IRWXU) == 0
+                                    : !S_ISLNK(info.st_mode) || !LinkStat(to, existing);
+        result = !claimed ? FS::Failed(errno)
+                 : folder || S_ISLNK(info.st_mode)
+                     ? CopyThenDelete(from, to)
+                     : (FS::CopyFileAtSystemPath(from, to, true) == FS::kOk ? DeleteMovedSource(from)
+                                                                            : FS::kFailed);
+    }
     if (result == FS::kOk && syncVolume)
-        SyncVolumeOf(to);
+        result = SyncVolumeOf(to);
     return result;
 }
 
@@ -296,7 +305,7 @@ int32_t PlatformFileTree::DeleteTree(const char* path)
     if (path == nullptr)
         return FS::kNullArgument;
     const std::string systemPath = SystemPath(path);
-    return systemPath.empty() ? FS::kFailed : DeleteItem(systemPath, 0, true);
+    return systemPath.empty() ? FS::Failed(ENOENT) : DeleteItem(systemPath, 0, true);
 }
 
 int32_t PlatformFileTree::MakeFolder(const char* path)
@@ -308,11 +317,12 @@ int32_t PlatformFileTree::MakeFolder(const char* path)
     {
     };
     if (systemPath.empty())
-        return FS::kFailed;
+        return FS::Failed(ENOENT);
     if (::mkdir(systemPath.c_str(), kNewFolderMode) == 0)
         return FS::kOk;
-    return errno == EEXIST && ::stat(systemPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? FS::kOk
-                                                                                              : FS::kFailed;
+    if (errno != EEXIST)
+        return FS::Failed(errno);
+    return ::stat(systemPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? FS::kOk : FS::Failed(ENOTDIR);
 }
 
 int32_t PlatformFileTree::MakeWritable(const char* path)
@@ -324,6 +334,6 @@ int32_t PlatformFileTree::MakeWritable(const char* path)
     {
     };
     if (systemPath.empty() || ::stat(systemPath.c_str(), &info) != 0)
-        return FS::kFailed;
-    return ::chmod(systemPath.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0 ? FS::kOk : FS::kFailed;
+        return FS::Failed(systemPath.empty() ? ENOENT : errno);
+    return ::chmod(systemPath.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0 ? FS::kOk : FS::Failed(errno);
 }

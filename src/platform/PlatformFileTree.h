@@ -9,7 +9,9 @@
     writable. Nothing here notifies, logs or shows anything.
 
     Paths are 8-bit texts that may use '\' or '/' as separator, as PlatformFileSystem takes them;
-    results are its codes (kOk, kFailed, kNullArgument). No walk ever follows a symbolic link to a
+    results are its codes (kOk, kFailed, kNullArgument), and a failure's reason is its
+    LastErrorText. Files are copied as PlatformFileSystem copies them (on disk before they take
+    their names). No walk ever follows a symbolic link to a
     folder: a link is copied, moved or deleted as the link it is. Every function is thread-safe (no
     state of its own). */
 class PlatformFileTree final
@@ -40,11 +42,13 @@ public:
     static int32_t CopyTree(const char* source, const char* target);
     /** Moves source to target: renamed when target is free and on the same volume; otherwise (the
         target on another volume, or an existing folder that the source folder merges into, as
-        CopyTree) copied, and the source deleted once all of it is copied, so a failure midway
-        leaves the source whole. A file or link replaces an existing file or link. Moving a folder
+        CopyTree) copied, and the source deleted once all of the copy is on disk, so a failure
+        midway or a crash leaves the source whole. With replace, a file or link replaces an
+        existing file or link and a folder merges into an existing folder; without it an existing
+        target is refused (EEXIST), also one that appears while the move runs. Moving a folder
         into itself fails at once, changing nothing. With syncVolume the target's volume is written
         to disk before the call returns. */
-    static int32_t MoveTree(const char* source, const char* target, bool syncVolume);
+    static int32_t MoveTree(const char* source, const char* target, bool replace, bool syncVolume);
     /** Deletes a file or link, or a folder with everything in it; folders that deny their owner
         writing are opened up first. The root of a volume is refused, and a volume mounted inside
         is not entered (the delete fails there). Stops at the first failure: kFailed. */

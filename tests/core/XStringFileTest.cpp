@@ -1,10 +1,13 @@
 #include "core/XString.h"
+#include "platform/PlatformFileSystem.h"
 #include "support/TestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -73,6 +76,29 @@ TEST_F(XStringFileTest, SaveFailures)
     EXPECT_FALSE(XString().SaveToFile(Path("empty.txt").c_str()));
     EXPECT_FALSE(std::ifstream(Path("empty.txt")).good()) << "nothing is created for an empty text";
     EXPECT_FALSE(XString("x").SaveToFile(Path("no/folder/x.txt").c_str()));
+}
+
+TEST_F(XStringFileTest, SavingNeverCutsTheOldFileInPlace)
+{
+    // The new text is on disk under another name before it replaces the old file, so a crash in
+    // between leaves the old file whole; a save that fails leaves it as it was.
+    Put("prefs.txt", "[VERSION]=2\r\nthe old content\r\n");
+    std::vector<std::string> steps;
+    PlatformFileSystem::ObserveDurableSteps(
+        [&steps](PlatformFileSystem::DurableStep step, const std::string& path)
+        {
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            steps.push_back(step == PlatformFileSystem::DurableStep::kFileSynced
+                                ? "synced " + name.substr(0, 9)
+                            : step == PlatformFileSystem::DurableStep::kPlaced ? "placed " + name
+                                                                               : "folder " + name);
+        });
+    EXPECT_TRUE(XString("new").SaveToFile(Path("prefs.txt").c_str()));
+    EXPECT_FALSE(XString("new").SaveToFile(folder.Path().c_str())) << "a folder is never replaced";
+    PlatformFileSystem::ObserveDurableSteps(nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"synced .krxcopy-", "placed prefs.txt", "folder prefs.txt",
+                                               "synced .krxcopy-"}));
+    EXPECT_EQ(Contents("prefs.txt"), "new");
 }
 
 TEST_F(XStringFileTest, RandomBytesLoadUpToTheirFirstZero)

@@ -2,13 +2,22 @@
 
 #include "support/TestSupport.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -393,4 +402,225 @@ TEST_F(VolumeSeamTest, DriveRootsKindsAndLabelsComeFromTheSeam)
     FS::RestoreVolumes();
     EXPECT_FALSE(FS::IsDriveRoot(folder.Child("usb").c_str()));
     EXPECT_EQ(FS::GetDriveRoots().front().mountPoint, "/");
+}
+
+namespace
+{
+/** Records the durable steps of the copies made while it lives (on any thread). */
+class StepRecorder final
+{
+public:
+    StepRecorder()
+    {
+        FS::ObserveDurableSteps(
+            [this](FS::DurableStep step, const std::string& path)
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                steps.emplace_back(step, path);
+            });
+    }
+    ~StepRecorder() { FS::ObserveDurableSteps(nullptr); }
+
+    /** The steps taken, each with the path's last name. */
+    std::vector<std::pair<FS::DurableStep, std::string>> Take()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        std::vector<std::pair<FS::DurableStep, std::string>> names;
+        for (const auto& [step, path] : steps)
+            names.emplace_back(step, path.substr(path.find_last_of('/') + 1));
+        steps.clear();
+        return names;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::pair<FS::DurableStep, std::string>> steps; // guarded by lock
+};
+
+bool IsTemporaryName(const std::string& name)
+{
+    return name.rfind(".krxcopy-", 0) == 0;
+}
+} // namespace
+
+TEST(PlatformFileSystemTest, PathLiesUnderResolvesLinksAndDotDotParts)
+{
+    TestSupport::TempFolder folder;
+    const std::string destination = folder.Child("dest");
+    ::mkdir(destination.c_str(), 0755);
+    ::mkdir((destination + "/sub").c_str(), 0755);
+    ::mkdir(folder.Child("outside").c_str(), 0755);
+    ::mkdir(folder.Child("dest2").c_str(), 0755);
+    ASSERT_EQ(::symlink(folder.Child("outside").c_str(), (destination + "/out").c_str()), 0);
+    ASSERT_EQ(::symlink((destination + "/sub").c_str(), (destination + "/in").c_str()), 0);
+    ASSERT_EQ(::symlink(destination.c_str(), folder.Child("alias").c_str()), 0);
+    struct Case
+    {
+        std::string path;
+        std::string folder;
+        bool under;
+    };
+    const Case cases[] = {
+        {destination + "/a.txt", destination, true},
+        {destination, destination, true},
+        {destination + "/", destination + "//", true},
+        {destination + "\\sub\\new\\b.txt", destination, true},
+        {destination + "/new/../sub/c", destination, true},
+        {destination + "/in/x.txt", destination, true}, // a link that stays inside
+        {folder.Child("alias") + "/x.txt", destination, true},
+        {destination + "/x", folder.Child("alias"), true},
+        {destination + "/../victim/notes.txt", destination, false},
+        {destination + "/a/../../x", destination, false},
+        {destination + "/new/deeper/../../../x", destination, false},
+        {destination + "/out/notes.txt", destination, false}, // a link inside that leads out
+        {destination + "/out", destination, false},
+        {folder.Child("dest2") + "/x", destination, false}, // a name that only begins the same
+        {"/etc/passwd", destination, false},
+        {destination + "/x", "/", true},
+        {"", destination, false},
+        {destination, "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FS::PathLiesUnder(c.path.c_str(), c.folder.c_str()), c.under)
+            << c.path << " under " << c.folder;
+    EXPECT_FALSE(FS::PathLiesUnder(nullptr, destination.c_str()));
+    EXPECT_EQ(FS::ResolvedPath((destination + "/new/../out/n.txt").c_str()),
+              folder.Child("outside") + "/n.txt");
+}
+
+TEST(PlatformFileSystemTest, ACopyIsOnDiskBeforeItTakesItsNameAndAMoveDeletesItsSourceOnlyAfter)
+{
+    TestSupport::TempFolder folder;
+    const std::string source = folder.Child("a.bin");
+    WriteText(source, "content");
+    StepRecorder recorder;
+    using Step = FS::DurableStep;
+
+    ASSERT_EQ(FS::CopyOrMoveFile(source.c_str(), folder.Child("b.bin").c_str(), true, false), FS::kOk);
+    const auto copied = recorder.Take();
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied[0].first, Step::kFileSynced);
+    EXPECT_TRUE(IsTemporaryName(copied[0].second)) << "the data is on disk under its temporary name";
+    EXPECT_EQ(copied[1], std::make_pair(Step::kPlaced, std::string("b.bin")));
+    EXPECT_EQ(copied[2], std::make_pair(Step::kFolderSynced, std::string("b.bin")));
+
+    // A copy that cannot take its name leaves neither its data nor a step beyond the sync.
+    EXPECT_EQ(FS::CopyOrMoveFile(source.c_str(), folder.Child("b.bin").c_str(), true, true), FS::kFailed);
+    for (const auto& step : recorder.Take())
+        EXPECT_NE(step.first, Step::kPlaced);
+    EXPECT_EQ(CountEntries(folder.Path()), 2);
+
+    const std::string otherVolume = "/dev/shm";
+    struct stat here
+    {
+    };
+    struct stat there
+    {
+    };
+    if (::stat(folder.Path().c_str(), &here) != 0 || ::stat(otherVolume.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev || ::access(otherVolume.c_str(), W_OK) != 0)
+        GTEST_SKIP() << "no second writable volume";
+    const std::string target = otherVolume + "/krx-durable-test-" + std::to_string(::getpid());
+    ASSERT_EQ(FS::CopyOrMoveFile(source.c_str(), target.c_str(), false, true), FS::kOk);
+    const auto moved = recorder.Take();
+    ::unlink(target.c_str());
+    ASSERT_EQ(moved.size(), 4u);
+    EXPECT_EQ(moved[0].first, Step::kFileSynced);
+    EXPECT_EQ(moved[1].first, Step::kPlaced);
+    EXPECT_EQ(moved[2].first, Step::kFolderSynced);
+    EXPECT_EQ(moved[3], std::make_pair(Step::kSourceDeleted, std::string("a.bin")));
+}
+
+TEST(PlatformFileSystemTest, AMoveWithoutReplaceNeverReplacesAFileThatAppearsMeanwhile)
+{
+    // Another writer creates the target (exclusively) while the move runs: whatever the order, one
+    // of the two fails and neither's file is lost.
+    TestSupport::TempFolder folder;
+    constexpr int kRounds = 300;
+    int movesDone = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const std::string source = folder.Child("mine" + std::to_string(round));
+        const std::string target = folder.Child("target" + std::to_string(round));
+        WriteText(source, "mine");
+        std::atomic<bool> go{false};
+        bool theirsCreated = false;
+        std::thread other(
+            [&]
+            {
+                while (!go.load())
+                {
+                }
+                const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd >= 0)
+                {
+                    theirsCreated = ::write(fd, "theirs", 6) == 6;
+                    ::close(fd);
+                }
+            });
+        go.store(true);
+        const int32_t moved = FS::CopyOrMoveFile(source.c_str(), target.c_str(), false, true);
+        other.join();
+        SCOPED_TRACE(round);
+        EXPECT_NE(moved == FS::kOk, theirsCreated) << "exactly one of the two got the name";
+        EXPECT_EQ(ReadText(target), moved == FS::kOk ? "mine" : "theirs");
+        EXPECT_EQ(FS::FileExists(source.c_str()), moved != FS::kOk) << "a refused move keeps its source";
+        movesDone += moved == FS::kOk ? 1 : 0;
+    }
+    RecordProperty("movesDone", movesDone);
+}
+
+TEST(PlatformFileSystemTest, ReplacingAFileWritesItWholeOrLeavesTheOldOne)
+{
+    TestSupport::TempFolder folder;
+    const std::string path = folder.Child("prefs.txt");
+    WriteText(path, "the old, longer content");
+    ::chmod(path.c_str(), 0600);
+    StepRecorder recorder;
+    ASSERT_EQ(FS::ReplaceFileContent(path.c_str(), "new", 3), FS::kOk);
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_EQ(ModeOf(path), 0600u) << "the old file's permissions";
+    const auto steps = recorder.Take();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].first, FS::DurableStep::kFileSynced);
+    EXPECT_EQ(steps[1].first, FS::DurableStep::kPlaced);
+    EXPECT_EQ(steps[2].first, FS::DurableStep::kFolderSynced);
+
+    // A folder where the file should be, and a folder that is not there: nothing changes.
+    ::mkdir(folder.Child("taken").c_str(), 0755);
+    WriteText(folder.Child("taken/inside"), "kept");
+    EXPECT_EQ(FS::ReplaceFileContent(folder.Child("taken").c_str(), "x", 1), FS::kFailed);
+    EXPECT_EQ(ReadText(folder.Child("taken/inside")), "kept");
+    EXPECT_EQ(FS::ReplaceFileContent(folder.Child("no/such/file").c_str(), "x", 1), FS::kFailed);
+    EXPECT_EQ(FS::LastErrorText(), "No such file or directory");
+    EXPECT_EQ(CountEntries(folder.Path()), 2) << "no temporary file is left behind";
+}
+
+TEST(PlatformFileSystemTest, AFailureLeavesTheSystemsReasonOnItsThread)
+{
+    TestSupport::TempFolder folder;
+    WriteText(folder.Child("file"), "x");
+    ::mkdir(folder.Child("sub").c_str(), 0755);
+    struct Case
+    {
+        std::function<int32_t()> operation;
+        int error;
+    };
+    const std::string file = folder.Child("file");
+    const std::string missingFolder = folder.Child("none/target");
+    const Case cases[] = {
+        {[&] { return FS::DeleteFileAtPath(folder.Child("missing").c_str()); }, ENOENT},
+        {[&] { return FS::CopyOrMoveFile(file.c_str(), missingFolder.c_str(), true, false); }, ENOENT},
+        {[&] { return FS::CopyOrMoveFile(file.c_str(), folder.Child("sub").c_str(), false, false); }, EISDIR},
+        {[&] { return FS::CopyOrMoveFile(file.c_str(), file.c_str(), true, true); }, EEXIST},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_NE(c.operation(), FS::kOk);
+        EXPECT_EQ(FS::LastError(), c.error);
+        EXPECT_EQ(FS::LastErrorText(), std::strerror(c.error));
+    }
+    int otherThreadsError = -1;
+    std::thread([&] { otherThreadsError = FS::LastError(); }).join();
+    EXPECT_EQ(otherThreadsError, 0) << "each thread has its own";
 }

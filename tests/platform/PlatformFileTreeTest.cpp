@@ -96,13 +96,13 @@ TEST(PlatformFileTreeTest, RefusedCopiesAndMovesLeaveTheSourceAsItWas)
     {
         SCOPED_TRACE(c.from + " -> " + c.to);
         EXPECT_EQ(Tree::CopyTree(c.from.c_str(), c.to.c_str()), FS::kFailed);
-        EXPECT_EQ(Tree::MoveTree(c.from.c_str(), c.to.c_str(), false), FS::kFailed);
+        EXPECT_EQ(Tree::MoveTree(c.from.c_str(), c.to.c_str(), true, false), FS::kFailed);
         EXPECT_EQ(TestSupport::TreeSnapshot(source), before);
     }
     EXPECT_FALSE(Tree::PathExists((source + "/inside").c_str()));
     EXPECT_EQ(TestSupport::TreeSnapshot(blocked).count("sub"), 1u);
     EXPECT_EQ(Tree::CopyTree(nullptr, blocked.c_str()), FS::kNullArgument);
-    EXPECT_EQ(Tree::MoveTree(source.c_str(), nullptr, false), FS::kNullArgument);
+    EXPECT_EQ(Tree::MoveTree(source.c_str(), nullptr, true, false), FS::kNullArgument);
 }
 
 TEST(PlatformFileTreeTest, MoveRenamesOrMergesAndCopiesAcrossVolumes)
@@ -112,7 +112,7 @@ TEST(PlatformFileTreeTest, MoveRenamesOrMergesAndCopiesAcrossVolumes)
     MakeSourceTree(source);
     const Snapshot tree = TestSupport::TreeSnapshot(source);
 
-    ASSERT_EQ(Tree::MoveTree(source.c_str(), folder.Child("renamed").c_str(), true), FS::kOk);
+    ASSERT_EQ(Tree::MoveTree(source.c_str(), folder.Child("renamed").c_str(), true, true), FS::kOk);
     EXPECT_FALSE(Tree::PathExists(source.c_str()));
     EXPECT_EQ(TestSupport::TreeSnapshot(folder.Child("renamed")), tree);
 
@@ -120,7 +120,7 @@ TEST(PlatformFileTreeTest, MoveRenamesOrMergesAndCopiesAcrossVolumes)
     const std::string merged = folder.Child("merged");
     ::mkdir(merged.c_str(), 0755);
     WriteText(merged + "/keep.txt", "kept");
-    ASSERT_EQ(Tree::MoveTree(folder.Child("renamed").c_str(), merged.c_str(), false), FS::kOk);
+    ASSERT_EQ(Tree::MoveTree(folder.Child("renamed").c_str(), merged.c_str(), true, false), FS::kOk);
     EXPECT_FALSE(Tree::PathExists(folder.Child("renamed").c_str()));
     Snapshot expected = tree;
     expected["keep.txt"] = "file:kept";
@@ -130,7 +130,7 @@ TEST(PlatformFileTreeTest, MoveRenamesOrMergesAndCopiesAcrossVolumes)
     if (otherVolume.empty())
         GTEST_SKIP() << "no second writable volume";
     const std::string away = otherVolume + "/krx640-tree-" + std::to_string(::getpid());
-    ASSERT_EQ(Tree::MoveTree(merged.c_str(), away.c_str(), false), FS::kOk);
+    ASSERT_EQ(Tree::MoveTree(merged.c_str(), away.c_str(), true, false), FS::kOk);
     EXPECT_FALSE(Tree::PathExists(merged.c_str()));
     EXPECT_EQ(TestSupport::TreeSnapshot(away), expected);
     EXPECT_EQ(Tree::DeleteTree(away.c_str()), FS::kOk);
