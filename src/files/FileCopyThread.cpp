@@ -4,7 +4,14 @@
 #include "files/FileOperations.h"
 #include "platform/PlatformFileSystem.h"
 
+#include <cerrno>
 #include <utility>
+
+namespace
+{
+constexpr char kNotAnItemReason[] = "It is not a file or folder";
+constexpr char kExceptionReason[] = "An exception was encountered";
+} // namespace
 
 FileCopyThread::FileCopyThread(std::vector<Item> copiedItems, const XString& folder, bool moveItems)
     : XThread(false, "CopyThread"), items(std::move(copiedItems)), targetFolder(folder), move(moveItems)
@@ -31,6 +38,7 @@ void FileCopyThread::Run()
     {
         ++count;
         bool transferred = false;
+        failureReason = kNotAnItemReason;
         try
         {
             if (item.isFileRow)
@@ -38,20 +46,32 @@ void FileCopyThread::Run()
                 currentFileSignal.Emit(item.path.CStr());
                 progressSignal.Emit(count, total);
                 transferred = TransferItem(item);
+                if (!transferred)
+                    failureReason = PlatformFileSystem::LastErrorText();
             }
         }
         catch (...)
         {
             transferred = false;
+            failureReason = kExceptionReason;
         }
         if (!transferred)
         {
+            failed = true;
+            failedItem = item.path;
             failedSignal.Emit();
             return;
         }
+        doneCount = count;
     }
     progressSignal.Emit(total, total);
     doneSignal.Emit();
+}
+
+FileCopyThread::Failure FileCopyThread::GetFailure() const
+{
+    return {failed, failedItem, failed ? failureReason : std::string(), doneCount,
+            static_cast<uint32_t>(items.size())};
 }
 
 bool FileCopyThread::TransferItem(const Item& item) const
@@ -73,5 +93,6 @@ bool FileCopyThread::TransferItem(const Item& item) const
         into.StripLastComponent();
         return ShellCopyOrMove(source.CStr(), into.CStr(), !move, false) == 0;
     }
+    PlatformFileSystem::Failed(ENOENT); // gone since it was listed
     return false;
 }

@@ -5,6 +5,7 @@
 #include "core/XThread.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /** The worker that copies or moves the items of a browser's selection into a folder ("CopyThread"):
@@ -16,7 +17,7 @@
     The items are copied from the rows when the thread is made, so a browser that rebuilds its rows
     meanwhile does not matter. The signals are emitted on the thread; the amount, reset and complete
     signals are there for the dialog and never emitted. The owner joins the thread (Join) before
-    the dialog it talks to goes. */
+    the dialog it talks to goes; after that GetFailure tells what failed. */
 class FileCopyThread final : public XThread
 {
 public:
@@ -36,6 +37,20 @@ public:
     void Run() override;
     void Join() { StopAndWait(); }
 
+    /** What a failed transfer tells: the item that failed, the system's reason, how many items
+        were done before it and how many there were. */
+    struct Failure
+    {
+        bool failed = false;
+        XString item;
+        std::string reason;
+        uint32_t done = 0;
+        uint32_t total = 0;
+    };
+    /** The failure, once the thread has been joined after its failed signal (failed false when
+        nothing failed). */
+    Failure GetFailure() const;
+
     XSignal<> failedSignal;
     XSignal<> doneSignal;
     XSignal<const char*> currentFileSignal;
@@ -51,4 +66,9 @@ private:
     std::vector<Item> items;
     XString targetFolder;
     bool move;
+    // Written by the thread before it ends, read once it has been joined.
+    bool failed = false;
+    XString failedItem;
+    std::string failureReason;
+    uint32_t doneCount = 0;
 };

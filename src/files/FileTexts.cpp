@@ -1,5 +1,7 @@
 #include "files/FileTexts.h"
 
+#include "platform/PlatformFile.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -9,6 +11,7 @@ constexpr int kMaxNameLength = 255;
 constexpr char kBadNameCharacters[] = "\\/:*?\"<>|";
 constexpr double kUnitStep = 1024.0;
 constexpr int32_t kHoursPerHalfDay = 12;
+constexpr char kUnknownReason[] = "Unknown error";
 
 struct Month
 {
@@ -82,4 +85,13 @@ XString GetFolderAbove(const XString& path)
         return trimmed.Left(slash);
     // Right below the root, or the root itself; a bare name has no folder above.
     return path.CharAt(0) == '\\' || path.CharAt(0) == '/' ? XString("\\") : XString();
+}
+
+XString FormatItemFailure(const char* format, const XString& item, const std::string& reason, uint32_t done,
+                          uint32_t total)
+{
+    const std::string shownItem = PlatformFile::ToSystemPath(item.CStr());
+    XString text;
+    text.Format(format, shownItem.c_str(), reason.empty() ? kUnknownReason : reason.c_str(), done, total);
+    return text;
 }

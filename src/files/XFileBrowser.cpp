@@ -76,11 +76,6 @@ XString NameExtension(const XString& name)
     return extension;
 }
 
-/** Whether the path lies in or below folder (which ends in '\'); paths compare case-sensitively. */
-bool IsInside(const XString& path, const XString& folder)
-{
-    return !folder.IsEmpty() && path.StartsWith(folder.CStr());
-}
 } // namespace
 
 XFileBrowser::XFileBrowser(const char* name)
@@ -829,6 +824,7 @@ void XFileBrowser::NewFolder()
 
 int32_t XFileBrowser::DeleteSelected()
 {
+    deleteFailure = XString();
     if (IsRoot())
         return 0;
     if (list == nullptr)
@@ -866,9 +862,10 @@ int32_t XFileBrowser::DeleteSelected()
             return XResult::kFailed;
         items.emplace_back(fileRow->GetPath(), fileRow->IsFolder());
     }
+    uint32_t deleted = 0;
     for (const auto& [path, isFolder] : items)
     {
-        if (IsInUse(path, isFolder, documentPath))
+        if (IsInUse(path, documentPath))
         {
             XErrorDialog error{XString("Error"), XString(kInUseText)};
             error.RunModal(this, 0);
@@ -880,24 +877,29 @@ int32_t XFileBrowser::DeleteSelected()
         else if (isFolder && PlatformFileSystem::PathIsFolder(path.CStr()))
             result = ShellDelete(path.CStr());
         if (result != 0)
+        {
+            deleteFailure = FormatItemFailure(Label(kDeleteFailedFormat).CStr(), path,
+                                              PlatformFileSystem::LastErrorText(), deleted,
+                                              static_cast<uint32_t>(items.size()));
             return result;
+        }
+        ++deleted;
     }
     Refresh();
     return 0;
 }
 
-bool XFileBrowser::IsInUse(const XString& path, bool isFolder, const XString& documentPath)
+bool XFileBrowser::IsInUse(const XString& path, const XString& documentPath)
 {
     // Only the document file itself and the folders that hold it are in use.
-    return !documentPath.IsEmpty() &&
-           (path == documentPath || (isFolder && IsInside(documentPath, WithTrailingBackslash(path))));
+    return PlatformFileSystem::PathLiesUnder(documentPath.CStr(), path.CStr());
 }
 
 void XFileBrowser::DeleteSelectedWithMessage()
 {
     if (DeleteSelected() != 0)
     {
-        XErrorDialog error{Label(kDeleteFailedText)};
+        XErrorDialog error{deleteFailure.IsEmpty() ? Label(kDeleteFailedText) : deleteFailure};
         error.RunModal(this, 0);
     }
 }
@@ -999,15 +1001,16 @@ bool XFileBrowser::ConfirmTransfer(const std::vector<XListRow*>& rows, bool move
         if (question.RunModal(this, 0) == XDialog::kCancel)
             return false;
     }
-    if (TransferRows(rows, move) != 0)
+    XString failure;
+    if (TransferRows(rows, move, &failure) != 0)
     {
-        XErrorDialog error{Label(kTransferFailedText)};
+        XErrorDialog error{failure};
         error.RunModal(this, 0);
     }
     return true;
 }
 
-int32_t XFileBrowser::TransferRows(const std::vector<XListRow*>& rows, bool move)
+int32_t XFileBrowser::TransferRows(const std::vector<XListRow*>& rows, bool move, XString* failure)
 {
     XString title(move ? "Moving " : "Copying ");
     title += rows.size() < 2 ? "File..." : "Files...";
@@ -1040,7 +1043,17 @@ int32_t XFileBrowser::TransferRows(const std::vector<XListRow*>& rows, bool move
     thread.Start(kTransferThreadLevel, nullptr, nullptr);
     const XDialogResult result = dialog.RunModal(this, 0);
     thread.Join();
-    return result == XDialog::kOK ? 0 : XResult::kFailed;
+    if (result == XDialog::kOK)
+        return 0;
+    if (failure != nullptr)
+    {
+        const FileCopyThread::Failure failed = thread.GetFailure();
+        *failure = failed.failed
+                       ? FormatItemFailure(Label(move ? kMoveFailedFormat : kCopyFailedFormat).CStr(),
+                                           failed.item, failed.reason, failed.done, failed.total)
+                       : Label(kTransferFailedText);
+    }
+    return XResult::kFailed;
 }
 
 std::vector<XFileEntry> XFileBrowser::GetSelectedEntries() const

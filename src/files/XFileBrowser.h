@@ -71,6 +71,8 @@ public:
     static constexpr const char* kInUseText =
         "A file you have chosen to delete is currently in use by the system.";
     static constexpr const char* kDeleteFailedText = "Could not delete selected files.";
+    static constexpr const char* kDeleteFailedFormat =
+        "Could not delete \"%s\":\r\n%s.\r\n\r\n%u of %u items were deleted.";
 
     explicit XFileBrowser(const char* name);
     ~XFileBrowser() override;
@@ -130,12 +132,16 @@ public:
     /** Deletes the selected rows after confirmation: 0, XResult::kFailed, XResult::kNullArgument or the
        failing helper's code. */
     int32_t DeleteSelected();
-    /** DeleteSelected, telling a failure in an error dialog. */
+    /** DeleteSelected, telling a failure in an error dialog: the item that failed, the system's
+        reason and how many of the items were deleted (kDeleteFailedFormat), else
+        kDeleteFailedText. */
     void DeleteSelectedWithMessage();
+    /** The words of the last failure of DeleteSelected ("" when it did not fail on an item). */
+    const XString& GetDeleteFailure() const { return deleteFailure; }
     /** Whether deleting the item would pull the document away: the document file itself, or a
-        folder that holds it. Paths compare case-sensitively; an empty document path protects
-        nothing. */
-    static bool IsInUse(const XString& path, bool isFolder, const XString& documentPath);
+        folder that holds it (PlatformFileSystem::PathLiesUnder, links resolved). An empty document
+        path protects nothing. */
+    static bool IsInUse(const XString& path, const XString& documentPath);
 
     // Copying and moving from another browser ----------------------------------------------------
 
@@ -163,6 +169,10 @@ public:
     static constexpr const char* kOverwriteAllQuestion = "At least one of the files being copied has the same name "
                                                          "as an existing file. Overwrite all files necessary?";
     static constexpr const char* kTransferFailedText = "An unknown error occurred during the file transfer.";
+    static constexpr const char* kCopyFailedFormat =
+        "Could not copy \"%s\":\r\n%s.\r\n\r\n%u of %u items were copied.";
+    static constexpr const char* kMoveFailedFormat =
+        "Could not move \"%s\":\r\n%s.\r\n\r\n%u of %u items were moved.";
     static constexpr int32_t kTransferThreadLevel = 3;
 
     /** Copies (or moves) the source browser's selected rows into this browser's folder, after the
@@ -175,8 +185,10 @@ public:
     bool ConfirmTransfer(const std::vector<XListRow*>& rows, bool move);
     /** The conflict class of copying source to target (TransferConflict). */
     static int32_t ClassifyTransfer(const XString& source, const XString& target);
-    /** Runs the copy worker under a progress dialog: 0 when it finished, else kFailed. */
-    int32_t TransferRows(const std::vector<XListRow*>& rows, bool move);
+    /** Runs the copy worker under a progress dialog: 0 when it finished, else kFailed, and then
+        failure (when given) names the item that failed, the system's reason and how many of the
+        items were done (kCopyFailedFormat, kMoveFailedFormat), or is kTransferFailedText. */
+    int32_t TransferRows(const std::vector<XListRow*>& rows, bool move, XString* failure = nullptr);
     /** Copies of the entries of the selected file rows, in row order. */
     std::vector<XFileEntry> GetSelectedEntries() const;
 
@@ -282,6 +294,7 @@ private:
     std::atomic<bool> refreshPending{false};
     XString fileName;
     int32_t keepNameOnFolder = 0;
+    XString deleteFailure;
     /** The folder, for the listener on other threads (the listing belongs to the GUI thread). */
     mutable XMutex folderLock;
     XString folderForListener;

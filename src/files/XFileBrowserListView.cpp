@@ -57,7 +57,8 @@ void XFileBrowserListView::EndCellEdit()
 
 void XFileBrowserListView::RenameEditedRow(const XString& newName)
 {
-    switch (ValidateFileName(newName.CStr()))
+    const int32_t check = ValidateFileName(newName.CStr());
+    switch (check)
     {
     case kFileNameEmpty:
     {
@@ -68,7 +69,7 @@ void XFileBrowserListView::RenameEditedRow(const XString& newName)
     case kFileNameTooLong:
     case kFileNameBadCharacter:
     {
-        XFileErrorDialog error(ValidateFileName(newName.CStr()), XString());
+        XFileErrorDialog error(XFileErrorDialog::KindOfNameCheck(check), XString());
         error.RunModal(this, 0);
         return;
     }

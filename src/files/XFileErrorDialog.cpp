@@ -1,5 +1,6 @@
 #include "files/XFileErrorDialog.h"
 
+#include "files/FileTexts.h"
 #include "gui/XDocumentCmd.h"
 
 XFileErrorDialog::XFileErrorDialog(int32_t kind, const XString& name) : XErrorDialog(TextFor(kind, name)) {}
@@ -9,23 +10,30 @@ XString XFileErrorDialog::TextFor(int32_t kind, const XString& name)
     const auto label = [](const char* text) { return XDocumentCmd::GetFileDialogLabel(text); };
     switch (kind)
     {
-    case 0:
+    case kReadError:
         return name.IsEmpty() ? label("An error occurred reading the file.")
                               : label("An error occurred reading the file %1.").Arg(name);
-    case 1:
+    case kWriteError:
         return name.IsEmpty() ? label("An error occurred writing the file.")
                               : label("An error occurred writing the file %1.").Arg(name);
-    case 2:
+    case kNameTooLong:
         return label("A filename cannot be longer than 255 characters.");
-    case 3:
+    case kNameBadCharacter:
         return label("A filename cannot contain any of the following characters: \\ / : * ? \" < > |");
-    case 4:
+    case kNameMissing:
         return label("You must specify a filename.");
-    case 5:
+    case kWrongExtension:
         return label("Incorrect file extension.");
-    case 6:
+    case kObsoleteFormat:
         return label("The file cannot be opened because the file format is obsolete.");
     default:
         return XString();
     }
+}
+
+XFileErrorDialog::Kind XFileErrorDialog::KindOfNameCheck(int32_t check)
+{
+    return check == kFileNameTooLong        ? kNameTooLong
+           : check == kFileNameBadCharacter ? kNameBadCharacter
+                                            : kNameMissing;
 }

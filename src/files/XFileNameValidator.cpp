@@ -55,8 +55,7 @@ bool XFileNameValidator::Check(const XString& text, XView* view)
     const int32_t check = ValidateFileName(name.CStr());
     if (check != kFileNameValid)
     {
-        const int32_t kind = check == kFileNameTooLong ? 2 : check == kFileNameBadCharacter ? 3 : 4;
-        XFileErrorDialog error(kind, XString());
+        XFileErrorDialog error(XFileErrorDialog::KindOfNameCheck(check), XString());
         error.RunModal(view, 0);
         SelectTextField(view);
         return false;

@@ -52,10 +52,7 @@ void XSaveFileDialog::Action(const XString& path)
     else if (const int32_t check = ValidateFileName(name.CStr()); check != kFileNameValid)
     {
         // Without a validator a bad name is still refused: it could not be saved under.
-        XFileErrorDialog error(check == kFileNameTooLong        ? 2
-                               : check == kFileNameBadCharacter ? 3
-                                                                : 4,
-                               XString());
+        XFileErrorDialog error(XFileErrorDialog::KindOfNameCheck(check), XString());
         error.RunModal(this, 0);
         FocusNameField();
         return;

@@ -3,6 +3,7 @@
 #include "FileTestPaths.h"
 #include "FileViewSkin.h"
 #include "files/FileDialogChooser.h"
+#include "files/FileTexts.h"
 #include "files/FileViewTypes.h"
 #include "files/XFileBrowser.h"
 #include "files/XFileBrowserListView.h"
@@ -28,10 +29,14 @@
 #include "widgets/WidgetViewTypes.h"
 #include "widgets/XTextEditView.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -259,6 +264,12 @@ TEST_F(FileDialogsTest, TheErrorAndReplaceDialogsSayWhatHappened)
     };
     for (const Case& c : cases)
         EXPECT_STREQ(XFileErrorDialog(c.kind, XString(c.name)).GetText().CStr(), c.text) << c.kind << c.name;
+    // A refused name check tells its kind; every name check of the views goes through this one mapping.
+    EXPECT_EQ(XFileErrorDialog::KindOfNameCheck(ValidateFileName(std::string(256, 'a').c_str())),
+              XFileErrorDialog::kNameTooLong);
+    EXPECT_EQ(XFileErrorDialog::KindOfNameCheck(ValidateFileName("a:b")),
+              XFileErrorDialog::kNameBadCharacter);
+    EXPECT_EQ(XFileErrorDialog::KindOfNameCheck(ValidateFileName("")), XFileErrorDialog::kNameMissing);
 
     const XOverwriteFileDialog file(XString("a.qm7"), false);
     EXPECT_STREQ(file.GetDialogTitle().CStr(), "Confirm File Replace");
@@ -420,6 +431,39 @@ TEST_F(FileDialogsTest, TheFolderHoldingTheDocumentIsKeptAndTheRestDeleted)
     EXPECT_EQ(files.GetFileRows().size(), 1u) << "the list is refreshed";
 }
 
+TEST_F(FileDialogsTest, AFailedDeleteNamesTheItemItsReasonAndHowManyWereDeleted)
+{
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    MakeFile("c.txt");
+    // b.txt cannot be deleted: the file system keeps it unchangeable.
+    const auto setImmutable = [&](bool on)
+    {
+        const int fd = ::open(temp.Child("b.txt").c_str(), O_RDONLY);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          ::ioctl(fd, FS_IOC_SETFLAGS,
+                                  &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    };
+    if (!setImmutable(true))
+        GTEST_SKIP() << "no unchangeable files here";
+    XFileBrowser& files = AddBrowser();
+    ASSERT_TRUE(Show());
+    Select({"a.txt", "b.txt", "c.txt"});
+    answerer.answers = {XDialog::kOK, XDialog::kOK};
+    files.DeleteSelectedWithMessage();
+    setImmutable(false);
+    ASSERT_EQ(answerer.dialogs.size(), 2u);
+    EXPECT_EQ(answerer.dialogs[1].text,
+              "Could not delete \"" + temp.Child("b.txt") +
+                  "\":\r\nOperation not permitted.\r\n\r\n1 of 3 items were deleted.");
+    EXPECT_FALSE(Exists("a.txt"));
+    EXPECT_TRUE(Exists("b.txt") && Exists("c.txt")) << "the delete stops at the failing item";
+}
+
 TEST(FileBrowserDelete, OnlyTheDocumentAndTheFoldersHoldingItAreInUse)
 {
     const XString document("\\home\\sets\\show.qm7");
@@ -441,8 +485,8 @@ TEST(FileBrowserDelete, OnlyTheDocumentAndTheFoldersHoldingItAreInUse)
         {"\\home\\sets\\deeper", true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(XFileBrowser::IsInUse(XString(c.path), c.isFolder, document), c.inUse) << c.path;
-    EXPECT_FALSE(XFileBrowser::IsInUse(XString("\\home"), true, XString())) << "no document, nothing in use";
+        EXPECT_EQ(XFileBrowser::IsInUse(XString(c.path), document), c.inUse) << c.path;
+    EXPECT_FALSE(XFileBrowser::IsInUse(XString("\\home"), XString())) << "no document, nothing in use";
 }
 
 TEST_F(FileDialogsTest, ANewFolderWithAnExistingNameIsAskedForAgain)

@@ -22,6 +22,7 @@ struct CopyRun
     std::vector<std::pair<uint32_t, uint32_t>> progress;
     bool done = false;
     bool failed = false;
+    FileCopyThread::Failure failure;
 };
 
 CopyRun CopyItems(std::vector<FileCopyThread::Item> items, const std::string& target, bool move)
@@ -40,6 +41,7 @@ CopyRun CopyItems(std::vector<FileCopyThread::Item> items, const std::string& ta
             thread.Join();
         },
         kWaitMs);
+    run.failure = thread.GetFailure();
     return run;
 }
 
@@ -64,6 +66,7 @@ TEST(FileCopyThreadTest, ProgressCountsEachItemOfNPlusOneAndEndsFull)
                   folder.Child("dst"), false);
     EXPECT_TRUE(run.done);
     EXPECT_FALSE(run.failed);
+    EXPECT_FALSE(run.failure.failed);
     EXPECT_EQ(run.progress, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_EQ(run.files, (std::vector<std::string>{Backslashed(folder.Child("src/a.txt")).CStr(),
                                                    Backslashed(folder.Child("src/sub")).CStr(),
@@ -82,18 +85,28 @@ TEST(FileCopyThreadTest, AFailingItemStopsTheRestAndKeepsWhatWasDone)
     At(folder.Child("src/a.txt")).replaceWithText("a");
     At(folder.Child("src/c.txt")).replaceWithText("c");
     At(folder.Child("dst")).createDirectory();
+    At(folder.Child("src/b.txt")).replaceWithText("b");
+    At(folder.Child("dst/b.txt")).createDirectory();
+    // Each failure names the item, the system's reason and how many of the three were done.
     const struct
     {
         const char* name;
         FileCopyThread::Item second;
-    } cases[] = {{"missing source", ItemOf(folder.Child("src/none"), "none")},
-                 {"not a file row", {XString(), XString(), false}}};
+        const char* reason;
+    } cases[] = {{"missing source", ItemOf(folder.Child("src/none"), "none"), "No such file or directory"},
+                 {"a folder in the way", ItemOf(folder.Child("src/b.txt"), "b.txt"), "Is a directory"},
+                 {"not a file row", {XString(), XString(), false}, "It is not a file or folder"}};
     for (const auto& c : cases)
     {
         const CopyRun run = CopyItems({ItemOf(folder.Child("src/a.txt"), "a.txt"), c.second,
                                    ItemOf(folder.Child("src/c.txt"), "c.txt")},
                                   folder.Child("dst"), true);
         EXPECT_TRUE(run.failed) << c.name;
+        EXPECT_TRUE(run.failure.failed) << c.name;
+        EXPECT_STREQ(run.failure.item.CStr(), c.second.path.CStr()) << c.name;
+        EXPECT_EQ(run.failure.reason, c.reason) << c.name;
+        EXPECT_EQ(run.failure.done, 1u) << c.name;
+        EXPECT_EQ(run.failure.total, 3u) << c.name;
         EXPECT_FALSE(run.done) << c.name;
         EXPECT_FALSE(At(folder.Child("dst/c.txt")).exists()) << c.name;
         EXPECT_TRUE(At(folder.Child("dst/a.txt")).existsAsFile()) << c.name << ": the first item stays moved";
