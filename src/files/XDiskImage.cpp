@@ -1,14 +1,17 @@
 #include "files/XDiskImage.h"
 
+#include "core/CheckedXmlReader.h"
 #include "core/SystemInfo.h"
 #include "files/DriveRoots.h"
 #include "files/FileOperations.h"
+#include "files/FileTexts.h"
 #include "files/XFileEntry.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformFileTree.h"
 
 #include <juce_core/juce_core.h>
+#include <string>
 
 namespace
 {
@@ -21,18 +24,36 @@ juce::File SystemFile(const XString& path)
     return juce::File(juce::String::fromUTF8(PlatformFile::ToSystemPath(path.CStr()).c_str()));
 }
 
-/** The file's text when it may be an index: not larger than the limit, no document type, and no
-    processing instruction after the XML declaration (the class library's reader can loop on one). */
-bool ReadCheckedText(const XString& path, juce::String& text)
+/** A path as the user reads it in a message: the system's separators. */
+XString Shown(const XString& path)
 {
-    const juce::File file = SystemFile(path);
-    if (!file.existsAsFile() || file.getSize() > XDiskImage::kMaxIndexBytes)
-        return false;
-    text = file.loadFileAsString();
-    if (text.containsIgnoreCase("<!DOCTYPE"))
-        return false;
-    const int body = text.trimStart().startsWith("<?") ? text.indexOf("?>") : 0;
-    return body >= 0 && text.indexOf(body + 1, "<?") < 0;
+    return XString(PlatformFile::ToSystemPath(path.CStr()).c_str());
+}
+
+/** Why a relative path of an index would not stay below the folder it is joined to ("" when it
+    does): it is empty, absolute, or has a ".." part. Either separator counts. */
+XString WhyNotContained(const XString& relative)
+{
+    XString why;
+    if (relative.IsEmpty())
+        why = "has an entry without a path";
+    else if (relative.CharAt(0) == '\\' || relative.CharAt(0) == '/')
+        why.Format("has an entry with an absolute path: \"%s\"", relative.CStr());
+    else
+    {
+        XString parts = relative;
+        parts.ReplaceChar('/', '\\');
+        unsigned position = 0;
+        while (position < static_cast<unsigned>(parts.Length()))
+        {
+            if (parts.NextToken(position, '\\') == "..")
+            {
+                why.Format("has an entry that leaves its folder: \"%s\"", relative.CStr());
+                break;
+            }
+        }
+    }
+    return why;
 }
 
 XString WithTrailingBackslash(XString path)
@@ -47,6 +68,17 @@ XString LastComponent(const XString& path)
     XString name;
     path.GetLastComponent(name);
     return name;
+}
+
+/** Where the entry at path sits: its folder with links resolved, then its own name as it stands
+    (a link stays the link it is). */
+XString PlacedPath(const XString& path)
+{
+    XString placed(PlatformFileSystem::ResolvedPath(GetFolderAbove(path).CStr()).c_str());
+    placed.ReplaceChar('/', '\\');
+    placed.AddTrailingBackslash();
+    placed += LastComponent(path);
+    return placed;
 }
 } // namespace
 
@@ -80,11 +112,13 @@ void XDiskImage::AddFile(const XFileEntry& entry)
 void XDiskImage::ComputeBases()
 {
     relativePaths.clear();
-    origBase = files.empty() ? XString() : DriveRootOf(files.front()->GetPath());
+    // Drive roots are found with links resolved, so the paths below them are taken the same way.
+    origBase = files.empty() ? XString() : DriveRootOf(GetFolderAbove(PlacedPath(files.front()->GetPath())));
     for (const auto& file : files)
     {
-        const XString path = file->GetPath();
-        relativePaths.push_back(path.Mid(origBase.Length(), path.Length() - origBase.Length()));
+        const XString path = PlacedPath(file->GetPath());
+        const int32_t skipped = path.StartsWith(origBase.CStr()) ? origBase.Length() : 1;
+        relativePaths.push_back(path.Mid(skipped, path.Length() - skipped));
     }
     origBase.ReplaceChar('\\', '/');
     const int colon = origBase.FindChar(':');
@@ -126,31 +160,54 @@ int32_t XDiskImage::WriteIndex(int32_t diskCount)
     return root.writeTo(SystemFile(indexPath), format) ? kOk : kFailed;
 }
 
-int32_t XDiskImage::ReadIndex(const XString& path)
+int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
 {
-    juce::String text;
-    if (!ReadCheckedText(path, text))
+    XString why;
+    const std::unique_ptr<juce::XmlElement> root = CheckedXmlReader::Read(SystemFile(path), &why);
+    if (root != nullptr && !root->getTagName().equalsIgnoreCase(kRootTag))
+        why = "is not the index of a backup";
+    const juce::XmlElement* group = nullptr;
+    if (root != nullptr)
+    {
+        for (auto* child : root->getChildIterator())
+        {
+            if (child->getTagName().equalsIgnoreCase(kGroupTag))
+            {
+                group = child;
+                break;
+            }
+        }
+    }
+    std::vector<XString> relatives;
+    if (group != nullptr && why.IsEmpty())
+    {
+        for (auto* child : group->getChildIterator())
+        {
+            if (!child->getTagName().equalsIgnoreCase(kFileTag))
+                continue;
+            XString relative(child->getStringAttribute("relPath").toRawUTF8());
+            why = WhyNotContained(relative);
+            if (!why.IsEmpty())
+                break;
+            relative.ReplaceChar('/', '\\');
+            relatives.push_back(relative);
+        }
+    }
+    if (root == nullptr || !why.IsEmpty())
+    {
+        if (problem != nullptr)
+            problem->Format("The index %s %s.", Shown(path).CStr(), why.CStr());
         return kFailed;
-    const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(text);
-    if (root == nullptr || !root->getTagName().equalsIgnoreCase(kRootTag))
-        return kFailed;
+    }
 
     name = root->getStringAttribute("name").toRawUTF8();
     indexInSet = root->getIntAttribute("indexInSet");
     numDisks = root->getIntAttribute("numDisks");
-    const juce::XmlElement* group = nullptr;
-    for (auto* child : root->getChildIterator())
-    {
-        if (child->getTagName().equalsIgnoreCase(kGroupTag))
-        {
-            group = child;
-            break;
-        }
-    }
+    indexPath = path;
     if (group == nullptr)
         return kOk;
 
-    relativePaths.clear();
+    relativePaths = std::move(relatives);
     origBase = group->getStringAttribute("origBase").toRawUTF8();
     origBase.ReplaceChar('/', '\\');
     XString folder = path;
@@ -161,14 +218,6 @@ int32_t XDiskImage::ReadIndex(const XString& path)
     imageBase = folder;
     imageBase += group->getStringAttribute("imageBase").toRawUTF8();
     imageBase.ReplaceChar('/', '\\');
-    for (auto* child : group->getChildIterator())
-    {
-        if (!child->getTagName().equalsIgnoreCase(kFileTag))
-            continue;
-        XString relative(child->getStringAttribute("relPath").toRawUTF8());
-        relative.ReplaceChar('/', '\\');
-        relativePaths.push_back(relative);
-    }
     return kOk;
 }
 
@@ -190,11 +239,38 @@ int32_t XDiskImage::RunStep(int32_t step, XString& error)
     }
 }
 
+bool XDiskImage::LeadsBelow(const XString& destination, const XString& destinationBase)
+{
+    return PlatformFileSystem::PathLiesUnder(destination.CStr(), destinationBase.CStr()) &&
+           PlatformFileSystem::ResolvedPath(destination.CStr()) !=
+               PlatformFileSystem::ResolvedPath(destinationBase.CStr());
+}
+
+XString XDiskImage::FindEntryLeadingOut(const XString& destinationBase) const
+{
+    for (const XString& relative : relativePaths)
+    {
+        XString destination = destinationBase;
+        destination += relative;
+        if (!LeadsBelow(destination, destinationBase))
+            return relative;
+    }
+    return XString();
+}
+
 int32_t XDiskImage::RestoreFiles(XString& error)
 {
     const XString destinationBase = WithTrailingBackslash(origBase);
+    if (origBase.IsEmpty())
+    {
+        error = "There is no folder to restore to.";
+        return kFailed;
+    }
+    // Every entry is checked before anything is written: a disc that would write outside the
+    // destination (through a symbolic link found there) is refused whole.
+    XString leadingOut = FindEntryLeadingOut(destinationBase);
     const size_t count = relativePaths.size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count && leadingOut.IsEmpty(); ++i)
     {
         if (IsAborted())
         {
@@ -221,18 +297,32 @@ int32_t XDiskImage::RestoreFiles(XString& error)
         XString folder = destination.Left(destination.FindLast("\\"));
         if (!folder.IsEmpty())
             EnsureFolder(folder.CStr());
+        // Checked again as it is written: the folders on the way exist now.
+        if (!LeadsBelow(destination, destinationBase))
+        {
+            leadingOut = relativePaths[i];
+            break;
+        }
         const int32_t copied = CopyOrMoveFile(source.CStr(), destination.CStr(), true, false);
         if (copied != 0)
         {
+            // The system's reason where the copy's result does not say it already.
+            const std::string systemReason = "\r\n\r\n" + PlatformFileSystem::LastErrorText() + ".";
             const char* reason =
                 copied == PlatformFileSystem::kSourceMissing      ? "\r\n\r\nThe file was not found."
                 : copied == PlatformFileSystem::kSharingViolation ? "\r\n\r\nThe file is currently in use."
-                                                                  : "";
+                                                                  : systemReason.c_str();
             error.Format("Couldn't copy:\r\n\t\t%s\r\nto\r\n\t\t%s.%s", sourceName.CStr(), destination.CStr(),
                          reason);
             return kFailed;
         }
         PlatformFileTree::MakeWritable(destination.CStr());
+    }
+    if (!leadingOut.IsEmpty())
+    {
+        error.Format(kLeadsOutFormat, Shown(leadingOut).CStr(), Shown(indexPath).CStr(),
+                     Shown(destinationBase).CStr());
+        return kFailed;
     }
     return kOk;
 }

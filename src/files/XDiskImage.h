@@ -14,8 +14,13 @@ class XFileEntry;
     "<temp folder><name>_<NN>.dat" (root `backup` with name, indexInSet and numDisks; one `group`
     with origBase and imageBase; one `file` per file with its relPath, '/' separated).
 
-    As a task it restores the disc: step 0 copies every file from imageBase back below origBase,
-    replacing what is there and leaving the copies writable.
+    An index read from a disc is outside input: it goes through the checked XML reader, and an entry
+    whose relPath is empty, absolute or has a ".." part makes the whole index unreadable.
+
+    As a task it restores the disc: step 0 copies every file from imageBase back below origBase (the
+    folder to restore to), replacing what is there and leaving the copies writable. Nothing is written outside
+   that folder: an entry that would lead out of it (through a symbolic link found inside) fails the step, and
+   before anything is written when it is found at the start.
 
     The image owns copies of its file entries. The backup fills and writes it on its own thread; a
     restore reads it on the GUI thread and runs it on a task dialog's worker. One thread at a time,
@@ -27,8 +32,8 @@ public:
     static constexpr int32_t kMediaCD700 = 2;
     static constexpr int32_t kMediaCD650 = 3;
     static constexpr int32_t kMediaDVD = 4;
-    /** Index files larger than this are not ours. */
-    static constexpr int64_t kMaxIndexBytes = 16 * 1024 * 1024;
+    static constexpr const char* kLeadsOutFormat =
+        "The entry \"%s\" of the index %s leads out of the folder to restore to:\r\n\t\t%s";
     static constexpr const char* kUnknownName = "unknown";
 
     XDiskImage();
@@ -41,18 +46,20 @@ public:
 
     /** Appends a copy of the entry. */
     void AddFile(const XFileEntry& entry);
-    /** origBase = the drive root holding the first file; each file's path below it; origBase with
-        '/' separators, imageBase "/" (origBase without a drive letter's "X:"). */
+    /** origBase = the drive root holding the first file; each file's path below it (folders with
+        links resolved, names as they stand; a file of another drive keeps its whole path below
+        the system's root); origBase with '/' separators, imageBase "/". */
     void ComputeBases();
     /** Computes the bases and writes the index into the temporary-files folder, remembering its
         path; emits text and progress while it works. 0, or 0x80000001 when the file could not be
         written (the index path is kept all the same). */
     int32_t WriteIndex(int32_t numDisks);
-    /** Reads an index file: 0, or 0x80000001 (the image unchanged) when the file is missing, larger
-        than kMaxIndexBytes, carries a document type or a processing instruction after its prolog,
-        is not XML, or its root is not `backup` (any case). Only the first `group` counts; without
-        one the bases and paths stay as they were. */
-    int32_t ReadIndex(const XString& path);
+    /** Reads an index file (and takes its path as the index path): 0, or 0x80000001 with the image
+        unchanged when the checked XML reader refuses the file (CheckedXmlReader), its root is not
+        `backup` (any case), or an entry's relPath is empty, absolute or has a ".." part; then
+        problem, when given, says so in a sentence naming the index and the entry. Only the first
+        `group` counts; without one the bases and paths stay as they were. */
+    int32_t ReadIndex(const XString& path, XString* problem = nullptr);
 
     // ITask --------------------------------------------------------------------------------------
 
@@ -70,8 +77,14 @@ public:
     const std::vector<XString>& GetRelativePaths() const { return relativePaths; }
     const std::vector<std::unique_ptr<XFileEntry>>& GetFiles() const { return files; }
 
+    /** True when destination lies strictly below destinationBase with links resolved
+        (PlatformFileSystem::PathLiesUnder), so writing it writes inside that folder. */
+    static bool LeadsBelow(const XString& destination, const XString& destinationBase);
+
 private:
     int32_t RestoreFiles(XString& error);
+    /** The first relative path that does not lead below the folder; "" when all do. */
+    XString FindEntryLeadingOut(const XString& destinationBase) const;
 
     std::vector<std::unique_ptr<XFileEntry>> files;
     XString name;

@@ -25,6 +25,7 @@
 #include "gui/XOKCancelDialog.h"
 #include "gui/XText.h"
 #include "gui/XYesNoCancelDialog.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
 #include "widgets/XMeterStick.h"
 
@@ -69,6 +70,18 @@ void ShowError(const XString& text)
 {
     XErrorDialog error(text);
     error.RunModal(nullptr, 0);
+}
+
+/** The restore data could not be read, and why when that is known. */
+void ShowReadFailure(const XString& problem)
+{
+    XString text(XFileManager::kRestoreReadFailedText);
+    if (!problem.IsEmpty())
+    {
+        text += "\r\n\r\n";
+        text += problem;
+    }
+    ShowError(text);
 }
 
 XString Underscored(XString text)
@@ -503,7 +516,7 @@ void XFileManager::Unmount()
         if (!PlatformFileSystem::IsDriveRoot(entry.GetPath().CStr()) ||
             !IsUnmountableKind(entry.GetDriveKind()))
             continue;
-        if (PathLiesUnder(documentPath, entry.GetPath()))
+        if (PlatformFileSystem::PathLiesUnder(documentPath.CStr(), entry.GetPath().CStr()))
         {
             XString text;
             text.Format(kInUseFormat, entry.GetPath().CStr());
@@ -530,8 +543,18 @@ void XFileManager::Unmount()
     thread.Start(kWorkerLevel, nullptr, nullptr);
     const XDialogResult result = dialog.RunModal(this, 0);
     thread.Join();
-    if (result != XDialog::kOK)
+    if (result == XDialog::kOK)
+        return;
+    if (thread.GetFailureReason().IsEmpty())
+    {
         ShowError(XString(kUnmountFailedText));
+        return;
+    }
+    // A refusal other than "in use": the tool's own words say what to do.
+    XString text;
+    text.Format(kUnmountRefusedFormat, PlatformFile::ToSystemPath(thread.GetFailedVolume().CStr()).c_str(),
+                thread.GetFailureReason().CStr());
+    ShowError(text);
 }
 
 // Backing up ------------------------------------------------------------------------------------------
@@ -587,6 +610,7 @@ bool XFileManager::PrepareBackup(XFileBackup& backup)
         return false;
     }
     backup.SetMediaType(mediaType);
+    backup.SetVerify(XBackupMediaSelectDialog::GetVerify());
     if (RunBackupJob(backup, "Building Disk Images...", "Building Disk Images...", true) != XDialog::kOK)
     {
         ShowError(XString("An error occurred building the disk images to burn."));
@@ -739,18 +763,29 @@ void XFileManager::Restore()
         return;
     const XString indexPath = FindIndexFile(*source);
     XDiskImage image;
-    if (indexPath.IsEmpty() || image.ReadIndex(indexPath) != 0)
+    XString problem;
+    if (indexPath.IsEmpty() || image.ReadIndex(indexPath, &problem) != 0)
     {
-        ShowError(XString(kRestoreReadFailedText));
+        ShowReadFailure(problem);
         return;
     }
     XString destination;
     if (!AskRestoreDestination(image, destination))
         return;
+    // The index only suggests where its files came from: the question names the whole folder, and
+    // a folder that is not there is refused rather than made.
+    const XString shownDestination(PlatformFile::ToSystemPath(destination.CStr()).c_str());
+    if (!PlatformFileSystem::PathIsFolder(destination.CStr()))
+    {
+        XString text;
+        text.Format(kNoDestinationFormat, shownDestination.CStr());
+        ShowError(text);
+        return;
+    }
     XString text;
     text.Format("You have chosen to restore to %s.\r\n\r\nAre you sure you want to proceed with the Restore "
                 "operation?",
-                DisplayNameOf(destination).CStr());
+                shownDestination.CStr());
     XOKCancelDialog confirm(XString("About to Restore..."), text, this, nullptr, XString("OK"),
                             XString("Cancel"));
     if (confirm.RunModal(this, 0) != XDialog::kOK)
@@ -763,9 +798,10 @@ void XFileManager::RestoreDiscs(XDiskImage& image, const XString& indexPath, con
     const int32_t discCount = image.GetNumDisks();
     for (int32_t disc = 0; disc < discCount; ++disc)
     {
-        if (disc > 0 && image.ReadIndex(indexPath) != 0)
+        XString problem;
+        if (disc > 0 && image.ReadIndex(indexPath, &problem) != 0)
         {
-            ShowError(XString(kRestoreReadFailedText));
+            ShowReadFailure(problem);
             return;
         }
         image.SetOrigBase(destination);

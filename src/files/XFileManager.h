@@ -49,6 +49,9 @@ public:
         "If you are still unable to unmount the drive, you may have to shutdown your system to safely remove "
         "the "
         "drive.";
+    static constexpr const char* kUnmountRefusedFormat =
+        "An error occurred trying to unmount the volume %s:\r\n\r\n%s";
+    static constexpr const char* kNoDestinationFormat = "The folder to restore to does not exist:\r\n\t\t%s";
     static constexpr const char* kRestoreReadFailedText = "An error occurred reading the restore data.";
     static constexpr const char* kBurnUnavailableFormat =
         "Burning discs is not available here.\r\n\r\nThe disc images of the backup were written to:\r\n%s";

@@ -170,7 +170,7 @@ public:
         device = mountPoint;
         return kOk;
     }
-    int32_t Unmount(const std::string& device) override
+    int32_t Unmount(const std::string& device, std::string&) override
     {
         std::lock_guard<std::mutex> hold(lock);
         ejected.push_back(device);
@@ -179,12 +179,15 @@ public:
     }
     /** The refused device cannot be powered off, which fails its ejection at once. While
         holdPowerOff is set the ejection waits here (at 90 %), up to 20 s. */
-    int32_t PowerOff(const std::string& device) override
+    int32_t PowerOff(const std::string& device, std::string& message) override
     {
         waiting = true;
         for (int turn = 0; holdPowerOff && turn < 10000; ++turn)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return !refuse.empty() && device.find(refuse) != std::string::npos ? kFailed : kOk;
+        if (refuse.empty() || device.find(refuse) == std::string::npos)
+            return kOk;
+        message = "The device cannot be powered off";
+        return kFailed;
     }
 
     std::atomic<bool> holdPowerOff{false};
@@ -420,7 +423,10 @@ TEST_F(FileManagerTest, AFailureAtTheSecondItemKeepsTheFirstAndEverySource)
     EXPECT_EQ(progressResults, std::vector<XDialogResult>{XDialog::kNo});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(Titles()[0], "Folder Exists...");
-    EXPECT_EQ(shown[1].substr(shown[1].find('|') + 1), "An unknown error occurred during the file transfer.");
+    // The failure names the item, the system's reason and how much was done.
+    EXPECT_EQ(shown[1].substr(shown[1].find('|') + 1),
+              "Could not copy \"" + temp.Child("src/sub") +
+                  "\":\r\nNot a directory.\r\n\r\n1 of 2 items were copied.");
     EXPECT_EQ(Bytes(temp.Child("dst/a.txt")), "first") << "the first item stays copied";
     EXPECT_EQ(Bytes(temp.Child("dst/sub/x")), "a file where the folder must go");
     EXPECT_EQ(Bytes(temp.Child("src/a.txt")), "first");
@@ -590,10 +596,13 @@ TEST_F(FileManagerTest, UnmountEjectsTwoSticksThreeSecondsApartAndReportsAFailin
         XDialogResult result;
         std::vector<std::string> errors;
     };
-    const std::string failed = std::string("Error|") + XFileManager::kUnmountFailedText;
+    // A refusal names the volume and says what the ejector said.
+    XString refusal;
+    refusal.Format(XFileManager::kUnmountRefusedFormat, (seam.usb2 + "/").c_str(),
+                   "The device cannot be powered off");
     const Case cases[] = {
         {"", XDialog::kOK, {}},
-        {"usb2", XDialog::kNo, {failed}},
+        {"usb2", XDialog::kNo, {std::string("Error|") + refusal.CStr()}},
     };
     TestFileManager& files = AddManager({"hasUnmountButton"});
     ASSERT_TRUE(Show());
@@ -804,9 +813,9 @@ TEST_F(FileManagerTest, RestoreAsksForEachDiscInTurnAndCopiesTheSetBack)
         "selected a different drive to restore to:\r\n\t\t\t\t/.\r\n\r\nWould you prefer to restore to /, "
         "rather "
         "than usb?",
-        "About to Restore...|You have chosen to restore to usb.\r\n\r\nAre you sure you want to proceed with "
-        "the "
-        "Restore operation?",
+        // The whole folder, not only its name: the index only suggests it.
+        "About to Restore...|You have chosen to restore to " + seam.usb +
+            "/.\r\n\r\nAre you sure you want to proceed with the Restore operation?",
         "Restore|Please insert disk 1 of the restore set...",
         "Restore|Please insert disk 1 of the restore set...",
         "Restore|Please insert disk 2 of the restore set..."};
@@ -828,6 +837,52 @@ TEST_F(FileManagerTest, RestoreAsksForEachDiscInTurnAndCopiesTheSetBack)
     EXPECT_EQ(shown, std::vector<std::string>(expected.begin(), expected.begin() + 3));
     EXPECT_TRUE(progressTitles.empty());
     EXPECT_FALSE(At(seam.usb + "/music").exists());
+}
+
+TEST_F(FileManagerTest, ARestoreThatWouldWriteOutsideItsFolderIsRefusedWithWhy)
+{
+    DriveSeam seam(temp);
+    WriteBytes(temp.Child("victim/notes.txt"), "the user's notes");
+    const std::string index = temp.Child("fixture/Concert_2010.dat");
+    const std::string readFailed =
+        std::string("Error...|") + XFileManager::kRestoreReadFailedText + "\r\n\r\n";
+    const struct
+    {
+        const char* name;
+        std::string origBase;
+        std::string relPath;
+        std::string shown;
+    } cases[] = {
+        {"traversal", seam.usb + "/", "../victim/notes.txt",
+         readFailed + "The index " + seam.disc +
+             "/Concert_2010.dat has an entry that leaves its folder: \"../victim/notes.txt\"."},
+        {"inner traversal", seam.usb + "/", "a/../../victim/notes.txt",
+         readFailed + "The index " + seam.disc +
+             "/Concert_2010.dat has an entry that leaves its folder: \"a/../../victim/notes.txt\"."},
+        {"absolute", seam.usb + "/", temp.Child("victim/notes.txt"),
+         readFailed + "The index " + seam.disc + "/Concert_2010.dat has an entry with an absolute path: \"" +
+             temp.Child("victim/notes.txt") + "\"."},
+        {"a folder that is not there", temp.Child("gone") + "/", "notes.txt",
+         "Error...|The folder to restore to does not exist:\r\n\t\t" + temp.Child("gone") + "/"},
+    };
+    TestFileManager& files = AddManager({"hasBurnButton"});
+    ASSERT_TRUE(Show());
+    for (const auto& c : cases)
+    {
+        WriteBytes(temp.Child("fixture/notes.txt"), "from the disc");
+        WriteBytes(index, "<backup name=\"Concert 2010\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"" +
+                              c.origBase + "\" imageBase=\"/\"><file relPath=\"" + c.relPath +
+                              "\"/></group></backup>");
+        seam.InsertDisc(temp.Child("fixture"));
+        shown.clear();
+        files.GetSourcePane()->SetFolder(XString("Root"), true);
+        ViewTest::Pump();
+        ClickRow(*files.GetSourcePane(), "disc");
+        ClickButton(files.GetRestoreButton());
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown}) << c.name;
+        EXPECT_TRUE(progressTitles.empty()) << c.name;
+        EXPECT_EQ(Bytes(temp.Child("victim/notes.txt")), "the user's notes") << c.name;
+    }
 }
 
 TEST_F(FileManagerTest, TheSizeGraphsShowHowMuchOfADiscEachSelectionFills)

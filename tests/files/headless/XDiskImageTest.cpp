@@ -2,6 +2,7 @@
 
 #include "../FileTestPaths.h"
 
+#include "core/CheckedXmlReader.h"
 #include "files/XFileEntry.h"
 #include "platform/PlatformFileSystem.h"
 #include "support/ScopedEnvironment.h"
@@ -142,7 +143,7 @@ TEST_F(DiskImageTest, ReadingAcceptsOnlyABackupIndex)
         {"not xml", "just some words", false},
         {"doctype", "<!DOCTYPE backup [<!ENTITY e \"x\">]>\n" + good, false},
         {"instruction in body", "<backup name=\"x\"><?pi data?></backup>", false},
-        {"too large", "<backup name=\"" + std::string(XDiskImage::kMaxIndexBytes, 'x') + "\"/>", false},
+        {"too large", "<backup name=\"" + std::string(CheckedXmlReader::kMaxFileBytes, 'x') + "\"/>", false},
     };
     for (const auto& c : cases)
     {
@@ -238,4 +239,96 @@ TEST_F(DiskImageTest, RestoreFailuresNameTheirReason)
     EXPECT_EQ(image.RunStep(0, error), static_cast<int32_t>(0x80000001));
     EXPECT_STREQ(error.CStr(), "The user aborted the task.");
     EXPECT_FALSE(juce::File(juce::String(origin + "/a.txt")).exists());
+}
+
+TEST_F(DiskImageTest, AnIndexWhoseEntriesLeaveTheirFolderIsRefusedNamingTheEntry)
+{
+    const std::string disc = folder.Child("disc");
+    const struct
+    {
+        const char* name;
+        const char* relPath;
+        const char* why;
+    } cases[] = {
+        {"traversal", "../../../victim/notes.txt",
+         "has an entry that leaves its folder: \"../../../victim/notes.txt\""},
+        {"inner traversal", "a/../../x", "has an entry that leaves its folder: \"a/../../x\""},
+        {"backslashes", "a\\..\\..\\x", "has an entry that leaves its folder: \"a\\..\\..\\x\""},
+        {"only dots", "..", "has an entry that leaves its folder: \"..\""},
+        {"absolute", "/etc/passwd", "has an entry with an absolute path: \"/etc/passwd\""},
+        {"absolute backslash", "\\etc\\passwd", "has an entry with an absolute path: \"\\etc\\passwd\""},
+        {"empty", "", "has an entry without a path"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = disc + "/" + c.name + ".dat";
+        WriteText(path,
+                  std::string("<backup name=\"Set\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
+                              "imageBase=\"/\"><file relPath=\"ok.txt\"/><file relPath=\"") +
+                      c.relPath + "\"/></group></backup>");
+        XDiskImage image;
+        XString problem;
+        EXPECT_EQ(image.ReadIndex(Backslashed(path), &problem), static_cast<int32_t>(0x80000001)) << c.name;
+        EXPECT_EQ(std::string(problem.CStr()), "The index " + path + " " + c.why + ".") << c.name;
+        EXPECT_STREQ(image.GetName().CStr(), XDiskImage::kUnknownName) << "unchanged: " << c.name;
+        EXPECT_TRUE(image.GetRelativePaths().empty()) << c.name;
+    }
+    // Names that only look like those are files like any other.
+    const std::string fine = disc + "/fine.dat";
+    WriteText(fine,
+              "<backup name=\"Set\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" imageBase=\"/\">"
+              "<file relPath=\"..notes/a..b.txt\"/><file relPath=\"./c.txt\"/></group></backup>");
+    XDiskImage image;
+    EXPECT_EQ(image.ReadIndex(Backslashed(fine)), 0);
+    EXPECT_EQ(image.GetRelativePaths().size(), 2u);
+}
+
+TEST_F(DiskImageTest, ARestoreThroughALinkThatLeadsOutOfTheFolderWritesNothing)
+{
+    const std::string disc = folder.Child("disc");
+    const std::string destination = folder.Child("destination");
+    const std::string elsewhere = folder.Child("elsewhere");
+    WriteText(disc + "/first.txt", "first");
+    WriteText(disc + "/out/notes.txt", "from the disc");
+    WriteText(disc + "/in/kept.txt", "kept");
+    WriteText(elsewhere + "/notes.txt", "the user's notes");
+    ::mkdir(destination.c_str(), 0755);
+    ::mkdir((destination + "/sub").c_str(), 0755);
+    // Inside the chosen folder: one link that leads out of it, one that stays inside.
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (destination + "/out").c_str()), 0);
+    ASSERT_EQ(::symlink((destination + "/sub").c_str(), (destination + "/in").c_str()), 0);
+
+    const struct
+    {
+        const char* relPath;
+        bool restored;
+    } cases[] = {{"out/notes.txt", false}, {"in/kept.txt", true}};
+    for (const auto& c : cases)
+    {
+        WriteText(
+            disc + "/Backup_00.dat",
+            std::string("<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
+                        "imageBase=\"/\"><file relPath=\"first.txt\"/><file relPath=\"") +
+                c.relPath + "\"/></group></backup>");
+        XDiskImage image;
+        ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
+        image.SetOrigBase(Backslashed(destination));
+        XString error;
+        image.Begin();
+        const int32_t result = image.RunStep(0, error);
+        SCOPED_TRACE(c.relPath);
+        EXPECT_EQ(ReadText(elsewhere + "/notes.txt"), "the user's notes") << "nothing outside is written";
+        if (c.restored)
+        {
+            EXPECT_EQ(result, 0) << error.CStr();
+            EXPECT_EQ(ReadText(destination + "/sub/kept.txt"), "kept");
+            EXPECT_EQ(ReadText(destination + "/first.txt"), "first");
+            continue;
+        }
+        EXPECT_EQ(result, static_cast<int32_t>(0x80000001));
+        EXPECT_EQ(std::string(error.CStr()),
+                  "The entry \"out/notes.txt\" of the index " + disc +
+                      "/Backup_00.dat leads out of the folder to restore to:\r\n\t\t" + destination + "/");
+        EXPECT_FALSE(FS::FileExists((destination + "/first.txt").c_str())) << "the disc is refused whole";
+    }
 }
