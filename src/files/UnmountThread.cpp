@@ -33,8 +33,10 @@ void UnmountThread::Run()
         resetSignal.Emit();
         if (number > 1)
             XSleep(kBetweenVolumesMs);
-        if (XVolumeManager::GetInstance().EjectVolume(volume, &UnmountThread::OnEjectProgress, this) != 0)
+        if (XVolumeManager::GetInstance().EjectVolume(volume, &UnmountThread::OnEjectProgress, this,
+                                                      &failureReason) != 0)
         {
+            failedVolume = volume.GetPath();
             failedSignal.Emit();
             return;
         }

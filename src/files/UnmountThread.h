@@ -11,7 +11,7 @@
     volume manager, 3 seconds apart, telling each volume's line and the ejection's stages; it ends
     with complete and finished, or with failed at the first volume that cannot be ejected. The
     signals are emitted on the thread; the owner joins it (Join) before the dialog it talks to
-    goes. */
+    goes, and then reads which volume failed and why (GetFailedVolume, GetFailureReason). */
 class UnmountThread final : public XThread
 {
 public:
@@ -25,6 +25,11 @@ public:
     void Run() override;
     void Join() { StopAndWait(); }
 
+    /** After a failure, once joined: the volume's path, and the ejector's words ("" when it
+        stayed in use). */
+    const XString& GetFailedVolume() const { return failedVolume; }
+    const XString& GetFailureReason() const { return failureReason; }
+
     XSignal<> finishedSignal;
     XSignal<> failedSignal;
     XSignal<const char*> textSignal;
@@ -37,4 +42,6 @@ private:
     static void OnEjectProgress(float fraction, void* userData);
 
     std::vector<XFileEntry> volumes;
+    XString failedVolume; // written by the thread before it ends
+    XString failureReason;
 };

@@ -54,31 +54,38 @@ void XVolumeManager::Update()
     Broadcast(&message, true);
 }
 
-int32_t XVolumeManager::EjectVolume(const XFileEntry& volume, ProgressCallback callback, void* userData)
+int32_t XVolumeManager::EjectVolume(const XFileEntry& volume, ProgressCallback callback, void* userData,
+                                    XString* reason)
 {
     PlatformVolumeEjector& tool = ejector != nullptr ? *ejector : PlatformVolumeEjector::System();
+    std::string message;
+    const auto fail = [&](const std::string& why)
+    {
+        if (reason != nullptr)
+            *reason = why.c_str();
+        return XResult::kFailed;
+    };
     Report(callback, userData, 0.1f);
     std::string device;
     if (tool.FindDevice(volume.GetPath().CStr(), device) != PlatformVolumeEjector::kOk)
-        return XResult::kFailed;
+        return fail("No device is mounted there.");
     Report(callback, userData, 0.2f);
     int32_t attempt = 0;
-    for (int32_t unmounted = tool.Unmount(device); unmounted != PlatformVolumeEjector::kOk;
-         unmounted = tool.Unmount(device))
+    for (int32_t unmounted = tool.Unmount(device, message); unmounted != PlatformVolumeEjector::kOk;
+         unmounted = tool.Unmount(device, message))
     {
-        // A volume in use may come free; a tool that cannot be run will not.
-        if (unmounted == PlatformVolumeEjector::kNoTool)
-            return XResult::kFailed;
-        PlatformClock::Sleep(kUnmountRetryMs);
+        // Only a volume in use may come free; any other refusal is told at once.
+        if (unmounted != PlatformVolumeEjector::kBusy)
+            return fail(message);
         if (++attempt >= kUnmountAttempts)
-            return XResult::kFailed;
+            return fail(std::string());
+        PlatformClock::Sleep(kUnmountRetryMs);
     }
     // Stages with no work of their own here still report, so a progress dialog moves evenly.
     for (const float fraction : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f})
         Report(callback, userData, fraction);
-    const int32_t result =
-        tool.PowerOff(device) == PlatformVolumeEjector::kOk ? XResult::kOk : XResult::kFailed;
+    const bool poweredOff = tool.PowerOff(device, message) == PlatformVolumeEjector::kOk;
     Report(callback, userData, 1.0f);
     PlatformClock::Sleep(kSettleMs);
-    return result;
+    return poweredOff ? XResult::kOk : fail(message);
 }

@@ -2,6 +2,7 @@
 
 #include "core/XResult.h"
 #include "core/XServer.h"
+#include "core/XString.h"
 #include "gui/IVolumeUpdater.h"
 
 #include <cstdint>
@@ -44,9 +45,12 @@ public:
     const std::vector<std::unique_ptr<XFileEntry>>& GetDrives() const { return drives; }
 
     /** Unmounts the volume whose root is the entry and powers its device off, reporting
-        0.1 ... 1.0 through the callback (each report followed by a 50 ms pause). XResult::kOk when the
-        volume was ejected, else XResult::kFailed. */
-    int32_t EjectVolume(const XFileEntry& volume, ProgressCallback callback, void* userData);
+        0.1 ... 1.0 through the callback (each report followed by a 50 ms pause). A volume in use
+        is tried again, kUnmountAttempts times kUnmountRetryMs apart; any other refusal fails at
+        once. XResult::kOk when the volume was ejected, else XResult::kFailed and reason (when
+        given) is the ejector's words, or "" when the volume stayed in use. */
+    int32_t EjectVolume(const XFileEntry& volume, ProgressCallback callback, void* userData,
+                        XString* reason = nullptr);
 
     /** Replaces the system's ejector (not owned); null restores it. */
     void SetEjector(PlatformVolumeEjector* replacement) { ejector = replacement; }

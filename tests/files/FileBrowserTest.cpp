@@ -346,23 +346,37 @@ public:
         device = "/dev/fake1";
         return findFails ? kFailed : kOk;
     }
-    int32_t Unmount(const std::string&) override
+    int32_t Unmount(const std::string&, std::string& message) override
     {
         ++unmountAttempts;
         if (noTool)
+        {
+            message = "no tool";
             return kNoTool;
-        return unmountAttempts > busyAttempts ? kOk : kFailed;
+        }
+        if (refused)
+        {
+            message = "Not authorized to perform operation";
+            return kFailed;
+        }
+        message = "target is busy";
+        return unmountAttempts > busyAttempts ? kOk : kBusy;
     }
-    int32_t PowerOff(const std::string&) override { return powerOffFails ? kFailed : kOk; }
+    int32_t PowerOff(const std::string&, std::string& message) override
+    {
+        message = "power-off refused";
+        return powerOffFails ? kFailed : kOk;
+    }
 
     bool findFails = false;
     int busyAttempts = 0;
     bool powerOffFails = false;
     bool noTool = false;
+    bool refused = false;
     int unmountAttempts = 0;
 };
 
-TEST(VolumeManager, EjectionReportsItsStagesAndFailsCleanly)
+TEST(VolumeManager, EjectionRetriesOnlyABusyVolumeAndTellsWhyItFailed)
 {
     const double scale = PlatformClock::GetTimeScale();
     PlatformClock::SetTimeScale(1000);
@@ -373,17 +387,22 @@ TEST(VolumeManager, EjectionReportsItsStagesAndFailsCleanly)
         int busyAttempts;
         bool powerOffFails;
         bool noTool;
+        bool refused;
         int32_t result;
         size_t reports;
         int unmountAttempts;
+        const char* reason;
     };
     const Case cases[] = {
-        {"ejected", false, 0, false, false, XResult::kOk, 10, 1},
-        {"busy for a while", false, 3, false, false, XResult::kOk, 10, 4},
-        {"nothing mounted", true, 0, false, false, XResult::kFailed, 1, 0},
-        {"stays in use", false, 1000, false, false, XResult::kFailed, 2, 100},
-        {"power-off refused", false, 0, true, false, XResult::kFailed, 10, 1},
-        {"no tool: not retried", false, 0, false, true, XResult::kFailed, 2, 1},
+        {"ejected", false, 0, false, false, false, XResult::kOk, 10, 1, ""},
+        {"busy for a while", false, 3, false, false, false, XResult::kOk, 10, 4, ""},
+        {"nothing mounted", true, 0, false, false, false, XResult::kFailed, 1, 0,
+         "No device is mounted there."},
+        {"stays in use", false, 1000, false, false, false, XResult::kFailed, 2, 100, ""},
+        {"power-off refused", false, 0, true, false, false, XResult::kFailed, 10, 1, "power-off refused"},
+        {"no tool: not retried", false, 0, false, true, false, XResult::kFailed, 2, 1, "no tool"},
+        {"refused: not retried", false, 0, false, false, true, XResult::kFailed, 2, 1,
+         "Not authorized to perform operation"},
     };
     XVolumeManager& volumes = XVolumeManager::GetInstance();
     for (const Case& c : cases)
@@ -393,17 +412,23 @@ TEST(VolumeManager, EjectionReportsItsStagesAndFailsCleanly)
         ejector.busyAttempts = c.busyAttempts;
         ejector.powerOffFails = c.powerOffFails;
         ejector.noTool = c.noTool;
+        ejector.refused = c.refused;
         volumes.SetEjector(&ejector);
         std::vector<float> reports;
+        XString reason;
         const int32_t result = volumes.EjectVolume(
             XFileEntry("\\media\\stick\\", true, 0),
             [](float fraction, void* user) { static_cast<std::vector<float>*>(user)->push_back(fraction); },
-            &reports);
+            &reports, &reason);
         EXPECT_EQ(result, c.result) << c.name;
         ASSERT_EQ(reports.size(), c.reports) << c.name;
         for (size_t index = 0; index < reports.size(); ++index)
             EXPECT_FLOAT_EQ(reports[index], 0.1f * static_cast<float>(index + 1)) << c.name;
         EXPECT_EQ(ejector.unmountAttempts, c.unmountAttempts) << c.name;
+        if (c.result != XResult::kOk)
+        {
+            EXPECT_STREQ(reason.CStr(), c.reason) << c.name;
+        }
     }
     volumes.SetEjector(nullptr);
     PlatformClock::SetTimeScale(scale);
@@ -414,14 +439,22 @@ TEST(VolumeManager, EjectionReportsItsStagesAndFailsCleanly)
               PlatformVolumeEjector::kFailed);
 }
 
-TEST(VolumeManager, TheSystemEjectorRunsUdisksctlAndTakesARefusalOrNoToolAsAFailure)
+TEST(VolumeManager, TheSystemEjectorRunsUdisksctlAndTellsABusyVolumeFromARefusal)
 {
-    // A stand-in for the tool, first on the search path: it logs its arguments and refuses /dev/busy.
+    // A stand-in for the tool, first on the search path: it logs its arguments, says a volume is
+    // busy as UDisks does for /dev/busy, and refuses /dev/locked.
     TestSupport::TempFolder bin;
     const std::string log = bin.Child("calls");
     const juce::File tool(bin.Child("udisksctl"));
-    tool.replaceWithText("#!/bin/sh\necho \"$@\" >> '" + log + "'\n[ \"$3\" != /dev/busy ]\n", false, false,
-                         "\n");
+    tool.replaceWithText(
+        "#!/bin/sh\necho \"$@\" >> '" + log +
+            "'\n"
+            "case \"$3\" in\n"
+            "/dev/busy) echo \"Error unmounting $3: GDBus.Error:org.freedesktop.UDisks2.Error."
+            "DeviceBusy: Error unmounting $3: target is busy\" >&2; exit 1;;\n"
+            "/dev/locked) echo \"Error: Not authorized to perform operation\" >&2; exit 1;;\n"
+            "esac\n",
+        false, false, "\n");
     ASSERT_TRUE(tool.setExecutePermission(true));
     const char* const systemPath = std::getenv("PATH");
     PlatformVolumeEjector& ejector = PlatformVolumeEjector::System();
@@ -432,23 +465,36 @@ TEST(VolumeManager, TheSystemEjectorRunsUdisksctlAndTakesARefusalOrNoToolAsAFail
             bool powerOff;
             const char* device;
             int32_t result;
+            const char* message;
         };
         const Case cases[] = {
-            {false, "/dev/sdz1", PlatformVolumeEjector::kOk},
-            {false, "/dev/busy", PlatformVolumeEjector::kFailed},
-            {true, "/dev/sdz1", PlatformVolumeEjector::kOk},
-            {true, "/dev/busy", PlatformVolumeEjector::kFailed},
+            {false, "/dev/sdz1", PlatformVolumeEjector::kOk, ""},
+            {false, "/dev/busy", PlatformVolumeEjector::kBusy, "target is busy"},
+            {false, "/dev/locked", PlatformVolumeEjector::kFailed,
+             "Error: Not authorized to perform operation"},
+            {true, "/dev/sdz1", PlatformVolumeEjector::kOk, ""},
+            {true, "/dev/busy", PlatformVolumeEjector::kFailed, "target is busy"},
+            {true, "/dev/locked", PlatformVolumeEjector::kFailed,
+             "Error: Not authorized to perform operation"},
         };
         for (const Case& c : cases)
-            EXPECT_EQ(c.powerOff ? ejector.PowerOff(c.device) : ejector.Unmount(c.device), c.result)
+        {
+            std::string message;
+            EXPECT_EQ(c.powerOff ? ejector.PowerOff(c.device, message) : ejector.Unmount(c.device, message),
+                      c.result)
                 << c.powerOff << " " << c.device;
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
     }
     EXPECT_EQ(juce::File(log).loadFileAsString().toStdString(),
-              "unmount -b /dev/sdz1\nunmount -b /dev/busy\npower-off -b /dev/sdz1\npower-off -b /dev/busy\n");
+              "unmount -b /dev/sdz1\nunmount -b /dev/busy\nunmount -b /dev/locked\npower-off -b /dev/sdz1\n"
+              "power-off -b /dev/busy\npower-off -b /dev/locked\n");
 
     TestSupport::TempFolder empty;
     ScopedEnvironment noTool("PATH", empty.Path());
-    EXPECT_EQ(ejector.Unmount("/dev/sdz1"), PlatformVolumeEjector::kNoTool) << "no tool";
-    EXPECT_EQ(ejector.PowerOff("/dev/sdz1"), PlatformVolumeEjector::kNoTool) << "no tool";
+    std::string message;
+    EXPECT_EQ(ejector.Unmount("/dev/sdz1", message), PlatformVolumeEjector::kNoTool) << "no tool";
+    EXPECT_EQ(message, "The program udisksctl could not be run.");
+    EXPECT_EQ(ejector.PowerOff("/dev/sdz1", message), PlatformVolumeEjector::kNoTool) << "no tool";
 }
 } // namespace
