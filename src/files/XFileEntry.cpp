@@ -115,6 +115,32 @@ const XString& XFileEntry::GetModifiedText() const
     return modifiedText;
 }
 
+int64_t XFileEntry::GetCreatedTime() const
+{
+    ReadTimes();
+    return createdTime;
+}
+
+int64_t XFileEntry::GetModifiedTime() const
+{
+    ReadTimes();
+    return modifiedTime;
+}
+
+void XFileEntry::ReadTimes() const
+{
+    if (timesKnown)
+        return;
+    timesKnown = true;
+    if (isFolder || PlatformFileSystem::IsDriveRoot(path.CStr()))
+        return;
+    const juce::File file = FileOf(path);
+    if (!file.exists())
+        return;
+    createdTime = file.getCreationTime().toMilliseconds();
+    modifiedTime = file.getLastModificationTime().toMilliseconds();
+}
+
 void XFileEntry::ReadListingDates()
 {
     const juce::File file = FileOf(path);

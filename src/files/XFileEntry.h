@@ -55,6 +55,12 @@ public:
         " " for folders and drives; a listing read with dates fills both beforehand. */
     const XString& GetCreatedText() const;
     const XString& GetModifiedText() const;
+    /** The times behind the date texts, in milliseconds since 1970 (UTC), looked up once and kept;
+        kNoTime for folders and drives, whose date cells are blank, and when they cannot be read.
+        The lists sort their date columns by these, not by the texts. */
+    static constexpr int64_t kNoTime = -1;
+    int64_t GetCreatedTime() const;
+    int64_t GetModifiedTime() const;
     /** Sets both date texts from the file's times in local time as a listing shows them
         ("Mar 05, 2010 03:07 PM", FormatListingDate); leaves them as they are when the times
         cannot be read. */
@@ -76,9 +82,14 @@ public:
     static int32_t RemoveNotifyCallback(NotifyFunction callback, void* userData);
 
 private:
+    void ReadTimes() const;
+
     XString path;
     mutable XString createdText;
     mutable XString modifiedText;
+    mutable bool timesKnown = false;
+    mutable int64_t createdTime = kNoTime;
+    mutable int64_t modifiedTime = kNoTime;
     bool isFolder = false;
     mutable bool driveKindKnown = false;
     mutable int32_t driveKind = 0;

@@ -106,5 +106,16 @@ int32_t XFileRow::GetCellKind(int32_t column) const
 
 int16_t XFileRow::Compare(XListRow* other, int32_t column)
 {
-    return other != nullptr ? CompareCellTexts(*other, column) : 0;
+    if (other == nullptr)
+        return 0;
+    const auto* otherRow = dynamic_cast<const XFileRow*>(other);
+    const bool dates = column == kModifiedColumn || column == kCreatedColumn;
+    if (!dates || otherRow == nullptr || entry == nullptr || otherRow->entry == nullptr)
+        return CompareCellTexts(*other, column);
+    // Dates by their times: the texts would put 11 Jan 2027 before 2 Dec 2026.
+    const auto timeOf = [column](const XFileEntry& of)
+    { return column == kModifiedColumn ? of.GetModifiedTime() : of.GetCreatedTime(); };
+    const int64_t mine = timeOf(*entry);
+    const int64_t theirs = timeOf(*otherRow->entry);
+    return static_cast<int16_t>(mine < theirs ? -1 : (mine > theirs ? 1 : 0));
 }

@@ -11,7 +11,8 @@ class XFileEntry;
     1 its name as the application presents it, 2 its modification date, 3 its extension, 4 its
     creation date; "-- N/A --" in any other column and in every column of a row without an entry.
     The row keeps its own copy of the entry, which does not follow later changes of the original.
-    Sorts by the column's text without regard to case. GUI thread. */
+    Sorts the date columns by the entries' times (folders first, without a time) and the others by
+    the column's text without regard to case. GUI thread. */
 class XFileRow : public XListRow
 {
 public:

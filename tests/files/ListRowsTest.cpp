@@ -10,11 +10,13 @@
 #include "support/gui/ViewTestSupport.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <vector>
 
 namespace
@@ -197,6 +199,48 @@ TEST(ListRowsTest, RowsSortWithoutRegardToCase)
     EXPECT_EQ(SortedTexts({&rows[0], &rows[1], &rows[2]}, XFileRow::kExtensionColumn),
               (std::vector<std::string>{"mid", "txt", "WAV"}));
     EXPECT_EQ(rows[1].Compare(&rows[2], XFileRow::kNameColumn), 1) << "Alpha.WAV after alpha.mid: w after m";
+}
+
+TEST(ListRowsTest, DateColumnsSortByTimeNotByText)
+{
+    // As text, "11 Jan 2027" comes before "2 Dec 2026" and 10:00am before 9:00am.
+    TestSupport::TempFolder folder;
+    const auto makeFile = [&](const char* name, int year, int month, int day, int hour)
+    {
+        std::ofstream(folder.Child(name)) << name;
+        std::tm local{};
+        local.tm_year = year - 1900;
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = hour;
+        local.tm_isdst = -1;
+        const timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+        ::utimes(folder.Child(name).c_str(), times);
+    };
+    makeFile("january", 2027, 1, 11, 10);
+    makeFile("december nine", 2026, 12, 2, 9);
+    makeFile("december ten", 2026, 12, 2, 10);
+    ::mkdir(folder.Child("folder").c_str(), 0755);
+    std::vector<XFileEntry> entries;
+    for (const char* name : {"january", "december ten", "folder", "december nine"})
+        entries.emplace_back(folder.Child(name).c_str());
+    std::vector<std::unique_ptr<XFileRow>> rows;
+    std::vector<XListRow*> pointers;
+    for (const XFileEntry& entry : entries)
+    {
+        rows.push_back(std::make_unique<XFileRow>(&entry, 0));
+        pointers.push_back(rows.back().get());
+    }
+    std::stable_sort(pointers.begin(), pointers.end(),
+                     [](XListRow* a, XListRow* b) { return a->Compare(b, XFileRow::kModifiedColumn) < 0; });
+    std::vector<std::string> names;
+    for (XListRow* row : pointers)
+        names.emplace_back(static_cast<XFileRow*>(row)->GetName().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "december nine", "december ten", "january"}))
+        << "a folder has no date and comes first";
+    EXPECT_EQ(rows[0]->Compare(rows[1].get(), XFileRow::kModifiedColumn), 1);
+    EXPECT_EQ(rows[0]->Compare(rows[0].get(), XFileRow::kCreatedColumn), 0);
+    EXPECT_EQ(rows[2]->Compare(rows[0].get(), XFileRow::kCreatedColumn), -1) << "folders first here too";
 }
 
 TEST(ListRowsTest, StringRowCellsAndTheBaseRow)
