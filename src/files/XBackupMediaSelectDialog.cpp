@@ -95,6 +95,11 @@ int32_t XBackupMediaSelectDialog::GetMediaType()
                                        : kDefaultMediaType;
 }
 
+bool XBackupMediaSelectDialog::GetVerify()
+{
+    return VerifyParam() != nullptr && VerifyParam()->GetValue() != 0.0;
+}
+
 XParam* XBackupMediaSelectDialog::GetMediaTypeParam()
 {
     return MediaTypeParam();

@@ -7,8 +7,9 @@
 class XParam;
 
 /** The "Burn Options" question before a backup is burnt: it tells the backup's size and lets the
-    user pick the medium ("typeSelectPopup": CD 700 MB, CD 650 MB or DVD) and whether the burn is
-    verified ("verifyCheckbox", the parameter "backup\verify"). Both choices live in parameters made
+    user pick the medium ("typeSelectPopup": CD 700 MB, CD 650 MB or DVD) and whether the disc
+    images are verified once written ("verifyCheckbox", the parameter "backup\verify"; the backup
+    reads every index back and compares it, XFileBackup::SetVerify). Both choices live in parameters made
     on the first showing and kept for the program's life, so the next backup starts from them.
     Views missing from the description are skipped. GUI thread. */
 class XBackupMediaSelectDialog final : public XOKCancelDialog
@@ -28,6 +29,9 @@ public:
 
     /** The chosen medium (2, 3 or 4); 4 before the first showing. */
     static int32_t GetMediaType();
+    /** Whether the disc images are to be verified once written (XFileBackup::SetVerify); off
+        before the first showing. */
+    static bool GetVerify();
     /** The kept parameters, null before the first showing. */
     static XParam* GetMediaTypeParam();
     static XParam* GetVerifyParam();

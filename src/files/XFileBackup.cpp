@@ -207,6 +207,37 @@ bool XFileBackup::PackAndWrite()
         image->GetProgressSignal().Disconnect(progressId);
         if (written != kOk)
             return false;
+        if (verify.load() && !VerifyImage(*image))
+            return false;
+    }
+    return true;
+}
+
+bool XFileBackup::VerifyImage(const XDiskImage& image)
+{
+    XString line;
+    line.Format("Verifying disk %d", image.GetIndexInSet() + 1);
+    textSignal.Emit(line.CStr());
+    XDiskImage readBack;
+    if (readBack.ReadIndex(image.GetIndexPath()) != kOk)
+        return false;
+    const auto slashed = [](XString path)
+    {
+        path.ReplaceChar('\\', '/');
+        return path;
+    };
+    if (readBack.GetName() != image.GetName() || readBack.GetIndexInSet() != image.GetIndexInSet() ||
+        readBack.GetNumDisks() != static_cast<int32_t>(images.size()) ||
+        slashed(readBack.GetOrigBase()) != slashed(image.GetOrigBase()))
+        return false;
+    const std::vector<XString>& written = image.GetRelativePaths();
+    const std::vector<XString>& read = readBack.GetRelativePaths();
+    if (read.size() != written.size())
+        return false;
+    for (size_t i = 0; i < read.size(); ++i)
+    {
+        if (slashed(read[i]) != slashed(written[i]))
+            return false;
     }
     return true;
 }

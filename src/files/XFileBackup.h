@@ -57,6 +57,9 @@ public:
     int32_t GetMediaType() const { return mediaType; }
     /** Written before StartAssembly. */
     void SetMediaType(int32_t type) { mediaType = type; }
+    /** With verify set (before StartAssembly) every index file is read back once written and
+        compared with its image; a difference fails the assembly. */
+    void SetVerify(bool on) { verify.store(on); }
     /** Deletes every image's index file (the backup is not burnt). */
     void DeleteIndexFiles();
 
@@ -72,8 +75,12 @@ private:
 
     void ComputeTotalSize();
     void AssembleDiskImages();
-    /** Places the files on discs; false when one cannot fit on an empty disc or an index fails. */
+    /** Places the files on discs; false when one cannot fit on an empty disc or an index fails
+        (to be written, or to verify). */
     bool PackAndWrite();
+    /** Reads the image's index back and compares it with the image: the set's name, the disc's
+        place, the number of discs, the base folder and every relative path. */
+    bool VerifyImage(const XDiskImage& image);
     /** Inserts before the first file whose size is equal or greater. */
     void InsertSorted(std::unique_ptr<XFileEntry> file, uint64_t size);
     static void OnCollectProgress(const XString& folderPath, void* userData);
@@ -87,4 +94,5 @@ private:
     std::vector<std::unique_ptr<XDiskImage>> images;
     std::atomic<int32_t> mode{kModeSizing};
     int32_t mediaType = XDiskImage::kMediaCD700;
+    std::atomic<bool> verify{false};
 };

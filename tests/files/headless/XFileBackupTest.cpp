@@ -7,6 +7,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -158,5 +159,43 @@ TEST_F(FileBackupTest, SizingFailsWithoutFilesAndAssemblyWithoutRoom)
         EXPECT_EQ(largest, static_cast<double>(c.bytes)) << c.name << ": the largest stands last";
         backup.SetMediaType(c.medium);
         EXPECT_EQ(RunJob(backup, true), Ended::Failed) << c.name;
+    }
+}
+
+TEST_F(FileBackupTest, VerifyingReadsEveryIndexBackAndFailsOnOneThatDoesNotSayWhatWasMeant)
+{
+    const std::string data = folder.Child("data");
+    ::mkdir(data.c_str(), 0755);
+    MakeSizedFile(data + "/a.wav", 1000);
+    MakeSizedFile(data + "/b.wav", 2000);
+    // A name with a byte that is not text: the index cannot hold it as it is.
+    const std::string odd = folder.Child("odd");
+    ::mkdir(odd.c_str(), 0755);
+    MakeSizedFile(odd + "/caf\xe9.wav", 1000);
+    const struct
+    {
+        const char* name;
+        std::string folder;
+        bool verify;
+        Ended ended;
+    } cases[] = {
+        {"verified", data, true, Ended::Finished},
+        {"odd name, verified", odd, true, Ended::Failed},
+        {"odd name, not verified", odd, false, Ended::Finished},
+    };
+    for (const auto& c : cases)
+    {
+        XFileBackup backup(XString("Set"));
+        const XFileEntry entry(Backslashed(c.folder).CStr());
+        backup.AddEntry(&entry);
+        ASSERT_EQ(RunJob(backup, false), Ended::Finished) << c.name;
+        backup.SetMediaType(XDiskImage::kMediaCD700);
+        backup.SetVerify(c.verify);
+        std::vector<std::string> texts;
+        const int32_t id =
+            backup.textSignal.Connect([&texts](const char* text) { texts.emplace_back(text); });
+        EXPECT_EQ(RunJob(backup, true), c.ended) << c.name;
+        backup.textSignal.Disconnect(id);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Verifying disk 1"), c.verify ? 1 : 0) << c.name;
     }
 }
