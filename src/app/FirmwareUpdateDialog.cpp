@@ -1,8 +1,8 @@
 #include "app/FirmwareUpdateDialog.h"
 
 #include "core/IAppServices.h"
+#include "core/RememberedFolders.h"
 #include "core/StringParam.h"
-#include "core/SystemInfo.h"
 #include "device/GlobalParamTables.h"
 #include "gui/IFolderChooser.h"
 #include "gui/XButton.h"
@@ -44,8 +44,11 @@ FirmwareUpdateDialog::~FirmwareUpdateDialog() = default;
 
 XString FirmwareUpdateDialog::DefaultPresetFolder()
 {
-    XString folder = GetExecutableFolderPath();
-    if (!folder.IsEmpty() && !folder.EndsWithChar('/'))
+    XString folder;
+    if (RememberedFolders::Recall(RememberedFolders::kBackups, folder))
+        return folder;
+    folder = RememberedFolders::StartFolder(RememberedFolders::kBackups);
+    if (!folder.EndsWithChar('/'))
         folder += "/";
     folder += kPresetFolderName;
     return folder;
@@ -95,6 +98,7 @@ void FirmwareUpdateDialog::BrowseFolder()
     XString folder = GetFolder();
     if (!GetFolderChooser().ChooseFolder(kChooserTitle, kChooserWildcard, folder))
         return;
+    RememberedFolders::Remember(RememberedFolders::kBackups, folder);
     UseFolder(folder);
 }
 

@@ -14,8 +14,9 @@ class XText;
 /** The question asked before a firmware update of a unit with outdated firmware: OK or Cancel, and
     a check box that keeps the unit's user presets by saving them to a folder first. The check box
     edits the application parameter SaveUserPreset (main parameter 125); while it is on, a "Path"
-    button and the folder are shown, and the folder (first "<program folder>/KRX-640 Presets") is
-    kept in SaveUserPresetPath (126), which the update job reads.
+    button and the folder are shown, and the folder (first the one last used for saved user presets,
+    RememberedFolders::kBackups, else "<home>/KRX-640 Presets") is kept in SaveUserPresetPath
+    (126), which the update job reads; a folder chosen is remembered for the next time.
 
     The folder is chosen through the installed folder chooser (GetFolderChooser). Created, run and
     deleted by the caller on the GUI thread; each run builds the controls anew. */
@@ -46,7 +47,7 @@ public:
     void BrowseFolder();
     const char* GetClassNameText() const override { return "FirmwareUpdateDialog"; }
 
-    /** "<program folder>/KRX-640 Presets". */
+    /** The folder last used for saved user presets, else "<home>/KRX-640 Presets". */
     static XString DefaultPresetFolder();
     XString GetFolder() const;
     XCheckBox* GetCheckBox() const { return checkBox; }

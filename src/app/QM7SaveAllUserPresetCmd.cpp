@@ -2,7 +2,7 @@
 
 #include "app/QM7App.h"
 #include "app/UnitConnectionCheck.h"
-#include "core/SystemInfo.h"
+#include "core/RememberedFolders.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/DeviceJobLink.h"
 #include "device/UserPresetSavingMananger.h"
@@ -14,11 +14,7 @@ QM7SaveAllUserPresetCmd::QM7SaveAllUserPresetCmd(const XString& folder) : folder
 
 XString QM7SaveAllUserPresetCmd::DefaultFolder()
 {
-    XString path = GetExecutableFolderPath();
-    if (!path.IsEmpty() && !path.EndsWithChar('/'))
-        path += "/";
-    path += kPresetFolderName;
-    return path;
+    return RememberedFolders::StartFolder(RememberedFolders::kBackups);
 }
 
 void QM7SaveAllUserPresetCmd::Execute(XMessage* /*request*/)
@@ -27,8 +23,10 @@ void QM7SaveAllUserPresetCmd::Execute(XMessage* /*request*/)
     if (app == nullptr || !CheckUnitConnection())
         return;
     XString chosen = folder;
+    RememberedFolders::Recall(RememberedFolders::kBackups, chosen);
     if (!GetFolderChooser().ChooseFolder(kChooserTitle, kChooserWildcard, chosen))
         return;
+    RememberedFolders::Remember(RememberedFolders::kBackups, chosen);
     UserPresetSavingMananger job(chosen.CStr(), app->GetParamDoc(), app->GetDeviceJobLink());
     DeviceJobWindow::RunJob(job);
     if (DeviceCommWatcher* watcher = app->GetDeviceWatcher())

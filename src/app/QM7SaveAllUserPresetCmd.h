@@ -4,7 +4,8 @@
 
 /** "Saving User Preset Preset...": saves the unit's 20 user presets as preset files into a folder
     the user chooses (through the installed folder chooser, GetFolderChooser, starting in the folder
-    given at construction), behind the job's progress window; afterwards every value is read from
+    last used for such sets, RememberedFolders::kBackups, else the folder given at construction),
+    behind the job's progress window; afterwards every value is read from
     the unit again, so that the editor shows the unit's current settings. GUI thread; registered by
     the application. */
 class QM7SaveAllUserPresetCmd final : public XCommand
@@ -14,7 +15,6 @@ public:
     static constexpr const char* kTitle = "Saving User Preset Preset...";
     static constexpr const char* kChooserTitle = "Browse for folder";
     static constexpr const char* kChooserWildcard = "*.*";
-    static constexpr const char* kPresetFolderName = "Presets";
 
     explicit QM7SaveAllUserPresetCmd(const XString& folder);
 
@@ -22,7 +22,7 @@ public:
     XString GetTitle() override { return kTitle; }
     bool IsEnabled(XMessage* request) override { return true; }
 
-    /** "<program folder>/Presets". */
+    /** The folder last used for saved sets of user presets, else the user's home. */
     static XString DefaultFolder();
     const XString& GetFolder() const { return folder; }
 

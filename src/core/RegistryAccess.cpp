@@ -111,6 +111,18 @@ void WriteRegistryDword(const char* path, const char* valueName, uint32_t value)
     PlatformRegistry::WriteDword(root, subKey.CStr(), TextOf(valueName), value);
 }
 
+XString ReadRegistryString(const char* path, const char* valueName, const char* defaultValue)
+{
+    XString subKey;
+    const uint32_t root = RegistryAccess::SplitPath(path, subKey);
+    if (root == RegistryAccess::kUnknownRoot)
+        return XString(defaultValue);
+    EnsureStoreOpen();
+    std::string text;
+    return PlatformRegistry::ReadString(root, subKey.CStr(), TextOf(valueName), text) ? XString(text.c_str())
+                                                                                      : XString(defaultValue);
+}
+
 void WriteRegistryString(const char* path, const char* valueName, const char* text)
 {
     XString subKey;

@@ -52,5 +52,9 @@ uint32_t ReadRegistryDword(const char* path, const char* valueName, uint32_t def
     of HKEY_LOCAL_MACHINE. */
 void WriteRegistryDword(const char* path, const char* valueName, uint32_t value);
 
+/** The text value, or defaultValue when the root is unknown, the key or the value is missing, or
+    the value is not a text. */
+XString ReadRegistryString(const char* path, const char* valueName, const char* defaultValue);
+
 /** Writes a text value, creating the key; nothing for an unknown root. */
 void WriteRegistryString(const char* path, const char* valueName, const char* text);

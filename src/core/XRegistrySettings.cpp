@@ -61,6 +61,16 @@ void XRegistrySettings::WriteBool(const char* name, bool value)
     WriteRegistryDword(GetFullKey().CStr(), name, value ? 1u : 0u);
 }
 
+XString XRegistrySettings::ReadText(const char* name, const char* defaultValue) const
+{
+    return ReadRegistryString(GetFullKey().CStr(), name, defaultValue);
+}
+
+void XRegistrySettings::WriteText(const char* name, const char* text)
+{
+    WriteRegistryString(GetFullKey().CStr(), name, text);
+}
+
 XString XRegistrySettings::GetFullKey() const
 {
     XString key(kSoftwareKey);

@@ -27,6 +27,9 @@ public:
     void WriteInt(const char* name, int32_t value);
     /** Stored as 1 or 0. */
     void WriteBool(const char* name, bool value);
+    /** A text value; defaultValue when there is none. */
+    XString ReadText(const char* name, const char* defaultValue) const;
+    void WriteText(const char* name, const char* text);
 
     /** "HKEY_LOCAL_MACHINE\SOFTWARE" and every non-empty part of vendor, application and sub-key,
         each behind a backslash unless it starts with one. */

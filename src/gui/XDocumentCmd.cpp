@@ -1,5 +1,6 @@
 #include "gui/XDocumentCmd.h"
 
+#include "core/RememberedFolders.h"
 #include "core/XApplication.h"
 #include "core/XCommandManager.h"
 #include "core/XDocument.h"
@@ -112,9 +113,18 @@ bool XDocumentCmd::ChooseFile(XDocument& doc, IDocumentFileChooser::Kind kind, X
     IDocumentFileChooser& chooser = installedChooser != nullptr ? *installedChooser : systemChooser;
     XString filter("*.");
     filter += doc.GetFileExtension();
+    // The program's documents are preset files: every choice starts where they were last used,
+    // also in an earlier run, else in this command's folder, else in the user's home.
+    XString start;
+    if (!RememberedFolders::Recall(RememberedFolders::kPresets, start))
+        start = folder.IsEmpty() || RememberedFolders::IsProgramFolder(folder)
+                    ? RememberedFolders::StartFolder(RememberedFolders::kPresets)
+                    : folder;
     XString chosen;
-    if (!chooser.Choose(kind, frameworkDialogs != 0, title, folder, filter, doc.GetFileFilter(), chosen))
+    if (!chooser.Choose(kind, frameworkDialogs != 0, title, start, filter, doc.GetFileFilter(), chosen))
         return false;
+    folder = start;
+    RememberedFolders::Remember(RememberedFolders::kPresets, folder);
     path = chosen;
     return !path.IsEmpty();
 }

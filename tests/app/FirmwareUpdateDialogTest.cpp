@@ -103,7 +103,7 @@ TEST_F(FirmwareUpdateDialogTest, ThePathAndFolderShowOnlyWhileSavingTheUserPrese
             EXPECT_EQ(box->GetImage2(), skin.GetImage(FirmwareUpdateDialog::kCheckedImage));
             EXPECT_NE(dialog.FindView("DialogText"), nullptr);
 
-            // The first folder is the program's, in the dialog, its text and SaveUserPresetPath.
+            // The first folder is the default one, in the dialog, its text and SaveUserPresetPath.
             EXPECT_STREQ(dialog.GetFolder().CStr(), folder.CStr());
             EXPECT_STREQ(dialog.GetFolderText()->GetLabel().CStr(), folder.CStr());
             EXPECT_STREQ(presetPath->GetText().CStr(), folder.CStr());

@@ -7,6 +7,7 @@
 #include "app/QM7RecallCmd.h"
 #include "app/QM7SaveAllUserPresetCmd.h"
 #include "app/QM7StoreCmd.h"
+#include "core/RememberedFolders.h"
 #include "core/XCommandManager.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
@@ -198,7 +199,8 @@ int RunRegistrationScenario()
                    FindCommandByName("UploadDSPCmd"));
     auto* saveAll = dynamic_cast<QM7SaveAllUserPresetCmd*>(FindCommandByName("StoreAllUserPresetCmd"));
     const std::string folder = saveAll != nullptr ? saveAll->GetFolder().CStr() : "";
-    SCENARIO_CHECK(folder.size() > 8 && folder.compare(folder.size() - 8, 8, "/Presets") == 0);
+    // The saved sets start in the user's folders, never in the program's own.
+    SCENARIO_CHECK(!folder.empty() && !RememberedFolders::IsProgramFolder(XString(folder.c_str())));
 
     // Without a unit the keys and the commands only say so.
     DialogScript dialogs;

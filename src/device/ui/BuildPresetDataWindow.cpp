@@ -1,5 +1,6 @@
 #include "device/ui/BuildPresetDataWindow.h"
 
+#include "core/RememberedFolders.h"
 #include "core/XStringConversion.h"
 
 namespace
@@ -172,16 +173,22 @@ int32_t BuildPresetDataWindow::SaveImages(const XString& path)
 }
 
 void BuildPresetDataWindow::LaunchChooser(const char* title, const char* pattern, int flags,
+                                          const char* folderKind,
                                           void (BuildPresetDataWindow::*onChosen)(const XString&))
 {
-    chooser = std::make_unique<juce::FileChooser>(title, juce::File(), pattern);
+    const juce::File start(ToJuceString(RememberedFolders::StartFolder(folderKind).CStr()));
+    chooser = std::make_unique<juce::FileChooser>(title, start, pattern);
     juce::WeakReference<BuildPresetDataWindow> self(this);
+    const bool choosesFolder = (flags & juce::FileBrowserComponent::canSelectDirectories) != 0;
     chooser->launchAsync(flags,
-                         [self, onChosen](const juce::FileChooser& chosen)
+                         [self, onChosen, folderKind, choosesFolder](const juce::FileChooser& chosen)
                          {
                              const juce::File result = chosen.getResult();
-                             if (self != nullptr && result != juce::File())
-                                 (self.get()->*onChosen)(ToXString(result.getFullPathName()));
+                             if (self == nullptr || result == juce::File())
+                                 return;
+                             const juce::File folder = choosesFolder ? result : result.getParentDirectory();
+                             RememberedFolders::Remember(folderKind, ToXString(folder.getFullPathName()));
+                             (self.get()->*onChosen)(ToXString(result.getFullPathName()));
                          });
 }
 
@@ -189,14 +196,14 @@ void BuildPresetDataWindow::ChooseSourceFolder()
 {
     LaunchChooser("Browse for folder", "*.*",
                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                  &BuildPresetDataWindow::SetSourceFolder);
+                  RememberedFolders::kPresets, &BuildPresetDataWindow::SetSourceFolder);
 }
 
 void BuildPresetDataWindow::ChooseSaveFile()
 {
     LaunchChooser("factoryPresets", "*.fps",
                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
-                  &BuildPresetDataWindow::SaveChosenFile);
+                  RememberedFolders::kFirmware, &BuildPresetDataWindow::SaveChosenFile);
 }
 
 void BuildPresetDataWindow::SaveChosenFile(const XString& path)

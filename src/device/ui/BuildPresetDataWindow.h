@@ -61,8 +61,10 @@ private:
     void ChooseSourceFolder();
     void ChooseSaveFile();
     void SaveChosenFile(const XString& path);
-    /** Opens a chooser; onChosen gets the chosen path unless the user cancels or the window has gone. */
-    void LaunchChooser(const char* title, const char* pattern, int flags,
+    /** Opens a chooser in the folder last used for the kind of file (RememberedFolders), which the
+        choice then becomes; onChosen gets the chosen path unless the user cancels or the window
+        has gone. */
+    void LaunchChooser(const char* title, const char* pattern, int flags, const char* folderKind,
                        void (BuildPresetDataWindow::*onChosen)(const XString&));
 
     SkinLookAndFeel look;
