@@ -302,6 +302,20 @@ bool CopyBytes(int from, int to)
     }
 }
 
+/** The process's file creation mask, read without changing it (umask would, for every thread). */
+mode_t ProcessMask()
+{
+    constexpr mode_t kUsualMask = 022;
+    constexpr int kOctal = 8;
+    constexpr size_t kLabelLength = 6;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, kLabelLength, "Umask:") == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(kLabelLength), nullptr, kOctal));
+    return kUsualMask;
+}
+
 /** Writes the open file to disk, telling the observer; false (errno kept) when the system fails. */
 bool SyncFile(int descriptor, const std::string& path)
 {
@@ -610,10 +624,8 @@ int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* dat
     struct stat existing
     {
     };
-    const mode_t processMask = ::umask(0);
-    ::umask(processMask);
     const mode_t mode =
-        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (kNewFileMode & ~processMask);
+        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (kNewFileMode & ~ProcessMask());
     const bool written = WriteAll(output.Get(), static_cast<const char*>(data), size) &&
                          ::fchmod(output.Get(), mode) == 0 && SyncFile(output.Get(), temporary) &&
                          output.Close();

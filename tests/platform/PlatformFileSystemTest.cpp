@@ -50,6 +50,22 @@ int CountEntries(const std::string& folder)
     return count;
 }
 
+/** A writable folder on another volume than the folder, "" when there is none. */
+std::string OtherWritableVolume(const std::string& folder)
+{
+    const std::string other = "/dev/shm";
+    struct stat here
+    {
+    };
+    struct stat there
+    {
+    };
+    if (::stat(folder.c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev || ::access(other.c_str(), W_OK) != 0)
+        return std::string();
+    return other;
+}
+
 mode_t ModeOf(const std::string& path)
 {
     struct stat info
@@ -280,15 +296,8 @@ TEST(PlatformFileSystemTest, CurrentFolderIsAbsolute)
 TEST(PlatformFileSystemTest, MoveAcrossVolumesCopiesThenDeletes)
 {
     TestSupport::TempFolder folder;
-    const std::string otherVolume = "/dev/shm";
-    struct stat here
-    {
-    };
-    struct stat there
-    {
-    };
-    if (::stat(folder.Path().c_str(), &here) != 0 || ::stat(otherVolume.c_str(), &there) != 0 ||
-        here.st_dev == there.st_dev || ::access(otherVolume.c_str(), W_OK) != 0)
+    const std::string otherVolume = OtherWritableVolume(folder.Path());
+    if (otherVolume.empty())
         GTEST_SKIP() << "no second writable volume";
     const std::string source = folder.Child("cross.bin");
     const std::string target = otherVolume + "/krx-move-test-" + std::to_string(::getpid());
@@ -510,15 +519,8 @@ TEST(PlatformFileSystemTest, ACopyIsOnDiskBeforeItTakesItsNameAndAMoveDeletesIts
         EXPECT_NE(step.first, Step::kPlaced);
     EXPECT_EQ(CountEntries(folder.Path()), 2);
 
-    const std::string otherVolume = "/dev/shm";
-    struct stat here
-    {
-    };
-    struct stat there
-    {
-    };
-    if (::stat(folder.Path().c_str(), &here) != 0 || ::stat(otherVolume.c_str(), &there) != 0 ||
-        here.st_dev == there.st_dev || ::access(otherVolume.c_str(), W_OK) != 0)
+    const std::string otherVolume = OtherWritableVolume(folder.Path());
+    if (otherVolume.empty())
         GTEST_SKIP() << "no second writable volume";
     const std::string target = otherVolume + "/krx-durable-test-" + std::to_string(::getpid());
     ASSERT_EQ(FS::CopyOrMoveFile(source.c_str(), target.c_str(), false, true), FS::kOk);
@@ -585,6 +587,14 @@ TEST(PlatformFileSystemTest, ReplacingAFileWritesItWholeOrLeavesTheOldOne)
     EXPECT_EQ(steps[0].first, FS::DurableStep::kFileSynced);
     EXPECT_EQ(steps[1].first, FS::DurableStep::kPlaced);
     EXPECT_EQ(steps[2].first, FS::DurableStep::kFolderSynced);
+
+    // A new file gets the usual permissions less the process's mask.
+    const mode_t savedMask = ::umask(027);
+    const int32_t fresh = FS::ReplaceFileContent(folder.Child("fresh.txt").c_str(), "fresh", 5);
+    ::umask(savedMask);
+    ASSERT_EQ(fresh, FS::kOk);
+    EXPECT_EQ(ModeOf(folder.Child("fresh.txt")), 0640u);
+    ::unlink(folder.Child("fresh.txt").c_str());
 
     // A folder where the file should be, and a folder that is not there: nothing changes.
     ::mkdir(folder.Child("taken").c_str(), 0755);
