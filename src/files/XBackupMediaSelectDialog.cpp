@@ -85,6 +85,8 @@ void XBackupMediaSelectDialog::InitControls()
     {
         XString text;
         text.Format(kPromptFormat, FormatFileSize(sizeInBytes).CStr());
+        // Two lines: the question, then the size.
+        prompt->SetMultiLine(true);
         prompt->SetLabel(text, false);
     }
 }

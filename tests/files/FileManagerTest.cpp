@@ -229,6 +229,15 @@ protected:
                     if (menu != nullptr && menu->GetPot() != nullptr)
                         menu->GetPot()->ChangeValue(mediaChoice, true);
                 }
+                if (verifyChoice >= 0 && dynamic_cast<XBackupMediaSelectDialog*>(&dialog) != nullptr)
+                {
+                    // The user ticks (or clears) the verify box.
+                    auto* box = dynamic_cast<XControl*>(dialog.FindView("verifyCheckbox"));
+                    EXPECT_NE(box, nullptr);
+                    if (box != nullptr && box->GetPot() != nullptr)
+                        box->GetPot()->ChangeValue(verifyChoice, true);
+                    GuiTestSupport::TakeScreenshot(dialog, "backup_media_select");
+                }
                 auto* box = dynamic_cast<XOKDialog*>(&dialog);
                 shown.push_back(box != nullptr
                                     ? std::string(box->GetDialogTitle().CStr()) + "|" + box->GetText().CStr()
@@ -343,6 +352,8 @@ protected:
     std::function<void(const std::string&)> onShown;
     /** The medium picked in "Burn Options"; 0 leaves it. */
     int32_t mediaChoice = 0;
+    /** The verify box's state chosen in the media dialog; -1 leaves it. */
+    int32_t verifyChoice = -1;
 };
 } // namespace
 
@@ -731,6 +742,41 @@ TEST_F(FileManagerTest, BackupWritesTheDiscImagesOrStopsWhereTheUserOrTheMediumS
                       "One or more files exceed the maximum media capacity. Please use a larger disk type.");
         }
     }
+}
+
+TEST_F(FileManagerTest, TheVerifyBoxMakesTheBackupReadEveryIndexBack)
+{
+    DriveSeam seam(temp);
+    const std::string tempFiles = temp.Child("tmp");
+    At(tempFiles).createDirectory();
+    ScopedEnvironment tmpdir("TMPDIR", tempFiles);
+    // A name with a byte that is not text: its index entry does not read back as it was meant.
+    WriteSparse(seam.usb + "/odd/caf\xe9.wav", 1000);
+    const struct
+    {
+        int32_t verify;
+        std::vector<XDialogResult> results;
+        std::string last;
+    } cases[] = {
+        {1, {XDialog::kOK, XDialog::kNo}, "Error...|An error occurred building the disk images to burn."},
+        {0, {XDialog::kOK, XDialog::kOK}, "Backup|Burning discs is not available here."},
+    };
+    TestFileManager& files = AddManager({"hasBurnButton"});
+    ASSERT_TRUE(Show());
+    for (const auto& c : cases)
+    {
+        shown.clear();
+        progressResults.clear();
+        verifyChoice = c.verify;
+        files.GetSourcePane()->SetFolder(Backslashed(seam.usb), true);
+        ViewTest::Pump();
+        ClickRow(*files.GetSourcePane(), "odd");
+        ClickButton(files.GetBackupButton());
+        EXPECT_EQ(progressResults, c.results) << c.verify;
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().substr(0, c.last.size()), c.last) << c.verify;
+    }
+    verifyChoice = -1;
 }
 
 TEST_F(FileManagerTest, BackupWithoutADiscDriveSaysSoAndWritesNothing)
