@@ -8,7 +8,9 @@
     are PlatformFileSystem's.
 
     Paths are 8-bit texts with '\' or '/'. Results: 0 success; 0x80000001 failure; 0x80000002 a null
-    path; CopyOrMoveFile also 0x80000003 and 0x80000005 (PlatformFileSystem's codes). Any thread. */
+    path; CopyOrMoveFile also 0x80000003 and 0x80000005 (PlatformFileSystem's codes). After a
+    failure PlatformFileSystem::LastErrorText gives the system's reason on the calling thread. Any
+    thread. */
 
 /** Deletes one file, read-only or not (a link, never its target); a folder is left alone (0).
     Listeners hear of a deleted file. */
@@ -19,9 +21,9 @@ int32_t DeleteFileAtPath(const char* path);
 int32_t CopyOrMoveFile(const char* source, const char* target, bool copy, bool failIfExists);
 
 /** Moves a folder (or a link to one) to target, the full path it gets: refused when target exists
-    and replace is clear; an existing target folder is merged into (PlatformFileTree::MoveTree);
-    with writeThrough the volume is on disk when it returns. On success the listeners hear of the
-    source, then the target. 0 or 0x80000001. */
+    and replace is clear, also when it appears while the move runs; with replace an existing target
+    folder is merged into (PlatformFileTree::MoveTree); with writeThrough the volume is on disk when
+    it returns. On success the listeners hear of the source, then the target. 0 or 0x80000001. */
 int32_t MoveFolder(const char* source, const char* target, bool replace, bool writeThrough);
 
 /** A folder: MoveFolder with write-through. A file: CopyOrMoveFile (move, failing on an existing
