@@ -3,6 +3,7 @@
 #include "platform/PlatformFileSystem.h"
 #include "support/TestSupport.h"
 
+#include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -197,4 +198,27 @@ TEST(PlatformFileTreeTest, FoldersLinksAndPermissions)
     EXPECT_TRUE(Tree::IsSymbolicLink((folder.Path() + "\\folderlink\\").c_str()));
     EXPECT_FALSE(Tree::IsSymbolicLink(made.c_str()));
     EXPECT_FALSE(Tree::ListFolder(folder.Child("missing").c_str(), items));
+}
+
+TEST(PlatformFileTreeTest, AMoveWithoutReplaceLeavesEveryExistingTargetAsItIs)
+{
+    TestSupport::TempFolder folder;
+    const std::string source = folder.Child("source");
+    MakeSourceTree(source);
+    WriteText(folder.Child("file.txt"), "a file");
+    ::mkdir(folder.Child("empty").c_str(), 0755);
+    ::symlink("nowhere", folder.Child("dangling").c_str());
+    const Snapshot before = TestSupport::TreeSnapshot(folder.Path());
+    for (const std::string& from : {source, source + "/a.txt"})
+    {
+        for (const char* target : {"file.txt", "empty", "dangling"})
+        {
+            SCOPED_TRACE(from + " -> " + target);
+            EXPECT_EQ(Tree::MoveTree(from.c_str(), folder.Child(target).c_str(), false, false), FS::kFailed);
+            EXPECT_EQ(FS::LastError(), EEXIST);
+            EXPECT_EQ(TestSupport::TreeSnapshot(folder.Path()), before);
+        }
+    }
+    ASSERT_EQ(Tree::MoveTree(source.c_str(), folder.Child("free").c_str(), false, false), FS::kOk);
+    EXPECT_TRUE(FS::PathIsFolder(folder.Child("free/sub").c_str()));
 }
