@@ -1,5 +1,6 @@
 #include "platform/PlatformRegistry.h"
 
+#include "platform/PlatformFileSystem.h"
 #include "platform/PlatformSystemInfo.h"
 
 #include <algorithm>
@@ -262,14 +263,11 @@ public:
             for (const std::string& kept : key.keptLines)
                 out << kept << '\n';
         }
-        const std::string temporary = filePath + ".tmp";
-        {
-            std::ofstream file(temporary, std::ios::trunc);
-            file << out.str();
-            if (!file.flush())
-                return false;
-        }
-        return std::rename(temporary.c_str(), filePath.c_str()) == 0;
+        // Written whole through a synced temporary and a rename: a crash leaves the old settings
+        // or the new ones, never a cut file.
+        const std::string content = out.str();
+        return PlatformFileSystem::ReplaceFileContent(filePath.c_str(), content.data(), content.size()) ==
+               PlatformFileSystem::kOk;
     }
 };
 
