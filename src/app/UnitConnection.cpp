@@ -134,12 +134,8 @@ void UnitConnection::ConnectHandshake()
     if (handshakeDone || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     handshakeRunning = true;
-    statusBeforeHandshake = kNoConnectionStatus;
     if (app.IsUnitConnected())
-    {
-        statusBeforeHandshake = kConnectingStatus;
         app.SetStatusText(kConnectingStatus);
-    }
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { Greet(); });
 }
 
@@ -196,14 +192,15 @@ void UnitConnection::PollDeviceInfo()
         }
         return;
     }
-    app.SetStatusText(statusBeforeHandshake);
     if (!watcher->IsFirmwareOk())
     {
         // No connect question: the pulse offers the firmware update.
+        app.SetStatusText(DeviceCommWatcher::kConnectedStatus);
         app.GetParam(QM7App::kUsbActiveId)->SetValue(1.0, true);
         EndHandshake();
         return;
     }
+    app.SetStatusText(kConnectingStatus);
     // The question runs a modal dialog: from a step of its own, never inside this one's timer.
     handshakeSteps.RunAfter(0, [this] { AskAndSynchronise(); });
 }
@@ -222,6 +219,10 @@ void UnitConnection::AskAndSynchronise()
     }
     if (direction == kSyncQuit)
         app.PostCode(XMsgCode::kQuitApplication);
+    // The unit stays connected without a synchronisation: the editor no longer connects (unless a
+    // goodbye has begun, which has its own status).
+    if (HandshakeWatcher() != nullptr)
+        app.SetStatusText(DeviceCommWatcher::kConnectedStatus);
     FinishHandshake();
 }
 
@@ -479,6 +480,7 @@ void UnitConnection::OnConnectionLost()
     msState->SetValue(msState->GetDefault(), true);
     app.GetParam(QM7App::kUsbActiveId)->SetValue(0.0, true);
     app.GetParam(QM7App::kRs232ActiveId)->SetValue(0.0, true);
+    app.SetStatusText(kNoConnectionStatus);
 }
 
 // Quit ------------------------------------------------------------------------------------------

@@ -112,7 +112,8 @@ public:
     /** Watches the link: a new hand-shake when it comes back, the clean-up once when it goes, the
         firmware update offer, the preset-dirty mark once a second. Not re-entered while it runs. */
     void OnPulse();
-    /** The clean-up after the link went: presets, display, watcher, usbActive and rs232Active. */
+    /** The clean-up after the link went: presets, display, watcher, usbActive and rs232Active, and
+        the status line says so. */
     void OnConnectionLost();
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
@@ -198,8 +199,6 @@ private:
     Goodbye goodbye = Goodbye::NotSaid;
     bool handshakeRunning = false;
     int32_t deviceInfoPolls = 0;
-    /** The status line as the hand-shake found it, shown again when it ends without synchronising. */
-    const char* statusBeforeHandshake = kNoConnectionStatus;
     bool handshakeDone = false;
     bool pulseGuard = false;
     bool linkLost = false;

@@ -39,7 +39,6 @@ constexpr uint32_t kFinishPauseMs = 100;
 
 constexpr const char* kStatusReceiving = "receiving data...";
 constexpr const char* kStatusReceivingCompare = "receiving Flash Compare Mode data...";
-constexpr const char* kStatusConnected = "connected to unit";
 constexpr const char* kLockedOutText = "L";
 constexpr const char* kSlavedText = "S";
 
@@ -742,7 +741,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     PlatformClock::Sleep(kFinishPauseMs);
     SetSendingEnabled(true);
     receivingAll.store(false);
-    Services().SetStatusText(kStatusConnected);
+    Services().SetStatusText(kConnectedStatus);
     Services().ShowCompareButton();
     Services().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
 
@@ -803,7 +802,7 @@ void DeviceCommWatcher::FinishCompareReceive()
     }
     SetSendingEnabled(true);
     receivingAll.store(false);
-    Services().SetStatusText(kStatusConnected);
+    Services().SetStatusText(kConnectedStatus);
 }
 
 void DeviceCommWatcher::HandleDisplayData(TWMsgBuf& in)

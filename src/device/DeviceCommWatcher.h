@@ -69,6 +69,9 @@ public:
     static constexpr uint8_t kUnitLockedOut = 1;
     static constexpr uint8_t kUnitSlaved = 2;
 
+    /** The status line while the editor is connected to a unit and not busy with it. */
+    static constexpr const char* kConnectedStatus = "connected to unit";
+
     /** Application messages the watcher posts. */
     static constexpr uint32_t kMsgAllValuesReceived = FourCharCode("dvAd");
     static constexpr uint32_t kMsgDisplayUpdated = FourCharCode("lcdu");

@@ -407,6 +407,9 @@ TEST_F(StartupTest, TheConnectDialogsLeadToTheQuitQuestionOrQuitAtOnce)
                     SCENARIO_CHECK(
                         AppScenario::Scenario::RunUntil([&] { return CountDialogs(kQuitTitle) == 1; }));
                     SCENARIO_CHECK(app->quits == 0);
+                    // Declined: the unit stays connected, unsynchronised, and the editor no longer
+                    // says it is connecting.
+                    SCENARIO_CHECK(app->Statuses().back() == DeviceCommWatcher::kConnectedStatus);
                 }
                 else
                 {
@@ -476,6 +479,8 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                                       std::string::npos, UnitConnection::kFirmwareErrorAdvice) == 0);
                 }
                 SCENARIO_CHECK(UsbLinkManager::Instance().IsAutoReconnect());
+                // The hand-shake has ended without a synchronisation: no longer "connecting...".
+                SCENARIO_CHECK(app->Statuses().back() != UnitConnection::kConnectingStatus);
                 GuiTestSupport::RunLoopFor(kSettleMs);
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == 1);
                 EndEditor();
@@ -537,6 +542,7 @@ TEST_F(StartupTest, AUnitThatGoesAndComesBackIsCleanedUpOnceAndGreetedAgain)
             StopUnit();
             SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
                 [&] { return Value("QM7\\usbActive") == 0.0 && meter->GetValue() == meter->GetMin(); }));
+            SCENARIO_CHECK(app->Statuses().back() == UnitConnection::kNoConnectionStatus);
             SCENARIO_CHECK(app->presetListClears == 1);
             SCENARIO_CHECK(!app->GetDeviceWatcher()->AreMapsBuilt());
 
