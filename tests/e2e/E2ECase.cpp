@@ -1,5 +1,6 @@
 #include "e2e/E2ECase.h"
 
+#include <chrono>
 #include <iostream>
 
 namespace
@@ -7,6 +8,9 @@ namespace
 constexpr int kClickAttempts = 3;
 /** A window is drawn once less than this share (percent) of it has the colour of its corner. */
 constexpr int kUndrawnShare = 95;
+/** The close box of the editor's own title bars, from the window's right edge and top. */
+constexpr int kOwnCloseBoxFromRight = 15;
+constexpr int kOwnCloseBoxFromTop = 16;
 } // namespace
 
 void E2ECase::SetUp()
@@ -114,6 +118,31 @@ bool E2ECase::AnswerDialog(const std::string& title, const std::string& key, int
     if (!dialog)
         return false;
     return KeyTo(*dialog, key) && WaitForNoWindow(title);
+}
+
+void E2ECase::ClickEditorWindowCloseBox(const E2EWindows::Window& window)
+{
+    world->Input().Click(window.x + window.width - kOwnCloseBoxFromRight, window.y + kOwnCloseBoxFromTop);
+}
+
+juce::Image E2ECase::WaitUntilSteady(const std::function<juce::Image()>& grab, int steadyMs, int timeoutMs)
+{
+    juce::Image last = grab();
+    auto since = std::chrono::steady_clock::now();
+    const bool steady = E2EPoll::Until(
+        [&]
+        {
+            const juce::Image now = grab();
+            if (E2EScreenshot::CountDifferentPixels(now, last) != 0)
+            {
+                last = now;
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(steadyMs);
+        },
+        timeoutMs);
+    return steady ? last : juce::Image();
 }
 
 bool E2ECase::WaitForUnitFrames(int command, int count, int timeoutMs)

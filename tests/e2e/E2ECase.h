@@ -4,6 +4,7 @@
 #include "e2e/E2EPoll.h"
 #include "e2e/E2EWorld.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -83,6 +84,13 @@ protected:
     bool KeyTo(const E2EWindows::Window& window, const std::string& key);
     /** Answers a dialog with the title by a key, once it shows. */
     bool AnswerDialog(const std::string& title, const std::string& key, int timeoutMs = kStartupMs);
+    /** Clicks the close box that the editor's own windows (the editor windows, its dialogs) draw at
+        the right end of their title bar. */
+    void ClickEditorWindowCloseBox(const E2EWindows::Window& window);
+    /** Grabs with grab until two grabs steadyMs apart are alike, up to timeoutMs; the last grab,
+        invalid when it never held still. */
+    juce::Image WaitUntilSteady(const std::function<juce::Image()>& grab, int steadyMs = 500,
+                                int timeoutMs = kActMs);
     /** Waits until the unit has received count frames of the command. */
     bool WaitForUnitFrames(int command, int count, int timeoutMs = kStartupMs);
 

@@ -27,6 +27,8 @@ constexpr Button kOkCancelCancel{196, 110, 80, 24};
 /** The connect question's buttons. */
 constexpr Button kConnectTakeUnitsData{312, 130, 132, 24};
 constexpr Button kConnectSendEditorsData{168, 130, 136, 24};
+/** The connect question's Quit. */
+constexpr Button kConnectQuit{16, 130, 80, 24};
 /** The message box's OK button. */
 constexpr Button kOkDialogOk{284, 110, 80, 24};
 

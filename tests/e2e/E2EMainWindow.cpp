@@ -1,22 +1,27 @@
 #include "e2e/E2EMainWindow.h"
 
-#include "e2e/E2EPoll.h"
+#include "e2e/E2EMenus.h"
 #include "e2e/E2EWorld.h"
 
-#include <chrono>
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
+/** The menu bar's titles, about their middles. */
 constexpr int kFileMenuX = 18;
+constexpr int kWindowMenuX = 84;
 constexpr int kMenuItemInset = 12;
 constexpr int kCloseBoxFromRight = 12;
 constexpr int kCloseBoxAboveClient = 11;
-constexpr int kMenuWaitMs = 5000;
-constexpr int kMenuSettleMs = 400;
 /** The toolbar's buttons are 46 pixels wide; the window buttons follow New, Open, Save, a gap,
     Store, Recall, a gap, the compare button and another gap. */
 constexpr int kToolbarButtonWidth = 46;
 constexpr int kFirstWindowButtonLeft = 548;
+/** The front panel's MUTE buttons, one per output strip. */
+constexpr int kFirstMuteX = 526;
+constexpr int kMuteStepX = 85;
+constexpr int kMuteY = 202;
 } // namespace
 
 bool E2EMainWindow::ChooseFileMenuItem(const std::string& item)
@@ -24,30 +29,26 @@ bool E2EMainWindow::ChooseFileMenuItem(const std::string& item)
     if (item != kFileExitItem)
         return false;
     world.Input().Click(window.x + kFileMenuX, window.y + kMenuBarHeight / 2);
-    std::optional<E2EWindows::Window> menu;
-    if (!E2EPoll::Until(
-            [&]
-            {
-                // The menu opens under its title; tool tips are pop-ups too.
-                for (const auto& popup : world.Windows().Popups())
-                    if (popup.y >= window.y + kMenuBarHeight - 2 &&
-                        popup.y <= window.y + kMenuBarHeight + 4 && popup.x <= window.x + kFileMenuX &&
-                        popup.height > kMenuItemInset * 4)
-                        menu = popup;
-                return menu.has_value();
-            },
-            kMenuWaitMs))
+    const auto menu = E2EMenus::WaitForMenuAt(world, window.x + kFileMenuX, window.y + kMenuBarHeight);
+    if (!menu)
         return false;
-    // A menu takes a click as a choice only once it has been open for a moment (a quarter of a
-    // second); a hand on the mouse takes that long anyway. The pointer rests on the item meanwhile.
-    const int itemX = menu->x + menu->width / 2;
-    const int itemY = menu->y + menu->height - kMenuItemInset;
-    world.Input().MoveTo(itemX, itemY);
-    const auto shown = std::chrono::steady_clock::now();
-    E2EPoll::Until(
-        [&] { return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(kMenuSettleMs); },
-        kMenuWaitMs);
-    world.Input().Click(itemX, itemY);
+    // The items are not of one height (spacers lie between them): Exit is the last.
+    E2EMenus::ChooseAt(world, menu->x + menu->width / 2, menu->y + menu->height - kMenuItemInset);
+    return true;
+}
+
+bool E2EMainWindow::ChooseWindowMenuItem(const std::string& item)
+{
+    const auto* const end = std::end(kWindowMenuItems);
+    const auto* const found = std::find(std::begin(kWindowMenuItems), end, item);
+    if (found == end)
+        return false;
+    world.Input().Click(window.x + kWindowMenuX, window.y + kMenuBarHeight / 2);
+    const auto menu = E2EMenus::WaitForMenuAt(world, window.x + kWindowMenuX, window.y + kMenuBarHeight);
+    if (!menu)
+        return false;
+    E2EMenus::ChooseItem(world, *menu, static_cast<int>(found - std::begin(kWindowMenuItems)),
+                         static_cast<int>(std::size(kWindowMenuItems)));
     return true;
 }
 
@@ -62,4 +63,15 @@ void E2EMainWindow::ClickWindowButton(int index)
     world.Input().Click(window.x + kFirstWindowButtonLeft + kToolbarButtonWidth * index +
                             kToolbarButtonWidth / 2,
                         window.y + kMenuBarHeight + kToolbarHeight / 2);
+}
+
+void E2EMainWindow::ClickOutputMute(int index)
+{
+    world.Input().Click(window.x + kFirstMuteX + kMuteStepX * index, window.y + kMuteY);
+}
+
+juce::Image E2EMainWindow::GrabStatusLine() const
+{
+    return world.Screen().Grab(window.x, window.y + window.height - kStatusBarHeight, window.width,
+                               kStatusBarHeight);
 }

@@ -2,32 +2,47 @@
 
 #include "e2e/E2EWindows.h"
 
+#include <juce_graphics/juce_graphics.h>
 #include <string>
 
 class E2EWorld;
 
-/** The editor's main window as a user reaches it: its menu bar, its toolbar's buttons and its
-    close box in the window manager's frame. Positions follow the window's layout: a 24-pixel menu
-    bar on top, the toolbar under it (36 pixels, buttons from 2 pixels in, each as wide as its skin
-    image). */
+/** The editor's main window as a user reaches it: its menu bar, its toolbar's buttons, the front
+    panel's MUTE buttons, the status line and its close box in the window manager's frame.
+    Positions follow the window's layout: a 24-pixel menu bar on top, the toolbar under it (36
+    pixels, buttons from 2 pixels in, each as wide as its skin image), the unit's front panel under
+    that, the 22-pixel status bar at the bottom. */
 class E2EMainWindow final
 {
 public:
     static constexpr int kMenuBarHeight = 24;
     static constexpr int kToolbarHeight = 36;
+    static constexpr int kStatusBarHeight = 22;
     /** The File menu's last item. */
     static constexpr const char* kFileExitItem = "Exit";
+    /** The Window menu's items, in order. */
+    static constexpr const char* kWindowMenuItems[] = {
+        "Configuration",       "System Overview",    "Input Parametric Eq",  "Input Graphic Eq",
+        "Input Delay",         "Crossover",          "Output Parametric Eq", "Output Delay",
+        "Limiters and Levels", "Frequency Response", "Front Panel Access",   "Presets",
+        "Contact Closure"};
 
     E2EMainWindow(E2EWorld& world, const E2EWindows::Window& window) : world(world), window(window) {}
 
     /** Opens the File menu and clicks its item (only the last item, Exit, is known by place). */
     bool ChooseFileMenuItem(const std::string& item);
+    /** Opens the Window menu and clicks the item (one of kWindowMenuItems). */
+    bool ChooseWindowMenuItem(const std::string& item);
     /** Clicks the close box of the frame the window manager draws around the window. */
     bool ClickCloseBox();
     /** Clicks the toolbar's window button number index, in the toolbar's order: Configuration,
         System Overview, Input PEQ, Input GEQ, Input Delay, Crossover, Output PEQ, Output Delay,
         Output Levels, Frequency Response. */
     void ClickWindowButton(int index);
+    /** Clicks the MUTE button of the front panel's output number index (0 the first). */
+    void ClickOutputMute(int index);
+    /** The status bar as it shows now (the program's version and its status text). */
+    juce::Image GrabStatusLine() const;
 
 private:
     E2EWorld& world;

@@ -69,6 +69,14 @@ int E2EUnitLog::CountReceived(int command) const
     return count;
 }
 
+int E2EUnitLog::CountReceivedWire(int wireId) const
+{
+    int count = 0;
+    for (const Frame& frame : Received())
+        count += frame.WireId() == wireId ? 1 : 0;
+    return count;
+}
+
 std::vector<int> E2EUnitLog::WireIdsReceivedAfter(size_t skip) const
 {
     std::vector<int> ids;

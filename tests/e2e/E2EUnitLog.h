@@ -41,6 +41,8 @@ public:
     std::vector<Frame> Received() const;
     /** How many frames of the command the editor sent. */
     int CountReceived(int command) const;
+    /** How many set-parameter frames for the wire id the editor sent. */
+    int CountReceivedWire(int wireId) const;
     /** The set-parameter frames the editor sent after the first `skip` received frames, as wire ids. */
     std::vector<int> WireIdsReceivedAfter(size_t skip) const;
     const std::string& Path() const { return path; }
