@@ -26,6 +26,7 @@
 #include "gui/XWindowList.h"
 #include "platform/DisplayPreparer.h"
 #include "platform/PlatformClock.h"
+#include "platform/PlatformDisplayEvents.h"
 #include "platform/PlatformFonts.h"
 #include "platform/PlatformInstanceLock.h"
 #include "platform/PlatformLoopWake.h"
@@ -101,12 +102,18 @@ struct XGuiApp::WakeState
     bool pumping = false;
 };
 
-/** Runs a looper turn between wake-ups, so that the looper's timers fire on time. */
+/** Runs a looper turn between wake-ups, so that the looper's timers fire on time, and hands JUCE's
+    windowing the events that its own round trips left waiting (a closed dialog's place repaints
+    without further input). */
 class XGuiApp::LoopPump final : public juce::Timer
 {
 public:
     explicit LoopPump(XGuiApp& owner) : app(owner) {}
-    void timerCallback() override { app.OnMessageDispatched(); }
+    void timerCallback() override
+    {
+        PlatformDisplayEvents::DispatchQueued();
+        app.OnMessageDispatched();
+    }
 
 private:
     XGuiApp& app;
