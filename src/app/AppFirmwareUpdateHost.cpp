@@ -1,6 +1,7 @@
 #include "app/AppFirmwareUpdateHost.h"
 
 #include "app/QM7App.h"
+#include "app/ShellDialogs.h"
 #include "core/IAppServices.h"
 #include "core/ParamEdits.h"
 #include "core/XParam.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-constexpr const char* kOK = "OK";
-
 /** Runs work on the GUI thread: at once there, else queued for it. */
 void OnGuiThread(std::function<void()> work)
 {
@@ -73,7 +72,6 @@ void AppFirmwareUpdateHost::ShowMessage(const XString& title, const XString& tex
         {
             QM7App* application = QM7App::GetInstance();
             XView* parent = application != nullptr ? application->GetParentView() : nullptr;
-            XOKDialog dialog(title, text, parent, nullptr, kOK);
-            dialog.RunModal(parent, 0);
+            ShellDialogs::Message(title, text, parent)->RunModal(parent, 0);
         });
 }

@@ -9,6 +9,7 @@
 #include "app/QM7RecallCmd.h"
 #include "app/QM7SaveAllUserPresetCmd.h"
 #include "app/QM7StoreCmd.h"
+#include "app/ShellDialogs.h"
 #include "app/SpeakerConfigurations.h"
 #include "app/UnitConnection.h"
 #include "core/FloatParam.h"
@@ -90,8 +91,6 @@ constexpr const char* kSlaveGroupName = "slave";
 constexpr const char* kTempPath = "global\\Temp";
 constexpr const char* kTempFahrenheitPath = "QM7\\TempFarenheit";
 constexpr const char* kTempCelsiusPath = "QM7\\TempCelcuis";
-constexpr const char* kYes = "Yes";
-constexpr const char* kNo = "No";
 constexpr const char* kLabelName = "label";
 /** Every output starts the set-up muted by its gain. */
 constexpr double kSetUpOutputGain = -100.0;
@@ -922,18 +921,14 @@ bool QM7App::ConfirmConfigurationChange()
 {
     if (!userConfigChange)
         return true;
-    XOKCancelDialog dialog(XString(kConfigChangeTitle), XString(kConfigChangeText), GetParentView(), nullptr,
-                           XString(kYes), XString(kNo));
-    return dialog.RunModal(GetParentView(), 0) == XDialog::kOK;
+    return ShellDialogs::ConfigurationChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
 }
 
 bool QM7App::ConfirmEditModeChange()
 {
     if (!userEditModeChange || GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration)
         return true;
-    XOKCancelDialog dialog(XString(kEditModeChangeTitle), XString(kEditModeChangeText), GetParentView(),
-                           nullptr, XString(kYes), XString(kNo));
-    return dialog.RunModal(GetParentView(), 0) == XDialog::kOK;
+    return ShellDialogs::EditModeChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
 }
 
 void QM7App::OnCurrentPresetChanged(int32_t /*presetNumber*/) {}
@@ -1209,10 +1204,8 @@ void QM7App::OnCloseRequest(void* app, XMessage& /*message*/)
 
 bool QM7App::QuitRequested()
 {
-    const XString name = GetAppName();
-    XOKCancelDialog dialog("Quit " + name + "?", "Are you sure you want to quit " + name + "?",
-                           GetParentView(), nullptr, XString(kYes), XString(kNo));
-    if (dialog.RunModal(GetParentView(), 0) != XDialog::kOK)
+    if (ShellDialogs::QuitQuestion(GetAppName(), GetParentView())->RunModal(GetParentView(), 0) !=
+        XDialog::kOK)
         return false;
     SetStatusText(UnitConnection::kQuittingStatus);
     return true;

@@ -3,6 +3,7 @@
 #include "app/QM7App.h"
 #include "app/QM7StoreCmd.h"
 #include "app/RecallPresetDialog.h"
+#include "app/ShellDialogs.h"
 #include "app/UnitConnectionCheck.h"
 #include "core/IAppServices.h"
 #include "core/ParamEdits.h"
@@ -19,10 +20,6 @@
 
 namespace
 {
-constexpr const char* kYes = "Yes";
-constexpr const char* kNo = "No";
-constexpr const char* kCancel = "Cancel";
-constexpr const char* kOK = "OK";
 constexpr const char* kPresetNumItem = "presetNum";
 constexpr const char* kPresetConfigItem = "presetConfig";
 constexpr const char* kPresetNameItem = "presetName";
@@ -43,8 +40,7 @@ int32_t ValueOf(QM7App& app, int32_t id)
 
 void ShowMessage(QM7App& app, const char* title, const char* text)
 {
-    XOKDialog dialog(title, text, app.GetParentView(), nullptr, kOK);
-    dialog.RunModal(app.GetParentView(), 0);
+    ShellDialogs::Message(title, text, app.GetParentView())->RunModal(app.GetParentView(), 0);
 }
 } // namespace
 
@@ -63,10 +59,8 @@ void QM7RecallCmd::Execute(XMessage* /*request*/)
     if (app->IsGlobalDirty())
     {
         const XString programName = app->GetPresetParam(kProgramNameId)->GetText().TrimRight(' ');
-        const XString question = XString("Store changes to preset ") + programName + " first?";
         XView* parent = app->GetParentView();
-        XYesNoCancelDialog storeFirst(kStoreFirstTitle, question, parent, nullptr, kYes, kNo, kCancel);
-        const XDialogResult answer = storeFirst.RunModal(parent, 0);
+        const XDialogResult answer = ShellDialogs::StoreFirst(programName, parent)->RunModal(parent, 0);
         if (answer == XDialog::kCancel)
             return;
         if (answer == XDialog::kOK)
@@ -102,10 +96,9 @@ void QM7RecallCmd::AskAndRequestPresetInfo()
 {
     QM7App* app = QM7App::GetInstance();
     XView* parent = app->GetParentView();
-    RecallPresetDialog dialog(kTitle, kDialogText, parent, nullptr, kYes, kCancel);
     // The handler slot is taken only for an answer the user asked for: a cancelled dialog leaves
     // every later answer to the application.
-    if (dialog.RunModal(parent, 0) != XDialog::kOK)
+    if (ShellDialogs::RecallPreset(parent)->RunModal(parent, 0) != XDialog::kOK)
         return;
     DeviceCommWatcher* watcher = app->GetDeviceWatcher();
     if (watcher == nullptr)
@@ -173,9 +166,7 @@ void QM7RecallCmd::Prepare(void* argument)
     if (config != app->GetCurrentConfig())
     {
         XView* parent = app->GetParentView();
-        XOKCancelDialog question(QM7App::kConfigChangeTitle, QM7App::kConfigChangeText, parent, nullptr, kYes,
-                                 kNo);
-        const XDialogResult answer = question.RunModal(parent, 0);
+        const XDialogResult answer = ShellDialogs::ConfigurationChange(parent)->RunModal(parent, 0);
         app->SetUserConfigChange(false);
         if (answer != XDialog::kOK)
             return;

@@ -1,6 +1,7 @@
 #include "app/QM7StoreCmd.h"
 
 #include "app/QM7App.h"
+#include "app/ShellDialogs.h"
 #include "app/StorePresetDialog.h"
 #include "app/UnitConnectionCheck.h"
 #include "core/IAppServices.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-constexpr const char* kYes = "Yes";
-constexpr const char* kNo = "No";
-constexpr const char* kCancel = "Cancel";
 
 /** True when the unit's preset list shows location (1..) as empty. */
 bool IsEmptySlot(int32_t location)
@@ -41,8 +39,7 @@ bool QM7StoreCmd::StoreFlow()
         location->ChangeValue(current, true);
 
     XView* parent = app->GetParentView();
-    StorePresetDialog dialog(kTitle, kDialogText, parent, nullptr, kYes, kCancel);
-    if (dialog.RunModal(parent, 0) != XDialog::kOK)
+    if (ShellDialogs::StorePreset(parent)->RunModal(parent, 0) != XDialog::kOK)
         return false;
 
     bool stored = false;
@@ -50,9 +47,7 @@ bool QM7StoreCmd::StoreFlow()
     bool confirmed = IsEmptySlot(slot);
     if (!confirmed)
     {
-        XOKCancelDialog overwrite(kOverwriteTitle, kOverwriteText, parent,
-                                  XOKCancelDialog::kDefaultDescription, kYes, kNo);
-        confirmed = overwrite.RunModal(parent, 0) == XDialog::kOK;
+        confirmed = ShellDialogs::OverwritePreset(parent)->RunModal(parent, 0) == XDialog::kOK;
     }
     DeviceCommWatcher* watcher = app->GetDeviceWatcher();
     if (confirmed && watcher != nullptr)

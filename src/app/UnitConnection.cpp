@@ -5,7 +5,7 @@
 #include "app/FirmwareUpdateDialog.h"
 #include "app/FrontPanelDisplay.h"
 #include "app/QM7App.h"
-#include "app/UploadPresetDialog.h"
+#include "app/ShellDialogs.h"
 #include "core/ParamRegistry.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
@@ -30,10 +30,6 @@
 
 namespace
 {
-constexpr const char* kYes = "Yes";
-constexpr const char* kNo = "No";
-constexpr const char* kOk = "Ok";
-constexpr const char* kQuit = "Quit";
 constexpr const char* kGlobalDirtyPath = "global\\GlobalDirty";
 
 /** Ids of the channels' parameters the connection's life touches. */
@@ -120,11 +116,7 @@ void UnitConnection::ReportMissingUnit()
     if (link.IsConnected())
         return;
     // A unit that was found but could not be opened says why and what to do (a missing udev rule).
-    XString text(kNoHardwareText);
-    if (const XString reason = link.GetMessageText(); !reason.IsEmpty())
-        text = text + "\n\n" + reason;
-    XErrorDialog dialog{XString(kNoHardwareTitle), text};
-    dialog.RunModal(app.GetParentView(), 0);
+    ShellDialogs::MissingUnit(link.GetMessageText())->RunModal(app.GetParentView(), 0);
 }
 
 // Connect hand-shake ----------------------------------------------------------------------------
@@ -229,32 +221,21 @@ void UnitConnection::AskAndSynchronise()
 int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
 {
     XView* parent = app.GetParentView();
+    const XDialogResult answer = ShellDialogs::ConnectQuestion(unitMode, parent)->RunModal(parent, 0);
     switch (unitMode)
     {
     case DeviceCommWatcher::kUnitLockedOut:
-    {
-        UploadPresetDialog dialog(XString(kConnectTitle), XString(kLockedUnitText), parent, XString(kYes),
-                                  XString(kNo));
-        return dialog.RunModal(parent, 0) == XDialog::kOK ? kSyncFromUnit : kSyncQuit;
-    }
+        return answer == XDialog::kOK ? kSyncFromUnit : kSyncQuit;
     case DeviceCommWatcher::kUnitSlaved:
-    {
-        XOKDialog dialog(XString(kConnectTitle), XString(kSlavedUnitText), parent, kQuitDescription,
-                         XString(kOk));
-        if (dialog.RunModal(parent, 0) == XDialog::kOK)
+        if (answer == XDialog::kOK)
         {
             // Quits at once, without the question of the close hook.
             XMessage quit(XMsgCode::kQuitApplication);
             app.MessageReceived(quit);
         }
         return kSyncNothing;
-    }
     default:
-    {
-        UploadPresetDialog dialog(XString(kConnectTitle), XString(kUnitConnectedText), parent,
-                                  XString(kQuit));
-        return dialog.RunModal(parent, 0);
-    }
+        return answer;
     }
 }
 
@@ -417,9 +398,7 @@ void UnitConnection::OfferFirmwareUpdate()
     UsbLinkManager& link = UsbLinkManager::Instance();
     link.SetAutoReconnect(false);
     XView* parent = app.GetParentView();
-    FirmwareUpdateDialog dialog(XString(kFirmwareTitle), XString(kFirmwareText), parent,
-                                FirmwareUpdateDialog::kDefaultDescription, XString(kYes), XString(kNo));
-    if (dialog.RunModal(parent, 0) == XDialog::kOK)
+    if (ShellDialogs::FirmwareOffer(parent)->RunModal(parent, 0) == XDialog::kOK)
     {
         FirmwareUpdateWindow window(app.GetFirmwareUpdateHost(), link);
         window.runThread();
@@ -431,11 +410,7 @@ void UnitConnection::OfferFirmwareUpdate()
         }
         else
         {
-            XString advice(kFirmwareErrorAdvice);
-            if (advice.Length() > kFirmwareErrorAdviceMax)
-                advice = advice.Left(kFirmwareErrorAdviceMax);
-            XErrorDialog error(XString(kFirmwareErrorTitle), errorText + "\n" + advice);
-            error.RunModal(parent, 0);
+            ShellDialogs::FirmwareError(errorText)->RunModal(parent, 0);
         }
     }
     link.SetAutoReconnect(true);

@@ -10,7 +10,6 @@
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
-#include "gui/XOKCancelDialog.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
 #include "widgets/QM7EQView.h"
@@ -18,6 +17,7 @@
 #include "widgets/XEQViewBg.h"
 #include "windows/ChannelPanel.h"
 #include "windows/EditorWindows.h"
+#include "windows/EqFlatQuestion.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/SharedWindowState.h"
 
@@ -465,10 +465,7 @@ void ChannelEqWindow::OnEqFlat()
     const int32_t output = IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0);
     if (output < 0 || output >= kOutputs || IsActiveChannelFlat())
         return;
-    XView* mainWindow = FindMainWindow();
-    XOKCancelDialog dialog("EQ Flat", "Are you sure? All EQ settings will be lost.", mainWindow, nullptr,
-                           "Yes", "No");
-    if (dialog.RunModal(mainWindow, 0) != XDialog::kOK)
+    if (!EqFlatQuestion::Ask(FindMainWindow()))
         return;
     for (int32_t band = 0; band < kBands; ++band)
         if (XParam* gain = OutputParam(output, kGainId + band))

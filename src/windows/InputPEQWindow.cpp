@@ -11,12 +11,12 @@
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
-#include "gui/XOKCancelDialog.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
 #include "widgets/QM7EQView.h"
 #include "widgets/XEQViewBg.h"
 #include "windows/EditorWindows.h"
+#include "windows/EqFlatQuestion.h"
 #include "windows/InputParameterLinkWindow.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/PEQFilterPanel.h"
@@ -541,10 +541,7 @@ void InputPEQWindow::OnEqFlat()
     const int32_t input = IntegerOf(&selectedInput, 0);
     if (IsActiveInputFlat())
         return;
-    XView* mainWindow = FindMainWindow();
-    XOKCancelDialog dialog("EQ Flat", "Are you sure? All EQ settings will be lost.", mainWindow, nullptr,
-                           "Yes", "No");
-    if (dialog.RunModal(mainWindow, 0) != XDialog::kOK)
+    if (!EqFlatQuestion::Ask(FindMainWindow()))
         return;
     for (int32_t band = 0; band < kBands; ++band)
         if (XParam* gain = InputParam(input, kGainId + band))

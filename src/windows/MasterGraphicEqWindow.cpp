@@ -12,7 +12,6 @@
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
-#include "gui/XOKCancelDialog.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
 #include "platform/PlatformClock.h"
@@ -20,6 +19,7 @@
 #include "widgets/XEQViewBg.h"
 #include "windows/DelaySliderStyle.h"
 #include "windows/EditorWindows.h"
+#include "windows/EqFlatQuestion.h"
 #include "windows/GEQFilterPanel.h"
 #include "windows/InputParameterLinkWindow.h"
 #include "windows/LocalParamDesc.h"
@@ -608,10 +608,7 @@ void MasterGraphicEqWindow::OnEqFlat()
     const bool wasSending = requests.IsSendingEnabled();
     requests.SetSendingEnabled(false);
 
-    XView* mainWindow = FindMainWindow();
-    XOKCancelDialog dialog("EQ Flat", "Are you sure? All EQ settings will be lost.", mainWindow, nullptr,
-                           "Yes", "No");
-    if (dialog.RunModal(mainWindow, 0) == XDialog::kOK)
+    if (EqFlatQuestion::Ask(FindMainWindow()))
         for (int32_t band = 0; band < kGraphicBands; ++band)
             FlattenBand(input, band, linked);
 

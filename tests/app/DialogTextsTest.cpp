@@ -1,24 +1,27 @@
-// Every message the editor shows in its dialogs, in the dialog it shows it in: the message stands on
-// its own lines, wrapped at the text's width, and the laid-out lines fit the text's place, which lies
-// inside the dialog and clear of its buttons.
+// Every message the editor shows in its dialogs, in the dialog as the editor makes it: the message
+// stands on its own lines, wrapped at the text's width, and the laid-out lines fit the text's place,
+// which lies inside the dialog and clear of its buttons and its other controls. Each dialog is also
+// kept as a screenshot (build/screenshots/DialogText-*.png).
 
 #include "app/FirmwareUpdateDialog.h"
+#include "app/PresetLocationDialog.h"
 #include "app/QM7App.h"
+#include "app/QM7RecallCmd.h"
+#include "app/QM7StoreCmd.h"
+#include "app/RecallPresetDialog.h"
 #include "app/ShellDialogTest.h"
+#include "app/ShellDialogs.h"
+#include "app/StorePresetDialog.h"
 #include "app/UnitConnection.h"
-#include "app/UploadPresetDialog.h"
-#include "core/XParamGroup.h"
-#include "device/GlobalParamTables.h"
-#include "gui/ViewFactory.h"
+#include "device/DeviceCommWatcher.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XOKCancelDialog.h"
 #include "gui/XText.h"
-#include "support/AppServicesStandIn.h"
-#include "support/gui/SkinTestSupport.h"
-#include "support/gui/ViewTestSupport.h"
-#include "widgets/QM7Style.h"
-#include "widgets/WidgetViewTypes.h"
+#include "gui/XYesNoCancelDialog.h"
+#include "support/gui/GuiTestSupport.h"
+#include "windows/EqFlatQuestion.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,6 +31,8 @@
 namespace
 {
 constexpr const char* kLineBreak = "\r\n";
+/** Long enough for a dialog that has just shown to be painted. */
+constexpr int kPaintMs = 100;
 
 /** The words of a text, in order, whatever the lines and blanks between them. */
 std::vector<std::string> Words(const std::string& text)
@@ -71,6 +76,35 @@ bool Overlaps(const XRect& first, const XRect& second)
            second.top < first.bottom;
 }
 
+/** The message's layout in the dialog: nothing lost, each of its own lines starting a line, every
+    line within the text's width, the text's height within its place, and that place inside the
+    dialog and clear of its controls. */
+void ExpectLaidOutAndFitting(XOKDialog& dialog, const std::string& message)
+{
+    auto* text = dynamic_cast<XText*>(dialog.FindView(XOKDialog::kTextViewName));
+    ASSERT_NE(text, nullptr);
+    const std::string laidOut = text->GetLabel().CStr();
+    EXPECT_TRUE(text->IsMultiLine());
+    EXPECT_EQ(Words(laidOut), Words(message));
+    EXPECT_GE(Lines(laidOut).size(), Lines(WithBreaks(message)).size());
+    for (const std::string& line : Lines(laidOut))
+        EXPECT_LE(text->MeasureText(line.c_str()), text->GetWidth()) << line;
+    EXPECT_LE(XOKDialog::TextHeightNeeded(*text), text->GetHeight()) << laidOut;
+    XView* content = dialog.GetContentView();
+    const XRect frame = text->GetFrame();
+    EXPECT_GE(frame.left, 0);
+    EXPECT_GE(frame.top, 0);
+    EXPECT_LE(frame.right, content->GetWidth());
+    EXPECT_LE(frame.bottom, content->GetHeight());
+    for (const char* name : {"OKButton", "CancelButton", "NoButton", FirmwareUpdateDialog::kCheckBoxName,
+                             PresetLocationDialog::kMenuName})
+        if (XView* other = dialog.FindView(name); other != nullptr && other->isVisible())
+        {
+            EXPECT_FALSE(Overlaps(frame, other->GetFrame())) << name;
+            EXPECT_LE(other->GetFrame().bottom, content->GetHeight()) << name;
+        }
+}
+
 class DialogTextsTest : public ShellDialogTest
 {
 };
@@ -78,107 +112,91 @@ class DialogTextsTest : public ShellDialogTest
 struct Case
 {
     const char* name;
+    /** The message as the program means it, whatever its layout. */
     std::string message;
-    std::function<std::unique_ptr<XOKDialog>(const std::string& message)> make;
+    std::function<std::unique_ptr<XOKDialog>()> make;
 };
 
-/** The error dialog of a failed update shows the update's error text, the longest being the flash's
-    "no room" text, and the advice. */
-const std::string kFirmwareErrorMessage =
-    std::string("The selected starting page is too high. Not enough room in flash.") + "\n" +
-    UnitConnection::kFirmwareErrorAdvice;
+/** The longest error text of a firmware update (the flash's "no room"), and the reason a unit found
+    on USB could not be opened, as the link words it. */
+const std::string kUpdateError = "The selected starting page is too high. Not enough room in flash.";
+const std::string kOpenFailure = "Can not open device 0\nusb:001:005:7b3d:a701\nNo permission to use the USB "
+                                 "device 7b3d:a701. Install the "
+                                 "udev rule /etc/udev/rules.d/60-krx640-7b3d-a701.rules, which gives the "
+                                 "person at this computer access to "
+                                 "it: with the unit plugged in, run KRX640DriverInstaller as root (sudo), "
+                                 "then unplug the unit and plug it in "
+                                 "again.\n";
+/** A preset name of twenty wide letters, the most the unit keeps. */
+const std::string kWidestPresetName(20, 'W');
 } // namespace
 
 TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
 {
-    const std::string quitName = QM7App::kAppName;
+    const std::string appName = QM7App::kAppName;
+    using Dialog = std::unique_ptr<XOKDialog>;
     const std::vector<Case> cases = {
         {"connect question", UnitConnection::kUnitConnectedText,
-         [](const std::string& text)
-         {
-             return std::make_unique<UploadPresetDialog>(UnitConnection::kConnectTitle, text.c_str(), nullptr,
-                                                         "Quit");
-         }},
+         [] { return Dialog(ShellDialogs::ConnectQuestion(DeviceCommWatcher::kUnitOrdinary, nullptr)); }},
         {"locked-out unit", UnitConnection::kLockedUnitText,
-         [](const std::string& text)
-         {
-             return std::make_unique<UploadPresetDialog>(UnitConnection::kConnectTitle, text.c_str(), nullptr,
-                                                         "Yes", "No");
-         }},
+         [] { return Dialog(ShellDialogs::ConnectQuestion(DeviceCommWatcher::kUnitLockedOut, nullptr)); }},
         {"slaved unit", UnitConnection::kSlavedUnitText,
-         [](const std::string& text)
-         {
-             return std::make_unique<XOKDialog>(UnitConnection::kConnectTitle, text.c_str(), nullptr,
-                                                UnitConnection::kQuitDescription, "Ok");
-         }},
-        {"firmware offer", UnitConnection::kFirmwareText,
-         [](const std::string& text)
-         {
-             return std::make_unique<FirmwareUpdateDialog>(UnitConnection::kFirmwareTitle, text.c_str(),
-                                                           nullptr, FirmwareUpdateDialog::kDefaultDescription,
-                                                           "Yes", "No");
-         }},
-        {"firmware error", kFirmwareErrorMessage,
-         [](const std::string& text)
-         { return std::make_unique<XErrorDialog>(UnitConnection::kFirmwareErrorTitle, text.c_str()); }},
+         [] { return Dialog(ShellDialogs::ConnectQuestion(DeviceCommWatcher::kUnitSlaved, nullptr)); }},
         {"no hardware", UnitConnection::kNoHardwareText,
-         [](const std::string& text)
-         { return std::make_unique<XErrorDialog>(UnitConnection::kNoHardwareTitle, text.c_str()); }},
+         [] { return Dialog(ShellDialogs::MissingUnit("")); }},
+        {"unit not opened", std::string(UnitConnection::kNoHardwareText) + "\n\n" + kOpenFailure,
+         [] { return Dialog(ShellDialogs::MissingUnit(kOpenFailure.c_str())); }},
+        {"firmware offer", UnitConnection::kFirmwareText,
+         [] { return Dialog(ShellDialogs::FirmwareOffer(nullptr)); }},
+        {"firmware error", kUpdateError + "\n" + UnitConnection::kFirmwareErrorAdvice,
+         [] { return Dialog(ShellDialogs::FirmwareError(kUpdateError.c_str())); }},
         {"configuration change", QM7App::kConfigChangeText,
-         [](const std::string& text)
-         {
-             return std::make_unique<XOKCancelDialog>(QM7App::kConfigChangeTitle, text.c_str(), nullptr,
-                                                      nullptr, "Yes", "No");
-         }},
+         [] { return Dialog(ShellDialogs::ConfigurationChange(nullptr)); }},
         {"edit mode change", QM7App::kEditModeChangeText,
-         [](const std::string& text)
+         [] { return Dialog(ShellDialogs::EditModeChange(nullptr)); }},
+        {"quit question", "Are you sure you want to quit " + appName + "?",
+         [&] { return Dialog(ShellDialogs::QuitQuestion(appName.c_str(), nullptr)); }},
+        {"no connection", ShellDialogs::kNoConnectionText,
+         [] { return Dialog(ShellDialogs::NoConnection(nullptr)); }},
+        {"store preset", QM7StoreCmd::kDialogText, [] { return Dialog(ShellDialogs::StorePreset(nullptr)); }},
+        {"overwrite preset", QM7StoreCmd::kOverwriteText,
+         [] { return Dialog(ShellDialogs::OverwritePreset(nullptr)); }},
+        {"store first", "Store changes to preset " + kWidestPresetName + " first?",
+         [] { return Dialog(ShellDialogs::StoreFirst(kWidestPresetName.c_str(), nullptr)); }},
+        {"recall preset", QM7RecallCmd::kDialogText,
+         [] { return Dialog(ShellDialogs::RecallPreset(nullptr)); }},
+        {"empty preset", QM7RecallCmd::kEmptyPresetText,
+         []
          {
-             return std::make_unique<XOKCancelDialog>(QM7App::kEditModeChangeTitle, text.c_str(), nullptr,
-                                                      nullptr, "Yes", "No");
+             return Dialog(ShellDialogs::Message(QM7RecallCmd::kEmptyPresetTitle,
+                                                 QM7RecallCmd::kEmptyPresetText, nullptr));
          }},
-        {"quit question", "Are you sure you want to quit " + quitName + "?",
-         [&](const std::string& text)
-         {
-             return std::make_unique<XOKCancelDialog>(("Quit " + quitName + "?").c_str(), text.c_str(),
-                                                      nullptr, nullptr, "Yes", "No");
+        {"preset not answered", QM7RecallCmd::kNoAnswerText,
+         [] {
+             return Dialog(ShellDialogs::Message(QM7RecallCmd::kTitle, QM7RecallCmd::kNoAnswerText, nullptr));
          }},
+        {"EQ flat", EqFlatQuestion::kText, [] { return Dialog(EqFlatQuestion::Make(nullptr)); }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        std::unique_ptr<XOKDialog> dialog = c.make();
         bool inspected = false;
-        XDialog::SetAnswerHook(
-            [&](XDialog& dialog)
+        // The dialog as it shows: painted, kept as a screenshot, then judged and closed.
+        GuiTestSupport::ModalDialogDriver driver(
+            [&](juce::Component&)
             {
+                if (!dialog->isShowing())
+                    return false;
+                GuiTestSupport::RunLoopFor(kPaintMs);
+                std::string shot = std::string("DialogText-") + c.name;
+                std::replace(shot.begin(), shot.end(), ' ', '-');
+                GuiTestSupport::TakeScreenshot(*dialog, shot);
+                ExpectLaidOutAndFitting(*dialog, c.message);
                 inspected = true;
-                auto* text =
-                    dynamic_cast<XText*>(dynamic_cast<XOKDialog&>(dialog).FindView(XOKDialog::kTextViewName));
-                EXPECT_NE(text, nullptr);
-                if (text == nullptr)
-                    return XDialog::kCancel;
-                const std::string laidOut = text->GetLabel().CStr();
-                EXPECT_TRUE(text->IsMultiLine());
-                // Nothing of the message is lost, and each of its own lines starts a line.
-                EXPECT_EQ(Words(laidOut), Words(c.message));
-                EXPECT_GE(Lines(laidOut).size(), Lines(WithBreaks(c.message)).size());
-                for (const std::string& line : Lines(laidOut))
-                    EXPECT_LE(text->MeasureText(line.c_str()), text->GetWidth()) << line;
-                EXPECT_LE(XOKDialog::TextHeightNeeded(*text), text->GetHeight()) << laidOut;
-                XView* content = dialog.GetContentView();
-                const XRect frame = text->GetFrame();
-                EXPECT_GE(frame.left, 0);
-                EXPECT_GE(frame.top, 0);
-                EXPECT_LE(frame.right, content->GetWidth());
-                EXPECT_LE(frame.bottom, content->GetHeight());
-                for (const char* name : {"OKButton", "CancelButton", "NoButton", "SaveUserPresetCheckBox"})
-                    if (XView* other = dialog.FindView(name); other != nullptr && other->isVisible())
-                    {
-                        EXPECT_FALSE(Overlaps(frame, other->GetFrame())) << name;
-                        EXPECT_LE(other->GetFrame().bottom, content->GetHeight()) << name;
-                    }
-                return XDialog::kCancel;
+                dialog->EndModal(XDialog::kCancel);
+                return true;
             });
-        std::unique_ptr<XOKDialog> dialog = c.make(c.message);
         dialog->RunModal(nullptr, 0);
         EXPECT_TRUE(inspected);
     }

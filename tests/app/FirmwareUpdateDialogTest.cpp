@@ -1,7 +1,7 @@
 #include "app/FirmwareUpdateDialog.h"
 
 #include "app/ShellDialogTest.h"
-#include "app/UnitConnection.h"
+#include "app/ShellDialogs.h"
 #include "core/ParamRegistry.h"
 #include "core/XParamGroup.h"
 #include "device/GlobalParamTables.h"
@@ -68,9 +68,7 @@ protected:
     {
         XDialog::SetAnswerHook([&](XDialog& shown)
                                { return inspect(dynamic_cast<FirmwareUpdateDialog&>(shown)); });
-        FirmwareUpdateDialog dialog("Firmware Update", "The unit's firmware is out of date. Update it now?",
-                                    nullptr, nullptr, "Update", "Cancel");
-        return dialog.RunModal(nullptr, 0);
+        return ShellDialogs::FirmwareOffer(nullptr)->RunModal(nullptr, 0);
     }
 
     static void Click(XButton& button)
@@ -159,8 +157,8 @@ TEST_F(FirmwareUpdateDialogTest, ScreenshotOfTheDialogWithSavingOn)
     saveUserPreset->SetValue(1, true);
     XDialog::SetAnswerHook({});
     // The dialog as the editor shows it when a unit's firmware is out of date.
-    FirmwareUpdateDialog dialog(UnitConnection::kFirmwareTitle, UnitConnection::kFirmwareText, nullptr,
-                                FirmwareUpdateDialog::kDefaultDescription, "Yes", "No");
+    const std::unique_ptr<FirmwareUpdateDialog> offer = ShellDialogs::FirmwareOffer(nullptr);
+    FirmwareUpdateDialog& dialog = *offer;
     juce::Image shot;
     GuiTestSupport::ModalDialogDriver driver(
         [&](juce::Component&)

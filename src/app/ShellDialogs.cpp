@@ -1,0 +1,121 @@
+#include "app/ShellDialogs.h"
+
+#include "app/FirmwareUpdateDialog.h"
+#include "app/QM7App.h"
+#include "app/QM7RecallCmd.h"
+#include "app/QM7StoreCmd.h"
+#include "app/RecallPresetDialog.h"
+#include "app/StorePresetDialog.h"
+#include "app/UnitConnection.h"
+#include "app/UploadPresetDialog.h"
+#include "device/DeviceCommWatcher.h"
+#include "gui/XErrorDialog.h"
+#include "gui/XOKCancelDialog.h"
+#include "gui/XYesNoCancelDialog.h"
+
+namespace
+{
+constexpr const char* kOk = "Ok";
+constexpr const char* kQuit = "Quit";
+} // namespace
+
+std::unique_ptr<XOKDialog> ShellDialogs::ConnectQuestion(uint8_t unitMode, XView* parent)
+{
+    const XString title(UnitConnection::kConnectTitle);
+    switch (unitMode)
+    {
+    case DeviceCommWatcher::kUnitLockedOut:
+        return std::make_unique<UploadPresetDialog>(title, XString(UnitConnection::kLockedUnitText), parent,
+                                                    XString(kYes), XString(kNo));
+    case DeviceCommWatcher::kUnitSlaved:
+        return std::make_unique<XOKDialog>(title, XString(UnitConnection::kSlavedUnitText), parent,
+                                           UnitConnection::kQuitDescription, XString(kOk));
+    default:
+        return std::make_unique<UploadPresetDialog>(title, XString(UnitConnection::kUnitConnectedText),
+                                                    parent, XString(kQuit));
+    }
+}
+
+std::unique_ptr<XErrorDialog> ShellDialogs::MissingUnit(const XString& reason)
+{
+    XString text(UnitConnection::kNoHardwareText);
+    if (!reason.IsEmpty())
+        text = text + "\n\n" + reason;
+    return std::make_unique<XErrorDialog>(XString(UnitConnection::kNoHardwareTitle), text);
+}
+
+std::unique_ptr<FirmwareUpdateDialog> ShellDialogs::FirmwareOffer(XView* parent)
+{
+    return std::make_unique<FirmwareUpdateDialog>(
+        XString(UnitConnection::kFirmwareTitle), XString(UnitConnection::kFirmwareText), parent,
+        FirmwareUpdateDialog::kDefaultDescription, XString(kYes), XString(kNo));
+}
+
+std::unique_ptr<XErrorDialog> ShellDialogs::FirmwareError(const XString& errorText)
+{
+    XString advice(UnitConnection::kFirmwareErrorAdvice);
+    if (advice.Length() > UnitConnection::kFirmwareErrorAdviceMax)
+        advice = advice.Left(UnitConnection::kFirmwareErrorAdviceMax);
+    return std::make_unique<XErrorDialog>(XString(UnitConnection::kFirmwareErrorTitle),
+                                          errorText + "\n" + advice);
+}
+
+std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)
+{
+    return std::make_unique<XOKCancelDialog>(XString(QM7App::kConfigChangeTitle),
+                                             XString(QM7App::kConfigChangeText), parent, nullptr,
+                                             XString(kYes), XString(kNo));
+}
+
+std::unique_ptr<XOKCancelDialog> ShellDialogs::EditModeChange(XView* parent)
+{
+    return std::make_unique<XOKCancelDialog>(XString(QM7App::kEditModeChangeTitle),
+                                             XString(QM7App::kEditModeChangeText), parent, nullptr,
+                                             XString(kYes), XString(kNo));
+}
+
+std::unique_ptr<XOKCancelDialog> ShellDialogs::QuitQuestion(const XString& appName, XView* parent)
+{
+    return std::make_unique<XOKCancelDialog>("Quit " + appName + "?",
+                                             "Are you sure you want to quit " + appName + "?", parent,
+                                             nullptr, XString(kYes), XString(kNo));
+}
+
+std::unique_ptr<XOKDialog> ShellDialogs::NoConnection(XView* parent)
+{
+    return Message(XString(kNoConnectionTitle), XString(kNoConnectionText), parent);
+}
+
+std::unique_ptr<XOKDialog> ShellDialogs::Message(const XString& title, const XString& text, XView* parent)
+{
+    return std::make_unique<XOKDialog>(title, text, parent, nullptr, XString(kOK));
+}
+
+std::unique_ptr<StorePresetDialog> ShellDialogs::StorePreset(XView* parent)
+{
+    return std::make_unique<StorePresetDialog>(XString(QM7StoreCmd::kTitle),
+                                               XString(QM7StoreCmd::kDialogText), parent, nullptr,
+                                               XString(kYes), XString(kCancel));
+}
+
+std::unique_ptr<XOKCancelDialog> ShellDialogs::OverwritePreset(XView* parent)
+{
+    return std::make_unique<XOKCancelDialog>(
+        XString(QM7StoreCmd::kOverwriteTitle), XString(QM7StoreCmd::kOverwriteText), parent,
+        XOKCancelDialog::kDefaultDescription, XString(kYes), XString(kNo));
+}
+
+std::unique_ptr<XYesNoCancelDialog> ShellDialogs::StoreFirst(const XString& programName, XView* parent)
+{
+    return std::make_unique<XYesNoCancelDialog>(XString(QM7RecallCmd::kStoreFirstTitle),
+                                                XString("Store changes to preset ") + programName + " first?",
+                                                parent, nullptr, XString(kYes), XString(kNo),
+                                                XString(kCancel));
+}
+
+std::unique_ptr<RecallPresetDialog> ShellDialogs::RecallPreset(XView* parent)
+{
+    return std::make_unique<RecallPresetDialog>(XString(QM7RecallCmd::kTitle),
+                                                XString(QM7RecallCmd::kDialogText), parent, nullptr,
+                                                XString(kYes), XString(kCancel));
+}

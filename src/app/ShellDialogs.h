@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/XString.h"
+
+#include <cstdint>
+#include <memory>
+
+class FirmwareUpdateDialog;
+class RecallPresetDialog;
+class StorePresetDialog;
+class XErrorDialog;
+class XOKCancelDialog;
+class XOKDialog;
+class XView;
+class XYesNoCancelDialog;
+
+/** The application's dialogs as the editor shows them: each made here once, with its title, text,
+    description file and button labels, and run by the code that asks (which reads the answer).
+    The texts with a meaning beyond their dialog stay with the code they belong to (the connect
+    texts with UnitConnection, the configuration texts with QM7App, the preset texts with the store
+    and recall commands). Each dialog takes the parent given (null: none). GUI thread. */
+class ShellDialogs final
+{
+public:
+    static constexpr const char* kYes = "Yes";
+    static constexpr const char* kNo = "No";
+    static constexpr const char* kCancel = "Cancel";
+    static constexpr const char* kOK = "OK";
+    static constexpr const char* kNoConnectionTitle = "No Connection...";
+    static constexpr const char* kNoConnectionText = "There is no unit connected at this time.";
+
+    /** The question when a unit connects, by the unit's mode (DeviceCommWatcher::kUnitLockedOut,
+        kUnitSlaved, any other): the locked-out unit's Yes/No, the slaved unit's Ok, or take the
+        unit's data, send the editor's or Quit. */
+    static std::unique_ptr<XOKDialog> ConnectQuestion(uint8_t unitMode, XView* parent);
+    /** "The hardware was not found...", followed by the reason when there is one. */
+    static std::unique_ptr<XErrorDialog> MissingUnit(const XString& reason);
+    static std::unique_ptr<FirmwareUpdateDialog> FirmwareOffer(XView* parent);
+    /** A failed update's error text followed by the advice (cut to its length limit). */
+    static std::unique_ptr<XErrorDialog> FirmwareError(const XString& errorText);
+    static std::unique_ptr<XOKCancelDialog> ConfigurationChange(XView* parent);
+    static std::unique_ptr<XOKCancelDialog> EditModeChange(XView* parent);
+    static std::unique_ptr<XOKCancelDialog> QuitQuestion(const XString& appName, XView* parent);
+    static std::unique_ptr<XOKDialog> NoConnection(XView* parent);
+    /** A message with an OK button (the recall's and the firmware job's). */
+    static std::unique_ptr<XOKDialog> Message(const XString& title, const XString& text, XView* parent);
+    static std::unique_ptr<StorePresetDialog> StorePreset(XView* parent);
+    static std::unique_ptr<XOKCancelDialog> OverwritePreset(XView* parent);
+    /** Whether to store the changes to the current preset, named, before a recall. */
+    static std::unique_ptr<XYesNoCancelDialog> StoreFirst(const XString& programName, XView* parent);
+    static std::unique_ptr<RecallPresetDialog> RecallPreset(XView* parent);
+
+    ShellDialogs() = delete;
+};
