@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr const char* kInstanceLockName = "krx640-editor";
-
 juce::JUCEApplicationBase* CreateApplication()
 {
     return new QM7App();
@@ -20,7 +18,7 @@ juce::JUCEApplicationBase* CreateApplication()
 
 int main(int argc, char* argv[])
 {
-    PlatformInstanceLock instanceLock(kInstanceLockName);
+    PlatformInstanceLock instanceLock(QM7App::kInstanceLockName);
     if (!instanceLock.Acquire())
     {
         if (instanceLock.Error().empty())

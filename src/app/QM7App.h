@@ -55,6 +55,8 @@ class QM7App : public XGuiApp, public DefaultAppServices
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
+    /** The machine-wide lock that lets one editor run at a time (taken by the program's entry). */
+    static constexpr const char* kInstanceLockName = "krx640-editor";
     static constexpr const char* kVendorName = "RQ";
     static constexpr int kVersionMajor = 1;
     static constexpr int kVersionMinor = 4;

@@ -16,8 +16,13 @@ constexpr mode_t kSharedMode = 0666;
 } // namespace
 
 PlatformInstanceLock::PlatformInstanceLock(const std::string& name, const std::string& folder)
-    : lockPath(folder + "/" + name + ".lock"), fifoPath(folder + "/" + name + ".front")
+    : lockPath(LockFilePath(name, folder)), fifoPath(folder + "/" + name + ".front")
 {
+}
+
+std::string PlatformInstanceLock::LockFilePath(const std::string& name, const std::string& folder)
+{
+    return folder + "/" + name + ".lock";
 }
 
 PlatformInstanceLock::~PlatformInstanceLock()

@@ -18,6 +18,8 @@ public:
     static constexpr const char* kDefaultFolder = "/var/tmp";
 
     PlatformInstanceLock(const std::string& name, const std::string& folder = kDefaultFolder);
+    /** The file that holds the lock of that name in the folder. */
+    static std::string LockFilePath(const std::string& name, const std::string& folder = kDefaultFolder);
     ~PlatformInstanceLock();
     PlatformInstanceLock(const PlatformInstanceLock&) = delete;
     PlatformInstanceLock& operator=(const PlatformInstanceLock&) = delete;

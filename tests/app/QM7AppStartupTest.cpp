@@ -17,14 +17,18 @@
 #include "gui/XDialog.h"
 #include "gui/XDocumentCmd.h"
 #include "gui/XOKDialog.h"
+#include "platform/PlatformInstanceLock.h"
 #include "support/SimUnitTest.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -170,8 +174,8 @@ protected:
         int& failures = harnessFailures;
         SCENARIO_CHECK(app->GetMainWindow() != nullptr && app->GetMainWindow()->isShowing());
         if (waitForHandshake)
-            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
-                [this] { return !app->GetUnitConnection().IsConnecting(); }));
+            SCENARIO_CHECK(
+                AppScenario::Scenario::RunUntil([this] { return !app->GetUnitConnection().IsConnecting(); }));
     }
     void EndEditor()
     {
@@ -595,6 +599,13 @@ TEST_F(StartupTest, QuittingEndsTheProgramWithExitCode0AndEveryThreadJoined)
         {
             int failures = 0;
             SCENARIO_CHECK(StartUnitAndWait());
+            // Another editor runs on the machine and holds the editors' lock (taken here unless one
+            // really runs): only the program's entry looks at it, not the application JUCE's main runs.
+            const int otherEditor =
+                open(PlatformInstanceLock::LockFilePath(QM7App::kInstanceLockName).c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (otherEditor >= 0)
+                flock(otherEditor, LOCK_EX | LOCK_NB);
             AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kOK); });
             juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
             { return new QuitAfterStartApp(); };
@@ -610,6 +621,8 @@ TEST_F(StartupTest, QuittingEndsTheProgramWithExitCode0AndEveryThreadJoined)
             const juce::String log = juce::File(folder.Child("log.txt")).loadFileAsString();
             SCENARIO_CHECK(log.contains("All Modules Exited."));
             SCENARIO_CHECK(!log.contains("is still running"));
+            if (otherEditor >= 0)
+                close(otherEditor);
             return failures;
         });
 }
