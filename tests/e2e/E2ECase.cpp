@@ -11,6 +11,9 @@ constexpr int kUndrawnShare = 95;
 /** The close box of the editor's own title bars, from the window's right edge and top. */
 constexpr int kOwnCloseBoxFromRight = 15;
 constexpr int kOwnCloseBoxFromTop = 16;
+/** Far from every window: the pointer there changes nothing the program draws. */
+constexpr int kAsideX = E2EWorld::kScreenWidth - 2;
+constexpr int kAsideY = E2EWorld::kScreenHeight - 2;
 } // namespace
 
 void E2ECase::SetUp()
@@ -143,6 +146,15 @@ juce::Image E2ECase::WaitUntilSteady(const std::function<juce::Image()>& grab, i
         },
         timeoutMs);
     return steady ? last : juce::Image();
+}
+
+bool E2ECase::LeftTheScreen(const E2EWindows::Window& gone)
+{
+    const auto grab = [&] { return world->Screen().Grab(gone.x, gone.y, gone.width, gone.height); };
+    const juce::Image still = WaitUntilSteady(grab);
+    world->Input().MoveTo(kAsideX, kAsideY);
+    const juce::Image moved = WaitUntilSteady(grab);
+    return still.isValid() && E2EScreenshot::CountDifferentPixels(still, moved) == 0;
 }
 
 bool E2ECase::WaitForUnitFrames(int command, int count, int timeoutMs)

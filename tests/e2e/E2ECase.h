@@ -91,6 +91,10 @@ protected:
         invalid when it never held still. */
     juce::Image WaitUntilSteady(const std::function<juce::Image()>& grab, int steadyMs = 500,
                                 int timeoutMs = kActMs);
+    /** Whether the place of a window that has gone shows, with the pointer still, what it shows
+        once the pointer has moved aside: a stalled message loop leaves the window's picture there
+        until the next input event. Moves the pointer. */
+    bool LeftTheScreen(const E2EWindows::Window& gone);
     /** Waits until the unit has received count frames of the command. */
     bool WaitForUnitFrames(int command, int count, int timeoutMs = kStartupMs);
 
