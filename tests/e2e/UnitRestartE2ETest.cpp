@@ -2,13 +2,11 @@
 // the new unit as it greeted the first one.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EMainWindow.h"
 
 namespace
 {
 constexpr int kTimeScale = 4;
-/** The first output's MUTE button on the front panel, in the main window. */
-constexpr int kFirstMuteX = 526;
-constexpr int kMuteY = 202;
 /** The front panel's USB light, in the main window. */
 constexpr int kUsbLedX = 20;
 constexpr int kUsbLedY = 150;
@@ -28,7 +26,7 @@ TEST_F(E2ECase, AKilledAndRestartedUnitIsGreetedAgain)
     World().KillUnit();
     // The user clicks a MUTE of the front panel meanwhile: the editor tries to reach the unit, finds
     // it gone and puts out the front panel's USB light.
-    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    E2EMainWindow(World(), *main).ClickOutputMute(0);
     ASSERT_TRUE(E2EPoll::Until(
         [&] { return E2EScreenshot::CountDifferentPixels(usbLed(), ledConnected) > 0; }, kStartupMs))
         << "the USB light stays on without a unit";
