@@ -1,9 +1,13 @@
 #include "gui/XImage.h"
 
+#include "core/Log.h"
 #include "core/XResult.h"
 #include "core/XString.h"
+#include "core/XStringConversion.h"
 #include "platform/PlatformImageDecoder.h"
 #include "platform/PlatformPathResolver.h"
+
+#include <string>
 
 XImage::XImage(const juce::Image& imageIn)
 {
@@ -36,28 +40,32 @@ int32_t XImage::LoadFromFile(const XString& path)
     const std::string systemPath = PlatformPathResolver::ResolveIgnoringCase(path.CStr());
     if (!PlatformPathResolver::IsExistingFile(systemPath))
         return XResult::kFailed;
-    const auto file =
-        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(systemPath.c_str()));
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(systemPath.c_str()));
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data))
         return XResult::kFailed;
-    return LoadFromData(data.getData(), data.getSize());
+    return LoadFromData(data.getData(), data.getSize(), path);
 }
 
-int32_t XImage::LoadFromStream(juce::InputStream& stream)
+int32_t XImage::LoadFromStream(juce::InputStream& stream, const XString& name)
 {
     image.reset();
     juce::MemoryBlock data;
     stream.readIntoMemoryBlock(data);
-    return LoadFromData(data.getData(), data.getSize());
+    return LoadFromData(data.getData(), data.getSize(), name);
 }
 
-int32_t XImage::LoadFromData(const void* data, size_t size)
+int32_t XImage::LoadFromData(const void* data, size_t size, const XString& name)
 {
     image.reset();
-    if (data == nullptr || size == 0)
-        return XResult::kFailed;
-    return Keep(PlatformImageDecoder::Decode(data, size));
+    std::string problem = "is empty";
+    const int32_t result = data != nullptr && size > 0
+                               ? Keep(PlatformImageDecoder::Decode(data, size, &problem))
+                               : XResult::kFailed;
+    if (result != kResultOk)
+        LogFormatted(nullptr, "XImage: %s is not loaded: it %s", name.IsEmpty() ? "an image" : name.CStr(),
+                     problem.c_str());
+    return result;
 }
 
 int XImage::GetWidth() const

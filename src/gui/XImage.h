@@ -15,7 +15,9 @@ class XString;
 
     An image that failed to load holds no picture: every query then answers 0 or false and drawing
     it draws nothing. Decoding picks the format by content (PNG, JPEG or GIF, the formats JUCE reads
-    here), not by the file name, and survives damaged data. Not thread-safe; used on the GUI thread. */
+    here), not by the file name, and survives damaged data; data that is there but gives no picture
+    (damaged, of another format, or declaring more pixels than PlatformImageDecoder allows) is logged
+    with its name and why. Not thread-safe; used on the GUI thread. */
 class XImage
 {
 public:
@@ -34,10 +36,10 @@ public:
     /** Drops the current picture and decodes the file at the path ('\' or '/' separated, names
         matched regardless of case): 0 when a picture was decoded, else 0x80000001 with no picture. */
     int32_t LoadFromFile(const XString& path);
-    /** As LoadFromFile, from the rest of a stream. */
-    int32_t LoadFromStream(juce::InputStream& stream);
+    /** As LoadFromFile, from the rest of a stream; name says in the log which data it was. */
+    int32_t LoadFromStream(juce::InputStream& stream, const XString& name);
     /** As LoadFromFile, from encoded bytes in memory. */
-    int32_t LoadFromData(const void* data, size_t size);
+    int32_t LoadFromData(const void* data, size_t size, const XString& name);
 
     bool HasPicture() const { return image != nullptr; }
     int GetWidth() const;

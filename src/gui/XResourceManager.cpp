@@ -216,7 +216,7 @@ std::unique_ptr<XImage> XResourceManager::LoadImageByPath(const XString& path)
 {
     auto image = std::make_unique<XImage>();
     if (auto entry = OpenArchiveEntry(path))
-        image->LoadFromStream(*entry);
+        image->LoadFromStream(*entry, path);
     else
         image->LoadFromFile(path);
     if (!image->HasPicture() || image->GetWidth() <= 0 || image->GetHeight() <= 0)
@@ -317,7 +317,7 @@ juce::MouseCursor XResourceManager::GetCursor(const XString& name, int32_t hotSp
     if (!name.IsEmpty())
     {
         if (auto entry = OpenArchiveEntry(path))
-            image.LoadFromStream(*entry);
+            image.LoadFromStream(*entry, path);
         else
             image.LoadFromFile(path);
     }

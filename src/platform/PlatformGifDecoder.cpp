@@ -1,9 +1,12 @@
 #include "platform/PlatformGifDecoder.h"
 
+#include "platform/PlatformImageDecoder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -24,6 +27,7 @@ constexpr int kMaxCodes = 4096;
 constexpr int kMaxCodeBits = 12;
 constexpr int kMinRootBits = 1;
 constexpr int kMaxRootBits = 8;
+constexpr int kBitsPerByte = 8;
 
 /** Reads bytes of the data with bounds checks; a read past the end fails and stays failed. */
 class ByteReader
@@ -190,6 +194,20 @@ size_t ExpandLzw(const std::vector<uint8_t>& data, int rootBits, std::vector<uin
     return written;
 }
 
+/** The most pixels LZW data of that many bytes can expand to: every code is at least rootBits + 1
+    bits wide and stands for at most kMaxCodes pixels (the longest string its table can hold). */
+uint64_t MostPixelsOf(size_t compressedBytes, int rootBits)
+{
+    return static_cast<uint64_t>(compressedBytes) * kBitsPerByte / static_cast<uint64_t>(rootBits + 1) *
+           kMaxCodes;
+}
+
+void SetProblem(std::string* problem, const std::string& text)
+{
+    if (problem != nullptr)
+        *problem = text;
+}
+
 /** The stored row of each output row: rows in order, or the four interlace passes. */
 std::vector<int> RowOrder(int height, bool interlaced)
 {
@@ -217,10 +235,14 @@ bool PlatformGifDecoder::IsGif(const void* data, size_t size)
             std::memcmp(data, "GIF89a", kSignatureSize) == 0);
 }
 
-juce::Image PlatformGifDecoder::Decode(const void* data, size_t size)
+juce::Image PlatformGifDecoder::Decode(const void* data, size_t size, std::string* problem)
 {
+    SetProblem(problem, "is damaged");
     if (!IsGif(data, size))
+    {
+        SetProblem(problem, "is not GIF data");
         return {};
+    }
     ByteReader reader(static_cast<const uint8_t*>(data), size);
     reader.Skip(kSignatureSize);
     uint8_t screen[kScreenDescriptorSize];
@@ -237,7 +259,10 @@ juce::Image PlatformGifDecoder::Decode(const void* data, size_t size)
     {
         uint8_t introducer = 0;
         if (!reader.ReadByte(introducer) || introducer == kTrailer)
+        {
+            SetProblem(problem, "holds no picture");
             return {};
+        }
         if (introducer == kExtensionIntroducer)
         {
             uint8_t label = 0;
@@ -259,7 +284,7 @@ juce::Image PlatformGifDecoder::Decode(const void* data, size_t size)
         const int width = LittleEndian16(descriptor + 4);
         const int height = LittleEndian16(descriptor + 6);
         const uint8_t flags = descriptor[8];
-        if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        if (!PlatformImageDecoder::IsAllowedSize(width, height, problem))
             return {};
         if ((flags & kColourTableFlag) != 0 && !ReadPalette(reader, flags, palette))
             return {};
@@ -268,6 +293,14 @@ juce::Image PlatformGifDecoder::Decode(const void* data, size_t size)
             return {};
         std::vector<uint8_t> compressed;
         reader.ReadSubBlocks(&compressed); // a cut-off picture shows what arrived
+        const uint64_t pixelCount = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        if (pixelCount > MostPixelsOf(compressed.size(), rootBits))
+        {
+            SetProblem(problem, "declares " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " pixels, more than its " + std::to_string(compressed.size()) +
+                                    " bytes of picture data can fill");
+            return {};
+        }
 
         std::vector<uint8_t> indices(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         const size_t decoded = ExpandLzw(compressed, rootBits, indices);

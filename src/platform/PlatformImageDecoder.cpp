@@ -8,6 +8,7 @@
 #include <cstring>
 #include <jpeglib.h>
 #include <png.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,10 +30,19 @@ struct DecodedPixels
     std::vector<uint8_t*> rows;
 };
 
-bool FitsLimits(uint32_t width, uint32_t height)
+/** Longest text kept of a library's error message. */
+constexpr size_t kMaxErrorText = 200;
+
+void SetProblem(std::string* problem, const std::string& text)
 {
-    return width > 0 && height > 0 && width <= static_cast<uint32_t>(PlatformImageDecoder::kMaxSide) &&
-           height <= static_cast<uint32_t>(PlatformImageDecoder::kMaxSide);
+    if (problem != nullptr)
+        *problem = text;
+}
+
+/** "is damaged", with the library's message when it gave one. */
+std::string DamagedProblem(const char* message)
+{
+    return message[0] != 0 ? std::string("is damaged (") + message + ")" : std::string("is damaged");
 }
 
 juce::Image ToJuceImage(const DecodedPixels& pixels, int bytesPerPixel)
@@ -71,6 +81,9 @@ struct PngInput
     const uint8_t* data;
     size_t size;
     size_t position;
+    /** Why the picture is refused: the size check's text, or libpng's error message. */
+    std::string* problem;
+    char error[kMaxErrorText];
 };
 
 void ReadPngBytes(png_structp png, png_bytep out, png_size_t length)
@@ -82,9 +95,11 @@ void ReadPngBytes(png_structp png, png_bytep out, png_size_t length)
     input->position += length;
 }
 
-/** libpng errors must not return: leave through the jump buffer of ReadPng. */
-[[noreturn]] void OnPngError(png_structp png, png_const_charp)
+/** libpng errors must not return: keep the message and leave through the jump buffer of ReadPng. */
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message)
 {
+    auto* input = static_cast<PngInput*>(png_get_error_ptr(png));
+    std::snprintf(input->error, sizeof input->error, "%s", message != nullptr ? message : "");
     png_longjmp(png, 1);
 }
 
@@ -104,7 +119,7 @@ bool ReadPng(png_structp png, png_infop info, PngInput& input, DecodedPixels& pi
     int bitDepth = 0;
     int colourType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-    if (!FitsLimits(width, height))
+    if (!PlatformImageDecoder::IsAllowedSize(width, height, input.problem))
         return false;
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     pixels.width = width;
@@ -144,25 +159,28 @@ struct JpegErrors
 {
     jpeg_error_mgr manager; // first: libjpeg hands this pointer to the handlers
     std::jmp_buf jump;
+    char error[JMSG_LENGTH_MAX];
 };
 
-/** libjpeg errors must not return: leave through the jump buffer of ReadJpeg. */
+/** libjpeg errors must not return: keep the message and leave through the jump buffer of ReadJpeg. */
 [[noreturn]] void OnJpegError(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    info->err->format_message(info, errors->error);
+    std::longjmp(errors->jump, 1);
 }
 
 void OnJpegMessage(j_common_ptr) {}
 
 bool ReadJpeg(jpeg_decompress_struct& decoder, JpegErrors& errors, const uint8_t* data, size_t size,
-              DecodedPixels& pixels)
+              DecodedPixels& pixels, std::string* problem)
 {
     if (setjmp(errors.jump) != 0)
         return false;
     jpeg_create_decompress(&decoder);
     jpeg_mem_src(&decoder, data, static_cast<unsigned long>(size));
     jpeg_read_header(&decoder, TRUE);
-    if (!FitsLimits(decoder.image_width, decoder.image_height))
+    if (!PlatformImageDecoder::IsAllowedSize(decoder.image_width, decoder.image_height, problem))
         return false;
     decoder.out_color_space = JCS_RGB;
     jpeg_start_decompress(&decoder);
@@ -188,14 +206,25 @@ bool ReadJpeg(jpeg_decompress_struct& decoder, JpegErrors& errors, const uint8_t
 }
 } // namespace
 
-juce::Image PlatformImageDecoder::Decode(const void* data, size_t size)
+bool PlatformImageDecoder::IsAllowedSize(int64_t width, int64_t height, std::string* problem)
+{
+    if (width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels)
+        return true;
+    SetProblem(problem, "declares " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels; a picture may have from 1 to " + std::to_string(kMaxSide) +
+                            " on a side and " + std::to_string(kMaxPixels) + " in all");
+    return false;
+}
+
+juce::Image PlatformImageDecoder::Decode(const void* data, size_t size, std::string* problem)
 {
     if (IsPng(data, size))
-        return DecodePng(data, size);
+        return DecodePng(data, size, problem);
     if (IsJpeg(data, size))
-        return DecodeJpeg(data, size);
+        return DecodeJpeg(data, size, problem);
     if (PlatformGifDecoder::IsGif(data, size))
-        return PlatformGifDecoder::Decode(data, size);
+        return PlatformGifDecoder::Decode(data, size, problem);
+    SetProblem(problem, "is not PNG, JPEG or GIF data");
     return {};
 }
 
@@ -211,38 +240,62 @@ bool PlatformImageDecoder::IsJpeg(const void* data, size_t size)
            std::memcmp(data, kJpegStart, sizeof(kJpegStart)) == 0;
 }
 
-juce::Image PlatformImageDecoder::DecodePng(const void* data, size_t size)
+juce::Image PlatformImageDecoder::DecodePng(const void* data, size_t size, std::string* problem)
 {
     if (!IsPng(data, size))
+    {
+        SetProblem(problem, "is not PNG data");
         return {};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    }
+    std::string sizeProblem;
+    PngInput input{static_cast<const uint8_t*>(data), size, 0, &sizeProblem, {}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, OnPngError, OnPngWarning);
     if (png == nullptr)
+    {
+        SetProblem(problem, "cannot be decoded (no memory)");
         return {};
+    }
     png_infop info = png_create_info_struct(png);
     if (info == nullptr)
     {
         png_destroy_read_struct(&png, nullptr, nullptr);
+        SetProblem(problem, "cannot be decoded (no memory)");
         return {};
     }
-    PngInput input{static_cast<const uint8_t*>(data), size, 0};
     DecodedPixels pixels;
     const bool decoded = ReadPng(png, info, input, pixels);
     png_destroy_read_struct(&png, &info, nullptr);
-    return decoded ? ToJuceImage(pixels, kRgbaBytes) : juce::Image();
+    if (!decoded)
+    {
+        SetProblem(problem, !sizeProblem.empty() ? sizeProblem : DamagedProblem(input.error));
+        return {};
+    }
+    return ToJuceImage(pixels, kRgbaBytes);
 }
 
-juce::Image PlatformImageDecoder::DecodeJpeg(const void* data, size_t size)
+juce::Image PlatformImageDecoder::DecodeJpeg(const void* data, size_t size, std::string* problem)
 {
     if (!IsJpeg(data, size))
+    {
+        SetProblem(problem, "is not JPEG data");
         return {};
+    }
     jpeg_decompress_struct decoder;
     std::memset(&decoder, 0, sizeof(decoder));
     JpegErrors errors;
+    errors.error[0] = 0;
     decoder.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnJpegError;
     errors.manager.output_message = OnJpegMessage;
     DecodedPixels pixels;
-    const bool decoded = ReadJpeg(decoder, errors, static_cast<const uint8_t*>(data), size, pixels);
+    std::string sizeProblem;
+    const bool decoded =
+        ReadJpeg(decoder, errors, static_cast<const uint8_t*>(data), size, pixels, &sizeProblem);
     jpeg_destroy_decompress(&decoder);
-    return decoded ? ToJuceImage(pixels, kRgbBytes) : juce::Image();
+    if (!decoded)
+    {
+        SetProblem(problem, !sizeProblem.empty() ? sizeProblem : DamagedProblem(errors.error));
+        return {};
+    }
+    return ToJuceImage(pixels, kRgbBytes);
 }

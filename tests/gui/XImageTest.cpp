@@ -3,9 +3,12 @@
 #include "core/XResult.h"
 #include "core/XString.h"
 #include "gui/SkinTestFiles.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace
 {
@@ -53,6 +56,13 @@ TEST(XImage, MissingOrUndecodableFilesLeaveNoPicture)
     TestSupport::TempFolder folder;
     SkinTestFiles::WritePng(folder.Child("Real.png"), SkinTestFiles::SolidImage(3, 3, juce::Colours::red));
     SkinTestFiles::WriteText(folder.Child("text.png"), "not an image");
+    // The red pixel's picture, declaring 14409 x 14662 pixels.
+    uint8_t huge[sizeof(kRedPixelGif)];
+    std::copy(std::begin(kRedPixelGif), std::end(kRedPixelGif), huge);
+    const uint8_t hugeSize[] = {0x49, 0x38, 0x46, 0x39};
+    std::copy(std::begin(hugeSize), std::end(hugeSize), huge + 24);
+    SkinTestFiles::WriteFile(folder.Child("huge.gif"), huge, sizeof(huge));
+    LogCapture log;
 
     XImage missing(XString(folder.Child("none.png").c_str()));
     EXPECT_FALSE(missing.HasPicture());
@@ -69,6 +79,12 @@ TEST(XImage, MissingOrUndecodableFilesLeaveNoPicture)
     EXPECT_EQ(image.LoadFromFile(XString(folder.Child("text.png").c_str())), XResult::kFailed);
     EXPECT_EQ(image.LoadFromFile(XString(folder.Path().c_str())), XResult::kFailed) << "a folder";
     EXPECT_EQ(image.LoadFromFile(XString()), XResult::kFailed);
+    EXPECT_EQ(image.LoadFromFile(XString(folder.Child("huge.gif").c_str())), XResult::kFailed);
+
+    // Data that is there but gives no picture is logged with its name; a missing file is not.
+    EXPECT_EQ(log.CountLinesWith("XImage: "), 2) << log.Text();
+    EXPECT_EQ(log.CountLinesWith("text.png is not loaded: it is not PNG, JPEG or GIF data"), 1);
+    EXPECT_EQ(log.CountLinesWith("huge.gif is not loaded: it declares 14409 x 14662 pixels"), 1);
 }
 
 TEST(XImage, LoadsFromStreamsAndMemory)
@@ -76,13 +92,15 @@ TEST(XImage, LoadsFromStreamsAndMemory)
     const auto bytes = SkinTestFiles::EncodePng(SkinTestFiles::SolidImage(4, 2, juce::Colours::white));
     juce::MemoryInputStream stream(bytes, false);
     XImage fromStream;
-    EXPECT_EQ(fromStream.LoadFromStream(stream), XImage::kResultOk);
+    EXPECT_EQ(fromStream.LoadFromStream(stream, "stream.png"), XImage::kResultOk);
     EXPECT_EQ(fromStream.GetWidth(), 4);
 
     XImage fromMemory;
-    EXPECT_EQ(fromMemory.LoadFromData(bytes.getData(), bytes.getSize()), XImage::kResultOk);
+    EXPECT_EQ(fromMemory.LoadFromData(bytes.getData(), bytes.getSize(), "memory.png"), XImage::kResultOk);
     EXPECT_EQ(fromMemory.GetHeight(), 2);
-    EXPECT_EQ(fromMemory.LoadFromData(nullptr, 0), XResult::kFailed);
+    LogCapture log;
+    EXPECT_EQ(fromMemory.LoadFromData(nullptr, 0, "memory.png"), XResult::kFailed);
+    EXPECT_EQ(log.CountLinesWith("XImage: memory.png is not loaded: it is empty"), 1) << log.Text();
 }
 
 TEST(XImage, ReportsAnAlphaChannelForEveryFormatButRgb)

@@ -181,3 +181,42 @@ TEST(PlatformGifDecoder, DamagedDataGivesNoPictureOrAPartialOne)
         }
     }
 }
+
+TEST(PlatformGifDecoder, PicturesLargerThanRealOrThanTheirDataAreRefusedBeforeTheirPixelsAreAllocated)
+{
+    // A fuzzer's 90 bytes that declare 14409 x 14662 pixels: the decoder allocated 210 MB and spent
+    // 3 s on them before it read any data.
+    const uint8_t tooBig[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x49, 0x38, 0x46, 0x39, 0x80, 0x00, 0x00,
+                              0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x49, 0x38,
+                              0x46, 0x39, 0x00, 0x02, 0x39, 0x84, 0x8F, 0xA9, 0xCB, 0xED, 0x0F, 0xA3, 0x9C,
+                              0xB4, 0xDA, 0x8B, 0xB3, 0xDE, 0xBC, 0xFB, 0x0F, 0x86, 0xE2, 0x48, 0x96, 0xE6,
+                              0x89, 0xA6, 0xEA, 0xCA, 0xB6, 0xEE, 0x0B, 0xC7, 0xF2, 0x4C, 0xD7, 0xF6, 0x8D,
+                              0xE7, 0xFA, 0xCE, 0xF7, 0xFE, 0x0F, 0x0C, 0x0A, 0x87, 0xC4, 0xA2, 0xF1, 0x88,
+                              0x4C, 0x2A, 0x97, 0xCC, 0xA6, 0xF3, 0x09, 0x8D, 0x4A, 0xA7, 0x00, 0x3B};
+    static_assert(sizeof(tooBig) == 90);
+    // Within the size limits, but 1000 x 1000 pixels cannot come out of a few bytes of LZW data.
+    auto thin = MakeGif(2, 2, {0, 1, 2, 3}, false, -1);
+    thin[30] = thin[32] = 0xE8; // the picture's width and height: 1000 (0x03E8)
+    thin[31] = thin[33] = 0x03;
+
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> gif;
+        const char* problem;
+    } cases[] = {
+        {"too big to be real",
+         {std::begin(tooBig), std::end(tooBig)},
+         "declares 14409 x 14662 pixels; a picture may"},
+        {"larger than its data", thin,
+         "declares 1000 x 1000 pixels, more than its 3 bytes of picture data can fill"},
+        {"no picture", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}, "holds no picture"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string problem;
+        EXPECT_FALSE(PlatformGifDecoder::Decode(c.gif.data(), c.gif.size(), &problem).isValid());
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+}

@@ -1,6 +1,8 @@
 #include "platform/PlatformImageDecoder.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -14,6 +16,51 @@ juce::MemoryBlock Encode(juce::ImageFileFormat& format, const juce::Image& image
 juce::Image Decode(const juce::MemoryBlock& bytes)
 {
     return PlatformImageDecoder::Decode(bytes.getData(), bytes.getSize());
+}
+
+void PutBigEndian(juce::MemoryBlock& data, size_t at, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        data[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * (bytes - 1 - i)));
+}
+
+/** PNG's CRC-32 of the bytes. */
+uint32_t Crc32(const uint8_t* bytes, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+/** The data with the picture's size in its header (PNG's IHDR or JPEG's frame header) replaced. */
+juce::MemoryBlock WithDeclaredSize(juce::MemoryBlock data, uint32_t width, uint32_t height)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data.getData());
+    if (PlatformImageDecoder::IsPng(bytes, data.getSize()))
+    {
+        constexpr size_t kIhdrType = 12; // the chunk's type, then width and height, then 5 bytes
+        constexpr size_t kIhdrCovered = 17;
+        PutBigEndian(data, kIhdrType + 4, width, 4);
+        PutBigEndian(data, kIhdrType + 8, height, 4);
+        PutBigEndian(data, kIhdrType + kIhdrCovered,
+                     Crc32(static_cast<const uint8_t*>(data.getData()) + kIhdrType, kIhdrCovered), 4);
+        return data;
+    }
+    for (size_t at = 2; at + 9 < data.getSize(); ++at)
+    {
+        if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) // baseline frame: length, precision, height, width
+        {
+            PutBigEndian(data, at + 5, height, 2);
+            PutBigEndian(data, at + 7, width, 2);
+            break;
+        }
+    }
+    return data;
 }
 
 /** A 1 x 1 GIF of one red pixel. */
@@ -69,6 +116,36 @@ TEST(PlatformImageDecoder, DecodesJpegAndGifAndRefusesOtherData)
 
     EXPECT_FALSE(PlatformImageDecoder::Decode("BM not an image", 15).isValid());
     EXPECT_FALSE(PlatformImageDecoder::Decode(nullptr, 0).isValid());
+}
+
+TEST(PlatformImageDecoder, PicturesTooBigToBeRealAreRefusedInEveryFormat)
+{
+    const struct
+    {
+        int64_t width;
+        int64_t height;
+        bool allowed;
+    } sizes[] = {{1, 1, true},      {4096, 4096, true}, {4097, 4096, false}, {16384, 1, true},
+                 {16385, 1, false}, {0, 5, false},      {5, -1, false},      {14409, 14662, false}};
+    for (const auto& size : sizes)
+        EXPECT_EQ(PlatformImageDecoder::IsAllowedSize(size.width, size.height), size.allowed)
+            << size.width << " x " << size.height;
+
+    // Whole, well-formed data whose header declares 5000 x 4000 pixels.
+    juce::Image picture(juce::Image::RGB, 8, 8, true, juce::SoftwareImageType());
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    for (juce::ImageFileFormat* format :
+         {static_cast<juce::ImageFileFormat*>(&png), static_cast<juce::ImageFileFormat*>(&jpeg)})
+    {
+        SCOPED_TRACE(format->getFormatName().toStdString());
+        const juce::MemoryBlock whole = Encode(*format, picture);
+        ASSERT_TRUE(Decode(whole).isValid()) << "the picture as written decodes";
+        const juce::MemoryBlock huge = WithDeclaredSize(whole, 5000, 4000);
+        std::string problem;
+        EXPECT_FALSE(PlatformImageDecoder::Decode(huge.getData(), huge.getSize(), &problem).isValid());
+        EXPECT_NE(problem.find("declares 5000 x 4000 pixels"), std::string::npos) << problem;
+    }
 }
 
 TEST(PlatformImageDecoder, RandomAndDamagedDataNeverCrashesTheDecoders)
