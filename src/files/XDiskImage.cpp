@@ -2,6 +2,7 @@
 
 #include "core/CheckedXmlReader.h"
 #include "core/SystemInfo.h"
+#include "core/XStringConversion.h"
 #include "files/DriveRoots.h"
 #include "files/FileOperations.h"
 #include "files/FileTexts.h"
@@ -21,7 +22,7 @@ constexpr const char* kFileTag = "file";
 
 juce::File SystemFile(const XString& path)
 {
-    return juce::File(juce::String::fromUTF8(PlatformFile::ToSystemPath(path.CStr()).c_str()));
+    return juce::File(ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str()));
 }
 
 /** A path as the user reads it in a message: the system's separators. */
@@ -134,12 +135,12 @@ int32_t XDiskImage::WriteIndex(int32_t diskCount)
     indexPath.ReplaceChar('/', '\\');
 
     juce::XmlElement root(kRootTag);
-    root.setAttribute("name", juce::String::fromUTF8(name.CStr()));
+    root.setAttribute("name", ToJuceString(name));
     root.setAttribute("indexInSet", indexInSet);
     root.setAttribute("numDisks", diskCount);
     auto* group = root.createNewChildElement(kGroupTag);
-    group->setAttribute("origBase", juce::String::fromUTF8(origBase.CStr()));
-    group->setAttribute("imageBase", juce::String::fromUTF8(imageBase.CStr()));
+    group->setAttribute("origBase", ToJuceString(origBase));
+    group->setAttribute("imageBase", ToJuceString(imageBase));
 
     XString line;
     line.Format("Building Index file for Disk %d", indexInSet + 1);
@@ -150,8 +151,7 @@ int32_t XDiskImage::WriteIndex(int32_t diskCount)
     {
         XString relative = relativePaths[i];
         relative.ReplaceChar('\\', '/');
-        group->createNewChildElement(kFileTag)->setAttribute("relPath",
-                                                             juce::String::fromUTF8(relative.CStr()));
+        group->createNewChildElement(kFileTag)->setAttribute("relPath", ToJuceString(relative));
         progressSignal.Emit(static_cast<float>(i + 1) / static_cast<float>(count));
     }
     juce::XmlElement::TextFormat format;

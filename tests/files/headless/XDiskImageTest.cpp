@@ -1,7 +1,6 @@
 #include "files/XDiskImage.h"
 
 #include "../FileTestPaths.h"
-
 #include "core/CheckedXmlReader.h"
 #include "files/XFileEntry.h"
 #include "platform/PlatformFileSystem.h"
@@ -143,6 +142,8 @@ TEST_F(DiskImageTest, ReadingAcceptsOnlyABackupIndex)
         {"not xml", "just some words", false},
         {"doctype", "<!DOCTYPE backup [<!ENTITY e \"x\">]>\n" + good, false},
         {"instruction in body", "<backup name=\"x\"><?pi data?></backup>", false},
+        // A textual guard took the comment opened in the attribute for a real one; the reader hung.
+        {"instruction behind a comment opened in an attribute", "<backup b=\"<!--\"><?a?>x</backup>", false},
         {"too large", "<backup name=\"" + std::string(CheckedXmlReader::kMaxFileBytes, 'x') + "\"/>", false},
     };
     for (const auto& c : cases)
