@@ -426,7 +426,7 @@ void XParamGroup::WriteXml(juce::XmlElement& element)
         if (desc == nullptr || IsTransient(param))
             continue;
         juce::XmlElement* child = element.createNewChildElement(ElementTag().toString());
-        child->setAttribute("name", juce::String::fromUTF8(desc->name));
+        child->setAttribute("name", ToJuceString(desc->name));
         child->setAttribute("pid", record.id);
         const int32_t type = param->GetType();
         if (type == XParamDesc::kTypeText)

@@ -53,7 +53,7 @@ bool HasIntegerValue(int32_t type)
 juce::File SystemFile(const char* path)
 {
     const std::string systemPath = PlatformFile::ToSystemPath(path);
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(systemPath.c_str()));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(systemPath.c_str()));
 }
 
 /** The first child of root tagged name without regard to case; null when none. */
@@ -155,7 +155,7 @@ int32_t XParamDoc::WriteTo(const char* path)
     for (GenericList::Link* link = groups.GetHead(); link != nullptr; link = link->next)
     {
         XParamGroup* group = XList<XParamGroup>::ItemOf(link);
-        const juce::String groupTag = juce::String::fromUTF8(group != nullptr ? group->GetName().CStr() : "");
+        const juce::String groupTag = ToJuceString(group != nullptr ? group->GetName().CStr() : "");
         if (!juce::XmlElement::isValidXmlName(groupTag))
             return XResult::kFailed;
         juce::XmlElement* groupElement = root.createNewChildElement(groupTag);

@@ -5,6 +5,7 @@
 #include "core/XMessage.h"
 #include "core/XParamDesc.h"
 #include "core/XSmartLock.h"
+#include "core/XStringConversion.h"
 #include "files/FileCopyThread.h"
 #include "files/FileOperations.h"
 #include "files/FileTexts.h"
@@ -82,7 +83,7 @@ XFileBrowser::XFileBrowser(const char* name)
 {
     SetLabel(XString(name), false);
     SetName(XString(name));
-    setName(juce::String::fromUTF8(name));
+    setName(ToJuceString(name));
     pathParam.SetFormatCallback(&XFileBrowser::FormatPathText, 0, 0);
     pathParam.SetClientData(this);
     pathParam.SetChangeTracking(false);

@@ -4,6 +4,7 @@
 #include "core/XMutex.h"
 #include "core/XResult.h"
 #include "core/XSmartLock.h"
+#include "core/XStringConversion.h"
 #include "files/FileTexts.h"
 #include "files/XFolderListing.h"
 #include "platform/PlatformFile.h"
@@ -44,7 +45,7 @@ XString WithBackslashes(const char* path)
 juce::File FileOf(const XString& path)
 {
     const std::string systemPath = PlatformFile::ToSystemPath(path.CStr());
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(systemPath.c_str()));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(systemPath.c_str()));
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XResult.h"
+#include "core/XStringConversion.h"
 #include "files/XListColumn.h"
 #include "files/XListContainer.h"
 #include "files/XListHeader.h"
@@ -566,7 +567,7 @@ void XListView::ReadColumn(const XString& text)
     const std::string title = fields[0];
     const int32_t width = fields.size() > 1 ? LeadingInteger(fields[1], 0) : 0;
     const juce::String justificationWord =
-        fields.size() > 2 ? juce::String(fields[2]).trim().toLowerCase() : juce::String();
+        fields.size() > 2 ? ToJuceString(fields[2].c_str()).trim().toLowerCase() : juce::String();
     const uint8_t justification = justificationWord == "center"  ? kJustifyCentred
                                   : justificationWord == "right" ? kJustifyRight
                                                                  : kJustifyLeft;

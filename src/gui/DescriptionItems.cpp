@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XMessage.h"
 #include "core/XString.h"
+#include "core/XStringConversion.h"
 #include "gui/XColorDictionary.h"
 
 #include <juce_core/juce_core.h>
@@ -23,14 +24,14 @@ juce::StringArray DescriptionItems::StyleWords(const XMessage& block)
     juce::StringArray words;
     const char* text = nullptr;
     for (int32_t index = 0; block.FindString("style", text, index) == 0; ++index)
-        words.addTokens(juce::String::fromUTF8(text), ",", "");
+        words.addTokens(ToJuceString(text), ",", "");
     words.trim();
     return words;
 }
 
 bool DescriptionItems::HasStyleWord(const XMessage& block, const char* word)
 {
-    return StyleWords(block).contains(juce::String::fromUTF8(word), true);
+    return StyleWords(block).contains(ToJuceString(word), true);
 }
 
 bool DescriptionItems::FindColour(const XMessage& block, const char* key, XRGB& colour, int32_t index)

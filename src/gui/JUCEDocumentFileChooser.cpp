@@ -8,8 +8,7 @@
 bool JUCEDocumentFileChooser::Choose(Kind kind, bool, const XString& title, XString& folder,
                                      const XString& filter, const XString&, XString& path)
 {
-    const juce::String startFolder =
-        juce::String::fromUTF8(PlatformFile::ToSystemPath(folder.CStr()).c_str());
+    const juce::String startFolder = ToJuceString(PlatformFile::ToSystemPath(folder.CStr()).c_str());
     const juce::File start = juce::File::isAbsolutePath(startFolder) ? juce::File(startFolder) : juce::File();
     juce::FileChooser chooser(ToJuceString(title), start, ToJuceString(filter));
     const bool chosen =

@@ -7,8 +7,7 @@
 
 bool JUCEFolderChooser::ChooseFolder(const XString& title, const XString& wildcard, XString& folder)
 {
-    const juce::String startFolder =
-        juce::String::fromUTF8(PlatformFile::ToSystemPath(folder.CStr()).c_str());
+    const juce::String startFolder = ToJuceString(PlatformFile::ToSystemPath(folder.CStr()).c_str());
     const juce::File start = juce::File::isAbsolutePath(startFolder) ? juce::File(startFolder) : juce::File();
     juce::FileChooser chooser(ToJuceString(title), start, ToJuceString(wildcard));
     if (!chooser.browseForDirectory())

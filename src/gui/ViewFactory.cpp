@@ -1,5 +1,6 @@
 #include "gui/ViewFactory.h"
 
+#include "core/XStringConversion.h"
 #include "gui/GuiViewServices.h"
 #include "gui/ViewKeywords.h"
 #include "gui/XButton.h"
@@ -107,7 +108,7 @@ int32_t ViewFactory::FindBuiltInType(const char* word)
 {
     if (word == nullptr)
         return -1;
-    const juce::String wanted = juce::String::fromUTF8(word);
+    const juce::String wanted = ToJuceString(word);
     for (int32_t index = 0; index < kBuiltInTypeCount; ++index)
     {
         if (wanted.equalsIgnoreCase(kBuiltInTypes[static_cast<size_t>(index)].word))

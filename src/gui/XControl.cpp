@@ -9,6 +9,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XResult.h"
+#include "core/XStringConversion.h"
 #include "gui/ControlRefreshQueue.h"
 #include "gui/DescriptionItems.h"
 #include "gui/XFont.h"
@@ -72,7 +73,7 @@ int KeyModeOf(XStyle* style, KeyRole role)
 juce::StringArray Words(const char* text)
 {
     juce::StringArray words;
-    words.addTokens(juce::String::fromUTF8(text), ",", "");
+    words.addTokens(ToJuceString(text), ",", "");
     words.trim();
     return words;
 }

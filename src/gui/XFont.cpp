@@ -31,6 +31,8 @@ const FamilyAlias kFamilyAliases[] = {
 
 /** The size of a named font that is asked for before it is defined. */
 constexpr int32_t kCreatedNamedFontSize = 10;
+/** The size of a description's font that gives no integer size. */
+constexpr int32_t kDescriptionFontSize = 10;
 
 /** The cache of fonts by description, owning its fonts. Created on first use and deleted with JUCE's
     other shut-down objects (DeletedAtShutdown): the fonts hold typefaces, and those must go before
@@ -297,6 +299,24 @@ XFont* XFont::GetDefaultFont()
     if (cache.defaultFont == nullptr)
         cache.defaultFont = std::make_unique<XFont>();
     return cache.defaultFont.get();
+}
+
+XFont* XFont::FromDescription(const XString& text)
+{
+    if (XFont* named = FindNamedFont(text, false))
+        return named;
+    juce::StringArray fields;
+    fields.addTokens(ToJuceString(text), ",", "");
+    while (fields.size() < 5)
+        fields.add({});
+    auto flag = [&fields](int i)
+    {
+        const XString field = ToXString(fields[i].trim());
+        return field.IsInteger() && field.ToInt() != 0;
+    };
+    const XString sizeText = ToXString(fields[1].trim());
+    const int32_t size = sizeText.IsInteger() ? sizeText.ToInt() : kDescriptionFontSize;
+    return GetFont(ToXString(fields[0]), size, flag(2), flag(3), flag(4));
 }
 
 void XFont::DefineNamedFont(const XString& name, const XFontDescriptor& description)

@@ -55,6 +55,10 @@ public:
     static XFont* GetFont(const XString& family, int32_t size, bool bold, bool italic, bool underline);
     /** The one cached default JUCE font, kept with the cache. */
     static XFont* GetDefaultFont();
+    /** The font a window description's text names: the named font of that name when there is one,
+        else "family, size, bold, italic, underline" (size 10 unless an integer, a flag on when a
+        non-zero integer). */
+    static XFont* FromDescription(const XString& text);
 
     /** Stores (or replaces) the named font's description under the name regardless of case. */
     static void DefineNamedFont(const XString& name, const XFontDescriptor& description);

@@ -71,7 +71,7 @@ void BringToFront(XView* window)
 juce::File DiskFolder(const XString& path)
 {
     const std::string resolved = PlatformPathResolver::ResolveIgnoringCase(path.CStr());
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(resolved.c_str()));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(resolved.c_str()));
 }
 } // namespace
 

@@ -59,7 +59,7 @@ XString TranslateHead(const XString& head)
 XMenu::XMenu(const char* name, bool isDynamic) : dynamic(isDynamic)
 {
     const XString menuName(name != nullptr ? name : "");
-    setName(menuName.CStr());
+    setName(ToJuceString(menuName));
     SetName(menuName.CStr());
 }
 
@@ -321,7 +321,7 @@ void XMenu::Fill(std::vector<XMenuItem*>& idTable)
                 subMenu->Prepare(idTable);
                 subNative = subMenu->nativeMenu;
             }
-            nativeMenu.addSubMenu(label.CStr(), subNative, item->IsEnabled(nullptr));
+            nativeMenu.addSubMenu(ToJuceString(label), subNative, item->IsEnabled(nullptr));
             break;
         }
         default:

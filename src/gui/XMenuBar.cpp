@@ -1,6 +1,7 @@
 #include "gui/XMenuBar.h"
 
 #include "core/XMessage.h"
+#include "core/XStringConversion.h"
 #include "gui/XCanvas.h"
 #include "gui/XFont.h"
 #include "gui/XMenu.h"
@@ -33,7 +34,7 @@ XMenuBar::XMenuBar(const char* name) : barName(name != nullptr ? name : ""), poi
     SetFont(XFont::GetFont(kFontFamily, kFontSize, false, false, false));
     SetLabel(barName, false);
     SetName(barName);
-    setName(barName.CStr());
+    setName(ToJuceString(barName));
 }
 
 XMenuBar::~XMenuBar()

@@ -95,7 +95,7 @@ constexpr const char* kStyleWords[] = {
 
 bool XWindowOptions::ApplyStyleWord(const char* word)
 {
-    const juce::String text = juce::String::fromUTF8(word).trim();
+    const juce::String text = ToJuceString(word).trim();
     bool matched = false;
     if (text.equalsIgnoreCase("noclose"))
     {
@@ -886,7 +886,7 @@ void XPopupWindow::ReadAttributes(XMessage& block)
     for (int32_t index = 0; block.FindString("style", text, index) == 0; ++index)
     {
         juce::StringArray words;
-        words.addTokens(juce::String::fromUTF8(text), ",", "");
+        words.addTokens(ToJuceString(text), ",", "");
         for (const juce::String& word : words)
             options.ApplyStyleWord(word.toRawUTF8());
     }

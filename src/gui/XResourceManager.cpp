@@ -32,7 +32,7 @@ std::string DiskPath(const XString& path)
 
 juce::File DiskFile(const std::string& systemPath)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(systemPath.c_str()));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(systemPath.c_str()));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "gui/XTemplateDialog.h"
 
 #include "core/XMessage.h"
+#include "core/XStringConversion.h"
 #include "gui/ITextListView.h"
 #include "gui/XControl.h"
 #include "gui/XDocumentCmd.h"
@@ -14,7 +15,7 @@ namespace
 {
 juce::File SystemFile(const XString& path)
 {
-    return juce::File(juce::String::fromUTF8(PlatformFile::ToSystemPath(path.CStr()).c_str()));
+    return juce::File(ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str()));
 }
 
 XString WithName(const XString& labelText, const XString& name)

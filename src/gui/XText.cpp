@@ -3,6 +3,7 @@
 #include "core/XApplication.h"
 #include "core/XMessage.h"
 #include "core/XParam.h"
+#include "core/XStringConversion.h"
 #include "gui/DescriptionItems.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
@@ -207,7 +208,7 @@ void XText::ReadAttributes(XMessage& block)
     for (int32_t index = 0; block.FindString("style", styleText, index) == 0; ++index)
     {
         juce::StringArray words;
-        words.addTokens(juce::String::fromUTF8(styleText), ",", "");
+        words.addTokens(ToJuceString(styleText), ",", "");
         words.trim();
         for (const juce::String& word : words)
         {

@@ -134,7 +134,7 @@ int32_t ShowIndexOf(double value)
 juce::StringArray Words(const char* text)
 {
     juce::StringArray words;
-    words.addTokens(juce::String::fromUTF8(text), ",", "");
+    words.addTokens(ToJuceString(text), ",", "");
     words.trim();
     return words;
 }
@@ -222,25 +222,6 @@ void Complement(BitArray& set, int32_t maxIndex)
     }
 }
 
-/** A font from a description's text: the named font when one has that name, else "family, size,
-    bold, italic, underline" (size 10 unless an integer, the flags on when non-zero integers). */
-XFont* FontFromText(const char* text)
-{
-    if (XFont* named = XFont::FindNamedFont(text, false))
-        return named;
-    juce::StringArray fields;
-    fields.addTokens(juce::String::fromUTF8(text), ",", "");
-    while (fields.size() < 5)
-        fields.add({});
-    auto flag = [&fields](int i)
-    {
-        const XString field(fields[i].trim().toRawUTF8());
-        return field.IsInteger() && field.ToInt() != 0;
-    };
-    const XString sizeText(fields[1].trim().toRawUTF8());
-    const int32_t size = sizeText.IsInteger() ? sizeText.ToInt() : 10;
-    return XFont::GetFont(ToXString(fields[0]), size, flag(2), flag(3), flag(4));
-}
 } // namespace
 
 // Colour properties ------------------------------------------------------------------------------
@@ -1436,7 +1417,7 @@ void XView::ReadTextAttributes(XMessage& block)
     void* pointer = nullptr;
     if (block.FindString("font", text) == 0)
     {
-        SetFont(FontFromText(text));
+        SetFont(XFont::FromDescription(text));
         attributeDefaults.font = font;
     }
     else if (block.FindPointer("font", pointer) == 0)

@@ -1,6 +1,7 @@
 #include "widgets/XFaderBar.h"
 
 #include "core/XMessage.h"
+#include "core/XStringConversion.h"
 #include "gui/DescriptionItems.h"
 #include "gui/XCanvas.h"
 #include "gui/XImage.h"
@@ -169,7 +170,7 @@ void XFaderBar::ReadAttributes(XMessage& block)
     DescriptionItems::FindColour(block, "effectcolor", effectColor);
     const char* effect = nullptr;
     if (block.FindString("effect", effect) == 0)
-        sunken = juce::String::fromUTF8(effect).trim().equalsIgnoreCase(kSunkenEffect);
+        sunken = ToJuceString(effect).trim().equalsIgnoreCase(kSunkenEffect);
     int32_t size = 0;
     if (block.FindInt32("effectsize", size) == 0)
         effectSize = static_cast<int16_t>(size);

@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/ProcessState.h"
 #include "core/XParam.h"
+#include "core/XStringConversion.h"
 #include "gui/XCanvas.h"
 #include "gui/XFont.h"
 #include "gui/XImage.h"
@@ -71,7 +72,7 @@ void XLEDMeter::SetSegmentLabels(const char* list)
     if (list == nullptr)
         return;
     juce::StringArray texts;
-    texts.addTokens(juce::String::fromUTF8(list), ",", "");
+    texts.addTokens(ToJuceString(list), ",", "");
     for (int32_t segment = 0; segment < segmentCount && segment < texts.size(); ++segment)
         SetSegmentLabel(texts[segment].toRawUTF8(), segment);
 }

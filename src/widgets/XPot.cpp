@@ -5,6 +5,7 @@
 #include "core/XMessage.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
+#include "core/XStringConversion.h"
 #include "gui/DescriptionItems.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XCanvas.h"
@@ -201,7 +202,7 @@ void XPot::ReadAttributes(XMessage& block)
 
     if (block.FindString("type", text) == 0)
     {
-        const juce::String type = juce::String::fromUTF8(text).trim();
+        const juce::String type = ToJuceString(text).trim();
         potType = type.equalsIgnoreCase("pan")   ? kTypePan
                   : type.equalsIgnoreCase("fan") ? kTypeFan
                                                  : kTypeNormal;

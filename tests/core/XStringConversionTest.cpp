@@ -1,20 +1,10 @@
 #include "core/XStringConversion.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-namespace
-{
-/** The bytes in a heap block of exactly their size, so that the address sanitizer sees any read past
-    them. */
-std::unique_ptr<char[]> ExactCopy(const std::string& bytes)
-{
-    std::unique_ptr<char[]> copy(new char[bytes.size()]);
-    std::copy(bytes.begin(), bytes.end(), copy.get());
-    return copy;
-}
-} // namespace
 
 TEST(XStringConversion, ValidUtf8PassesAndOtherBytesReadAsWindows1252)
 {
@@ -42,7 +32,7 @@ TEST(XStringConversion, ValidUtf8PassesAndOtherBytesReadAsWindows1252)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<char[]> exact = ExactCopy(c.bytes);
+        const std::unique_ptr<char[]> exact = TestSupport::ExactCopy(c.bytes);
         const juce::String converted = ToJuceString(exact.get(), c.bytes.size());
         EXPECT_EQ(converted.toStdString(), c.utf8);
         // Every character the JUCE string holds walks and measures cleanly.

@@ -4,6 +4,7 @@
 #include "device/DeviceCommWatcher.h"
 
 #include "core/XMessageCodes.h"
+#include "core/XStringConversion.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
@@ -742,6 +743,29 @@ TEST_F(DeviceCommWatcherTest, PresetRepliesGoToTheWaitingJobElseToTheApplication
     EXPECT_EQ(job.flagReplies, (std::vector<std::pair<int, int>>{{6, 4}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(looper.Posts().size(), 3u);
+}
+
+TEST_F(DeviceCommWatcherTest, APresetNameThatIsNotUtf8ArrivesWholeAndReadsAsWindows1252)
+{
+    PresetJob job;
+    watcher->SetPresetHandler(&job);
+    for (const TestSupport::NotUtf8Text& c : TestSupport::NotUtf8Texts())
+    {
+        Bytes info{7, static_cast<uint8_t>(c.bytes.size()), 0};
+        info.insert(info.end(), c.bytes.begin(), c.bytes.end());
+        info.insert(info.end(), {1, 0, 0, 0});
+        Deliver(kCmdPresetInfo, info);
+    }
+    watcher->SetPresetHandler(nullptr);
+    ASSERT_EQ(job.names.size(), TestSupport::NotUtf8Texts().size());
+    for (size_t i = 0; i < job.names.size(); ++i)
+    {
+        const TestSupport::NotUtf8Text& c = TestSupport::NotUtf8Texts()[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(job.names[i], c.bytes);
+        // As the presets list and the recall dialog show it.
+        EXPECT_EQ(ToJuceString(XString(job.names[i].c_str())).toStdString(), c.read);
+    }
 }
 
 TEST_F(DeviceCommWatcherTest, RequestsCarryTheirCommandsAndPayloads)

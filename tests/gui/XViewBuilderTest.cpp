@@ -8,6 +8,7 @@
 #include "gui/ViewFactory.h"
 #include "gui/ViewKeywords.h"
 #include "gui/XColorDictionary.h"
+#include "gui/XFont.h"
 #include "gui/XResourceManager.h"
 #include "support/LogCapture.h"
 #include "support/gui/ViewTestSupport.h"
@@ -412,4 +413,22 @@ TEST_F(XViewBuilderTest, DamageIsLoggedWithItsFileAndLineAndTheBuildGoesOn)
     Build("main.txt", root);
     EXPECT_EQ(RecordingView::Created().size(), static_cast<size_t>(XViewBuilder::kMaxArraySize));
     EXPECT_EQ(log.CountLinesWith("XViewBuilder: "), 0) << log.Text();
+}
+
+TEST_F(XViewBuilderTest, AFontThatIsNotUtf8IsReadAsWindows1252)
+{
+    // A fuzzer's 14 bytes: the font's lone lead byte FF made JUCE's UTF-8 decoder read past the text.
+    const std::string reproducer = "eview:u\nfont:\xff";
+    ASSERT_EQ(reproducer.size(), 14u);
+    for (const std::string& text : {reproducer, std::string("view:basic\nfont:\xff")})
+    {
+        SCOPED_TRACE(text);
+        files["main.txt"] = text;
+        XView root;
+        Build("main.txt", root);
+        if (text != reproducer)
+        {
+            EXPECT_EQ(root.GetFont(), XFont::GetFont("\xc3\xbf", 10, false, false, false));
+        }
+    }
 }

@@ -1,19 +1,20 @@
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
-#include <iterator>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace TestSupport
 {
@@ -132,5 +133,22 @@ std::string RenamedFontBytes(const std::string& family)
         for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
             bytes.replace(at, from.size(), to);
     return bytes;
+}
+
+const std::vector<NotUtf8Text>& NotUtf8Texts()
+{
+    static const std::vector<NotUtf8Text> texts = {
+        {"a lone lead byte C3", "Caf\xc3", "Caf\xc3\x83"},
+        {"FF", "\xff", "\xc3\xbf"},
+        {"a three-byte sequence cut after two bytes", "ab\xe2\x82", "ab\xc3\xa2\xe2\x80\x9a"},
+    };
+    return texts;
+}
+
+std::unique_ptr<char[]> ExactCopy(const std::string& bytes)
+{
+    std::unique_ptr<char[]> copy(new char[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    return copy;
 }
 } // namespace TestSupport

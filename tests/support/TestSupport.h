@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 /** Helpers shared by every test program. */
 namespace TestSupport
@@ -49,4 +51,19 @@ std::map<std::string, std::string> TreeSnapshot(const std::string& folder);
     as long as "DejaVu Sans" (11 characters): a font of a family no font folder holds, for tests
     that load font files. Empty when that font is not installed. */
 std::string RenamedFontBytes(const std::string& family);
+
+/** A text from outside that is not UTF-8 and ends where a decoder that trusts lead bytes reads on
+    past it, with read, the UTF-8 of its Windows-1252 reading (as ToJuceString gives it). */
+struct NotUtf8Text
+{
+    const char* name;
+    std::string bytes;
+    std::string read;
+};
+/** A lone lead byte C3, the byte FF and a three-byte sequence cut after two bytes, each at the end. */
+const std::vector<NotUtf8Text>& NotUtf8Texts();
+
+/** The bytes in a heap block of exactly their size, so that the address sanitizer sees any read past
+    them. */
+std::unique_ptr<char[]> ExactCopy(const std::string& bytes);
 } // namespace TestSupport

@@ -3,7 +3,7 @@
 #include "core/XStringConversion.h"
 
 DeviceJobWindow::DeviceJobWindow(IDeviceJob& job)
-    : JobProgressWindow(job.GetWindowStyle().title, job.GetWindowStyle().hasProgressBar,
+    : JobProgressWindow(ToJuceString(job.GetWindowStyle().title), job.GetWindowStyle().hasProgressBar,
                         job.GetWindowStyle().hasCancelButton, job.GetWindowStyle().cancelTimeoutMs),
       job(job)
 {
@@ -26,7 +26,7 @@ bool DeviceJobWindow::RunJob(IDeviceJob& job)
     if (failure.IsEmpty())
         return true;
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
-                                           juce::String::fromUTF8(job.GetWindowStyle().title).trim(),
+                                           ToJuceString(job.GetWindowStyle().title).trim(),
                                            ToJuceString(failure));
     return false;
 }
