@@ -228,6 +228,29 @@ XString DescriptionText::RewriteVariables(const XString& text, const StringToStr
     return ToXString(out);
 }
 
+std::vector<size_t> DescriptionText::LinesWithUnclosedBracket(const XString& text)
+{
+    std::vector<size_t> lines;
+    size_t line = 0;
+    bool open = false; // a '[' on this line waits for its ']'
+    for (const char* c = text.CStr();; ++c)
+    {
+        if (*c == '[')
+            open = true;
+        else if (*c == ']')
+            open = false;
+        else if (*c == '\n' || *c == 0)
+        {
+            if (open)
+                lines.push_back(line);
+            if (*c == 0)
+                return lines;
+            open = false;
+            ++line;
+        }
+    }
+}
+
 XString DescriptionText::ReplaceMacroArguments(const XString& text, const StringToStringMap& macroArguments)
 {
     const std::string source(text.CStr());

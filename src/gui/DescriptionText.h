@@ -55,6 +55,9 @@ public:
     /** Every "[name]" (within one line) whose name is a recorded macro argument becomes the
         argument's value; other bracketed names and all other text stay exactly as they were. */
     static XString ReplaceMacroArguments(const XString& text, const StringToStringMap& macroArguments);
+    /** The lines (0-based) on which a '[' opens a macro argument's name that no ']' closes: the
+        replacement leaves such a line as it is. */
+    static std::vector<size_t> LinesWithUnclosedBracket(const XString& text);
 
     /** A line that the blocks skip: it begins with "comment" (any case) or "//". */
     static bool IsCommentLine(const XString& line);

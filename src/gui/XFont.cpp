@@ -100,16 +100,28 @@ public:
             {
                 if (token.type == XToken::kEnd)
                     return XFont::kResultOk;
-                // A stray word between entries is skipped.
+                // A stray token between entries (a '}' that closes no entry, a word) is skipped,
+                // and logged once for its line.
                 if (!token.text.EqualsNoCase("font"))
                 {
+                    if (restOfEntry)
+                    {
+                        restOfEntry = !token.IsChar('}');
+                    }
+                    else if (token.line != strayLine)
+                    {
+                        LogStray(token);
+                        strayLine = token.line;
+                    }
                     token = scanner.NextToken();
                     continue;
                 }
+                restOfEntry = false;
                 const XToken colon = scanner.NextToken();
                 if (!colon.IsChar(':'))
                 {
                     Log(token.line, "entry", "has no ':' after the word font; it is skipped");
+                    restOfEntry = true;
                     token = colon;
                     continue;
                 }
@@ -121,6 +133,7 @@ public:
             if (name.unclosedString)
             {
                 Log(name.line, XString("\"") + name.text, "has an unbalanced quote; the entry is skipped");
+                restOfEntry = true;
                 token = scanner.NextToken();
                 continue;
             }
@@ -128,6 +141,7 @@ public:
             if (!brace.IsChar('{'))
             {
                 Log(name.line, name.text, "has no '{'; the entry is skipped");
+                restOfEntry = true;
                 token = brace;
                 continue;
             }
@@ -139,6 +153,7 @@ public:
                 return XFont::kTableMalformed;
             XFont::DefineNamedFont(name.text, description);
             colonRead = end == EntryEnd::kNextEntry;
+            restOfEntry = end == EntryEnd::kEndedEarly;
             if (!colonRead)
                 token = scanner.NextToken();
         }
@@ -152,6 +167,9 @@ private:
         kNextEntry,
         /** A key without "=". */
         kMalformed,
+        /** A value of the wrong kind or an unbalanced quote: the rest of the entry, up to its "}",
+            is skipped. */
+        kEndedEarly,
     };
 
     /** Applies KEY = VALUE pairs up to '}', the end of the text, the next entry or a value of the
@@ -171,7 +189,7 @@ private:
             if (key.unclosedString)
             {
                 Log(key.line, name.text, "has an unbalanced quote; the entry ends there");
-                return EntryEnd::kDone;
+                return EntryEnd::kEndedEarly;
             }
             const XToken separator = scanner.NextToken();
             if (key.text.EqualsNoCase("font") && separator.IsChar(':'))
@@ -182,7 +200,7 @@ private:
             if (!separator.IsChar('='))
                 return EntryEnd::kMalformed;
             if (!Apply(name, key.text, scanner.NextToken(), description))
-                return EntryEnd::kDone;
+                return EntryEnd::kEndedEarly;
         }
     }
 
@@ -243,6 +261,13 @@ private:
         return true;
     }
 
+    void LogStray(const XToken& token) const
+    {
+        const XString text = !token.text.IsEmpty() ? token.text : XString(static_cast<char>(token.type));
+        LogFormatted(nullptr, "XFont: %s, line %d: %s stands outside an entry and is skipped",
+                     fileName.CStr(), token.line, text.CStr());
+    }
+
     void Log(int32_t line, const XString& fontName, const XString& problem) const
     {
         LogFormatted(nullptr, "XFont: %s, line %d: font %s %s", fileName.CStr(), line, fontName.CStr(),
@@ -251,6 +276,11 @@ private:
 
     XScanner& scanner;
     XString fileName;
+    /** The line of the last stray token logged. */
+    int32_t strayLine = 0;
+    /** An entry was skipped or ended before its "}": the tokens up to that "}" (or the next "font")
+        are its own, not stray. */
+    bool restOfEntry = false;
 };
 } // namespace
 

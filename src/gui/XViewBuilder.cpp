@@ -95,7 +95,11 @@ void XViewBuilder::Build(XView* view, XView* parent)
     if (DescriptionText::CollectVariables(text, variables, &origins))
         text = DescriptionText::RewriteVariables(text, variables);
     if (macroArguments.GetCount() > 0)
+    {
+        for (const size_t line : DescriptionText::LinesWithUnclosedBracket(text))
+            LogAt(line, "a macro argument's '[' has no ']' on its line");
         text = DescriptionText::ReplaceMacroArguments(text, macroArguments);
+    }
     RunBlocks(text);
     DeleteOrphans();
 }
@@ -109,14 +113,16 @@ void XViewBuilder::LogAt(size_t place, const XString& problem) const
 void XViewBuilder::AddTypedValue(XMessage& values, const XString& keyword, int32_t keywordId,
                                  const XString& value, const DescriptionIndex& at, size_t place)
 {
-    if (DescriptionValues::AddTypedValue(values, keyword, keywordId, value, at))
-        return;
+    const bool typed = DescriptionValues::AddTypedValue(values, keyword, keywordId, value, at);
     int quotes = 0;
     for (const char* c = value.CStr(); *c != 0; ++c)
         quotes += *c == '"' ? 1 : 0;
-    LogAt(place,
-          XString().Format("%s:%s %s", keyword.CStr(), value.CStr(),
-                           quotes % 2 != 0 ? "has an unbalanced quote" : "is not a value of its kind"));
+    const bool unbalanced = quotes % 2 != 0;
+    // A label is taken as written, quotes and all; a lone quote in it is still a slip worth a line.
+    if (typed && !(unbalanced && keyword.EqualsNoCase("label")))
+        return;
+    LogAt(place, XString().Format("%s:%s %s", keyword.CStr(), value.CStr(),
+                                  unbalanced ? "has an unbalanced quote" : "is not a value of its kind"));
 }
 
 void XViewBuilder::TakeArraySetting(int32_t keywordId, const XString& value, size_t place)

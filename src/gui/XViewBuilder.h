@@ -24,8 +24,9 @@ class XView;
     a created view still without a parent at the end of the build (a "popparent" too many) is
     deleted and logged, unless it is a window of its own (a view with a window style). A missing
     or empty file builds nothing. Damage in a file is logged with the file and line it is on (a
-    comment left open, an unbalanced quote in a macro line, a value not of its keyword's kind, an
-    "arraysize" above kMaxArraySize, which is left out) and the build goes on. */
+    comment left open, an unbalanced quote in a macro line or a label, a macro argument's '[' left
+    open on its line, a value not of its keyword's kind, an "arraysize" above kMaxArraySize, which
+    is left out) and the build goes on. */
 class XViewBuilder final
 {
 public:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -82,14 +83,19 @@ TEST(DescriptionTextTest, ReplacementLeavesUnknownAndUnclosedBracketsAlone)
     {
         const char* text;
         const char* expected;
+        std::vector<size_t> unclosed; // the lines (from 0) that the builder logs
     } cases[] = {
-        {"x:[a][b]\r\n", "x:1[b]\r\n"},
-        {"x:[a\r\ny:a]\r\n", "x:[a\r\ny:a]\r\n"},
-        {"[[a]]", "[1]"},
-        {"[]", "[]"},
+        {"x:[a][b]\r\n", "x:1[b]\r\n", {}},
+        {"x:[a\r\ny:a]\r\n", "x:[a\r\ny:a]\r\n", {0}},
+        {"[[a]]", "[1]", {}},
+        {"[]", "[]", {}},
+        {"a\r\n]b[\r\n[a]c[", "a\r\n]b[\r\n1c[", {1, 2}},
     };
     for (const auto& c : cases)
+    {
         EXPECT_STREQ(DescriptionText::ReplaceMacroArguments(c.text, macros).CStr(), c.expected) << c.text;
+        EXPECT_EQ(DescriptionText::LinesWithUnclosedBracket(c.text), c.unclosed) << c.text;
+    }
 }
 
 TEST(DescriptionTextTest, VariablesReplaceWholeValuesOnly)

@@ -169,6 +169,7 @@ TEST(XFont, DamageInTheTableIsLoggedAndCostsOnlyItsEntry)
     const Case cases[] = {
         {"font : brace1 { size = 9\nfont : after1 { size = 10 }", "brace1", 9, 1}, // defined as read
         {"font : brace2 { size = 9", "brace2", 9, 1},
+        {"font : brace3 { size = 9 } }\nfont : after1 { size = 10 }", "brace3", 9, 1}, // a '}' too many
         {"font : quote1 { family = \"Liberation Sans size = 9 }\nfont : after1 { size = 10 }", "quote1", 12,
          1},
         {"font : \"quote2 { size = 9 }\nfont : after1 { size = 10 }", "quote2", 0, 1},

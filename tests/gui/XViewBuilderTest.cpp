@@ -389,6 +389,11 @@ TEST_F(XViewBuilderTest, DamageIsLoggedWithItsFileAndLineAndTheBuildGoesOn)
          "main.txt, line 4: arraysize:99999999999 is above 1024 and is left out", 1},
         {"not a number", "view:recording\n\nview:recording\narraywidth:wide\n",
          "main.txt, line 4: arraywidth:wide is not an integer", 1},
+        // A label is taken as written, but a lone quote in it is logged.
+        {"label quote", "view:recording\n\nview:recording\nlabel:\"OK\n",
+         "main.txt, line 4: label:\"OK has an unbalanced quote", 1},
+        {"macro bracket", "view:recording\n\nview:recording\nlabel:[name\n\nmacro \"none.txt\" name=a\n",
+         "main.txt, line 4: a macro argument's '[' has no ']' on its line", 1},
     };
     for (const auto& c : cases)
     {
@@ -407,7 +412,8 @@ TEST_F(XViewBuilderTest, DamageIsLoggedWithItsFileAndLineAndTheBuildGoesOn)
 
     // The largest array still builds.
     RecordingView::Created().clear();
-    files["main.txt"] = "view:recording\n\nview:recording\narraysize:1024\nframewh:2147483647,0,1,1\n";
+    files["main.txt"] = "view:recording\n\nview:recording\narraysize:1024\nframewh:2147483647,0,1,1\n"
+                        "label:\"[name]\" 5\"\"\n";
     LogCapture log;
     XView root;
     Build("main.txt", root);
