@@ -2,9 +2,12 @@
 
 #include "DescriptionTestSupport.h"
 #include "core/StringToStringMap.h"
+#include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,4 +116,58 @@ TEST(DescriptionTextTest, VariablesReplaceWholeValuesOnly)
     StringToStringMap none;
     XString plain = "a:1\r\n";
     EXPECT_FALSE(DescriptionText::CollectVariables(plain, none));
+}
+
+TEST(DescriptionTextTest, RandomTextsKeepEveryLinesOriginAndNeverHang)
+{
+    FakeSkin skin;
+    skin.files["part.txt"] = "name:[a]\naddfile:part.txt\nlabel:[b\n";
+    skin.files["macro.txt"] = "frame:[x]\n";
+    const std::vector<std::string> pieces = {"addfile:part.txt",
+                                             "macro \"macro.txt\" x=1 a=\"q r\"",
+                                             "macro ",
+                                             "var:v=",
+                                             "frame:v",
+                                             "\"",
+                                             "[",
+                                             "]",
+                                             "[a]",
+                                             "=",
+                                             ":",
+                                             "/*",
+                                             "*/",
+                                             "\n",
+                                             "\r\n",
+                                             "\t",
+                                             " ",
+                                             "\xff",
+                                             "\xc3",
+                                             "label:",
+                                             "a"};
+    std::mt19937 random(80);
+    TestSupport::RunWithin(
+        [&]
+        {
+            for (int round = 0; round < 2000; ++round)
+            {
+                std::string text;
+                for (int piece = static_cast<int>(random() % 40); piece > 0; --piece)
+                    text += pieces[random() % pieces.size()];
+                StringToStringMap macros;
+                StringToStringMap variables;
+                DescriptionText::LineOrigins origins;
+                XString done = DescriptionText::Preprocess(XString(text.c_str()), skin.Reader(), macros, 0,
+                                                           "main.txt", &origins);
+                if (DescriptionText::CollectVariables(done, variables, &origins))
+                    done = DescriptionText::RewriteVariables(done, variables);
+                size_t lines = 0;
+                for (const char* c = done.CStr(); *c != 0; ++c)
+                    lines += *c == '\n' ? 1 : 0;
+                ASSERT_EQ(origins.size(), lines) << text;
+                for (const size_t line : DescriptionText::LinesWithUnclosedBracket(done))
+                    ASSERT_LT(line, std::max<size_t>(lines, 1)) << text;
+                DescriptionText::ReplaceMacroArguments(done, macros);
+            }
+        },
+        120000);
 }

@@ -278,6 +278,20 @@ TEST(XFont, RandomTablesNeverBreakTheReader)
     }
 }
 
+TEST(XFont, RandomDescriptionTextsGiveAFont)
+{
+    std::mt19937 random(8080);
+    const std::vector<std::string> pieces = {"arial", ",", " ",    "12",   "-3",      "1",
+                                             "0",     "x", "\xff", "\xc3", "\xe2\x82"};
+    for (int round = 0; round < 500; ++round)
+    {
+        std::string text;
+        for (int piece = static_cast<int>(random() % 12); piece > 0; --piece)
+            text += pieces[random() % pieces.size()];
+        EXPECT_NE(XFont::FromDescription(text.c_str()), nullptr) << text;
+    }
+}
+
 TEST(XFont, TextInMissingFamiliesStillShows)
 {
     for (const char* family : {"arial", "tahoma", "Geneva", "no such family"})
