@@ -43,10 +43,21 @@ void XStepTimer::RunAfter(uint32_t waitMs, Step step)
     looper->SetTimer(this, kTimerId, static_cast<int32_t>(waitMs), true);
 }
 
+void XStepTimer::RunWhenIdle(Step step)
+{
+    if (waiting)
+    {
+        queued = std::move(step);
+        return;
+    }
+    step();
+}
+
 void XStepTimer::Cancel()
 {
     ++ticket;
     waiting = nullptr;
+    queued = nullptr;
     if (XLooper* looper = GetLooper())
         looper->CancelTimer(this, kTimerId);
 }
@@ -76,4 +87,8 @@ void XStepTimer::MessageReceived(XMessage& message)
     // Taken out before it runs: the step may set the next one.
     Step step = std::exchange(waiting, nullptr);
     step();
+    // The sequence has ended (the step set no next one, and no step of it destroyed this timer,
+    // which a step must never do): a step queued meanwhile runs now.
+    if (!waiting && queued)
+        std::exchange(queued, nullptr)();
 }

@@ -36,7 +36,11 @@ public:
 
     /** Runs step after waitMs (0: at the looper's next turn), in place of the waiting step. */
     void RunAfter(uint32_t waitMs, Step step);
-    /** Drops the waiting step; nothing when none waits. */
+    /** Runs step at once when no step waits; otherwise once the waiting step has run and set no
+        next one, so that a sequence of steps is never cut into by another. A later call replaces
+        a step queued so. */
+    void RunWhenIdle(Step step);
+    /** Drops the waiting step and the one queued by RunWhenIdle; nothing when none waits. */
     void Cancel();
     /** True while a step waits to run. */
     bool IsWaiting() const { return static_cast<bool>(waiting); }
@@ -52,6 +56,8 @@ private:
     void PostRun();
 
     Step waiting;
+    /** Runs once no step waits (RunWhenIdle). */
+    Step queued;
     /** Counts every RunAfter and Cancel: a run message of a replaced step finds another ticket. */
     int32_t ticket = 0;
 };

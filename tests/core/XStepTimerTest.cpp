@@ -104,3 +104,31 @@ TEST_F(XStepTimerTest, NoStepRunsAfterTheTimerIsDestroyed)
     }
     EXPECT_EQ(TurnAt(1000), Entries{});
 }
+
+// A step asked for while a sequence runs waits until the sequence has ended, whichever step ends it;
+// at rest it runs at once. Cancel drops it with the sequence.
+TEST_F(XStepTimerTest, AStepAskedForWhenIdleFollowsTheRunningSequence)
+{
+    XStepTimer steps(&looper);
+    steps.RunWhenIdle(Record("at rest"));
+    EXPECT_EQ(ran, Entries{"at rest"});
+    ran.clear();
+
+    steps.RunAfter(100,
+                   [&]
+                   {
+                       ran.emplace_back("first");
+                       steps.RunAfter(100, Record("second"));
+                   });
+    steps.RunWhenIdle(Record("replaced"));
+    steps.RunWhenIdle(Record("queued"));
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(TurnAt(100), Entries{"first"});
+    EXPECT_EQ(TurnAt(200), (Entries{"second", "queued"}));
+    EXPECT_EQ(TurnAt(1000), Entries{});
+
+    steps.RunAfter(100, Record("cancelled"));
+    steps.RunWhenIdle(Record("dropped"));
+    steps.Cancel();
+    EXPECT_EQ(TurnAt(2000), Entries{});
+}
