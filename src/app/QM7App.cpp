@@ -24,6 +24,7 @@
 #include "core/XMessage.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
+#include "core/XStepTimer.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
@@ -61,7 +62,6 @@
 #include "gui/XPict.h"
 #include "gui/XResourceManager.h"
 #include "gui/XView.h"
-#include "platform/PlatformClock.h"
 #include "widgets/QM7Style.h"
 #include "widgets/WidgetViewTypes.h"
 #include "windows/ChannelDelayWindow.h"
@@ -180,6 +180,7 @@ void SetOutputValue(ChannelOutput* output, int32_t id, double value)
 QM7App::QM7App()
     : XGuiApp(kAppName), display(std::make_unique<FrontPanelDisplay>()),
       unitConnection(std::make_unique<UnitConnection>(*this)),
+      configurationReread(std::make_unique<XStepTimer>(this, "configurationReread")),
       updateHost(std::make_unique<AppFirmwareUpdateHost>(*this)),
       windows(std::make_unique<SubWindowRegistry>())
 {
@@ -698,9 +699,14 @@ void QM7App::RereadConfiguration()
 {
     if (!IsUnitConnected())
         return;
-    PlatformClock::Sleep(kConfigurationRereadDelayMs);
-    if (IsUnitConnected())
-        deviceWatcher->RequestAllParams();
+    // A step of the message loop: the windows go on meanwhile. A later change's re-read replaces
+    // one that still waits, so the unit is read once, after the last change.
+    configurationReread->RunAfter(kConfigurationRereadDelayMs,
+                                  [this]
+                                  {
+                                      if (IsUnitConnected())
+                                          deviceWatcher->RequestAllParams();
+                                  });
 }
 
 void QM7App::ApplyConfiguration(double config)

@@ -26,6 +26,7 @@ class SubWindowRegistry;
 class UnitConnection;
 class XImage;
 class XParamDoc;
+class XStepTimer;
 class XView;
 
 /** The editor's application object: the JUCE application, the framework's GUI application (a looper
@@ -385,8 +386,8 @@ private:
     void CopyInputAToB();
     /** Output from copied to output to: every parameter of id 2..51 but linkedChannel and outputMute. */
     void CopyLinkedOutput(int32_t from, int32_t to);
-    /** The unit is asked for every value after kConfigurationRereadDelayMs; from
-        kMsgRereadConfiguration. */
+    /** The unit is asked for every value kConfigurationRereadDelayMs later (a step of the message
+        loop); from kMsgRereadConfiguration. */
     void RereadConfiguration();
     static void OnCloseRequest(void* app, XMessage& message);
 
@@ -402,6 +403,7 @@ private:
     std::unique_ptr<FrontPanelDisplay> display;
     juce::Component::SafePointer<XView> displayPicture;
     std::unique_ptr<UnitConnection> unitConnection; // its connection outlives the watcher, which uses it
+    std::unique_ptr<XStepTimer> configurationReread;
     std::unique_ptr<DeviceCommWatcher> deviceWatcher;
     std::unique_ptr<DeviceJobLink> jobLink;
     std::unique_ptr<SendAllParamsJob> sendAllJob;
