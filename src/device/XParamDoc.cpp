@@ -10,9 +10,9 @@
 #include "core/XParamDesc.h"
 #include "core/XParamGroup.h"
 #include "core/XResult.h"
+#include "core/XStepTimer.h"
 #include "core/XStringConversion.h"
 #include "core/XmlAttributes.h"
-#include "platform/PlatformClock.h"
 #include "platform/PlatformFile.h"
 
 #include <cmath>
@@ -265,9 +265,17 @@ int32_t XParamDoc::Load()
 
     services.EnableParamSending(true);
     services.SetChannelLinking(true);
-    PlatformClock::Sleep(kSendAllPauseMs);
-    services.RefreshFrontPanelWindow();
-    services.SendAllParamsIfConnected();
+    // The pause is a step of the application's message loop, so the windows go on meanwhile (without
+    // an application it is waited here). A load within the pause sends once, after its own pause.
+    if (afterLoad == nullptr)
+        afterLoad = std::make_unique<XStepTimer>();
+    afterLoad->RunAfter(kSendAllPauseMs,
+                        []
+                        {
+                            IAppServices& later = GetAppServices();
+                            later.RefreshFrontPanelWindow();
+                            later.SendAllParamsIfConnected();
+                        });
     return result;
 }
 

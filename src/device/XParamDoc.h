@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace juce
 {
@@ -16,6 +17,7 @@ class XmlElement;
 
 class XParam;
 class XParamGroup;
+class XStepTimer;
 
 /** Where the preset document shows its title: the application's main window implements it. */
 class IDocumentTitleView
@@ -50,7 +52,8 @@ public:
     static constexpr const char* kAppName = "QM-Seven";
     static constexpr const char* kFileExtension = "qm7";
     static constexpr const char* kFileFilter = "Preset Files (*.qm7)";
-    /** The pause between re-arming the link after a load and sending everything. */
+    /** The pause between re-arming the link after a load and sending everything: a step of the
+        application's message loop, after which the front panel is refreshed and everything sent. */
     static constexpr uint32_t kSendAllPauseMs = 500;
 
     XParamDoc();
@@ -64,7 +67,8 @@ public:
     /** As XDocument::Open; when the load fails, the path and the modified state before the call
         come back. */
     int32_t Open(const char* path) override;
-    /** Reads the preset file at the document path into the groups. 0 or 0x80000001. */
+    /** Reads the preset file at the document path into the groups, and sends them to the unit
+        kSendAllPauseMs later. 0 or 0x80000001. */
     int32_t Load() override;
     /** Every channel group and the preset group (the last group added) back to their defaults; the
         document becomes untitled. */
@@ -105,4 +109,6 @@ private:
     /** Set while AddGroup registers the document as a watcher. */
     std::atomic<bool> addingGroup{false};
     IDocumentTitleView* titleView = nullptr; // not owned
+    /** The send after a load's pause; made at the first load. */
+    std::unique_ptr<XStepTimer> afterLoad;
 };
