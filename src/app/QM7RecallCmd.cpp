@@ -4,6 +4,7 @@
 #include "app/QM7StoreCmd.h"
 #include "app/RecallPresetDialog.h"
 #include "app/ShellDialogs.h"
+#include "app/UnitConnection.h"
 #include "app/UnitConnectionCheck.h"
 #include "core/IAppServices.h"
 #include "core/ParamEdits.h"
@@ -14,9 +15,6 @@
 #include "device/DeviceCommWatcher.h"
 #include "gui/XOKDialog.h"
 #include "gui/XYesNoCancelDialog.h"
-#include "platform/PlatformClock.h"
-
-#include <chrono>
 
 namespace
 {
@@ -24,8 +22,6 @@ constexpr const char* kPresetNumItem = "presetNum";
 constexpr const char* kPresetConfigItem = "presetConfig";
 constexpr const char* kPresetNameItem = "presetName";
 constexpr const char* kPresetFlagsItem = "presetFlags";
-/** How often the wait for the answer looks at the (scaled) clock. */
-constexpr auto kWaitSlice = std::chrono::milliseconds(10);
 
 void PostToApplication(XMessage& message)
 {
@@ -51,6 +47,11 @@ QM7RecallCmd::~QM7RecallCmd()
 
 void QM7RecallCmd::Execute(XMessage* /*request*/)
 {
+    recallSteps.RunWhenIdle([this] { RunExecute(); });
+}
+
+void QM7RecallCmd::RunExecute()
+{
     QM7App* app = QM7App::GetInstance();
     if (app == nullptr || !CheckUnitConnection())
         return;
@@ -63,19 +64,26 @@ void QM7RecallCmd::Execute(XMessage* /*request*/)
         const XDialogResult answer = ShellDialogs::StoreFirst(programName, parent)->RunModal(parent, 0);
         if (answer == XDialog::kCancel)
             return;
-        if (answer == XDialog::kOK)
+        auto* store = dynamic_cast<QM7StoreCmd*>(FindCommandByName(QM7StoreCmd::kName));
+        if (answer == XDialog::kOK && store != nullptr)
         {
             const int32_t current = ValueOf(*app, kCurrentPresetId);
             if (current < QM7App::kUserPresetCount)
                 app->GetParam(kStoreMemLocationId)->ChangeValue(current, true);
-            DeviceCommWatcher* watcher = app->GetDeviceWatcher();
-            watcher->SetRecallAfterStore(true);
-            auto* store = dynamic_cast<QM7StoreCmd*>(FindCommandByName(QM7StoreCmd::kName));
-            // The recall dialog comes back once the unit's data has been read again after the store.
-            if (store != nullptr && store->StoreFlow())
-                return;
-            if (DeviceCommWatcher* still = app->GetDeviceWatcher())
-                still->SetRecallAfterStore(false);
+            app->GetDeviceWatcher()->SetRecallAfterStore(true);
+            store->StoreFlow(
+                [this](bool stored)
+                {
+                    // The recall dialog comes back once the unit's data has been read again after
+                    // the store.
+                    if (stored)
+                        return;
+                    QM7App* still = QM7App::GetInstance();
+                    if (DeviceCommWatcher* watcher = still != nullptr ? still->GetDeviceWatcher() : nullptr)
+                        watcher->SetRecallAfterStore(false);
+                    AskAndRequestPresetInfo();
+                });
+            return;
         }
     }
     AskAndRequestPresetInfo();
@@ -88,13 +96,19 @@ void QM7RecallCmd::RecallAfterStore(XMessage* /*message*/)
         return;
     if (DeviceCommWatcher* watcher = app->GetDeviceWatcher())
         watcher->SetRecallAfterStore(false);
-    if (CheckUnitConnection())
-        AskAndRequestPresetInfo();
+    recallSteps.RunWhenIdle(
+        [this]
+        {
+            if (CheckUnitConnection())
+                AskAndRequestPresetInfo();
+        });
 }
 
 void QM7RecallCmd::AskAndRequestPresetInfo()
 {
     QM7App* app = QM7App::GetInstance();
+    if (app == nullptr)
+        return;
     XView* parent = app->GetParentView();
     // The handler slot is taken only for an answer the user asked for: a cancelled dialog leaves
     // every later answer to the application.
@@ -106,10 +120,23 @@ void QM7RecallCmd::AskAndRequestPresetInfo()
     const int32_t location = ValueOf(*app, kRecallMemLocationId);
     BecomeHandler(watcher, location);
     watcher->RequestPresetInfo(location);
-    if (WaitForPresetInfo())
-        return;
+    ShowWaitingStatus();
+    answerWait.RunAfter(kPresetInfoTimeoutMs, [this] { OnPresetInfoTimeout(); });
+}
+
+void QM7RecallCmd::OnPresetInfoTimeout()
+{
+    {
+        std::lock_guard<std::mutex> hold(infoLock);
+        // An answer that came just before the time-out goes on in Prepare.
+        if (!awaitingInfo)
+            return;
+        awaitingInfo = false;
+    }
     LeaveHandlerSlot();
-    ShowMessage(*app, kTitle, kNoAnswerText);
+    RestoreStatus();
+    if (QM7App* app = QM7App::GetInstance())
+        ShowMessage(*app, kTitle, kNoAnswerText);
 }
 
 void QM7RecallCmd::BecomeHandler(DeviceCommWatcher* watcher, int32_t number)
@@ -117,7 +144,7 @@ void QM7RecallCmd::BecomeHandler(DeviceCommWatcher* watcher, int32_t number)
     {
         std::lock_guard<std::mutex> hold(infoLock);
         requestedNumber = number;
-        infoArrived = false;
+        awaitingInfo = true;
     }
     handlerWatcher.store(watcher);
     watcher->SetPresetHandler(this);
@@ -132,32 +159,48 @@ void QM7RecallCmd::LeaveHandlerSlot()
     handlerWatcher.store(nullptr);
 }
 
-bool QM7RecallCmd::WaitForPresetInfo()
+void QM7RecallCmd::ShowWaitingStatus()
 {
-    const uint32_t start = PlatformClock::GetTickCount();
-    std::unique_lock<std::mutex> hold(infoLock);
-    while (!infoArrived)
-    {
-        if (PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) >= kPresetInfoTimeoutMs)
-            return false;
-        infoSignal.wait_for(hold, kWaitSlice);
-    }
-    return true;
+    QM7App* app = QM7App::GetInstance();
+    XParam* status = app->GetParam(QM7App::kStatusId);
+    if (statusShown.IsEmpty())
+        statusBefore = status->GetText();
+    app->SetStatusText(UnitConnection::kWaitingForUnitStatus);
+    statusShown = status->GetText();
+}
+
+void QM7RecallCmd::RestoreStatus()
+{
+    QM7App* app = QM7App::GetInstance();
+    if (app == nullptr || statusShown.IsEmpty())
+        return;
+    XParam* status = app->GetParam(QM7App::kStatusId);
+    if (status->GetText() == statusShown)
+        status->ChangeText(statusBefore.CStr(), true);
+    statusShown = XString();
 }
 
 void QM7RecallCmd::Prepare(void* argument)
 {
     auto* message = static_cast<XMessage*>(argument);
-    QM7App* app = QM7App::GetInstance();
-    if (message == nullptr || message->GetWhat() != QM7App::kMsgRecallPrepare || app == nullptr ||
-        !CheckUnitConnection())
+    if (message == nullptr || message->GetWhat() != QM7App::kMsgRecallPrepare)
         return;
+    // The answer is in: the wait for it ends.
+    answerWait.Cancel();
+    RestoreStatus();
     int32_t config = 0;
     message->FindInt32(kPresetConfigItem, config);
     const char* nameText = "";
     message->FindString(kPresetNameItem, nameText);
     const XString name(nameText != nullptr ? nameText : "");
+    recallSteps.RunWhenIdle([this, config, name] { RunPrepare(config, name); });
+}
 
+void QM7RecallCmd::RunPrepare(int32_t config, const XString& name)
+{
+    QM7App* app = QM7App::GetInstance();
+    if (app == nullptr || !CheckUnitConnection())
+        return;
     if (IsEmptyPresetName(name))
     {
         ShowMessage(*app, kEmptyPresetTitle, kEmptyPresetText);
@@ -171,12 +214,31 @@ void QM7RecallCmd::Prepare(void* argument)
         if (answer != XDialog::kOK)
             return;
     }
-    DeviceCommWatcher* watcher = app->GetDeviceWatcher();
-    watcher->RecallPreset(static_cast<unsigned>(ValueOf(*app, kRecallMemLocationId)));
-    PlatformClock::Sleep(kSettleMs);
-    watcher->SetGetAllFromRecall(true);
-    watcher->RequestAllParams();
-    PlatformClock::Sleep(kSettleMs);
+    // The unit's recall: command 3 and the recall, command 12 after the recall's wait, then every
+    // value asked for, each pause a step.
+    app->GetDeviceWatcher()->SendRecallPreset(static_cast<unsigned>(ValueOf(*app, kRecallMemLocationId)));
+    const auto watcher = []
+    {
+        QM7App* still = QM7App::GetInstance();
+        return still != nullptr ? still->GetDeviceWatcher() : nullptr;
+    };
+    recallSteps.RunAfter(DeviceCommWatcher::kAfterRecallMs,
+                         [this, watcher]
+                         {
+                             if (DeviceCommWatcher* recalling = watcher())
+                                 recalling->SendCommand12(0);
+                             recallSteps.RunAfter(kSettleMs,
+                                                  [this, watcher]
+                                                  {
+                                                      if (DeviceCommWatcher* recalling = watcher())
+                                                      {
+                                                          recalling->SetGetAllFromRecall(true);
+                                                          recalling->RequestAllParams();
+                                                      }
+                                                      // A recall asked for meanwhile follows this pause.
+                                                      recallSteps.RunAfter(kSettleMs, [] {});
+                                                  });
+                         });
 }
 
 void QM7RecallCmd::PresetInfoReceived(int number, int configuration, XString& name)
@@ -184,12 +246,9 @@ void QM7RecallCmd::PresetInfoReceived(int number, int configuration, XString& na
     bool requested = false;
     {
         std::lock_guard<std::mutex> hold(infoLock);
-        requested = number == requestedNumber && !infoArrived;
+        requested = awaitingInfo && number == requestedNumber;
         if (requested)
-        {
-            infoArrived = true;
-            infoSignal.notify_all();
-        }
+            awaitingInfo = false;
     }
     if (requested)
     {

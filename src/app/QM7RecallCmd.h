@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/XCommand.h"
+#include "core/XStepTimer.h"
+#include "core/XString.h"
 #include "device/GlobalParamTables.h"
 #include "device/IReceivePresetHandler.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -18,10 +19,12 @@ class DeviceCommWatcher;
     recalled, one of another speaker configuration only after a question. The recall itself runs in
     Prepare, on the message 'cPrf' that the answer posts to the application.
 
-    The command runs on the GUI thread, which waits for the unit's answer for at most
-    kPresetInfoTimeoutMs; PresetInfoReceived runs on the connection's reader thread, releases the
-    wait (a latched flag under infoLock) and gives up the handler slot. Whenever the command stops
-    waiting it leaves the slot, so no later answer runs a recall the user did not ask for. */
+    Nothing here holds up the GUI thread: the wait for the unit's answer (at most
+    kPresetInfoTimeoutMs, with the status line saying so) and the recall's pauses are steps of the
+    message loop. PresetInfoReceived runs on the connection's reader thread, marks the answer in
+    (under infoLock) and gives up the handler slot; whenever the command stops waiting it leaves the
+    slot, so no later answer runs a recall the user did not ask for. A recall asked for while the
+    last one's pauses run follows them, so the unit never gets two recalls interleaved. */
 class QM7RecallCmd final : public XCommand, public IReceivePresetHandler
 {
 public:
@@ -61,28 +64,40 @@ public:
 
     // IReceivePresetHandler (reader thread) ---------------------------------------------------------
 
-    /** The answer about the requested preset releases the wait, leaves the handler slot and posts
-        'cPrf' to the application; an answer about another preset goes on to the application as
-        'pInf', as it would without the command. */
+    /** The answer about the requested preset ends the wait, leaves the handler slot and
+        posts 'cPrf' to the application; an answer about another preset goes on to the application
+        as 'pInf', as it would without the command. */
     void PresetInfoReceived(int number, int configuration, XString& name) override;
     /** Goes on to the application as 'prfg'. */
     void PresetFlagsReceived(int number, int flags) override;
     void PresetDataReceived() override {}
 
 private:
+    void RunExecute();
     /** The recall dialog, then the request for the chosen preset's information and the bounded wait
-        for it; a time-out leaves the handler slot and says so. */
+        for it (a step); a time-out leaves the handler slot and says so. */
     void AskAndRequestPresetInfo();
+    /** The wait for the answer has ended without it. */
+    void OnPresetInfoTimeout();
+    /** The recall of the preset the answer named (configuration, name), after its checks. */
+    void RunPrepare(int32_t configuration, const XString& name);
     /** Installs the command as watcher's preset handler, for the preset number. */
     void BecomeHandler(DeviceCommWatcher* watcher, int32_t number);
     /** Leaves the handler slot of the watcher it was installed in, when the slot still holds it. */
     void LeaveHandlerSlot();
-    /** Waits until the answer came; false after kPresetInfoTimeoutMs. */
-    bool WaitForPresetInfo();
+    /** The status line says that the unit's answer is awaited; RestoreStatus shows again what it
+        said before, unless something else has been shown meanwhile. */
+    void ShowWaitingStatus();
+    void RestoreStatus();
 
-    std::mutex infoLock; // guards requestedNumber, infoArrived
-    std::condition_variable infoSignal;
+    std::mutex infoLock; // guards requestedNumber, awaitingInfo
     int32_t requestedNumber = 0;
-    bool infoArrived = false;
+    bool awaitingInfo = false;
     std::atomic<DeviceCommWatcher*> handlerWatcher{nullptr}; // not owned
+    /** The time-out of the wait for the preset's information. */
+    XStepTimer answerWait;
+    /** The recall's pauses; a new recall waits for them. */
+    XStepTimer recallSteps;
+    XString statusBefore;
+    XString statusShown;
 };

@@ -9,7 +9,6 @@
 #include "core/XParam.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/PresetsManager.h"
-#include "platform/PlatformClock.h"
 
 namespace
 {
@@ -28,11 +27,17 @@ void QM7StoreCmd::Execute(XMessage* /*request*/)
         StoreFlow();
 }
 
-bool QM7StoreCmd::StoreFlow()
+void QM7StoreCmd::StoreFlow(Then then)
 {
+    settle.RunWhenIdle([this, then = std::move(then)] { RunStoreFlow(then); });
+}
+
+void QM7StoreCmd::RunStoreFlow(const Then& then)
+{
+    const Then next = then ? then : [](bool) {};
     QM7App* app = QM7App::GetInstance();
     if (app == nullptr)
-        return false;
+        return next(false);
     XParam* location = app->GetParam(kStoreMemLocationId);
     const int32_t current = ParamEdits::TruncToInt(app->GetParam(kCurrentPresetId)->GetValue());
     if (current < QM7App::kUserPresetCount)
@@ -40,7 +45,7 @@ bool QM7StoreCmd::StoreFlow()
 
     XView* parent = app->GetParentView();
     if (ShellDialogs::StorePreset(parent)->RunModal(parent, 0) != XDialog::kOK)
-        return false;
+        return next(false);
 
     bool stored = false;
     const int32_t slot = ParamEdits::TruncToInt(location->GetValue());
@@ -56,6 +61,5 @@ bool QM7StoreCmd::StoreFlow()
         stored = true;
     }
     app->GetParam(kListenModeId)->SetValue(0.0, true);
-    PlatformClock::Sleep(kSettleMs);
-    return stored;
+    settle.RunAfter(kSettleMs, [next, stored] { next(stored); });
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "core/XCommand.h"
+#include "core/XStepTimer.h"
 #include "device/GlobalParamTables.h"
 
 #include <cstdint>
+#include <functional>
 
 /** "Store Preset...": stores the unit's current settings into a user preset. The user chooses the
     location (1..20) in the store dialog; a location that holds a preset is overwritten only after
     a second question. After a Yes in the store dialog the unit's listen mode returns to 0 (live),
-    whether or not anything was stored. GUI thread; registered by the application. */
+    whether or not anything was stored, and a pause follows (a step of the message loop, which goes
+    on meanwhile); a store asked for during that pause follows it. GUI thread; registered by the
+    application. */
 class QM7StoreCmd final : public XCommand
 {
 public:
@@ -25,11 +29,20 @@ public:
     /** The pause after the listen mode is set. */
     static constexpr uint32_t kSettleMs = 100;
 
+    /** What follows a store flow: whether a store request was sent. */
+    using Then = std::function<void(bool stored)>;
+
     void Execute(XMessage* request) override;
     XString GetTitle() override { return kTitle; }
     bool IsEnabled(XMessage* request) override { return true; }
 
-    /** The store dialog, the overwrite question and the store request (command 10); true when a
-        store request was sent. Needs a connected unit. */
-    bool StoreFlow();
+    /** The store dialog, the overwrite question and the store request (command 10); then runs after
+        the pause that follows a Yes in the store dialog, or at once without one. Needs a connected
+        unit. */
+    void StoreFlow(Then then = {});
+
+private:
+    void RunStoreFlow(const Then& then);
+
+    XStepTimer settle;
 };

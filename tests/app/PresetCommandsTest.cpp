@@ -7,6 +7,7 @@
 #include "app/QM7RecallCmd.h"
 #include "app/QM7SaveAllUserPresetCmd.h"
 #include "app/QM7StoreCmd.h"
+#include "app/UnitConnection.h"
 #include "core/RememberedFolders.h"
 #include "core/XCommandManager.h"
 #include "device/ChannelLists.h"
@@ -260,8 +261,9 @@ int RunSilentUnitScenario()
     {
         app.GetParam(kListenModeId)->SetValue(1, false);
         dialogs.Set(kOverwrite, answer);
+        // A store asked for during the last one's pause follows it.
         SCENARIO_CHECK(RunCommand(app, QM7StoreCmd::kName));
-        SCENARIO_CHECK((dialogs.Take() == std::vector<std::string>{kStoreDialog, kOverwrite}));
+        SCENARIO_CHECK((dialogs.TakeAtLeast(2) == std::vector<std::string>{kStoreDialog, kOverwrite}));
         const std::vector<Sent> sent = scenario.connection->Take();
         SCENARIO_CHECK(sent == (answer == XDialog::kOK ? std::vector<Sent>{PresetFrame(kCmdStorePreset, 5)}
                                                        : std::vector<Sent>{}));
@@ -271,18 +273,55 @@ int RunSilentUnitScenario()
     app.GetParam(kListenModeId)->SetValue(1, false);
     dialogs.Set(kStoreDialog, XDialog::kCancel);
     RunCommand(app, QM7StoreCmd::kName);
+    SCENARIO_CHECK(dialogs.TakeAtLeast(1) == std::vector<std::string>{kStoreDialog});
     SCENARIO_CHECK(scenario.connection->Take().empty());
     SCENARIO_CHECK(app.GetParam(kListenModeId)->GetValue() == 1.0);
 
-    // The recall dialog starts at the current preset; the unit never answers.
+    // The recall dialog starts at the current preset; the unit never answers. Meanwhile the status
+    // line says what the editor waits for; when the wait ends it shows what it showed before.
     dialogs.Take();
     dialogs.Set(kRecallDialog, XDialog::kOK);
+    app.SetStatusText("connected to unit");
+    const XString statusBefore = app.GetParam(QM7App::kStatusId)->GetText();
     SCENARIO_CHECK(RunCommand(app, QM7RecallCmd::kName));
     SCENARIO_CHECK(app.GetParam(kRecallMemLocationId)->GetValue() == 5.0);
-    SCENARIO_CHECK((dialogs.Take() == std::vector<std::string>{kRecallDialog, std::string("XOKDialog: ") +
-                                                                                  QM7RecallCmd::kTitle}));
+    SCENARIO_CHECK(std::string(app.GetParam(QM7App::kStatusId)->GetText().CStr())
+                       .find(UnitConnection::kWaitingForUnitStatus) != std::string::npos);
+    SCENARIO_CHECK(watcher.GetPresetHandler() != nullptr);
+    SCENARIO_CHECK(
+        (dialogs.TakeAtLeast(2) ==
+         std::vector<std::string>{kRecallDialog, std::string("XOKDialog: ") + QM7RecallCmd::kTitle}));
     SCENARIO_CHECK(scenario.connection->Take() == std::vector<Sent>{PresetFrame(kCmdPresetInfo, 5)});
     SCENARIO_CHECK(watcher.GetPresetHandler() == nullptr);
+    SCENARIO_CHECK(app.GetParam(QM7App::kStatusId)->GetText() == statusBefore);
+
+    // The recall of the preset the answer named: command 3 and the recall at once, then command 12
+    // after the recall's wait and the request for every value after a pause, each wait a step of
+    // the message loop.
+    auto* recall = dynamic_cast<QM7RecallCmd*>(FindCommandByName(QM7RecallCmd::kName));
+    XMessage answer(QM7App::kMsgRecallPrepare);
+    answer.AddInt32("presetNum", 5);
+    answer.AddInt32("presetConfig", app.GetCurrentConfig());
+    answer.AddString("presetName", "Stage left");
+    recall->Prepare(&answer);
+    const auto commands = [](const std::vector<Sent>& frames)
+    {
+        std::vector<int> numbers;
+        for (const Sent& frame : frames)
+            numbers.push_back(frame.command);
+        return numbers;
+    };
+    SCENARIO_CHECK(
+        (commands(scenario.connection->Take()) == std::vector<int>{kCmdCommand3, kCmdRecallPreset}));
+    std::vector<int> later;
+    SCENARIO_CHECK(Scenario::RunUntil(
+        [&]
+        {
+            for (int command : commands(scenario.connection->Take()))
+                later.push_back(command);
+            return later.size() >= 2;
+        }));
+    SCENARIO_CHECK((later == std::vector<int>{kCmdCommand12, kCmdRequestAllParams}));
 
     // A cancelled recall never takes the handler slot.
     dialogs.Set(kRecallDialog, XDialog::kCancel);
@@ -295,8 +334,8 @@ int RunSilentUnitScenario()
     watcher.SetRecallAfterStore(true);
     dialogs.Take();
     XMessage allIn(DeviceCommWatcher::kMsgAllValuesReceived);
-    dynamic_cast<QM7RecallCmd*>(FindCommandByName(QM7RecallCmd::kName))->RecallAfterStore(&allIn);
-    SCENARIO_CHECK(dialogs.Take() == std::vector<std::string>{kNoConnection});
+    recall->RecallAfterStore(&allIn);
+    SCENARIO_CHECK(dialogs.TakeAtLeast(1) == std::vector<std::string>{kNoConnection});
     SCENARIO_CHECK(!watcher.IsRecallAfterStore());
     return failures;
 }
