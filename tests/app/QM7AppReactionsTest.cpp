@@ -52,16 +52,23 @@ Sent IntegerValueFrame(int wireId, double value)
 
 /** The unit's answer to a request for all values, 143 frames; the watcher takes a later request
     only once the answer to the earlier one has ended. */
+/** The unit's answer with every value, handled on a thread of its own as the link's reader does. */
 void AnswerAllValues(DeviceCommWatcher& watcher)
 {
-    constexpr int kFrames = DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
-    const FrameBytes::Bytes records(DeviceCommWatcher::kBulkRecordsPerFrame * 6, 0);
-    for (int frame = 0; frame < kFrames; ++frame)
-    {
-        TWMsgBuf payload;
-        payload.SetContents(records.data(), static_cast<int>(records.size()));
-        watcher.HandleCommand(0, kCmdBulkParamData, &payload, nullptr);
-    }
+    std::thread reader(
+        [&watcher]
+        {
+            constexpr int kFrames =
+                DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
+            const FrameBytes::Bytes records(DeviceCommWatcher::kBulkRecordsPerFrame * 6, 0);
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                TWMsgBuf payload;
+                payload.SetContents(records.data(), static_cast<int>(records.size()));
+                watcher.HandleCommand(0, kCmdBulkParamData, &payload, nullptr);
+            }
+        });
+    reader.join();
 }
 
 int RunConfigurationScenario()
@@ -216,6 +223,21 @@ int RunConfigurationWithUnitScenario()
             return app.GetSendAllJob()->HasFinished();
         }));
     SCENARIO_CHECK(!sent.empty() && sent.front().command == kCmdBulkBracket);
+
+    // A preset file loaded while the unit is there is sent whole after the load's pause, which the
+    // message loop runs on: nothing is sent before the load returns.
+    const std::string path = scenario.folder.Child("whole.qm7");
+    SCENARIO_CHECK(app.GetParamDoc()->SaveAs(path.c_str()) == 0);
+    connection.Take();
+    SCENARIO_CHECK(app.GetParamDoc()->Open(path.c_str()) == 0);
+    SCENARIO_CHECK(connection.Take().empty());
+    SCENARIO_CHECK(!app.GetSendAllJob()->IsRunning());
+    SCENARIO_CHECK(Scenario::RunUntil(
+        [&]
+        {
+            const std::vector<Sent> frames = connection.Take();
+            return !frames.empty() && frames.front().command == kCmdBulkBracket;
+        }));
     return failures;
 }
 
