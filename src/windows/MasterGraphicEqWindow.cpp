@@ -14,7 +14,6 @@
 #include "gui/XFont.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
-#include "platform/PlatformClock.h"
 #include "widgets/XEQView.h"
 #include "widgets/XEQViewBg.h"
 #include "windows/DelaySliderStyle.h"
@@ -239,6 +238,9 @@ MasterGraphicEqWindow::MasterGraphicEqWindow()
 
 MasterGraphicEqWindow::~MasterGraphicEqWindow()
 {
+    // An "EQ Flat" cut short gives the watcher its sending back.
+    if (flatSteps.IsWaiting())
+        GetDeviceRequests().SetSendingEnabled(sendingBeforeFlat);
     XParam::ForgetWatcher(this);
 }
 
@@ -590,6 +592,11 @@ void MasterGraphicEqWindow::ShowActiveChannel(int32_t active)
 
 void MasterGraphicEqWindow::OnEqFlat()
 {
+    if (flatSteps.IsWaiting())
+    {
+        flatSteps.RunWhenIdle([this] { OnEqFlat(); });
+        return;
+    }
     const auto input = static_cast<int32_t>(curActiveChannel.GetValue());
     if (input < 0 || input >= kInputs)
         return;
@@ -605,55 +612,74 @@ void MasterGraphicEqWindow::OnEqFlat()
     UpdateLinkState();
     const bool linked = LinkState().GetValue() != 0.0;
     IDeviceRequests& requests = GetDeviceRequests();
-    const bool wasSending = requests.IsSendingEnabled();
+    sendingBeforeFlat = requests.IsSendingEnabled();
     requests.SetSendingEnabled(false);
 
     if (EqFlatQuestion::Ask(FindMainWindow()))
-        for (int32_t band = 0; band < kGraphicBands; ++band)
-            FlattenBand(input, band, linked);
-
-    requests.SetSendingEnabled(wasSending);
+        FlattenBand(input, 0, linked);
+    else
+        requests.SetSendingEnabled(sendingBeforeFlat);
 }
 
 void MasterGraphicEqWindow::FlattenBand(int32_t input, int32_t band, bool toBothInputs)
 {
     XParam* gain = InputParam(input, kGeqGainId + band);
     if (gain == nullptr)
-        return;
+        return FlattenNextBand(input, band, toBothInputs);
     // Untracked, so that the periodic sender never sends it: it goes below, paced.
     const bool tracking = gain->IsChangeTracking();
     gain->SetChangeTracking(false);
     gain->ChangeValue(0, true);
     gain->SetChangeTracking(tracking);
-    PlatformClock::Sleep(kFlatChangeWaitMs);
+    flatSteps.RunAfter(kFlatChangeWaitMs,
+                       [this, input, band, toBothInputs] { SendFlatBand(input, band, toBothInputs, 0); });
+}
 
+void MasterGraphicEqWindow::SendFlatBand(int32_t input, int32_t band, bool toBothInputs, int32_t target)
+{
+    XParam* gain = InputParam(input, kGeqGainId + band);
+    if (gain == nullptr)
+        return FlattenNextBand(input, band, toBothInputs);
     IDeviceRequests& requests = GetDeviceRequests();
     if ((gain->GetFlags() & XParamDesc::kFlagCopiedToOtherInput) == 0 && !toBothInputs)
     {
         const int32_t wireId = requests.FindLiveWireId(gain);
         if (wireId >= 0)
             requests.SendParamValue(gain, wireId);
-        PlatformClock::Sleep(kFlatSendWaitMs);
+        flatSteps.RunAfter(kFlatSendWaitMs,
+                           [this, input, band, toBothInputs] { FlattenNextBand(input, band, toBothInputs); });
         return;
     }
-    for (int32_t target = 0; target < kInputs; ++target)
+    XParam* copy = InputParam(target, kGeqGainId + band);
+    if (copy != nullptr && copy != gain && copy->GetValue() != 0.0)
     {
-        XParam* copy = InputParam(target, kGeqGainId + band);
-        if (copy != nullptr && copy != gain && copy->GetValue() != 0.0)
-        {
-            // The linking callback did not copy the change (Shift held): the unit gets 0 for both
-            // inputs, so the editor shows 0 for both too, untracked as the band itself.
-            const bool copyTracking = copy->IsChangeTracking();
-            copy->SetChangeTracking(false);
-            copy->SetValue(0, true);
-            copy->SetChangeTracking(copyTracking);
-        }
-        if (copy != nullptr)
-        {
-            const int32_t wireId = requests.FindLiveWireId(copy);
-            if (wireId >= 0)
-                requests.SendParamValue(copy, wireId);
-        }
-        PlatformClock::Sleep(kFlatLinkedSendWaitMs);
+        // The linking callback did not copy the change (Shift held): the unit gets 0 for both
+        // inputs, so the editor shows 0 for both too, untracked as the band itself.
+        const bool copyTracking = copy->IsChangeTracking();
+        copy->SetChangeTracking(false);
+        copy->SetValue(0, true);
+        copy->SetChangeTracking(copyTracking);
     }
+    if (copy != nullptr)
+    {
+        const int32_t wireId = requests.FindLiveWireId(copy);
+        if (wireId >= 0)
+            requests.SendParamValue(copy, wireId);
+    }
+    flatSteps.RunAfter(kFlatLinkedSendWaitMs,
+                       [this, input, band, toBothInputs, target]
+                       {
+                           if (target + 1 < kInputs)
+                               SendFlatBand(input, band, toBothInputs, target + 1);
+                           else
+                               FlattenNextBand(input, band, toBothInputs);
+                       });
+}
+
+void MasterGraphicEqWindow::FlattenNextBand(int32_t input, int32_t band, bool toBothInputs)
+{
+    if (band + 1 < kGraphicBands)
+        FlattenBand(input, band + 1, toBothInputs);
+    else
+        GetDeviceRequests().SetSendingEnabled(sendingBeforeFlat);
 }

@@ -3,6 +3,7 @@
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
 #include "core/XRGB.h"
+#include "core/XStepTimer.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
 #include "windows/SubWindow.h"
@@ -29,8 +30,8 @@ class XParam;
 
     The band frequencies, the band Qs of both inputs, "show PEQ", the graphic equaliser's link flag
     and link state are the program's (one set, whatever the number of windows); the rest belongs to
-    the window. Channel parameters are not owned. Main thread only; "EQ Flat" blocks it while it
-    asks and sends. */
+    the window. Channel parameters are not owned. Main thread only; "EQ Flat" sends its bands as
+    steps of the message loop, so the windows go on while it paces them. */
 class MasterGraphicEqWindow final : public SubWindow
 {
 public:
@@ -99,9 +100,12 @@ public:
     /** 0 (A) or 1 (B) becomes the selected input, as a user change; other values are ignored. */
     void SelectChannel(unsigned channel);
     /** The click of "EQ Flat": when a gain of the selected input is not 0, asks; on Yes sets each of
-        its 31 gains to 0 and sends each to the unit itself, paced, with the device watcher's
-        periodic sending off meanwhile (restored as it was, whatever the answer). */
+        its 31 gains to 0 and sends each to the unit itself, paced (each wait a step of the message
+        loop), with the device watcher's periodic sending off meanwhile (restored as it was, whatever
+        the answer, once the last band has gone). A click while the bands go follows them. */
     void OnEqFlat();
+    /** True while "EQ Flat" sends its bands. */
+    bool IsFlattening() const { return flatSteps.IsWaiting(); }
 
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;
     const char* GetClassNameText() const override { return "MasterGraphicEqWindow"; }
@@ -157,8 +161,13 @@ private:
     void ShowInputEnabled(int32_t input, bool on);
     void ShowActiveChannel(int32_t active);
     void SetBandQ(int32_t input, int32_t band, const XParam* gain);
-    /** Zeroes one band of the input and sends it (to both inputs when linked); waits as paced. */
+    /** "EQ Flat" band by band: zeroes the band, then after kFlatChangeWaitMs sends it. */
     void FlattenBand(int32_t input, int32_t band, bool toBothInputs);
+    /** Sends the zeroed band to the input's own wire id, or to input target's (and then the next
+        target's) when it goes to both inputs; each request followed by its wait. */
+    void SendFlatBand(int32_t input, int32_t band, bool toBothInputs, int32_t target);
+    /** The next band after the last one's wait, or the end: the watcher's sending as it was. */
+    void FlattenNextBand(int32_t input, int32_t band, bool toBothInputs);
 
     FloatParam curActiveChannel;
     FloatParam bandType;
@@ -179,4 +188,8 @@ private:
     XButton* eqFlatButton = nullptr;
     XButton* showPeqButton = nullptr;
     XButton* rangeButton = nullptr;
+
+    /** "EQ Flat"'s paced sending, and the watcher's sending state to restore after it. */
+    XStepTimer flatSteps;
+    bool sendingBeforeFlat = true;
 };

@@ -21,10 +21,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
+#include <optional>
 
 namespace
 {
@@ -76,6 +76,73 @@ std::vector<int> ZeroedWireIds(const std::vector<FrameBytes::Sent>& frames)
         EXPECT_EQ(FloatAt(frame.payload, 3), 0.0f) << "wire id " << ids.back();
     }
     return ids;
+}
+
+/** The windows' way to the unit, with the tick of every value sent through it: "EQ Flat"'s pacing
+    measured where the editor sends, on the clock its waits count in (a transport that holds frames
+    back a moment does not blur it). Registered in place of the requests it forwards to while it
+    lives. */
+class TimedRequests final : public IDeviceRequests
+{
+public:
+    struct Send
+    {
+        int wireId;
+        uint32_t tick;
+    };
+
+    explicit TimedRequests(IDeviceRequests& forwardTo) : inner(forwardTo) { SetDeviceRequests(this); }
+    ~TimedRequests() override { SetDeviceRequests(&inner); }
+
+    bool IsConnected() override { return inner.IsConnected(); }
+    int32_t FindLiveWireId(const XParam* param) override { return inner.FindLiveWireId(param); }
+    void SendParamValue(XParam* param, int wireId) override
+    {
+        sends.push_back({wireId, PlatformClock::GetTickCount()});
+        inner.SendParamValue(param, wireId);
+    }
+    void RequestAllParams() override { inner.RequestAllParams(); }
+    void SetGetAllFromRecall(bool on) override { inner.SetGetAllFromRecall(on); }
+    void RequestPresetInfo(int presetNumber) override { inner.RequestPresetInfo(presetNumber); }
+    void RequestPresetFlags(int presetNumber) override { inner.RequestPresetFlags(presetNumber); }
+    void SetPresetFlags(int presetNumber, int32_t flags) override
+    {
+        inner.SetPresetFlags(presetNumber, flags);
+    }
+    bool IsSendingEnabled() override { return inner.IsSendingEnabled(); }
+    void SetSendingEnabled(bool on) override { inner.SetSendingEnabled(on); }
+
+    std::vector<int> WireIds() const
+    {
+        std::vector<int> ids;
+        for (const Send& send : sends)
+            ids.push_back(send.wireId);
+        return ids;
+    }
+    /** Checks that each send came at least its wait after the one before; leastGap(i) is the wait
+        before send i. A wait is never cut short however loaded the machine, so only the lower bound
+        is checked. */
+    void ExpectPaced(const std::function<uint32_t(size_t)>& leastGap) const
+    {
+        for (size_t at = 1; at < sends.size(); ++at)
+            EXPECT_GE(sends[at].tick - sends[at - 1].tick, leastGap(at)) << "send " << at;
+    }
+
+    std::vector<Send> sends;
+
+private:
+    IDeviceRequests& inner;
+};
+
+/** "EQ Flat"'s waits before each send: to both inputs, 40 ms after input A's request for input B's,
+    then 40 ms and the next band's 5 ms; to one input, 80 ms and the next band's 5 ms. */
+uint32_t LinkedFlatGap(size_t at)
+{
+    return at % 2 == 1 ? W::kFlatLinkedSendWaitMs : W::kFlatLinkedSendWaitMs + W::kFlatChangeWaitMs;
+}
+uint32_t SingleFlatGap(size_t)
+{
+    return W::kFlatSendWaitMs + W::kFlatChangeWaitMs;
 }
 
 /** The configuration pairs the inputs (configuration 0, standard edit, linking on), or it does not
@@ -340,14 +407,19 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
             shift->SetPath("dca\\shift");
         }
         rig->dialogs.answers.push_back(c.answer);
+        TimedRequests timed(*requests);
         window.OnEqFlat();
+        const bool flattened = c.answer == XDialog::kOK;
+        // The bands go out as steps of the message loop, with the periodic sending off meanwhile.
+        EXPECT_EQ(window.IsFlattening(), flattened);
+        EXPECT_EQ(watcher->IsSendingEnabled(), !flattened && c.sendingBefore);
+        ASSERT_TRUE(ViewTest::PumpUntil([&] { return !window.IsFlattening(); }, WindowTest::kWaitMs));
         shift.reset();
         ASSERT_EQ(rig->dialogs.dialogs.size(), 1u);
         EXPECT_EQ(rig->dialogs.dialogs[0].title, "EQ Flat");
         EXPECT_EQ(rig->dialogs.dialogs[0].text, "Are you sure? All EQ settings will be lost.");
         EXPECT_EQ(watcher->IsSendingEnabled(), c.sendingBefore);
 
-        const bool flattened = c.answer == XDialog::kOK;
         std::vector<int> expected;
         for (int32_t band = 0; band < W::kGraphicBandCount && flattened; ++band)
         {
@@ -362,6 +434,8 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
             }
         }
         EXPECT_EQ(ZeroedWireIds(TakeFrames(kCmdSetParamValue)), expected);
+        EXPECT_EQ(timed.WireIds(), expected);
+        timed.ExpectPaced(c.paired ? LinkedFlatGap : SingleFlatGap);
         EXPECT_EQ(Gain(c.input, 2)->GetValue(), flattened ? 0.0 : 4.5);
         EXPECT_EQ(Gain(c.input, 17)->GetValue(), flattened ? 0.0 : -6.0);
         EXPECT_EQ(Gain(other, 9)->GetValue(), flattened && c.paired ? 0.0 : 3.0);
@@ -404,14 +478,6 @@ TEST_F(MasterGraphicEqWindowTest, CompareModeCoversTheWholeWindow)
 
 namespace
 {
-/** A graphic-EQ gain as the unit received it: its log's stamp (milliseconds on the unit's clock, which
-    runs as scaled as the editor's) and the wire id. */
-struct Arrival
-{
-    long stamp;
-    int wireId;
-};
-
 class MasterGraphicEqWindowSimTest : public WindowTest::WindowSimTestBase
 {
 protected:
@@ -441,51 +507,23 @@ protected:
     }
     bool UnitGot(int wireId, size_t first = 0) const { return UnitCounts(first).count(wireId) > 0; }
 
-    /** The graphic-EQ gains among the set-parameter frames the unit logged, from frame first on. */
-    std::vector<Arrival> GainArrivals(size_t first) const
+    /** The wire ids of the graphic-EQ gains among the set-parameter frames the unit received, from
+        frame first on, in order. */
+    std::vector<int> GainArrivals(size_t first) const
     {
-        std::ifstream file(LogPath(), std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-        std::istringstream log(text);
-        std::vector<Arrival> arrivals;
-        size_t index = 0;
-        for (std::string line; std::getline(log, line);)
+        std::vector<int> wireIds;
+        const std::vector<FrameBytes::Sent> frames = UnitReceived(kCmdSetParamValue);
+        for (size_t at = first; at < frames.size(); ++at)
         {
-            std::istringstream fields(line);
-            long stamp = 0;
-            std::string direction, hex;
-            fields >> stamp >> direction;
-            FrameBytes::Bytes bytes;
-            while (direction == "received" && fields >> hex && hex.size() == 2)
-                bytes.push_back(static_cast<uint8_t>(std::stoi(hex, nullptr, 16)));
-            if (bytes.size() < TWMsgBuf::kHeaderSize + 2 || bytes[10] != kCmdSetParamValue || index++ < first)
-                continue;
-            const int wireId = FrameBytes::U16At(bytes, TWMsgBuf::kHeaderSize);
+            const int wireId = FrameBytes::U16At(frames[at].payload, 0);
             if (wireId >= GainWireId(0, 0) && wireId <= GainWireId(1, W::kGraphicBandCount - 1))
-                arrivals.push_back({stamp, wireId});
+                wireIds.push_back(wireId);
         }
-        return arrivals;
+        return wireIds;
     }
 
     ChannelBehaviours behaviours; // edits of a paired input follow to the other
-    // The unit runs on the scaled clock too, so that its log's stamps measure the editor's waits.
-    ScopedEnvironment unitClock{"KRX640_TIME_SCALE", std::to_string(WindowTest::kTimeScale)};
 };
-
-/** The middle one of the gaps between consecutive arrivals whose index (of the later) passes the
-    filter: robust against a frame the transport held back a moment. */
-long MedianGap(const std::vector<Arrival>& arrivals, bool (*counted)(size_t))
-{
-    std::vector<long> gaps;
-    for (size_t at = 1; at < arrivals.size(); ++at)
-        if (counted(at))
-            gaps.push_back(arrivals[at].stamp - arrivals[at - 1].stamp);
-    if (gaps.empty())
-        return -1;
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    return gaps[gaps.size() / 2];
-}
 
 /** The centre of the fader's knob when it stands for the gain. */
 juce::Point<int> MarkOf(GEQFader& fader, double gain)
@@ -536,15 +574,21 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return UnitGot(GainWireId(0, 30)) && UnitGot(GainWireId(1, 30)); },
                                     kSimWaitMs));
 
-    // "EQ Flat", answered Yes: each band reaches the unit once per input, and not again later.
+    // "EQ Flat", answered Yes: each band reaches the unit once per input, and not again later, paced
+    // band by band, A then B, while the window goes on.
     const size_t mark = UnitReceived(kCmdSetParamValue).size();
     rig->dialogs.answers.push_back(XDialog::kOK);
+    std::optional<TimedRequests> timed(std::in_place, *requests);
     Click(mouse, *window.GetEqFlatButton());
     ASSERT_EQ(rig->dialogs.dialogs.size(), 1u);
+    EXPECT_TRUE(window.IsFlattening());
+    ASSERT_TRUE(ViewTest::PumpUntil([&] { return !window.IsFlattening(); }, kSimWaitMs));
     for (int32_t input = 0; input < 2; ++input)
         for (int32_t band : {3, 17, 30})
             EXPECT_EQ(Gain(input, band)->GetValue(), 0.0);
     EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+    timed->ExpectPaced(LinkedFlatGap);
+    timed.reset();
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return UnitCounts(mark).size() >= 62; }, kSimWaitMs));
     GuiTestSupport::RunLoopFor(500); // many periods of the sender at the fast clock
     const std::map<int, int> counts = UnitCounts(mark);
@@ -556,16 +600,10 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
                 << "input " << input << " band " << band << " sent "
                 << (found == counts.end() ? 0 : found->second) << " times";
         }
-    // Paced band by band, A then B: 40 ms after A's request, 40 ms plus the next band's 5 ms after B's.
-    const std::vector<Arrival> linked = GainArrivals(mark);
+    const std::vector<int> linked = GainArrivals(mark);
     ASSERT_EQ(linked.size(), 62u);
     for (size_t at = 0; at < linked.size(); ++at)
-        EXPECT_EQ(linked[at].wireId, GainWireId(static_cast<int32_t>(at % 2), static_cast<int32_t>(at / 2)));
-    const long afterA = MedianGap(linked, [](size_t at) { return at % 2 == 1; });
-    const long afterB = MedianGap(linked, [](size_t at) { return at % 2 == 0; });
-    EXPECT_TRUE(afterA >= 38 && afterA < 70) << afterA << " ms from A's request to B's";
-    EXPECT_TRUE(afterB >= 43 && afterB < 80) << afterB << " ms from B's request to the next band's";
-    EXPECT_GE(linked.back().stamp - linked.front().stamp, 30 * 85 + 40 - 40);
+        EXPECT_EQ(linked[at], GainWireId(static_cast<int32_t>(at % 2), static_cast<int32_t>(at / 2)));
 
     // Not linked: input B alone, 5 ms and then 80 ms per band.
     PairInputs(false);
@@ -576,19 +614,21 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return GainArrivals(beforeEdits).size() >= 2; }, kSimWaitMs));
     const size_t mark2 = UnitReceived(kCmdSetParamValue).size();
     rig->dialogs.answers.push_back(XDialog::kOK);
+    timed.emplace(*requests);
     Click(mouse, *window.GetEqFlatButton());
     ASSERT_EQ(rig->dialogs.dialogs.size(), 2u);
+    ASSERT_TRUE(ViewTest::PumpUntil([&] { return !window.IsFlattening(); }, kSimWaitMs));
     EXPECT_EQ(Gain(1, 4)->GetValue(), 0.0);
     EXPECT_EQ(Gain(0, 4)->GetValue(), 2.0);
+    EXPECT_EQ(timed->sends.size(), 31u);
+    timed->ExpectPaced(SingleFlatGap);
+    timed.reset();
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return GainArrivals(mark2).size() >= 31; }, kSimWaitMs));
     GuiTestSupport::RunLoopFor(500);
-    const std::vector<Arrival> alone = GainArrivals(mark2);
+    const std::vector<int> alone = GainArrivals(mark2);
     ASSERT_EQ(alone.size(), 31u);
     for (size_t at = 0; at < alone.size(); ++at)
-        EXPECT_EQ(alone[at].wireId, GainWireId(1, static_cast<int32_t>(at)));
-    const long perBand = MedianGap(alone, [](size_t) { return true; });
-    EXPECT_TRUE(perBand >= 83 && perBand < 140) << perBand << " ms from band to band";
-    EXPECT_GE(alone.back().stamp - alone.front().stamp, 30 * 85 - 40);
+        EXPECT_EQ(alone[at], GainWireId(1, static_cast<int32_t>(at)));
     EXPECT_TRUE(editor->watcher.IsSendingEnabled());
 
     // "Show PEQ" adds input B's unbypassed parametric bands to its view.
