@@ -48,7 +48,8 @@ constexpr int kWaitMs = 20000;
     build's skin and the program's style (QM7Style), the groups with their channels (and the services that
    hand them out), the regions built over those channels, the 80 presets without flags, the shared window
     state reset, answered dialogs (DialogTest: Cancel unless the test queues answers) and an empty
-    log of missing images. Main thread. */
+    log of missing images. Main thread, which is watched for long sleeps meanwhile: a window that
+    sleeps longer than PlatformClock::kLongSleepMs there (freezing every window) fails the test. */
 class WindowRig final
 {
 public:
@@ -69,9 +70,13 @@ public:
             presets.SetEntryFlags(index, 0);
         SharedWindowState::Instance().Reset();
         GetResourceManager().ClearImageMisses();
+        PlatformClock::WatchThreadForLongSleeps(true);
     }
     ~WindowRig()
     {
+        PlatformClock::WatchThreadForLongSleeps(false);
+        EXPECT_EQ(PlatformClock::GetLongSleepCount(), longSleepsBefore)
+            << "the message thread slept longer than " << PlatformClock::kLongSleepMs << " ms";
         RegionsManager::Instance().Clear();
         groups.reset();
         XStyle::SetCurrentStyle(nullptr);
@@ -86,6 +91,7 @@ public:
     TestSupport::TempFolder configFolder;
     ScopedEnvironment configHome;
     double savedTimeScale;
+    const uint32_t longSleepsBefore = PlatformClock::GetLongSleepCount();
     bool skinLoaded = false;
     QM7Style style;
     std::unique_ptr<WatcherRig::Groups> groups;
@@ -228,8 +234,13 @@ protected:
         SetDeviceRequests(requests.get());
         // The sender's first tick is the point from which it passes changes on: a change made
         // before it (a fast test's first click) would never reach the unit.
-        PlatformClock::Sleep(kSenderStartMs);
-        return true;
+        const uint32_t connectedAt = PlatformClock::GetTickCount();
+        return ViewTest::PumpUntil(
+            [&] {
+                return PlatformClock::TicksSince(connectedAt, PlatformClock::GetTickCount()) >=
+                       kSenderStartMs;
+            },
+            kSimWaitMs);
     }
 
     /** Waits until the unit's log holds at least count frames of the command; whether it did. */
