@@ -215,8 +215,14 @@ TEST_F(Krx640SimTest, DeviceInfoTellsVersionAndMode)
 
 TEST_F(Krx640SimTest, BadCommandLinesAreRefused)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--mode", "master"}, {"--name", "a/b"}, {"--firmware-version", "xyz"}, {"--bogus"}, {"--dir"}};
+    const std::vector<std::vector<std::string>> cases = {{"--mode", "master"},
+                                                         {"--name", "a/b"},
+                                                         {"--firmware-version", "xyz"},
+                                                         {"--bogus"},
+                                                         {"--dir"},
+                                                         {"--silent-after", "8"},
+                                                         {"--silent-after", "x:1"},
+                                                         {"--silent-after", "256:1"}};
     for (const auto& arguments : cases)
     {
         SimProcess refused;
@@ -224,6 +230,41 @@ TEST_F(Krx640SimTest, BadCommandLinesAreRefused)
         EXPECT_EQ(refused.WaitForExit(kTimeoutMs), 2) << arguments[0];
     }
     EXPECT_FALSE(Exists(DeviceFolder()));
+}
+
+// A hung unit: silent from the start, or once it has sent part of an answer. It still reads and logs
+// what the editor sends, and keeps its pipes.
+TEST_F(Krx640SimTest, ASilentUnitSendsNothingFromTheMomentItFallsSilent)
+{
+    /** How long a case looks for a frame that must not come. */
+    constexpr int kQuietMs = 300;
+    struct Case
+    {
+        std::vector<std::string> options;
+        int bulkFramesSent;
+        const char* note;
+    };
+    const Case cases[] = {{{"--silent"}, 0, "silent"},
+                          {{"--silent-after", "8:20"}, 20, "fell silent"},
+                          {{"--silent-after=8:0"}, 0, "fell silent"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options.back());
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--log", LogFile()});
+        StartAndConnect(options);
+        ASSERT_TRUE(client.Send(kAllValuesRequest));
+        for (int frame = 0; frame < c.bulkFramesSent; ++frame)
+            ASSERT_TRUE(client.ReceiveCommand(kAllValues, kTimeoutMs)) << "bulk frame " << frame;
+        ASSERT_TRUE(client.Send(kDeviceInfoRequest));
+        EXPECT_FALSE(client.Receive(kQuietMs).has_value());
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return LogHasLineContaining(" received "); }, kTimeoutMs));
+        EXPECT_TRUE(LogHasLineContaining(c.note));
+        EXPECT_TRUE(Exists(UnitFolder() + "/PIPE00"));
+        client.Close();
+        sim.Signal(SIGTERM);
+        ASSERT_EQ(sim.WaitForExit(kTimeoutMs), 0);
+    }
 }
 
 TEST_F(Krx640SimTest, SetThenGetKeepsFloatAndIntegerValues)

@@ -38,6 +38,7 @@ const char* SimOptions::Usage()
     return "usage: krx640-sim [--dir DIR] [--name NAME] [--mode normal|locked|slave]\n"
            "                  [--firmware-version HEX] [--meters] [--log FILE]\n"
            "                  [--fail-at STEP:N:KIND]... [--flash-dump FILE]\n"
+           "                  [--silent | --silent-after CMD:N]\n"
            "Serves a simulated KRX-640 on the FIFOs DIR/NAME/PIPE00 and PIPE01 until SIGINT or SIGTERM.\n"
            "DIR defaults to $KRX640_USB_DIR, else $XDG_RUNTIME_DIR/krx640-usb, else /tmp/krx640-usb-<uid>;\n"
            "NAME to unit0. --meters sends meter readings and the display; --log records every frame "
@@ -46,7 +47,9 @@ const char* SimOptions::Usage()
            "of\n"
            "STEP (command, header, data, verify, status) go wrong as KIND (nak, fff, wrong, silent, "
            "vanish);\n"
-           "--flash-dump writes its controller flash and then its serial flash to FILE when it is left.\n";
+           "--flash-dump writes its controller flash and then its serial flash to FILE when it is left.\n"
+           "--silent makes it send nothing (it still reads and logs), as a hung unit; --silent-after CMD:N\n"
+           "makes it fall silent once it has sent N frames of command CMD.\n";
 }
 
 bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
@@ -64,7 +67,8 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
         }
         const bool takesValue = option == "--dir" || option == "--name" || option == "--mode" ||
                                 option == "--firmware-version" || option == "--log" ||
-                                option == "--fail-at" || option == "--flash-dump";
+                                option == "--fail-at" || option == "--flash-dump" ||
+                                option == "--silent-after";
         if (takesValue && !hasValue)
         {
             if (i + 1 >= argc)
@@ -76,6 +80,13 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
             helpRequested = true;
         else if (option == "--meters" && !hasValue)
             meters = true;
+        else if (option == "--silent" && !hasValue)
+            silence.SetAlways();
+        else if (option == "--silent-after")
+        {
+            if (!silence.ParseAfter(value, error))
+                return false;
+        }
         else if (option == "--dir")
         {
             if (value.empty())

@@ -2,6 +2,7 @@
 
 #include "SimBootloader.h"
 #include "SimResponder.h"
+#include "SimSilence.h"
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 /** The simulated unit's command line:
     krx640-sim [--dir DIR] [--name NAME] [--mode normal|locked|slave] [--firmware-version HEX]
                [--meters] [--log FILE] [--fail-at STEP:N:KIND]... [--flash-dump FILE]
+               [--silent | --silent-after CMD:N]
     Each option with a value also takes the form --option=value. */
 struct SimOptions
 {
@@ -23,6 +25,8 @@ struct SimOptions
     std::vector<SimFlashFault> faults;
     /** Where the flash model is written whenever the bootloader is left; empty: nowhere. */
     std::string flashDumpPath;
+    /** When the unit stops sending (a hung unit); never by default. */
+    SimSilence silence;
     bool helpRequested = false;
 
     /** Parses argv; false with a reason for a bad command line. */

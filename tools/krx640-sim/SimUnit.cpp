@@ -14,7 +14,7 @@ SimUnit::SimUnit(const SimOptions& chosen)
       endpoint(chosen.deviceFolder.empty() ? UsbDeviceInterface::DeviceFolder() : chosen.deviceFolder,
                chosen.unitName),
       responder(chosen.mode, chosen.firmwareVersion), frontPanel(chosen.mode == SimUnitMode::slave),
-      bootloader(chosen.faults)
+      bootloader(chosen.faults), silence(chosen.silence)
 {
 }
 
@@ -33,6 +33,8 @@ int SimUnit::Run(const volatile std::sig_atomic_t* stopRequested)
         return 1;
     }
     log.Note("serving " + endpoint.UnitFolder());
+    if (silence.IsSilent())
+        log.Note("silent");
 
     while (*stopRequested == 0 && !vanished)
     {
@@ -245,6 +247,13 @@ void SimUnit::Queue(const std::vector<SimFrame>& frames)
 {
     for (const SimFrame& frame : frames)
     {
+        bool fellSilent = false;
+        if (silence.Drops(frame.command, fellSilent))
+        {
+            if (fellSilent)
+                log.Note("fell silent");
+            continue;
+        }
         if (outgoing.size() >= kMaxQueuedFrames)
         {
             ++droppedFrames;

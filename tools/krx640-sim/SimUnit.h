@@ -7,6 +7,7 @@
 #include "SimOptions.h"
 #include "SimPipeEndpoint.h"
 #include "SimResponder.h"
+#include "SimSilence.h"
 
 #include <csignal>
 #include <cstdint>
@@ -23,6 +24,7 @@
     (SimBootloader). Leaving the bootloader restarts it the same way as the application after
     kApplicationStartMs; when that session wrote and verified the controller program, it reports the
     current firmware version from then on. A fault of kind "vanish" removes the pipes and ends it.
+    Once it has fallen silent (SimSilence) its application sends nothing more.
 
     Answers wait in a bounded queue while the editor does not read; what would overflow it is
     dropped and reported. An editor's session ends when it closes either pipe: queued answers are
@@ -76,6 +78,7 @@ private:
     SimResponder responder;
     SimFrontPanel frontPanel;
     SimBootloader bootloader;
+    SimSilence silence;
     std::deque<std::vector<uint8_t>> outgoing; // encoded frames or bootloader answers not yet written
     size_t droppedFrames = 0;                  // since the last report
     uint64_t lastMeterAt = 0;                  // real microseconds; 0: none sent this session
