@@ -87,6 +87,7 @@ XLooper::~XLooper()
     RemoveHandler(this);
     {
         XSmartLock hold(lock);
+        std::lock_guard<std::mutex> holdHandlers(handlerLock);
         // Handlers still attached lose their looper, so that none of them reaches it after it is gone.
         for (auto* node = handlers.FirstNode(); node != nullptr; node = BinaryTree::NextNode(node))
             LongToPtrMap<XHandler>::GetNodeValue(node)->looper.store(nullptr);
@@ -384,10 +385,9 @@ bool XLooper::DispatchQueue()
 void XLooper::DispatchMessage(XMessage* message, XHandler* handler)
 {
     if (handler == nullptr)
-    {
-        XSmartLock hold(lock);
-        handler = preferredHandler != nullptr ? preferredHandler : this;
-    }
+        handler = GetPreferredHandler();
+    if (handler == nullptr)
+        handler = this;
     handler->DispatchMessage(message);
 }
 
@@ -466,7 +466,7 @@ bool XLooper::AddHandler(XHandler* handler)
     if (handler == nullptr || !handler->IsValid())
         return false;
     {
-        XSmartLock hold(lock);
+        std::lock_guard<std::mutex> holdHandlers(handlerLock);
         XLooper* unattached = nullptr;
         if (!handler->looper.compare_exchange_strong(unattached, this))
             return false;
@@ -481,14 +481,20 @@ bool XLooper::RemoveHandler(XHandler* handler)
     if (handler == nullptr)
         return false;
     {
-        XSmartLock hold(lock);
-        if (handler->looper.load() != this)
-            return false;
-        if (preferredHandler == handler)
-            preferredHandler = nullptr;
+        // From another thread, a dispatch to the handler that runs meanwhile ends first: it holds the
+        // looper's lock. On the looper's own thread none runs but the caller's.
+        const int32_t loopThread = threadId.load();
+        XSmartLock dispatching(loopThread != 0 && !IsCurrentThread(loopThread) ? &lock : nullptr);
+        {
+            std::lock_guard<std::mutex> holdHandlers(handlerLock);
+            if (handler->looper.load() != this)
+                return false;
+            if (preferredHandler == handler)
+                preferredHandler = nullptr;
+            handlers.Remove(handler->GetToken());
+            handler->looper.store(nullptr);
+        }
         RemoveAllTimers(handler);
-        handlers.Remove(handler->GetToken());
-        handler->looper.store(nullptr);
     }
     handler->OnDetached();
     return true;
@@ -496,7 +502,7 @@ bool XLooper::RemoveHandler(XHandler* handler)
 
 XHandler* XLooper::FindHandler(int32_t token) const
 {
-    XSmartLock hold(lock);
+    std::lock_guard<std::mutex> holdHandlers(handlerLock);
     return handlers.Find(token);
 }
 
@@ -504,7 +510,7 @@ XHandler* XLooper::FindHandlerByName(const char* name) const
 {
     if (name == nullptr || name[0] == 0)
         return nullptr;
-    XSmartLock hold(lock);
+    std::lock_guard<std::mutex> holdHandlers(handlerLock);
     for (auto* node = handlers.FirstNode(); node != nullptr; node = BinaryTree::NextNode(node))
     {
         XHandler* handler = LongToPtrMap<XHandler>::GetNodeValue(node);
@@ -516,7 +522,7 @@ XHandler* XLooper::FindHandlerByName(const char* name) const
 
 bool XLooper::IsAttachedHandler(const XHandler* pointer) const
 {
-    XSmartLock hold(lock);
+    std::lock_guard<std::mutex> holdHandlers(handlerLock);
     for (auto* node = handlers.FirstNode(); node != nullptr; node = BinaryTree::NextNode(node))
         if (LongToPtrMap<XHandler>::GetNodeValue(node) == pointer)
             return true;
@@ -525,13 +531,13 @@ bool XLooper::IsAttachedHandler(const XHandler* pointer) const
 
 void XLooper::SetPreferredHandler(XHandler* handler)
 {
-    XSmartLock hold(lock);
+    std::lock_guard<std::mutex> holdHandlers(handlerLock);
     preferredHandler = handler;
 }
 
 XHandler* XLooper::GetPreferredHandler() const
 {
-    XSmartLock hold(lock);
+    std::lock_guard<std::mutex> holdHandlers(handlerLock);
     return preferredHandler;
 }
 

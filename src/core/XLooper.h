@@ -22,13 +22,16 @@ class XMessageQue;
     to a looper runs in the looper's thread, one message at a time.
 
     Locking: the looper's lock (recursive, GetLock) is held while timers fire, during every dispatch
-    and during each Pulse, and in every handler-table operation. The timer list has a lock of its
-    own that is held only while the list is read or changed, never while anything else is called:
-    so handlers may set and remove timers from inside OnTimer or a message handler, and a view that
-    sets a timer from a parameter notification (under the parameter lock) does not take the looper's
-    lock after the parameter lock, the reverse of a dispatch's order. Never wait for another looper
-    (a send-and-wait) while holding a parameter lock, and never from a handler that the other
-    looper may be waiting on: both deadlock. Posting is always safe.
+    and during each Pulse. The timer list and the handler table (with the preferred handler) each
+    have a lock of their own that is held only while they are read or changed, never while
+    anything else is called: so handlers may set and remove timers from inside OnTimer or a message
+    handler, and a view that sets a timer or joins the looper from a parameter notification (under
+    the parameter lock, as a window built from a notification does) does not take the looper's lock
+    after the parameter lock, the reverse of a dispatch's order. Only a handler that leaves the
+    looper from another thread than the looper's waits for the looper's lock, so that a dispatch to
+    it that runs meanwhile ends first. Never wait for another looper (a send-and-wait) while holding
+    a parameter lock, and never from a handler that the other looper may be waiting on: both
+    deadlock. Posting is always safe.
 
     Timers count in the ticks of the looper's clock (the platform clock unless SetTickClock gives
     another) and compare them wrap-safely.
@@ -102,7 +105,8 @@ public:
     /** Attaches an unattached handler, then calls its OnAttached. True when attached. */
     bool AddHandler(XHandler* handler);
     /** Detaches a handler of this looper (no longer preferred, timers removed), then calls its
-        OnDetached. True when detached. */
+        OnDetached. From another thread than the looper's it first waits until a dispatch that runs
+        meanwhile has ended. True when detached. */
     bool RemoveHandler(XHandler* handler);
     XHandler* FindHandler(int32_t token) const;
     /** Case-insensitive; an empty name finds nothing. */
@@ -206,15 +210,16 @@ private:
     TimerNode* firingTimers = nullptr; // owned; periodic nodes fired in this timer step; guarded by timerLock
     std::unique_ptr<XMessageQue> queue;
     XMemory receiveBuffer;              // the looper thread's only
-    LongToPtrMap<XHandler> handlers;    // token -> attached handler, not owned; guarded by lock
+    LongToPtrMap<XHandler> handlers;    // token -> attached handler, not owned; guarded by handlerLock
     XMessage* currentMessage = nullptr; // guarded by lock
     std::atomic<int32_t> threadId{0};
     const int32_t priorityLevel;
     int32_t port = -1;
-    XHandler* preferredHandler = nullptr; // guarded by lock
+    XHandler* preferredHandler = nullptr; // guarded by handlerLock
     XLooper* nextLooper = nullptr;        // guarded by the global looper list's lock
     mutable XMutex lock;
-    std::mutex timerLock; // innermost: nothing is called while it is held
+    std::mutex timerLock;           // innermost: nothing is called while it is held
+    mutable std::mutex handlerLock; // innermost, as timerLock; never held together with it
     std::atomic<ITickClock*> tickClock;
     mutable std::mutex wakeLock;
     std::function<void()> wakeCallback; // guarded by wakeLock

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -77,6 +78,54 @@ TEST(XLooperTest, DispatchesByTokenAndSendsUnknownTargetsToThePreferredHandler)
     looper.AddHandler(&preferred);
     looper.RemoveHandler(&preferred);
     EXPECT_EQ(looper.GetPreferredHandler(), nullptr);
+}
+
+// A dispatch holds the looper's lock and may take a parameter lock, while a window built from a
+// parameter notification holds that lock and adds its views to the looper. So handlers join, are
+// found and leave on the looper's own thread without waiting for the looper's lock; one that leaves
+// from another thread waits until a dispatch that runs meanwhile has ended.
+TEST(XLooperTest, HandlersJoinAndLeaveWithoutTheLoopersLockButWaitOutADispatchFromAnotherThread)
+{
+    Journal journal;
+    XLooper looper("l");
+    RecordingHandler a("a", journal), b("b", journal);
+    std::promise<void> locked, release;
+    std::thread dispatching(
+        [&]
+        {
+            looper.Lock();
+            locked.set_value();
+            release.get_future().wait();
+            looper.Unlock();
+        });
+    locked.get_future().wait();
+    TestSupport::RunWithin(
+        [&]
+        {
+            looper.StartupInit(); // this thread becomes the looper's
+            EXPECT_TRUE(looper.AddHandler(&a));
+            EXPECT_EQ(looper.FindHandler(a.GetToken()), &a);
+            EXPECT_EQ(looper.FindHandlerByName("a"), &a);
+            looper.SetPreferredHandler(&a);
+            EXPECT_EQ(looper.GetPreferredHandler(), &a);
+            EXPECT_TRUE(looper.RemoveHandler(&a));
+            EXPECT_EQ(looper.GetPreferredHandler(), nullptr);
+            EXPECT_TRUE(looper.AddHandler(&b));
+        },
+        kWaitMs);
+    release.set_value();
+    dispatching.join();
+
+    looper.StartupInit(); // the test's thread becomes the looper's
+    looper.Lock();        // a dispatch on it
+    std::atomic<bool> left{false};
+    std::thread other([&] { left.store(looper.RemoveHandler(&b)); });
+    XSleep(20);
+    EXPECT_FALSE(left.load()) << "left while a dispatch ran";
+    looper.Unlock();
+    other.join();
+    EXPECT_TRUE(left.load());
+    EXPECT_EQ(looper.FindHandler(b.GetToken()), nullptr);
 }
 
 TEST(XLooperTest, PostToHandlerCarriesTheRepliersPortAndToken)
