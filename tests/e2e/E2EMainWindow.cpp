@@ -22,6 +22,10 @@ constexpr int kFirstWindowButtonLeft = 548;
 constexpr int kFirstMuteX = 526;
 constexpr int kMuteStepX = 85;
 constexpr int kMuteY = 202;
+/** The front panel's USB light, in the window. */
+constexpr int kUsbLightX = 20;
+constexpr int kUsbLightY = 150;
+constexpr int kUsbLightSize = 12;
 } // namespace
 
 bool E2EMainWindow::ChooseFileMenuItem(const std::string& item)
@@ -74,4 +78,9 @@ juce::Image E2EMainWindow::GrabStatusLine() const
 {
     return world.Screen().Grab(window.x, window.y + window.height - kStatusBarHeight, window.width,
                                kStatusBarHeight);
+}
+
+juce::Image E2EMainWindow::GrabUsbLight() const
+{
+    return world.Screen().Grab(window.x + kUsbLightX, window.y + kUsbLightY, kUsbLightSize, kUsbLightSize);
 }

@@ -43,6 +43,8 @@ public:
     void ClickOutputMute(int index);
     /** The status bar as it shows now (the program's version and its status text). */
     juce::Image GrabStatusLine() const;
+    /** The front panel's USB light as it shows now: lit while a unit is connected. */
+    juce::Image GrabUsbLight() const;
 
 private:
     E2EWorld& world;

@@ -7,10 +7,6 @@
 namespace
 {
 constexpr int kTimeScale = 4;
-/** The front panel's USB light, in the main window. */
-constexpr int kUsbLedX = 20;
-constexpr int kUsbLedY = 150;
-constexpr int kUsbLedSize = 12;
 } // namespace
 
 TEST_F(E2ECase, AKilledAndRestartedUnitIsGreetedAgain)
@@ -20,15 +16,15 @@ TEST_F(E2ECase, AKilledAndRestartedUnitIsGreetedAgain)
     ASSERT_TRUE(main);
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
 
-    const auto usbLed = [&]
-    { return World().Screen().Grab(main->x + kUsbLedX, main->y + kUsbLedY, kUsbLedSize, kUsbLedSize); };
-    const juce::Image ledConnected = usbLed();
+    E2EMainWindow window(World(), *main);
+    const juce::Image ledConnected = window.GrabUsbLight();
     World().KillUnit();
     // The user clicks a MUTE of the front panel meanwhile: the editor tries to reach the unit, finds
     // it gone and puts out the front panel's USB light.
-    E2EMainWindow(World(), *main).ClickOutputMute(0);
+    window.ClickOutputMute(0);
     ASSERT_TRUE(E2EPoll::Until(
-        [&] { return E2EScreenshot::CountDifferentPixels(usbLed(), ledConnected) > 0; }, kStartupMs))
+        [&] { return E2EScreenshot::CountDifferentPixels(window.GrabUsbLight(), ledConnected) > 0; },
+        kStartupMs))
         << "the USB light stays on without a unit";
     Shot("unit-gone");
     // The restarted unit writes its log anew: everything in it came after the restart.
