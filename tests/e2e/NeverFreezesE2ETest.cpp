@@ -1,0 +1,185 @@
+// The editor never freezes while it waits on the unit: its window is up and answers the user while the
+// unit is greeted, while a unit that never answers is awaited, and when the unit goes in the middle of
+// the hand-shake or of the answer with every value; afterwards the unit is greeted again.
+
+#include "e2e/E2ECase.h"
+#include "e2e/E2EMainWindow.h"
+
+#include <algorithm>
+
+namespace
+{
+/** The goodbye's second and the shut-down's pauses, four times faster: the quit fits in kQuitWithinMs. */
+constexpr int kTimeScale = 4;
+/** Twenty times faster: the unit's 51 one-second waits for the device info take under three seconds. */
+constexpr int kFastTimeScale = 20;
+constexpr int kQuitWithinMs = 3000;
+/** The wire id of the first output's mute. */
+constexpr int kFirstMuteWireId = 260 + 45;
+constexpr int kMuteAttempts = 5;
+/** The unit's answer with every value, and how many of its frames a unit that falls silent sends. */
+constexpr int kAllValuesCommand = 8;
+constexpr int kAllValuesFrames = 143;
+constexpr const char* kFallsSilentInTheAnswer = "8:20";
+constexpr int kAnswerFramesBeforeSilence = 20;
+constexpr const char* kFirmwareTitle = "New Firmware Available";
+/** What the editor prints when its message thread sleeps longer than it may. */
+constexpr const char* kLongSleepReport = "a sleep of";
+
+class NeverFreezesE2ETest : public E2ECase
+{
+protected:
+    /** Whether the editor, once the unit has sent every value, passes the user's edits on to the
+        unit, as it does once it is connected ("connected to unit" in the status line) and never
+        while it takes in the unit's values: clicks the first output's MUTE until the unit receives
+        its value. */
+    bool EditsReachTheUnit(const E2EWindows::Window& main)
+    {
+        if (!E2EPoll::Until([&] { return CountSent(kAllValuesCommand) >= kAllValuesFrames; }, kStartupMs))
+            return false;
+        for (int attempt = 0; attempt < kMuteAttempts; ++attempt)
+        {
+            const int before = World().UnitLog().CountReceivedWire(kFirstMuteWireId);
+            E2EMainWindow(World(), main).ClickOutputMute(0);
+            if (E2EPoll::Until([&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId) > before; },
+                               kActMs / kMuteAttempts))
+                return true;
+        }
+        return false;
+    }
+
+    /** How many frames of the command the unit sent. */
+    int CountSent(int command)
+    {
+        const std::vector<E2EUnitLog::Frame> frames = World().UnitLog().Frames();
+        return static_cast<int>(std::count_if(frames.begin(), frames.end(),
+                                              [command](const E2EUnitLog::Frame& frame)
+                                              { return !frame.received && frame.command == command; }));
+    }
+
+    /** The unit started anew answers the editor, which greets it again: the connect question,
+        answered with "Take Unit's Data", ends in a connected editor. */
+    void ExpectGreetedAgainAndConnected(const E2EWindows::Window& main)
+    {
+        ASSERT_TRUE(StartUnit());
+        ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData)) << "the unit was not greeted again";
+        const std::vector<E2EUnitLog::Frame> received = World().UnitLog().Received();
+        ASSERT_FALSE(received.empty());
+        EXPECT_EQ(received.front().command, E2EUnitLog::kGreetingCommand);
+        ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+        EXPECT_TRUE(EditsReachTheUnit(main)) << "the editor does not pass edits on after the new hand-shake";
+        Shot("connected-again");
+    }
+
+    /** The editor's message thread never slept long (it reports every such sleep). */
+    void ExpectNoLongSleep()
+    {
+        const std::string output = World().EditorOutput();
+        EXPECT_EQ(output.find(kLongSleepReport), std::string::npos) << output;
+    }
+};
+} // namespace
+
+TEST_F(NeverFreezesE2ETest, WithAUnitTheWindowIsUpAtOnceAndTakingTheUnitsDataEndsConnected)
+{
+    ASSERT_TRUE(StartUnit());
+    ASSERT_NE(StartEditor(), nullptr);
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main) << "no main window";
+    Shot("window-up");
+    ASSERT_TRUE(WaitForWindow(kConnectTitle)) << "no connect question";
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    EXPECT_TRUE(EditsReachTheUnit(*main)) << "the editor does not pass edits on after taking the unit's data";
+    Shot("connected");
+    ExpectNoLongSleep();
+}
+
+// A unit whose pipes open but which never answers: while the editor waits for its device info the
+// window answers the user, whose File menu's Exit and Yes end the program at once; the unit hears
+// the goodbye.
+TEST_F(NeverFreezesE2ETest, WhileASilentUnitIsAwaitedTheMenusWorkAndQuitEndsTheProgramAtOnce)
+{
+    World().SetTimeScale(kTimeScale);
+    ASSERT_TRUE(StartUnit({"--silent"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kDeviceInfoCommand, 1));
+    Shot("waiting-for-the-unit");
+    E2EMainWindow window(World(), *main);
+    ASSERT_TRUE(window.ChooseFileMenuItem(E2EMainWindow::kFileExitItem)) << "the File menu did not open";
+    const auto question = WaitForWindow(kQuitTitle, kActMs);
+    ASSERT_TRUE(question) << "no quit question";
+    E2EDialogs::ClickButton(World(), *question, E2EDialogs::kOkCancelOk);
+    EXPECT_TRUE(World().Editor().WaitForExit(kQuitWithinMs)) << "the editor still runs after Yes";
+    EXPECT_EQ(World().Editor().ExitCode(), 0);
+    EXPECT_EQ(World().UnitLog().CountReceived(E2EUnitLog::kGreetingCommand), 2) << "no goodbye";
+    EXPECT_EQ(World().UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand), 0);
+    ExpectNoLongSleep();
+}
+
+// Once the wait for a silent unit's device info has timed out, the editor goes on without it: no
+// connect question, and the idle pulse offers the firmware update (a unit that never answered counts
+// as out of date).
+TEST_F(NeverFreezesE2ETest, ASilentUnitIsGivenUpAfterTheWaitAndOfferedTheFirmwareUpdate)
+{
+    World().SetTimeScale(kFastTimeScale);
+    ASSERT_TRUE(StartUnit({"--silent"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(WaitForWindow(kMainTitle)) << "no main window";
+    ASSERT_TRUE(WaitForWindow(kFirmwareTitle)) << "the editor did not give the silent unit up";
+    EXPECT_FALSE(World().Windows().Find(kConnectTitle).has_value());
+    EXPECT_EQ(World().UnitLog().CountReceived(E2EUnitLog::kDeviceInfoCommand), 1);
+    Shot("firmware-offer");
+    ExpectNoLongSleep();
+}
+
+// The unit goes while the editor waits for its device info: the start-up ends without it (the
+// hardware is reported missing), and the unit that comes back is greeted again.
+TEST_F(NeverFreezesE2ETest, AUnitKilledDuringTheHandshakeIsGreetedAgainWhenItComesBack)
+{
+    World().SetTimeScale(kTimeScale);
+    ASSERT_TRUE(StartUnit({"--silent"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kDeviceInfoCommand, 1));
+    World().KillUnit();
+    ASSERT_TRUE(ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk))
+        << "the unit's loss was not reported";
+    Shot("unit-gone");
+    ExpectGreetedAgainAndConnected(*main);
+    ExpectNoLongSleep();
+}
+
+// The unit goes in the middle of its answer with every value: the editor notices, and the unit that
+// comes back is greeted again and connected.
+TEST_F(NeverFreezesE2ETest, AUnitKilledDuringTheAnswerWithEveryValueIsGreetedAgainWhenItComesBack)
+{
+    World().SetTimeScale(kTimeScale);
+    ASSERT_TRUE(StartUnit({"--silent-after", kFallsSilentInTheAnswer}));
+    ASSERT_NE(StartEditor(), nullptr);
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(WaitForWindow(kConnectTitle)) << "no connect question";
+    // The USB light is out until the hand-shake has ended.
+    const juce::Image lightOut = E2EMainWindow(World(), *main).GrabUsbLight();
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    ASSERT_TRUE(E2EPoll::Until([&] { return CountSent(kAllValuesCommand) >= kAnswerFramesBeforeSilence; },
+                               kStartupMs));
+    World().KillUnit();
+    // The editor notices the unit gone (the front panel's USB light goes out) before it comes back.
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            const juce::Image light = E2EMainWindow(World(), *main).GrabUsbLight();
+            return E2EScreenshot::CountDifferentPixels(light, lightOut) == 0;
+        },
+        kStartupMs))
+        << "the USB light stays on without a unit";
+    Shot("unit-gone");
+    ExpectGreetedAgainAndConnected(*main);
+    ExpectNoLongSleep();
+}
