@@ -6,6 +6,7 @@
 #include "e2e/E2EMainWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -71,6 +72,20 @@ protected:
         Shot("connected-again");
     }
 
+    /** A unit that never answers, and the editor started on it until it waits for the unit's
+        device info (time four times faster); the main window. */
+    std::optional<E2EWindows::Window> StartAwaitingASilentUnit()
+    {
+        World().SetTimeScale(kTimeScale);
+        if (!StartUnit({"--silent"}) || StartEditor() == nullptr)
+            return std::nullopt;
+        auto main = WaitForWindow(kMainTitle);
+        EXPECT_TRUE(main) << "no main window";
+        if (!main || !WaitForUnitFrames(E2EUnitLog::kDeviceInfoCommand, 1))
+            return std::nullopt;
+        return main;
+    }
+
     /** The editor's message thread never slept long (it reports every such sleep). */
     void ExpectNoLongSleep()
     {
@@ -100,12 +115,8 @@ TEST_F(NeverFreezesE2ETest, WithAUnitTheWindowIsUpAtOnceAndTakingTheUnitsDataEnd
 // the goodbye.
 TEST_F(NeverFreezesE2ETest, WhileASilentUnitIsAwaitedTheMenusWorkAndQuitEndsTheProgramAtOnce)
 {
-    World().SetTimeScale(kTimeScale);
-    ASSERT_TRUE(StartUnit({"--silent"}));
-    ASSERT_NE(StartEditor(), nullptr);
-    const auto main = WaitForWindow(kMainTitle);
-    ASSERT_TRUE(main) << "no main window";
-    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kDeviceInfoCommand, 1));
+    const auto main = StartAwaitingASilentUnit();
+    ASSERT_TRUE(main);
     Shot("waiting-for-the-unit");
     E2EMainWindow window(World(), *main);
     ASSERT_TRUE(window.ChooseFileMenuItem(E2EMainWindow::kFileExitItem)) << "the File menu did not open";
@@ -139,12 +150,8 @@ TEST_F(NeverFreezesE2ETest, ASilentUnitIsGivenUpAfterTheWaitAndOfferedTheFirmwar
 // hardware is reported missing), and the unit that comes back is greeted again.
 TEST_F(NeverFreezesE2ETest, AUnitKilledDuringTheHandshakeIsGreetedAgainWhenItComesBack)
 {
-    World().SetTimeScale(kTimeScale);
-    ASSERT_TRUE(StartUnit({"--silent"}));
-    ASSERT_NE(StartEditor(), nullptr);
-    const auto main = WaitForWindow(kMainTitle);
-    ASSERT_TRUE(main) << "no main window";
-    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kDeviceInfoCommand, 1));
+    const auto main = StartAwaitingASilentUnit();
+    ASSERT_TRUE(main);
     World().KillUnit();
     ASSERT_TRUE(ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk))
         << "the unit's loss was not reported";
