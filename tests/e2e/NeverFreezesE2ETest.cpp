@@ -176,16 +176,15 @@ TEST_F(NeverFreezesE2ETest, AUnitKilledDuringTheAnswerWithEveryValueIsGreetedAga
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
     ASSERT_TRUE(E2EPoll::Until([&] { return CountSent(kAllValuesCommand) >= kAnswerFramesBeforeSilence; },
                                kStartupMs));
+    const auto lightIsOut = [&]
+    {
+        const juce::Image light = E2EMainWindow(World(), *main).GrabUsbLight();
+        return E2EScreenshot::CountDifferentPixels(light, lightOut) == 0;
+    };
+    ASSERT_TRUE(E2EPoll::Until([&] { return !lightIsOut(); }, kStartupMs)) << "the USB light never came on";
     World().KillUnit();
     // The editor notices the unit gone (the front panel's USB light goes out) before it comes back.
-    ASSERT_TRUE(E2EPoll::Until(
-        [&]
-        {
-            const juce::Image light = E2EMainWindow(World(), *main).GrabUsbLight();
-            return E2EScreenshot::CountDifferentPixels(light, lightOut) == 0;
-        },
-        kStartupMs))
-        << "the USB light stays on without a unit";
+    ASSERT_TRUE(E2EPoll::Until(lightIsOut, kStartupMs)) << "the USB light stays on without a unit";
     Shot("unit-gone");
     ExpectGreetedAgainAndConnected(*main);
     ExpectNoLongSleep();
