@@ -524,6 +524,7 @@ void XView::Attach()
     }
     WatchShowParam();
     attached = true;
+    StartPendingTimers();
 }
 
 void XView::ApplyStyle()
@@ -1142,11 +1143,36 @@ void XView::SetShowValues(const BitArray& values)
 void XView::StartTimer(int32_t timerId, int32_t periodMs, bool oneShot)
 {
     if (XLooper* looper = GetLooper())
+    {
         looper->SetTimer(this, timerId, periodMs, oneShot);
+        return;
+    }
+    // Kept until Attach hooks the view to a looper; a second request for the id replaces the first.
+    ForgetPendingTimer(timerId);
+    pendingTimers.push_back(PendingTimer{timerId, periodMs, oneShot});
+}
+
+void XView::StartPendingTimers()
+{
+    XLooper* looper = GetLooper();
+    if (looper == nullptr)
+        return;
+    std::vector<PendingTimer> pending;
+    pending.swap(pendingTimers);
+    for (const PendingTimer& timer : pending)
+        looper->SetTimer(this, timer.timerId, timer.periodMs, timer.oneShot);
+}
+
+void XView::ForgetPendingTimer(int32_t timerId)
+{
+    pendingTimers.erase(std::remove_if(pendingTimers.begin(), pendingTimers.end(),
+                                       [timerId](const PendingTimer& timer) { return timer.timerId == timerId; }),
+                        pendingTimers.end());
 }
 
 void XView::StopTimer(int32_t timerId)
 {
+    ForgetPendingTimer(timerId);
     // At once, also from inside the timer's own tick: a posted removal would reach a one-shot timer
     // started again with the same id after this one had fired.
     if (XLooper* looper = GetLooper())

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <vector>
 
 class IContextMenu;
 class XCanvas;
@@ -339,7 +340,8 @@ public:
 
     // Timers, children, window ---------------------------------------------------------------------------
 
-    /** A timer of the view's looper delivered to HandleTimer; nothing while unattached. */
+    /** A timer of the view's looper delivered to HandleTimer. One asked for before the view is hooked
+        to a looper (a view is shown before it is attached) starts when Attach hooks it. */
     void StartTimer(int32_t timerId, int32_t periodMs, bool oneShot);
     /** Stops the timer at once, also from inside its own tick; one started later is not touched. */
     void StopTimer(int32_t timerId);
@@ -402,6 +404,9 @@ private:
     void ApplyShowValue();
     /** Watches the show parameter (key 0, told at once) unless it already does. */
     void WatchShowParam();
+    /** Sets the timers asked for before the view had a looper, once it has one. */
+    void StartPendingTimers();
+    void ForgetPendingTimer(int32_t timerId);
     /** The parts of ReadAttributes, in the order it reads them: justification and font; frame,
         resize mask, name and label; colours; style words; the show parameter and its values. */
     void ReadTextAttributes(XMessage& block);
@@ -456,6 +461,14 @@ private:
     XPoint slideStep;
     XView* overlayView = nullptr;
     std::unique_ptr<XOverlayCompanion> overlayCompanion;
+    /** A timer asked for while the view had no looper, started by Attach. */
+    struct PendingTimer
+    {
+        int32_t timerId;
+        int32_t periodMs;
+        bool oneShot;
+    };
+    std::vector<PendingTimer> pendingTimers;
     /** Points at the view until its destruction starts; work sent to the GUI thread checks it. */
     std::shared_ptr<XView*> selfToken;
 };

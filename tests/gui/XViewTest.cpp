@@ -646,6 +646,38 @@ TEST_F(ViewTree, AOneShotTimerStoppedAfterItFiredAndStartedAgainFiresAgain)
     EXPECT_EQ(view->ticks.size(), 2u) << "a timer stopped before it fell due never fires";
 }
 
+TEST_F(ViewTree, ATimerAskedForBeforeAttachStartsOnceTheViewIsAttached)
+{
+    // AddChild shows a child before it attaches it: a view that starts its timer when shown has no
+    // looper yet at that moment.
+    constexpr int32_t kRefreshTimerId = 40;
+    struct TicksWhileShown : Probe
+    {
+        std::vector<int32_t> ticks;
+        void Show() override
+        {
+            Probe::Show();
+            StartTimer(kRefreshTimerId, 10, false);
+        }
+        void HandleTimer(int32_t timerId) override { ticks.push_back(timerId); }
+    };
+    ViewTest::ManualTickClock clock;
+    auto* shown = new TicksWhileShown();
+    shown->SetFrameXYWH(0, 0, 10, 10);
+    root.AddChild(shown);
+    clock.Advance(10);
+    EXPECT_EQ(shown->ticks, std::vector<int32_t>{kRefreshTimerId});
+
+    // A timer stopped again before the view is attached never starts.
+    auto* stopped = new TicksWhileShown();
+    stopped->SetFrameXYWH(0, 0, 10, 10);
+    stopped->Show();
+    stopped->StopTimer(kRefreshTimerId);
+    root.AddChild(stopped, true);
+    clock.Advance(10);
+    EXPECT_TRUE(stopped->ticks.empty());
+}
+
 // Cursors ---------------------------------------------------------------------------------------------
 
 TEST_F(ViewTree, CursorToolsMapToStandardAndSkinCursors)
