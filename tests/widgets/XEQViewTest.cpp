@@ -351,6 +351,22 @@ TEST_F(EQViewFixture, ABandChangedOnAnotherThreadIsRecomputedOnTheGuiThread)
         5000));
 }
 
+TEST_F(EQViewFixture, AViewAddedToItsParentFollowsItsBandsOnItsOwnRefreshTimer)
+{
+    // Added (and so shown) before it was attached: its refresh timer still runs.
+    XEQView& eq = MakeView(404, 104);
+    Bands bands;
+    bands.BindTo(eq);
+    eq.UpdateCurves();
+    const size_t column = static_cast<size_t>(eq.FrequencyToX(1000) - 2);
+    ASSERT_EQ(eq.GetCurves().GetSummedRow()[column], 0);
+    bands[1].Set(2, 12.0, 1000, 1.0);
+    bands[1].gain->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+    EXPECT_TRUE(ViewTest::PumpUntil([&] { return eq.GetCurves().GetSummedRow()[column] < -20; }, 5000));
+    bands[1].gain->SetValue(0.0, true);
+    EXPECT_TRUE(ViewTest::PumpUntil([&] { return eq.GetCurves().GetSummedRow()[column] == 0; }, 5000));
+}
+
 /** Puts the view in a window of its own and presses, moves and releases the mouse through the window's
     peer, as the desktop would. */
 TEST(EQViewDesktopTest, ARealMouseDragMovesABand)
