@@ -56,7 +56,6 @@ constexpr uint32_t kLineWidthOff = 1;
 
 const XRGB kCoverColor{178, 178, 178, 255};
 constexpr int32_t kCoverJustification = 8;
-constexpr int32_t kLockedMode = 1;
 
 int32_t IntegerOf(const XParam* param, int32_t fallback)
 {
@@ -402,8 +401,7 @@ void ChannelEqWindow::SelectOutput(int32_t output)
 {
     if (output < 0 || output >= kOutputs || eqView == nullptr)
         return;
-    const XParam* bypass = OutputParam(output, kEqBypassId);
-    const bool on = bypass == nullptr || bypass->GetValue() == 0.0;
+    const bool on = IsEqOn(output);
     const int32_t index = ColorIndexOf(output);
     curActiveColor.ChangeValue(index, true);
     const XRGB colour = OutputColor(index);
@@ -425,7 +423,8 @@ void ChannelEqWindow::ApplyGraphLook(int32_t output, bool on)
     eqView->SetLineWidth(on ? kLineWidthOn : kLineWidthOff);
     eqView->SetBallRadius(on ? kBallRadiusOn : 0);
     eqView->SetCurveColor(on ? colour : XRGB::Scaled(colour, kOffCurvePercent));
-    eqView->SetHilite(on);
+    // A locked preset's graph takes no drag, whatever turns its EQ on again.
+    eqView->SetHilite(on && !IsPresetLockOn());
 }
 
 void ChannelEqWindow::ApplyTabColours()
@@ -441,7 +440,14 @@ void ChannelEqWindow::ApplyLockMode()
 {
     if (eqView == nullptr)
         return;
-    eqView->SetHilite(IntegerOf(FindParam("%s", kLockModePath), 0) != kLockedMode);
+    eqView->SetHilite(IsEqOn(IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0)) &&
+                      !IsPresetLockOn());
+}
+
+bool ChannelEqWindow::IsEqOn(int32_t output)
+{
+    const XParam* bypass = OutputParam(output, kEqBypassId);
+    return bypass == nullptr || bypass->GetValue() == 0.0;
 }
 
 // EQ Flat -------------------------------------------------------------------------------------------

@@ -109,9 +109,14 @@ private:
     void BuildEqView();
     void BuildCompareCovers();
     void SelectOutput(int32_t output);
+    /** Colour, width, balls and mouse of the graph for the output's EQ on or off; no drag while the
+        preset's lock is on. */
     void ApplyGraphLook(int32_t output, bool on);
     void ApplyTabColours();
+    /** The graph takes drags while the selected output's EQ is on and the preset's lock is off. */
     void ApplyLockMode();
+    /** Whether the output's EQ is on (its ChEQBypass is 0, or it has none). */
+    static bool IsEqOn(int32_t output);
     void BindBands(int32_t output);
 
     FloatParam curActiveColor;

@@ -55,7 +55,6 @@ constexpr uint32_t kBallRadiusOn = 4;
 
 const XRGB kCoverColor{178, 178, 178, 255};
 constexpr int32_t kCoverJustification = 8;
-constexpr int32_t kLockedMode = 1;
 
 int32_t IntegerOf(const XParam* param, int32_t fallback)
 {
@@ -442,7 +441,7 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         }
         else if (key == kEqOnAKey || key == kEqOnBKey)
         {
-            ApplyGraphLook(key == kEqOnAKey ? 0 : 1, value == 0);
+            ApplyGraphLook(key == kEqOnAKey ? 0 : 1);
         }
         else if (key == kFocusAKey || key == kFocusBKey)
         {
@@ -456,7 +455,8 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     }
     else if (code == kRefresh && key == kLockModeKey)
     {
-        ApplyLockMode();
+        for (int32_t input = 0; input < kInputs; ++input)
+            ApplyMouseEditing(input);
     }
     SubWindow::ParamChanged(code, param, key);
 }
@@ -486,40 +486,43 @@ void InputPEQWindow::SelectInput(int32_t input)
         tabs[other]->SetLitTextColor(inactiveTabColor);
         tabs[other]->Invalidate();
     }
-    const bool onU = IsEqOn(input);
-    const bool onO = IsEqOn(other);
     QM7EQView* view = eqViews[input];
     QM7EQView* behind = eqViews[other];
     if (view == nullptr || behind == nullptr)
         return;
-    behind->SetLineWidth(inactiveLineWidth);
-    behind->SetBallRadius(0);
-    behind->SetCurveColor(XRGB::Scaled(InputColor(other), onO ? kBehindOnPercent : kOffPercent));
-    view->SetLineWidth(onU ? activeLineWidth : inactiveLineWidth);
-    view->SetBallRadius(onU ? kBallRadiusOn : 0);
-    view->SetCurveColor(onU ? InputColor(input) : XRGB::Scaled(InputColor(input), kSelectedOffPercent));
+    ApplyGraphLook(input);
+    ApplyGraphLook(other);
     // The other graph goes right behind this one: the rest of the window keeps its order.
     behind->toBehind(view);
 }
 
-void InputPEQWindow::ApplyGraphLook(int32_t input, bool on)
+void InputPEQWindow::ApplyGraphLook(int32_t input)
 {
     QM7EQView* view = GetEqView(input);
     if (view == nullptr)
         return;
+    const bool on = IsEqOn(input);
     const XRGB colour = InputColor(input);
-    view->SetLineWidth(on ? activeLineWidth : inactiveLineWidth);
-    view->SetBallRadius(on ? kBallRadiusOn : 0);
-    view->SetCurveColor(on ? colour : XRGB::Scaled(colour, kOffPercent));
-    view->SetHilite(on);
+    if (input == IntegerOf(&selectedInput, 0))
+    {
+        view->SetLineWidth(on ? activeLineWidth : inactiveLineWidth);
+        view->SetBallRadius(on ? kBallRadiusOn : 0);
+        view->SetCurveColor(on ? colour : XRGB::Scaled(colour, kSelectedOffPercent));
+    }
+    else
+    {
+        // Behind the selected input's graph: thin, dimmed and without balls, whatever its EQ does.
+        view->SetLineWidth(inactiveLineWidth);
+        view->SetBallRadius(0);
+        view->SetCurveColor(XRGB::Scaled(colour, on ? kBehindOnPercent : kOffPercent));
+    }
+    ApplyMouseEditing(input);
 }
 
-void InputPEQWindow::ApplyLockMode()
+void InputPEQWindow::ApplyMouseEditing(int32_t input)
 {
-    const bool locked = IntegerOf(FindParam("%s", kLockModePath), 0) == kLockedMode;
-    for (QM7EQView* view : eqViews)
-        if (view != nullptr)
-            view->SetHilite(!locked);
+    if (QM7EQView* view = GetEqView(input))
+        view->SetHilite(IsEqOn(input) && !IsPresetLockOn());
 }
 
 // EQ Flat -------------------------------------------------------------------------------------------

@@ -135,8 +135,11 @@ private:
     void BuildEqButtons();
     void BuildCompareCovers();
     void SelectInput(int32_t input);
-    void ApplyGraphLook(int32_t input, bool on);
-    void ApplyLockMode();
+    /** The input's graph as selected (in front, balls while its EQ is on) or behind the selected one
+        (thin, dimmed, no balls), by its EQ's on/off state. */
+    void ApplyGraphLook(int32_t input);
+    /** The input's graph takes drags while its EQ is on and the preset's lock is off. */
+    void ApplyMouseEditing(int32_t input);
     void UpdateLinkState();
     static int32_t InputOfParam(const XParam* param, int32_t id);
 

@@ -89,6 +89,12 @@ void SubWindow::Hide()
     SetWindowParam(0.0);
 }
 
+bool SubWindow::IsPresetLockOn()
+{
+    const XParam* lockMode = FindParam("%s", RegionsManager::kLockModePath);
+    return lockMode != nullptr && lockMode->GetValue() == 1.0;
+}
+
 void SubWindow::SetWindowParam(double value)
 {
     if (windowParamId != kNoWindowParam)

@@ -72,6 +72,11 @@ public:
     /** The background picture, a child of the content view (its size is the window's content size). */
     XPict* GetBackground() const { return background; }
 
+protected:
+    /** Whether the current preset's lock is on ("QM7\currentPresetLockMode" is 1): its graphs then take no
+        drag. */
+    static bool IsPresetLockOn();
+
 private:
     /** Sets the window-open parameter, when the window has one, as a user change. */
     void SetWindowParam(double value);

@@ -310,15 +310,23 @@ TEST_F(ChannelEqWindowTest, TheGraphFollowsTheSelectedOutputItsColourItsOnOffSta
     EqBypass(2)->ChangeValue(0, true);
     expectLook(on);
 
-    // Locked: another output with its EQ on stays unclickable until the selected output's on/off
-    // state changes.
+    // Locked: no output's graph takes a drag, neither when another output is selected nor when the
+    // selected output's EQ goes off and on again; unlocked, the graph of an output whose EQ is on does.
     SetPresetLocked(true);
     Param(ChannelEqWindow::kLockModePath)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
     EXPECT_FALSE(view->IsHilited());
+    EqBypass(0)->ChangeValue(0, true);
     channel.ChangeValue(0, true);
     EXPECT_FALSE(view->IsHilited());
+    EqBypass(0)->ChangeValue(1, true);
     EqBypass(0)->ChangeValue(0, true);
+    EXPECT_FALSE(view->IsHilited());
+    SetPresetLocked(false);
+    Param(ChannelEqWindow::kLockModePath)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
     EXPECT_TRUE(view->IsHilited());
+    EqBypass(0)->ChangeValue(1, true);
+    Param(ChannelEqWindow::kLockModePath)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
+    EXPECT_FALSE(view->IsHilited()) << "an output whose EQ is off takes no drag";
 
     // The dB range toggle.
     EXPECT_EQ(view->GetDisplayRange(), 25.5);

@@ -338,13 +338,15 @@ TEST_F(InputPEQWindowTest, TheSelectedInputsGraphLiesInFrontAndEachGraphShowsWhe
     EXPECT_EQ(window.GetSelectedInput().GetValue(), 1.0);
     EXPECT_TRUE(IsInFrontOf(*b, *a));
 
-    // Input A's EQ goes off and on while B is selected: A's own look follows, balls included.
+    // Input A's EQ goes off and on while B is selected: A stays behind, thin and without balls, dimmed
+    // further while off.
     EqBypass(0)->ChangeValue(1, true);
     expectLook(*a, {Scaled(colourA, 20), 1, 0});
     EXPECT_FALSE(a->IsHilited());
     EqBypass(0)->ChangeValue(0, true);
-    expectLook(*a, {colourA, 2, 4});
+    expectLook(*a, {Scaled(colourA, 80), 1, 0});
     EXPECT_TRUE(a->IsHilited());
+    expectLook(*b, {colourB, 2, 4});
 
     // B's EQ off, then B selected again: in front at half colour without balls; A behind at 80 %.
     EqBypass(1)->ChangeValue(1, true);
@@ -358,7 +360,7 @@ TEST_F(InputPEQWindowTest, TheSelectedInputsGraphLiesInFrontAndEachGraphShowsWhe
     EXPECT_EQ(a->GetDisplayRange(), 12.75);
     EXPECT_EQ(b->GetDisplayRange(), 12.75);
 
-    // While the current preset is locked neither graph takes the mouse.
+    // While the current preset is locked neither graph takes the mouse; B's, whose EQ is off, never does.
     XParam* lockMode = Param(InputPEQWindow::kLockModePath);
     ASSERT_NE(lockMode, nullptr);
     Param("QM7_KOVA\\CurrentPreset")->SetValue(3, false);
@@ -367,7 +369,11 @@ TEST_F(InputPEQWindowTest, TheSelectedInputsGraphLiesInFrontAndEachGraphShowsWhe
         PresetsManager::Instance().SetEntryFlags(2, locked ? IPresetEntries::kFlagLocked : 0);
         lockMode->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
         EXPECT_EQ(a->IsHilited(), !locked);
-        EXPECT_EQ(b->IsHilited(), !locked);
+        EXPECT_FALSE(b->IsHilited());
+        // An EQ switched off and on again while locked does not make its graph draggable.
+        EqBypass(0)->ChangeValue(1, true);
+        EqBypass(0)->ChangeValue(0, true);
+        EXPECT_EQ(a->IsHilited(), !locked);
     }
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
