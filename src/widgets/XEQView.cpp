@@ -361,6 +361,14 @@ void XEQView::SetLineWidth(uint32_t width)
     SetLook(*this, lineWidth, width);
 }
 
+void XEQView::SetCenterLine(bool on)
+{
+    if (centerLine == on)
+        return;
+    centerLine = on;
+    Invalidate();
+}
+
 void XEQView::InvalidateBand(int band)
 {
     if (band >= 0 && band < bandCount)

@@ -153,9 +153,11 @@ public:
     {
         showBandNumbers = on;
     }
-    void SetCenterLine(bool on)
+    /** Whether the 0 dB line is drawn (without a background image); repaints when it changed. */
+    void SetCenterLine(bool on);
+    bool HasCenterLine() const
     {
-        centerLine = on;
+        return centerLine;
     }
     void SetSolidCurve(bool on)
     {

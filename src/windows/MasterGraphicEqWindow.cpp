@@ -498,7 +498,7 @@ void MasterGraphicEqWindow::ParamChanged(int32_t code, XParam* param, int32_t ke
         }
         else if (key == kEnableAKey || key == kEnableBKey)
         {
-            ShowInputEnabled(key == kEnableAKey ? 0 : 1, param->GetValue() == 0.0);
+            ShowInputEnabled(key == kEnableAKey ? 0 : 1);
         }
         else if ((index = IndexInFamily(key, kPeqBypassKey, kInputs * kPeqBands)) >= 0)
         {
@@ -552,14 +552,28 @@ void MasterGraphicEqWindow::SetBandQ(int32_t input, int32_t band, const XParam* 
         q->SetValue(std::fabs(gain->GetValue()) * kQPerDb + kFlatQ, true);
 }
 
-void MasterGraphicEqWindow::ShowInputEnabled(int32_t input, bool on)
+void MasterGraphicEqWindow::ShowInputEnabled(int32_t input)
 {
     XEQView* view = GetEqView(input);
     if (view == nullptr)
         return;
+    const bool on = IsOn(InputParam(input, kGeqAllBypassId));
     const XRGB colour = InputColour(input);
-    view->SetLineWidth(on ? activeLineWidth : inactiveLineWidth);
-    view->SetCurveColor(on ? colour : XRGB::Scaled(colour, kOffPercent));
+    if (input == static_cast<int32_t>(curActiveChannel.GetValue()))
+    {
+        view->SetLineWidth(on ? activeLineWidth : inactiveLineWidth);
+        view->SetCurveColor(on ? colour : XRGB::Scaled(colour, kOffPercent));
+        // In front: its 0 dB line would cover the other input's curve.
+        view->SetCenterLine(false);
+    }
+    else
+    {
+        // Behind the active input's view: thin and dimmed whatever its equaliser does, and the one that
+        // draws the 0 dB line, under both curves.
+        view->SetLineWidth(inactiveLineWidth);
+        view->SetCurveColor(XRGB::Scaled(colour, on ? kOtherOnPercent : kOtherOffPercent));
+        view->SetCenterLine(true);
+    }
     view->SetHilite(on);
 }
 
@@ -576,14 +590,8 @@ void MasterGraphicEqWindow::ShowActiveChannel(int32_t active)
         otherView->SetMarkingColor(inactiveColor);
     if (activeView == nullptr || otherView == nullptr)
         return;
-
-    const bool activeOn = IsOn(InputParam(active, kGeqAllBypassId));
-    const bool otherOn = IsOn(InputParam(other, kGeqAllBypassId));
-    otherView->SetLineWidth(inactiveLineWidth);
-    otherView->SetCurveColor(XRGB::Scaled(InputColour(other), otherOn ? kOtherOnPercent : kOtherOffPercent));
-    activeView->SetLineWidth(activeOn ? activeLineWidth : inactiveLineWidth);
-    const XRGB colour = InputColour(active);
-    activeView->SetCurveColor(activeOn ? colour : XRGB::Scaled(colour, kOffPercent));
+    ShowInputEnabled(active);
+    ShowInputEnabled(other);
     // In front of the other view, yet still under the compare covers built after both.
     otherView->toBehind(activeView);
 }

@@ -158,7 +158,9 @@ private:
 
     void UpdateLinkState();
     void ApplyDisplayRange();
-    void ShowInputEnabled(int32_t input, bool on);
+    /** The input's view as the active one (in front, without a 0 dB line of its own) or behind it (thin,
+        dimmed, drawing the 0 dB line), by its equaliser's on/off state. */
+    void ShowInputEnabled(int32_t input);
     void ShowActiveChannel(int32_t active);
     void SetBandQ(int32_t input, int32_t band, const XParam* gain);
     /** "EQ Flat" band by band: zeroes the band, then after kFlatChangeWaitMs sends it. */

@@ -322,6 +322,14 @@ TEST_F(MasterGraphicEqWindowTest, TheSelectedInputsViewIsInFrontMarkedAndDrawnBy
         EXPECT_EQ(passive->GetCurveColor(), Scaled(InputColour(other), c.otherPercent));
         EXPECT_EQ(active->IsHilited(), c.activeOn);
         EXPECT_EQ(active->IsEQEnabled(), c.activeOn);
+        // Only the view behind draws the 0 dB line, under both curves.
+        EXPECT_FALSE(active->HasCenterLine());
+        EXPECT_TRUE(passive->HasCenterLine());
+        // The other input's equaliser going off and on again leaves its view behind, thin and dimmed.
+        In(other, W::kGeqAllBypassId)->ChangeValue(c.otherOn ? 1 : 0, true);
+        In(other, W::kGeqAllBypassId)->ChangeValue(c.otherOn ? 0 : 1, true);
+        EXPECT_EQ(passive->GetLineWidth(), 1u);
+        EXPECT_EQ(passive->GetCurveColor(), Scaled(InputColour(other), c.otherPercent));
         for (int32_t band : {0, 30})
         {
             EXPECT_TRUE(window.GetPanel(c.active, band)->isVisible());
