@@ -358,7 +358,9 @@ void DeviceCommWatcher::SendCollected(int32_t base, int32_t idCount, uint32_t no
 
 void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<SentValue>& sentNow)
 {
-    if (!ShouldSendParam(param, wireId))
+    // Only a value the unit has: an id inside a group's wire range may name a parameter the maps leave
+    // out (an output's linked channel), which the unit would refuse.
+    if (!ShouldSendParam(param, wireId) || GetLiveParam(wireId) != param)
         return;
     const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
     // A stamp at the last tick itself is collected by both passes; send such a value only once.

@@ -304,6 +304,8 @@ TEST_F(DeviceCommWatcherTest, ValuesTheUnitKeepsOrMeasuresAreNeverSent)
         Input(1, ChannelParamTables::kInputMeterId),
         Output(0, ChannelParamTables::kOutputMeterId),
         Output(5, ChannelParamTables::kGainReductionId),
+        // Inside an output's wire ids, yet the unit has no value there: the unit refuses such a frame.
+        Output(1, ChannelParamTables::kLinkedChannelId),
     };
     for (XParam* param : neverSent)
     {
