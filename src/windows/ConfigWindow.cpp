@@ -2,10 +2,9 @@
 
 #include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
-#include "core/XApplication.h"
-#include "core/XMessage.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
+#include "device/IDeviceRequests.h"
 #include "gui/XButton.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
@@ -464,15 +463,13 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             XParam* editMode = FindParam("%s", kEditModePath);
             if (config == kFreeConfiguration && editMode != nullptr)
                 editMode->ChangeValue(1.0, true);
-            // The user's choice of a configuration lights its LEDs.
+            // The user's choice of a configuration lights its LEDs and gives the unit their pattern
+            // at once: the application asks the unit for every value after a configuration change,
+            // and a pattern the unit did not have by then would come back dark.
             if (code == kChangedByUser)
             {
-                if (XApplication* application = GetApplication())
-                {
-                    XMessage message(kShowConfigLedsMessage);
-                    message.AddInt32("config", config);
-                    application->PostMessage(&message);
-                }
+                ShowConfigLeds(static_cast<uint32_t>(config));
+                SendConfigLeds();
             }
         }
         else if (key == kNameKey)
@@ -627,6 +624,15 @@ void ConfigWindow::ShowConfigLeds(uint32_t config)
     for (int32_t output = 0; output < kOutputCount; ++output)
         for (int32_t led = 0; led < kLedsPerOutput; ++led)
             GetLedParam(output, led)->ChangeValue((kConfigLeds[config][output] >> led) & 1 ? 1.0 : 0.0, true);
+}
+
+void ConfigWindow::SendConfigLeds()
+{
+    XParam* mask = PresetParam(kConfigLedsId);
+    IDeviceRequests& requests = GetDeviceRequests();
+    const int32_t wireId = mask != nullptr ? requests.FindLiveWireId(mask) : -1;
+    if (wireId >= 0)
+        requests.SendParamValue(mask, wireId);
 }
 
 void ConfigWindow::CopyLinkedConfigLeds()

@@ -31,7 +31,8 @@ class XParam;
     output i is bit j + 4 i of the preset parameter ConfigLEDio, read through a value map and
     written through a change veto, so an LED set to the state it has is refused.
 
-    The application creates it at start-up, routes 'cLED' to ShowConfigLeds and 'LEDk' to
+    A configuration the user chooses lights its LED pattern, which goes to the unit at once. The
+    application creates the window at start-up, routes 'cLED' to ShowConfigLeds and 'LEDk' to
     CopyLinkedConfigLeds, and asks the user to confirm configuration and edit-mode changes that the
     window marks as the user's. GUI thread only. */
 class ConfigWindow final : public SubWindow
@@ -88,9 +89,6 @@ public:
     static constexpr int32_t kLabelKey = static_cast<int32_t>(FourCharCode("chlb")); // + output index
     static constexpr int32_t kConfigKey = 0x00636667;                                // 'cfg'
 
-    /** The message that makes the application show a configuration's LEDs (item "config"). */
-    static constexpr uint32_t kShowConfigLedsMessage = FourCharCode("cLED");
-
     /** Four characters of text from position from (blanks past its end) as the unit's integer, the
         first character in the lowest byte; characters outside printable ASCII count as '?'. With
         zeroLast the fourth byte is 0 (the end of the program name). */
@@ -113,8 +111,11 @@ public:
     /** The LED parameter of output (0..5) and led (0..3); null outside. */
     FloatParam* GetLedParam(int32_t output, int32_t led) const;
 
-    /** Sets the 24 LEDs to configuration config's pattern (user changes); above 6 nothing. */
+    /** Sets the 24 LEDs to configuration config's pattern (user changes); above 6 nothing. The
+        window does so itself when the user chooses a configuration. */
     void ShowConfigLeds(uint32_t config);
+    /** Sends ConfigLEDio to the unit now (command 5), when the link maps it. */
+    void SendConfigLeds();
     /** Each output linked to a later one gives that one its four LEDs. */
     void CopyLinkedConfigLeds();
     /** The user pressed the configuration drop-down / the standard-edit button: marks the change as

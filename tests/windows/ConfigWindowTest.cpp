@@ -303,6 +303,36 @@ TEST_F(ConfigWindowTest, EachConfigurationShowsItsLeds)
     EXPECT_EQ(Mask(), MaskOf({"-", "SH", "-", "-", "SH", "-"}));
 }
 
+TEST_F(ConfigWindowTest, ChoosingAConfigurationLightsItsLedsAndSendsThemAtOnce)
+{
+    XParam* config = Param("preset\\CurrentConfig");
+    config->SetValue(4, true);
+    ConfigWindow& window = Window();
+    ASSERT_TRUE(WindowTest::ShowOnScreen(window));
+    const int ledsWireId = watcher->FindLiveWireId(Param("preset\\ConfigLEDio"));
+    ASSERT_EQ(ledsWireId, 63);
+    SentWireIds();
+    // The application asks the unit for every value after a configuration change: the pattern must
+    // have gone out before that, not with the sender's next tick.
+    for (const int chosen : {1, 6, 0, 3, 2, 5, 4})
+    {
+        SCOPED_TRACE(chosen);
+        ASSERT_TRUE(config->ChangeValue(chosen, true));
+        std::vector<int> sent;
+        for (const FrameBytes::Sent& frame : TakeFrames(kCmdSetParamValue))
+            sent.push_back(FrameBytes::U16At(frame.payload, 0));
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), ledsWireId), 1);
+        const int32_t before = Mask();
+        window.ShowConfigLeds(static_cast<uint32_t>(chosen));
+        EXPECT_EQ(Mask(), before) << "the pattern of the chosen configuration";
+    }
+    EXPECT_EQ(Mask(), 0) << "Free Configuration lights no LED";
+    // A configuration set by the program (the unit's report, a preset) leaves the LEDs to the unit.
+    config->SetValue(1, true);
+    EXPECT_EQ(Mask(), 0);
+    EXPECT_TRUE(TakeFrames(kCmdSetParamValue).empty());
+}
+
 TEST_F(ConfigWindowTest, TheFreeConfigurationSetsFullEditOnceTheContentIsBuilt)
 {
     XParam* config = Param("preset\\CurrentConfig");
