@@ -89,8 +89,10 @@ ContactClosureWindow::ContactClosureWindow() : SubWindow("Contact Closure", kBac
     }
 
     IAppServices& app = GetAppServices();
+    // Told at once: the unit's report of a mask equal to the one the editor holds notifies no one,
+    // and the states would keep their own default ("OPEN") against the unit's closed contacts.
     if (XParam* contacts = app.GetParam(kContactsValueId))
-        contacts->AddWatcher(this, kContactsKey, false);
+        contacts->AddWatcher(this, kContactsKey, true);
     if (XParam* slaveMask = app.GetParam(kSlaveMaskId))
         slaveMask->AddWatcher(this, kSlaveMaskKey, false);
     for (int32_t channel = 0; channel < kSlaveChannelCount; ++channel)

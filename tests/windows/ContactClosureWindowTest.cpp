@@ -81,7 +81,14 @@ protected:
 
 TEST_F(ContactClosureWindowTest, TheContactMaskShowsEachContactOpenOrClosedWithoutAShow)
 {
+    // The mask as it stands when the window is made shows from the start: a report equal to it
+    // changes nothing and tells no one.
+    Param(kContactsPath)->SetValue(0x0C, true);
     window = std::make_unique<ContactClosureWindow>();
+    std::string atStart;
+    for (int32_t contact = 0; contact < ContactClosureWindow::kContactCount; ++contact)
+        atStart += window->GetContactState(contact)->GetText().CStr()[0];
+    EXPECT_EQ(atStart, "CCOOCCCC");
     struct Case
     {
         int32_t mask;
