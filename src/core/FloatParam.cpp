@@ -342,6 +342,12 @@ bool FloatParam::SetText(const char* text, bool notify)
 
 bool FloatParam::ChangeText(const char* text, bool notify)
 {
+    double value = 0.0;
+    return ReadEntry(text, value) && ChangeValue(value, notify);
+}
+
+bool FloatParam::ReadEntry(const char* text, double& value) const
+{
     if (text == nullptr)
         return false;
     const XString entered(text);
@@ -352,11 +358,13 @@ bool FloatParam::ChangeText(const char* text, bool notify)
             number = NumberOf(entered);
         else if (!ReadLeadingNumber(text, number))
             return false;
-        return ChangeValue(number / kPercent, notify);
+        value = number / kPercent;
+        return true;
     }
-    if (entered.IsInteger() || entered.IsDecimal())
-        return ChangeValue(NumberOf(entered), notify);
-    return false;
+    if (!entered.IsInteger() && !entered.IsDecimal())
+        return false;
+    value = NumberOf(entered);
+    return true;
 }
 
 // Edits --------------------------------------------------------------------------------------------------

@@ -44,9 +44,11 @@ public:
     bool EndEdit() override;
     bool IsEditing() const override;
     bool ApplyEvent(XParamEvent* event) override;
-    /** A user edit from text: percent parameters read a number (an integer text as is) and divide it
-        by 100; others take an integer or decimal text. Unreadable text gives false. */
+    /** A user edit from text: ChangeValue of what ReadEntry reads; unreadable text gives false. */
     bool ChangeText(const char* text, bool notify) override;
+    /** The value a user's text stands for: percent parameters read a number (an integer text as is)
+        and divide it by 100; others take an integer or decimal text. False when the text is none. */
+    bool ReadEntry(const char* text, double& value) const;
     /** The user's change: the event callback (else the veto callback, which may rewrite the value)
         may refuse it; then SetValue without notification and, when changed, kParamChangedByUser. */
     bool ChangeValue(double value, bool notify) override;

@@ -1,5 +1,6 @@
 #include "widgets/XTextEditView.h"
 
+#include "core/FloatParam.h"
 #include "core/XApplication.h"
 #include "core/XClipboard.h"
 #include "core/XKeyPress.h"
@@ -9,6 +10,7 @@
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
+#include "gui/XOKDialog.h"
 #include "gui/XStyle.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@ constexpr int kDarkRedLimit = 31;
 constexpr int kDarkLift = 100;
 constexpr const char* kClipboardType = "text/plain";
 constexpr const char* kTimePathPrefix = "time\\";
+constexpr const char* kEntryItem = "entry";
 
 // Process-wide editing state: the views in creation order, the focused editor, the caret blink
 // phase and the drag anchor. GUI thread only.
@@ -57,6 +60,15 @@ char ShiftedDigit(char digit)
 {
     static const char symbols[] = ")!@#$%^&*(";
     return symbols[digit - '0'];
+}
+
+/** Whether the parameter cannot read the text as a value at all (a number field given letters), as
+    opposed to a value it turned down or already had. */
+bool IsUnreadableEntry(XParam* param, const char* text)
+{
+    const auto* number = dynamic_cast<const FloatParam*>(param->GetSelf());
+    double value = 0.0;
+    return number != nullptr && !number->ReadEntry(text, value);
 }
 
 XRGB DisabledFore(XRGB colour)
@@ -346,9 +358,23 @@ void XTextEditView::MessageReceived(XMessage& message)
     case kCommitToParamMessage:
         if (XParam* param = GetPot(); param != nullptr && !IsDisabledByParam())
         {
-            if (!param->ChangeText(GetText().CStr(), true))
+            const XString entered = GetText();
+            if (!param->ChangeText(entered.CStr(), true))
+            {
+                // The field shows the value again; an entry that is no value at all is said to be
+                // refused, once the commit (often a focus change) is over.
                 param->Notify(XMsgCode::kParamValueSet);
+                if (IsUnreadableEntry(param, entered.CStr()))
+                {
+                    XMessage refusal(kEntryRefusedMessage, 0);
+                    refusal.AddString(kEntryItem, entered.CStr());
+                    PostMessage(&refusal);
+                }
+            }
         }
+        return;
+    case kEntryRefusedMessage:
+        ShowRefusedEntry(XString(message.GetString(kEntryItem)));
         return;
     case kSelectionChangedMessage:
         return;
@@ -370,6 +396,15 @@ void XTextEditView::MessageReceived(XMessage& message)
     default:
         XControl::MessageReceived(message);
     }
+}
+
+void XTextEditView::ShowRefusedEntry(const XString& entry)
+{
+    XString text;
+    text.Format(kEntryRefusedFormat, entry.CStr(), GetText().CStr());
+    XView* window = GetWindow();
+    XOKDialog dialog(XString(kEntryRefusedTitle), text, window, nullptr, XString("OK"));
+    dialog.RunModal(window, 0);
 }
 
 void XTextEditView::ParamChanged(int32_t code, XParam* param, int32_t key)
@@ -1103,6 +1138,10 @@ bool XTextEditView::XTextEdit::HandleClipboardKey(int32_t keyCode)
     case 'V':
         Paste();
         return true;
+    case 'a':
+    case 'A':
+        owner->SelectAll();
+        return true;
     default:
         break;
     }
@@ -1159,10 +1198,11 @@ std::optional<bool> XTextEditView::XTextEdit::HandleEditKey(int32_t keyCode, XKe
         FocusChanged(false);
         return false;
     case XKeyCode::kEscape:
+        // Cancels the edit only: the key goes no further, so the window stays open.
         Revert();
         modified = false;
         FocusChanged(false);
-        return false;
+        return true;
     default:
         return std::nullopt;
     }

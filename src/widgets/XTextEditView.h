@@ -21,7 +21,9 @@ class XCanvas;
     as the clip view and draws its text at its scroll offset instead of being a huge component.
 
     Every focus loss commits: CommitText posts 1004000, emits textCommitted and, when the text was
-    modified, the editor first delivers kTextEntryDone, which writes the bound parameter. Tab and Shift+Tab
+    modified, the editor first delivers kTextEntryDone, which writes the bound parameter; an entry the
+    parameter cannot read is refused with a message box, and the field shows the value again. Ctrl+A
+    selects the whole text; Escape cancels the edit and goes no further. Tab and Shift+Tab
     move between all text edit views of the process in creation order. A click asks the application
     for the on-screen text entry (1004004). The time views derive from it and switch the editor to
     field-wise time editing. GUI thread only; the views own their clip view and editor. */
@@ -38,6 +40,11 @@ public:
     static constexpr uint32_t kSelectionChangedMessage = 20000013;
     static constexpr uint32_t kSelectAllMessage = FourCharCode("selA");
     static constexpr uint32_t kSetTextMessage = FourCharCode("text");
+    /** Posted to the view when the bound parameter could not read an entry (item "entry"). */
+    static constexpr uint32_t kEntryRefusedMessage = FourCharCode("rfsd");
+    static constexpr const char* kEntryRefusedTitle = "Invalid Entry";
+    /** The entry, then the value the field keeps. */
+    static constexpr const char* kEntryRefusedFormat = "The entry \"%s\" is not a number. The value stays %s.";
 
     XTextEditView();
     explicit XTextEditView(const XRect& frame);
@@ -56,6 +63,8 @@ public:
     /** Posts 1004000 ("texteditview" = this) through the invoker, emits textCommitted, gives up the
         focus when the editor holds it, and clears the clicked-since-commit flag. */
     virtual void CommitText();
+    /** Tells the user that the entry was refused and which value the field keeps (a message box). */
+    void ShowRefusedEntry(const XString& entry);
     /** A hook for subclasses that refuse some characters; true here. */
     virtual bool AcceptsChar(char ch);
     void SetClickOnlyFocuses(bool flag);

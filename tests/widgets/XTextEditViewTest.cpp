@@ -5,6 +5,7 @@
 #include "core/XKeyPress.h"
 #include "core/XMessage.h"
 #include "gui/XColorDictionary.h"
+#include "gui/XOKDialog.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -111,7 +112,7 @@ TEST_F(TextEditViewTest, ReturnWritesTheParameterAndCommitsEscapeRevertsWithoutW
     Key(view, XKeyCode::kBackspace);
     Key(view, '7');
     EXPECT_EQ(Text(view), "47");
-    EXPECT_FALSE(Key(view, XKeyCode::kEscape)) << "Escape travels on";
+    EXPECT_TRUE(Key(view, XKeyCode::kEscape)) << "Escape ends the edit and goes no further";
     EXPECT_EQ(Text(view), "5") << "the text seen at focus gain";
     EXPECT_DOUBLE_EQ(param->GetValue(), 5.0);
     EXPECT_EQ(XTextEditView::GetFocusedEditor(), nullptr);
@@ -126,19 +127,63 @@ TEST_F(TextEditViewTest, ReturnWritesTheParameterAndCommitsEscapeRevertsWithoutW
     EXPECT_FALSE(view->GetEditor()->IsModified());
 }
 
-TEST_F(TextEditViewTest, ARefusedTextShowsTheParameterValueAgain)
+TEST_F(TextEditViewTest, ARefusedTextShowsTheParameterValueAgainAndSaysSo)
 {
     auto param = MakeParam(0, 100);
     param->SetValue(5, false);
     XTextEditView* view = AddEdit();
     view->SetPot(param.get());
     ViewTest::Pump();
+    std::vector<std::string> told;
+    XDialog::SetAnswerHook(
+        [&](XDialog& dialog)
+        {
+            if (auto* box = dynamic_cast<XOKDialog*>(&dialog))
+                told.push_back(std::string(box->GetDialogTitle().CStr()) + ": " + box->GetText().CStr());
+            return XDialog::kOK;
+        });
+    struct Case
+    {
+        const char* typed;
+        double value;
+        const char* told; // "" for nothing
+    };
+    const Case cases[] = {
+        {"abc", 5, "Invalid Entry: The entry \"abc\" is not a number. The value stays 5."},
+        {"7", 7, ""},
+        {"7", 7, ""},    // the value it has: no change, nothing to say
+        {"250", 100, ""}, // clamped to the range, not refused
+        {"1.5x", 100, "Invalid Entry: The entry \"1.5x\" is not a number. The value stays 100."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        told.clear();
+        Focus(view);
+        Type(view, c.typed);
+        Key(view, XKeyCode::kReturn);
+        ViewTest::Pump();
+        EXPECT_DOUBLE_EQ(param->GetValue(), c.value);
+        EXPECT_EQ(Text(view), juce::String(c.value).toStdString());
+        EXPECT_EQ(told, *c.told == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+    }
+    XDialog::SetAnswerHook({});
+}
+
+TEST_F(TextEditViewTest, CtrlASelectsTheWholeText)
+{
+    XMessage block;
+    block.AddString("text", "12.5 dB");
+    XTextEditView* view = AddEdit(block);
+    Edit* edit = view->GetEditor();
     Focus(view);
-    Type(view, "abc");
-    Key(view, XKeyCode::kReturn);
-    ViewTest::Pump();
-    EXPECT_DOUBLE_EQ(param->GetValue(), 5.0);
-    EXPECT_EQ(Text(view), "5");
+    Key(view, XKeyCode::kEnd);
+    ASSERT_FALSE(edit->HasSelection());
+    EXPECT_TRUE(Key(view, 'a', XKeyMod::kCtrl));
+    EXPECT_EQ(edit->GetSelectionStart().x, 0);
+    EXPECT_EQ(edit->GetSelectionEnd().x, 7);
+    Type(view, "3");
+    EXPECT_EQ(Text(view), "3") << "typing replaces what Ctrl+A selected";
 }
 
 TEST_F(TextEditViewTest, TheUndoListIsTrimmedOnlyBeyondFiveEntriesAndItsLimit)
