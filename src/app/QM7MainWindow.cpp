@@ -21,6 +21,8 @@
 #include "windows/SubWindow.h"
 #include "windows/SubWindowRegistry.h"
 
+#include <algorithm>
+
 namespace
 {
 const XRGB kCompareGrey(178, 178, 178, 255);
@@ -179,6 +181,13 @@ QM7MainWindow::~QM7MainWindow()
 XText* QM7MainWindow::GetCompareArea(int32_t index) const
 {
     return index >= 0 && index < kCompareAreaCount ? compareAreas[static_cast<size_t>(index)] : nullptr;
+}
+
+XRect QM7MainWindow::GetChildWindowArea() const
+{
+    XRect area = XMainWindow::GetChildWindowArea();
+    area.top = std::min(area.bottom, area.top + kMenuBarHeight + kToolbarHeight);
+    return area;
 }
 
 void QM7MainWindow::SetDocumentTitle(const XString& title)

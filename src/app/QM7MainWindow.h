@@ -91,6 +91,8 @@ public:
 
     /** IDocumentTitleView: the window's title. */
     void SetDocumentTitle(const XString& title) override;
+    /** Below the menu bar and the toolbar. */
+    XRect GetChildWindowArea() const override;
 
     XMenuBar* GetMenuBar() const { return menuBar; }
     XMenu* GetFileMenu() const { return fileMenu.get(); }

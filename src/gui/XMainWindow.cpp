@@ -11,3 +11,9 @@ void XMainWindow::Attach()
     GetOptions().fixedTitleHeight = 1;
     XPopupWindow::Attach();
 }
+
+XRect XMainWindow::GetChildWindowArea() const
+{
+    const juce::Rectangle<int> bounds = getScreenBounds();
+    return XRect(bounds.getX(), bounds.getY(), bounds.getRight(), bounds.getBottom());
+}

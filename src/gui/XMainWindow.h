@@ -19,4 +19,7 @@ public:
     void Attach() override;
     /** Escape leaves the main window open: false. */
     bool EscapePressed() override { return false; }
+    /** Where the application's secondary windows open, in screen pixels: the window's client area less
+        what the application keeps at its top (menu bar, toolbar); this base keeps nothing. */
+    virtual XRect GetChildWindowArea() const;
 };

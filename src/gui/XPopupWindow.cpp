@@ -171,6 +171,27 @@ XView* XPopupWindow::GetOwnerView() const
     return ownerLink != nullptr ? ownerLink->GetOwner() : nullptr;
 }
 
+XView* XPopupWindow::GetOwnerWindow() const
+{
+    if (XView* owner = GetOwnerView())
+    {
+        XView* ownerWindow = owner->GetWindow();
+        if (ownerWindow != this && ownerWindow->isOnDesktop())
+            return ownerWindow;
+    }
+    XView* mainWindow = FindMainWindow();
+    return mainWindow != this ? mainWindow : nullptr;
+}
+
+void XPopupWindow::NameOwnerWindow()
+{
+    XView* ownerWindow = GetOwnerWindow();
+    juce::ComponentPeer* peer = getPeer();
+    juce::ComponentPeer* ownerPeer = ownerWindow != nullptr ? ownerWindow->getPeer() : nullptr;
+    if (peer != nullptr && ownerPeer != nullptr)
+        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle());
+}
+
 void XPopupWindow::LeaveOwnerView(XView& owner)
 {
     // Putting the window on the desktop takes it out of the owner's components; taking it out of
@@ -813,13 +834,7 @@ void XPopupWindow::Attach()
     }
     addToDesktop(windowStyle, nullptr);
     if (juce::String(GetClassNameText()) != "XMainWindow")
-    {
-        XView* mainWindow = FindMainWindow();
-        juce::ComponentPeer* peer = getPeer();
-        juce::ComponentPeer* ownerPeer = mainWindow != nullptr ? mainWindow->getPeer() : nullptr;
-        if (peer != nullptr && ownerPeer != nullptr && mainWindow != this)
-            PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle());
-    }
+        NameOwnerWindow();
     if (juce::ComponentPeer* peer = getPeer())
         peer->setTitle(ToJuceString(title));
     if (titleBarRect.IsEmpty())
@@ -869,6 +884,10 @@ void XPopupWindow::Show()
     }
     if (IsMinimised())
         SetMinimised(false);
+    // Once more before the window shows: a window put on the desktop while its opener was not yet
+    // there (built with the opener's content) got the main window as its owner.
+    if (!isVisible() && juce::String(GetClassNameText()) != "XMainWindow")
+        NameOwnerWindow();
     XView::Show();
     SetActiveWindow(this);
     LayoutTitleBar();

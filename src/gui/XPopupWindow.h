@@ -149,6 +149,9 @@ public:
     /** The view that owns the window on the desktop because the window was added to it as a child;
         null for a window nobody added. */
     XView* GetOwnerView() const;
+    /** The window this one was opened from, which the window manager keeps it above: the owner view's
+        window when it is on the desktop, else the main window; null for the main window itself. */
+    XView* GetOwnerWindow() const;
 
     /** Stores the title; a window with a native title bar also gives it to its peer. */
     void SetTitle(const XString& title);
@@ -250,6 +253,8 @@ protected:
 
 private:
     void Initialise();
+    /** Names the owner window to the window system (a transient-for hint), when both have peers. */
+    void NameOwnerWindow();
     /** The window's size and the content view's bounds follow the insets and state. */
     void LayoutFrame();
     /** Fits the window to its content when the fit flag is set. */

@@ -5,6 +5,8 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/RegionsManager.h"
+#include "gui/GuiHelpers.h"
+#include "gui/XMainWindow.h"
 #include "gui/XPict.h"
 #include "gui/XStyle.h"
 #include "widgets/QM7Style.h"
@@ -79,8 +81,34 @@ void SubWindow::Show()
     }
     if (!isOnDesktop())
         Attach();
+    if (!placed)
+    {
+        placed = true;
+        if (!WasPositionRestored())
+            PlaceOverOpener();
+    }
     XPopupWindow::Show();
     SetWindowParam(1.0);
+}
+
+void SubWindow::PlaceOverOpener()
+{
+    XView* opener = GetOwnerWindow();
+    if (opener == nullptr)
+        return;
+    XRect frame = GetFrame();
+    if (auto* mainWindow = dynamic_cast<XMainWindow*>(opener))
+    {
+        // As a child of the main window: in its area, below its bars.
+        const XRect area = mainWindow->GetChildWindowArea();
+        frame = XRect(area.left, area.top, area.left + frame.Width(), area.top + frame.Height());
+    }
+    else
+    {
+        const juce::Rectangle<int> bounds = opener->getScreenBounds();
+        frame = CenterRectIn(frame, XRect(bounds.getX(), bounds.getY(), bounds.getRight(), bounds.getBottom()));
+    }
+    SetFrame(frame);
 }
 
 void SubWindow::Hide()

@@ -56,7 +56,8 @@ public:
 
     /** Builds the content on the first call (then marks the document clean and applies the lock
         mode), puts the window on the desktop when it is not, shows it in front and sets its
-        window-open parameter to 1. */
+        window-open parameter to 1. A window without a saved position opens over the window it was
+        opened from: in the main window's area below its bars, or centred on another window. */
     void Show() override;
     /** Hides the window and sets its window-open parameter to 0. */
     void Hide() override;
@@ -80,8 +81,11 @@ protected:
 private:
     /** Sets the window-open parameter, when the window has one, as a user change. */
     void SetWindowParam(double value);
+    void PlaceOverOpener();
 
     const int32_t windowParamId;
     XPict* background = nullptr; // child of the content view
     bool contentBuilt = false;
+    /** Set at the first show, when the window took its place. */
+    bool placed = false;
 };

@@ -13,9 +13,11 @@
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "gui/XCloseBox.h"
+#include "gui/XMainWindow.h"
 #include "gui/XMinimizeButton.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
+#include "platform/PlatformWindowOwner.h"
 #include "support/ParamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,49 @@ TEST_F(SubWindowTest, ClickingTheCloseBoxWithTheMouseHidesTheWindowAndClearsItsP
     mouse.Send(*close, centre, juce::ModifierKeys());
     EXPECT_TRUE(ViewTest::PumpUntil([&] { return !window.isVisible(); }, WindowTest::kWaitMs));
     EXPECT_EQ(windowParam->GetValue(), 0.0);
+}
+
+TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfIt)
+{
+    // The main window keeps a band at its top for its bars.
+    constexpr int32_t kBarsHeight = 60;
+    class MainWithBars final : public XMainWindow
+    {
+    public:
+        MainWithBars() : XMainWindow(XRect(120, 140, 1144, 908), "Main") {}
+        XRect GetChildWindowArea() const override
+        {
+            XRect area = XMainWindow::GetChildWindowArea();
+            area.top += kBarsHeight;
+            return area;
+        }
+    };
+    MainWithBars main;
+    main.Attach();
+    main.Show();
+    ASSERT_TRUE(ViewTest::PumpUntil([&] { return main.isShowing(); }, WindowTest::kWaitMs));
+    auto* editor = new TestWindow();
+    main.AddChild(editor); // the application makes every editor window a child of its main window
+    ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
+    const juce::Rectangle<int> area = main.getScreenBounds().withTrimmedTop(kBarsHeight);
+    EXPECT_EQ(editor->getScreenPosition(), area.getTopLeft()) << "below the bars, not over them";
+
+    // A window opened from the editor window (built with its content) is centred on it, and the
+    // window manager keeps it above its opener.
+    auto* opened = new TestWindow();
+    editor->AddChild(opened);
+    ASSERT_TRUE(WindowTest::ShowOnScreen(*opened));
+    EXPECT_EQ(opened->getScreenBounds().getCentre(), editor->getScreenBounds().getCentre());
+    EXPECT_EQ(PlatformWindowOwner::GetOwner(opened->getPeer()->getNativeHandle()),
+              editor->getPeer()->getNativeHandle());
+    EXPECT_EQ(PlatformWindowOwner::GetOwner(editor->getPeer()->getNativeHandle()),
+              main.getPeer()->getNativeHandle());
+
+    // Moved by the user, a window opens where it was left.
+    editor->Hide();
+    editor->SetFrame(XRect(300, 320, 300 + editor->getWidth(), 320 + editor->getHeight()));
+    ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
+    EXPECT_EQ(editor->getScreenPosition(), juce::Point<int>(300, 320));
 }
 
 TEST_F(SubWindowTest, TheImagesAWindowNamesAreFoundInTheSkinAndAMissingOneIsLogged)
