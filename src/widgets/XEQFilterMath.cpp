@@ -596,14 +596,22 @@ void XEQFilterMath::ComputeColumnTerms(XEQColumnTerms& columns, const XEQRowGeom
     columns.sampleRate = geometry.sampleRate;
     const auto count = static_cast<size_t>(ClampedWidth(geometry.width));
     columns.frequencies.resize(count);
-    columns.terms.resize(count);
     ComputeColumnFrequencies(columns.frequencies.data(), geometry.width, geometry.upperFrequency,
                              geometry.sampleRate);
-    for (size_t column = 0; column < count; ++column)
+    const auto active = static_cast<size_t>(
+        std::find(columns.frequencies.begin(), columns.frequencies.end(), 0.0f) - columns.frequencies.begin());
+    columns.activeColumns = static_cast<int>(active);
+    columns.cos1.resize(active);
+    columns.sin1.resize(active);
+    columns.cos2.resize(active);
+    columns.sin2.resize(active);
+    for (size_t column = 0; column < active; ++column)
     {
-        const float frequency = columns.frequencies[column];
-        columns.terms[column] =
-            frequency == 0.0f ? XEQColumnTerm() : TermsAt(kTwoPiDouble * frequency / geometry.sampleRate);
+        const XEQColumnTerm terms = TermsAt(kTwoPiDouble * columns.frequencies[column] / geometry.sampleRate);
+        columns.cos1[column] = terms.cos1;
+        columns.sin1[column] = terms.sin1;
+        columns.cos2[column] = terms.cos2;
+        columns.sin2[column] = terms.sin2;
     }
 }
 
@@ -615,29 +623,104 @@ int XEQFilterMath::ComputeColumnLevels(float* levels, const XEQBandSettings& set
     return ComputeColumnLevels(levels, settings, columns);
 }
 
+// A row's levels are taken a step at a time over all of its columns, each step a plain loop of
+// independent columns that the compiler evaluates several at a time (this file is built with loop
+// vectorisation and without errno from sqrt, see CMakeLists.txt): the ratios |A| / |B|, their logarithms,
+// the levels in dB, the carry over columns where the magnitude cannot be taken, the rounding. Every value
+// comes out exactly as SectionLevel gives it column by column; only the order of the work differs.
+
+namespace
+{
+/** |A| / |B| of one section at each column below half the sample rate. Where the magnitude cannot be
+    taken (|B| = 0, |A| = 0, a value that is not a number) the ratio is not finite or not above 0. */
+void SectionRatios(const double a[3], const double b[3], const XEQColumnTerms& columns, double* ratios)
+{
+    const double a0 = a[0];
+    const double a1 = a[1];
+    const double a2 = a[2];
+    const double b0 = b[0];
+    const double b1 = b[1];
+    const double b2 = b[2];
+    const double* cos1 = columns.cos1.data();
+    const double* sin1 = columns.sin1.data();
+    const double* cos2 = columns.cos2.data();
+    const double* sin2 = columns.sin2.data();
+    for (int column = 0; column < columns.activeColumns; ++column)
+    {
+        const double aRe = a0 + a1 * cos1[column] + a2 * cos2[column];
+        const double aIm = -(a1 * sin1[column] + a2 * sin2[column]);
+        const double bRe = b0 + b1 * cos1[column] + b2 * cos2[column];
+        const double bIm = -(b1 * sin1[column] + b2 * sin2[column]);
+        const double productRe = bRe * aRe + bIm * aIm;
+        const double productIm = bRe * aIm - bIm * aRe;
+        const double bNormSquared = bRe * bRe + bIm * bIm;
+        ratios[column] = std::sqrt(productRe * productRe + productIm * productIm) / bNormSquared;
+    }
+}
+
+/** Each ratio becomes its natural logarithm, or NaN where it cannot be taken; whether every column's
+    could. A ratio of exactly 1 (a flat section) is 0 without the call. */
+bool TakeLogarithms(double* values, int count)
+{
+    bool allTaken = true;
+    for (int column = 0; column < count; ++column)
+    {
+        double& value = values[column];
+        if (value == 1.0)
+            value = 0.0;
+        else if (value > 0.0 && std::isfinite(value))
+            value = std::log(value);
+        else
+        {
+            value = std::numeric_limits<double>::quiet_NaN();
+            allTaken = false;
+        }
+    }
+    return allTaken;
+}
+
+/** A column whose level is NaN repeats the level before it (0 before the first). */
+void CarryOverMissingLevels(float* levels, int count)
+{
+    float carried = 0.0f;
+    for (int column = 0; column < count; ++column)
+    {
+        const float level = levels[column];
+        carried = std::isnan(level) ? carried : level;
+        levels[column] = carried;
+    }
+}
+} // namespace
+
 int XEQFilterMath::ComputeColumnLevels(float* levels, const XEQBandSettings& settings,
                                        const XEQColumnTerms& columns)
 {
     const int count = static_cast<int>(columns.frequencies.size());
+    const int active = columns.activeColumns;
     const BandSections sections = ComputeBandSections(settings, columns.sampleRate);
-    float carried[2] = {0.0f, 0.0f};
-    for (int column = 0; column < count; ++column)
+    std::array<double, kRowLength> logarithms;
+    std::array<float, kRowLength> sectionLevels;
+    for (int section = 0; section < sections.count; ++section)
     {
-        if (columns.frequencies[static_cast<size_t>(column)] == 0.0f)
+        SectionRatios(sections.a[section], sections.b[section], columns, logarithms.data());
+        const bool allTaken = TakeLogarithms(logarithms.data(), active);
+        for (int column = 0; column < active; ++column)
+            sectionLevels[static_cast<size_t>(column)] =
+                static_cast<float>(20.0 * logarithms[static_cast<size_t>(column)] / std::log(10.0));
+        if (!allTaken)
+            CarryOverMissingLevels(sectionLevels.data(), active);
+        if (section == 0)
         {
-            levels[column] = 0.0f;
-            continue;
+            for (int column = 0; column < active; ++column)
+                levels[column] = RoundColumnLevel(sectionLevels[static_cast<size_t>(column)]);
         }
-        const XEQColumnTerm& terms = columns.terms[static_cast<size_t>(column)];
-        float total = 0.0f;
-        for (int section = 0; section < sections.count; ++section)
+        else
         {
-            SectionLevel(sections.a[section], sections.b[section], terms, carried[section]);
-            const float rounded = RoundColumnLevel(carried[section]);
-            total = section == 0 ? rounded : total + rounded;
+            for (int column = 0; column < active; ++column)
+                levels[column] = levels[column] + RoundColumnLevel(sectionLevels[static_cast<size_t>(column)]);
         }
-        levels[column] = total;
     }
+    std::fill(levels + active, levels + count, 0.0f);
     return count;
 }
 

@@ -56,7 +56,8 @@ struct XEQColumnTerm
 };
 
 /** The columns of a row on one axis (width, right end, sample rate): each column's frequency and the
-    terms of its angle, computed once and shared by every band drawn on that axis. */
+    terms of its angle, computed once and shared by every band drawn on that axis. The terms are held
+    term by term, column after column, so that many columns are evaluated together. */
 struct XEQColumnTerms
 {
     /** The axis the terms were computed for; a width of -1 until the first computation. */
@@ -66,7 +67,13 @@ struct XEQColumnTerms
     /** One entry per column (XEQFilterMath::ClampedWidth(width)); a frequency of 0 marks a column at
         or above half the sample rate, which has no terms. */
     std::vector<float> frequencies;
-    std::vector<XEQColumnTerm> terms;
+    /** The columns below half the sample rate: always the first ones. */
+    int activeColumns = 0;
+    /** cos w, sin w, cos 2w and sin 2w of each active column. */
+    std::vector<double> cos1;
+    std::vector<double> sin1;
+    std::vector<double> cos2;
+    std::vector<double> sin2;
 
     /** Whether these are the terms of the geometry's axis (height and display range do not matter). */
     bool IsFor(const XEQRowGeometry& geometry) const

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -384,5 +385,87 @@ TEST(XEQFilterMath, DegenerateAndRandomSettingsGiveRowsWithoutFault)
                   static_cast<int>(exact.size()));
         float level = 0.0f;
         XEQFilterMath::BandLevelAt(settings, kSampleRate, frequency(random), level);
+    }
+}
+
+namespace
+{
+/** A row's levels as SectionLevel gives them, one column at a time: per section the level of the column,
+    or the section's level before it where it cannot be taken, rounded; the sections added. The rows drawn
+    must be exactly these, whatever order the work is done in. */
+std::vector<float> ColumnByColumnLevels(const XEQBandSettings& settings, const XEQRowGeometry& geometry)
+{
+    XEQBiquad biquad;
+    XEQCascade cascade;
+    XEQFilterMath::ComputeBandCoefficients(settings, geometry.sampleRate, biquad, cascade);
+    double a[2][3] = {{biquad.a0, biquad.a1, biquad.a2}};
+    double b[2][3] = {{biquad.b0, biquad.b1, biquad.b2}};
+    int sections = 1;
+    if (XEQFilterMath::IsCascadeFilterType(settings.type))
+    {
+        std::copy(&cascade.a[0][0], &cascade.a[0][0] + 6, &a[0][0]);
+        std::copy(&cascade.b[0][0], &cascade.b[0][0] + 6, &b[0][0]);
+        sections = 2;
+    }
+    std::vector<float> frequencies(static_cast<size_t>(XEQFilterMath::ClampedWidth(geometry.width)));
+    XEQFilterMath::ComputeColumnFrequencies(frequencies.data(), geometry.width, geometry.upperFrequency,
+                                            geometry.sampleRate);
+    std::vector<float> levels(frequencies.size(), 0.0f);
+    float carried[2] = {0.0f, 0.0f};
+    for (size_t column = 0; column < frequencies.size() && frequencies[column] != 0.0f; ++column)
+    {
+        const double w = 2.0 * M_PI * frequencies[column] / geometry.sampleRate;
+        for (int section = 0; section < sections; ++section)
+        {
+            XEQFilterMath::SectionLevel(a[section], b[section], w, carried[section]);
+            const float rounded = (carried[section] * 1000 + 0.5f) / 1000;
+            levels[column] = section == 0 ? rounded : levels[column] + rounded;
+        }
+    }
+    return levels;
+}
+} // namespace
+
+TEST(XEQFilterMath, RowsAreExactlyTheColumnByColumnComputation)
+{
+    std::mt19937 random(1026);
+    std::uniform_int_distribution<int> type(-1, 31);
+    std::uniform_real_distribution<float> gain(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> logFrequency(std::log(10.0f), std::log(30000.0f));
+    std::uniform_real_distribution<float> q(0.1f, 25.0f);
+    const float degenerate[] = {0.0f, -1.0f, NAN, INFINITY, 1e30f, 1e-30f, 24000.0f};
+    const XEQRowGeometry views[] = {Geometry(1024, 300, 24.0, 20000.0f), Geometry(598, 63, 24.0, 20000.0f),
+                                    Geometry(1026, 500, 6.0, 24000.0f), Geometry(1300, 300, 20.0, 20000.0f),
+                                    Geometry(5, 5, 20.0, 20000.0f)};
+    std::vector<float> levels(XEQFilterMath::kRowLength);
+    std::vector<int16_t> row(XEQFilterMath::kRowLength);
+    for (const XEQRowGeometry& view : views)
+    {
+        XEQColumnTerms columns;
+        XEQFilterMath::ComputeColumnTerms(columns, view);
+        const float pixelsPerDb = XEQFilterMath::PixelsPerDb(view.height, view.displayRange);
+        for (int trial = 0; trial < 3000; ++trial)
+        {
+            XEQBandSettings settings =
+                Band(type(random), trial % 5 == 0 ? 0.0f : gain(random), std::exp(logFrequency(random)), q(random));
+            if (trial % 40 == 7)
+            {
+                const float value = degenerate[static_cast<size_t>(trial / 40) % std::size(degenerate)];
+                (trial % 3 == 0 ? settings.q : trial % 3 == 1 ? settings.frequency : settings.gain) = value;
+            }
+            const std::vector<float> expected = ColumnByColumnLevels(settings, view);
+            const int count = XEQFilterMath::ComputeColumnLevels(levels.data(), settings, columns);
+            XEQFilterMath::ComputeResponseRow(row.data(), settings, view, columns);
+            ASSERT_EQ(count, static_cast<int>(expected.size()));
+            for (int column = 0; column < count; ++column)
+            {
+                const float want = expected[static_cast<size_t>(column)];
+                // Bit for bit: a NaN level is the same NaN.
+                ASSERT_EQ(std::memcmp(&levels[static_cast<size_t>(column)], &want, sizeof want), 0)
+                    << "type " << settings.type << " gain " << settings.gain << " f " << settings.frequency
+                    << " q " << settings.q << " width " << view.width << " column " << column;
+                ASSERT_EQ(row[static_cast<size_t>(column)], XEQFilterMath::ToPixelOffset(want * pixelsPerDb));
+            }
+        }
     }
 }
