@@ -1166,7 +1166,8 @@ void XView::StartPendingTimers()
 void XView::ForgetPendingTimer(int32_t timerId)
 {
     pendingTimers.erase(std::remove_if(pendingTimers.begin(), pendingTimers.end(),
-                                       [timerId](const PendingTimer& timer) { return timer.timerId == timerId; }),
+                                       [timerId](const PendingTimer& timer)
+                                       { return timer.timerId == timerId; }),
                         pendingTimers.end());
 }
 

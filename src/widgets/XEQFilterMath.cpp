@@ -598,8 +598,9 @@ void XEQFilterMath::ComputeColumnTerms(XEQColumnTerms& columns, const XEQRowGeom
     columns.frequencies.resize(count);
     ComputeColumnFrequencies(columns.frequencies.data(), geometry.width, geometry.upperFrequency,
                              geometry.sampleRate);
-    const auto active = static_cast<size_t>(
-        std::find(columns.frequencies.begin(), columns.frequencies.end(), 0.0f) - columns.frequencies.begin());
+    const auto active =
+        static_cast<size_t>(std::find(columns.frequencies.begin(), columns.frequencies.end(), 0.0f) -
+                            columns.frequencies.begin());
     columns.activeColumns = static_cast<int>(active);
     columns.cos1.resize(active);
     columns.sin1.resize(active);
@@ -717,7 +718,8 @@ int XEQFilterMath::ComputeColumnLevels(float* levels, const XEQBandSettings& set
         else
         {
             for (int column = 0; column < active; ++column)
-                levels[column] = levels[column] + RoundColumnLevel(sectionLevels[static_cast<size_t>(column)]);
+                levels[column] =
+                    levels[column] + RoundColumnLevel(sectionLevels[static_cast<size_t>(column)]);
         }
     }
     std::fill(levels + active, levels + count, 0.0f);

@@ -44,7 +44,8 @@ public:
     static constexpr uint32_t kEntryRefusedMessage = FourCharCode("rfsd");
     static constexpr const char* kEntryRefusedTitle = "Invalid Entry";
     /** The entry, then the value the field keeps. */
-    static constexpr const char* kEntryRefusedFormat = "The entry \"%s\" is not a number. The value stays %s.";
+    static constexpr const char* kEntryRefusedFormat =
+        "The entry \"%s\" is not a number. The value stays %s.";
 
     XTextEditView();
     explicit XTextEditView(const XRect& frame);

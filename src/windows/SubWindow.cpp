@@ -106,7 +106,8 @@ void SubWindow::PlaceOverOpener()
     else
     {
         const juce::Rectangle<int> bounds = opener->getScreenBounds();
-        frame = CenterRectIn(frame, XRect(bounds.getX(), bounds.getY(), bounds.getRight(), bounds.getBottom()));
+        frame =
+            CenterRectIn(frame, XRect(bounds.getX(), bounds.getY(), bounds.getRight(), bounds.getBottom()));
     }
     SetFrame(frame);
 }

@@ -174,7 +174,12 @@ bool E2EWorld::StartDisplay(std::string& error)
 bool E2EWorld::UnitPipesExist() const
 {
     const std::string unitFolder = folder.Child("usb") + "/" + kUnitName;
-    return IsFifo(unitFolder + "/PIPE00") && IsFifo(unitFolder + "/PIPE01");
+    return IsFifo(unitFolder + "/PIPE00") && IsFifo(UnitToEditorPipe());
+}
+
+std::string E2EWorld::UnitToEditorPipe() const
+{
+    return folder.Child("usb") + "/" + kUnitName + "/PIPE01";
 }
 
 bool E2EWorld::StartUnit(const std::vector<std::string>& options, std::string& error)

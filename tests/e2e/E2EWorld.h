@@ -71,6 +71,8 @@ public:
     const std::string& Folder() const { return folder.Path(); }
     /** The editor's settings folder (XDG_CONFIG_HOME). */
     std::string ConfigFolder() const { return folder.Child("cfg"); }
+    /** The unit's pipe from the unit to the editor (PIPE01), which the editor reads. */
+    std::string UnitToEditorPipe() const;
 
 private:
     std::map<std::string, std::string> Environment() const;

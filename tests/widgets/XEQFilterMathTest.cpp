@@ -446,8 +446,8 @@ TEST(XEQFilterMath, RowsAreExactlyTheColumnByColumnComputation)
         const float pixelsPerDb = XEQFilterMath::PixelsPerDb(view.height, view.displayRange);
         for (int trial = 0; trial < 3000; ++trial)
         {
-            XEQBandSettings settings =
-                Band(type(random), trial % 5 == 0 ? 0.0f : gain(random), std::exp(logFrequency(random)), q(random));
+            XEQBandSettings settings = Band(type(random), trial % 5 == 0 ? 0.0f : gain(random),
+                                            std::exp(logFrequency(random)), q(random));
             if (trial % 40 == 7)
             {
                 const float value = degenerate[static_cast<size_t>(trial / 40) % std::size(degenerate)];

@@ -1,0 +1,724 @@
+// The editor windows as a user sees them: graphs that follow their values, windows that open where the
+// user looks, the configuration's LEDs, the contacts' state, value fields, the preset lock, and only
+// values the unit takes on the wire. The unit's own reports are played by writing its frames into the
+// pipe the editor reads.
+
+#include "e2e/E2ECase.h"
+#include "e2e/E2EMainWindow.h"
+#include "e2e/E2EMenus.h"
+
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kTimeScale = 4;
+/** Pixels two pictures of one state may differ by (none are expected; a margin for the text's
+    antialiasing). */
+constexpr int kSamePicture = 8;
+/** Pixels that make a changed curve: a curve moves many columns. */
+constexpr int kChangedPicture = 100;
+/** How long a picture stays the same before it counts as settled. */
+constexpr int kSettleMs = 300;
+
+constexpr const char* kOutputEqTitle = "Output Parametric Eq";
+constexpr const char* kCrossoverTitle = "Crossover";
+constexpr const char* kGraphicEqTitle = "Input Graphic Eq";
+constexpr const char* kInputEqTitle = "INPUT PARAMETRIC EQ";
+constexpr const char* kInputLinkingTitle = "Input Linking";
+constexpr const char* kOverviewTitle = "SYSTEM OVERVIEW";
+constexpr const char* kConfigurationTitle = "Configuration";
+constexpr const char* kContactClosureTitle = "Contact Closure";
+constexpr const char* kPresetsTitle = "Presets";
+constexpr const char* kEqFlatTitle = "EQ Flat";
+constexpr const char* kConfigurationChangeTitle = "configuration change";
+constexpr const char* kInvalidEntryTitle = "Invalid Entry";
+
+/** A rectangle in a window's content (below its 30-pixel title bar, inside its 1-pixel frame), as the
+    windows' code lays them out. */
+struct Area
+{
+    int left;
+    int top;
+    int width;
+    int height;
+
+    int CentreX() const { return left + width / 2; }
+    int CentreY() const { return top + height / 2; }
+};
+
+int ScreenX(const E2EWindows::Window& window, int x)
+{
+    return window.x + E2EDialogs::kFrameInset + x;
+}
+int ScreenY(const E2EWindows::Window& window, int y)
+{
+    return window.y + E2EDialogs::kTitleBarHeight + y;
+}
+
+// The output parametric EQ window. Its graph lies at 41, 58 .. 779, 370; the curve is drawn inside
+// it, 2 pixels in, centred on 0 dB; balls lie on the 20 Hz .. 20 kHz axis.
+constexpr Area kOutputGraph{43, 60, 734, 308};
+constexpr Area kEqFlatButton{676, 9, 116, 28};
+/** Tab of output o (0-based): 87 pixels apart. */
+constexpr Area OutputTab(int output)
+{
+    return Area{16 + 87 * output, 18, 85, 25};
+}
+/** Band b's (0-based) value box of the gain, and its band button, in the band panels below the graph. */
+constexpr Area GainBox(int band)
+{
+    return Area{15 + 155 * band + 17, 398 + 63, 122, 18};
+}
+constexpr Area BandButton(int band)
+{
+    return Area{15 + 155 * band + 2, 398 + 2, 120, 16};
+}
+
+/** Where the ball of a band at the frequency and 0 dB lies in a graph's inner rectangle. */
+int AxisX(const Area& graph, double hz)
+{
+    return graph.left + 1 + static_cast<int>(graph.width * std::log(hz / 20.0) / std::log(1000.0));
+}
+
+// The crossover window: its graph at 33, 10 .. 793, 200, and one strip per output 131 pixels apart.
+constexpr Area kCrossoverGraph{33, 10, 760, 190};
+constexpr int kStripPitch = 131;
+constexpr Area CrossoverGain(int output)
+{
+    return Area{13 + kStripPitch * output + 7, 229 + 198, 29, 11};
+}
+constexpr Area CrossoverHighPass(int output)
+{
+    return Area{13 + kStripPitch * output + 46, 229 + 95, 84, 19};
+}
+/** The middle of the colour block that names the output's colour. */
+constexpr Area ColourBlock(int output)
+{
+    return Area{13 + kStripPitch * output + 9, 229 + 9, 2, 2};
+}
+
+// The system overview: the curve of input A's graphic EQ block (the block at 163, 440, its curve 6 pixels
+// in).
+constexpr Area kOverviewInputGeqA{163 + 6, 440 + 6, 60, 36};
+/** Pixels that make a changed miniature curve. */
+constexpr int kChangedMiniature = 10;
+
+// The input graphic EQ window: its graph at 38, 54 .. 778, 366.
+constexpr Area kGraphicGraph{40, 56, 736, 308};
+constexpr Area kInputTabs[2] = {{20, 16, 115, 25}, {140, 16, 115, 25}};
+
+// The input parametric EQ window: its graph as the output EQ's, the inputs' tabs as the graphic EQ's,
+// the link button right of them.
+constexpr Area kInputGraph = kOutputGraph;
+constexpr Area kLinkButton{274, 16, 90, 24};
+
+// The configuration window: the configuration drop-down and the LED of output i (0-based), led j.
+constexpr Area kConfigurationDropDown{187, 60, 149, 25};
+constexpr Area ConfigLed(int output, int led)
+{
+    return Area{716 + 17 * led + 3, 65 + 34 * (5 - output) + 3, 6, 6};
+}
+constexpr int kConfigurations = 7;
+/** How long the LEDs must hold after the unit was asked for every value. */
+constexpr int kLedsHoldMs = 1500;
+
+// The contact closure window: contact i's state lamp.
+constexpr Area ContactLamp(int contact)
+{
+    return Area{151 + 4, 93 + 29 * contact + 4, 10, 10};
+}
+
+// The presets window: the lock cell of the first preset (U01, the current one).
+constexpr Area kFirstPresetLock{25, 22, 27, 25};
+
+constexpr uint8_t kFrameHeaderBytes = 12;
+constexpr uint8_t kProtocolVersion = 3;
+
+/** The unit's values this case plays, on the wire. */
+namespace Wire
+{
+constexpr int kContactsValue = 16;
+constexpr int kConfigLeds = 63;
+constexpr int kInputBase = 64;
+constexpr int kInputStride = 98;
+constexpr int kOutputBase = 260;
+constexpr int kOutputStride = 52;
+constexpr int kInputPeqGain1 = 11; // the high pass's; band k's is 11 + k
+constexpr int kInputGeqGain1 = 62;
+constexpr int kInputPeqBypass = 61;
+constexpr int kOutputBandGain1 = 17;
+constexpr int kOutputLinkedChannel = 11;
+constexpr int kOutputEqBypass = 42;
+
+constexpr int Input(int input, int id)
+{
+    return kInputBase + kInputStride * input + id;
+}
+constexpr int Output(int output, int id)
+{
+    return kOutputBase + kOutputStride * output + id;
+}
+} // namespace Wire
+
+/** The case base: the world started and connected, the unit's reports, pictures of window areas. */
+class EditorWindowsRedraw : public E2ECase
+{
+protected:
+    std::optional<E2EWindows::Window> Start()
+    {
+        World().SetTimeScale(kTimeScale);
+        return StartConnected(kTakeUnitsData);
+    }
+
+    /** Opens a window by its key, pressed in the main window. */
+    std::optional<E2EWindows::Window> Open(const E2EWindows::Window& main, const char* key, const char* title)
+    {
+        if (!KeyTo(main, key))
+            return std::nullopt;
+        return WaitForWindow(title, kActMs);
+    }
+
+    /** Moves the pointer off every window, so that nothing it hovers shows in a picture. */
+    void Park() { World().Input().MoveTo(E2EWorld::kScreenWidth - 2, E2EWorld::kScreenHeight - 2); }
+
+    void Click(const E2EWindows::Window& window, const Area& area)
+    {
+        World().Input().Click(ScreenX(window, area.CentreX()), ScreenY(window, area.CentreY()));
+        Park();
+    }
+
+    juce::Image Picture(const E2EWindows::Window& window, const Area& area)
+    {
+        return World().Screen().Grab(ScreenX(window, area.left), ScreenY(window, area.top), area.width,
+                                     area.height);
+    }
+
+    /** The area's picture once it holds still (a look that was changing is done). */
+    juce::Image Settled(const E2EWindows::Window& window, const Area& area)
+    {
+        return WaitUntilSteady([&] { return Picture(window, area); }, kSettleMs);
+    }
+
+    /** Waits until the area shows the picture again. */
+    bool WaitForPicture(const E2EWindows::Window& window, const Area& area, const juce::Image& picture)
+    {
+        return E2EPoll::Until(
+            [&] { return E2EScreenshot::CountDifferentPixels(Picture(window, area), picture) <= kSamePicture; },
+            kActMs);
+    }
+
+    /** Waits until the area shows something else than the picture. */
+    bool WaitForChange(const E2EWindows::Window& window, const Area& area, const juce::Image& picture)
+    {
+        return E2EPoll::Until(
+            [&]
+            { return E2EScreenshot::CountDifferentPixels(Picture(window, area), picture) > kChangedPicture; },
+            kActMs);
+    }
+
+    /** The unit reports one value (command 5): what the unit sends when its value changes. */
+    void Report(int wireId, bool isFloat, double value)
+    {
+        // The payload: the wire id, the kind, the value's 4 bytes and the flags.
+        std::vector<uint8_t> payload{static_cast<uint8_t>(wireId & 0xFF), static_cast<uint8_t>(wireId >> 8),
+                                     static_cast<uint8_t>(isFloat ? 1 : 0)};
+        const float floatValue = static_cast<float>(value);
+        const int32_t intValue = static_cast<int32_t>(value);
+        const auto* bytes = isFloat ? reinterpret_cast<const uint8_t*>(&floatValue)
+                                    : reinterpret_cast<const uint8_t*>(&intValue);
+        payload.insert(payload.end(), bytes, bytes + 4);
+        payload.push_back(0);
+        // The frame: the magic, its whole length (4 bytes), the version, 0, the command and the
+        // payload's length, then the payload.
+        std::vector<uint8_t> frame{0xBB, 0x00, 0xAA, 0xFF, static_cast<uint8_t>(kFrameHeaderBytes + payload.size())};
+        frame.insert(frame.end(), {0, 0, 0, kProtocolVersion, 0, E2EUnitLog::kSetParameterCommand,
+                                   static_cast<uint8_t>(payload.size())});
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        // One write of a whole frame, smaller than the pipe's atomic size: it never mixes with the
+        // unit's own.
+        const int pipe = open(World().UnitToEditorPipe().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(pipe, 0) << "the editor does not read the unit's pipe";
+        EXPECT_EQ(write(pipe, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+        close(pipe);
+    }
+
+    /** The set-parameter frames the editor sent from the mark on, with the value of each. */
+    std::vector<E2EUnitLog::Frame> SentSince(size_t mark)
+    {
+        std::vector<E2EUnitLog::Frame> sent;
+        const std::vector<E2EUnitLog::Frame> received = World().UnitLog().Received();
+        for (size_t index = mark; index < received.size(); ++index)
+            if (received[index].command == E2EUnitLog::kSetParameterCommand)
+                sent.push_back(received[index]);
+        return sent;
+    }
+    size_t Mark() { return World().UnitLog().Received().size(); }
+
+    /** Waits until the editor sent the wire id (from the mark on); its last value's 4 bytes. */
+    std::optional<std::vector<uint8_t>> WaitForSent(size_t mark, int wireId)
+    {
+        std::optional<std::vector<uint8_t>> value;
+        E2EPoll::Until(
+            [&]
+            {
+                for (const E2EUnitLog::Frame& frame : SentSince(mark))
+                    if (frame.WireId() == wireId && frame.payload.size() >= 7)
+                        value = std::vector<uint8_t>(frame.payload.begin() + 3, frame.payload.begin() + 7);
+                return value.has_value();
+            },
+            kActMs);
+        return value;
+    }
+
+    /** Types into a value box: clicks it, selects its text, types and presses Return. */
+    void TypeInto(const E2EWindows::Window& window, const Area& box, const std::string& text)
+    {
+        World().Input().Click(ScreenX(window, box.CentreX()), ScreenY(window, box.CentreY()));
+        World().Input().Key("ctrl+a");
+        World().Input().Type(text);
+        World().Input().Key("Return");
+        Park();
+    }
+};
+
+std::vector<uint8_t> FloatBytes(float value)
+{
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+
+std::vector<uint8_t> IntBytes(int32_t value)
+{
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+} // namespace
+
+TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTheTabs)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    auto eq = Open(*main, "F8", kOutputEqTitle);
+    ASSERT_TRUE(eq);
+    Park();
+    // Every gain of every output is 0 dB: the flat picture of output 1, then of output 2.
+    const juce::Image flat1 = Picture(*eq, kOutputGraph);
+    Click(*eq, OutputTab(1));
+    ASSERT_TRUE(WaitForChange(*eq, kOutputGraph, flat1)) << "output 2 has a colour of its own";
+    const juce::Image flat2 = Picture(*eq, kOutputGraph);
+    Click(*eq, OutputTab(0));
+    ASSERT_TRUE(WaitForPicture(*eq, kOutputGraph, flat1));
+
+    // A drag of band 3's ball (400 Hz) upwards.
+    const int ballX = ScreenX(*eq, AxisX(kOutputGraph, 400));
+    const int ballY = ScreenY(*eq, kOutputGraph.CentreY());
+    World().Input().Drag(ballX, ballY, ballX, ballY - 100);
+    Park();
+    EXPECT_TRUE(WaitForChange(*eq, kOutputGraph, flat1)) << "the drag moved no curve";
+    Shot("dragged");
+
+    // EQ Flat sets every gain to 0: the flat picture again (band 1 focused as at the start).
+    Click(*eq, kEqFlatButton);
+    ASSERT_TRUE(ClickDialogButton(kEqFlatTitle, E2EDialogs::kOkCancelOk, kActMs));
+    Click(*eq, BandButton(0));
+    EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, flat1)) << "a bump stayed after EQ Flat";
+    Shot("flat");
+
+    // A typed gain, and EQ Flat again.
+    TypeInto(*eq, GainBox(1), "9");
+    EXPECT_TRUE(WaitForChange(*eq, kOutputGraph, flat1)) << "the typed gain moved no curve";
+    Click(*eq, kEqFlatButton);
+    ASSERT_TRUE(ClickDialogButton(kEqFlatTitle, E2EDialogs::kOkCancelOk, kActMs));
+    Click(*eq, BandButton(0));
+    EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, flat1));
+
+    // The unit reports band 4 of output 1 at -12 dB.
+    Report(Wire::Output(0, Wire::kOutputBandGain1 + 3), true, -12.0);
+    ASSERT_TRUE(WaitForChange(*eq, kOutputGraph, flat1)) << "the unit's gain moved no curve";
+    const juce::Image dip1 = Picture(*eq, kOutputGraph);
+    Shot("unit-report");
+
+    // Each tab shows its own output's curve.
+    Click(*eq, OutputTab(1));
+    EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, flat2)) << "output 2 shows output 1's curve";
+    Shot("output-2");
+    Click(*eq, OutputTab(0));
+    EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, dip1));
+
+    Report(Wire::Output(0, Wire::kOutputBandGain1 + 3), true, 0.0);
+    EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, flat1)) << "the unit's flat gain left a dip";
+}
+
+TEST_F(EditorWindowsRedraw, TheCrossoverShowsEachOutputsCurveInItsColourAndFollowsItsFilters)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    auto crossover = Open(*main, "F7", kCrossoverTitle);
+    ASSERT_TRUE(crossover);
+    Park();
+    // Every output is off (its gain at the bottom, its curve below the graph): the user gives each
+    // a level of its own, 3 dB apart, so that the six curves lie apart.
+    for (int output = 0; output < 6; ++output)
+        TypeInto(*crossover, CrossoverGain(output), std::to_string(-3 * output));
+
+    const auto countColours = [&](const E2EWindows::Window& window)
+    {
+        std::vector<int> counts;
+        const juce::Image graph = Picture(window, kCrossoverGraph);
+        for (int output = 0; output < 6; ++output)
+        {
+            const juce::Image block = Picture(window, ColourBlock(output));
+            counts.push_back(block.isValid() ? E2EScreenshot::CountPixelsNear(graph, block.getPixelAt(0, 0), 6) : 0);
+        }
+        return counts;
+    };
+    const auto everyCurveShows = [&](const E2EWindows::Window& window)
+    {
+        const std::vector<int> counts = countColours(window);
+        return std::all_of(counts.begin(), counts.end(), [](int count) { return count > 50; });
+    };
+    EXPECT_TRUE(E2EPoll::Until([&] { return everyCurveShows(*crossover); }, kActMs))
+        << "curves of the outputs' colours found: " << ::testing::PrintToString(countColours(*crossover));
+    Shot("six-curves");
+
+    // Closed and opened again: the six curves show at once.
+    ASSERT_TRUE(KeyTo(*crossover, "F7"));
+    ASSERT_TRUE(WaitForNoWindow(kCrossoverTitle));
+    crossover = Open(*main, "F7", kCrossoverTitle);
+    ASSERT_TRUE(crossover);
+    Park();
+    EXPECT_TRUE(E2EPoll::Until([&] { return everyCurveShows(*crossover); }, kActMs));
+
+    // A filter typed in follows.
+    const juce::Image before = Picture(*crossover, kCrossoverGraph);
+    TypeInto(*crossover, CrossoverHighPass(2), "1000");
+    EXPECT_TRUE(WaitForChange(*crossover, kCrossoverGraph, before)) << "output 3's high pass moved no curve";
+    Shot("high-pass-moved");
+}
+
+TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontViewHidesNoCurve)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    auto overview = Open(*main, "F3", kOverviewTitle);
+    ASSERT_TRUE(overview);
+    Park();
+    const juce::Image overviewBefore = Picture(*overview, kOverviewInputGeqA);
+    // Input A's graphic band 16 (630 Hz) at +12 dB, as the unit reports it: its miniature follows.
+    const int band16 = Wire::Input(0, Wire::kInputGeqGain1 + 15);
+    Report(band16, true, 12.0);
+    EXPECT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            return E2EScreenshot::CountDifferentPixels(Picture(*overview, kOverviewInputGeqA), overviewBefore) >
+                   kChangedMiniature;
+        },
+        kActMs))
+        << "the overview's miniature stayed";
+    Shot("overview-boosted");
+    Report(band16, true, 0.0);
+    EXPECT_TRUE(WaitForPicture(*overview, kOverviewInputGeqA, overviewBefore));
+    ASSERT_TRUE(KeyTo(*overview, "F3"));
+    ASSERT_TRUE(WaitForNoWindow(kOverviewTitle));
+
+    auto graphic = Open(*main, "F5", kGraphicEqTitle);
+    ASSERT_TRUE(graphic);
+    Park();
+    const juce::Image flat = Picture(*graphic, kGraphicGraph);
+    Report(band16, true, 12.0);
+    ASSERT_TRUE(WaitForChange(*graphic, kGraphicGraph, flat)) << "the graphic EQ's curve stayed";
+    Shot("graphic-boosted");
+
+    // Input B lies behind, flat: at 630 Hz, where input A's curve rose, its curve shows on the 0 dB
+    // line, in its colour at 80 %. Its colour in front (full) is found with B selected.
+    const int column = ScreenX(*graphic, AxisX(kGraphicGraph, 630));
+    const int zeroDb = ScreenY(*graphic, kGraphicGraph.CentreY());
+    const auto mostColourful = [&]
+    {
+        const juce::Image strip = World().Screen().Grab(column, zeroDb - 1, 1, 3);
+        juce::Colour found;
+        for (int y = 0; y < strip.getHeight(); ++y)
+            if (strip.getPixelAt(0, y).getSaturation() > found.getSaturation())
+                found = strip.getPixelAt(0, y);
+        return found;
+    };
+    Click(*graphic, kInputTabs[1]);
+    juce::Colour inputB;
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            inputB = mostColourful();
+            return inputB.getSaturation() > 0.3f; // a curve's colour, not the grey line or the ground
+        },
+        kActMs));
+    Click(*graphic, kInputTabs[0]);
+    const juce::Colour behind = inputB.withBrightness(inputB.getBrightness() * 0.8f);
+    EXPECT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            const juce::Image strip = World().Screen().Grab(column, zeroDb - 1, 1, 3);
+            return E2EScreenshot::CountPixelsNear(strip, behind, 12) > 0;
+        },
+        kActMs))
+        << "input B's curve is hidden under input A's 0 dB line";
+    Shot("behind-curve");
+}
+
+TEST_F(EditorWindowsRedraw, TheInputEqShowsBallsOnlyOnTheSelectedInputAndItsLinkWindowOpensInFront)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    auto eq = Open(*main, "F4", kInputEqTitle);
+    ASSERT_TRUE(eq);
+    Park();
+    // Input A with a bump (band 3 at +9 dB as the unit reports it), input B selected in front.
+    Report(Wire::Input(0, Wire::kInputPeqGain1 + 3), true, 9.0);
+    Click(*eq, kInputTabs[1]);
+    const juce::Image bInFront = Settled(*eq, kInputGraph);
+    // Input A's EQ goes off and on as the unit reports it: its curve stays behind, without balls.
+    const int bypassA = Wire::Input(0, Wire::kInputPeqBypass);
+    Report(bypassA, false, 1);
+    EXPECT_TRUE(WaitForChange(*eq, kInputGraph, bInFront)) << "input A's curve did not dim while off";
+    Report(bypassA, false, 0);
+    EXPECT_TRUE(WaitForPicture(*eq, kInputGraph, bInFront)) << "input A's curve came to the front";
+    Shot("a-behind");
+
+    // The link button opens the input linking window in front of the EQ window, centred on it.
+    Click(*eq, kLinkButton);
+    const auto linking = WaitForWindow(kInputLinkingTitle, kActMs);
+    ASSERT_TRUE(linking);
+    const std::vector<std::string> titles = World().Windows().Titles();
+    const auto linkingAt = std::find(titles.begin(), titles.end(), kInputLinkingTitle);
+    const auto eqAt = std::find(titles.begin(), titles.end(), kInputEqTitle);
+    EXPECT_GT(linkingAt - titles.begin(), eqAt - titles.begin()) << "the link window lies behind";
+    EXPECT_NEAR(linking->CentreX(), eq->CentreX(), 2);
+    EXPECT_NEAR(linking->CentreY(), eq->CentreY(), 2);
+    // A click in the EQ window leaves the link window in front.
+    World().Input().Click(ScreenX(*eq, 700), ScreenY(*eq, 15));
+    Park();
+    EXPECT_TRUE(E2EPoll::Throughout(
+        [&]
+        {
+            const auto top = World().Windows().Topmost();
+            return top && top->title == kInputLinkingTitle;
+        },
+        1000));
+    Shot("link-window");
+}
+
+TEST_F(EditorWindowsRedraw, EditorWindowsOpenInTheMainWindowBelowItsToolbar)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    const struct
+    {
+        const char* key;
+        const char* title;
+    } windows[] = {{"F2", kConfigurationTitle}, {"F3", kOverviewTitle}, {"F4", kInputEqTitle},
+                   {"F7", kCrossoverTitle},     {"F8", kOutputEqTitle}, {"F10", "Limiters and Levels"}};
+    const int belowToolbar = main->y + E2EMainWindow::kMenuBarHeight + E2EMainWindow::kToolbarHeight;
+    for (const auto& window : windows)
+    {
+        SCOPED_TRACE(window.title);
+        const auto opened = Open(*main, window.key, window.title);
+        ASSERT_TRUE(opened);
+        EXPECT_GE(opened->y, belowToolbar) << "over the menu bar or the toolbar";
+        EXPECT_GE(opened->x, main->x);
+        EXPECT_LT(opened->x, main->x + main->width);
+        EXPECT_LT(opened->y, main->y + main->height);
+        Shot(window.key);
+        ASSERT_TRUE(KeyTo(*opened, window.key));
+        ASSERT_TRUE(WaitForNoWindow(window.title));
+    }
+}
+
+TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothingTheUnitRefuses)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    auto configuration = Open(*main, "F2", kConfigurationTitle);
+    ASSERT_TRUE(configuration);
+    Park();
+    // The LEDs of the configurations, outputs 1..6 from the lowest bits, four bits each (Sub, Lo, Mid,
+    // Hi): what a user expects to light.
+    const int32_t patterns[kConfigurations] = {0x082082, 0x861861, 0x008421, 0x084621, 0,
+                                               0xC60C61, 0x848421};
+    // The LED pictures while dark, all alike at the start (Free Configuration).
+    const juce::Image dark = Picture(*configuration, ConfigLed(0, 0));
+    const auto litMask = [&]
+    {
+        int32_t mask = 0;
+        for (int output = 0; output < 6; ++output)
+            for (int led = 0; led < 4; ++led)
+                if (E2EScreenshot::CountDifferentPixels(Picture(*configuration, ConfigLed(output, led)), dark) > 4)
+                    mask |= 1 << (led + 4 * output);
+        return mask;
+    };
+    ASSERT_EQ(litMask(), 0);
+
+    const size_t mark = Mark();
+    int requestsForAll = World().UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand);
+    // Each configuration in turn, Free Configuration (4) last but one, so that every choice changes
+    // the LEDs.
+    for (const int chosen : {1, 6, 0, 3, 2, 4, 5})
+    {
+        SCOPED_TRACE(chosen);
+        const size_t before = Mark();
+        Click(*configuration, kConfigurationDropDown);
+        const auto menu =
+            E2EMenus::WaitForMenuAt(World(), ScreenX(*configuration, kConfigurationDropDown.left),
+                                    ScreenY(*configuration, kConfigurationDropDown.top + kConfigurationDropDown.height));
+        ASSERT_TRUE(menu) << "the configurations' menu did not open";
+        E2EMenus::ChooseItem(World(), *menu, chosen, kConfigurations);
+        ASSERT_TRUE(AnswerDialog(kConfigurationChangeTitle, "y", kActMs));
+        Park();
+        const auto sent = WaitForSent(before, Wire::kConfigLeds);
+        EXPECT_TRUE(sent) << "the LEDs were not sent";
+        if (sent)
+        {
+            EXPECT_EQ(*sent, IntBytes(patterns[chosen]));
+        }
+        // The editor then asks the unit for every value: the LEDs stay as the unit now has them.
+        EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, ++requestsForAll, kActMs));
+        EXPECT_TRUE(E2EPoll::Until([&] { return litMask() == patterns[chosen]; }, kActMs) &&
+                    E2EPoll::Throughout([&] { return litMask() == patterns[chosen]; }, kLedsHoldMs))
+            << "lit " << std::hex << litMask() << ", expected " << patterns[chosen];
+        Shot("configuration-" + std::to_string(chosen));
+    }
+
+    // Nothing went out that the unit has no value for, and the unit refused nothing.
+    for (const E2EUnitLog::Frame& frame : SentSince(mark))
+        for (int output = 0; output < 6; ++output)
+            EXPECT_NE(frame.WireId(), Wire::Output(output, Wire::kOutputLinkedChannel));
+    std::ifstream log(World().UnitLog().Path());
+    std::string line;
+    while (std::getline(log, line))
+        EXPECT_EQ(line.find(" refused "), std::string::npos) << line;
+}
+
+TEST_F(EditorWindowsRedraw, ContactClosureShowsTheUnitsContactsFromTheStart)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    E2EMainWindow mainWindow(World(), *main);
+    ASSERT_TRUE(mainWindow.ChooseWindowMenuItem(kContactClosureTitle));
+    const auto contacts = WaitForWindow(kContactClosureTitle, kActMs);
+    ASSERT_TRUE(contacts);
+    Park();
+    // The unit reports every contact closed (its mask 0): all lamps alike.
+    std::vector<juce::Image> atStart;
+    for (int contact = 0; contact < 8; ++contact)
+        atStart.push_back(Picture(*contacts, ContactLamp(contact)));
+    for (int contact = 1; contact < 8; ++contact)
+        EXPECT_EQ(E2EScreenshot::CountDifferentPixels(atStart[static_cast<size_t>(contact)], atStart[0]), 0);
+    Shot("at-start");
+
+    // Contact 1 opens: its lamp changes, the others stay as they were from the start (closed).
+    Report(Wire::kContactsValue, false, 1);
+    EXPECT_TRUE(E2EPoll::Until(
+        [&]
+        { return E2EScreenshot::CountDifferentPixels(Picture(*contacts, ContactLamp(0)), atStart[0]) > 4; },
+        kActMs));
+    for (int contact = 1; contact < 8; ++contact)
+        EXPECT_EQ(E2EScreenshot::CountDifferentPixels(Picture(*contacts, ContactLamp(contact)),
+                                                     atStart[static_cast<size_t>(contact)]),
+                  0)
+            << "contact " << contact + 1 << " did not read closed from the start";
+    Shot("contact-1-open");
+}
+
+TEST_F(EditorWindowsRedraw, ValueFieldsSelectAllKeepTheWindowOnEscapeAndSayWhenAnEntryIsRefused)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    const auto eq = Open(*main, "F8", kOutputEqTitle);
+    ASSERT_TRUE(eq);
+    const int gainWire = Wire::Output(0, Wire::kOutputBandGain1);
+    const Area box = GainBox(0);
+    const int boxX = ScreenX(*eq, box.CentreX());
+    const int boxY = ScreenY(*eq, box.CentreY());
+
+    // Ctrl+A selects the whole text, whatever the caret did: the typed value replaces it.
+    size_t mark = Mark();
+    World().Input().Click(boxX, boxY);
+    World().Input().Key("End");
+    World().Input().Key("ctrl+a");
+    World().Input().Type("6");
+    World().Input().Key("Return");
+    const auto sent = WaitForSent(mark, gainWire);
+    ASSERT_TRUE(sent) << "the typed gain did not reach the unit";
+    EXPECT_EQ(*sent, FloatBytes(6.0f));
+
+    // Escape while typing cancels the edit; the window stays open and nothing is sent.
+    mark = Mark();
+    World().Input().Click(boxX, boxY);
+    World().Input().Type("3");
+    World().Input().Key("Escape");
+    EXPECT_TRUE(E2EPoll::Throughout([&] { return World().Windows().Find(kOutputEqTitle).has_value(); }, 1500))
+        << "Escape closed the window";
+    EXPECT_TRUE(SentSince(mark).empty());
+
+    // A text that is no number is refused, and the editor says so.
+    World().Input().Click(boxX, boxY);
+    World().Input().Type("abc");
+    World().Input().Key("Return");
+    const auto refusal = WaitForWindow(kInvalidEntryTitle, kActMs);
+    ASSERT_TRUE(refusal) << "the refused entry went without a word";
+    Shot("refused");
+    EXPECT_TRUE(AnswerDialog(kInvalidEntryTitle, "Return", kActMs));
+    EXPECT_TRUE(SentSince(mark).empty());
+    EXPECT_TRUE(World().Windows().Find(kOutputEqTitle).has_value());
+}
+
+TEST_F(EditorWindowsRedraw, ALockedPresetsGraphTakesNoDragAfterItsEqWentOffAndOn)
+{
+    const auto main = Start();
+    ASSERT_TRUE(main);
+    E2EMainWindow mainWindow(World(), *main);
+    ASSERT_TRUE(mainWindow.ChooseWindowMenuItem(kPresetsTitle));
+    auto presets = WaitForWindow(kPresetsTitle, kActMs);
+    ASSERT_TRUE(presets);
+    // The current preset, U01, locked.
+    Click(*presets, kFirstPresetLock);
+    Shot("locked");
+    ASSERT_TRUE(KeyTo(*presets, "Escape"));
+    ASSERT_TRUE(WaitForNoWindow(kPresetsTitle));
+
+    const auto eq = Open(*main, "F8", kOutputEqTitle);
+    ASSERT_TRUE(eq);
+    Park();
+    // Output 1's EQ off and on again (as the unit reports it).
+    const juce::Image on = Settled(*eq, kOutputGraph);
+    const int eqBypass = Wire::Output(0, Wire::kOutputEqBypass);
+    Report(eqBypass, false, 1);
+    ASSERT_TRUE(WaitForChange(*eq, kOutputGraph, on)) << "the graph did not show the EQ off";
+    Report(eqBypass, false, 0);
+    ASSERT_TRUE(WaitForPicture(*eq, kOutputGraph, on));
+    const juce::Image settled = Settled(*eq, kOutputGraph);
+
+    // A drag of band 3's ball takes nothing: neither the curve nor the band's focus moves, nothing goes
+    // to the unit.
+    const size_t mark = Mark();
+    const int ballX = ScreenX(*eq, AxisX(kOutputGraph, 400));
+    const int ballY = ScreenY(*eq, kOutputGraph.CentreY());
+    World().Input().Drag(ballX, ballY, ballX, ballY - 100);
+    Park();
+    // A drag on what takes no mouse moves the window, which is where the graph is looked at.
+    EXPECT_TRUE(E2EPoll::Throughout(
+        [&]
+        {
+            const auto moved = World().Windows().Find(kOutputEqTitle);
+            return moved && E2EScreenshot::CountDifferentPixels(Picture(*moved, kOutputGraph), settled) <= kSamePicture;
+        },
+        1500))
+        << "the locked graph took the drag";
+    for (const E2EUnitLog::Frame& frame : SentSince(mark))
+        EXPECT_NE(frame.WireId(), Wire::Output(0, Wire::kOutputBandGain1 + 2));
+    Shot("drag-refused");
+}
