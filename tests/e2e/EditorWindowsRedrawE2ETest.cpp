@@ -174,6 +174,18 @@ protected:
         return StartConnected(kTakeUnitsData);
     }
 
+    /** Starts connected and opens a window by its key; the pointer off every window. The main window
+        stays in mainWindow. */
+    std::optional<E2EWindows::Window> StartAndOpen(const char* key, const char* title)
+    {
+        mainWindow = Start();
+        if (!mainWindow)
+            return std::nullopt;
+        auto opened = Open(*mainWindow, key, title);
+        Park();
+        return opened;
+    }
+
     /** Opens a window by its key, pressed in the main window. */
     std::optional<E2EWindows::Window> Open(const E2EWindows::Window& main, const char* key, const char* title)
     {
@@ -207,7 +219,8 @@ protected:
     bool WaitForPicture(const E2EWindows::Window& window, const Area& area, const juce::Image& picture)
     {
         return E2EPoll::Until(
-            [&] { return E2EScreenshot::CountDifferentPixels(Picture(window, area), picture) <= kSamePicture; },
+            [&]
+            { return E2EScreenshot::CountDifferentPixels(Picture(window, area), picture) <= kSamePicture; },
             kActMs);
     }
 
@@ -234,7 +247,8 @@ protected:
         payload.push_back(0);
         // The frame: the magic, its whole length (4 bytes), the version, 0, the command and the
         // payload's length, then the payload.
-        std::vector<uint8_t> frame{0xBB, 0x00, 0xAA, 0xFF, static_cast<uint8_t>(kFrameHeaderBytes + payload.size())};
+        std::vector<uint8_t> frame{0xBB, 0x00, 0xAA, 0xFF,
+                                   static_cast<uint8_t>(kFrameHeaderBytes + payload.size())};
         frame.insert(frame.end(), {0, 0, 0, kProtocolVersion, 0, E2EUnitLog::kSetParameterCommand,
                                    static_cast<uint8_t>(payload.size())});
         frame.insert(frame.end(), payload.begin(), payload.end());
@@ -257,6 +271,8 @@ protected:
         return sent;
     }
     size_t Mark() { return World().UnitLog().Received().size(); }
+
+    std::optional<E2EWindows::Window> mainWindow;
 
     /** Waits until the editor sent the wire id (from the mark on); its last value's 4 bytes. */
     std::optional<std::vector<uint8_t>> WaitForSent(size_t mark, int wireId)
@@ -302,11 +318,8 @@ std::vector<uint8_t> IntBytes(int32_t value)
 
 TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTheTabs)
 {
-    const auto main = Start();
-    ASSERT_TRUE(main);
-    auto eq = Open(*main, "F8", kOutputEqTitle);
+    auto eq = StartAndOpen("F8", kOutputEqTitle);
     ASSERT_TRUE(eq);
-    Park();
     // Every gain of every output is 0 dB: the flat picture of output 1, then of output 2.
     const juce::Image flat1 = Picture(*eq, kOutputGraph);
     Click(*eq, OutputTab(1));
@@ -357,11 +370,8 @@ TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTh
 
 TEST_F(EditorWindowsRedraw, TheCrossoverShowsEachOutputsCurveInItsColourAndFollowsItsFilters)
 {
-    const auto main = Start();
-    ASSERT_TRUE(main);
-    auto crossover = Open(*main, "F7", kCrossoverTitle);
+    auto crossover = StartAndOpen("F7", kCrossoverTitle);
     ASSERT_TRUE(crossover);
-    Park();
     // Every output is off (its gain at the bottom, its curve below the graph): the user gives each
     // a level of its own, 3 dB apart, so that the six curves lie apart.
     for (int output = 0; output < 6; ++output)
@@ -374,7 +384,8 @@ TEST_F(EditorWindowsRedraw, TheCrossoverShowsEachOutputsCurveInItsColourAndFollo
         for (int output = 0; output < 6; ++output)
         {
             const juce::Image block = Picture(window, ColourBlock(output));
-            counts.push_back(block.isValid() ? E2EScreenshot::CountPixelsNear(graph, block.getPixelAt(0, 0), 6) : 0);
+            counts.push_back(
+                block.isValid() ? E2EScreenshot::CountPixelsNear(graph, block.getPixelAt(0, 0), 6) : 0);
         }
         return counts;
     };
@@ -390,7 +401,7 @@ TEST_F(EditorWindowsRedraw, TheCrossoverShowsEachOutputsCurveInItsColourAndFollo
     // Closed and opened again: the six curves show at once.
     ASSERT_TRUE(KeyTo(*crossover, "F7"));
     ASSERT_TRUE(WaitForNoWindow(kCrossoverTitle));
-    crossover = Open(*main, "F7", kCrossoverTitle);
+    crossover = Open(*mainWindow, "F7", kCrossoverTitle);
     ASSERT_TRUE(crossover);
     Park();
     EXPECT_TRUE(E2EPoll::Until([&] { return everyCurveShows(*crossover); }, kActMs));
@@ -404,11 +415,8 @@ TEST_F(EditorWindowsRedraw, TheCrossoverShowsEachOutputsCurveInItsColourAndFollo
 
 TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontViewHidesNoCurve)
 {
-    const auto main = Start();
-    ASSERT_TRUE(main);
-    auto overview = Open(*main, "F3", kOverviewTitle);
+    auto overview = StartAndOpen("F3", kOverviewTitle);
     ASSERT_TRUE(overview);
-    Park();
     const juce::Image overviewBefore = Picture(*overview, kOverviewInputGeqA);
     // Input A's graphic band 16 (630 Hz) at +12 dB, as the unit reports it: its miniature follows.
     const int band16 = Wire::Input(0, Wire::kInputGeqGain1 + 15);
@@ -416,8 +424,8 @@ TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontVi
     EXPECT_TRUE(E2EPoll::Until(
         [&]
         {
-            return E2EScreenshot::CountDifferentPixels(Picture(*overview, kOverviewInputGeqA), overviewBefore) >
-                   kChangedMiniature;
+            return E2EScreenshot::CountDifferentPixels(Picture(*overview, kOverviewInputGeqA),
+                                                       overviewBefore) > kChangedMiniature;
         },
         kActMs))
         << "the overview's miniature stayed";
@@ -427,7 +435,7 @@ TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontVi
     ASSERT_TRUE(KeyTo(*overview, "F3"));
     ASSERT_TRUE(WaitForNoWindow(kOverviewTitle));
 
-    auto graphic = Open(*main, "F5", kGraphicEqTitle);
+    auto graphic = Open(*mainWindow, "F5", kGraphicEqTitle);
     ASSERT_TRUE(graphic);
     Park();
     const juce::Image flat = Picture(*graphic, kGraphicGraph);
@@ -472,11 +480,8 @@ TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontVi
 
 TEST_F(EditorWindowsRedraw, TheInputEqShowsBallsOnlyOnTheSelectedInputAndItsLinkWindowOpensInFront)
 {
-    const auto main = Start();
-    ASSERT_TRUE(main);
-    auto eq = Open(*main, "F4", kInputEqTitle);
+    auto eq = StartAndOpen("F4", kInputEqTitle);
     ASSERT_TRUE(eq);
-    Park();
     // Input A with a bump (band 3 at +9 dB as the unit reports it), input B selected in front.
     Report(Wire::Input(0, Wire::kInputPeqGain1 + 3), true, 9.0);
     Click(*eq, kInputTabs[1]);
@@ -540,15 +545,11 @@ TEST_F(EditorWindowsRedraw, EditorWindowsOpenInTheMainWindowBelowItsToolbar)
 
 TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothingTheUnitRefuses)
 {
-    const auto main = Start();
-    ASSERT_TRUE(main);
-    auto configuration = Open(*main, "F2", kConfigurationTitle);
+    auto configuration = StartAndOpen("F2", kConfigurationTitle);
     ASSERT_TRUE(configuration);
-    Park();
     // The LEDs of the configurations, outputs 1..6 from the lowest bits, four bits each (Sub, Lo, Mid,
     // Hi): what a user expects to light.
-    const int32_t patterns[kConfigurations] = {0x082082, 0x861861, 0x008421, 0x084621, 0,
-                                               0xC60C61, 0x848421};
+    const int32_t patterns[kConfigurations] = {0x082082, 0x861861, 0x008421, 0x084621, 0, 0xC60C61, 0x848421};
     // The LED pictures while dark, all alike at the start (Free Configuration).
     const juce::Image dark = Picture(*configuration, ConfigLed(0, 0));
     const auto litMask = [&]
@@ -556,7 +557,8 @@ TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothing
         int32_t mask = 0;
         for (int output = 0; output < 6; ++output)
             for (int led = 0; led < 4; ++led)
-                if (E2EScreenshot::CountDifferentPixels(Picture(*configuration, ConfigLed(output, led)), dark) > 4)
+                if (E2EScreenshot::CountDifferentPixels(Picture(*configuration, ConfigLed(output, led)),
+                                                        dark) > 4)
                     mask |= 1 << (led + 4 * output);
         return mask;
     };
@@ -571,9 +573,9 @@ TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothing
         SCOPED_TRACE(chosen);
         const size_t before = Mark();
         Click(*configuration, kConfigurationDropDown);
-        const auto menu =
-            E2EMenus::WaitForMenuAt(World(), ScreenX(*configuration, kConfigurationDropDown.left),
-                                    ScreenY(*configuration, kConfigurationDropDown.top + kConfigurationDropDown.height));
+        const auto menu = E2EMenus::WaitForMenuAt(
+            World(), ScreenX(*configuration, kConfigurationDropDown.left),
+            ScreenY(*configuration, kConfigurationDropDown.top + kConfigurationDropDown.height));
         ASSERT_TRUE(menu) << "the configurations' menu did not open";
         E2EMenus::ChooseItem(World(), *menu, chosen, kConfigurations);
         ASSERT_TRUE(AnswerDialog(kConfigurationChangeTitle, "y", kActMs));
@@ -606,8 +608,8 @@ TEST_F(EditorWindowsRedraw, ContactClosureShowsTheUnitsContactsFromTheStart)
 {
     const auto main = Start();
     ASSERT_TRUE(main);
-    E2EMainWindow mainWindow(World(), *main);
-    ASSERT_TRUE(mainWindow.ChooseWindowMenuItem(kContactClosureTitle));
+    E2EMainWindow menuBar(World(), *main);
+    ASSERT_TRUE(menuBar.ChooseWindowMenuItem(kContactClosureTitle));
     const auto contacts = WaitForWindow(kContactClosureTitle, kActMs);
     ASSERT_TRUE(contacts);
     Park();
@@ -627,7 +629,7 @@ TEST_F(EditorWindowsRedraw, ContactClosureShowsTheUnitsContactsFromTheStart)
         kActMs));
     for (int contact = 1; contact < 8; ++contact)
         EXPECT_EQ(E2EScreenshot::CountDifferentPixels(Picture(*contacts, ContactLamp(contact)),
-                                                     atStart[static_cast<size_t>(contact)]),
+                                                      atStart[static_cast<size_t>(contact)]),
                   0)
             << "contact " << contact + 1 << " did not read closed from the start";
     Shot("contact-1-open");
@@ -635,9 +637,7 @@ TEST_F(EditorWindowsRedraw, ContactClosureShowsTheUnitsContactsFromTheStart)
 
 TEST_F(EditorWindowsRedraw, ValueFieldsSelectAllKeepTheWindowOnEscapeAndSayWhenAnEntryIsRefused)
 {
-    const auto main = Start();
-    ASSERT_TRUE(main);
-    const auto eq = Open(*main, "F8", kOutputEqTitle);
+    auto eq = StartAndOpen("F8", kOutputEqTitle);
     ASSERT_TRUE(eq);
     const int gainWire = Wire::Output(0, Wire::kOutputBandGain1);
     const Area box = GainBox(0);
@@ -680,8 +680,8 @@ TEST_F(EditorWindowsRedraw, ALockedPresetsGraphTakesNoDragAfterItsEqWentOffAndOn
 {
     const auto main = Start();
     ASSERT_TRUE(main);
-    E2EMainWindow mainWindow(World(), *main);
-    ASSERT_TRUE(mainWindow.ChooseWindowMenuItem(kPresetsTitle));
+    E2EMainWindow menuBar(World(), *main);
+    ASSERT_TRUE(menuBar.ChooseWindowMenuItem(kPresetsTitle));
     auto presets = WaitForWindow(kPresetsTitle, kActMs);
     ASSERT_TRUE(presets);
     // The current preset, U01, locked.
@@ -714,7 +714,8 @@ TEST_F(EditorWindowsRedraw, ALockedPresetsGraphTakesNoDragAfterItsEqWentOffAndOn
         [&]
         {
             const auto moved = World().Windows().Find(kOutputEqTitle);
-            return moved && E2EScreenshot::CountDifferentPixels(Picture(*moved, kOutputGraph), settled) <= kSamePicture;
+            return moved && E2EScreenshot::CountDifferentPixels(Picture(*moved, kOutputGraph), settled) <=
+                                kSamePicture;
         },
         1500))
         << "the locked graph took the drag";
