@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -53,6 +54,25 @@ bool ReadLeadingNumber(const char* text, double& out)
         return false;
     out = parsed;
     return true;
+}
+
+/** The text without the blanks at its start and end. */
+XString Unblanked(const char* text)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    return XString(text).TrimRight();
+}
+
+/** What follows the leading number of a value's text, without the blanks around it ("dB" of
+    "3.00 dB"); empty when the text does not start with a number. */
+XString UnitOfText(const XString& text)
+{
+    char* end = nullptr;
+    std::strtod(text.CStr(), &end);
+    if (end == text.CStr())
+        return XString();
+    return Unblanked(end);
 }
 
 /** The value of an integer or decimal text (which XString has checked). */
@@ -361,9 +381,24 @@ bool FloatParam::ReadEntry(const char* text, double& value) const
         value = number / kPercent;
         return true;
     }
-    if (!entered.IsInteger() && !entered.IsDecimal())
+    if (entered.IsInteger() || entered.IsDecimal())
+    {
+        value = NumberOf(entered);
+        return true;
+    }
+    // A number followed by the unit the field itself shows ("3.00 dB" typed into a gain field that
+    // reads "0.00 dB"): the unit must be the one the number's own text ends in, so that "2 kHz" in a
+    // field that shows Hz is refused rather than read as 2 Hz.
+    char* end = nullptr;
+    std::strtod(text, &end);
+    const XString typedNumber = Unblanked(std::string(text, static_cast<size_t>(end - text)).c_str());
+    if (!typedNumber.IsInteger() && !typedNumber.IsDecimal())
         return false;
-    value = NumberOf(entered);
+    const double number = NumberOf(typedNumber);
+    const XString typedUnit = Unblanked(end);
+    if (typedUnit.IsEmpty() || typedUnit.CompareNoCase(UnitOfText(GetDisplayTextOf(number)).CStr()) != 0)
+        return false;
+    value = number;
     return true;
 }
 

@@ -390,6 +390,32 @@ TEST_F(FloatParamTest, UserTextEntryOfPercentDividesByAHundred)
     EXPECT_FALSE(gain.ChangeText("loud", true));
 }
 
+TEST_F(FloatParamTest, UserTextEntryMayKeepTheUnitTheFieldShows)
+{
+    // A field that reads "0.00 dB" or "200.00 Hz" is edited in place: the number may keep its unit,
+    // but only the unit that number's own text shows.
+    struct Case
+    {
+        int32_t type;
+        const char* text;
+        bool accepted;
+        double expected;
+    };
+    constexpr int32_t kGain = XParamDesc::kTypeGain;
+    constexpr int32_t kFrequency = XParamDesc::kTypeFrequency;
+    const Case cases[] = {{kGain, "3.00 dB", true, 3.0},     {kGain, " -4.5dB ", true, -4.5},
+                          {kGain, "3 db", true, 3.0},        {kGain, "3 Hz", false, 1.0},
+                          {kGain, "dB", false, 1.0},         {kGain, "0x10 dB", false, 1.0},
+                          {kGain, "3 dB dB", false, 1.0},    {kFrequency, "250 Hz", true, 250.0},
+                          {kFrequency, "2 kHz", false, 1.0}, {kFrequency, "2000 Hz", false, 1.0}};
+    for (const Case& c : cases)
+    {
+        FloatParam param(Desc(c.type, -20, 20000, 1, 0));
+        EXPECT_EQ(c.accepted, param.ChangeText(c.text, true)) << c.text;
+        EXPECT_DOUBLE_EQ(c.expected, param.GetValue()) << c.text;
+    }
+}
+
 TEST_F(FloatParamTest, EditEventsDriveTheValue)
 {
     FloatParam param(Desc(0, 0, 10, 0, 11));
