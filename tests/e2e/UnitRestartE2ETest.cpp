@@ -12,20 +12,25 @@ constexpr int kTimeScale = 4;
 TEST_F(E2ECase, AKilledAndRestartedUnitIsGreetedAgain)
 {
     World().SetTimeScale(kTimeScale);
-    const auto main = StartConnected(kTakeUnitsData);
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
-
+    ASSERT_TRUE(StartUnit());
+    ASSERT_NE(StartEditor(), nullptr);
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(WaitForWindow(kConnectTitle)) << "no connect question";
+    // The USB light is out until the hand-shake has ended; the kill comes once it is on, so that its
+    // going out shows that the editor noticed the loss.
     E2EMainWindow window(World(), *main);
-    const juce::Image ledConnected = window.GrabUsbLight();
+    const juce::Image lightOut = window.GrabUsbLight();
+    const auto lightIsOut = [&]
+    { return E2EScreenshot::CountDifferentPixels(window.GrabUsbLight(), lightOut) == 0; };
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    ASSERT_TRUE(E2EPoll::Until([&] { return !lightIsOut(); }, kStartupMs)) << "the USB light never came on";
     World().KillUnit();
     // The user clicks a MUTE of the front panel meanwhile: the editor tries to reach the unit, finds
     // it gone and puts out the front panel's USB light.
     window.ClickOutputMute(0);
-    ASSERT_TRUE(E2EPoll::Until(
-        [&] { return E2EScreenshot::CountDifferentPixels(window.GrabUsbLight(), ledConnected) > 0; },
-        kStartupMs))
-        << "the USB light stays on without a unit";
+    ASSERT_TRUE(E2EPoll::Until(lightIsOut, kStartupMs)) << "the USB light stays on without a unit";
     Shot("unit-gone");
     // The restarted unit writes its log anew: everything in it came after the restart.
     ASSERT_TRUE(StartUnit());
