@@ -222,7 +222,11 @@ TEST_F(Krx640SimTest, BadCommandLinesAreRefused)
                                                          {"--dir"},
                                                          {"--silent-after", "8"},
                                                          {"--silent-after", "x:1"},
-                                                         {"--silent-after", "256:1"}};
+                                                         {"--silent-after", "256:1"},
+                                                         {"--unplug-after", "sent:8"},
+                                                         {"--unplug-after", "written:8:1"},
+                                                         {"--unplug-after", "sent:256:1"},
+                                                         {"--unplug-after", "received:3:0"}};
     for (const auto& arguments : cases)
     {
         SimProcess refused;
@@ -754,6 +758,41 @@ TEST_F(Krx640SimTest, KilledUnitLeavesNoPipesThatBlockTheNextStart)
     EXPECT_EQ(sim.WaitForExit(kTimeoutMs), 0);
     EXPECT_FALSE(Exists(UnitFolder())) << "a unit that ends removes its pipes";
     EXPECT_TRUE(Exists(DeviceFolder()));
+}
+
+// A unit unplugged at a chosen frame: what it wrote before reaches the editor, then it is gone at
+// once, its pipes left behind as a pulled plug leaves them.
+TEST_F(Krx640SimTest, AnUnplugPointEndsTheUnitAtItsFrameLeavingThePipes)
+{
+    struct Case
+    {
+        std::string point;
+        uint8_t request;
+        uint8_t answer;
+        size_t answersBeforeEnd;
+    };
+    const Case cases[] = {
+        {"sent:8:50", kAllValuesRequest, kAllValues, 50},
+        {"received:7:1", kAllValuesRequest, kAllValues, 0},
+        {"sent:13:1", kPresetInfo, kPresetInfo, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        StartAndConnect({"--unplug-after", c.point, "--log", LogFile()});
+        // The device info does not count: only frames of the point's own command do.
+        Request(kDeviceInfoRequest, {}, kDeviceInfo);
+        ASSERT_TRUE(client.Send(c.request,
+                                c.request == kPresetInfo ? std::vector<uint8_t>{1} : std::vector<uint8_t>{}));
+        size_t answers = 0;
+        while (client.ReceiveCommand(c.answer, kTimeoutMs / 10))
+            ++answers;
+        EXPECT_EQ(answers, c.answersBeforeEnd);
+        EXPECT_EQ(sim.WaitForExit(kTimeoutMs), 0);
+        EXPECT_TRUE(Exists(UnitFolder() + "/PIPE00") && Exists(UnitFolder() + "/PIPE01"));
+        EXPECT_TRUE(LogHasLineEndingIn(" unplugged"));
+        client.Close();
+    }
 }
 
 TEST_F(Krx640SimTest, WithoutADeviceFolderTheUnitServesTheOneTheEditorSearches)

@@ -195,7 +195,7 @@ SimFrameCodec::Decoded SimFrameCodec::TakeFrame(size_t frameLength)
     Decoded result;
     result.kind = Decoded::Kind::frame;
     result.frame.address = header[9];
-    result.frame.command = header[10];
+    result.frame.command = header[kCommandOffset];
     result.frame.payload.assign(header + kHeaderSize, header + frameLength);
     result.bytes.assign(header, header + frameLength);
     start += frameLength;

@@ -101,6 +101,8 @@ public:
     static constexpr uint32_t kMagic = 0xFFAA00BB;
     static constexpr uint8_t kVersion = 3;
     static constexpr size_t kHeaderSize = 12;
+    /** Where a frame's command byte lies. */
+    static constexpr size_t kCommandOffset = 10;
     static constexpr size_t kMaxPayload = 255;
     static constexpr uint32_t kStaleFrameMs = 1000;
 

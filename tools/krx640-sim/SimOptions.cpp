@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <utility>
@@ -31,7 +32,36 @@ bool IsPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
+
+/** A decimal count from minimum up to 999999999; false for any other text. */
+bool ParseCount(const std::string& text, int minimum, int& value)
+{
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    value = std::stoi(text);
+    return value >= minimum;
+}
 } // namespace
+
+bool SimOptions::UnplugPoint::Parse(const std::string& text, UnplugPoint& point, std::string& error)
+{
+    const size_t firstColon = text.find(':');
+    const size_t secondColon = firstColon == std::string::npos ? firstColon : text.find(':', firstColon + 1);
+    if (secondColon == std::string::npos)
+        return Fail(error, "--unplug-after needs received|sent:COMMAND:N, not \"" + text + "\"");
+    const std::string direction = text.substr(0, firstColon);
+    if (direction != "received" && direction != "sent")
+        return Fail(error, "--unplug-after direction must be received or sent, not \"" + direction + "\"");
+    constexpr int kLastCommand = 255;
+    if (!ParseCount(text.substr(firstColon + 1, secondColon - firstColon - 1), 0, point.command) ||
+        point.command > kLastCommand)
+        return Fail(error, "--unplug-after needs a command number 0..255 in \"" + text + "\"");
+    if (!ParseCount(text.substr(secondColon + 1), 1, point.occurrence))
+        return Fail(error, "--unplug-after needs a frame number from 1 in \"" + text + "\"");
+    point.afterSent = direction == "sent";
+    return true;
+}
 
 const char* SimOptions::Usage()
 {
@@ -39,6 +69,7 @@ const char* SimOptions::Usage()
            "                  [--firmware-version HEX] [--meters] [--log FILE]\n"
            "                  [--fail-at STEP:N:KIND]... [--flash-dump FILE]\n"
            "                  [--silent | --silent-after CMD:N]\n"
+           "                  [--unplug-after received|sent:COMMAND:N]\n"
            "Serves a simulated KRX-640 on the FIFOs DIR/NAME/PIPE00 and PIPE01 until SIGINT or SIGTERM.\n"
            "DIR defaults to $KRX640_USB_DIR, else $XDG_RUNTIME_DIR/krx640-usb, else /tmp/krx640-usb-<uid>;\n"
            "NAME to unit0. --meters sends meter readings and the display; --log records every frame "
@@ -49,7 +80,9 @@ const char* SimOptions::Usage()
            "vanish);\n"
            "--flash-dump writes its controller flash and then its serial flash to FILE when it is left.\n"
            "--silent makes it send nothing (it still reads and logs), as a hung unit; --silent-after CMD:N\n"
-           "makes it fall silent once it has sent N frames of command CMD.\n";
+           "makes it fall silent once it has sent N frames of command CMD.\n"
+           "--unplug-after makes the unit go as a pulled plug would (at once, its pipes left behind) after\n"
+           "the Nth frame of COMMAND that it received or sent.\n";
 }
 
 bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
@@ -68,7 +101,7 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
         const bool takesValue = option == "--dir" || option == "--name" || option == "--mode" ||
                                 option == "--firmware-version" || option == "--log" ||
                                 option == "--fail-at" || option == "--flash-dump" ||
-                                option == "--silent-after";
+                                option == "--silent-after" || option == "--unplug-after";
         if (takesValue && !hasValue)
         {
             if (i + 1 >= argc)
@@ -127,6 +160,11 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
             if (!SimFlashFault::Parse(value, fault, error))
                 return false;
             faults.push_back(fault);
+        }
+        else if (option == "--unplug-after")
+        {
+            if (!UnplugPoint::Parse(value, unplugAfter, error))
+                return false;
         }
         else if (option == "--flash-dump")
         {

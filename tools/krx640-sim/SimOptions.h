@@ -12,9 +12,22 @@
     krx640-sim [--dir DIR] [--name NAME] [--mode normal|locked|slave] [--firmware-version HEX]
                [--meters] [--log FILE] [--fail-at STEP:N:KIND]... [--flash-dump FILE]
                [--silent | --silent-after CMD:N]
+               [--unplug-after received|sent:COMMAND:N]
     Each option with a value also takes the form --option=value. */
 struct SimOptions
 {
+    /** The moment the unit goes as a pulled plug would: after the Nth frame of a command that it
+        received from the editor, or that it wrote to the editor. */
+    struct UnplugPoint
+    {
+        bool afterSent = false;
+        int command = 0;
+        int occurrence = 0; // 0: never
+
+        /** Parses "received|sent:COMMAND:N"; false with a reason. */
+        static bool Parse(const std::string& text, UnplugPoint& point, std::string& error);
+    };
+
     std::string deviceFolder; // empty: the default device folder
     std::string unitName = "unit0";
     SimUnitMode mode = SimUnitMode::normal;
@@ -27,6 +40,7 @@ struct SimOptions
     std::string flashDumpPath;
     /** When the unit stops sending (a hung unit); never by default. */
     SimSilence silence;
+    UnplugPoint unplugAfter;
     bool helpRequested = false;
 
     /** Parses argv; false with a reason for a bad command line. */

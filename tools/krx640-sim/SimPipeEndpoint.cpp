@@ -124,6 +124,12 @@ void SimPipeEndpoint::Remove()
     created = false;
 }
 
+void SimPipeEndpoint::Abandon()
+{
+    created = false;
+    Remove();
+}
+
 bool SimPipeEndpoint::OpenIncoming()
 {
     // Non-blocking: opening a FIFO for reading does not wait for a writer. The new end is opened

@@ -35,6 +35,8 @@ public:
     /** Closes both ends and removes the FIFOs and the unit's folder. What the editor has not read yet
         stays readable by it (the bootloader's last answer before a restart). */
     void Remove();
+    /** Closes both ends and leaves the FIFOs where they are, as a unit that was killed does. */
+    void Abandon();
 
     const std::string& UnitFolder() const { return unitFolder; }
 

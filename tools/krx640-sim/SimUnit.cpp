@@ -36,7 +36,7 @@ int SimUnit::Run(const volatile std::sig_atomic_t* stopRequested)
     if (silence.IsSilent())
         log.Note("silent");
 
-    while (*stopRequested == 0 && !vanished)
+    while (*stopRequested == 0 && !vanished && !unplugged)
     {
         if (phase == Phase::startingBootloader || phase == Phase::startingApplication)
         {
@@ -51,6 +51,12 @@ int SimUnit::Run(const volatile std::sig_atomic_t* stopRequested)
             LeaveBootloader();
     }
 
+    if (unplugged)
+    {
+        log.Note("unplugged");
+        endpoint.Abandon();
+        return 0;
+    }
     log.Note(vanished ? "gone" : "stopping");
     endpoint.Remove();
     return 0;
@@ -71,7 +77,7 @@ void SimUnit::ServeTurn()
         EditorLeft();
     if (activity.incoming)
         ReadFromEditor();
-    if (vanished)
+    if (vanished || unplugged)
         return;
     if (phase == Phase::application)
     {
@@ -165,7 +171,7 @@ void SimUnit::ReadFromEditor()
         }
         codec.Push(buffer, static_cast<size_t>(count));
         DecodeBuffered();
-        if (enterBootloaderRequested)
+        if (enterBootloaderRequested || unplugged)
             return; // what follows command 11 reaches no application
     }
 }
@@ -218,10 +224,15 @@ void SimUnit::HandleDecoded(const SimFrameCodec::Decoded& decoded)
         log.Dropped(decoded.reason, decoded.bytes);
         return;
     }
-    if (decoded.kind != Kind::frame)
+    if (decoded.kind != Kind::frame || unplugged)
         return;
 
     log.Received(decoded.bytes);
+    if (IsUnplugPoint(false, decoded.bytes))
+    {
+        unplugged = true;
+        return;
+    }
     std::vector<SimFrame> replies;
     std::string note;
     switch (responder.Handle(decoded.frame, replies, note))
@@ -277,7 +288,13 @@ void SimUnit::WriteQueued()
             return;
         }
         log.Sent(bytes);
+        const bool unplugNow = IsUnplugPoint(true, bytes);
         outgoing.pop_front();
+        if (unplugNow)
+        {
+            unplugged = true;
+            return;
+        }
     }
     if (droppedFrames > 0) // reported once the editor has caught up
     {
@@ -314,4 +331,14 @@ void SimUnit::DiscardQueue()
 {
     outgoing.clear();
     droppedFrames = 0;
+}
+
+bool SimUnit::IsUnplugPoint(bool sent, const std::vector<uint8_t>& frameBytes)
+{
+    const SimOptions::UnplugPoint& point = options.unplugAfter;
+    if (point.occurrence == 0 || point.afterSent != sent || phase != Phase::application ||
+        frameBytes.size() < SimFrameCodec::kHeaderSize ||
+        frameBytes[SimFrameCodec::kCommandOffset] != point.command)
+        return false;
+    return ++unplugPointFrames == point.occurrence;
 }

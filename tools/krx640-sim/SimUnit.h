@@ -23,7 +23,8 @@
     creates them again under the same name, then speaks the bootloader's byte protocol
     (SimBootloader). Leaving the bootloader restarts it the same way as the application after
     kApplicationStartMs; when that session wrote and verified the controller program, it reports the
-    current firmware version from then on. A fault of kind "vanish" removes the pipes and ends it.
+    current firmware version from then on. A fault of kind "vanish" removes the pipes and ends it;
+    --unplug-after ends it at the frame it names, leaving the pipes behind.
     Once it has fallen silent (SimSilence) its application sends nothing more.
 
     Answers wait in a bounded queue while the editor does not read; what would overflow it is
@@ -70,6 +71,8 @@ private:
     void WriteQueued();
     void SendFrontPanel();
     void DiscardQueue();
+    /** Counts a frame received or sent; true when it is the one after which the plug is pulled. */
+    bool IsUnplugPoint(bool sent, const std::vector<uint8_t>& frameBytes);
 
     SimOptions options;
     SimFrameLog log;
@@ -90,5 +93,7 @@ private:
     bool enterBootloaderRequested = false;
     bool leaveRequested = false;
     bool vanished = false;
+    bool unplugged = false;
+    int unplugPointFrames = 0;    // frames of the unplug point's command and direction so far
     bool editorConnected = false; // PIPE01 was opened for the editor of the current session
 };
