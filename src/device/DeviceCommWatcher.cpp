@@ -1,6 +1,7 @@
 #include "device/DeviceCommWatcher.h"
 
 #include "core/IAppServices.h"
+#include "core/Log.h"
 #include "core/XApplication.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
@@ -270,9 +271,9 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
 {
     if (timerId != kIdleTimerId)
         return;
-    // A request for all values that waits for an answer the unit abandoned runs now.
-    if (TakeWaitingAllRequest(false))
-        RequestAllParams();
+    // Answers whose link went or that stalled are given up; a request that waited runs now.
+    CutAllAnswerIfLost();
+    CutCompareAnswerIfLost();
     // A slow link delays changes instead of queueing them without bound; they stay for a later tick.
     if (usbConnection != nullptr && usbConnection->GetLink().GetPendingFrames() >= kMaxPendingFrames)
         return;
@@ -396,11 +397,12 @@ void DeviceCommWatcher::SendPresetNumberCommand(int command, int presetNumber)
         SendPayload(command, &payload);
 }
 
-void DeviceCommWatcher::SendRecall(int command, unsigned presetNumber)
+int32_t DeviceCommWatcher::SendRecall(int command, unsigned presetNumber)
 {
     TWMsgBuf payload;
-    if (RequestPayloads::Recall(payload, presetNumber) == 0)
-        SendPayload(command, &payload);
+    if (RequestPayloads::Recall(payload, presetNumber) != 0)
+        return XResult::kFailed;
+    return SendRequest(kAddress, command, &payload, nullptr);
 }
 
 void DeviceCommWatcher::SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags)
@@ -436,18 +438,9 @@ void DeviceCommWatcher::SendParamIdCommand(XParam* param)
 
 void DeviceCommWatcher::RequestAllParams()
 {
-    {
-        std::lock_guard<std::mutex> hold(allRequestLock);
-        // Starting again under a running answer would restart the record count under the reader.
-        if (allAnswerRunning && !IsAllAnswerAbandoned())
-        {
-            allRequestWaiting = true;
-            return;
-        }
-        allAnswerRunning = true;
-        allRequestWaiting = false;
-    }
-    StartAllRequest();
+    // Starting again under a running answer would restart the record count under the reader.
+    if (allAnswer.BeginUnlessRunning(GetLinkOpenCount(), IsLinkUp()))
+        StartAllRequest();
 }
 
 void DeviceCommWatcher::StartAllRequest()
@@ -459,45 +452,58 @@ void DeviceCommWatcher::StartAllRequest()
     receivingAll.store(true);
     Services().SetStatusText(kStatusReceiving);
     bulkIndex.store(-1);
-    {
-        std::lock_guard<std::mutex> hold(allRequestLock);
-        allAnswerOpenCount = usbConnection != nullptr ? usbConnection->GetLink().GetOpenCount() : 0;
-        allAnswerProgressTick.store(PlatformClock::GetTickCount());
-    }
+    strayBulkFrames.store(0);
     if (SendRequest(kAddress, kCmdRequestAllParams, nullptr, nullptr) != 0)
     {
         // Dropped with the link down: no answer will come, nor to a request waiting for this one.
-        std::lock_guard<std::mutex> hold(allRequestLock);
-        allAnswerRunning = false;
-        allRequestWaiting = false;
+        allAnswer.End();
+        EndCutAllAnswer(false);
     }
 }
 
-bool DeviceCommWatcher::IsAllAnswerAbandoned() const
+bool DeviceCommWatcher::IsLinkUp() const
 {
-    if (usbConnection == nullptr || !usbConnection->IsConnected() ||
-        usbConnection->GetLink().GetOpenCount() != allAnswerOpenCount)
-        return true;
-    // The progress first: a frame handled meanwhile may stamp a tick after a "now" read before it.
-    const uint32_t progress = allAnswerProgressTick.load();
-    const uint32_t now = PlatformClock::GetTickCount();
-    return PlatformClock::TickIsBefore(progress, now) &&
-           PlatformClock::TicksSince(progress, now) > kAllAnswerStallMs;
+    return usbConnection != nullptr && usbConnection->IsConnected();
 }
 
-bool DeviceCommWatcher::TakeWaitingAllRequest(bool ended)
+uint32_t DeviceCommWatcher::GetLinkOpenCount() const
 {
-    std::lock_guard<std::mutex> hold(allRequestLock);
-    if (!ended && (!allAnswerRunning || !IsAllAnswerAbandoned()))
-        return false;
-    allAnswerRunning = false;
-    return std::exchange(allRequestWaiting, false);
+    return usbConnection != nullptr ? usbConnection->GetLink().GetOpenCount() : 0;
+}
+
+void DeviceCommWatcher::CutAllAnswerIfLost()
+{
+    const UnitAnswer::Cutting cutting = allAnswer.CutIfLost(IsLinkUp(), GetLinkOpenCount());
+    if (!cutting.cut)
+        return;
+    LogFormatted(nullptr,
+                 "DeviceCommWatcher: the unit's answer with every value stopped after %d of %d values; "
+                 "the editor keeps its own",
+                 bulkCount.load(), kBulkValueCount);
+    EndCutAllAnswer(cutting.requestWaited);
+}
+
+void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
+{
+    bulkIndex.store(-1);
+    receivingAll.store(false);
+    SetGetAllFromRecall(false);
+    SetChannelLinking(true);
+    SetSendingEnabled(true);
+    const bool linkUp = IsLinkUp();
+    if (linkUp)
+        Services().SetStatusText(kConnectedStatus);
+    Services().ShowCompareButton();
+    Services().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
+    XMessage cut(kMsgAllValuesCut);
+    PostToApplication(cut);
+    if (requestWaited && linkUp)
+        RequestAllParams();
 }
 
 bool DeviceCommWatcher::IsAllRequestWaiting() const
 {
-    std::lock_guard<std::mutex> hold(allRequestLock);
-    return allRequestWaiting;
+    return allAnswer.IsRequestWaiting();
 }
 
 void DeviceCommWatcher::RecallPreset(unsigned presetNumber)
@@ -564,7 +570,10 @@ void DeviceCommWatcher::SendRecallPresetForSaving(unsigned presetNumber)
     Services().GetParam(kConfirmChangeListenModeId)->SetValue(0.0, true);
     // A compare answer cut short earlier must not shift the count of this one.
     compareCount.store(0);
-    SendRecall(kCmdRecallPresetForSaving, presetNumber);
+    strayCompareRecords.store(0);
+    compareAnswer.Begin(GetLinkOpenCount());
+    if (SendRecall(kCmdRecallPresetForSaving, presetNumber) != 0)
+        compareAnswer.End(); // not sent: no answer comes
 }
 
 void DeviceCommWatcher::SendBulkBracket(bool begin)
@@ -701,10 +710,21 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
 
 void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
 {
+    uint32_t generation = 0;
+    bool first = false;
+    if (!allAnswer.TakeFrame(generation, first))
+    {
+        LogStray(strayBulkFrames, "frame of every value", bulkIndex.load() + 1);
+        return;
+    }
     SetSendingEnabled(false);
     SetChannelLinking(false);
     Services().SetStatusText(kStatusReceiving);
-    allAnswerProgressTick.store(PlatformClock::GetTickCount());
+    if (bulkRecordsGeneration != generation)
+    {
+        bulkRecords.clear();
+        bulkRecordsGeneration = generation;
+    }
     if (bulkIndex.load() < 0)
         bulkCount.store(0);
 
@@ -717,27 +737,29 @@ void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
         const uint8_t flags = in.GetInt8();
         count = bulkCount.fetch_add(1) + 1;
         // A record cut off keeps its place in the answer but is not applied.
-        if (!AllRead(in))
-            continue;
-        if (XParam* param = GetLiveParam(wireId))
-            ApplyParamFromDevice(param, bits, kind, flags, static_cast<uint16_t>(wireId));
+        if (AllRead(in))
+            bulkRecords.push_back({wireId, bits, kind, flags});
     }
-    if (count >= kBulkValueCount)
-        FinishReceiveAll();
+    if (count < kBulkValueCount || !allAnswer.Claim(generation))
+        return;
+    // The answer is whole: every value of it now, none before.
+    for (const Record& record : bulkRecords)
+        if (XParam* param = GetLiveParam(record.wireId))
+            ApplyParamFromDevice(param, record.bits, record.kind, record.flags,
+                                 static_cast<uint16_t>(record.wireId));
+    bulkRecords.clear();
+    FinishReceiveAll();
 }
 
 void DeviceCommWatcher::FinishReceiveAll()
 {
     bulkIndex.store(-1);
+    if (allAnswer.TakeWaitingRequest())
     {
         // A request that waited for this answer replaces it: its answer completes in its place.
-        std::unique_lock<std::mutex> hold(allRequestLock);
-        if (std::exchange(allRequestWaiting, false))
-        {
-            hold.unlock();
-            StartAllRequest();
-            return;
-        }
+        allAnswer.Begin(GetLinkOpenCount());
+        StartAllRequest();
+        return;
     }
     SetChannelLinking(true);
     PlatformClock::Sleep(kFinishPauseMs);
@@ -762,28 +784,73 @@ void DeviceCommWatcher::FinishReceiveAll()
     XMessage done(kMsgAllValuesReceived);
     PostToApplication(done);
     // A request made while this answer was finishing runs now.
-    if (TakeWaitingAllRequest(true))
+    if (allAnswer.End())
         RequestAllParams();
 }
 
 void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
 {
-    SetSendingEnabled(false);
-    SetChannelLinking(false);
-    Services().SetStatusText(kStatusReceivingCompare);
     const uint16_t wireId = in.GetInt16();
     const uint8_t kind = in.GetInt8();
     const int32_t bits = in.GetInt32();
     const uint8_t flags = in.GetInt8();
+    uint32_t generation = 0;
+    bool first = false;
+    if (!compareAnswer.TakeFrame(generation, first))
+    {
+        // Taken as a compare answer, it would switch sending off until 505 records came.
+        LogStray(strayCompareRecords, "compare record", wireId);
+        return;
+    }
+    SetSendingEnabled(false);
+    SetChannelLinking(false);
+    Services().SetStatusText(kStatusReceivingCompare);
+    if (compareRecordsGeneration != generation)
+    {
+        compareRecords.clear();
+        compareRecordsGeneration = generation;
+    }
     const int32_t count = compareCount.fetch_add(1) + 1;
     if (AllRead(in))
-        if (XParam* param = GetCompareParam(wireId))
-            ApplyParamFromDevice(param, bits, kind, flags, wireId);
-    if (count >= kCompareRecordCount)
-    {
-        FinishCompareReceive();
-        compareCount.store(0);
-    }
+        compareRecords.push_back({wireId, bits, kind, flags});
+    if (count < kCompareRecordCount || !compareAnswer.Claim(generation))
+        return;
+    for (const Record& record : compareRecords)
+        if (XParam* param = GetCompareParam(record.wireId))
+            ApplyParamFromDevice(param, record.bits, record.kind, record.flags,
+                                 static_cast<uint16_t>(record.wireId));
+    compareRecords.clear();
+    FinishCompareReceive();
+    compareCount.store(0);
+    compareAnswer.End();
+}
+
+void DeviceCommWatcher::CutCompareAnswerIfLost()
+{
+    const UnitAnswer::Cutting cutting = compareAnswer.CutIfLost(IsLinkUp(), GetLinkOpenCount());
+    if (!cutting.cut)
+        return;
+    LogFormatted(nullptr, "DeviceCommWatcher: the unit's compare answer stopped after %d of %d records",
+                 compareCount.load(), kCompareRecordCount);
+    compareCount.store(0);
+    if (!cutting.started)
+        return; // nothing had switched sending off
+    SetChannelLinking(true);
+    SetSendingEnabled(true);
+    if (IsLinkUp())
+        Services().SetStatusText(kConnectedStatus);
+    // This runs at a tick of the sender: what was edited since sending went off goes now.
+    resumed.store(false);
+    if (ticked && PlatformClock::TickIsBefore(cutting.firstFrameTick, lastTick))
+        lastTick = cutting.firstFrameTick;
+    sentAtLastTick.clear();
+}
+
+void DeviceCommWatcher::LogStray(std::atomic<int32_t>& strays, const char* what, int wireId)
+{
+    if (strays.fetch_add(1) == 0)
+        LogFormatted(nullptr, "DeviceCommWatcher: a %s that was not asked for is ignored (wire id %d)", what,
+                     wireId);
 }
 
 void DeviceCommWatcher::SetPresetHandler(IReceivePresetHandler* handler)

@@ -7,6 +7,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/IParamSendingState.h"
 #include "device/TWRPCDispatcher.h"
+#include "device/UnitAnswer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,11 +32,18 @@ class XParamGroup;
     thread; the request builders on their caller's thread. Flags and counters are atomics; the maps
     and the watched list are guarded by mapLock, never held while a parameter is changed.
 
+    The unit's answers that come as runs of frames (every value after command 7, a preset's compare
+    records after command 19) are taken whole or not at all: their values are collected and applied
+    only once the last frame is in, so that the editor never holds a mix of the unit's values and
+    its own. Frames of such an answer that the editor did not ask for are strays, logged and ignored.
+    An answer is given up (cut) when its link goes or is opened anew, or when nothing of it came for
+    kAllAnswerStallMs (checked at each tick): sending and channel linking come back on, and a cut
+    request for all values is told to the application ('dvCt').
+
     One request for all values runs at a time: a request made while the unit's answer to an earlier
-    one is still coming waits, and runs once that answer has ended, or once the answer is abandoned
-    because the link was lost or nothing of it came for kAllAnswerStallMs (checked at the end of the
-    answer and at each tick). Requests that waited together run once; the answer they replace does
-    not complete on its own, so the application hears of the last one only.
+    one is still coming waits, and runs once that answer has ended or was cut. Requests that waited
+    together run once; the answer they replace does not complete on its own, so the application
+    hears of the last one only.
 
     One instance, created by the application with the USB connection (not owned, must outlive the
     watcher) and registered as the parameter-sending state for its life. Destroy it on the thread of
@@ -59,6 +67,8 @@ public:
     static constexpr int32_t kDisplayHeight = 38;
     /** An answer to the request for all values of which nothing came for this long is abandoned. */
     static constexpr uint32_t kAllAnswerStallMs = 10000;
+    /** The same for a compare answer. */
+    static constexpr uint32_t kCompareAnswerStallMs = kAllAnswerStallMs;
     /** A serial-control notice lapses when a value is applied this long after it. */
     static constexpr uint32_t kSerialNoticeLapseMs = 4000;
     /** The unit's version that needs no firmware update. */
@@ -74,6 +84,8 @@ public:
 
     /** Application messages the watcher posts. */
     static constexpr uint32_t kMsgAllValuesReceived = FourCharCode("dvAd");
+    /** The answer to the request for all values was cut: the editor kept its values. */
+    static constexpr uint32_t kMsgAllValuesCut = FourCharCode("dvCt");
     static constexpr uint32_t kMsgDisplayUpdated = FourCharCode("lcdu");
     static constexpr uint32_t kMsgPresetInfo = FourCharCode("pInf");
     static constexpr uint32_t kMsgPresetFlags = FourCharCode("prfg");
@@ -207,6 +219,8 @@ public:
     /** A request for all values waits for the answer to an earlier one. */
     bool IsAllRequestWaiting() const;
     int32_t GetCompareCount() const { return compareCount.load(); }
+    /** A compare answer is asked for and not yet in (nor given up). */
+    bool IsCompareAnswerAwaited() const { return compareAnswer.IsRunning(); }
 
     bool IsParamSendingSuspended() override { return !sendingEnabled.load(); }
 
@@ -224,7 +238,8 @@ private:
     void SendPayload(int command, TWMsgBuf* payload);
     void SendInt32Command(int command, int32_t value);
     void SendPresetNumberCommand(int command, int presetNumber);
-    void SendRecall(int command, unsigned presetNumber);
+    /** 0 when the request was queued. */
+    int32_t SendRecall(int command, unsigned presetNumber);
     void SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags);
 
     /** Sends each collected parameter whose id lies in 0..idCount - 1 as wire id base + id. */
@@ -233,13 +248,20 @@ private:
     void SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<SentValue>& sentNow);
     void MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids, int base);
 
-    /** Sends command 7 with the steps around it for a request that holds the running mark. */
+    /** Sends command 7 with the steps around it, for an answer that has begun (allAnswer). */
     void StartAllRequest();
-    /** Whether the running answer to the request for all values was abandoned; under allRequestLock. */
-    bool IsAllAnswerAbandoned() const;
-    /** Takes the waiting request when the running answer has ended (ended) or was abandoned; whether
-        there was one to run. Ending clears the running mark unless a waiting request takes it over. */
-    bool TakeWaitingAllRequest(bool ended);
+    bool IsLinkUp() const;
+    uint32_t GetLinkOpenCount() const;
+    /** Gives up the answer to the request for all values when it was cut: the editor keeps its values,
+        its state before the request comes back, and the application hears of it; a request that
+        waited runs. */
+    void CutAllAnswerIfLost();
+    void EndCutAllAnswer(bool requestWaited);
+    /** Gives up a compare answer that was cut: sending and linking on again, and what was edited
+        since its first record is sent at this tick. */
+    void CutCompareAnswerIfLost();
+    /** Logs the first stray frame of a run of them. */
+    void LogStray(std::atomic<int32_t>& strays, const char* what, int wireId);
 
     void HandleParamValue(TWMsgBuf& payload);
     void HandleBulkParamData(TWMsgBuf& payload);
@@ -280,15 +302,29 @@ private:
     std::atomic<int32_t> bulkIndex{-1};
     std::atomic<int32_t> bulkCount{0};
     std::atomic<int32_t> compareCount{0};
+    std::atomic<int32_t> strayBulkFrames{0};     // since the last request for all values
+    std::atomic<int32_t> strayCompareRecords{0}; // since the last compare request
+
+    /** A record of an answer, kept until the answer is whole. */
+    struct Record
+    {
+        int32_t wireId;
+        int32_t bits;
+        uint8_t kind;
+        uint8_t flags;
+    };
+    // The answers being collected: the reader thread's only.
+    std::vector<Record> bulkRecords;
+    uint32_t bulkRecordsGeneration = 0;
+    std::vector<Record> compareRecords;
+    uint32_t compareRecordsGeneration = 0;
     std::atomic<bool> serialNoticeActive{false};
     std::atomic<uint32_t> serialNoticeTick{0};
 
-    // The request for all values: at most one answer runs, and one request may wait for it.
-    mutable std::mutex allRequestLock;              // guards the three fields below
-    bool allAnswerRunning = false;                  // command 7 sent and its answer not ended
-    bool allRequestWaiting = false;                 // a request made while the answer ran
-    uint32_t allAnswerOpenCount = 0;                // the link's open count when command 7 was sent
-    std::atomic<uint32_t> allAnswerProgressTick{0}; // when command 7 went or a bulk frame came
+    // The request for all values (at most one answer runs, and one request may wait for it) and
+    // the compare request.
+    UnitAnswer allAnswer{kAllAnswerStallMs};
+    UnitAnswer compareAnswer{kCompareAnswerStallMs};
 
     // The sender's: the looper thread only.
     bool ticked = false;

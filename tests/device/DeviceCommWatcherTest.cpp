@@ -632,6 +632,181 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerFillsTheCopiesAndEndsAfter505Records
     watcher->SetPresetHandler(nullptr);
 }
 
+// Frames of an answer the editor did not ask for (a stray record, the tail of an answer given up)
+// change nothing: sending and channel linking stay on, no value moves, and the next edit goes out.
+TEST_F(DeviceCommWatcherTest, FramesOfAnAnswerThatWasNotAskedForChangeNothing)
+{
+    StartSender();
+    XParam* linking = MainParam(DeviceCommWatcher::kEnableChannelLinkingId);
+    linking->SetValue(1.0, true);
+    XParam* compareGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+    const double compareBefore = compareGain->GetValue();
+    Bytes bulkFrame;
+    for (int record = 0; record < 4; ++record)
+        bulkFrame.insert(bulkFrame.end(), {1, 0, 0, 0, 0, 0});
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before;
+        int command;
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {"a compare record", [] {}, kCmdFlashCompareData, ValuePayload(305, 0)},
+        {"a frame of every value", [] {}, kCmdBulkParamData, bulkFrame},
+        {"a record after a whole compare answer",
+         [&]
+         {
+             watcher->SendRecallPresetForSaving(2);
+             for (int record = 0; record < DeviceCommWatcher::kCompareRecordCount; ++record)
+                 Deliver(kCmdFlashCompareData, ValuePayload(0, 0));
+             Tick();
+         },
+         kCmdFlashCompareData, ValuePayload(311, FloatBits(-20.0F), 0, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const size_t statuses = groups.services.StatusTexts().size();
+        Deliver(c.command, c.payload);
+        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_EQ(linking->GetValue(), 1.0);
+        EXPECT_EQ(groups.services.StatusTexts().size(), statuses);
+        EXPECT_EQ(compareGain->GetValue(), compareBefore);
+        EXPECT_EQ(Input(0, ChannelParamTables::kInputMeterId)->GetValue(),
+                  Input(0, ChannelParamTables::kInputMeterId)->GetDefault());
+        XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
+        mute->SetValue(mute->GetValue() == 0.0 ? 1.0 : 0.0, true);
+        const std::vector<Sent> sent = Tick();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(FrameBytes::U16At(sent[0].payload, 0), 305) << "the edit reaches the unit";
+    }
+}
+
+// A compare answer that stops short (a lost frame) or whose link goes is given up after the stall
+// time: sending and linking come back, the copies keep their values, and an edit made while the
+// answer was awaited reaches the unit.
+TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMadeMeanwhileAreSent)
+{
+    struct Case
+    {
+        const char* name;
+        bool linkLost;
+    };
+    const Case cases[] = {{"one record short", false}, {"the link goes", true}};
+    PlatformClock::SetTimeScale(1.0); // no answer stalls before the test says so
+    XParam* linking = MainParam(DeviceCommWatcher::kEnableChannelLinkingId);
+    XParam* compareGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        connection.connected.store(true);
+        StartSender();
+        const double compareBefore = compareGain->GetValue();
+        watcher->SendRecallPresetForSaving(4);
+        connection.Take();
+        for (int record = 0; record < DeviceCommWatcher::kCompareRecordCount - 1; ++record)
+            Deliver(kCmdFlashCompareData,
+                    record == 2 ? ValuePayload(311, FloatBits(-7.0F), 0, 1) : ValuePayload(0, 0));
+        EXPECT_FALSE(watcher->IsSendingEnabled());
+        EXPECT_EQ(linking->GetValue(), 0.0);
+        Output(2, ChannelParamTables::kOutputDelayId)->SetValue(c.linkLost ? 5.0 : 6.0, true);
+        EXPECT_TRUE(Tick().empty()) << "not while the answer may still come";
+
+        if (c.linkLost)
+        {
+            connection.connected.store(false);
+        }
+        else
+        {
+            PlatformClock::SetTimeScale(1000.0);
+            PlatformClock::Sleep(DeviceCommWatcher::kCompareAnswerStallMs + 100);
+            PlatformClock::SetTimeScale(1.0);
+        }
+        const std::vector<Sent> sent = Tick();
+        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_FALSE(watcher->IsCompareAnswerAwaited());
+        EXPECT_EQ(linking->GetValue(), 1.0);
+        EXPECT_EQ(compareGain->GetValue(), compareBefore) << "none of the answer's records is kept";
+        EXPECT_EQ(watcher->GetCompareCount(), 0);
+        if (!c.linkLost)
+        {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(FrameBytes::U16At(sent[0].payload, 0), WireIdSpace::kOutputBase +
+                                                                 2 * WireIdSpace::kOutputStride +
+                                                                 ChannelParamTables::kOutputDelayId);
+            EXPECT_EQ(groups.services.StatusTexts().back(), "connected to unit");
+        }
+        // Its late last record belongs to no answer.
+        Deliver(kCmdFlashCompareData, ValuePayload(311, FloatBits(-9.0F), 0, 1));
+        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_EQ(compareGain->GetValue(), compareBefore);
+    }
+}
+
+// The answer with every value, cut by a lost link or a stall: the editor keeps every value it had
+// (none of the answer's), its state before the request comes back, and the application hears of
+// it; the answer's late frames change nothing.
+TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
+{
+    struct Case
+    {
+        const char* name;
+        bool linkLost;
+    };
+    const Case cases[] = {{"the link goes", true}, {"nothing more comes", false}};
+    PlatformClock::SetTimeScale(1.0);
+    StartSender();
+    MainParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, false);
+    const auto before = AnswerBits(1.0);
+    const auto cut = AnswerBits(2.0);
+    watcher->RequestAllParams();
+    for (int frame = 0; frame < 143; ++frame)
+        DeliverBulkFrame(frame, before);
+    ASSERT_EQ(CountDiffering(before), 0);
+    connection.Take();
+    int cuts = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        connection.connected.store(true);
+        watcher->SetGetAllFromRecall(true);
+        watcher->RequestAllParams();
+        EXPECT_EQ(CountRequests(), 1);
+        for (int frame = 0; frame < 50; ++frame)
+            DeliverBulkFrame(frame, cut);
+        EXPECT_EQ(CountDiffering(before), 0) << "nothing of the answer before it is whole";
+        if (c.linkLost)
+        {
+            connection.connected.store(false);
+        }
+        else
+        {
+            PlatformClock::SetTimeScale(1000.0);
+            PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
+            PlatformClock::SetTimeScale(1.0);
+        }
+        Tick();
+        EXPECT_TRUE(TestSupport::WaitUntil(
+            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs));
+        ++cuts;
+        EXPECT_FALSE(watcher->IsReceivingAll());
+        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_FALSE(watcher->IsGetAllFromRecall());
+        EXPECT_EQ(watcher->GetBulkIndex(), -1);
+        EXPECT_EQ(MainParam(DeviceCommWatcher::kEnableChannelLinkingId)->GetValue(), 1.0);
+        EXPECT_EQ(MainParam(DeviceCommWatcher::kDisplayLoadingId)->GetValue(), 0.0);
+        EXPECT_EQ(groups.services.StatusTexts().back() == "connected to unit", !c.linkLost);
+
+        for (int frame = 50; frame < 143; ++frame)
+            DeliverBulkFrame(frame, cut);
+        EXPECT_EQ(CountDiffering(before), 0) << "the late frames belong to no answer";
+        EXPECT_EQ(groups.services.syncsToCompare.load(), 0);
+    }
+    EXPECT_EQ(looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived), 1);
+}
+
 TEST_F(DeviceCommWatcherTest, DeviceInfoSetsFirmwareAndUnitMode)
 {
     struct Case

@@ -1,0 +1,105 @@
+#include "device/UnitAnswer.h"
+
+#include "platform/PlatformClock.h"
+
+#include <utility>
+
+uint32_t UnitAnswer::Begin(uint32_t openCount)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    running = true;
+    applying = false;
+    requestWaiting = false;
+    started = false;
+    linkOpenCount = openCount;
+    progressTick = PlatformClock::GetTickCount();
+    return ++generation;
+}
+
+bool UnitAnswer::BeginUnlessRunning(uint32_t openCount, bool linkUp)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (running && (applying || !IsLostLocked(linkUp, openCount)))
+        {
+            requestWaiting = true;
+            return false;
+        }
+    }
+    Begin(openCount);
+    return true;
+}
+
+bool UnitAnswer::TakeFrame(uint32_t& frameGeneration, bool& first)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    if (!running || applying)
+        return false;
+    const uint32_t now = PlatformClock::GetTickCount();
+    first = !started;
+    if (first)
+        firstFrameTick = now;
+    started = true;
+    progressTick = now;
+    frameGeneration = generation;
+    return true;
+}
+
+bool UnitAnswer::Claim(uint32_t claimedGeneration)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    if (!running || applying || claimedGeneration != generation)
+        return false;
+    applying = true;
+    return true;
+}
+
+bool UnitAnswer::TakeWaitingRequest()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return std::exchange(requestWaiting, false);
+}
+
+bool UnitAnswer::End()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    running = false;
+    applying = false;
+    return std::exchange(requestWaiting, false);
+}
+
+UnitAnswer::Cutting UnitAnswer::CutIfLost(bool linkUp, uint32_t openCount)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    Cutting cutting;
+    if (!running || applying || !IsLostLocked(linkUp, openCount))
+        return cutting;
+    running = false;
+    ++generation; // frames still under way belong to no answer
+    cutting.cut = true;
+    cutting.started = started;
+    cutting.firstFrameTick = firstFrameTick;
+    cutting.requestWaited = std::exchange(requestWaiting, false);
+    return cutting;
+}
+
+bool UnitAnswer::IsLostLocked(bool linkUp, uint32_t openCount) const
+{
+    if (!linkUp || openCount != linkOpenCount)
+        return true;
+    const uint32_t now = PlatformClock::GetTickCount();
+    return PlatformClock::TickIsBefore(progressTick, now) &&
+           PlatformClock::TicksSince(progressTick, now) > stallTime;
+}
+
+bool UnitAnswer::IsRunning() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return running;
+}
+
+bool UnitAnswer::IsRequestWaiting() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return requestWaiting;
+}

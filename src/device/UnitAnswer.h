@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+/** One answer of the unit that comes as a run of frames (every value, or a preset's compare
+    records), as the editor follows it: whether it asked for one, on which opening of the link, and
+    when the last frame came.
+
+    A frame while no answer is asked is a stray, not part of any answer. An asked answer is cut when
+    its link went or was opened anew (a unit that came back knows nothing of the request), or when
+    no frame came for the stall time; a cut answer is over, and its late frames are strays. Once the
+    whole answer is in, the caller claims it: from then on it can no longer be cut, until End.
+
+    Each Begin starts a new generation, so that the reader of the frames can tell a new answer from
+    the one it was collecting. Any thread may call; the caller does its own work (applying values,
+    restoring state) outside the lock. */
+class UnitAnswer final
+{
+public:
+    explicit UnitAnswer(uint32_t stallMs) : stallTime(stallMs) {}
+
+    /** The request goes out now on the link's opening openCount; an answer running before is
+        replaced. Returns the new generation. */
+    uint32_t Begin(uint32_t openCount);
+    /** Begin, unless an answer runs that is not cut: then the request waits for its end (false). */
+    bool BeginUnlessRunning(uint32_t openCount, bool linkUp);
+
+    /** A frame of the answer came: false for a stray (none asked, or the answer is being applied).
+        Otherwise the answer's generation, and whether this is its first frame. */
+    bool TakeFrame(uint32_t& generation, bool& first);
+    /** The answer of the generation is whole: true when it is still the one asked, which is then
+        being applied and is no longer cut. */
+    bool Claim(uint32_t generation);
+    /** Takes the request that waits for the answer, if one does; the answer goes on. */
+    bool TakeWaitingRequest();
+    /** The answer has ended (applied, or given up by the caller); whether a request waited for it.
+        The waiting request is taken. */
+    bool End();
+
+    /** What Cut found: the answer it ended, and whether a request waited for it (taken). */
+    struct Cutting
+    {
+        bool cut = false;
+        bool started = false; // at least one frame had come
+        uint32_t firstFrameTick = 0;
+        bool requestWaited = false;
+    };
+    /** Ends the answer when it runs, is not being applied, and its link is down (linkUp false), was
+        opened anew (openCount differs) or no frame came for the stall time. */
+    Cutting CutIfLost(bool linkUp, uint32_t openCount);
+
+    bool IsRunning() const;
+    bool IsRequestWaiting() const;
+
+private:
+    bool IsLostLocked(bool linkUp, uint32_t openCount) const;
+
+    const uint32_t stallTime;
+    mutable std::mutex lock; // guards every field below
+    bool running = false;
+    bool applying = false;
+    bool requestWaiting = false;
+    bool started = false;
+    uint32_t generation = 0;
+    uint32_t linkOpenCount = 0;
+    uint32_t progressTick = 0; // when the request went or the last frame came
+    uint32_t firstFrameTick = 0;
+};
