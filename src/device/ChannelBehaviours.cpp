@@ -154,6 +154,10 @@ bool ChannelBehaviours::CoupleCrossoverNeighbour(XParam* param, double* value, i
 {
     if (!IsChange(param, value, phase) || !IsChannelLinkingEnabled())
         return true;
+    // A value from the unit, a sync or a load is the whole picture already: the neighbour's own
+    // value comes with it and must not be rewritten.
+    if (!param->IsChangeTracking() || XABGroup::IsLoadingSnapshot())
+        return true;
     const int output = OutputNumberOfParam(param);
     if (output == 0)
         return true;

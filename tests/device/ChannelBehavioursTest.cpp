@@ -285,6 +285,52 @@ TEST_F(ChannelBehavioursTest, CrossoverFiltersAreCoupledToTheNeighbourByTheFilte
     EXPECT_TRUE(Param("Output1\\hipassFreq")->ChangeValue(300, true));
 }
 
+// A value from the unit, a sync or a load (change tracking off) and a snapshot's load are taken
+// exactly as they come, also where an edit would be coupled or refused: the neighbour's value comes
+// with them.
+TEST_F(ChannelBehavioursTest, ValuesThatAreNoEditAreNeitherCoupledNorRefused)
+{
+    struct Case
+    {
+        int output;
+        double mode;
+        const char* name;
+        double value;
+    };
+    const Case cases[] = {
+        {3, 5, "hipassFreq", 250},  // would set output 2's low-pass
+        {2, 5, "lopassFreq", 4000}, // would set output 3's high-pass
+        {1, 4, "hipassFreq", 250},  // would be refused: output 1 has no previous output
+        {6, 7, "lopassTypeQ", 9},   // would be refused: output 6 has no next output
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "output " << c.output << " " << c.name);
+        for (auto& output : outputs)
+            for (const char* row : {"hipassTypeQ", "hipassFreq", "lopassTypeQ", "lopassFreq"})
+                output->FindParamByName(row)->ResetToDefault();
+        XString path;
+        path.Format("Output%d\\chFilterMode", c.output);
+        Set(path.CStr(), c.mode);
+        path.Format("Output%d\\%s", c.output, c.name);
+        XParam* param = Param(path.CStr());
+        param->SetChangeTracking(false);
+        EXPECT_TRUE(param->ChangeValue(c.value, true));
+        param->SetChangeTracking(true);
+        EXPECT_EQ(param->GetValue(), c.value);
+        for (int n = 1; n <= kOutputs; ++n)
+            for (const char* row : {"hipassTypeQ", "hipassFreq", "lopassTypeQ", "lopassFreq"})
+            {
+                XString other;
+                other.Format("Output%d\\%s", n, row);
+                if (!other.EqualsNoCase(path))
+                    EXPECT_EQ(Value(other.CStr()), Param(other.CStr())->GetDefault()) << other.CStr();
+            }
+        path.Format("Output%d\\chFilterMode", c.output);
+        Set(path.CStr(), 0);
+    }
+}
+
 TEST_F(ChannelBehavioursTest, AnAmplifierMovesTheThresholdAndAManualThresholdDropsIt)
 {
     Set("Output2\\linkedChannel", 3);
