@@ -85,6 +85,13 @@ int32_t DeviceJobLink::GetPendingFrames()
     return watcher->GetConnection()->GetLink().GetPendingFrames();
 }
 
+uint32_t DeviceJobLink::GetLinkOpenCount()
+{
+    if (watcher == nullptr || watcher->GetConnection() == nullptr)
+        return 0;
+    return watcher->GetConnection()->GetLink().GetOpenCount();
+}
+
 int32_t DeviceJobLink::FindLiveWireId(const XParam* param)
 {
     return watcher != nullptr ? watcher->FindLiveWireId(param) : -1;

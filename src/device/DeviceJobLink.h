@@ -27,6 +27,7 @@ public:
     void SetSendingEnabled(bool on) override;
     XParam* GetLiveParam(int wireId) override;
     int32_t GetPendingFrames() override;
+    uint32_t GetLinkOpenCount() override;
 
     int32_t FindLiveWireId(const XParam* param) override;
     void SetGetAllFromRecall(bool on) override;

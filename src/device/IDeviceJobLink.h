@@ -33,4 +33,7 @@ public:
     virtual XParam* GetLiveParam(int wireId) = 0;
     /** Frames queued for the unit and not yet written. */
     virtual int32_t GetPendingFrames() = 0;
+    /** How often the link has opened a unit: an exchange begun under an earlier count was cut off
+        by the link's loss, even when the link is up again. */
+    virtual uint32_t GetLinkOpenCount() = 0;
 };

@@ -1,6 +1,7 @@
 #include "device/SendAllParamsJob.h"
 
 #include "core/IAppServices.h"
+#include "core/Log.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XThread.h"
@@ -51,9 +52,14 @@ void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
     SendAllParams();
 }
 
-bool SendAllParamsJob::ShouldEnd() const
+bool SendAllParamsJob::IsLinkCut(uint32_t openCount) const
 {
-    return stopRequested.load() || !link->IsConnected();
+    return !link->IsConnected() || link->GetLinkOpenCount() != openCount;
+}
+
+bool SendAllParamsJob::ShouldEnd(uint32_t openCount) const
+{
+    return stopRequested.load() || IsLinkCut(openCount);
 }
 
 void SendAllParamsJob::SendAllParams()
@@ -61,6 +67,8 @@ void SendAllParamsJob::SendAllParams()
     if (link == nullptr || !link->IsConnected())
         return;
     IAppServices& services = GetAppServices();
+    const uint32_t openCount = link->GetLinkOpenCount();
+    cut.store(false);
     link->SetSendingEnabled(false);
     services.HideCompareButton();
     services.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
@@ -68,7 +76,7 @@ void SendAllParamsJob::SendAllParams()
     link->SendBulkBracket(true);
     const int32_t startLevel = link->GetPendingFrames();
     sentCount.store(0);
-    for (int wireId = 0; wireId < WireIdSpace::kCount && !ShouldEnd(); ++wireId)
+    for (int wireId = 0; wireId < WireIdSpace::kCount && !ShouldEnd(openCount); ++wireId)
     {
         XParam* param = link->GetLiveParam(wireId);
         if (param == nullptr)
@@ -77,9 +85,21 @@ void SendAllParamsJob::SendAllParams()
         sentCount.fetch_add(1);
         PlatformClock::Sleep(kValueSpacingMs);
     }
-    for (int step = 0; step < kMaxQueueWaitSteps && !ShouldEnd() && link->GetPendingFrames() > startLevel;
-         ++step)
+    for (int step = 0;
+         step < kMaxQueueWaitSteps && !ShouldEnd(openCount) && link->GetPendingFrames() > startLevel; ++step)
         PlatformClock::Sleep(kQueueWaitStepMs);
+
+    if (IsLinkCut(openCount))
+    {
+        // The unit holds part of the editor's values: nothing may say the send-all is done. The
+        // application shows the link lost, and the next connect asks which way to synchronise.
+        LogFormatted(nullptr, "SendAllParamsJob: the link went after %d values; the send-all is not complete",
+                     sentCount.load());
+        link->SetSendingEnabled(true);
+        services.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+        cut.store(true);
+        return;
+    }
 
     link->SendBulkBracket(false);
     link->SendParamIdCommand(services.GetParam(GlobalParamTables::kCurrentPresetId));

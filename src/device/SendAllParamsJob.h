@@ -16,9 +16,10 @@ class XThread;
     the listen-mode confirmation and the compare button are restored.
 
     Start begins it on its own thread; SendAllParams is the body, callable on any thread. Every wait
-    is bounded and ends when the link drops or Stop is asked; the restoring steps run whatever
-    happened after the first one. The destructor stops the thread and joins it. The link is not owned
-    and must outlive the job. */
+    is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
+    came back as a new opening) is not complete: only sending and the loading mark are restored, and
+    neither the end bracket, the status nor the compare button say it is done. The destructor stops
+    the thread and joins it. The link is not owned and must outlive the job. */
 class SendAllParamsJob final : private IThreadCallback
 {
 public:
@@ -49,14 +50,19 @@ public:
     int32_t GetSentCount() const { return sentCount.load(); }
     /** True once the body has run to its end at least once. */
     bool HasFinished() const { return finished.load(); }
+    /** True when the last run was cut by the link. */
+    bool WasCut() const { return cut.load(); }
 
 private:
     void Run(XThread* thread, void* argument) override;
-    bool ShouldEnd() const;
+    bool ShouldEnd(uint32_t openCount) const;
+    /** The link went or opened anew since the run began at openCount. */
+    bool IsLinkCut(uint32_t openCount) const;
 
     IDeviceJobLink* const link; // not owned; may be null
     std::unique_ptr<XThread> thread;
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> sentCount{0};
     std::atomic<bool> finished{false};
+    std::atomic<bool> cut{false};
 };

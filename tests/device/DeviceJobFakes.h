@@ -151,6 +151,7 @@ public:
         return found != liveMap.end() ? found->second : nullptr;
     }
     int32_t GetPendingFrames() override { return pending.load(); }
+    uint32_t GetLinkOpenCount() override { return openCount.load(); }
 
     void DrainQueue() { pending.store(0); }
     void SetPresetName(int number, const std::string& name)
@@ -173,6 +174,7 @@ public:
     }
 
     std::atomic<bool> connected{true};
+    std::atomic<uint32_t> openCount{1};
     std::atomic<bool> silent{false};
     std::atomic<int32_t> pending{0};
     std::map<int, XParam*> liveMap; // set before the job runs

@@ -17,6 +17,7 @@
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 
+#include <algorithm>
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <thread>
@@ -114,6 +115,26 @@ TEST_F(DeviceJobsSimTest, SendAllBracketsEveryValueInWireOrderAndLeavesTheUnitEq
             << wireId;
     EXPECT_EQ(gain->GetValue(), 2.5);
     EXPECT_EQ(delay->GetValue(), 1.25);
+}
+
+// The unit is pulled out while the values go: the job sees the link go and ends without the end
+// bracket, the current-preset request or a word that it is done.
+TEST_F(DeviceJobsSimTest, ASendAllWhoseUnitIsPulledOutIsNotReportedAsDone)
+{
+    constexpr int kValuesBeforeTheCut = 200;
+    ASSERT_TRUE(StartConnectedEditor({"--unplug-after", "received:5:" + juce::String(kValuesBeforeTheCut)}));
+    SendAllParamsJob job(&editor->jobLink);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.WasCut(); }, kWaitMs));
+    job.Stop();
+    EXPECT_FALSE(job.HasFinished());
+    EXPECT_EQ(UnitReceived(kCmdSetParamValue).size(), static_cast<size_t>(kValuesBeforeTheCut));
+    EXPECT_TRUE(UnitReceived(kCmdParamId).empty());
+    EXPECT_EQ(UnitReceived(kCmdBulkBracket), (std::vector<Sent>{{kCmdBulkBracket, {1}}}));
+    const std::vector<std::string> texts = groups.services.StatusTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), SendAllParamsJob::kConnectedText), 0);
+    EXPECT_EQ(groups.services.compareButtonShown.load(), 0);
+    EXPECT_TRUE(editor->watcher.IsSendingEnabled());
 }
 
 TEST_F(DeviceJobsSimTest, ListenModeSwitchEndsWithTheUnitsAnswerOrGivesUpOnASilentUnit)

@@ -9,6 +9,8 @@
 #include "support/TestSupport.h"
 #include "support/WatcherTestRig.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -278,16 +280,47 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
     EXPECT_EQ(Param(GlobalParamTables::kConfirmChangeListenModeId)->GetValue(), 1.0);
 }
 
-TEST_F(DeviceJobsTest, SendAllThatLosesTheLinkStillRestoresSendingAndTheCompareButton)
+// A send-all whose link goes, or comes back as a new opening, while it runs: sending and the loading
+// mark come back, but nothing says it is done (no end bracket, no current-preset request, no status,
+// no compare button).
+TEST_F(DeviceJobsTest, SendAllCutByTheLinkRestoresSendingButIsNotReportedAsDone)
 {
+    struct Case
+    {
+        const char* name;
+        std::function<void()> cut;
+    };
+    const Case cases[] = {
+        {"the link goes", [&] { link.connected.store(false); }},
+        {"the link opens anew", [&] { link.openCount.fetch_add(1); }},
+    };
     for (int wireId = 0; wireId < 200; ++wireId)
         link.liveMap[wireId] = Param(GlobalParamTables::kCurrentPresetId);
-    SendAllParamsJob job(&link);
-    ASSERT_TRUE(job.Start());
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.RequestsOf("value").empty(); }, kWaitMs));
-    link.connected.store(false);
-    job.Stop();
-    EXPECT_TRUE(job.HasFinished());
-    EXPECT_EQ(link.Requests().back(), (Request{"sending", 1}));
-    EXPECT_EQ(groups.services.compareButtonShown.load(), 1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        link.connected.store(true);
+        const size_t before = link.Requests().size();
+        const size_t statuses = groups.services.StatusTexts().size();
+        SendAllParamsJob job(&link);
+        ASSERT_TRUE(job.Start());
+        ASSERT_TRUE(
+            TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() > before; }, kWaitMs));
+        c.cut();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.WasCut(); }, kWaitMs));
+        job.Stop();
+        EXPECT_FALSE(job.HasFinished());
+        EXPECT_LT(job.GetSentCount(), 200);
+        const std::vector<Request> requests = link.Requests();
+        EXPECT_EQ(requests.back(), (Request{"sending", 1}));
+        EXPECT_EQ(std::count(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+                             Request{"bracket", 0}),
+                  0);
+        EXPECT_TRUE(link.RequestsOf("id").empty());
+        const std::vector<std::string> texts = groups.services.StatusTexts();
+        EXPECT_EQ(texts.size(), statuses + 1);
+        EXPECT_EQ(texts.back(), SendAllParamsJob::kSendingText);
+        EXPECT_EQ(groups.services.compareButtonShown.load(), 0);
+        EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
+    }
 }

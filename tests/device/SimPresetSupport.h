@@ -24,6 +24,9 @@ public:
     XParam* GetSlaveParam(int32_t id) override { return groups.services.GetSlaveParam(id); }
     XParamGroup* GetPresetGroup() override { return &groups.preset; }
     XParamGroup* GetComparePresetGroup() override { return &groups.comparePreset; }
+    void SetStatusText(const XString& text) override { groups.services.SetStatusText(text); }
+    void ShowCompareButton() override { groups.services.ShowCompareButton(); }
+    void HideCompareButton() override { groups.services.HideCompareButton(); }
 
     void SyncCompareGroups(bool toLive) override
     {
