@@ -557,6 +557,9 @@ void QM7App::MessageReceived(XMessage& message)
     case kMsgLinkScanned:
         unitConnection->OnLinkScanned();
         break;
+    case DeviceCommWatcher::kMsgAllValuesCut:
+        unitConnection->OnAllValuesCut();
+        break;
     case kMsgRepaintFrontPanel:
         frontPanelRepaintPosted.store(false);
         if (auto* window = windows->Find<FrontPanelWindow>(EditorWindows::kFrontPanelAccess))
@@ -1167,7 +1170,10 @@ bool QM7App::StartApp()
         {
             GetParam(kDocumentDirtyId)->SetValue(0.0, true);
             document->SetModified(false);
-            SetChannelLinking(true);
+            // A take under way switches linking on when its answer is in: the unit's values come
+            // without the links' copies.
+            if (deviceWatcher == nullptr || !deviceWatcher->IsReceivingAll())
+                SetChannelLinking(true);
             unitConnection->ReportMissingUnit();
         });
     return true;

@@ -60,6 +60,12 @@ std::unique_ptr<XErrorDialog> ShellDialogs::FirmwareError(const XString& errorTe
                                           errorText + "\n" + advice);
 }
 
+std::unique_ptr<XErrorDialog> ShellDialogs::TakeCut()
+{
+    return std::make_unique<XErrorDialog>(XString(UnitConnection::kTakeCutTitle),
+                                          XString(UnitConnection::kTakeCutText));
+}
+
 std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)
 {
     return std::make_unique<XOKCancelDialog>(XString(QM7App::kConfigChangeTitle),

@@ -38,6 +38,8 @@ public:
     static std::unique_ptr<FirmwareUpdateDialog> FirmwareOffer(XView* parent);
     /** A failed update's error text followed by the advice (cut to its length limit). */
     static std::unique_ptr<XErrorDialog> FirmwareError(const XString& errorText);
+    /** The unit's data was not fully received: the editor kept its values. */
+    static std::unique_ptr<XErrorDialog> TakeCut();
     static std::unique_ptr<XOKCancelDialog> ConfigurationChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> EditModeChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> QuitQuestion(const XString& appName, XView* parent);

@@ -126,6 +126,9 @@ void UnitConnection::ConnectHandshake()
     if (handshakeDone || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     handshakeRunning = true;
+    // Whatever an earlier unit answered or kept silent, this one is asked anew.
+    if (DeviceCommWatcher* watcher = app.GetDeviceWatcher())
+        watcher->SetNoDeviceAnswer(false);
     if (app.IsUnitConnected())
         app.SetStatusText(kConnectingStatus);
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { Greet(); });
@@ -136,23 +139,50 @@ DeviceCommWatcher* UnitConnection::HandshakeWatcher() const
     return goodbye == Goodbye::NotSaid ? app.GetDeviceWatcher() : nullptr;
 }
 
+DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
+{
+    DeviceCommWatcher* watcher = HandshakeWatcher();
+    if (watcher == nullptr)
+    {
+        EndHandshake();
+        return nullptr;
+    }
+    const UsbLinkManager& link = UsbLinkManager::Instance();
+    if (link.IsConnected() && link.GetOpenCount() == greetedOpening)
+        return watcher;
+    // The unit left (and may be back already as a new opening): nothing more goes to it, and the
+    // pulse greets the unit that comes.
+    linkLost = true;
+    OnConnectionLost();
+    EndHandshake();
+    return nullptr;
+}
+
+bool UnitConnection::IsLinkReady()
+{
+    const UsbLinkManager& link = UsbLinkManager::Instance();
+    // A bootloader left in flash mode by a failed update speaks no frames: it is no unit to greet.
+    return link.IsServing() && !link.IsScanning() && !link.IsFlashMode();
+}
+
 void UnitConnection::Greet()
 {
     DeviceCommWatcher* watcher = HandshakeWatcher();
-    if (watcher == nullptr || !app.IsUnitConnected())
+    if (watcher == nullptr || !IsLinkReady())
     {
         EndOffline(true);
         return;
     }
+    greetedOpening = UsbLinkManager::Instance().GetOpenCount();
     watcher->SendCommand3();
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
 }
 
 void UnitConnection::RequestDeviceInfo()
 {
-    DeviceCommWatcher* watcher = HandshakeWatcher();
+    DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
-        return EndHandshake();
+        return;
     watcher->SetAwaitingDeviceInfo(true);
     watcher->RequestDeviceInfo();
     app.SetStatusText(kWaitingForUnitStatus);
@@ -162,21 +192,17 @@ void UnitConnection::RequestDeviceInfo()
 
 void UnitConnection::PollDeviceInfo()
 {
-    DeviceCommWatcher* watcher = HandshakeWatcher();
+    DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
-        return EndHandshake();
+        return;
     if (watcher->IsAwaitingDeviceInfo())
     {
         if (++deviceInfoPolls > kDeviceInfoMaxPolls)
         {
             // The pulse offers the update: a unit that never answers counts as out of date.
+            answeredOpening = greetedOpening;
             watcher->SetNoDeviceAnswer(true);
             EndOffline(false);
-        }
-        else if (!app.IsUnitConnected())
-        {
-            // The unit went while the editor waited for its answer: no answer can come.
-            EndOffline(true);
         }
         else
         {
@@ -184,7 +210,9 @@ void UnitConnection::PollDeviceInfo()
         }
         return;
     }
-    if (!watcher->IsFirmwareOk())
+    answeredOpening = greetedOpening;
+    // A unit whose update the user declined is synchronised with the firmware it has.
+    if (!watcher->IsFirmwareOk() && declinedOpening != greetedOpening)
     {
         // No connect question: the pulse offers the firmware update.
         app.SetStatusText(DeviceCommWatcher::kConnectedStatus);
@@ -199,14 +227,16 @@ void UnitConnection::PollDeviceInfo()
 
 void UnitConnection::AskAndSynchronise()
 {
-    DeviceCommWatcher* watcher = HandshakeWatcher();
+    DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
-        return EndHandshake();
+        return;
     const int32_t direction = AskSyncDirection(watcher->GetUnitMode());
     app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(0.0, true);
-    if ((direction == kSyncFromUnit || direction == kSyncToUnit) && HandshakeWatcher() != nullptr)
+    if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
-        Synchronise(direction);
+        // The unit may have left while the question was open.
+        if (GreetedUnitWatcher() != nullptr)
+            Synchronise(direction);
         return;
     }
     if (direction == kSyncQuit)
@@ -247,9 +277,9 @@ void UnitConnection::Synchronise(int32_t direction)
     handshakeSteps.RunAfter(kHandshakeStepMs,
                             [this, direction]
                             {
-                                DeviceCommWatcher* watcher = HandshakeWatcher();
+                                DeviceCommWatcher* watcher = GreetedUnitWatcher();
                                 if (watcher == nullptr)
-                                    return EndHandshake();
+                                    return;
                                 watcher->SendCommand12(0);
                                 // RecallPresetForSaving of the edit buffer, its wait a step.
                                 watcher->SendRecallPresetForSaving(0);
@@ -260,9 +290,9 @@ void UnitConnection::Synchronise(int32_t direction)
 
 void UnitConnection::EndRecallForSaving(int32_t direction)
 {
-    DeviceCommWatcher* watcher = HandshakeWatcher();
+    DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
-        return EndHandshake();
+        return;
     watcher->SendCommand12(0);
     handshakeSteps.RunAfter(kHandshakeStepMs,
                             [this, direction] { ReceivePresetsAndExchangeValues(direction); });
@@ -270,13 +300,13 @@ void UnitConnection::EndRecallForSaving(int32_t direction)
 
 void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
 {
-    DeviceCommWatcher* watcher = HandshakeWatcher();
+    DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
-        return EndHandshake();
+        return;
     PresetReceiveThread::ReceiveAllPresets(watcher);
-    watcher = HandshakeWatcher();
+    watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
-        return EndHandshake();
+        return;
     if (direction == kSyncFromUnit)
     {
         watcher->RequestAllParams();
@@ -322,7 +352,7 @@ void UnitConnection::EndHandshake()
 void UnitConnection::Reconnect()
 {
     handshakeDone = false;
-    if (!UsbLinkManager::Instance().IsConnected())
+    if (!IsLinkReady())
         return;
     app.SetStatusText(kConnectingStatus);
     ConnectHandshake();
@@ -353,10 +383,15 @@ void UnitConnection::OnPulse()
         dirtyCheckStarted = true;
         lastDirtyCheck = now;
     }
-    if (app.IsUnitConnected())
+    UsbLinkManager& link = UsbLinkManager::Instance();
+    if (app.IsUnitConnected() && IsLinkReady())
     {
-        if (linkLost)
+        if (linkLost || link.GetOpenCount() != greetedOpening)
         {
+            // A unit of another opening came, also one the pulse never saw go: the clean-up of the
+            // one before (once), then the whole hand-shake for it.
+            if (!linkLost)
+                OnConnectionLost();
             linkLost = false;
             Reconnect();
             // The rest waits for the hand-shake's end: the device info is not in yet.
@@ -367,12 +402,13 @@ void UnitConnection::OnPulse()
             }
         }
         DeviceCommWatcher* watcher = app.GetDeviceWatcher();
-        if (watcher != nullptr &&
+        // Only the answer (or silence) of the unit there now counts.
+        if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
         {
             watcher->SetNoDeviceAnswer(false);
             deviceCheckPending = false;
-            if (!watcher->IsFirmwareOk())
+            if (!watcher->IsFirmwareOk() && declinedOpening != answeredOpening)
                 OfferFirmwareUpdate();
         }
         if (PlatformClock::TicksSince(lastDirtyCheck, PlatformClock::GetTickCount()) > kPresetDirtyCheckMs)
@@ -381,7 +417,7 @@ void UnitConnection::OnPulse()
             lastDirtyCheck = PlatformClock::GetTickCount();
         }
     }
-    if (!UsbLinkManager::Instance().IsAlive())
+    if (!link.IsAlive() || !link.IsConnected())
     {
         DecayMeters();
         if (!linkLost)
@@ -398,7 +434,8 @@ void UnitConnection::OfferFirmwareUpdate()
     UsbLinkManager& link = UsbLinkManager::Instance();
     link.SetAutoReconnect(false);
     XView* parent = app.GetParentView();
-    if (ShellDialogs::FirmwareOffer(parent)->RunModal(parent, 0) == XDialog::kOK)
+    const bool update = ShellDialogs::FirmwareOffer(parent)->RunModal(parent, 0) == XDialog::kOK;
+    if (update)
     {
         FirmwareUpdateWindow window(app.GetFirmwareUpdateHost(), link);
         window.runThread();
@@ -411,9 +448,19 @@ void UnitConnection::OfferFirmwareUpdate()
         else
         {
             ShellDialogs::FirmwareError(errorText)->RunModal(parent, 0);
+            // The unit's application is gone (a bootloader, or nothing, is left): the clean-up of a
+            // lost link, and the unit that comes back is greeted.
+            linkLost = true;
+            OnConnectionLost();
         }
     }
     link.SetAutoReconnect(true);
+    if (!update)
+    {
+        // Not now: the unit there is greeted again and synchronised with the firmware it has.
+        declinedOpening = link.GetOpenCount();
+        Reconnect();
+    }
 }
 
 void UnitConnection::DecayMeters()
@@ -449,13 +496,23 @@ void UnitConnection::OnConnectionLost()
     app.GetDisplay().Clear();
     app.RepaintDisplay();
     if (DeviceCommWatcher* watcher = app.GetDeviceWatcher())
+    {
         watcher->StopWatching();
+        watcher->SetNoDeviceAnswer(false);
+    }
     deviceCheckPending = true;
+    // What the editor was busy with on the unit's behalf ended with it.
+    app.SetStatusText(kNoConnectionStatus);
+    app.GetParam(DeviceCommWatcher::kDisplayLoadingId)->SetValue(0.0, true);
     XParam* msState = app.GetParam(QM7App::kMSStateId);
     msState->SetValue(msState->GetDefault(), true);
     app.GetParam(QM7App::kUsbActiveId)->SetValue(0.0, true);
     app.GetParam(QM7App::kRs232ActiveId)->SetValue(0.0, true);
-    app.SetStatusText(kNoConnectionStatus);
+}
+
+void UnitConnection::OnAllValuesCut()
+{
+    ShellDialogs::TakeCut()->RunModal(app.GetParentView(), 0);
 }
 
 // Quit ------------------------------------------------------------------------------------------

@@ -24,6 +24,15 @@ class TWRPCUSBConnection;
     alone while a hand-shake or the goodbye runs. Only the goodbye at shutdown (the message loop has
     ended) waits in the calling thread.
 
+    Each unit is known by the link's opening that serves it (UsbLinkManager::GetOpenCount). A
+    hand-shake greets the unit of one opening, and only once the link serves it and no scan runs, so
+    that its waits reach the unit as they are; each step checks that this unit is still there, and a
+    unit that left ends the hand-shake with the clean-up of a lost link. A unit of any other opening
+    (one that came back, also unseen between two pulses, or after a firmware update) gets the whole
+    hand-shake. The firmware offer rests on the device info of the unit there now (an old version,
+    or silence through the whole poll); after "No" the unit is greeted again and, declined once, goes
+    on to the connect question without a second offer.
+
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's. It owns the connection over the link; the device watcher stays the application's. Main
     thread only. */
@@ -67,6 +76,10 @@ public:
     static constexpr const char* kFirmwareErrorTitle = "Error during Firmware Update:";
     static constexpr const char* kFirmwareErrorAdvice =
         "Please power-cycle and reconnect firmware, then relaunch this application";
+    /** The answer with every value was cut: the editor kept its values. */
+    static constexpr const char* kTakeCutTitle = "Receiving Data";
+    static constexpr const char* kTakeCutText =
+        "The unit's data was not fully received.\nThe editor keeps the values it had before.";
     /** The advice appended to an update's error text is cut to this many characters. */
     static constexpr int32_t kFirmwareErrorAdviceMax = 128;
 
@@ -112,9 +125,11 @@ public:
     /** Watches the link: a new hand-shake when it comes back, the clean-up once when it goes, the
         firmware update offer, the preset-dirty mark once a second. Not re-entered while it runs. */
     void OnPulse();
-    /** The clean-up after the link went: presets, display, watcher, usbActive and rs232Active, and
-        the status line says so. */
+    /** The clean-up after the link went: presets, display, watcher, the loading mark, usbActive and
+        rs232Active, and the status line says so. */
     void OnConnectionLost();
+    /** The watcher gave up the answer with every value ('dvCt'): the user is told. */
+    void OnAllValuesCut();
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
 
@@ -174,6 +189,12 @@ private:
     void EndHandshake();
     /** The watcher when the hand-shake may go on: null once the goodbye began or the watcher went. */
     DeviceCommWatcher* HandshakeWatcher() const;
+    /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
+        has ended (with the clean-up of a lost link when the unit left) and null. */
+    DeviceCommWatcher* GreetedUnitWatcher();
+    /** The link serves a unit that speaks frames and no scan runs: a hand-shake's waits reach the
+        unit as they are. */
+    static bool IsLinkReady();
 
     /** The firmware update offer of the pulse, with link supervision off around it. */
     void OfferFirmwareUpdate();
@@ -199,6 +220,11 @@ private:
     Goodbye goodbye = Goodbye::NotSaid;
     bool handshakeRunning = false;
     int32_t deviceInfoPolls = 0;
+    /** The link's openings: of the unit the last hand-shake greeted, of the unit whose device info
+        (or silence) the last poll saw, of the unit whose firmware offer the user declined (0: none). */
+    uint32_t greetedOpening = 0;
+    uint32_t answeredOpening = 0;
+    uint32_t declinedOpening = 0;
     bool handshakeDone = false;
     bool pulseGuard = false;
     bool linkLost = false;

@@ -86,7 +86,8 @@ void UsbLinkManager::Open()
 
 void UsbLinkManager::ScanDevices()
 {
-    XSmartLock scanning(scanLock);
+    XSmartLock scanningLock(scanLock);
+    scanning.store(true);
     scanCount.fetch_add(1);
     stopRequested.store(false);
     pipe.ResumeReads(); // a pump that outlived a Close serves on
@@ -127,6 +128,7 @@ void UsbLinkManager::ScanDevices()
     XSmartLock hold(mutex);
     turnCounter.store(0);
     queuedTotal.store(0);
+    scanning.store(false);
 }
 
 void UsbLinkManager::Close()
@@ -205,9 +207,12 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     auto* node = static_cast<DeviceNode*>(argument);
     failedReads = 0;
     goodReads = 0;
+    // A job of a bootloader that went (a failed update) is no part of the unit opened now.
+    flashMode.store(false);
     const bool openedDevice = OpenDevice(node) == 0;
     if (openedDevice)
         openCount.fetch_add(1);
+    serving.store(openedDevice);
     // A unit whose pipes did not open is not alive: the application goes on treating the link as lost.
     alive.store(openedDevice);
     splitter->Reset();
@@ -236,6 +241,7 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     }
     if (openedDevice && !flashMode.load())
         WriteQueuedBeforeClose();
+    serving.store(false);
     CloseDevice(node);
     XSmartLock hold(mutex);
     node->state = kNotServed; // also after a failed open, so that a later scan tries the path again
@@ -257,10 +263,12 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
 {
     if (autoReconnect.load())
     {
-        if (ReadPipe() == 0)
-            CountGoodRead();
-        else
+        if (ReadPipe() != 0)
             CountFailedRead();
+        else if (pipe.IsPeerGone())
+            alive.store(false); // gone without a failed read: it never wrote, or wrote its last bytes
+        else
+            CountGoodRead();
         if (!alive.load())
         {
             failedReads = 0;

@@ -29,7 +29,11 @@ class XThread;
     writes the frames still queued, one a turn, for at most kCloseDrainMs (a write that fails loses
     its frame; frames left are logged). Failures to open a device leave their text in
     GetMessageText(). While flash mode is on, the pump runs the registered flash engine instead of
-    its frame reads and writes. */
+    its frame reads and writes; each unit the pump opens starts outside flash mode (a unit that comes
+    back after a failed update speaks frames again).
+
+    A unit whose side of the pipes has gone (it left without a word: no end of file, only a pipe
+    nobody reads any more) is closed at once and is no longer alive, also when it never wrote. */
 class UsbLinkManager final : private IThreadCallback
 {
 public:
@@ -69,6 +73,10 @@ public:
     void Close();
     /** Both pipes open. */
     bool IsConnected() const { return pipe.IsOpen(); }
+    /** The pump serves an open unit: its open has settled, so a frame queued now leaves at once. */
+    bool IsServing() const { return serving.load() && IsConnected(); }
+    /** A scan runs (it waits for a unit found to settle). */
+    bool IsScanning() const { return scanning.load(); }
 
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet). */
     int32_t QueueFrame(const void* data, int n);
@@ -169,6 +177,8 @@ private:
     std::atomic<uint32_t> openCount{0};
     std::atomic<bool> autoReconnect{true};
     std::atomic<bool> alive{false};
+    std::atomic<bool> serving{false};
+    std::atomic<bool> scanning{false};
     std::atomic<bool> flashMode{false};
     std::atomic<IFlashEngine*> flashEngine{nullptr};
     std::atomic<int32_t> transmitPort{-1};

@@ -429,7 +429,8 @@ TEST_F(StartupTest, TheConnectDialogsLeadToTheQuitQuestionOrQuitAtOnce)
 
 // An outdated unit (whose update then fails in its bootloader) and a unit that never answers the
 // device info: no connect dialog; the next pulse offers the update once, with link supervision off
-// around it.
+// around it. After the failed update the unit's application is gone until the unit comes back,
+// and then it is greeted like any returning unit; the silent unit, declined, is not offered again.
 TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
 {
     for (const bool silent : {false, true})
@@ -452,12 +453,14 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                         StartUnitAndWait({"--firmware-version", "42010300", "--fail-at", "command:1:nak"}));
                 }
                 std::vector<bool> supervisedAtOffer;
+                std::vector<double> usbActiveAtOffer;
                 AnswerBy(
                     [&](const Asked& asked)
                     {
                         if (asked.title != UnitConnection::kFirmwareTitle)
                             return XDialog::kOK;
                         supervisedAtOffer.push_back(UsbLinkManager::Instance().IsAutoReconnect());
+                        usbActiveAtOffer.push_back(Value("QM7\\usbActive"));
                         return silent ? XDialog::kCancel : XDialog::kOK;
                     });
                 StartEditor();
@@ -466,7 +469,6 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kConnectTitle) == 0);
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kNoHardwareTitle) == 0);
                 SCENARIO_CHECK(!app->GetUnitConnection().IsHandshakeDone());
-                SCENARIO_CHECK(Value("QM7\\usbActive") == (silent ? 0.0 : 1.0));
                 SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
                     [&]
                     {
@@ -474,6 +476,7 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                                                    : UnitConnection::kFirmwareErrorTitle) == 1;
                     }));
                 SCENARIO_CHECK(supervisedAtOffer == std::vector<bool>{false});
+                SCENARIO_CHECK(usbActiveAtOffer == std::vector<double>{silent ? 0.0 : 1.0});
                 if (!silent)
                 {
                     const std::string& error = dialogs.back().text;
@@ -487,6 +490,22 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                 SCENARIO_CHECK(app->Statuses().back() != UnitConnection::kConnectingStatus);
                 GuiTestSupport::RunLoopFor(kSettleMs);
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == 1);
+                if (!silent)
+                {
+                    SCENARIO_CHECK(Value("QM7\\usbActive") == 0.0);
+                    SCENARIO_CHECK(app->Statuses().back() == UnitConnection::kNoConnectionStatus);
+                    // Power-cycled, the unit runs its application again and is greeted.
+                    StopUnit();
+                    SCENARIO_CHECK(StartUnitAndWait());
+                    SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                        [&] {
+                            return CountDialogs(UnitConnection::kConnectTitle) == 1 &&
+                                   app->GetUnitConnection().IsHandshakeDone();
+                        }));
+                    const std::vector<FrameBytes::Sent> heard = UnitReceived();
+                    SCENARIO_CHECK(!heard.empty() && heard.front().command == kGreetingCommand);
+                    SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+                }
                 EndEditor();
                 return failures;
             });
