@@ -10,6 +10,7 @@
 #include "support/SimUnitTest.h"
 
 #include <atomic>
+#include <filesystem>
 #include <juce_core/juce_core.h>
 #include <mutex>
 #include <vector>
@@ -257,6 +258,44 @@ TEST_F(TWRPCUSBConnectionTest, KillingTheUnitAndStartingItAgainReconnects)
     EXPECT_EQ(listener.restored.load(), restoredBefore + 1);
     EXPECT_GE(link.GetScanCount(), 2);
     connection.SetLinkRestoredListener(nullptr);
+}
+
+// A unit that opened its pipes and never wrote a byte, then left (its pipes removed or left
+// behind): the link notices it although the editor writes nothing to it, and the next unit is
+// found.
+TEST_F(TWRPCUSBConnectionTest, ASilentUnitThatLeavesIsNoticedWithoutAWriteAndTheNextOneIsFound)
+{
+    struct Case
+    {
+        const char* name;
+        bool removePipes;
+    };
+    const Case cases[] = {{"its pipes left behind", false}, {"its pipes removed", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UsbLinkManager link;
+        TWRPCUSBConnection connection(link);
+        RecordingDispatcher dispatcher(&connection);
+        {
+            UsbUnitPeer silent(folder.Path(), kUnitName);
+            ASSERT_EQ(connection.Open(), 0);
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.IsServing(); }, kWaitMs));
+            silent.CloseIncoming();
+            if (c.removePipes)
+                std::filesystem::remove_all(silent.Path());
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return !connection.IsConnected(); }, kWaitMs))
+                << "the editor held on to a unit that was gone";
+            EXPECT_FALSE(link.IsAlive());
+        }
+        const uint32_t openings = link.GetOpenCount();
+        ASSERT_TRUE(StartUnit());
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.IsServing(); }, kWaitMs));
+        EXPECT_EQ(link.GetOpenCount(), openings + 1);
+        ASSERT_TRUE(AskForDeviceInfo(dispatcher));
+        connection.Stop();
+        StopUnit();
+    }
 }
 
 TEST_F(TWRPCUSBConnectionTest, ReconnectAttemptsAreSpacedAndOnlyMadeWithAutoReconnect)

@@ -248,16 +248,17 @@ TEST_F(UsbLinkManagerTest, AClosingPumpGivesUpOnAUnitThatDoesNotReadAndLogsTheFr
 
 TEST_F(UsbLinkManagerTest, FramesQueuedWhileAScanSettlesStayCounted)
 {
-    // Frames held by flash mode stay pending, so the count can be read after the scan.
+    // Frames held by flash mode stay pending, so the count can be read after the scan. The pump
+    // opens every unit outside flash mode; it is switched on while the open settles.
     UsbUnitPeer unit(folder.Path(), "unit0");
     UsbLinkManager link;
     IdleEngine engine;
     link.SetFlashEngine(&engine);
-    link.SetFlashMode(true);
     PlatformClock::SetTimeScale(1.0); // a scan's settle wait of two real seconds to queue in
 
     JoiningThread scanning([&] { link.Open(); });
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.IsConnected(); }, kWaitMs));
+    link.SetFlashMode(true);
     const Bytes frame = FrameBytes::Frame(3, 3, {0, 0, 0, 0});
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(link.QueueFrame(frame.data(), static_cast<int>(frame.size())), 0);
