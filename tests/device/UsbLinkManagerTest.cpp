@@ -277,6 +277,43 @@ TEST_F(UsbLinkManagerTest, FramesQueuedWhileAScanSettlesStayCounted)
     link.SetFlashEngine(nullptr);
 }
 
+// A failed update leaves flash mode on; the unit that comes back runs its application and is
+// served with frames again, and the link says when its pump serves it.
+TEST_F(UsbLinkManagerTest, EveryUnitOpenedIsServedOutsideFlashMode)
+{
+    UsbLinkManager link;
+    IdleEngine engine;
+    link.SetFlashEngine(&engine);
+    {
+        UsbUnitPeer bootloader(folder.Path(), "unit0");
+        Connect(link, bootloader);
+        EXPECT_TRUE(link.IsServing());
+        EXPECT_FALSE(link.IsScanning());
+        link.SetFlashMode(true);
+        bootloader.CloseIncoming();
+        bootloader.CloseOutgoing();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+        EXPECT_FALSE(link.IsServing());
+    }
+    UsbUnitPeer unit(folder.Path(), "unit0");
+    // Scanned as the connection's reader does, until the pump of the unit that went has ended.
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&]
+        {
+            if (!link.IsConnected())
+                link.ScanDevices();
+            return link.IsConnected();
+        },
+        kWaitMs));
+    EXPECT_FALSE(link.IsFlashMode());
+    ASSERT_TRUE(unit.ConnectOutgoing());
+    const Bytes frame = FrameBytes::Frame(3, 1, {});
+    ASSERT_EQ(link.QueueFrame(frame.data(), static_cast<int>(frame.size())), 0);
+    EXPECT_EQ(unit.Receive(frame.size()), frame);
+    link.Close();
+    link.SetFlashEngine(nullptr);
+}
+
 TEST_F(UsbLinkManagerTest, ZeroByteReadsAreGoodAndPutNothingOnThePort)
 {
     UsbUnitPeer unit(folder.Path(), "unit0");
