@@ -111,7 +111,9 @@ void TWRPCUSBConnection::Run(XThread* thread, void* /*argument*/)
         else
         {
             wasConnected = false;
-            if (link.IsAutoReconnect())
+            // What the unit sent before it went is handled first; then the link is tried again.
+            tookFrame = ReadFrame(received);
+            if (!tookFrame && link.IsAutoReconnect())
                 ConsiderReconnect();
         }
         // Frames that wait are taken without a pause each: a pause per frame, whatever its length,

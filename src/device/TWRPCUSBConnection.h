@@ -14,10 +14,10 @@ class XThread;
 
 /** The connection to the unit over the USB link manager. Send queues whole frames on the link from
     any thread; the reader thread "RPCUSB", started by Open, takes each frame the unit sent and
-    hands it to the message handler (DeliverChunk), and while the link is down and the link's
-    auto-reconnect flag is set it reconnects: an attempt (Reconnect) at most every
-    kReconnectSpacingMs, the first one kReconnectSpacingMs after the loss is seen, and at once when
-    USB hot-plug saw a unit arrive.
+    hands it to the message handler (DeliverChunk), also those that arrived before the link went,
+    and while the link is down and the link's auto-reconnect flag is set it reconnects: an attempt (Reconnect)
+   at most every kReconnectSpacingMs, the first one kReconnectSpacingMs after the loss is seen, and at once
+   when USB hot-plug saw a unit arrive.
 
     The link is not owned and must outlive the connection. Open and Stop are called by the one
     thread that controls the connection. Stop ends the reader cooperatively and waits at most

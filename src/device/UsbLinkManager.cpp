@@ -273,6 +273,7 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
         {
             failedReads = 0;
             goodReads = 0;
+            TakeLastBytes();
             CloseDevice(node);
         }
     }
@@ -281,7 +282,10 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
         ReadPipe();
         // Without auto-reconnect the read health never closes; a unit that left must still do so.
         if (pipe.IsPeerGone())
+        {
+            TakeLastBytes();
             CloseDevice(node);
+        }
     }
     if (IsConnected())
         WritePending();
@@ -385,12 +389,22 @@ int32_t UsbLinkManager::CloseDevice(DeviceNode* node)
     return 0;
 }
 
-int32_t UsbLinkManager::ReadPipe()
+void UsbLinkManager::TakeLastBytes()
+{
+    int count = 0;
+    for (int read = 0; read < kLastReads && ReadPipe(&count) == 0 && count > 0; ++read)
+    {
+    }
+}
+
+int32_t UsbLinkManager::ReadPipe(int* bytesRead)
 {
     receiveScratch.Clear();
     if (receiveScratch.SetSize(kReadChunkBytes) != 0)
         return XResult::kFailed;
     const int count = pipe.Read(receiveScratch.GetData(), kReadChunkBytes);
+    if (bytesRead != nullptr)
+        *bytesRead = count;
     if (count < 0)
         return XResult::kFailed;
     if (count > 0)

@@ -50,6 +50,8 @@ public:
     /** Consecutive failed reads (with auto-reconnect on) beyond which the pipes are closed. */
     static constexpr uint32_t kMaxFailedReads = 100;
     static constexpr int32_t kMaxTurnCount = 500;
+    /** Reads at most that take a unit's last bytes when it has gone. */
+    static constexpr int kLastReads = 64;
 
     /** States of a device node. */
     static constexpr char kServed = 'Y';
@@ -142,7 +144,10 @@ private:
     void WaitOutTurn(uint64_t turnEnd);
     int32_t OpenDevice(DeviceNode* node);
     int32_t CloseDevice(DeviceNode* node);
-    int32_t ReadPipe();
+    /** One read of what has arrived, delivered as frames; bytesRead (may be null) gets the count. */
+    int32_t ReadPipe(int* bytesRead = nullptr);
+    /** Reads what the unit wrote before it went, so that its last frames are delivered too. */
+    void TakeLastBytes();
     /** Cuts received bytes into frames and puts each on the receive port. */
     void DeliverReceived(const uint8_t* bytes, int count);
     void WritePending();

@@ -298,6 +298,39 @@ TEST_F(TWRPCUSBConnectionTest, ASilentUnitThatLeavesIsNoticedWithoutAWriteAndThe
     }
 }
 
+// The unit's last frames, written just before it left, reach the handler although the link is
+// closed by then, with link supervision on or off.
+TEST_F(TWRPCUSBConnectionTest, TheFramesAUnitSentBeforeItLeftAreHandled)
+{
+    constexpr int kLastFrames = 20;
+    for (const bool supervised : {true, false})
+    {
+        SCOPED_TRACE(supervised ? "supervised" : "unsupervised");
+        UsbLinkManager link;
+        link.SetAutoReconnect(supervised);
+        TWRPCUSBConnection connection(link);
+        RecordingDispatcher dispatcher(&connection);
+        UsbUnitPeer unit(folder.Path(), kUnitName);
+        ASSERT_EQ(connection.Open(), 0);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.IsServing(); }, kWaitMs));
+        ASSERT_TRUE(unit.ConnectOutgoing());
+        Bytes burst;
+        for (int i = 0; i < kLastFrames; ++i)
+        {
+            const Bytes frame = FrameBytes::Frame(3, kBulkValues, Bytes(24, static_cast<uint8_t>(i)));
+            burst.insert(burst.end(), frame.begin(), frame.end());
+        }
+        ASSERT_TRUE(unit.Send(burst));
+        unit.CloseOutgoing();
+        unit.CloseIncoming();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !connection.IsConnected(); }, kWaitMs));
+        EXPECT_TRUE(
+            TestSupport::WaitUntil([&] { return dispatcher.CountOf(kBulkValues) == kLastFrames; }, kWaitMs));
+        connection.Stop();
+        std::filesystem::remove_all(unit.Path());
+    }
+}
+
 TEST_F(TWRPCUSBConnectionTest, ReconnectAttemptsAreSpacedAndOnlyMadeWithAutoReconnect)
 {
     struct Case
