@@ -8,6 +8,7 @@
 #include "device/TWRPCUSBConnection.h"
 #include "device/UsbLinkManager.h"
 #include "support/FrameBytes.h"
+#include "support/ScopedEnvironment.h"
 #include "support/UsbDeviceFolderTest.h"
 #include "support/WatcherTestRig.h"
 
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <juce_core/juce_core.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,8 +38,9 @@ protected:
         UsbDeviceFolderTest::TearDown();
     }
 
-    /** Starts the unit with the options; false when the program could not be started. */
-    bool StartUnit(const juce::StringArray& options = {})
+    /** Starts the unit with the options, its clock timeScale times faster than real time; false
+        when the program could not be started. */
+    bool StartUnit(const juce::StringArray& options = {}, double timeScale = 1.0)
     {
         juce::StringArray arguments{juce::String(TestSupport::BinaryPath("krx640-sim")),
                                     "--dir",
@@ -47,6 +50,9 @@ protected:
                                     "--log",
                                     juce::String(LogPath())};
         arguments.addArray(options);
+        std::optional<ScopedEnvironment> scale;
+        if (timeScale != 1.0)
+            scale.emplace("KRX640_TIME_SCALE", juce::String(timeScale).toStdString());
         return unit.start(arguments, 0);
     }
 
@@ -60,12 +66,20 @@ protected:
 
     std::string LogPath() const { return folder.Child("frames.log"); }
 
-    /** Every frame the unit received, in order, as its log shows them: each such line is the
-        milliseconds since the unit started, "received", then the frame's bytes in hex. The unit may
-        be writing a line at this moment: only lines that end in their newline count. */
-    std::vector<FrameBytes::Sent> UnitReceived() const
+    /** A frame as the unit's log shows it: the milliseconds since the unit started, and the frame. */
+    struct LoggedFrame
     {
-        std::vector<FrameBytes::Sent> frames;
+        int64_t ms;
+        FrameBytes::Sent frame;
+    };
+
+    /** Every frame the unit received (received) or sent (not received), in order, as its log shows
+        them: each such line is the milliseconds since the unit started, "received" or "sent", then
+        the frame's bytes in hex. The unit may be writing a line at this moment: only lines that end
+        in their newline count. */
+    std::vector<LoggedFrame> UnitLogged(bool received) const
+    {
+        std::vector<LoggedFrame> frames;
         std::ifstream file(LogPath(), std::ios::binary);
         std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         const size_t lastLineEnd = text.rfind('\n');
@@ -77,7 +91,7 @@ protected:
             std::istringstream fields(line);
             std::string stamp, direction;
             fields >> stamp >> direction;
-            if (direction != "received")
+            if (direction != (received ? "received" : "sent"))
                 continue;
             FrameBytes::Bytes bytes;
             std::string hex;
@@ -85,8 +99,18 @@ protected:
                 bytes.push_back(static_cast<uint8_t>(std::stoi(hex, nullptr, 16)));
             if (bytes.size() >= TWMsgBuf::kHeaderSize)
                 frames.push_back(
-                    {bytes[10], FrameBytes::Bytes(bytes.begin() + TWMsgBuf::kHeaderSize, bytes.end())});
+                    {std::stoll(stamp),
+                     {bytes[10], FrameBytes::Bytes(bytes.begin() + TWMsgBuf::kHeaderSize, bytes.end())}});
         }
+        return frames;
+    }
+
+    /** Every frame the unit received, in order. */
+    std::vector<FrameBytes::Sent> UnitReceived() const
+    {
+        std::vector<FrameBytes::Sent> frames;
+        for (const LoggedFrame& logged : UnitLogged(true))
+            frames.push_back(logged.frame);
         return frames;
     }
 

@@ -1,0 +1,212 @@
+#pragma once
+
+// The editor's start-up as the program runs it, in a child process (see core/ChildScenario.h) on the
+// simulated unit of the test's own device folder, with every dialog answered through the dialogs'
+// answer hook: the fixture of the start-up's and the link's tests of the application.
+
+#include "AppScenario.h"
+#include "app/UnitConnection.h"
+#include "device/ChannelParamTables.h"
+#include "gui/XDialog.h"
+#include "gui/XOKDialog.h"
+#include "support/SimUnitTest.h"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
+constexpr const char* kQuitTitle = "Quit KRX-640 Editor?";
+/** The unit's commands the hand-shake and the quit send. */
+constexpr int kDeviceInfoCommand = 1;
+constexpr int kGreetingCommand = 3;
+constexpr int kParamIdCommand = 6;
+constexpr int kRecallForSavingCommand = 19;
+constexpr int kRequestAllCommand = 7;
+constexpr int kCommand12 = 12;
+constexpr int kPresetInfoCommand = 13;
+constexpr int kPresetFlagsCommand = 14;
+constexpr int kBulkBracketCommand = 21;
+constexpr int kSetValueCommand = 5;
+/** Input A's first band gain: a value the unit keeps and the editor shows. */
+constexpr int32_t kInputGainId = ChannelParamTables::kInputGainFirstId + 1;
+constexpr double kEditorsGain = 7.5;
+/** A few pulses' time, to see that something does not happen again. */
+constexpr int kSettleMs = 300;
+
+/** One dialog as it was asked. */
+struct Asked
+{
+    std::string title;
+    std::string text;
+    std::string kind;
+};
+
+/** The editor as the program starts it, with its quit requests to the toolkit, its status texts and
+    its presets-list clean-ups recorded. */
+class StartupApp final : public QM7App
+{
+public:
+    int quits = 0;
+    int presetListClears = 0;
+
+    std::vector<std::string> Statuses()
+    {
+        std::lock_guard<std::mutex> hold(statusLock);
+        return statuses;
+    }
+    void SetStatusText(const XString& text) override
+    {
+        {
+            std::lock_guard<std::mutex> hold(statusLock);
+            statuses.emplace_back(text.CStr());
+        }
+        QM7App::SetStatusText(text);
+    }
+
+protected:
+    void RequestToolkitQuit() override { ++quits; }
+    void ClearPresetList(bool keep) override
+    {
+        presetListClears += keep ? 0 : 1;
+        QM7App::ClearPresetList(keep);
+    }
+
+private:
+    std::mutex statusLock; // guards statuses: the jobs' threads set status texts too
+    std::vector<std::string> statuses;
+};
+
+/** The child's side of a scenario: the dialogs answered by a script and recorded, the editor
+    started and ended as JUCE's runner would. */
+class StartupTest : public SimUnitTest
+{
+protected:
+    using Script = std::function<XDialogResult(const Asked&)>;
+
+    void SetUp() override
+    {
+        SimUnitTest::SetUp();
+        settings = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", folder.Path());
+        SetAppLogFolder(folder.Path().c_str());
+        SetLogLevel(5);
+    }
+    void TearDown() override
+    {
+        XDialog::SetAnswerHook({});
+        settings.reset();
+        SimUnitTest::TearDown();
+    }
+
+    /** Runs body in a child process and ends the unit there afterwards: a unit left running would
+        keep the child's report pipe open and the parent waiting. */
+    void ExpectPasses(const std::function<int()>& body)
+    {
+        ChildScenario::ExpectPasses(
+            [this, body]
+            {
+                int failures = body() + harnessFailures;
+                StopUnit();
+                // The message thread never slept long: every wait was a step of its loop.
+                SCENARIO_CHECK(PlatformClock::GetLongSleepCount() == 0);
+                return failures;
+            });
+    }
+
+    /** Starts the unit and waits for its pipes. */
+    bool StartUnitAndWait(const juce::StringArray& options = {}, double timeScale = 1.0)
+    {
+        return StartUnit(options, timeScale) && WaitForPipes();
+    }
+    bool WaitForPipes() const
+    {
+        const std::string unit = folder.Child(kUnitName);
+        return TestSupport::WaitUntil(
+            [&] {
+                return std::filesystem::exists(unit + "/PIPE00") && std::filesystem::exists(unit + "/PIPE01");
+            },
+            kWaitMs);
+    }
+
+    /** Answers the dialogs by script from now on. */
+    void AnswerBy(Script answers)
+    {
+        script = std::move(answers);
+        XDialog::SetAnswerHook(
+            [this](XDialog& dialog)
+            {
+                Asked asked{"", "", dialog.GetClassNameText()};
+                if (auto* box = dynamic_cast<XOKDialog*>(&dialog))
+                {
+                    asked.title = box->GetDialogTitle().CStr();
+                    asked.text = box->GetText().CStr();
+                }
+                dialogs.push_back(asked);
+                return script(asked);
+            });
+    }
+
+    /** The whole start-up, as JUCE's runner starts the program, and its message loop run until the
+        connect hand-shake (and with it the start-up) has ended: initialise returns before that,
+        with the main window up. */
+    void StartEditor(bool waitForHandshake = true)
+    {
+        app = new StartupApp();
+        app->initialise("");
+        int& failures = harnessFailures;
+        SCENARIO_CHECK(app->GetMainWindow() != nullptr && app->GetMainWindow()->isShowing());
+        if (waitForHandshake)
+            SCENARIO_CHECK(
+                AppScenario::Scenario::RunUntil([this] { return !app->GetUnitConnection().IsConnecting(); }));
+    }
+    void EndEditor()
+    {
+        app->shutdown();
+        delete app;
+        app = nullptr;
+        juce::shutdownJuce_GUI();
+    }
+
+    int CountDialogs(const std::string& title) const
+    {
+        int count = 0;
+        for (const Asked& asked : dialogs)
+            count += asked.title == title ? 1 : 0;
+        return count;
+    }
+    static XParam* Param(const char* path) { return FindParam("%s", path); }
+    static double Value(const char* path) { return Param(path)->GetValue(); }
+    bool UnitGot(int command, size_t count = 1) const
+    {
+        return TestSupport::WaitUntil([&] { return UnitReceived(command).size() >= count; }, kWaitMs);
+    }
+
+    std::unique_ptr<ScopedEnvironment> settings;
+    /** Checks that failed in the fixture's own steps (StartEditor). */
+    int harnessFailures = 0;
+    Script script;
+    std::vector<Asked> dialogs;
+    StartupApp* app = nullptr;
+};
+
+/** The commands of the frames in bytes, in order (a frame's length is its uint32 at offset 4). */
+inline std::vector<int> FrameCommands(const FrameBytes::Bytes& bytes)
+{
+    std::vector<int> commands;
+    for (size_t at = 0; at + TWMsgBuf::kHeaderSize <= bytes.size();)
+    {
+        commands.push_back(bytes[at + 10]);
+        const size_t length = bytes[at + 4] | (bytes[at + 5] << 8);
+        at += std::max<size_t>(length, TWMsgBuf::kHeaderSize);
+    }
+    return commands;
+}
+
+inline XDialogResult AnswerConnect(const Asked& asked, XDialogResult connect, XDialogResult quit)
+{
+    if (asked.title == kQuitTitle)
+        return quit;
+    return asked.title == UnitConnection::kConnectTitle ? connect : XDialog::kCancel;
+}

@@ -1,0 +1,167 @@
+// The connection's life through the link's faults, as the program runs it: the simulated unit goes
+// as a pulled plug at each phase of an exchange and is started again. Whatever the phase, the editor
+// does not hang, says that the link is lost, holds no mix of the unit's values and its own, and
+// greets the unit that comes back with the whole hand-shake and its waits.
+
+#include "StartupTest.h"
+#include "app/QM7App.h"
+#include "device/ChannelLists.h"
+#include "device/DeviceCommWatcher.h"
+#include "device/GlobalParamTables.h"
+#include "device/WireId.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace
+{
+/** A greeting's wait before the device-info request as the unit sees it, in the unit's real
+    milliseconds (the editor's clock runs kTimeScale times faster), with room for the log's whole
+    milliseconds; a request that waited in the link's queue with the greeting arrives with it. */
+constexpr int64_t kLeastGreetingGapMs =
+    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs / AppScenario::kTimeScale) - 2;
+
+class UnitConnectionFaultsTest : public StartupTest
+{
+protected:
+    /** The editor's values of the preset and channel groups that go to the unit, by wire id. */
+    std::map<int, double> EditorValues() const
+    {
+        std::map<int, double> values;
+        for (int wireId = WireIdSpace::kPresetBase; wireId < WireIdSpace::kCount; ++wireId)
+            if (const XParam* param = ParamOfWire(wireId); param != nullptr && IsWireIdSent(wireId))
+                values[wireId] = param->GetValue();
+        return values;
+    }
+
+    XParam* ParamOfWire(int wireId) const
+    {
+        int kind = 0, block = 0, offset = 0;
+        if (!DecodeWireId(wireId, &kind, &block, &offset))
+            return nullptr;
+        switch (kind)
+        {
+        case WireIdSpace::kPreset:
+            return app->GetPresetParam(offset);
+        case WireIdSpace::kInput:
+            return GetInputChannel(block)->GetParam(offset);
+        case WireIdSpace::kOutput:
+            return GetOutputChannel(block)->GetParam(offset);
+        default:
+            return nullptr;
+        }
+    }
+
+    /** The unit's last greeting: command 3 first, then command 1 after the greeting's wait. */
+    bool GreetedWithItsWaits() const
+    {
+        const std::vector<LoggedFrame> heard = UnitLogged(true);
+        if (heard.size() < 2 || heard[0].frame.command != kGreetingCommand ||
+            heard[1].frame.command != kDeviceInfoCommand)
+            return false;
+        return heard[1].ms - heard[0].ms >= kLeastGreetingGapMs;
+    }
+};
+} // namespace
+
+TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAndIsGreetedWhenBack)
+{
+    struct Phase
+    {
+        const char* name;
+        juce::StringArray unitOptions; // the first unit's
+        double unitTimeScale;
+        XDialogResult connectAnswer; // kOK takes the unit's data, kNo sends the editor's
+        bool storeFirst;             // after the hand-shake the editor stores, and the re-read is cut
+        bool takeCut;                // the user is told that the unit's data was not fully received
+        int firmwareOffers;
+    };
+    const Phase phases[] = {
+        {"the hand-shake before the device info",
+         {"--unplug-after", "received:3:1"},
+         1.0,
+         XDialog::kOK,
+         false,
+         false,
+         0},
+        {"the presets list", {"--unplug-after", "sent:13:40"}, 1.0, XDialog::kOK, false, false, 0},
+        {"the request for all values", {"--unplug-after", "sent:8:50"}, 1.0, XDialog::kOK, false, true, 0},
+        {"the send-all", {"--unplug-after", "received:5:200"}, 1.0, XDialog::kNo, false, false, 0},
+        {"a store's re-read", {"--unplug-after", "sent:8:50"}, 1.0, XDialog::kNo, true, true, 0},
+        {"the firmware's page writes",
+         {"--firmware-version", "42010300", "--fail-at", "data:3:vanish"},
+         AppScenario::kTimeScale,
+         XDialog::kOK,
+         false,
+         false,
+         1},
+    };
+    for (const Phase& phase : phases)
+    {
+        SCOPED_TRACE(phase.name);
+        ExpectPasses(
+            [this, &phase]
+            {
+                int failures = 0;
+                SCENARIO_CHECK(StartUnitAndWait(phase.unitOptions, phase.unitTimeScale));
+                // The editor's values as they stand before the phase: one of them differs from the
+                // unit's, so that a mix would show.
+                std::map<int, double> before;
+                const auto takeSnapshot = [&]
+                {
+                    GetInputChannel(0)->GetParam(kInputGainId)->SetValue(kEditorsGain, true);
+                    app->GetUnitConnection().ResetCrossoverDelays();
+                    before = EditorValues();
+                };
+                AnswerBy(
+                    [&](const Asked& asked)
+                    {
+                        if (before.empty())
+                            takeSnapshot();
+                        return asked.title == UnitConnection::kConnectTitle ? phase.connectAnswer
+                                                                            : XDialog::kOK;
+                    });
+                StartEditor();
+                if (phase.storeFirst)
+                {
+                    SCENARIO_CHECK(UnitGot(kParamIdCommand, 2)); // GlobalDirty's, then the send-all's end
+                    DeviceCommWatcher* watcher = app->GetDeviceWatcher();
+                    // A change the unit does not get: its re-read would bring the unit's value.
+                    watcher->SetSendingEnabled(false);
+                    takeSnapshot();
+                    watcher->SetSendingEnabled(true);
+                    watcher->StorePreset(5);
+                }
+
+                // The link lost: said so, nothing left busy, no mix, and told of a cut take.
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&]
+                    {
+                        const std::vector<std::string> statuses = app->Statuses();
+                        return !unit.isRunning() && !app->GetUnitConnection().IsConnecting() &&
+                               !statuses.empty() && statuses.back() == UnitConnection::kNoConnectionStatus &&
+                               CountDialogs(UnitConnection::kTakeCutTitle) == (phase.takeCut ? 1 : 0);
+                    }));
+                SCENARIO_CHECK(Value("QM7\\usbActive") == 0.0);
+                SCENARIO_CHECK(Value("QM7\\displayloading") == 0.0);
+                SCENARIO_CHECK(!before.empty() && EditorValues() == before);
+
+                // The unit comes back: the whole hand-shake with its waits, and no false offer.
+                const int questions = CountDialogs(UnitConnection::kConnectTitle);
+                StopUnit();
+                SCENARIO_CHECK(StartUnitAndWait());
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&]
+                    {
+                        return CountDialogs(UnitConnection::kConnectTitle) == questions + 1 &&
+                               app->GetUnitConnection().IsHandshakeDone();
+                    }));
+                SCENARIO_CHECK(GreetedWithItsWaits());
+                SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+                SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == phase.firmwareOffers);
+                SCENARIO_CHECK(CountDialogs(UnitConnection::kTakeCutTitle) == (phase.takeCut ? 1 : 0));
+                EndEditor();
+                return failures;
+            });
+    }
+}
