@@ -492,10 +492,15 @@ void UnitConnection::DecayMeters()
 
 void UnitConnection::OnConnectionLost()
 {
+    // The unit there now, if one came back already, hears nothing before its greeting (the presets
+    // list's refresh would ask for the current preset's flags).
+    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
+    if (watcher != nullptr)
+        watcher->HoldRequests(true);
     app.ClearPresetList(false);
     app.GetDisplay().Clear();
     app.RepaintDisplay();
-    if (DeviceCommWatcher* watcher = app.GetDeviceWatcher())
+    if (watcher != nullptr)
     {
         watcher->StopWatching();
         watcher->SetNoDeviceAnswer(false);
@@ -508,6 +513,8 @@ void UnitConnection::OnConnectionLost()
     msState->SetValue(msState->GetDefault(), true);
     app.GetParam(QM7App::kUsbActiveId)->SetValue(0.0, true);
     app.GetParam(QM7App::kRs232ActiveId)->SetValue(0.0, true);
+    if (watcher != nullptr)
+        watcher->HoldRequests(false);
 }
 
 void UnitConnection::OnAllValuesCut()

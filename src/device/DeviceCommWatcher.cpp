@@ -126,7 +126,7 @@ DeviceCommWatcher::~DeviceCommWatcher()
 
 int32_t DeviceCommWatcher::SendRequest(int address, int command, TWMsgBuf* payload, TWMsgBuf* reply)
 {
-    if (usbConnection == nullptr || !usbConnection->IsConnected())
+    if (usbConnection == nullptr || !usbConnection->IsConnected() || requestsHeld.load())
         return XResult::kFailed;
     TWMsgBuf frame;
     if (BuildRequest(frame, address, command, payload) != 0)

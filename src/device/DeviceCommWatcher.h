@@ -111,6 +111,9 @@ public:
     int32_t SendRequest(int address, int command, TWMsgBuf* payload, TWMsgBuf* reply);
     /** Stops the connection from calling the watcher, waiting for a frame being handled. */
     void DetachFromConnection();
+    /** While held, every request is dropped as with the link down: the clean-up after a unit that
+        left says nothing to a unit that may be there already and has not been greeted. */
+    void HoldRequests(bool hold) { requestsHeld.store(hold); }
     TWRPCUSBConnection* GetConnection() const { return usbConnection; }
 
     // Maps ---------------------------------------------------------------------------------------
@@ -295,6 +298,7 @@ private:
     std::atomic<bool> receivingAll{false};
     std::atomic<bool> noDeviceAnswer{false};
     std::atomic<bool> recallAfterStore{false};
+    std::atomic<bool> requestsHeld{false};
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
     std::recursive_mutex presetHandlerCall; // held while a reply is handed to the preset handler
 

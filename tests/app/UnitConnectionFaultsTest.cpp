@@ -8,6 +8,7 @@
 #include "device/ChannelLists.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/GlobalParamTables.h"
+#include "device/UsbLinkManager.h"
 #include "device/WireId.h"
 
 #include <gtest/gtest.h>
@@ -164,4 +165,81 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                 return failures;
             });
     }
+}
+
+// The unit leaves and another comes on the same path while the connect question of a reconnect is
+// open: the answer goes to no unit; the clean-up runs, and the unit there now gets the whole
+// hand-shake, from its greeting on, with the greeting's wait.
+TEST_F(UnitConnectionFaultsTest, AUnitThatComesBackDuringTheHandshakeGetsTheWholeHandshake)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            SCENARIO_CHECK(StartUnitAndWait());
+            int questions = 0;
+            AnswerBy(
+                [&](const Asked& asked)
+                {
+                    if (asked.title != UnitConnection::kConnectTitle)
+                        return XDialog::kCancel;
+                    if (++questions == 2)
+                    {
+                        // The returning unit's answer is in; another is served before the user answers.
+                        UsbLinkManager& link = UsbLinkManager::Instance();
+                        const uint32_t opening = link.GetOpenCount();
+                        StopUnit();
+                        SCENARIO_CHECK(StartUnitAndWait());
+                        SCENARIO_CHECK(TestSupport::WaitUntil(
+                            [&] { return link.IsServing() && link.GetOpenCount() != opening; }, kWaitMs));
+                    }
+                    return XDialog::kOK;
+                });
+            StartEditor();
+            StopUnit();
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return Value("QM7\\usbActive") == 0.0; }));
+            SCENARIO_CHECK(StartUnitAndWait());
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [&] {
+                    return questions == 3 && app->GetUnitConnection().IsHandshakeDone() &&
+                           UnitGot(kRequestAllCommand);
+                }));
+            SCENARIO_CHECK(GreetedWithItsWaits());
+            SCENARIO_CHECK(app->presetListClears == 2);
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == 0);
+            SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+            EndEditor();
+            return failures;
+        });
+}
+
+// An outdated unit whose update the user declines: it is greeted again and synchronised with the
+// firmware it has; the offer is not made again for it.
+TEST_F(UnitConnectionFaultsTest, NoToTheFirmwareOfferGreetsTheUnitAgainAndSynchronisesIt)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            SCENARIO_CHECK(StartUnitAndWait({"--firmware-version", "42010300"}));
+            AnswerBy(
+                [](const Asked& asked)
+                {
+                    if (asked.title == UnitConnection::kFirmwareTitle)
+                        return XDialog::kCancel;
+                    return asked.title == UnitConnection::kConnectTitle ? XDialog::kOK : XDialog::kCancel;
+                });
+            StartEditor();
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [&] { return app->GetUnitConnection().IsHandshakeDone() && UnitGot(kRequestAllCommand); }));
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == 1);
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kConnectTitle) == 1);
+            SCENARIO_CHECK(UnitReceived(kGreetingCommand).size() == 2 &&
+                           UnitReceived(kDeviceInfoCommand).size() == 2);
+            SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+            GuiTestSupport::RunLoopFor(kSettleMs);
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == 1);
+            EndEditor();
+            return failures;
+        });
 }
