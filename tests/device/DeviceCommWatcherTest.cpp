@@ -5,6 +5,7 @@
 
 #include "core/XMessageCodes.h"
 #include "core/XStringConversion.h"
+#include "device/ChannelBehaviours.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
@@ -805,6 +806,47 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         EXPECT_EQ(groups.services.syncsToCompare.load(), 0);
     }
     EXPECT_EQ(looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived), 1);
+}
+
+// Crossover filters whose modes couple them to their neighbours: what the unit sends is kept as
+// it comes, a single value with channel linking on as much as a whole answer, and the neighbour
+// keeps the value the unit gave it.
+TEST_F(DeviceCommWatcherTest, ValuesFromTheUnitAreKeptAsReceivedWhereAnEditWouldCoupleTheCrossover)
+{
+    ChannelBehaviours behaviours;
+    XParam* linking = MainParam(DeviceCommWatcher::kEnableChannelLinkingId);
+    linking->SetValue(1.0, true);
+    for (int output = 0; output < WireIdSpace::kOutputCount; ++output)
+        Output(output, ChannelParamTables::kFilterModeId)->SetValue(5.0, false);
+    const auto wireOf = [](int output, int id)
+    { return WireIdSpace::kOutputBase + WireIdSpace::kOutputStride * output + id; };
+
+    // Output 3's high-pass moves on the unit; output 2's low-pass, its coupled partner, stays.
+    const double lopassBefore = Output(1, ChannelParamTables::kLopassFreqId)->GetValue();
+    Deliver(kCmdSetParamValue,
+            ValuePayload(wireOf(2, ChannelParamTables::kHipassFreqId), FloatBits(250.0F), 0, 1));
+    EXPECT_EQ(Output(2, ChannelParamTables::kHipassFreqId)->GetValue(), 250.0);
+    EXPECT_EQ(Output(1, ChannelParamTables::kLopassFreqId)->GetValue(), lopassBefore);
+
+    // A whole answer in which every coupled pair disagrees (high-passes at 120 Hz, low-passes at
+    // 1000 Hz, modes 5), with linking switched on again by the time it is applied.
+    const auto bits = [&](int wireId) -> uint32_t
+    {
+        const int offset = (wireId - WireIdSpace::kOutputBase) % WireIdSpace::kOutputStride;
+        if (wireId >= WireIdSpace::kOutputBase && offset == ChannelParamTables::kHipassFreqId)
+            return FloatBits(120.0F);
+        if (wireId >= WireIdSpace::kOutputBase && offset == ChannelParamTables::kLopassFreqId)
+            return FloatBits(1000.0F);
+        return AnswerBits(1.0)(wireId);
+    };
+    watcher->RequestAllParams();
+    for (int frame = 0; frame < 143; ++frame)
+    {
+        linking->SetValue(1.0, true);
+        DeliverBulkFrame(frame, bits);
+    }
+    EXPECT_EQ(CountDiffering(bits), 0);
+    EXPECT_EQ(linking->GetValue(), 1.0);
 }
 
 TEST_F(DeviceCommWatcherTest, DeviceInfoSetsFirmwareAndUnitMode)
