@@ -668,6 +668,12 @@ void QM7App::OnConfigurationChanged(double config)
         return;
     if (IsStartupComplete())
         RefreshDelayWindows();
+    // A configuration that came from the unit comes with the unit's own set-up (a take applies every
+    // value at once, before this runs): nothing of it is reset to defaults, and the unit needs
+    // neither the value back nor a re-read.
+    if (!userConfigChange && deviceWatcher != nullptr &&
+        deviceWatcher->HoldsUnitsValue(GetPresetParam(kCurrentConfigId)))
+        return;
     if (!syncing)
         ApplyConfiguration(config);
 

@@ -702,10 +702,31 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
     param->SetChangeTracking(false);
     param->SetFlags(ParamFlagsFromWireFlags(param->GetFlags(), flags));
     if ((flags & kWireSlaveMeterFlag) != 0)
+    {
         SetSlaveMeter(param, static_cast<float>(value), wireId);
-    else if (param->ChangeValue(value, false))
-        param->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), this);
+    }
+    else
+    {
+        // Remembered before the watchers hear of it: their reactions may ask whether it is the unit's.
+        const bool changed = param->ChangeValue(value, false);
+        {
+            std::lock_guard<std::mutex> hold(unitsValuesLock);
+            unitsValues[param] = param->GetValue();
+        }
+        if (changed)
+            param->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), this);
+    }
     param->SetChangeTracking(wasTracking);
+}
+
+bool DeviceCommWatcher::HoldsUnitsValue(const XParam* param) const
+{
+    if (param == nullptr)
+        return false;
+    const double value = param->GetValue();
+    std::lock_guard<std::mutex> hold(unitsValuesLock);
+    const auto found = unitsValues.find(param);
+    return found != unitsValues.end() && found->second == value;
 }
 
 void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)

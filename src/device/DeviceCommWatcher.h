@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class IReceivePresetHandler;
@@ -185,6 +186,9 @@ public:
         value, with the parameter's change tracking off and without telling this watcher. */
     void ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t kind, uint8_t flags, uint16_t wireId);
     void HandleDeviceInfo(uint8_t status, int32_t version, const XString& text);
+    /** Whether the parameter holds the value the unit gave it last (it came from the unit and has not
+        changed since): a reaction to its change must then not rewrite what came with it. */
+    bool HoldsUnitsValue(const XParam* param) const;
 
     // Application parameters -------------------------------------------------------------------------
 
@@ -299,6 +303,8 @@ private:
     std::atomic<bool> noDeviceAnswer{false};
     std::atomic<bool> recallAfterStore{false};
     std::atomic<bool> requestsHeld{false};
+    mutable std::mutex unitsValuesLock;                         // guards unitsValues
+    std::unordered_map<const XParam*, double> unitsValues;      // the last value from the unit, by parameter
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
     std::recursive_mutex presetHandlerCall; // held while a reply is handed to the preset handler
 

@@ -11,11 +11,14 @@
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
 
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 
 namespace
 {
+constexpr int kBulkValuesCommand = 8;
 /** A greeting's wait before the device-info request as the unit sees it, in the unit's real
     milliseconds (the editor's clock runs kTimeScale times faster), with room for the log's whole
     milliseconds; a request that waited in the link's queue with the greeting arrives with it. */
@@ -239,6 +242,83 @@ TEST_F(UnitConnectionFaultsTest, NoToTheFirmwareOfferGreetsTheUnitAgainAndSynchr
             SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
             GuiTestSupport::RunLoopFor(kSettleMs);
             SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == 1);
+            EndEditor();
+            return failures;
+        });
+}
+
+// "Take Unit's Data" ends with the unit's data: after each factory preset is recalled on the unit
+// and taken, every value the editor would send holds exactly what the unit's answer held.
+TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUnitsValues)
+{
+    constexpr int kFirstFactoryPreset = 21;
+    constexpr int kLastFactoryPreset = 80;
+    constexpr size_t kSentValueCount = 519;
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            SCENARIO_CHECK(StartUnitAndWait());
+            AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
+            StartEditor();
+            DeviceCommWatcher* watcher = app->GetDeviceWatcher();
+            constexpr size_t kAnswerFrames =
+                DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
+            // The unit's answers so far, each as its frames; the take of the connect comes first.
+            std::vector<std::vector<FrameBytes::Sent>> answers;
+            const auto answersAre = [&](size_t count)
+            {
+                answers.assign(1, {});
+                for (const LoggedFrame& logged : UnitLogged(false))
+                    if (logged.frame.command == kBulkValuesCommand)
+                    {
+                        if (answers.back().size() == kAnswerFrames)
+                            answers.emplace_back();
+                        answers.back().push_back(logged.frame);
+                    }
+                return answers.size() == count && answers.back().size() == kAnswerFrames &&
+                       !watcher->IsReceivingAll();
+            };
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return answersAre(1); }));
+            for (int preset = kFirstFactoryPreset; preset <= kLastFactoryPreset; ++preset)
+            {
+                watcher->SendRecallPreset(static_cast<unsigned>(preset));
+                GuiTestSupport::RunLoopFor(
+                    static_cast<int>(DeviceCommWatcher::kAfterRecallMs / AppScenario::kTimeScale));
+                watcher->SendCommand12(0);
+                watcher->RequestAllParams();
+                const size_t count = static_cast<size_t>(preset - kFirstFactoryPreset) + 2;
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return answersAre(count); }));
+                // The application's reactions to the changed values (the configuration's) have run.
+                GuiTestSupport::RunLoopFor(kSettleMs);
+                const std::vector<FrameBytes::Sent>& answer = answers.back();
+                size_t compared = 0;
+                int differing = 0;
+                for (int wireId = 0; wireId < WireIdSpace::kCount && answer.size() == kAnswerFrames; ++wireId)
+                {
+                    const XParam* param = watcher->GetLiveParam(wireId);
+                    if (param == nullptr || !IsWireIdSent(wireId))
+                        continue;
+                    const FrameBytes::Bytes& record = answer[static_cast<size_t>(wireId / 4)].payload;
+                    const size_t at = static_cast<size_t>(wireId % 4) * 6;
+                    const uint32_t bits =
+                        static_cast<uint32_t>(record[at] | record[at + 1] << 8 | record[at + 2] << 16) |
+                        static_cast<uint32_t>(record[at + 3]) << 24;
+                    float asFloat = 0.0F;
+                    std::memcpy(&asFloat, &bits, sizeof asFloat);
+                    const double unitsValue =
+                        IsFloatParam(param) ? static_cast<double>(asFloat) : static_cast<int32_t>(bits);
+                    ++compared;
+                    if (param->GetValue() != unitsValue)
+                    {
+                        ++differing;
+                        std::fprintf(stderr, "preset %d wire id %d: editor %.10g, unit %.10g\n", preset,
+                                     wireId, param->GetValue(), unitsValue);
+                    }
+                }
+                SCENARIO_CHECK(compared == kSentValueCount);
+                SCENARIO_CHECK(differing == 0);
+            }
             EndEditor();
             return failures;
         });

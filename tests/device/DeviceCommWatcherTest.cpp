@@ -849,6 +849,23 @@ TEST_F(DeviceCommWatcherTest, ValuesFromTheUnitAreKeptAsReceivedWhereAnEditWould
     EXPECT_EQ(linking->GetValue(), 1.0);
 }
 
+// A reaction to a parameter's change can ask whether the value came from the unit: it does until
+// anything else changes it.
+TEST_F(DeviceCommWatcherTest, AParameterHoldsTheUnitsValueUntilItChanges)
+{
+    XParam* config = groups.preset.GetParam(GlobalParamTables::kCurrentConfigId);
+    const int wireId = WireIdSpace::kPresetBase + GlobalParamTables::kCurrentConfigId;
+    EXPECT_FALSE(watcher->HoldsUnitsValue(config)) << "nothing came from the unit yet";
+    Deliver(kCmdSetParamValue, ValuePayload(wireId, 2));
+    EXPECT_EQ(config->GetValue(), 2.0);
+    EXPECT_TRUE(watcher->HoldsUnitsValue(config));
+    config->SetValue(3.0, true);
+    EXPECT_FALSE(watcher->HoldsUnitsValue(config));
+    Deliver(kCmdSetParamValue, ValuePayload(wireId, 3)); // the unit agrees
+    EXPECT_TRUE(watcher->HoldsUnitsValue(config));
+    EXPECT_FALSE(watcher->HoldsUnitsValue(nullptr));
+}
+
 TEST_F(DeviceCommWatcherTest, DeviceInfoSetsFirmwareAndUnitMode)
 {
     struct Case
