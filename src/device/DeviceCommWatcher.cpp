@@ -490,10 +490,13 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     SetGetAllFromRecall(false);
     SetChannelLinking(true);
     SetSendingEnabled(true);
+    // Without the link the status and the compare button stay as its loss left them.
     const bool linkUp = IsLinkUp();
     if (linkUp)
+    {
         Services().SetStatusText(kConnectedStatus);
-    Services().ShowCompareButton();
+        Services().ShowCompareButton();
+    }
     Services().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
     XMessage cut(kMsgAllValuesCut);
     PostToApplication(cut);

@@ -772,6 +772,7 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
     {
         SCOPED_TRACE(c.name);
         connection.connected.store(true);
+        const int shown = groups.services.compareButtonShown.load();
         watcher->SetGetAllFromRecall(true);
         watcher->RequestAllParams();
         EXPECT_EQ(CountRequests(), 1);
@@ -799,6 +800,8 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         EXPECT_EQ(MainParam(DeviceCommWatcher::kEnableChannelLinkingId)->GetValue(), 1.0);
         EXPECT_EQ(MainParam(DeviceCommWatcher::kDisplayLoadingId)->GetValue(), 0.0);
         EXPECT_EQ(groups.services.StatusTexts().back() == "connected to unit", !c.linkLost);
+        EXPECT_EQ(groups.services.compareButtonShown.load(), shown + (c.linkLost ? 0 : 1))
+            << "without the link the compare button stays hidden";
 
         for (int frame = 50; frame < 143; ++frame)
             DeliverBulkFrame(frame, cut);

@@ -1,0 +1,192 @@
+// The link's faults as a user meets them: a stray frame from the unit, a unit pulled out during the
+// hand-shake or while its data comes in, and a unit that opened its pipes, never answered and went.
+// Whatever happened, the editor's edits still reach the unit, the user is told what was cut, nothing
+// stays busy, and the unit that comes back is greeted.
+
+#include "e2e/E2ECase.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kTimeScale = 4;
+/** The first output's MUTE button on the front panel, in the main window, and its wire id. */
+constexpr int kFirstMuteX = 526;
+constexpr int kMuteY = 202;
+constexpr int kFirstMuteWireId = 305;
+/** Where "Busy..." shows in the toolbar while the unit's data comes (the Compare button's place). */
+constexpr int kBusyX = 400;
+constexpr int kBusyWidth = 75;
+constexpr int kToolbarTop = 24;
+constexpr int kToolbarHeight = 36;
+/** A click's edit is sent at the sender's next tick. */
+constexpr int kEditReachesMs = 2000;
+constexpr int kEditAttempts = 10;
+/** The hand-shake's wait between the greeting and the device-info request. */
+constexpr int64_t kGreetingWaitMs = 500;
+/** The "No" of the firmware offer, as its description file lays it out. */
+constexpr E2EDialogs::Button kFirmwareOfferNo{256, 160, 80, 24};
+constexpr int kBulkValuesCommand = 8;
+constexpr const char* kFirmwareTitle = "New Firmware Available";
+constexpr const char* kTakeCutTitle = "Receiving Data";
+
+class LinkFaultsE2ETest : public E2ECase
+{
+protected:
+    std::string UnitFolder() { return World().Folder() + "/usb/unit0"; }
+
+    /** Writes one frame into the unit's pipe to the editor, as if the unit had sent it. */
+    bool FeedEditor(const std::vector<uint8_t>& frame)
+    {
+        const int pipe = ::open((UnitFolder() + "/PIPE01").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (pipe < 0)
+            return false;
+        const bool whole = ::write(pipe, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+        ::close(pipe);
+        return whole;
+    }
+
+    int CountMuteFrames()
+    {
+        int count = 0;
+        for (const E2EUnitLog::Frame& frame : World().UnitLog().Received())
+            count += frame.WireId() == kFirstMuteWireId ? 1 : 0;
+        return count;
+    }
+
+    /** Clicks the first MUTE until the unit got its edit (a click while the unit's data still comes
+        in is not sent); whether one reached the unit. */
+    bool MuteReachesTheUnit(const E2EWindows::Window& main)
+    {
+        for (int attempt = 0; attempt < kEditAttempts; ++attempt)
+        {
+            const int before = CountMuteFrames();
+            World().Input().Click(main.x + kFirstMuteX, main.y + kMuteY);
+            if (E2EPoll::Until([&] { return CountMuteFrames() > before; }, kEditReachesMs))
+                return true;
+        }
+        return false;
+    }
+
+    /** The unit's greeting and device-info request came first, with the greeting's wait between
+        (as the unit sees it with the editor's clock timeScale times faster, less the log's whole
+        milliseconds). */
+    bool GreetedWithItsWaits(int timeScale = kTimeScale)
+    {
+        const std::vector<E2EUnitLog::Frame> heard = World().UnitLog().Received();
+        return heard.size() >= 2 && heard[0].command == E2EUnitLog::kGreetingCommand &&
+               heard[1].command == E2EUnitLog::kDeviceInfoCommand &&
+               heard[1].ms - heard[0].ms >= kGreetingWaitMs / timeScale - 2;
+    }
+
+    juce::Image BusyArea(const E2EWindows::Window& main)
+    {
+        return World().Screen().Grab(main.x + kBusyX, main.y + kToolbarTop, kBusyWidth, kToolbarHeight);
+    }
+};
+} // namespace
+
+// A compare record nobody asked for (wire id 305, value 0) arrives after the unit's data: it is
+// ignored, and the next click on a MUTE still reaches the unit.
+TEST_F(LinkFaultsE2ETest, AStrayCompareRecordDoesNotStopTheEditsReachingTheUnit)
+{
+    World().SetTimeScale(kTimeScale);
+    const auto main = StartConnected(kTakeUnitsData);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(MuteReachesTheUnit(*main)) << "no edit reached the unit after the take";
+    const std::vector<uint8_t> strayRecord{0xBB, 0x00, 0xAA, 0xFF, 0x14, 0x00, 0x00, 0x00, 0x03, 0x00,
+                                           0x14, 0x08, 0x31, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    ASSERT_TRUE(FeedEditor(strayRecord));
+    const int before = CountMuteFrames();
+    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    EXPECT_TRUE(E2EPoll::Until([&] { return CountMuteFrames() > before; }, kActMs))
+        << "the click after the stray record did not reach the unit";
+    Shot("edit-after-stray");
+}
+
+// The unit is pulled out right after the greeting and comes back: it is greeted from the start with
+// the hand-shake's wait, asked which way to synchronise, and offered no firmware update. In real time:
+// the new link's settling then outlasts the editor's look at the link by far, as with a real unit.
+TEST_F(LinkFaultsE2ETest, AUnitPulledOutDuringTheHandshakeIsGreetedWhenBackWithoutAFirmwareOffer)
+{
+    ASSERT_TRUE(StartUnit({"--unplug-after", "received:3:1"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(E2EPoll::Until([&] { return !World().IsUnitRunning(); }, kStartupMs));
+    // The start-up says it found no unit.
+    ASSERT_TRUE(ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk));
+    ASSERT_TRUE(StartUnit());
+    ASSERT_TRUE(WaitForWindow(kConnectTitle));
+    EXPECT_TRUE(GreetedWithItsWaits(1));
+    EXPECT_FALSE(World().Windows().Find(kFirmwareTitle).has_value());
+    Shot("greeted-again");
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    EXPECT_FALSE(World().Windows().Find(kFirmwareTitle).has_value());
+}
+
+// The unit is pulled out while its data comes in: the user is told, "Busy..." goes, and the unit
+// that comes back is asked the direction again.
+TEST_F(LinkFaultsE2ETest, ATakeCutShortIsToldAndEndsBusyAndTheReturningUnitIsAskedAgain)
+{
+    World().SetTimeScale(kTimeScale);
+    ASSERT_TRUE(StartUnit({"--unplug-after", "sent:8:50"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    const auto question = WaitForWindow(kConnectTitle);
+    ASSERT_TRUE(question);
+    const auto main = World().Windows().Find(kMainTitle);
+    ASSERT_TRUE(main);
+    const juce::Image idle = BusyArea(*main);
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    const auto told = WaitForWindow(kTakeCutTitle);
+    ASSERT_TRUE(told) << "the cut take was not told";
+    EXPECT_TRUE(E2EPoll::Until(
+        [&] { return E2EScreenshot::CountDifferentPixels(BusyArea(*main), idle) == 0; }, kActMs))
+        << "\"Busy...\" stays after the link went";
+    Shot("take-cut");
+    ASSERT_TRUE(ClickDialogButton(kTakeCutTitle, E2EDialogs::kOkDialogOk));
+    // A start-up that ended after the unit had gone says so too.
+    if (World().Windows().Find(kNoHardwareTitle))
+    {
+        ASSERT_TRUE(ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk));
+    }
+
+    ASSERT_TRUE(E2EPoll::Until([&] { return !World().IsUnitRunning(); }, kActMs));
+    ASSERT_TRUE(StartUnit());
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    EXPECT_TRUE(GreetedWithItsWaits());
+    EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    EXPECT_FALSE(World().Windows().Find(kTakeCutTitle).has_value());
+}
+
+// A unit that opens its pipes and never answers is offered the update once the hand-shake gives up;
+// after No it goes, its pipes removed, without the editor having written to it since: the editor
+// notices, and greets the next unit.
+TEST_F(LinkFaultsE2ETest, ASilentUnitThatGoesIsNoticedAndTheNextUnitIsGreeted)
+{
+    constexpr int kFastTimeScale = 16;
+    World().SetTimeScale(kFastTimeScale);
+    // The silent unit: its pipes, PIPE00 held open for reading so that the editor can open it.
+    ASSERT_EQ(::mkdir(UnitFolder().c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((UnitFolder() + "/PIPE00").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((UnitFolder() + "/PIPE01").c_str(), 0600), 0);
+    const int silentIn = ::open((UnitFolder() + "/PIPE00").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(silentIn, 0);
+    ASSERT_NE(StartEditor(), nullptr);
+    const bool offered = ClickDialogButton(kFirmwareTitle, kFirmwareOfferNo);
+    // It goes: nothing reads what the editor writes any more, and its pipes are removed.
+    ::close(silentIn);
+    ::unlink((UnitFolder() + "/PIPE00").c_str());
+    ::unlink((UnitFolder() + "/PIPE01").c_str());
+    ::rmdir(UnitFolder().c_str());
+    ASSERT_TRUE(offered) << "no firmware offer for the silent unit";
+
+    ASSERT_TRUE(StartUnit());
+    ASSERT_TRUE(WaitForWindow(kConnectTitle)) << "the next unit was not found";
+    EXPECT_TRUE(GreetedWithItsWaits(kFastTimeScale));
+    Shot("next-unit");
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+}
