@@ -744,11 +744,7 @@ void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
     SetSendingEnabled(false);
     SetChannelLinking(false);
     Services().SetStatusText(kStatusReceiving);
-    if (bulkRecordsGeneration != generation)
-    {
-        bulkRecords.clear();
-        bulkRecordsGeneration = generation;
-    }
+    CollectFor(bulkRecords, generation);
     if (bulkIndex.load() < 0)
         bulkCount.store(0);
 
@@ -762,16 +758,12 @@ void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
         count = bulkCount.fetch_add(1) + 1;
         // A record cut off keeps its place in the answer but is not applied.
         if (AllRead(in))
-            bulkRecords.push_back({wireId, bits, kind, flags});
+            bulkRecords.records.push_back({wireId, bits, kind, flags});
     }
     if (count < kBulkValueCount || !allAnswer.Claim(generation))
         return;
     // The answer is whole: every value of it now, none before.
-    for (const Record& record : bulkRecords)
-        if (XParam* param = GetLiveParam(record.wireId))
-            ApplyParamFromDevice(param, record.bits, record.kind, record.flags,
-                                 static_cast<uint16_t>(record.wireId));
-    bulkRecords.clear();
+    ApplyCollected(bulkRecords, false);
     FinishReceiveAll();
 }
 
@@ -829,21 +821,13 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
     SetSendingEnabled(false);
     SetChannelLinking(false);
     Services().SetStatusText(kStatusReceivingCompare);
-    if (compareRecordsGeneration != generation)
-    {
-        compareRecords.clear();
-        compareRecordsGeneration = generation;
-    }
+    CollectFor(compareRecords, generation);
     const int32_t count = compareCount.fetch_add(1) + 1;
     if (AllRead(in))
-        compareRecords.push_back({wireId, bits, kind, flags});
+        compareRecords.records.push_back({wireId, bits, kind, flags});
     if (count < kCompareRecordCount || !compareAnswer.Claim(generation))
         return;
-    for (const Record& record : compareRecords)
-        if (XParam* param = GetCompareParam(record.wireId))
-            ApplyParamFromDevice(param, record.bits, record.kind, record.flags,
-                                 static_cast<uint16_t>(record.wireId));
-    compareRecords.clear();
+    ApplyCollected(compareRecords, true);
     FinishCompareReceive();
     compareCount.store(0);
     compareAnswer.End();
@@ -868,6 +852,23 @@ void DeviceCommWatcher::CutCompareAnswerIfLost()
     if (ticked && PlatformClock::TickIsBefore(cutting.firstFrameTick, lastTick))
         lastTick = cutting.firstFrameTick;
     sentAtLastTick.clear();
+}
+
+void DeviceCommWatcher::CollectFor(Collected& collected, uint32_t generation)
+{
+    if (collected.generation == generation)
+        return;
+    collected.records.clear();
+    collected.generation = generation;
+}
+
+void DeviceCommWatcher::ApplyCollected(Collected& collected, bool toCompareCopies)
+{
+    for (const Record& record : collected.records)
+        if (XParam* param = toCompareCopies ? GetCompareParam(record.wireId) : GetLiveParam(record.wireId))
+            ApplyParamFromDevice(param, record.bits, record.kind, record.flags,
+                                 static_cast<uint16_t>(record.wireId));
+    collected.records.clear();
 }
 
 void DeviceCommWatcher::LogStray(std::atomic<int32_t>& strays, const char* what, int wireId)

@@ -242,6 +242,21 @@ private:
         int32_t flags;
     };
 
+    /** A record of an answer, kept until the answer is whole. */
+    struct Record
+    {
+        int32_t wireId;
+        int32_t bits;
+        uint8_t kind;
+        uint8_t flags;
+    };
+    /** The records of an answer being collected, and the answer's generation (UnitAnswer). */
+    struct Collected
+    {
+        std::vector<Record> records;
+        uint32_t generation = 0;
+    };
+
     void SendPayload(int command, TWMsgBuf* payload);
     void SendInt32Command(int command, int32_t value);
     void SendPresetNumberCommand(int command, int presetNumber);
@@ -267,6 +282,11 @@ private:
     /** Gives up a compare answer that was cut: sending and linking on again, and what was edited
         since its first record is sent at this tick. */
     void CutCompareAnswerIfLost();
+    /** Starts collecting anew when the answer's generation is not the one collected. */
+    static void CollectFor(Collected& collected, uint32_t generation);
+    /** Applies the records of a whole answer, in order, to the live parameters or the compare
+        copies, and forgets them. */
+    void ApplyCollected(Collected& collected, bool toCompareCopies);
     /** Logs the first stray frame of a run of them. */
     void LogStray(std::atomic<int32_t>& strays, const char* what, int wireId);
 
@@ -314,22 +334,11 @@ private:
     std::atomic<int32_t> compareCount{0};
     std::atomic<int32_t> strayBulkFrames{0};     // since the last request for all values
     std::atomic<int32_t> strayCompareRecords{0}; // since the last compare request
-
-    /** A record of an answer, kept until the answer is whole. */
-    struct Record
-    {
-        int32_t wireId;
-        int32_t bits;
-        uint8_t kind;
-        uint8_t flags;
-    };
-    // The answers being collected: the reader thread's only.
-    std::vector<Record> bulkRecords;
-    uint32_t bulkRecordsGeneration = 0;
-    std::vector<Record> compareRecords;
-    uint32_t compareRecordsGeneration = 0;
     std::atomic<bool> serialNoticeActive{false};
     std::atomic<uint32_t> serialNoticeTick{0};
+    // The answers being collected: the reader thread's only.
+    Collected bulkRecords;
+    Collected compareRecords;
 
     // The request for all values (at most one answer runs, and one request may wait for it) and
     // the compare request.

@@ -5,6 +5,7 @@
 // answer hook: the fixture of the start-up's and the link's tests of the application.
 
 #include "AppScenario.h"
+#include "SimAppTest.h"
 #include "app/UnitConnection.h"
 #include "device/ChannelParamTables.h"
 #include "gui/XDialog.h"
@@ -81,24 +82,10 @@ private:
 
 /** The child's side of a scenario: the dialogs answered by a script and recorded, the editor
     started and ended as JUCE's runner would. */
-class StartupTest : public SimUnitTest
+class StartupTest : public SimAppTest
 {
 protected:
     using Script = std::function<XDialogResult(const Asked&)>;
-
-    void SetUp() override
-    {
-        SimUnitTest::SetUp();
-        settings = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", folder.Path());
-        SetAppLogFolder(folder.Path().c_str());
-        SetLogLevel(5);
-    }
-    void TearDown() override
-    {
-        XDialog::SetAnswerHook({});
-        settings.reset();
-        SimUnitTest::TearDown();
-    }
 
     /** Runs body in a child process and ends the unit there afterwards: a unit left running would
         keep the child's report pipe open and the parent waiting. */
@@ -183,7 +170,6 @@ protected:
         return TestSupport::WaitUntil([&] { return UnitReceived(command).size() >= count; }, kWaitMs);
     }
 
-    std::unique_ptr<ScopedEnvironment> settings;
     /** Checks that failed in the fixture's own steps (StartEditor). */
     int harnessFailures = 0;
     Script script;

@@ -3,6 +3,7 @@
 // one output is copied to another through the blocks' pop-up menus.
 
 #include "AppScenario.h"
+#include "SimAppTest.h"
 #include "app/UnitConnection.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
@@ -52,24 +53,8 @@ protected:
     }
 };
 
-class SystemOverviewAppTest : public SimUnitTest
+class SystemOverviewAppTest : public SimAppTest
 {
-protected:
-    void SetUp() override
-    {
-        SimUnitTest::SetUp();
-        settings = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", folder.Path());
-        SetAppLogFolder(folder.Path().c_str());
-        SetLogLevel(5);
-    }
-    void TearDown() override
-    {
-        XDialog::SetAnswerHook({});
-        settings.reset();
-        SimUnitTest::TearDown();
-    }
-
-    std::unique_ptr<ScopedEnvironment> settings;
 };
 
 /** The commands registered in the blocks' copy and paste context. */

@@ -221,6 +221,9 @@ TEST_F(ChannelBehavioursTest, AnOutputLinkedToItselfStillReportsItsOwnEdit)
     EXPECT_EQ(LinkedOutputParam(Param("Output4\\band1Gain")), nullptr);
 }
 
+// An edit of a crossover filter is coupled to its neighbour's, or refused where the neighbour is
+// missing, by the filter mode. A value that is no edit (from the unit, a sync or a load: change
+// tracking off) is taken exactly as it comes: the neighbour's own value comes with it.
 TEST_F(ChannelBehavioursTest, CrossoverFiltersAreCoupledToTheNeighbourByTheFilterMode)
 {
     struct Case
@@ -233,6 +236,7 @@ TEST_F(ChannelBehavioursTest, CrossoverFiltersAreCoupledToTheNeighbourByTheFilte
         double expected;
         const char* partner; // null: no partner may change
         double partnerExpected;
+        bool edit = true;
     };
     const Case cases[] = {
         {3, 5, "hipassFreq", 25000, true, 20000, "Output2\\lopassFreq", 20000},
@@ -246,11 +250,16 @@ TEST_F(ChannelBehavioursTest, CrossoverFiltersAreCoupledToTheNeighbourByTheFilte
         {3, 2, "hipassFreq", 300, true, 300, nullptr, 0},
         {1, 4, "hipassFreq", 300, false, 120, nullptr, 0},
         {6, 7, "lopassFreq", 300, false, 1000, nullptr, 0},
+        {3, 5, "hipassFreq", 250, true, 250, nullptr, 0, false},
+        {2, 5, "lopassFreq", 4000, true, 4000, nullptr, 0, false},
+        {1, 4, "hipassFreq", 250, true, 250, nullptr, 0, false},
+        {6, 7, "lopassTypeQ", 9, true, 9, nullptr, 0, false},
     };
     const char* crossoverRows[] = {"hipassTypeQ", "hipassFreq", "lopassTypeQ", "lopassFreq"};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "output " << c.output << " mode " << c.mode << " " << c.name);
+        SCOPED_TRACE(testing::Message() << "output " << c.output << " mode " << c.mode << " " << c.name
+                                        << (c.edit ? "" : ", no edit"));
         for (auto& output : outputs)
             for (const char* row : crossoverRows)
                 output->FindParamByName(row)->ResetToDefault();
@@ -260,7 +269,9 @@ TEST_F(ChannelBehavioursTest, CrossoverFiltersAreCoupledToTheNeighbourByTheFilte
         path.Format("Output%d\\%s", c.output, c.name);
         XParam* param = Param(path.CStr());
 
+        param->SetChangeTracking(c.edit);
         EXPECT_EQ(param->ChangeValue(c.proposed, true), c.accepted);
+        param->SetChangeTracking(true);
         EXPECT_EQ(param->GetValue(), c.expected);
         for (int n = 1; n <= kOutputs; ++n)
             for (const char* row : crossoverRows)
@@ -283,52 +294,6 @@ TEST_F(ChannelBehavioursTest, CrossoverFiltersAreCoupledToTheNeighbourByTheFilte
     Set("QM7\\enableChannelLinking", 0);
     Set("Output1\\chFilterMode", 4);
     EXPECT_TRUE(Param("Output1\\hipassFreq")->ChangeValue(300, true));
-}
-
-// A value from the unit, a sync or a load (change tracking off) and a snapshot's load are taken
-// exactly as they come, also where an edit would be coupled or refused: the neighbour's value comes
-// with them.
-TEST_F(ChannelBehavioursTest, ValuesThatAreNoEditAreNeitherCoupledNorRefused)
-{
-    struct Case
-    {
-        int output;
-        double mode;
-        const char* name;
-        double value;
-    };
-    const Case cases[] = {
-        {3, 5, "hipassFreq", 250},  // would set output 2's low-pass
-        {2, 5, "lopassFreq", 4000}, // would set output 3's high-pass
-        {1, 4, "hipassFreq", 250},  // would be refused: output 1 has no previous output
-        {6, 7, "lopassTypeQ", 9},   // would be refused: output 6 has no next output
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "output " << c.output << " " << c.name);
-        for (auto& output : outputs)
-            for (const char* row : {"hipassTypeQ", "hipassFreq", "lopassTypeQ", "lopassFreq"})
-                output->FindParamByName(row)->ResetToDefault();
-        XString path;
-        path.Format("Output%d\\chFilterMode", c.output);
-        Set(path.CStr(), c.mode);
-        path.Format("Output%d\\%s", c.output, c.name);
-        XParam* param = Param(path.CStr());
-        param->SetChangeTracking(false);
-        EXPECT_TRUE(param->ChangeValue(c.value, true));
-        param->SetChangeTracking(true);
-        EXPECT_EQ(param->GetValue(), c.value);
-        for (int n = 1; n <= kOutputs; ++n)
-            for (const char* row : {"hipassTypeQ", "hipassFreq", "lopassTypeQ", "lopassFreq"})
-            {
-                XString other;
-                other.Format("Output%d\\%s", n, row);
-                if (!other.EqualsNoCase(path))
-                    EXPECT_EQ(Value(other.CStr()), Param(other.CStr())->GetDefault()) << other.CStr();
-            }
-        path.Format("Output%d\\chFilterMode", c.output);
-        Set(path.CStr(), 0);
-    }
 }
 
 TEST_F(ChannelBehavioursTest, AnAmplifierMovesTheThresholdAndAManualThresholdDropsIt)

@@ -157,6 +157,15 @@ protected:
             }
         return differing;
     }
+    /** Lets more than an answer's stall time pass (in a few real milliseconds); the clock then runs
+        in real time. */
+    static void LetAnAnswerStall()
+    {
+        static_assert(DeviceCommWatcher::kCompareAnswerStallMs <= DeviceCommWatcher::kAllAnswerStallMs);
+        PlatformClock::SetTimeScale(1000.0);
+        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
+        PlatformClock::SetTimeScale(1.0);
+    }
     int CountRequests()
     {
         int requests = 0;
@@ -549,14 +558,7 @@ TEST_F(DeviceCommWatcherTest, AWaitingRequestRunsOnceTheRunningAnswerIsAbandoned
     };
     const Case cases[] = {
         {"the link is lost", [&] { connection.connected.store(false); }, 0},
-        {"nothing comes for too long",
-         [&]
-         {
-             PlatformClock::SetTimeScale(1000.0);
-             PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
-             PlatformClock::SetTimeScale(1.0);
-         },
-         1},
+        {"nothing comes for too long", [&] { LetAnAnswerStall(); }, 1},
     };
     PlatformClock::SetTimeScale(1.0); // no answer stalls before the test says so
     for (const Case& c : cases)
@@ -721,9 +723,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
         }
         else
         {
-            PlatformClock::SetTimeScale(1000.0);
-            PlatformClock::Sleep(DeviceCommWatcher::kCompareAnswerStallMs + 100);
-            PlatformClock::SetTimeScale(1.0);
+            LetAnAnswerStall();
         }
         const std::vector<Sent> sent = Tick();
         EXPECT_TRUE(watcher->IsSendingEnabled());
@@ -785,9 +785,7 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         }
         else
         {
-            PlatformClock::SetTimeScale(1000.0);
-            PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
-            PlatformClock::SetTimeScale(1.0);
+            LetAnAnswerStall();
         }
         Tick();
         EXPECT_TRUE(TestSupport::WaitUntil(

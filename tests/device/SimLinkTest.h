@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkScan.h"
 #include "core/XMemory.h"
 #include "device/FlashEngine.h"
 #include "device/UsbLinkManager.h"
@@ -39,17 +40,7 @@ protected:
     }
 
     /** Scans until the link is connected. */
-    bool Reconnect()
-    {
-        return TestSupport::WaitUntil(
-            [&]
-            {
-                if (!link->IsConnected())
-                    link->ScanDevices();
-                return link->IsConnected();
-            },
-            kSimWaitMs);
-    }
+    bool Reconnect() { return ScanUntilConnected(*link, kSimWaitMs); }
 
     /** Sends a request frame until the wanted answer came; its payload, empty when none came. */
     FrameBytes::Bytes Ask(uint8_t command, const FrameBytes::Bytes& payload, uint8_t answer)

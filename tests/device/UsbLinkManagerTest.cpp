@@ -1,6 +1,7 @@
 #include "device/UsbLinkManager.h"
 
 #include "JoiningThread.h"
+#include "LinkScan.h"
 #include "UsbUnitPeer.h"
 #include "core/ILog.h"
 #include "core/Log.h"
@@ -296,15 +297,7 @@ TEST_F(UsbLinkManagerTest, EveryUnitOpenedIsServedOutsideFlashMode)
         EXPECT_FALSE(link.IsServing());
     }
     UsbUnitPeer unit(folder.Path(), "unit0");
-    // Scanned as the connection's reader does, until the pump of the unit that went has ended.
-    ASSERT_TRUE(TestSupport::WaitUntil(
-        [&]
-        {
-            if (!link.IsConnected())
-                link.ScanDevices();
-            return link.IsConnected();
-        },
-        kWaitMs));
+    ASSERT_TRUE(ScanUntilConnected(link, kWaitMs));
     EXPECT_FALSE(link.IsFlashMode());
     ASSERT_TRUE(unit.ConnectOutgoing());
     const Bytes frame = FrameBytes::Frame(3, 1, {});

@@ -1,3 +1,4 @@
+#include "LinkScan.h"
 #include "core/XMemory.h"
 #include "device/UsbLinkManager.h"
 #include "support/FrameBytes.h"
@@ -49,14 +50,7 @@ TEST_F(UsbLinkSimTest, TheSimulatedUnitAnswersOverTheLinkAndItsEndClosesIt)
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(TestSupport::WaitUntil(
-            [&]
-            {
-                if (!link.IsConnected())
-                    link.ScanDevices();
-                return link.IsConnected();
-            },
-            kWaitMs));
+        ASSERT_TRUE(ScanUntilConnected(link, kWaitMs));
         const FrameBytes::Bytes reply = AskForDeviceInfo(link);
         ASSERT_GE(reply.size(), 12u);
         EXPECT_EQ(reply.size(), 12u + reply[11]) << "one chunk is one whole frame";
