@@ -254,6 +254,8 @@ TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUn
     constexpr int kFirstFactoryPreset = 21;
     constexpr int kLastFactoryPreset = 80;
     constexpr size_t kSentValueCount = 519;
+    /** A few turns of the message loop. */
+    constexpr int kReactionsMs = 60;
     ExpectPasses(
         [this]
         {
@@ -289,8 +291,8 @@ TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUn
                 watcher->RequestAllParams();
                 const size_t count = static_cast<size_t>(preset - kFirstFactoryPreset) + 2;
                 SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return answersAre(count); }));
-                // The application's reactions to the changed values (the configuration's) have run.
-                GuiTestSupport::RunLoopFor(kSettleMs);
+                // The application's reactions to the changed values (the configuration's) run.
+                GuiTestSupport::RunLoopFor(kReactionsMs);
                 const std::vector<FrameBytes::Sent>& answer = answers.back();
                 size_t compared = 0;
                 int differing = 0;
