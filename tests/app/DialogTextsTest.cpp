@@ -150,6 +150,7 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
          [] { return Dialog(ShellDialogs::FirmwareOffer(nullptr)); }},
         {"firmware error", kUpdateError + "\n" + UnitConnection::kFirmwareErrorAdvice,
          [] { return Dialog(ShellDialogs::FirmwareError(kUpdateError.c_str())); }},
+        {"take cut", UnitConnection::kTakeCutText, [] { return Dialog(ShellDialogs::TakeCut()); }},
         {"configuration change", QM7App::kConfigChangeText,
          [] { return Dialog(ShellDialogs::ConfigurationChange(nullptr)); }},
         {"edit mode change", QM7App::kEditModeChangeText,

@@ -24,6 +24,8 @@ constexpr int kAllValuesFrames = 143;
 constexpr const char* kFallsSilentInTheAnswer = "8:20";
 constexpr int kAnswerFramesBeforeSilence = 20;
 constexpr const char* kFirmwareTitle = "New Firmware Available";
+/** The message of an answer with every value that was cut. */
+constexpr const char* kTakeCutTitle = "Receiving Data";
 /** What the editor prints when its message thread sleeps longer than it may. */
 constexpr const char* kLongSleepReport = "a sleep of";
 
@@ -186,6 +188,8 @@ TEST_F(NeverFreezesE2ETest, AUnitKilledDuringTheAnswerWithEveryValueIsGreetedAga
     // The editor notices the unit gone (the front panel's USB light goes out) before it comes back.
     ASSERT_TRUE(E2EPoll::Until(lightIsOut, kStartupMs)) << "the USB light stays on without a unit";
     Shot("unit-gone");
+    // The answer was cut: the user is told that the unit's data was not fully received.
+    ASSERT_TRUE(ClickDialogButton(kTakeCutTitle, E2EDialogs::kOkDialogOk)) << "the cut answer was not told";
     ExpectGreetedAgainAndConnected(*main);
     ExpectNoLongSleep();
 }
