@@ -669,11 +669,17 @@ void QM7App::OnConfigurationChanged(double config)
     if (IsStartupComplete())
         RefreshDelayWindows();
     // A configuration that came from the unit comes with the unit's own set-up (a take applies every
-    // value at once, before this runs): nothing of it is reset to defaults, and the unit needs
-    // neither the value back nor a re-read.
-    if (!userConfigChange && deviceWatcher != nullptr &&
-        deviceWatcher->HoldsUnitsValue(GetPresetParam(kCurrentConfigId)))
+    // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
+    // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
+    // unit itself is read back, as the unit has set its outputs up anew.
+    XParam* configParam = GetPresetParam(kCurrentConfigId);
+    if (!userConfigChange && deviceWatcher != nullptr && deviceWatcher->HoldsUnitsValue(configParam))
+    {
+        ApplyOutputLabels();
+        if (!syncing && IsUnitConnected() && deviceWatcher->HoldsUnitsOwnChange(configParam))
+            PostCode(kMsgRereadConfiguration);
         return;
+    }
     if (!syncing)
         ApplyConfiguration(config);
 

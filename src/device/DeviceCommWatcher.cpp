@@ -673,7 +673,7 @@ void DeviceCommWatcher::HandleParamValue(TWMsgBuf& in)
 }
 
 void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t /*kind*/, uint8_t flags,
-                                             uint16_t wireId)
+                                             uint16_t wireId, bool inAnswer)
 {
     if (param == nullptr)
         return;
@@ -714,7 +714,7 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
         const bool changed = param->ChangeValue(value, false);
         {
             std::lock_guard<std::mutex> hold(unitsValuesLock);
-            unitsValues[param] = param->GetValue();
+            unitsValues[param] = UnitsValue{param->GetValue(), !inAnswer};
         }
         if (changed)
             param->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), this);
@@ -729,7 +729,17 @@ bool DeviceCommWatcher::HoldsUnitsValue(const XParam* param) const
     const double value = param->GetValue();
     std::lock_guard<std::mutex> hold(unitsValuesLock);
     const auto found = unitsValues.find(param);
-    return found != unitsValues.end() && found->second == value;
+    return found != unitsValues.end() && found->second.value == value;
+}
+
+bool DeviceCommWatcher::HoldsUnitsOwnChange(const XParam* param) const
+{
+    if (param == nullptr)
+        return false;
+    const double value = param->GetValue();
+    std::lock_guard<std::mutex> hold(unitsValuesLock);
+    const auto found = unitsValues.find(param);
+    return found != unitsValues.end() && found->second.value == value && found->second.ownChange;
 }
 
 void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
@@ -867,7 +877,7 @@ void DeviceCommWatcher::ApplyCollected(Collected& collected, bool toCompareCopie
     for (const Record& record : collected.records)
         if (XParam* param = toCompareCopies ? GetCompareParam(record.wireId) : GetLiveParam(record.wireId))
             ApplyParamFromDevice(param, record.bits, record.kind, record.flags,
-                                 static_cast<uint16_t>(record.wireId));
+                                 static_cast<uint16_t>(record.wireId), true);
     collected.records.clear();
 }
 

@@ -183,12 +183,17 @@ public:
 
     void HandleCommand(int address, int command, TWMsgBuf* payload, TWMsgBuf* reply) override;
     /** Applies one value from the unit: flags, then a slave meter reading (wire flag 0x40) or the
-        value, with the parameter's change tracking off and without telling this watcher. */
-    void ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t kind, uint8_t flags, uint16_t wireId);
+        value, with the parameter's change tracking off and without telling this watcher. inAnswer:
+        the value is part of an answer the editor asked for, not a change the unit reports of itself. */
+    void ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t kind, uint8_t flags, uint16_t wireId,
+                              bool inAnswer = false);
     void HandleDeviceInfo(uint8_t status, int32_t version, const XString& text);
     /** Whether the parameter holds the value the unit gave it last (it came from the unit and has not
         changed since): a reaction to its change must then not rewrite what came with it. */
     bool HoldsUnitsValue(const XParam* param) const;
+    /** Whether the parameter holds a value that the unit reported of itself (a change made on the
+        unit), not one of an answer the editor asked for. */
+    bool HoldsUnitsOwnChange(const XParam* param) const;
 
     // Application parameters -------------------------------------------------------------------------
 
@@ -324,7 +329,13 @@ private:
     std::atomic<bool> recallAfterStore{false};
     std::atomic<bool> requestsHeld{false};
     mutable std::mutex unitsValuesLock;                         // guards unitsValues
-    std::unordered_map<const XParam*, double> unitsValues;      // the last value from the unit, by parameter
+    /** The last value from the unit, and whether it came as a change the unit reported of itself. */
+    struct UnitsValue
+    {
+        double value = 0.0;
+        bool ownChange = false;
+    };
+    std::unordered_map<const XParam*, UnitsValue> unitsValues; // by parameter
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
     std::recursive_mutex presetHandlerCall; // held while a reply is handed to the preset handler
 

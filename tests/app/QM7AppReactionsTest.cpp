@@ -224,6 +224,25 @@ int RunConfigurationWithUnitScenario()
         }));
     SCENARIO_CHECK(!sent.empty() && sent.front().command == kCmdBulkBracket);
 
+    // A configuration changed on the unit itself: nothing goes back to the unit (neither the value
+    // nor the outputs' defaults), and the unit, which has set its outputs up anew, is read again.
+    connection.Take();
+    {
+        TWMsgBuf report;
+        RequestPayloads::SetParamValue(report, 60, XParamDesc::kTypeInteger, 2, 0);
+        watcher.HandleCommand(0, kCmdSetParamValue, &report, nullptr);
+    }
+    SCENARIO_CHECK(app.GetCurrentConfig() == 2);
+    std::vector<Sent> afterUnitsChange;
+    SCENARIO_CHECK(Scenario::RunUntil(
+        [&]
+        {
+            for (const Sent& frame : connection.Take())
+                afterUnitsChange.push_back(frame);
+            return !afterUnitsChange.empty();
+        }));
+    SCENARIO_CHECK(afterUnitsChange == std::vector<Sent>{reread});
+
     // A preset file loaded while the unit is there is sent whole after the load's pause, which the
     // message loop runs on: nothing is sent before the load returns.
     const std::string path = scenario.folder.Child("whole.qm7");
