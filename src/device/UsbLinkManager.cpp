@@ -113,6 +113,9 @@ void UsbLinkManager::ScanDevices()
             if (node->state == kServed)
                 continue;
         }
+        // The pump of a path tried before may still be ending its failed open; it holds this one back.
+        WaitFor([this] { return IsConnected() || !IsPumpRunning(); }, PlatformClock::GetTickCount(),
+                kOpenOutcomeWaitMs);
         if (!StartPump(node))
             continue;
         PlatformClock::Sleep(kStartPumpWaitMs);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LinkScan.h"
+#include "support/LinkScan.h"
 #include "core/XMemory.h"
 #include "device/FlashEngine.h"
 #include "device/UsbLinkManager.h"

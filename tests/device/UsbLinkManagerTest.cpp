@@ -1,7 +1,7 @@
 #include "device/UsbLinkManager.h"
 
 #include "JoiningThread.h"
-#include "LinkScan.h"
+#include "support/LinkScan.h"
 #include "UsbUnitPeer.h"
 #include "core/ILog.h"
 #include "core/Log.h"

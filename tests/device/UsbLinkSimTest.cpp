@@ -1,4 +1,4 @@
-#include "LinkScan.h"
+#include "support/LinkScan.h"
 #include "core/XMemory.h"
 #include "device/UsbLinkManager.h"
 #include "support/FrameBytes.h"

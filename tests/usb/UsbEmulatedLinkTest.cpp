@@ -17,6 +17,7 @@
 #include "device/SendAllParamsJob.h"
 #include "device/WatcherFirmwareUpdateHost.h"
 #include "platform/PlatformUsbChannel.h"
+#include "support/LinkScan.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 #include "support/usb/EmulatedUsbUnit.h"
@@ -414,8 +415,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsServedBesideAPipeFolderWhoseUnitIsGone)
     unit.Plug();
 
     UsbLinkManager link;
-    link.ScanDevices();
-    ASSERT_TRUE(link.IsConnected());
+    ASSERT_TRUE(ScanUntilConnected(link, kWaitMs));
     EXPECT_EQ(link.GetDeviceState(kUnitPath.c_str()), UsbLinkManager::kServed);
     EXPECT_EQ(link.GetDeviceCount(), 2) << "the folder's unit is tried first";
     EXPECT_NE(std::string(link.GetMessageText().CStr()).find(stale), std::string::npos);
