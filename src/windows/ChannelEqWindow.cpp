@@ -16,6 +16,7 @@
 #include "widgets/TabButton.h"
 #include "widgets/XEQViewBg.h"
 #include "windows/ChannelPanel.h"
+#include "windows/CompareOverlay.h"
 #include "windows/EditorWindows.h"
 #include "windows/EqFlatQuestion.h"
 #include "windows/LocalParamDesc.h"
@@ -53,9 +54,6 @@ const XRGB kFocusBallColor{0, 204, 0, 240};
 constexpr uint32_t kBallRadiusOn = 4;
 constexpr uint32_t kLineWidthOn = 2;
 constexpr uint32_t kLineWidthOff = 1;
-
-const XRGB kCoverColor{178, 178, 178, 255};
-constexpr int32_t kCoverJustification = 8;
 
 int32_t IntegerOf(const XParam* param, int32_t fallback)
 {
@@ -303,20 +301,8 @@ void ChannelEqWindow::BuildCompareCovers()
     XView* content = GetContentView();
     const int32_t right = content != nullptr ? content->GetWidth() : GetWidth();
     const int32_t bottom = content != nullptr ? content->GetHeight() : GetHeight();
-    XParam* compareLock = FindParam("%s", kCompareLockPath);
-    for (const XRect& frame :
-         {XRect(550, 10, right, 35), XRect(1, 50, right, 400), XRect(1, 420, right, bottom)})
-    {
-        auto* cover = new XText(frame, " ", kCoverColor, XFont::GetNamedFont("dialogLabel", false),
-                                kCoverJustification);
-        cover->SetTransparentWithColor(true, kCoverColor);
-        cover->SetTooltipText("Compare Mode");
-        if (compareLock != nullptr)
-            cover->SetShowParam(compareLock, 0);
-        AddChild(cover);
-    }
-    if (compareLock != nullptr)
-        compareLock->Notify(kValueSet);
+    CompareOverlay::Add(*this,
+                        {XRect(550, 10, right, 35), XRect(1, 50, right, 400), XRect(1, 420, right, bottom)});
 }
 
 void ChannelEqWindow::BindBands(int32_t output)

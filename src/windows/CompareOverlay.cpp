@@ -11,20 +11,46 @@ namespace
 {
 /** The cover's text colour and its fill, unseen while it stays transparent. */
 constexpr XRGB kCoverColour(178, 178, 178, 255);
-/** The cover is shown while the edit lock's value index is 0. */
+/** A cover is shown while the edit lock's value index is 0. */
 constexpr int32_t kShownAtIndex = 0;
+
+XParam* EditLock()
+{
+    return GetAppServices().GetParam(CompareOverlay::kEditLockParamId);
+}
 } // namespace
+
+XRect CompareOverlay::WholeWindow(const SubWindow& window)
+{
+    return XRect(1, 1, window.GetWidth(), window.GetHeight());
+}
+
+XText* CompareOverlay::AddCover(SubWindow& window, const XRect& frame, const Look& look)
+{
+    auto* cover =
+        new XText(frame, " ", kCoverColour, XFont::GetNamedFont(look.fontName, false), look.justification);
+    cover->SetTransparentWithColor(true, kCoverColour);
+    cover->SetShowParam(EditLock(), kShownAtIndex);
+    cover->SetTooltipText(kTooltip);
+    window.AddChild(cover);
+    return cover;
+}
+
+void CompareOverlay::ShowLockState()
+{
+    EditLock()->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+}
+
+std::vector<XText*> CompareOverlay::Add(SubWindow& window, std::initializer_list<XRect> frames)
+{
+    std::vector<XText*> covers;
+    for (const XRect& frame : frames)
+        covers.push_back(AddCover(window, frame));
+    ShowLockState();
+    return covers;
+}
 
 XText* CompareOverlay::Add(SubWindow& window)
 {
-    const XRect frame(1, 1, window.GetWidth(), window.GetHeight());
-    auto* cover =
-        new XText(frame, " ", kCoverColour, XFont::GetNamedFont("dialogLabel", true), XView::kJustifyLeft);
-    cover->SetTransparentWithColor(true, kCoverColour);
-    XParam* editLock = GetAppServices().GetParam(kEditLockParamId);
-    cover->SetShowParam(editLock, kShownAtIndex);
-    cover->SetTooltipText(kTooltip);
-    window.AddChild(cover);
-    editLock->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
-    return cover;
+    return Add(window, {WholeWindow(window)}).front();
 }

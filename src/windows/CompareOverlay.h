@@ -1,20 +1,43 @@
 #pragma once
 
+#include "core/XRect.h"
 #include "device/GlobalParamTables.h"
+#include "gui/XCanvas.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 class XText;
 class SubWindow;
 
-/** The cover of an editor window's content while the unit is in compare mode: an invisible text over
-    the whole content with the tooltip "Compare Mode", shown only while "QM7\lockUIForEditCompare"
-    is 0, so that it takes the clicks meant for the controls below it. */
+/** The covers of an editor window's content while the unit is in compare mode: invisible grey texts
+    " " with the tooltip "Compare Mode", each shown only while "QM7\lockUIForEditCompare" is 0, so
+    that they take the clicks meant for the controls below them. The window owns them. GUI thread. */
 namespace CompareOverlay
 {
 constexpr const char* kTooltip = "Compare Mode";
 /** Main group id of "QM7\lockUIForEditCompare". */
 constexpr int kEditLockParamId = GlobalParamTables::kEditCompareLockId;
 
-/** Adds the cover to the window's content as its last child (above everything added before),
-    binds its visibility and tells the edit-lock parameter's watchers 1000000. The window owns it. */
+/** The skin font and justification of a cover's blank text. */
+struct Look
+{
+    const char* fontName = "dialogLabel";
+    int32_t justification = XCanvas::kJustifyTop;
+};
+
+/** The frame from (1, 1) to the window's right and bottom edges. */
+XRect WholeWindow(const SubWindow& window);
+
+/** Adds a cover over frame (content coordinates) to the window's content as its last child (above
+    everything added before) and binds its visibility; the caller tells the edit lock afterwards. */
+XText* AddCover(SubWindow& window, const XRect& frame, const Look& look = {});
+/** Tells the edit lock's watchers 1000000, so that covers added take its state. */
+void ShowLockState();
+
+/** Adds a cover over each frame in order, then tells the edit lock; the covers in that order. */
+std::vector<XText*> Add(SubWindow& window, std::initializer_list<XRect> frames);
+/** Adds one cover over the whole window (WholeWindow), then tells the edit lock. */
 XText* Add(SubWindow& window);
 } // namespace CompareOverlay

@@ -13,6 +13,7 @@
 #include "gui/XPopupMenu.h"
 #include "gui/XText.h"
 #include "widgets/XTextEditView.h"
+#include "windows/CompareOverlay.h"
 
 #include <cmath>
 #include <string>
@@ -45,7 +46,6 @@ constexpr const char* kLedTitles[] = {"Sub", "Lo", "Mid", "Hi"};
 
 const XRGB kHeadingColour{179, 179, 179, 255};
 const XRGB kLedTitleColour{220, 220, 220, 255};
-const XRGB kCompareColour{178, 178, 178, 255};
 
 /** Rows of the output columns: output 6 at the top, one every 34 pixels. */
 constexpr int32_t kRowPitch = 34;
@@ -267,7 +267,7 @@ void ConfigWindow::BuildContent()
     BuildDestinationColumn();
     BuildLedColumn();
     BuildHeadings();
-    BuildCompareOverlay();
+    CompareOverlay::Add(*this);
 }
 
 void ConfigWindow::AddTextField(int32_t x, int32_t y, int32_t width, int32_t height, XParam* param,
@@ -436,19 +436,6 @@ void ConfigWindow::BuildHeadings()
     for (const Heading& heading : headings)
         AddChild(new XText(Box(heading.x, 17, heading.width, 20), heading.text, kHeadingColour,
                            Font("dialogLabel"), XView::kJustifyCentred));
-}
-
-void ConfigWindow::BuildCompareOverlay()
-{
-    XView* content = GetContentView();
-    const XRect area(1, 1, content->getWidth(), content->getHeight());
-    auto* overlay = new XText(area, " ", kCompareColour, Font("dialogLabel"), XCanvas::kJustifyTop);
-    overlay->SetTransparentWithColor(true, kCompareColour);
-    overlay->SetTooltipText("Compare Mode");
-    AddChild(overlay);
-    XParam* compareLock = GetAppServices().GetParam(kCompareLockId);
-    overlay->SetShowParam(compareLock, 0);
-    compareLock->Notify(kValueSet);
 }
 
 // Reactions -------------------------------------------------------------------------------------------

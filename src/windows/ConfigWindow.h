@@ -53,7 +53,6 @@ public:
     static constexpr int32_t kColorChanFirstId = GlobalParamTables::kColorChanFirstId;
     /** Main group ids. */
     static constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
-    static constexpr int32_t kCompareLockId = GlobalParamTables::kEditCompareLockId;
 
     static constexpr const char* kProgramNamePath = "preset\\programName";
     static constexpr const char* kAuthorPath = "preset\\authorStr";
@@ -136,7 +135,6 @@ private:
     void BuildDestinationColumn();
     void BuildLedColumn();
     void BuildHeadings();
-    void BuildCompareOverlay();
     /** The six colour pictures and the number of each output at x. */
     void BuildOutputMarkers(int32_t x);
     /** A text field bound to param on its frame picture (2 pixels larger on every side). */

@@ -9,6 +9,7 @@
 #include "gui/XPict.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XText.h"
+#include "windows/CompareOverlay.h"
 #include "windows/LocalParamDesc.h"
 
 #include <cmath>
@@ -30,8 +31,6 @@ constexpr const char* kModeDropDown = "widget\\DropDownLong.png";
 constexpr const char* kBoxOff = "widget\\CheckboxUnchecked.png";
 constexpr const char* kBoxOn = "widget\\CheckboxChecked.png";
 constexpr const char* kBoxCover = "widget\\checkboxDisabledOverlay.png";
-
-const XRGB kCompareColour{178, 178, 178, 255};
 
 XRect Box(int32_t x, int32_t y, int32_t width, int32_t height)
 {
@@ -170,18 +169,7 @@ void ContactClosureWindow::BuildContent()
     if (mode != nullptr)
         mode->NotifyWatchers(kValueSet, this);
 
-    XView* content = GetContentView();
-    const XRect area(1, 1, content->getWidth(), content->getHeight());
-    auto* overlay =
-        new XText(area, " ", kCompareColour, XFont::GetNamedFont("dialogLabel", false), XCanvas::kJustifyTop);
-    overlay->SetTransparentWithColor(true, kCompareColour);
-    overlay->SetTooltipText("Compare Mode");
-    AddChild(overlay);
-    if (XParam* compareLock = app.GetParam(kCompareLockId))
-    {
-        overlay->SetShowParam(compareLock, 0);
-        compareLock->Notify(kValueSet);
-    }
+    CompareOverlay::Add(*this);
 }
 
 void ContactClosureWindow::ShowContacts(int32_t mask)

@@ -36,7 +36,6 @@ public:
     static constexpr int32_t kContactPresetFirstId = GlobalParamTables::kContactPresetFirstId; // 8 in a row
     static constexpr int32_t kMasterSlaveModeId = GlobalParamTables::kMasterSlaveModeId;
     static constexpr int32_t kSlaveMaskId = GlobalParamTables::kMSChanConfigId;
-    static constexpr int32_t kCompareLockId = GlobalParamTables::kEditCompareLockId;
     /** Slave group ids: slavedChanInA, slavedChanInB, slavedChanOut1..6 = 101..108. */
     static constexpr int32_t kSlaveChannelFirstId = GlobalParamTables::kSlavedChanFirstId;
 

@@ -14,6 +14,7 @@
 #include "gui/XText.h"
 #include "widgets/XEQView.h"
 #include "widgets/XEQViewBg.h"
+#include "windows/CompareOverlay.h"
 #include "windows/DistanceMirrors.h"
 #include "windows/EditorWindows.h"
 #include "windows/LocalParamDesc.h"
@@ -38,11 +39,8 @@ constexpr const char* kTemperaturePath = "global\\temp";
 constexpr const char* kCurrentConfigPath = "preset\\CurrentConfig";
 constexpr const char* kColourFormat = "preset\\ColorChan%d";
 
-const XRGB kCompareGrey(178, 178, 178, 255);
-constexpr const char* kCompareModeTip = "Compare Mode";
 constexpr int32_t kUpperCoverBottom = 562;
 constexpr int32_t kLowerCoverTop = 600;
-constexpr int32_t kJustifyTop = 8;
 
 /** The strips: left of the first, their spacing, and their size. */
 constexpr int32_t kPanelLeft = 13;
@@ -325,26 +323,11 @@ void CrossOverWindow::AddDelayUnitsMenu()
 
 void CrossOverWindow::AddCompareCovers()
 {
-    const int32_t right = getWidth();
-    const int32_t bottom = getHeight();
-    const XRect coverFrames[2] = {XRect(1, 1, right, kUpperCoverBottom),
-                                  XRect(1, kLowerCoverTop, right, bottom)};
-    const char* coverFonts[2] = {"dialogLabel", "medium"};
-    const int32_t coverJustify[2] = {kJustifyTop, kJustifyLeft};
-    XParam* lock = FindParam("%s", kLockPath);
-    for (size_t c = 0; c < compareCovers.size(); ++c)
-    {
-        auto* cover = new XText(coverFrames[c], " ", kCompareGrey,
-                                XFont::GetNamedFont(XString(coverFonts[c]), false), coverJustify[c]);
-        cover->SetTransparentWithColor(true, kCompareGrey);
-        if (lock != nullptr)
-            cover->SetShowParam(lock, 0);
-        cover->SetTooltipText(XString(kCompareModeTip));
-        AddChild(cover);
-        compareCovers[c] = cover;
-    }
-    if (lock != nullptr)
-        lock->Notify(kValueSet);
+    // The bottom row's cover is set in the font of the units menu below it.
+    compareCovers[0] = CompareOverlay::AddCover(*this, XRect(1, 1, getWidth(), kUpperCoverBottom));
+    compareCovers[1] = CompareOverlay::AddCover(*this, XRect(1, kLowerCoverTop, getWidth(), getHeight()),
+                                                {"medium", kJustifyLeft});
+    CompareOverlay::ShowLockState();
 }
 
 // Reactions -------------------------------------------------------------------------------------------

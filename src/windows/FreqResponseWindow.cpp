@@ -11,6 +11,7 @@
 #include "gui/XFont.h"
 #include "gui/XText.h"
 #include "widgets/XEQView.h"
+#include "windows/CompareOverlay.h"
 #include "windows/EditorWindows.h"
 #include "windows/FreqPanel.h"
 #include "windows/LocalParamDesc.h"
@@ -20,10 +21,7 @@ namespace
 {
 constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
 constexpr const char* kCurrentConfigPath = "preset\\currentconfig";
-constexpr const char* kLockPath = "QM7\\lockUIForEditCompare";
 constexpr const char* kColourFormat = "preset\\ColorChan%d";
-const XRGB kCompareGrey(178, 178, 178, 255);
-constexpr int32_t kJustifyTop = 8;
 constexpr int32_t kCoverRight = 690;
 
 /** The strips, output 6 at the top: left, top of the first, spacing, right and height. */
@@ -94,16 +92,7 @@ void FreqResponseWindow::BuildContent()
     }
     UpdateCurveColours();
 
-    compareCover = new XText(XRect(1, 1, kCoverRight, getHeight()), " ", kCompareGrey,
-                             XFont::GetNamedFont(XString("dialogLabel"), false), kJustifyTop);
-    compareCover->SetTransparentWithColor(true, kCompareGrey);
-    XParam* lock = FindParam("%s", kLockPath);
-    if (lock != nullptr)
-        compareCover->SetShowParam(lock, 0);
-    compareCover->SetTooltipText(XString("Compare Mode"));
-    AddChild(compareCover);
-    if (lock != nullptr)
-        lock->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+    compareCover = CompareOverlay::Add(*this, {XRect(1, 1, kCoverRight, getHeight())}).front();
     HideWaitCursor();
 }
 

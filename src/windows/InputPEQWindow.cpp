@@ -15,6 +15,7 @@
 #include "gui/XText.h"
 #include "widgets/QM7EQView.h"
 #include "widgets/XEQViewBg.h"
+#include "windows/CompareOverlay.h"
 #include "windows/EditorWindows.h"
 #include "windows/EqFlatQuestion.h"
 #include "windows/InputParameterLinkWindow.h"
@@ -52,9 +53,6 @@ const XRGB kActiveTabColor{42, 43, 45, 255};
 const XRGB kInactiveTabColor{227, 227, 228, 255};
 const XRGB kFocusBallColor{0, 204, 0, 240};
 constexpr uint32_t kBallRadiusOn = 4;
-
-const XRGB kCoverColor{178, 178, 178, 255};
-constexpr int32_t kCoverJustification = 8;
 
 int32_t IntegerOf(const XParam* param, int32_t fallback)
 {
@@ -380,19 +378,7 @@ void InputPEQWindow::BuildCompareCovers()
     XView* content = GetContentView();
     const int32_t right = content != nullptr ? content->GetWidth() : GetWidth();
     const int32_t bottom = content != nullptr ? content->GetHeight() : GetHeight();
-    XParam* compareLock = FindParam("%s", kCompareLockPath);
-    for (const XRect& frame : {XRect(550, 10, right, 35), XRect(1, 420, right, bottom)})
-    {
-        auto* cover = new XText(frame, " ", kCoverColor, XFont::GetNamedFont("dialogLabel", false),
-                                kCoverJustification);
-        cover->SetTransparentWithColor(true, kCoverColor);
-        cover->SetTooltipText("Compare Mode");
-        if (compareLock != nullptr)
-            cover->SetShowParam(compareLock, 0);
-        AddChild(cover);
-    }
-    if (compareLock != nullptr)
-        compareLock->Notify(kValueSet);
+    CompareOverlay::Add(*this, {XRect(550, 10, right, 35), XRect(1, 420, right, bottom)});
 }
 
 // Changes -------------------------------------------------------------------------------------------

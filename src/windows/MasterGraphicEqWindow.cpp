@@ -16,6 +16,7 @@
 #include "gui/XText.h"
 #include "widgets/XEQView.h"
 #include "widgets/XEQViewBg.h"
+#include "windows/CompareOverlay.h"
 #include "windows/DelaySliderStyle.h"
 #include "windows/EditorWindows.h"
 #include "windows/EqFlatQuestion.h"
@@ -63,9 +64,6 @@ constexpr const char* kTabLitImages[kInputs] = {"InputParametricEq\\InputEqTabOr
 constexpr const char* kTabLabels[kInputs] = {"INPUT A", "INPUT B"};
 const XRect kTabLabelRect(0, 1, 115, 25);
 constexpr const char* kInputColourNames[kInputs] = {"inputA", "inputB"};
-
-const XRGB kCoverColor{178, 178, 178, 255};
-constexpr int32_t kCoverJustification = 8;
 
 // Brightness of the views' colours, in percent.
 constexpr double kBallPercent = 80.0;
@@ -423,20 +421,10 @@ void MasterGraphicEqWindow::BuildCompareCovers()
     XView* content = GetContentView();
     const int32_t right = content != nullptr ? content->GetWidth() : GetWidth();
     const int32_t bottom = content != nullptr ? content->GetHeight() : GetHeight();
-    XParam* compareLock = FindParam("%s", kCompareLockPath);
     // Together they cover the window: the buttons and tabs, the graph, the faders.
-    for (const XRect& frame :
-         {XRect(1, 1, right, kGraphFrame.top), XRect(1, kGraphFrame.top, right, kStripTop),
-          XRect(1, kStripTop, right, bottom)})
-    {
-        auto* cover = new XText(frame, " ", kCoverColor, XFont::GetNamedFont("dialogLabel", false),
-                                kCoverJustification);
-        cover->SetTransparentWithColor(true, kCoverColor);
-        cover->SetTooltipText("Compare Mode");
-        if (compareLock != nullptr)
-            cover->SetShowParam(compareLock, 0);
-        AddChild(cover);
-    }
+    CompareOverlay::Add(*this,
+                        {XRect(1, 1, right, kGraphFrame.top), XRect(1, kGraphFrame.top, right, kStripTop),
+                         XRect(1, kStripTop, right, bottom)});
 }
 
 void MasterGraphicEqWindow::WatchAfterBuild()
@@ -446,8 +434,6 @@ void MasterGraphicEqWindow::WatchAfterBuild()
     if (inputsLinked != nullptr)
         inputsLinked->Notify(kValueSet);
     ShowPeq().Notify(kValueSet);
-    if (XParam* compareLock = FindParam("%s", kCompareLockPath))
-        compareLock->Notify(kValueSet);
 
     if (inputsLinked != nullptr)
         inputsLinked->AddWatcher(this, kInputsLinkedKey, true);

@@ -7,6 +7,7 @@
 #include "gui/XFont.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XText.h"
+#include "windows/CompareOverlay.h"
 #include "windows/EditorWindows.h"
 #include "windows/OutputPanel.h"
 #include "windows/OutputParamIds.h"
@@ -16,10 +17,6 @@ namespace
 using namespace OutputParamIds;
 
 constexpr const char* kThresholdUnitsPath = "global\\ThresholdUnits";
-constexpr const char* kLockPath = "QM7\\lockUIForEditCompare";
-const XRGB kCompareGrey(178, 178, 178, 255);
-constexpr const char* kCompareModeTip = "Compare Mode";
-constexpr int32_t kJustifyTop = 8;
 
 /** The strips: left of the first, their spacing and their size. */
 constexpr int32_t kPanelLeft = 11;
@@ -95,20 +92,9 @@ void OutputLevelsWindow::BuildCovers()
                                                    kGainCover.right + kPanelStep * i, kGainCover.bottom);
     frames[kCoverCount - 1] = XRect(1, kLowerCoverTop, right, bottom);
 
-    XParam* lock = FindParam("%s", kLockPath);
     for (size_t c = 0; c < covers.size(); ++c)
-    {
-        auto* cover = new XText(frames[c], " ", kCompareGrey,
-                                XFont::GetNamedFont(XString("dialogLabel"), false), kJustifyTop);
-        cover->SetTransparentWithColor(true, kCompareGrey);
-        if (lock != nullptr)
-            cover->SetShowParam(lock, 0);
-        cover->SetTooltipText(XString(kCompareModeTip));
-        AddChild(cover);
-        covers[c] = cover;
-    }
-    if (lock != nullptr)
-        lock->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+        covers[c] = CompareOverlay::AddCover(*this, frames[c]);
+    CompareOverlay::ShowLockState();
 }
 
 void OutputLevelsWindow::ParamChanged(int32_t code, XParam* param, int32_t key)

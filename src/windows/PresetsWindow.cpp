@@ -12,6 +12,7 @@
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
 #include "gui/XText.h"
+#include "windows/CompareOverlay.h"
 
 namespace
 {
@@ -22,7 +23,6 @@ constexpr uint32_t kPresetFlagsMessage = FourCharCode("prfg");
 
 constexpr const char* kBackground = "PresetsWindow\\PresetsWindowBg.png";
 const XRect kTableFrame(25, 22, 25 + 757, 22 + 408);
-const XRGB kCompareColour{178, 178, 178, 255};
 } // namespace
 
 PresetsWindow::PresetsWindow() : SubWindow("Presets", kBackground)
@@ -48,18 +48,7 @@ void PresetsWindow::BuildContent()
     model.SetTable(table.get());
     GetContentView()->AddComponent(table.get());
 
-    XView* content = GetContentView();
-    const XRect area(1, 1, content->getWidth(), content->getHeight());
-    auto* cover =
-        new XText(area, " ", kCompareColour, XFont::GetNamedFont("dialogLabel", false), XCanvas::kJustifyTop);
-    cover->SetTransparentWithColor(true, kCompareColour);
-    cover->SetTooltipText("Compare Mode");
-    AddChild(cover);
-    if (XParam* compareLock = GetAppServices().GetParam(kCompareLockId))
-    {
-        cover->SetShowParam(compareLock, 0);
-        compareLock->Notify(kValueSet);
-    }
+    CompareOverlay::Add(*this);
 }
 
 void PresetsWindow::ShowList()

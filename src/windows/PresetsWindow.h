@@ -27,8 +27,6 @@ class PresetsWindow final : public SubWindow
 public:
     static constexpr const char* kTableName = "PresetsTable";
     static constexpr int32_t kCurrentPresetKey = static_cast<int32_t>(FourCharCode("crPr"));
-    /** Main group id of "QM7\lockUIForEditCompare". */
-    static constexpr int32_t kCompareLockId = GlobalParamTables::kEditCompareLockId;
 
     /** Watches the unit's current preset; makes the table. */
     PresetsWindow();
