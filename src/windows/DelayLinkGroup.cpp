@@ -115,10 +115,8 @@ void DelayLinkGroup::ApplyLinkDelay()
 
 void DelayLinkGroup::FollowMemberDelay(int32_t output, double ms)
 {
-    if (!Holds(output) || linkParam == nullptr)
-        return;
-    if (linkParam->SetValue(ms, true))
-        linkParam->Notify(kValueSet);
+    if (Holds(output) && linkParam != nullptr)
+        linkParam->SetValue(ms, true);
 }
 
 void DelayLinkGroup::SyncBypass(int32_t output)

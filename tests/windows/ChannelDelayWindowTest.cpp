@@ -13,6 +13,7 @@
 #include "gui/XButton.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
+#include "support/ParamTestSupport.h"
 #include "widgets/QM7DelayGraph.h"
 #include "widgets/XComboBox.h"
 #include "widgets/XComboBtn.h"
@@ -256,11 +257,15 @@ TEST_F(ChannelDelayWindowTest, GroupMembersShareTheirDelayAndBypassAndALockClear
     Tick({4, 3});
     ASSERT_EQ(Runs(*window), (std::vector<std::pair<int32_t, int32_t>>{{3, 5}}));
 
+    // A member's change reaches the group's link once, which moves the others.
+    ParamTest::Recorder linkNotices;
+    window->GetLinkParam(0)->AddWatcher(&linkNotices, 0, false);
     ASSERT_TRUE(Delay(4)->ChangeValue(25, true));
     for (int32_t i : {3, 4, 5})
         EXPECT_EQ(Delay(i)->GetValue(), 25.0);
     EXPECT_EQ(Delay(2)->GetValue(), 20.0);
     EXPECT_EQ(window->GetLinkParam(0)->GetValue(), 25.0);
+    EXPECT_EQ(linkNotices.Codes(), std::vector<int32_t>{static_cast<int32_t>(XMsgCode::kParamValueSet)});
 
     window->GetLinkParam(0)->ChangeValue(-12, true);
     for (int32_t i : {3, 4, 5})
