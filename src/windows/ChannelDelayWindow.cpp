@@ -43,25 +43,10 @@ constexpr int32_t kLabelId = ChannelParamTables::kOutputLabelId;
 
 constexpr int32_t kRowPitch = 56;
 
-/** The distance mirrors' units, in the order of their id rows. */
-constexpr int32_t kCentimetres = DistanceMirrors::kCentimetres;
-constexpr int32_t kDistanceUnitCount = DistanceMirrors::kUnitCount;
 /** The first local id of each distance unit's row. */
-constexpr int32_t kDistanceFirstIds[kDistanceUnitCount] = {
-    ChannelDelayWindow::kCmId, ChannelDelayWindow::kMtId, ChannelDelayWindow::kInId,
-    ChannelDelayWindow::kFtId, ChannelDelayWindow::kMicrosecId};
-
-ChannelDelayWindow* liveWindow = nullptr;
-
-bool DistanceVeto(XParam* param, double* value, int32_t user, int32_t phase)
-{
-    constexpr int32_t kChangePhase = 1;
-    if (phase != kChangePhase)
-        return true;
-    if (liveWindow != nullptr && param != nullptr && value != nullptr)
-        liveWindow->ApplyDistanceEntry(param, *value, user);
-    return false;
-}
+constexpr DistanceMirrors::FirstIds kDistanceFirstIds = {ChannelDelayWindow::kCmId, ChannelDelayWindow::kMtId,
+                                                         ChannelDelayWindow::kInId, ChannelDelayWindow::kFtId,
+                                                         ChannelDelayWindow::kMicrosecId};
 
 double TotalDelayValueMap(XParam*, double, int32_t output)
 {
@@ -75,8 +60,6 @@ XString TotalDelayText(XParam*, double value, int32_t)
     return XString(text);
 }
 
-constexpr DistanceMirrors::Exts kDistanceExts = DistanceMirrors::MakeExts(&DistanceVeto);
-
 std::vector<XParamDesc> LocalRows()
 {
     auto row = [](const char* name, int32_t type, double min, double max, uint32_t steps, int32_t id,
@@ -89,15 +72,15 @@ std::vector<XParamDesc> LocalRows()
     constexpr int32_t kPlain = 0;
     std::vector<XParamDesc> rows{
         row("delayCmCh[6]", kPlain, -8000, 30000, 38001, ChannelDelayWindow::kCmId,
-            &kDistanceExts[DistanceMirrors::kCentimetres]),
+            DistanceMirrors::Ext(DistanceMirrors::kCentimetres)),
         row("delayMtCh[6]", kPlain, -80, 300, 38001, ChannelDelayWindow::kMtId,
-            &kDistanceExts[DistanceMirrors::kMetres]),
+            DistanceMirrors::Ext(DistanceMirrors::kMetres)),
         row("delayInCh[6]", kPlain, -3600, 14000, 17601, ChannelDelayWindow::kInId,
-            &kDistanceExts[DistanceMirrors::kInches]),
+            DistanceMirrors::Ext(DistanceMirrors::kInches)),
         row("delayFtCh[6]", kPlain, -300, 1200, 150001, ChannelDelayWindow::kFtId,
-            &kDistanceExts[DistanceMirrors::kFeet]),
+            DistanceMirrors::Ext(DistanceMirrors::kFeet)),
         row("delayMicrosecCh[6]", kPlain, -200000, 680000, 44001, ChannelDelayWindow::kMicrosecId,
-            &kDistanceExts[DistanceMirrors::kMicroseconds]),
+            DistanceMirrors::Ext(DistanceMirrors::kMicroseconds)),
         row("kTotalDelayOutput[6]", XParamDesc::kTypeMilliseconds, 0, 900, 150001,
             ChannelDelayWindow::kTotalId, nullptr),
     };
@@ -154,9 +137,14 @@ bool ChannelDelayWindow::IsCheckShown(int32_t config, int32_t check)
 }
 
 ChannelDelayWindow::ChannelDelayWindow()
-    : SubWindow("Output Delay", "OutputDelay\\OutputDelayBg.png", EditorWindows::kOutputDelayParamId)
+    : SubWindow("Output Delay", "OutputDelay\\OutputDelayBg.png", EditorWindows::kOutputDelayParamId),
+      mirrors(localGroup, kDistanceFirstIds, kOutputCount, &GetOutputDelayParam,
+              [this](XParam* mirror, double* value, int32_t unit, int32_t output)
+              {
+                  ApplyDistanceEntry(mirror, *value, unit, output);
+                  return false;
+              })
 {
-    liveWindow = this;
     for (auto& param : linkParams)
         param = std::make_unique<FloatParam>(
             LocalParamDesc(nullptr, XParamDesc::kTypeMilliseconds, -200, 680, 0, 44001));
@@ -203,8 +191,6 @@ ChannelDelayWindow::ChannelDelayWindow()
 ChannelDelayWindow::~ChannelDelayWindow()
 {
     XParam::ForgetWatcher(this);
-    if (liveWindow == this)
-        liveWindow = nullptr;
 }
 
 XParam* ChannelDelayWindow::GetLocalParam(int32_t id) const
@@ -358,7 +344,7 @@ void ChannelDelayWindow::AddDelayPanels()
     for (int32_t i = 0; i < kOutputCount; ++i)
     {
         const int32_t left = 14 + i * 129;
-        auto* panel = new DelayPanel(i);
+        auto* panel = new DelayPanel(i, mirrors);
         panel->SetFrame(XRect(left, 419, left + 127, 554));
         AddChild(panel);
         panels[static_cast<size_t>(i)] = panel;
@@ -381,24 +367,16 @@ void ChannelDelayWindow::ResetCheckParams()
 
 void ChannelDelayWindow::UpdateDistanceParams(XParam* source, int32_t output, double ms)
 {
-    for (int32_t unit = 0; unit < kDistanceUnitCount; ++unit)
-    {
-        XParam* mirror = GetLocalParam(kDistanceFirstIds[unit] + output);
-        if (mirror == nullptr || mirror == source)
-            continue;
-        if (mirror->SetValue(DistanceMirrors::FromMs(unit, ms), true) && unit == kCentimetres)
-            mirror->Notify(kValueSet);
-    }
+    // The centimetres, when they changed, are told once more.
+    if ((mirrors.Show(output, ms, source) & (1u << DistanceMirrors::kCentimetres)) != 0)
+        mirrors.Get(DistanceMirrors::kCentimetres, output)->Notify(kValueSet);
     if (XParam* total = GetLocalParam(kTotalId + output))
         total->Notify(kValueSet);
 }
 
-void ChannelDelayWindow::ApplyDistanceEntry(XParam* mirror, double value, int32_t unit)
+void ChannelDelayWindow::ApplyDistanceEntry(XParam* mirror, double value, int32_t unit, int32_t output)
 {
-    if (unit < 0 || unit >= kDistanceUnitCount || GetLocalParam(mirror->GetId()) != mirror)
-        return;
-    const int32_t output = mirror->GetId() % kOutputCount;
-    XParam* delay = GetOutputDelayParam(output);
+    XParam* delay = mirrors.Delay(output);
     if (delay == nullptr)
         return;
     const double before = delay->GetValue();
@@ -562,7 +540,7 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
         // Only the user's temperature moves the delays (the distances stay); one that arrives from
         // the unit keeps the delays the unit sent with it, and the distances follow them instead.
         if (code == kChangedByUser)
-            SetDelaysFromMetres();
+            mirrors.SetDelaysFromMetres();
         else
             SetDistancesFromDelays();
     }
@@ -572,12 +550,6 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
         if (XParam* temperature = Find(kTemperaturePath))
             temperature->Notify(kValueSet);
     }
-}
-
-void ChannelDelayWindow::SetDelaysFromMetres()
-{
-    for (int32_t o = 0; o < kOutputCount; ++o)
-        DistanceMirrors::SetDelayFromMetres(GetOutputDelayParam(o), GetLocalParam(kMtId + o));
 }
 
 void ChannelDelayWindow::SetDistancesFromDelays()
@@ -594,6 +566,5 @@ void ChannelDelayWindow::FlagsChanged(XParam* param, int32_t key)
         return;
     // A locked delay leaves its link groups, and its distances take its flags (so its lock).
     ClearChecksBeside(d);
-    for (int32_t first : kDistanceFirstIds)
-        DistanceMirrors::TakeFlags(GetLocalParam(first + d), param);
+    mirrors.TakeFlags(d);
 }

@@ -4,6 +4,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "windows/DelayLinkGroup.h"
+#include "windows/DistanceMirrors.h"
 #include "windows/SubWindow.h"
 
 #include <array>
@@ -29,8 +30,8 @@ class XText;
     the delays from the metre distances; one that arrives from the unit keeps the delays, so that a
     bulk receive never sends stale delays back.
 
-    One output delay window exists in the program (the mirrors' callbacks reach the live one); the
-    application creates it hidden, and it builds its content on its first show. GUI thread only. */
+    One output delay window exists in the program; the application creates it hidden, and it
+    builds its content on its first show. GUI thread only. */
 class ChannelDelayWindow final : public SubWindow
 {
 public:
@@ -72,8 +73,6 @@ public:
     void RebuildLinkGroups();
     /** Each output slider's knob shows the output's colour. */
     void UpdateSpeakerColours();
-    /** From a distance's veto: the delay of the output the mirror stands for. */
-    void ApplyDistanceEntry(XParam* mirror, double value, int32_t unit);
 
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;
     const char* GetClassNameText() const override { return "ChannelDelayWindow"; }
@@ -109,16 +108,18 @@ private:
     /** ParamChanged's reactions to a changed value, and to changed flags (a delay's lock). */
     void ValueChanged(int32_t code, XParam* param, int32_t key);
     void FlagsChanged(XParam* param, int32_t key);
-    /** The user's temperature: each delay from its distance in metres at the new speed of sound. */
-    void SetDelaysFromMetres();
     /** The unit's temperature: each output's distances from its delay. */
     void SetDistancesFromDelays();
+
+    /** From a distance's veto: the delay of the output the mirror stands for. */
+    void ApplyDistanceEntry(XParam* mirror, double value, int32_t unit, int32_t output);
 
     void UpdateCheckVisibility();
     void ClearChecksBeside(int32_t output);
     void NotifyTotals();
 
     XParamGroup localGroup;
+    DistanceMirrors mirrors; // in localGroup
     std::array<DelayLinkGroup, kGroupCount> groups;
     std::array<std::unique_ptr<FloatParam>, kGroupCount> linkParams;
     std::array<std::unique_ptr<FloatParam>, kCheckCount> checkParams;

@@ -49,18 +49,10 @@ constexpr int32_t kPanelTop = 229;
 constexpr int32_t kPanelWidth = 129;
 constexpr int32_t kPanelBottom = 595;
 
-/** The mirrors' first ids by unit (the veto's user word). */
-constexpr int32_t kMirrorUnitCount = DistanceMirrors::kUnitCount;
-constexpr int32_t kMirrorFirstIds[kMirrorUnitCount] = {
+/** The mirrors' first ids by unit. */
+constexpr DistanceMirrors::FirstIds kMirrorFirstIds = {
     CrossOverWindow::kDelayCmId, CrossOverWindow::kDelayMtId, CrossOverWindow::kDelayInId,
     CrossOverWindow::kDelayFtId, CrossOverWindow::kDelayMicrosecId};
-
-/** The window whose mirrors the veto callbacks serve. */
-CrossOverWindow* liveWindow = nullptr;
-
-bool DelayMirrorVeto(XParam* param, double* value, int32_t user, int32_t phase);
-
-constexpr DistanceMirrors::Exts kMirrorExts = DistanceMirrors::MakeExts(&DelayMirrorVeto);
 
 /** The crossover group's rows, each expanding to outputs 1..6, ended by an empty record. */
 std::vector<XParamDesc> LocalRows()
@@ -80,30 +72,20 @@ std::vector<XParamDesc> LocalRows()
         row("LPFQCh[6]", kNumber, 0.4, 20, 1, 197, CrossOverWindow::kLpfQId, nullptr),
         // Steps of 1 us, 0.1 cm, 0.01 m, 0.1 in and 0.01 ft for the spinners.
         row("delayMicrosecCh[6]", kNumber, -200000, 680000, 0, 880001, CrossOverWindow::kDelayMicrosecId,
-            &kMirrorExts[DistanceMirrors::kMicroseconds]),
+            DistanceMirrors::Ext(DistanceMirrors::kMicroseconds)),
         row("delayCmCh[6]", kNumber, -800, 3000, 0, 38001, CrossOverWindow::kDelayCmId,
-            &kMirrorExts[DistanceMirrors::kCentimetres]),
+            DistanceMirrors::Ext(DistanceMirrors::kCentimetres)),
         row("delayMtCh[6]", kNumber, -80, 300, 0, 38001, CrossOverWindow::kDelayMtId,
-            &kMirrorExts[DistanceMirrors::kMetres]),
+            DistanceMirrors::Ext(DistanceMirrors::kMetres)),
         row("delayInCh[6]", kNumber, -3600, 14000, 0, 176001, CrossOverWindow::kDelayInId,
-            &kMirrorExts[DistanceMirrors::kInches]),
+            DistanceMirrors::Ext(DistanceMirrors::kInches)),
         row("delayFtCh[6]", kNumber, -300, 1200, 0, 150001, CrossOverWindow::kDelayFtId,
-            &kMirrorExts[DistanceMirrors::kFeet]),
+            DistanceMirrors::Ext(DistanceMirrors::kFeet)),
     };
     XParamDesc end;
     end.Init();
     rows.push_back(end);
     return rows;
-}
-
-bool DelayMirrorVeto(XParam* param, double* value, int32_t user, int32_t phase)
-{
-    constexpr int32_t kChangePhase = 1;
-    if (phase != kChangePhase)
-        return true;
-    if (liveWindow == nullptr || param == nullptr || value == nullptr)
-        return false;
-    return liveWindow->ApplyMirrorEntry(param, value, user);
 }
 
 bool IsFlagsOrRefresh(int32_t code)
@@ -156,9 +138,13 @@ CrossOverWindow::CrossOverWindow()
     : SubWindow("Crossover", "xover\\CrossoverBg.png", EditorWindows::kCrossoverParamId),
       rangeToggleParam(LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 0, 2)),
       constantOn(LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 1, 2)),
-      zeroGain(LocalParamDesc(nullptr, XParamDesc::kTypeGain, -15, 15, 0, 31))
+      zeroGain(LocalParamDesc(nullptr, XParamDesc::kTypeGain, -15, 15, 0, 31)),
+      mirrors(
+          crossoverGroup, kMirrorFirstIds, kOutputCount,
+          [](int32_t output) { return OutputParam(output, kXoverDelayTime); },
+          [this](XParam* mirror, double* value, int32_t unit, int32_t output)
+          { return ApplyMirrorEntry(mirror, value, unit, output); })
 {
-    liveWindow = this;
     const std::vector<XParamDesc> rows = LocalRows();
     crossoverGroup.AddParams(rows.data(), "crossover");
 
@@ -208,8 +194,6 @@ CrossOverWindow::CrossOverWindow()
 CrossOverWindow::~CrossOverWindow()
 {
     XParam::ForgetWatcher(this);
-    if (liveWindow == this)
-        liveWindow = nullptr;
 }
 
 XParam* CrossOverWindow::GetLocalParam(int32_t id) const
@@ -267,7 +251,7 @@ void CrossOverWindow::AddOutputPanels()
 {
     for (int32_t i = 0; i < kOutputCount; ++i)
     {
-        auto* panel = new XOverPanel(i + 1);
+        auto* panel = new XOverPanel(i + 1, mirrors);
         const int32_t left = kPanelLeft + kPanelStep * i;
         panel->SetFrame(XRect(left, kPanelTop, left + kPanelWidth, kPanelBottom));
         AddChild(panel);
@@ -343,12 +327,7 @@ void CrossOverWindow::SetCurveFilter(int32_t output, int32_t unitCode, bool high
 
 void CrossOverWindow::UpdateDelayMirrors(XParam* source, int32_t output, double ms)
 {
-    for (int32_t unit = 0; unit < kMirrorUnitCount; ++unit)
-    {
-        XParam* mirror = GetLocalParam(kMirrorFirstIds[unit] + output);
-        if (mirror != nullptr && mirror != source && mirror != mirrorInEntry)
-            mirror->SetValue(DistanceMirrors::FromMs(unit, ms), true);
-    }
+    mirrors.Show(output, ms, source, mirrorInEntry);
 }
 
 void CrossOverWindow::CopyToLinkedOutput(XParam* param)
@@ -384,14 +363,9 @@ void CrossOverWindow::ToggleDbRange()
             curve->SetDisplayRange(rangeFlag ? kWideRange : kNarrowRange);
 }
 
-bool CrossOverWindow::ApplyMirrorEntry(XParam* mirror, double* value, int32_t unit)
+bool CrossOverWindow::ApplyMirrorEntry(XParam* mirror, double* value, int32_t unit, int32_t output)
 {
-    if (unit < 0 || unit >= kMirrorUnitCount)
-        return false;
-    const int32_t output = mirror->GetId() - kMirrorFirstIds[unit];
-    if (output < 0 || output >= kOutputCount || GetLocalParam(mirror->GetId()) != mirror)
-        return false;
-    XParam* delay = OutputParam(output, kXoverDelayTime);
+    XParam* delay = mirrors.Delay(output);
     if (delay == nullptr)
         return false;
     // An entry that converts to the current delay (within rounding) changes nothing and is refused.
@@ -412,21 +386,6 @@ bool CrossOverWindow::ApplyMirrorEntry(XParam* mirror, double* value, int32_t un
         *value = DistanceMirrors::FromMs(unit, set);
     UpdateDelayMirrors(mirror, output, set);
     return true;
-}
-
-void CrossOverWindow::CopyDelayFlags(int32_t output)
-{
-    XParam* delay = OutputParam(output, kXoverDelayTime);
-    if (delay == nullptr)
-        return;
-    for (int32_t unit = 0; unit < kMirrorUnitCount; ++unit)
-    {
-        if (XParam* mirror = GetLocalParam(kMirrorFirstIds[unit] + output))
-        {
-            mirror->SetFlags(delay->GetFlags());
-            mirror->Notify(kRefresh);
-        }
-    }
 }
 
 void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
@@ -463,15 +422,13 @@ void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         }
         else if (key == kTemperatureKey)
         {
-            for (int32_t o = 0; o < kOutputCount; ++o)
-                if (XParam* delay = OutputParam(o, kXoverDelayTime))
-                    UpdateDelayMirrors(delay, o, delay->GetValue());
+            mirrors.ShowDelays();
         }
     }
     else if (param != nullptr && IsFlagsOrRefresh(code))
     {
         if (const int32_t k = FamilyIndex(key, kDelayKey); k >= 0)
-            CopyDelayFlags(k);
+            mirrors.TakeFlags(k);
     }
     SubWindow::ParamChanged(code, param, key);
 }

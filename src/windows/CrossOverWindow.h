@@ -4,6 +4,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "core/XRect.h"
+#include "windows/DistanceMirrors.h"
 #include "windows/SubWindow.h"
 
 #include <array>
@@ -29,8 +30,8 @@ class XText;
     Constructing the window makes "QM7\lockUIForEditCompare" a watcher of "global\ListenMode" and
     "QM7\usbActive", so that the compare covers of every window follow the connection.
 
-    One crossover window exists in the program (its mirrors' callbacks reach the live one); it is
-    created hidden by the application and builds its content on its first show. GUI thread only. */
+    One crossover window exists in the program; it is created hidden by the application and builds
+    its content on its first show. GUI thread only. */
 class CrossOverWindow final : public SubWindow
 {
 public:
@@ -104,12 +105,6 @@ public:
     XText* GetCompareCover(int32_t index) const;
     bool GetRangeFlag() const { return rangeFlag; }
 
-    /** An entry in a delay mirror (unit: a DistanceMirrors::Unit), from the mirrors' veto: sets
-        the output's xoverDelayTime from *value and the other mirrors, and accepts; refuses when the
-        delay is missing or does not change. When the delay's range clamps the entry, *value
-        becomes the distance (or time) of the delay that was set. */
-    bool ApplyMirrorEntry(XParam* mirror, double* value, int32_t unit);
-
 protected:
     void BuildContent() override;
 
@@ -123,12 +118,17 @@ private:
         mode locks the window. */
     void AddCompareCovers();
 
-    void CopyDelayFlags(int32_t output);
+    /** An entry in output's delay mirror (unit: a DistanceMirrors::Unit), from the mirrors' veto:
+        sets the output's xoverDelayTime from *value and the other mirrors, and accepts; refuses when
+        the delay is missing or does not change. When the delay's range clamps the entry, *value
+        becomes the distance (or time) of the delay that was set. */
+    bool ApplyMirrorEntry(XParam* mirror, double* value, int32_t unit, int32_t output);
 
     XParamGroup crossoverGroup;
     FloatParam rangeToggleParam;
     FloatParam constantOn;
     FloatParam zeroGain;
+    DistanceMirrors mirrors; // in crossoverGroup
     bool rangeFlag = true;
     std::array<XEQView*, kOutputCount> curves{};
     std::array<XOverPanel*, kOutputCount> panels{};

@@ -25,15 +25,6 @@ constexpr const char* kColourBlocks[] = {"colorblocks\\red.png",   "colorblocks\
 constexpr const char* kAssignImages[] = {"OutputDelay\\DelayInputAssignA.png",
                                          "OutputDelay\\DelayInputAssignB.png",
                                          "OutputDelay\\DelayInputAssignAB.png"};
-/** The distance mirrors of the units 1..5 (unit 0 is the delay itself). */
-constexpr const char* kMirrorFormats[DelayPanel::kUnitCount] = {
-    nullptr,
-    "OutputDelay\\delayMicrosecCh%d",
-    "OutputDelay\\delayFtCh%d",
-    "OutputDelay\\delayInCh%d",
-    "OutputDelay\\delayMtCh%d",
-    "OutputDelay\\delayCmCh%d",
-};
 
 XPict* PictAt(int32_t left, int32_t top, const char* image)
 {
@@ -41,7 +32,8 @@ XPict* PictAt(int32_t left, int32_t top, const char* image)
 }
 } // namespace
 
-DelayPanel::DelayPanel(int32_t outputIn) : output(outputIn)
+DelayPanel::DelayPanel(int32_t outputIn, const DistanceMirrors& distanceMirrors)
+    : output(outputIn), mirrors(distanceMirrors)
 {
     SetTransparent(true);
 }
@@ -90,22 +82,8 @@ void DelayPanel::Build()
     if (source != nullptr)
         source->Notify(kValueSet);
 
-    XParam* units = FindParam("%s", "global\\OutDelayUnits");
-    for (int32_t unit = 0; unit < kUnitCount; ++unit)
-    {
-        XParam* param = unit == 0 ? GetOutputDelayParam(output) : FindParam(kMirrorFormats[unit], number);
-        auto* box = new XComboBox(XRect(9, 74, 125, 99), param, "widget\\TextFieldLarge.png",
-                                  "widget\\SpinnerLarge.png", "widget\\SpinnerLargeUp.png",
-                                  "widget\\SpinnerLargeDown.png");
-        box->SetFont(XFont::GetNamedFont(XString(unit == 0 ? "small" : "medium"), false));
-        box->SetBackColor(GetColorDictionary().GetColor("widgetBack"));
-        box->SetTextColor(GetColorDictionary().GetColor("widgetText"));
-        if (units != nullptr)
-            box->SetShowParam(units, unit);
-        AddChild(box);
-        WidenDelayFieldToSpinner(*box);
-        delayBoxes[static_cast<size_t>(unit)] = box;
-    }
+    delayBoxes = AddDelayFields(*this, XRect(9, 74, 125, 99), mirrors, output,
+                                FindParam("%s", "global\\OutDelayUnits"));
 
     bypass = new XButton(XRect(7, 107, 7, 107), GetOutputParamById(output, DelayTotals::kDelayBypassId),
                          "buttons\\bypassDim.png", "buttons\\bypassLit.png");

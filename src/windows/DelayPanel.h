@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/XView.h"
+#include "windows/DistanceMirrors.h"
 
 #include <array>
 #include <cstdint>
@@ -17,10 +18,10 @@ class XText;
 class DelayPanel final : public XView
 {
 public:
-    static constexpr int32_t kUnitCount = 6;
+    static constexpr int32_t kUnitCount = DistanceMirrors::kFieldCount;
 
-    /** output: 0..5. */
-    explicit DelayPanel(int32_t output);
+    /** output: 0..5; mirrors: the window's distance mirrors, which outlive the panel. */
+    DelayPanel(int32_t output, const DistanceMirrors& mirrors);
 
     int32_t GetOutput() const { return output; }
     /** The value box of a unit (0 ms, 1 us, 2 ft, 3 in, 4 m, 5 cm); null before the build. */
@@ -33,6 +34,7 @@ private:
     void Build();
 
     const int32_t output;
+    const DistanceMirrors& mirrors;
     bool built = false;
     std::array<XComboBox*, kUnitCount> delayBoxes{}; // child views
     XButton* bypass = nullptr;                       // child view

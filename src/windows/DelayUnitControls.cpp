@@ -76,3 +76,25 @@ void WidenDelayFieldToSpinner(XComboBox& box)
     }
     box.InsetTextRect(0, 0, widen, 0);
 }
+
+std::array<XComboBox*, DistanceMirrors::kFieldCount> AddDelayFields(XView& parent, const XRect& frame,
+                                                                    const DistanceMirrors& mirrors,
+                                                                    int32_t channel, XParam* units)
+{
+    std::array<XComboBox*, DistanceMirrors::kFieldCount> boxes{};
+    for (int32_t field = 0; field < DistanceMirrors::kFieldCount; ++field)
+    {
+        auto* box = new XComboBox(frame, mirrors.FieldParam(field, channel), "widget\\TextFieldLarge.png",
+                                  "widget\\SpinnerLarge.png", "widget\\SpinnerLargeUp.png",
+                                  "widget\\SpinnerLargeDown.png");
+        box->SetFont(XFont::GetNamedFont(XString(field == 0 ? "small" : "medium"), false));
+        box->SetBackColor(Colour("widgetBack"));
+        box->SetTextColor(Colour("widgetText"));
+        if (units != nullptr)
+            box->SetShowParam(units, field);
+        parent.AddChild(box);
+        WidenDelayFieldToSpinner(*box);
+        boxes[static_cast<size_t>(field)] = box;
+    }
+    return boxes;
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/XRect.h"
+#include "windows/DistanceMirrors.h"
+
+#include <array>
 #include <cstdint>
 
 class XComboBox;
@@ -16,3 +20,11 @@ void AddDelayUnitControls(XView& parent, XParam* units, XParam* tempUnits, int32
     the spinner, wider than the delay fields' narrow one, and the longest distance texts (such as
     "-2702.4 inches") need the room. Call once, after the box is added to its parent. */
 void WidenDelayFieldToSpinner(XComboBox& box);
+
+/** The six unit fields of one delay window channel, stacked on one frame of parent: field 0 shows
+    the channel's delay in ms, fields 1..5 its distance mirrors (DistanceMirrors::FieldParam); each
+    is shown while units has the field's number and widened to its spinner. Returns the boxes by
+    field; parent owns them. */
+std::array<XComboBox*, DistanceMirrors::kFieldCount> AddDelayFields(XView& parent, const XRect& frame,
+                                                                    const DistanceMirrors& mirrors,
+                                                                    int32_t channel, XParam* units);

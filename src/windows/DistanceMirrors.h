@@ -1,20 +1,25 @@
 #pragma once
 
-#include "core/XParam.h"
 #include "core/XParamDesc.h"
-#include "device/DelayUnits.h"
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
+#include <functional>
 
-/** The distance mirrors of a delay that the delay windows keep in their own groups: the delay shown
-    in centimetres, metres, inches, feet and microseconds, converted at the speed of sound of
-    global\Temp (DelayUnits.h). Each mirror's descriptor carries the unit's text and the window's
-    veto, with the unit as the veto's user word, so that one veto serves every unit.
+class XParam;
+class XParamGroup;
 
-    Conversions, and the one step both windows take when the temperature changes; the windows own
-    the mirrors and decide what an entry does. Any thread. */
+/** The distance mirrors of a delay window's delays: per channel the delay shown in centimetres,
+    metres, inches, feet and microseconds, converted at the speed of sound of global\Temp
+    (DelayUnits.h). The mirrors live in the window's own group, one row of ids per unit (the row's
+    first id + the channel); their descriptors take Ext(unit), which carries the unit's text and a
+    veto shared by every window, with the unit as the veto's user word.
+
+    An object of this class stands for one window's mirrors: it finds them, sets them from the
+    delays, passes their flags on, and receives the entries typed into them, which it hands to the
+    window's entry handler (the window decides what an entry does). A veto reaches the object whose
+    group holds the mirror; a mirror of no live object refuses every entry. The object must not
+    outlive the group. GUI thread only. */
 class DistanceMirrors final
 {
 public:
@@ -28,37 +33,63 @@ public:
         kMicroseconds,
         kUnitCount
     };
+    /** The delay windows' unit fields: 0 shows the delay itself in ms, 1..5 a mirror. */
+    static constexpr int32_t kFieldCount = 6;
 
-    using Exts = std::array<XParamDescExt, kUnitCount>;
+    using FirstIds = std::array<int32_t, kUnitCount>;
+    /** The delay of a channel (null when it is missing). */
+    using DelayOfChannel = std::function<XParam*(int32_t channel)>;
+    /** An entry of value (in unit) into channel's mirror, from its veto: whether the mirror takes
+        it; may rewrite value. */
+    using EntryHandler = std::function<bool(XParam* mirror, double* value, int32_t unit, int32_t channel)>;
 
-    DistanceMirrors() = delete;
+    /** The mirrors of channelCount channels in group, by the first id of each unit's row. Entries go
+        to onEntry. */
+    DistanceMirrors(const XParamGroup& group, const FirstIds& firstIds, int32_t channelCount,
+                    DelayOfChannel delayOf, EntryHandler onEntry);
+    ~DistanceMirrors();
+    DistanceMirrors(const DistanceMirrors&) = delete;
+    DistanceMirrors& operator=(const DistanceMirrors&) = delete;
 
+    /** The descriptor extension of a unit's mirrors (text, veto, veto user word = unit); null for
+        anything else. Static storage. */
+    static const XParamDescExt* Ext(int32_t unit);
     /** Milliseconds of a mirror's value in unit (anything else counts as microseconds). */
     static double ToMs(int32_t unit, double value);
     /** A mirror's value in unit for a delay in milliseconds. */
     static double FromMs(int32_t unit, double ms);
-    /** The descriptor extensions of the five units, by unit: text, veto, veto user word = unit.
-        Kept in static storage by the caller, since descriptors point at them. */
-    static constexpr Exts MakeExts(ParamVetoCallback veto)
-    {
-        constexpr ParamTextCallback kTexts[kUnitCount] = {&CentimetersText, &MetersText, &InchesText,
-                                                          &FeetText, &MicrosecondsText};
-        Exts exts{};
-        for (int32_t unit = 0; unit < kUnitCount; ++unit)
-        {
-            XParamDescExt& ext = exts[static_cast<size_t>(unit)];
-            ext.textCallback = kTexts[unit];
-            ext.vetoCallback = veto;
-            ext.vetoUser = unit;
-        }
-        return exts;
-    }
-    /** Sets delay (ms) to the distance in metres at today's speed of sound, within the delay's range;
-        notifies when the value stays, so that its views show it again. Either may be null. */
-    static void SetDelayFromMetres(XParam* delay, const XParam* metres);
-    /** The mirror takes the delay's flags (so its lock) and is told 1000008; it stays transient, so
-        that its changes never mark the document as modified. Either may be null. */
-    static void TakeFlags(XParam* mirror, const XParam* delay);
     /** Whether unit is one of the five. */
     static bool IsUnit(int32_t unit) { return unit >= kCentimetres && unit < kUnitCount; }
+    /** The mirror unit a unit field shows (1 us, 2 ft, 3 in, 4 m, 5 cm); -1 for field 0 (the
+        delay itself) and outside. */
+    static int32_t UnitOfField(int32_t field);
+
+    /** The mirror of unit and channel; null outside. */
+    XParam* Get(int32_t unit, int32_t channel) const;
+    /** What a unit field of channel shows: its delay (field 0) or a mirror; null outside. */
+    XParam* FieldParam(int32_t field, int32_t channel) const;
+    XParam* Delay(int32_t channel) const;
+    /** The channel whose unit mirror param is; -1 when it is none of this object's. */
+    int32_t ChannelOf(const XParam* param, int32_t unit) const;
+
+    /** Sets each mirror of channel but skip and alsoSkip to ms converted (SetValue, notified); the
+        units whose value changed, as bits 1 << unit. */
+    uint32_t Show(int32_t channel, double ms, const XParam* skip = nullptr, const XParam* alsoSkip = nullptr);
+    /** Show for every channel from its delay. */
+    void ShowDelays();
+    /** Sets each channel's delay to the distance in its metres mirror at today's speed of sound,
+        within the delay's range; notifies a delay that stays, so that its views show it again. */
+    void SetDelaysFromMetres();
+    /** Channel's mirrors take its delay's flags (so its lock) and are told 1000008; they stay
+        transient, so that their changes never mark the document as modified. */
+    void TakeFlags(int32_t channel);
+
+private:
+    static bool Veto(XParam* param, double* value, int32_t unit, int32_t phase);
+
+    const XParamGroup& group;
+    const FirstIds firstIds;
+    const int32_t channelCount;
+    const DelayOfChannel delayOf;
+    const EntryHandler onEntry;
 };

@@ -46,30 +46,10 @@ constexpr const char* kConfigPath = "preset\\currentconfig";
 constexpr int32_t kInputBShift = 390;
 constexpr int32_t kSliderPitch = 169;
 
-/** Local first ids by distance unit, and the distance unit of each delay-field unit (1..5). */
-constexpr int32_t kFirstIds[DistanceMirrors::kUnitCount] = {
-    InputDelayWindow::kCmId, InputDelayWindow::kMtrId, InputDelayWindow::kInchId, InputDelayWindow::kFtId,
-    InputDelayWindow::kMicroSecId};
-constexpr int32_t kFieldMirror[InputDelayWindow::kUnitCount] = {-1,
-                                                                DistanceMirrors::kMicroseconds,
-                                                                DistanceMirrors::kFeet,
-                                                                DistanceMirrors::kInches,
-                                                                DistanceMirrors::kMetres,
-                                                                DistanceMirrors::kCentimetres};
-
-InputDelayWindow* liveWindow = nullptr;
-
-bool DistanceVeto(XParam* param, double* value, int32_t unit, int32_t phase)
-{
-    constexpr int32_t kChangePhase = 1;
-    if (phase != kChangePhase)
-        return true;
-    if (liveWindow == nullptr || param == nullptr || value == nullptr)
-        return false;
-    return liveWindow->ApplyDistanceEntry(param, value, unit);
-}
-
-constexpr DistanceMirrors::Exts kDistanceExts = DistanceMirrors::MakeExts(&DistanceVeto);
+/** Local first ids by distance unit. */
+constexpr DistanceMirrors::FirstIds kFirstIds = {InputDelayWindow::kCmId, InputDelayWindow::kMtrId,
+                                                 InputDelayWindow::kInchId, InputDelayWindow::kFtId,
+                                                 InputDelayWindow::kMicroSecId};
 
 std::vector<XParamDesc> LocalRows()
 {
@@ -77,7 +57,7 @@ std::vector<XParamDesc> LocalRows()
     {
         constexpr int32_t kPlain = 0;
         XParamDesc desc = LocalParamDesc(name, kPlain, min, max, 0, steps, id);
-        desc.ext = &kDistanceExts[static_cast<size_t>(unit)];
+        desc.ext = DistanceMirrors::Ext(unit);
         return desc;
     };
     std::vector<XParamDesc> rows{
@@ -137,9 +117,12 @@ InputDelayWindow::InputDelayWindow() : InputDelayWindow({GetInputChannel(0), Get
 
 InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, kInputCount>& inputGroups)
     : SubWindow("Input Delay", "InputDelay\\InputDelayBG.png", EditorWindows::kInputDelayParamId),
-      inputs(inputGroups)
+      inputs(inputGroups), mirrors(
+                               localGroup, kFirstIds, kInputCount,
+                               [this](int32_t input) { return GetInputParam(input, kDelayTimeId); },
+                               [this](XParam* mirror, double* value, int32_t unit, int32_t input)
+                               { return ApplyDistanceEntry(mirror, value, unit, input); })
 {
-    liveWindow = this;
     const std::vector<XParamDesc> rows = LocalRows();
     localGroup.AddParams(rows.data(), "InputDelay");
 
@@ -159,8 +142,6 @@ InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, kInputCount>& 
 InputDelayWindow::~InputDelayWindow()
 {
     XParam::ForgetWatcher(this);
-    if (liveWindow == this)
-        liveWindow = nullptr;
 }
 
 XParam* InputDelayWindow::GetInputParam(int32_t input, int32_t id) const
@@ -287,23 +268,8 @@ void InputDelayWindow::BuildInputControls(int32_t a)
     AddChild(new XText(XRect(167 + shift, 424, 269 + shift, 447), kNames[a], Colour("windowText"),
                        Font("dialogLabel"), kJustifyLeft));
 
-    XParam* units = Find(kUnitsPath);
-    for (int32_t unit = 0; unit < kUnitCount; ++unit)
-    {
-        const int32_t mirror = kFieldMirror[unit];
-        XParam* param = mirror < 0 ? GetInputParam(a, kDelayTimeId) : GetLocalParam(kFirstIds[mirror] + a);
-        auto* box = new XComboBox(XRect(153 + shift, 478, 269 + shift, 503), param,
-                                  "widget\\TextFieldLarge.png", "widget\\SpinnerLarge.png",
-                                  "widget\\SpinnerLargeUp.png", "widget\\SpinnerLargeDown.png");
-        box->SetFont(Font(unit == 0 ? "small" : "medium"));
-        box->SetBackColor(Colour("widgetBack"));
-        box->SetTextColor(Colour("widgetText"));
-        if (units != nullptr)
-            box->SetShowParam(units, unit);
-        AddChild(box);
-        WidenDelayFieldToSpinner(*box);
-        delayBoxes[static_cast<size_t>(a)][static_cast<size_t>(unit)] = box;
-    }
+    delayBoxes[static_cast<size_t>(a)] =
+        AddDelayFields(*this, XRect(153 + shift, 478, 269 + shift, 503), mirrors, a, Find(kUnitsPath));
 
     auto* bypass = new XButton(XRect(279 + shift, 482, 279 + shift, 482), GetInputParam(a, kDelayBypassId),
                                "buttons\\bypassDim.png", "buttons\\bypassLit.png");
@@ -315,12 +281,7 @@ void InputDelayWindow::BuildInputControls(int32_t a)
 
 void InputDelayWindow::UpdateDistanceParams(XParam* source, int32_t input, double ms)
 {
-    for (int32_t unit = 0; unit < DistanceMirrors::kUnitCount; ++unit)
-    {
-        XParam* mirror = GetLocalParam(kFirstIds[unit] + input);
-        if (mirror != nullptr && mirror != source && mirror != mirrorInEntry)
-            mirror->SetValue(DistanceMirrors::FromMs(unit, ms), true);
-    }
+    mirrors.Show(input, ms, source, mirrorInEntry);
 }
 
 bool InputDelayWindow::SetInputDelayFromDistance(XParam* source, int32_t input, double ms)
@@ -345,13 +306,8 @@ bool InputDelayWindow::SetInputDelayFromDistance(XParam* source, int32_t input, 
     return changed;
 }
 
-bool InputDelayWindow::ApplyDistanceEntry(XParam* mirror, double* value, int32_t unit)
+bool InputDelayWindow::ApplyDistanceEntry(XParam* mirror, double* value, int32_t unit, int32_t input)
 {
-    if (!DistanceMirrors::IsUnit(unit) || GetLocalParam(mirror->GetId()) != mirror)
-        return false;
-    const int32_t input = mirror->GetId() - kFirstIds[unit];
-    if (input < 0 || input >= kInputCount)
-        return false;
     const double ms = DistanceMirrors::ToMs(unit, *value);
     if (!SetInputDelayFromDistance(mirror, input, ms))
         return false;
@@ -368,12 +324,6 @@ void InputDelayWindow::UpdateLinkState()
     const bool whole = inputsLinked != nullptr && inputsLinked->GetValue() == 1.0;
     const bool delay = GetDelayLinkFlag().GetValue() == 1.0;
     GetLinkState().ChangeValue(LinkStateFor(whole, delay), true);
-}
-
-void InputDelayWindow::RecomputeDelaysFromDistances()
-{
-    for (int32_t a = 0; a < kInputCount; ++a)
-        DistanceMirrors::SetDelayFromMetres(GetInputParam(a, kDelayTimeId), GetLocalParam(kMtrId + a));
 }
 
 void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
@@ -394,14 +344,12 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         else if (key == kTemperatureKey && code == kChangedByUser)
         {
             // Only the user's temperature moves the delays (the distances stay).
-            RecomputeDelaysFromDistances();
+            mirrors.SetDelaysFromMetres();
         }
         else if (key == kTemperatureKey)
         {
             // A temperature from the unit keeps the delays the unit sent with it: the distances follow.
-            for (int32_t a = 0; a < kInputCount; ++a)
-                if (XParam* delay = GetInputParam(a, kDelayTimeId))
-                    UpdateDistanceParams(nullptr, a, delay->GetValue());
+            mirrors.ShowDelays();
         }
         else if (key == kUnitsKey)
         {
@@ -418,10 +366,7 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
              (code == static_cast<int32_t>(XMsgCode::kParamFlagsChanged) || code == kRefresh))
     {
         if (const int32_t a = key - kDelayKey; a >= 0 && a < kInputCount)
-        {
-            for (int32_t first : kFirstIds)
-                DistanceMirrors::TakeFlags(GetLocalParam(first + a), param);
-        }
+            mirrors.TakeFlags(a);
     }
     SubWindow::ParamChanged(code, param, key);
 }

@@ -4,6 +4,7 @@
 #include "core/XParamGroup.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "windows/DistanceMirrors.h"
 #include "windows/SubWindow.h"
 
 #include <array>
@@ -31,9 +32,9 @@ class XText;
     Only a temperature the user changes recomputes the delays from the metre distances; one that
     arrives from the unit keeps the delays, so that a bulk receive never sends stale delays back.
 
-    The input-delay link flag and the link state are one object each for the whole program. One input
-    delay window is live at a time (the mirrors' veto reaches the last one made); the application
-    creates it hidden, and it builds its content on its first show. GUI thread only. */
+    The input-delay link flag and the link state are one object each for the whole program. The
+    application creates the window hidden, and it builds its content on its first show. GUI thread
+    only. */
 class InputDelayWindow final : public SubWindow
 {
 public:
@@ -87,10 +88,6 @@ public:
         false (the entry that asked is refused) when the delay is missing or would not change,
         also after clamping to its range or a veto of its own. */
     bool SetInputDelayFromDistance(XParam* source, int32_t input, double ms);
-    /** From a distance's veto: SetInputDelayFromDistance for *value in unit (a DistanceMirrors
-        unit); when the delay's range clamped the entry, *value becomes the distance of the delay
-        that was set. */
-    bool ApplyDistanceEntry(XParam* mirror, double* value, int32_t unit);
 
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;
     const char* GetClassNameText() const override { return "InputDelayWindow"; }
@@ -112,7 +109,7 @@ public:
     /** The grey cover over the content in compare mode; null before the first show. */
     XText* GetCompareCover() const { return compareCover; }
 
-    static constexpr int32_t kUnitCount = 6;
+    static constexpr int32_t kUnitCount = DistanceMirrors::kFieldCount;
 
 protected:
     void BuildContent() override;
@@ -121,10 +118,14 @@ private:
     void BuildLinkControls();
     void BuildInputControls(int32_t input);
     void UpdateLinkState();
-    void RecomputeDelaysFromDistances();
+    /** From a distance's veto: SetInputDelayFromDistance for *value in unit (a DistanceMirrors
+        unit); when the delay's range clamped the entry, *value becomes the distance of the delay
+        that was set. */
+    bool ApplyDistanceEntry(XParam* mirror, double* value, int32_t unit, int32_t input);
 
     std::array<XParamGroup*, kInputCount> inputs; // not owned
     XParamGroup localGroup;
+    DistanceMirrors mirrors; // in localGroup
     std::unique_ptr<DelaySliderStyle> sliderStyle;
     /** The mirror whose entry is setting the delay: the delay's notification leaves it alone. */
     XParam* mirrorInEntry = nullptr;

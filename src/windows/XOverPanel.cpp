@@ -25,16 +25,6 @@ constexpr const char* kSpinner = "widget\\SpinnerSmall.png";
 constexpr const char* kSpinnerUp = "widget\\SpinnerSmallUp.png";
 constexpr const char* kSpinnerDown = "widget\\SpinnerSmallDown.png";
 
-/** The mirror paths of the delay boxes 1..5 (box 0 is the output's xoverDelayTime). */
-constexpr const char* kDelayMirrorFormats[XOverPanel::kDelayUnitCount] = {
-    nullptr,
-    "crossover\\delayMicrosecCh%d",
-    "crossover\\delayFtCh%d",
-    "crossover\\delayInCh%d",
-    "crossover\\delayMtCh%d",
-    "crossover\\delayCmCh%d",
-};
-
 constexpr const char* kColourBlocks[XOverPanel::kDelayUnitCount] = {
     "colorblocks\\red.png",     "colorblocks\\yellow.png", "colorblocks\\blue.png",
     "colorblocks\\magenta.png", "colorblocks\\green.png",  "colorblocks\\purple.png",
@@ -80,7 +70,8 @@ XPict* MakeCaption(int32_t left, int32_t top, const char* image)
 }
 } // namespace
 
-XOverPanel::XOverPanel(int32_t outputNumberIn) : outputNumber(outputNumberIn)
+XOverPanel::XOverPanel(int32_t outputNumberIn, const DistanceMirrors& distanceMirrors)
+    : outputNumber(outputNumberIn), mirrors(distanceMirrors)
 {
     if (XParam* polarityParam = OutputParam(outputNumber - 1, kOutputPolarity))
         polarityParam->AddWatcher(this, kPolarityKey, true);
@@ -171,10 +162,8 @@ void XOverPanel::AddDelayControls()
     XParam* units = FindParam("%s", "global\\XOverDelayUnits");
     for (int32_t unit = 0; unit < kDelayUnitCount; ++unit)
     {
-        XParam* delay =
-            unit == 0 ? Param(kXoverDelayTime) : FindParam(kDelayMirrorFormats[unit], outputNumber);
-        XComboBox* box =
-            MakeValueBox(XRect(6, 271, 130, 290), delay, "widget\\SpinnerMediumTextField.png", "medium");
+        XComboBox* box = MakeValueBox(XRect(6, 271, 130, 290), mirrors.FieldParam(unit, outputNumber - 1),
+                                      "widget\\SpinnerMediumTextField.png", "medium");
         if (units != nullptr)
             box->SetShowParam(units, unit);
         AddChild(box);

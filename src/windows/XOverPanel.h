@@ -2,6 +2,7 @@
 
 #include "core/XMessageCodes.h"
 #include "gui/XView.h"
+#include "windows/DistanceMirrors.h"
 
 #include <array>
 #include <cstdint>
@@ -29,10 +30,11 @@ public:
     static constexpr int32_t kPolarityKey = static_cast<int32_t>(FourCharCode("pol "));
     /** The six delay boxes by the value of global\XOverDelayUnits: milliseconds, microseconds,
         feet, inches, metres, centimetres. */
-    static constexpr int32_t kDelayUnitCount = 6;
+    static constexpr int32_t kDelayUnitCount = DistanceMirrors::kFieldCount;
 
-    /** outputNumber: 1..6. Watches the output's polarity and becomes see-through. */
-    explicit XOverPanel(int32_t outputNumber);
+    /** outputNumber: 1..6; mirrors: the window's delay mirrors, which outlive the panel. Watches
+        the output's polarity and becomes see-through. */
+    XOverPanel(int32_t outputNumber, const DistanceMirrors& mirrors);
     ~XOverPanel() override;
 
     /** The base's style, then the strip's controls, once. */
@@ -70,6 +72,7 @@ private:
 
     XPopupMenu* polarity = nullptr; // child, null until built
     const int32_t outputNumber;
+    const DistanceMirrors& mirrors;
     bool built = false;
     XText* label = nullptr;
     XSlider* gainFader = nullptr;

@@ -7,6 +7,7 @@
 #include "../gui/MenuTestSupport.h"
 #include "WindowTestSupport.h"
 #include "core/XMessageCodes.h"
+#include "core/XParamDesc.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/DelayUnits.h"
@@ -156,6 +157,11 @@ TEST_F(CrossOverWindowTest, ADistanceEntrySetsTheDelayAndTheOtherMirrorsAndKeeps
     EXPECT_NEAR(Param("crossover\\delayCmCh2")->GetValue(), 20 * cmPerMs, 1e-6);
     EXPECT_FALSE(Param("crossover\\delayFtCh2")->ChangeValue(1000, true));
     EXPECT_EQ(Out(1, kXoverDelayTime)->GetValue(), 20);
+
+    // The mirrors take the delay's flags (so its lock) and stay transient, off the document.
+    Out(1, kXoverDelayTime)->SetFlags(0x80);
+    for (const Case& c : cases)
+        EXPECT_EQ(Mirror(c.path, 2)->GetFlags(), 0x80 | XParamDesc::kFlagTransient) << c.path;
 }
 
 TEST_F(CrossOverWindowTest, ATemperatureChangeRecomputesEveryMirrorAndKeepsTheMilliseconds)
