@@ -68,7 +68,6 @@
 #include "windows/ConfigWindow.h"
 #include "windows/EditorWindows.h"
 #include "windows/FrontPanelWindow.h"
-#include "windows/InputDelayWindow.h"
 #include "windows/InputPEQWindow.h"
 #include "windows/MasterGraphicEqWindow.h"
 #include "windows/PresetsWindow.h"
@@ -1078,8 +1077,6 @@ void QM7App::RefreshDelayWindows()
         return;
     if (auto* outputDelay = windows->Find<ChannelDelayWindow>(EditorWindows::kOutputDelay))
         outputDelay->ResetCheckParams();
-    if (auto* inputDelay = windows->Find<InputDelayWindow>(EditorWindows::kInputDelay))
-        inputDelay->ResyncCheckParam();
 }
 
 void QM7App::RefreshFrontPanelWindow()

@@ -83,7 +83,7 @@ XApplication::XApplication(const char* nameIn)
     : XLooper(nameIn, kNormalThreadLevel), name(nameIn), pulseClock(&ITickClock::Platform())
 {
     RegisterMainThread();
-    StartupInit(); // the calling thread is the looper's thread
+    XLooper::StartupInit(); // the calling thread is the looper's thread; no override runs yet
     replyPort = CreatePort(kReplyPortName, kReplyPortCapacity);
     currentApplication.store(this);
     SetAppIdentity(this);

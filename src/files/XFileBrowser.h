@@ -237,7 +237,6 @@ public:
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;
 
 protected:
-    virtual void SetupFilters();
     void CreateChildViews();
     void UpdateFolderMenu();
     /** The components of the current folder behind "Root": the drive root first ("\"), then the
@@ -246,6 +245,9 @@ protected:
     void ClearRows();
 
 private:
+    /** At construction: the see-through look, the filter menu's parameter (all files first), the
+        folder menu's parameter and the child views. */
+    void SetupFilters();
     static int32_t FileChangedCallback(const XFileEntry& changed, void* userData);
     static XString FormatFolderMenuItem(XParam* param, double value, int32_t user);
     static XString FormatFilterMenuItem(XParam* param, double value, int32_t user);

@@ -57,12 +57,6 @@ void XComboBox::InsetTextRect(int32_t dl, int32_t dt, int32_t dr, int32_t db)
     textRect = XRect(textRect.left + dl, textRect.top + dt, textRect.right + dr, textRect.bottom + db);
 }
 
-void XComboBox::OffsetText(int32_t dx, int32_t dy)
-{
-    textOriginRect = XRect(textOriginRect.left + dx, textOriginRect.top + dy, textOriginRect.right + dx,
-                           textOriginRect.bottom + dy);
-}
-
 bool XComboBox::IsEditable() const
 {
     return param == nullptr || (param->GetFlags() & XControl::kParamLockedFlag) == 0;

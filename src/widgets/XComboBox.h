@@ -34,8 +34,6 @@ public:
 
     /** Adds the four deltas to the text rectangle's left, top, right and bottom. */
     void InsetTextRect(int32_t dl, int32_t dt, int32_t dr, int32_t db);
-    /** Moves the text origin rectangle, where the field's picture lies. */
-    void OffsetText(int32_t dx, int32_t dy);
     const XRect& GetTextRect() const { return textRect; }
     const XRect& GetTextOriginRect() const { return textOriginRect; }
 

@@ -14,7 +14,6 @@
 #include "gui/XResourceManager.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace
@@ -44,8 +43,6 @@ constexpr const char* kBandNumberFont = "arial";
 constexpr double kTruncationGuard = 1e-9;
 /** The frequency axis spans 20 Hz .. 20 kHz, three decades. */
 const double kAxisOctaves = std::log2(1000.0);
-
-std::atomic<int64_t> bandTotal{0};
 
 XRect Grow(const XRect& rect, int32_t by)
 {
@@ -147,13 +144,7 @@ void XEQView::SetBandOnMode(int mode)
 int XEQView::SetNumBands(int count)
 {
     bandCount = std::clamp(count, 0, kMaxBands);
-    bandTotal.fetch_add(bandCount);
     return bandCount;
-}
-
-int64_t XEQView::GetBandTotal()
-{
-    return bandTotal.load();
 }
 
 void XEQView::WatchParam(XParam* param, int32_t key)
@@ -458,12 +449,6 @@ bool XEQView::UpdateCurves()
     return true;
 }
 
-void XEQView::OnRefresh(bool refresh)
-{
-    if (refresh)
-        UpdateCurves();
-}
-
 void XEQView::RefreshIfChanged()
 {
     const bool enabled = IsEQEnabled();
@@ -472,12 +457,6 @@ void XEQView::RefreshIfChanged()
     const XEQBandCurves::Row before = curves.GetSummedRow();
     UpdateCurves();
     if (repaintRequested || analyzerRefresh || enabled != enabledCached || before != curves.GetSummedRow())
-        Invalidate();
-}
-
-void XEQView::RefreshEnableParam()
-{
-    if (IsVisible() && IsEQEnabled() != enabledCached)
         Invalidate();
 }
 

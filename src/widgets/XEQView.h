@@ -272,8 +272,6 @@ public:
     }
     /** Recomputes the dirty bands and sums them; whether anything was recomputed. */
     bool UpdateCurves();
-    /** UpdateCurves when refresh is true. */
-    void OnRefresh(bool refresh);
     /** Recomputes what is dirty and repaints when the drawn curve or the enabled state changed. */
     void RefreshIfChanged();
     const XEQBandCurves& GetCurves() const
@@ -297,8 +295,6 @@ public:
     {
         return -1;
     }
-    /** Repaints the view when the enabled state differs from the drawn one. */
-    virtual void RefreshEnableParam();
     bool IsLargeView() const
     {
         return getWidth() > kThumbnailMaxWidth;
@@ -318,9 +314,6 @@ public:
     int HitTestBand(const XPoint& point) const;
     /** The x of a frequency on the inner rectangle's logarithmic axis (20 Hz at its left). */
     double FrequencyToX(double frequency) const;
-
-    /** Process-wide total of band counts set (statistics only). */
-    static int64_t GetBandTotal();
 
     // XView and XControl --------------------------------------------------------------------------------
 

@@ -219,7 +219,7 @@ void ChannelEqWindow::BuildContent()
 
     for (int32_t output = 0; output < kOutputs; ++output)
     {
-        auto* panel = new ChannelPanel(output, state.DrawTypeGroup(output));
+        auto* panel = new ChannelPanel(output);
         panel->SetFrame(kPanelFrame);
         panel->SetShowParam(&state.CurActiveChannel(), output);
         AddChild(panel);

@@ -2,8 +2,7 @@
 
 #include "windows/FilterPanel.h"
 
-ChannelPanel::ChannelPanel(int32_t outputIndex, XParamGroup* group)
-    : drawTypeGroup(group), output(outputIndex)
+ChannelPanel::ChannelPanel(int32_t outputIndex) : output(outputIndex)
 {
     SetTransparent(true);
 }

@@ -292,7 +292,7 @@ XEQView* CrossOverWindow::MakeCurve(int32_t output)
 void CrossOverWindow::AddDelayUnitsMenu()
 {
     XParam* units = FindParam("%s", kDelayUnitsPath);
-    delayUnitsMenu = new XPopupMenu(XRect(660, 610, 789, 637), nullptr, nullptr);
+    auto* delayUnitsMenu = new XPopupMenu(XRect(660, 610, 789, 637), nullptr, nullptr);
     delayUnitsMenu->SetPot(units);
     delayUnitsMenu->SetLabelRect(XRect(1, 2, 102, 25));
     delayUnitsMenu->SetJustification(kJustifyLeft);

@@ -101,9 +101,7 @@ public:
     XEQView* GetCurve(int32_t output) const;
     XOverPanel* GetPanel(int32_t output) const;
     XButton* GetRangeToggle() const { return rangeToggle; }
-    XPopupMenu* GetDelayUnitsMenu() const { return delayUnitsMenu; }
     XText* GetCompareCover(int32_t index) const;
-    bool GetRangeFlag() const { return rangeFlag; }
 
 protected:
     void BuildContent() override;
@@ -134,7 +132,6 @@ private:
     std::array<XOverPanel*, kOutputCount> panels{};
     std::array<XText*, 2> compareCovers{};
     XButton* rangeToggle = nullptr;
-    XPopupMenu* delayUnitsMenu = nullptr;
     /** The mirror whose entry is setting the delay: the delay's notification does not write it. */
     XParam* mirrorInEntry = nullptr;
 };

@@ -16,7 +16,6 @@ public:
     {
     }
 
-    void SetInputRegionsModel(InputChannelRegionsModel* model) { inputRegions = model; }
 
     /** Half the region's parameters (integer division); 0 without a region. */
     int getNumRows() override;

@@ -19,7 +19,6 @@ public:
     InputChannelRegionsModel(int32_t regionIndex, XParam* linkButton);
 
     void SetInputParametersModel(InputChannelParametersModel* model) { inputParameters = model; }
-    int32_t GetRegionIndex() const { return regionIndex; }
     /** The window's region; null when the manager has none at its index. */
     RegionsManager::Region* GetRegion() const;
 

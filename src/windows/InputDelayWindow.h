@@ -79,9 +79,6 @@ public:
     explicit InputDelayWindow(const std::array<XParamGroup*, kInputCount>& inputs);
     ~InputDelayWindow() override;
 
-    /** Kept for the application's refresh after a document load or an edit-mode change: the window
-        has nothing of its own to reset then. */
-    void ResyncCheckParam() {}
     /** Sets the input's distances (all but source, and all but an entry's own) from ms. */
     void UpdateDistanceParams(XParam* source, int32_t input, double ms);
     /** Sets the input's delay to ms as a user change and the input's other distances from it;

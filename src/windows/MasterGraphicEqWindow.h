@@ -129,7 +129,6 @@ public:
 
     FloatParam& GetCurActiveChannel() { return curActiveChannel; }
     FloatParam& GetRangeParam() { return dbRange; }
-    FloatParam& GetBandType() { return bandType; }
     /** Input 0..1, parametric band 0..10; null outside. */
     FloatParam* GetDrawFlag(int32_t input, int32_t band);
     /** The views and controls, null before the build or outside the range. */

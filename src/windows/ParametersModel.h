@@ -16,8 +16,6 @@ class ParametersModel : public FPModel
 public:
     explicit ParametersModel(RegionsModel* regions = nullptr) : regions(regions) {}
 
-    void SetRegionsModel(RegionsModel* model) { regions = model; }
-    RegionsModel* GetRegionsModel() const { return regions; }
     /** The region whose parameters the table shows (null: none). */
     void ShowRegion(RegionsManager::Region* region) { this->region = region; }
     RegionsManager::Region* GetRegion() const { return region; }

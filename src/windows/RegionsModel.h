@@ -19,8 +19,6 @@ class RegionsModel : public FPModel
 public:
     explicit RegionsModel(ParametersModel* parameters = nullptr) : parameters(parameters) {}
 
-    void SetParametersModel(ParametersModel* model) { parameters = model; }
-    ParametersModel* GetParametersModel() const { return parameters; }
 
     int getNumRows() override;
     void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;

@@ -69,7 +69,6 @@ public:
     const char* GetClassNameText() const override { return "SubWindow"; }
 
     bool IsContentBuilt() const { return contentBuilt; }
-    int32_t GetWindowParamId() const { return windowParamId; }
     /** The background picture, a child of the content view (its size is the window's content size). */
     XPict* GetBackground() const { return background; }
 

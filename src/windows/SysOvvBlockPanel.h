@@ -71,8 +71,6 @@ public:
     int32_t GetChannel() const { return channel; }
     /** Null for the input meter. */
     XMenu* GetBlockMenu() const { return menu.get(); }
-    CopyCmd* GetCopyCommand() const { return copyCommand.get(); }
-    PasteCmd* GetPasteCommand() const { return pasteCommand.get(); }
 
     /** Posts the message that opens the block's editor window (73 and 74 with the input as
         "channel"; 76 selects the output in the output EQ window first). */

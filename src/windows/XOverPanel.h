@@ -42,12 +42,10 @@ public:
     /** The polarity drop-down's look follows outputPolarity; then the base. */
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;
 
-    int32_t GetOutputNumber() const { return outputNumber; }
     XPopupMenu* GetPolarityMenu() const { return polarity; }
     XSlider* GetGainFader() const { return gainFader; }
     XTextEditView* GetGainField() const { return gainField; }
     XButton* GetMuteButton() const { return muteButton; }
-    XButton* GetDelayBypassButton() const { return delayBypass; }
     /** The delay box shown for a value of global\XOverDelayUnits (0..5); null outside. */
     XComboBox* GetDelayBox(int32_t unit) const;
     XPopupMenu* GetTypeMenu(bool highPass) const { return highPass ? highPassType : lowPassType; }
