@@ -1,10 +1,11 @@
-// The output delay window: the delay totals, the distance entries and the temperature, the link
-// groups of the check boxes, the content per configuration and unit, and, against the simulated
-// unit, a slider drag, a linked group and a distance typed in metres through real events.
+// The output delay window (what it shares with the input delay window is in DelayWindowsTest): the
+// delay totals, the distance entries and the temperature, the link groups of the check boxes, the
+// checks per configuration, and, against the simulated unit, a slider drag, a linked group and a
+// distance typed in metres through real events.
 
 #include "windows/ChannelDelayWindow.h"
 
-#include "DelayScaleTestSupport.h"
+#include "DelayWindowTestSupport.h"
 #include "WindowTestSupport.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamDesc.h"
@@ -36,10 +37,7 @@ using WindowTest::Param;
 constexpr int32_t kOutputs = ChannelDelayWindow::kOutputCount;
 constexpr double kStepMs = 0.02;
 
-XParam* Delay(int32_t output)
-{
-    return GetOutputDelayParam(output);
-}
+constexpr auto Delay = &DelayWindowTest::OutputDelay::Delay;
 
 XParam* Bypass(int32_t output)
 {
@@ -290,7 +288,7 @@ TEST_F(ChannelDelayWindowTest, GroupMembersShareTheirDelayAndBypassAndALockClear
               ChannelDelayWindow::kLockFlag | XParamDesc::kFlagTransient);
 }
 
-TEST_F(ChannelDelayWindowTest, ShowsChecksPerConfigurationAndOneDelayFieldPerUnit)
+TEST_F(ChannelDelayWindowTest, ShowsChecksPerConfigurationAndAGroupCoversItsRowsUntilAReset)
 {
     ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
     EXPECT_EQ(WindowTest::ImageMisses(), "");
@@ -311,34 +309,6 @@ TEST_F(ChannelDelayWindowTest, ShowsChecksPerConfigurationAndOneDelayFieldPerUni
             EXPECT_EQ(window->GetCheckLine(k)->IsVisible(), shown[c][k]);
         }
     }
-
-    XParam* units = Param("global\\OutDelayUnits");
-    for (int32_t unit = 0; unit < DelayPanel::kUnitCount; ++unit)
-    {
-        units->SetValue(unit, true);
-        for (int32_t other = 0; other < DelayPanel::kUnitCount; ++other)
-            EXPECT_EQ(window->GetPanel(1)->GetDelayBox(other)->IsVisible(), other == unit);
-    }
-    // The widest text of each unit fits its field, which reaches the spinner.
-    for (double ms : {-200.0, 680.0})
-    {
-        Delay(1)->SetValue(ms, true);
-        for (int32_t unit = 0; unit < DelayPanel::kUnitCount; ++unit)
-        {
-            const XComboBox& box = *window->GetPanel(1)->GetDelayBox(unit);
-            const XControl& field = *box.GetTextField();
-            const XString text = field.GetPot()->GetText();
-            EXPECT_LE(field.GetFont()->GetStringWidth(text), field.GetWidth() - 4) << text.CStr();
-            EXPECT_EQ(box.GetTextFieldPict()->GetFrame().right, box.GetSpinner()->GetFrame().left);
-        }
-    }
-
-    // Compare mode covers the controls.
-    for (bool compareMode : {true, false})
-        for (const juce::Component* control : {static_cast<juce::Component*>(window->GetOutputSlider(0)),
-                                               static_cast<juce::Component*>(window->GetPanel(5))})
-            EXPECT_EQ(DelayScaleTest::CoverLiesOver(*window->GetCompareCover(), *control, compareMode),
-                      compareMode);
 
     DelaySliderStyle style;
     EXPECT_EQ(style.GetFineWheelKeyMode(), 1);
@@ -377,72 +347,7 @@ TEST_F(ChannelDelayWindowTest, EachSpeakerKnobShowsItsOutputsColourAfterAConfigu
     }
 }
 
-TEST_F(ChannelDelayWindowTest, TheDelaySlidersStepFinelyOnlyWhileAltIsHeld)
-{
-    ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
-    Tick({4});
-    for (XSlider* slider : {window->GetOutputSlider(1), window->GetLinkGroup(0).GetLinkSlider()})
-    {
-        EXPECT_NEAR(DelayScaleTest::WheelStepMs(*window, *slider, false), XControl::kWheelSteps * kStepMs,
-                    1e-4);
-        EXPECT_NEAR(DelayScaleTest::WheelStepMs(*window, *slider, true), XControl::kFineWheelSteps * kStepMs,
-                    1e-4);
-        // A drag follows the pointer unless Alt is held; with Alt it moves the delay by steps.
-        const double coarse = DelayScaleTest::DragMs(*window, *slider, 40, false);
-        EXPECT_NEAR(coarse, 40 * 880.0 / 469, 880.0 / 469 + 1e-6);
-        const double fine = DelayScaleTest::DragMs(*window, *slider, 40, true);
-        EXPECT_GT(fine, 0.0);
-        EXPECT_LT(fine, coarse / 4);
-    }
-}
-
-TEST_F(ChannelDelayWindowTest, EachKnobsCentreSitsOnTheScalesMarkOfItsDelay)
-{
-    ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
-    Tick({4});
-    XSlider* link = window->GetLinkGroup(0).GetLinkSlider();
-    const QM7DelayGraph& graph = *window->GetGraph();
-    for (const DelayScaleTest::Case& c : DelayScaleTest::Cases(680))
-    {
-        Param("global\\OutDelayUnits")->SetValue(c.unit, true);
-        SetDelays(std::vector<double>(kOutputs, c.ms));
-        const int32_t mark = DelayScaleTest::MarkColumn(graph, c.amount);
-        for (int32_t i = 0; i <= kOutputs; ++i)
-        {
-            const XSlider& slider = i < kOutputs ? *window->GetOutputSlider(i) : *link;
-            EXPECT_NEAR(DelayScaleTest::KnobCentre(slider), mark, 1)
-                << c.amount << " in unit " << c.unit << ", slider " << i;
-        }
-    }
-}
-
-class ChannelDelayWindowSimTest : public WindowTest::WindowSimTestBase
-{
-protected:
-    /** Whether the last value the unit received for the output's delay is the delay's own value. */
-    bool SentDelay(int32_t output)
-    {
-        const int32_t wireId = editor->watcher.FindLiveWireId(Delay(output));
-        bool sent = false;
-        float value = 0;
-        for (const FrameBytes::Sent& frame : UnitReceived(kCmdSetParamValue))
-            if (FrameBytes::U16At(frame.payload, 0) == wireId)
-            {
-                sent = true;
-                value = FloatAt(frame.payload, 3);
-            }
-        return sent && std::abs(value - Delay(output)->GetValue()) < 1e-3;
-    }
-
-    static float FloatAt(const FrameBytes::Bytes& bytes, size_t at)
-    {
-        const uint32_t bits = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-                              (static_cast<uint32_t>(bytes[at + 3]) << 24);
-        float value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-};
+using ChannelDelayWindowSimTest = DelayWindowTest::SimTest<DelayWindowTest::OutputDelay>;
 
 TEST_F(ChannelDelayWindowSimTest, DragsTicksAndTypedDistancesReachTheUnit)
 {

@@ -1,9 +1,10 @@
-// The output equaliser window: the type and slope rules over every band (at construction, on user
-// changes and on the unit's reports), "EQ Flat", the graph's look per output, the tabs' colours and
-// captions, the band panels' rows and focus, and real mouse use against the simulated unit.
+// The output equaliser window: what its rules do beyond the input window's (EqWindowsTest), the
+// graph's look per output, the tabs' colours and captions, the band panels' rows and focus, and real
+// mouse use against the simulated unit.
 
 #include "windows/ChannelEqWindow.h"
 
+#include "EqWindowTestSupport.h"
 #include "WindowTestSupport.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelLists.h"
@@ -31,64 +32,24 @@ namespace
 using WindowTest::Param;
 using Rules = EqBandRules;
 
-XParam* Out(int32_t output, int32_t id)
-{
-    return GetOutputChannel(output)->GetParam(id);
-}
+using Side = EqWindowTest::OutputEq;
+constexpr auto Out = &Side::Param;
+constexpr auto Type = &EqWindowTest::Type<Side>;
+constexpr auto Gain = &EqWindowTest::Gain<Side>;
+constexpr auto Q = &EqWindowTest::Q<Side>;
+constexpr auto Slope = &EqWindowTest::Slope<Side>;
+constexpr auto EqBypass = &EqWindowTest::EqBypass<Side>;
+using EqWindowTest::Scaled;
+using EqWindowTest::WireIdSent;
 
-XParam* Type(int32_t output, int32_t band)
-{
-    return Out(output, ChannelEqWindow::kTypeId + band);
-}
-
-XParam* Gain(int32_t output, int32_t band)
-{
-    return Out(output, ChannelEqWindow::kGainId + band);
-}
-
-XParam* Q(int32_t output, int32_t band)
-{
-    return Out(output, ChannelEqWindow::kQId + band);
-}
-
-XParam* Slope(int32_t output, int32_t band)
-{
-    return Out(output, ChannelEqWindow::kSlopeId + band);
-}
-
-XParam* EqBypass(int32_t output)
-{
-    return Out(output, ChannelEqWindow::kEqBypassId);
-}
-
-double DrawType(int32_t output, int32_t band)
-{
-    return SharedWindowState::Instance().DrawType(output, band)->GetValue();
-}
-
-double QShown(int32_t output, int32_t band)
-{
-    return SharedWindowState::Instance().ChannelEqQShown(output, band)->GetValue();
-}
-
-XRGB Scaled(XRGB colour, double percent)
-{
-    colour.ScaleBrightness(percent);
-    return colour;
-}
+constexpr auto DrawType = &EqWindowTest::DrawTypeValue<Side>;
+constexpr auto QShown = &EqWindowTest::QShownValue<Side>;
 
 XRGB OutputColour(int index)
 {
     XString name;
     name.Format("outputColor%d", index + 1);
     return GetColorDictionary().GetColor(name.CStr());
-}
-
-bool WireIdSent(const std::vector<FrameBytes::Sent>& frames, int wireId)
-{
-    return std::any_of(frames.begin(), frames.end(),
-                       [&](const FrameBytes::Sent& frame)
-                       { return FrameBytes::U16At(frame.payload, 0) == wireId; });
 }
 
 class ChannelEqWindowTest : public WindowTest::WindowTestBase
@@ -104,63 +65,11 @@ protected:
 };
 } // namespace
 
-TEST_F(ChannelEqWindowTest, TheTypeAndSlopeRulesSetTheGainAndQRangesTheDrawTypeAndTheQFlag)
+TEST_F(ChannelEqWindowTest, APeakingBandWithAWideQBecomesANarrowLowPassAndOnlyItsBandChanges)
 {
     ChannelEqWindow window;
     constexpr int32_t kOutput = 1; // output 2, band 3
     constexpr int32_t kBand = 2;
-    struct Case
-    {
-        int32_t type;
-        int32_t slope;
-        double q;
-        double drawType;
-        bool gainUsed;
-        bool wideQ;
-        double qAfter;
-        double qShown;
-    };
-    const Case cases[] = {
-        {Rules::kLowShelf, 0, 5.0, 9, true, false, 0.7, 0},
-        {Rules::kLowShelf, 1, 1.5, 11, true, false, 1.5, 0},
-        {Rules::kHighShelf, 0, 1.5, 10, true, false, 1.5, 0},
-        {Rules::kHighShelf, 1, 5.0, 12, true, false, 0.7, 0},
-        {Rules::kPeaking, 0, 5.0, 2, true, true, 5.0, 0},
-        {Rules::kPeaking, 1, 12.0, 2, true, true, 12.0, 0},
-        {Rules::kLowPass, 0, 5.0, 7, false, false, 0.7, 0},
-        {Rules::kLowPass, 1, 1.5, 3, false, false, 1.5, 1},
-        {Rules::kHighPass, 0, 1.5, 8, false, false, 1.5, 0},
-        {Rules::kHighPass, 1, 5.0, 4, false, false, 0.7, 1},
-        {Rules::kAllPass1, 1, 1.5, 29, false, false, 1.5, 0},
-        {Rules::kAllPass2, 0, 5.0, 30, false, false, 0.7, 1},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " slope " << c.slope);
-        // From a peaking band with a gain and a wide Q.
-        Type(kOutput, kBand)->ChangeValue(Rules::kPeaking, true);
-        Gain(kOutput, kBand)->ChangeValue(6, true);
-        Q(kOutput, kBand)->ChangeValue(c.q, true);
-        Slope(kOutput, kBand)->ChangeValue(c.slope, true);
-        Type(kOutput, kBand)->ChangeValue(c.type, true);
-
-        XParam* gain = Gain(kOutput, kBand);
-        EXPECT_EQ(gain->GetValue(), c.gainUsed ? 6.0 : 0.0);
-        EXPECT_EQ(gain->GetMin(), c.gainUsed ? -15.0 : 0.0);
-        EXPECT_EQ(gain->GetMax(), c.gainUsed ? 15.0 : 0.0);
-        if (c.gainUsed)
-        {
-            EXPECT_EQ(gain->GetCount(), 61u);
-        }
-        XParam* q = Q(kOutput, kBand);
-        EXPECT_EQ(q->GetMin(), 0.4);
-        EXPECT_EQ(q->GetMax(), c.wideQ ? 20.0 : 2.0);
-        EXPECT_EQ(q->GetCount(), c.wideQ ? 197u : 17u);
-        EXPECT_DOUBLE_EQ(q->GetValue(), c.qAfter);
-        EXPECT_EQ(DrawType(kOutput, kBand), c.drawType);
-        EXPECT_EQ(QShown(kOutput, kBand), c.qShown);
-    }
-
     // Peaking with a Q of 5 becomes a 6 dB/oct low pass: no gain, the narrow Q, then 12 dB/oct.
     Type(kOutput, kBand)->ChangeValue(Rules::kPeaking, true);
     Gain(kOutput, kBand)->ChangeValue(-3, true);
@@ -180,91 +89,11 @@ TEST_F(ChannelEqWindowTest, TheTypeAndSlopeRulesSetTheGainAndQRangesTheDrawTypeA
     EXPECT_EQ(DrawType(kOutput + 1, kBand), 2.0);
 }
 
-TEST_F(ChannelEqWindowTest, TheRulesRunForEveryBandAtConstructionAndOnTheUnitsReports)
+TEST_F(ChannelEqWindowTest, ASecondOrderAllPassSetBeforeTheWindowShowsItsQ)
 {
-    // Before the window exists nothing applies the rules.
-    Type(3, 0)->SetValue(Rules::kLowPass, false);
-    Slope(3, 0)->SetValue(0, false);
-    Gain(3, 0)->SetValue(5, false);
     Type(5, 4)->SetValue(Rules::kAllPass2, false);
     ChannelEqWindow window;
-    EXPECT_EQ(Gain(3, 0)->GetValue(), 0.0);
-    EXPECT_EQ(Gain(3, 0)->GetMax(), 0.0);
-    EXPECT_EQ(DrawType(3, 0), 7.0);
     EXPECT_EQ(QShown(5, 4), 1.0);
-    for (int32_t output = 0; output < 6; ++output)
-        for (int32_t band = 0; band < 5; ++band)
-        {
-            SCOPED_TRACE(testing::Message() << "output " << output << " band " << band);
-            const auto type = static_cast<int32_t>(Type(output, band)->GetValue());
-            const auto slope = static_cast<int32_t>(Slope(output, band)->GetValue());
-            EXPECT_EQ(DrawType(output, band), Rules::DrawType(type, slope));
-        }
-    SendChanges();
-    TakeFrames();
-
-    // The unit reports a high pass for a band with a gain: the gain goes to 0 and back to the unit;
-    // the reported type is not echoed.
-    XParam* type = Type(1, 4);
-    XParam* gain = Gain(1, 4);
-    gain->SetValue(3, false);
-    int32_t bits = Rules::kHighPass;
-    if (IsFloatParamType(type->GetType()))
-    {
-        const float value = Rules::kHighPass;
-        std::memcpy(&bits, &value, sizeof bits);
-    }
-    watcher->ApplyParamFromDevice(type, bits, 0, 0, static_cast<uint16_t>(watcher->FindLiveWireId(type)));
-    EXPECT_EQ(gain->GetValue(), 0.0);
-    EXPECT_EQ(DrawType(1, 4),
-              Rules::DrawType(Rules::kHighPass, static_cast<int32_t>(Slope(1, 4)->GetValue())));
-    SendChanges();
-    const std::vector<FrameBytes::Sent> frames = TakeFrames(kCmdSetParamValue);
-    EXPECT_TRUE(WireIdSent(frames, watcher->FindLiveWireId(gain)));
-    EXPECT_FALSE(WireIdSent(frames, watcher->FindLiveWireId(type)));
-}
-
-TEST_F(ChannelEqWindowTest, EqFlatAsksFirstAndZeroesOnlyTheSelectedOutputsGains)
-{
-    ChannelEqWindow window;
-    SharedWindowState::Instance().CurActiveChannel().ChangeValue(2, true);
-
-    // All gains 0: no question.
-    for (int32_t band = 0; band < 5; ++band)
-        Gain(2, band)->SetValue(0, false);
-    window.OnEqFlat();
-    EXPECT_TRUE(rig->dialogs.dialogs.empty());
-
-    struct Case
-    {
-        XDialogResult answer;
-        bool flattened;
-    };
-    for (const Case& c : {Case{XDialog::kCancel, false}, Case{XDialog::kOK, true}})
-    {
-        SCOPED_TRACE(c.answer);
-        rig->dialogs.dialogs.clear();
-        Gain(2, 1)->ChangeValue(4.5, true);
-        Gain(2, 3)->ChangeValue(-6, true);
-        Gain(4, 1)->ChangeValue(2, true);
-        Q(2, 1)->ChangeValue(3, true);
-        SendChanges();
-        TakeFrames();
-        rig->dialogs.answers.push_back(c.answer);
-        window.OnEqFlat();
-        ASSERT_EQ(rig->dialogs.dialogs.size(), 1u);
-        EXPECT_EQ(rig->dialogs.dialogs[0].title, "EQ Flat");
-        EXPECT_EQ(rig->dialogs.dialogs[0].text, "Are you sure? All EQ settings will be lost.");
-        EXPECT_EQ(Gain(2, 1)->GetValue(), c.flattened ? 0.0 : 4.5);
-        EXPECT_EQ(Gain(2, 3)->GetValue(), c.flattened ? 0.0 : -6.0);
-        EXPECT_EQ(Gain(4, 1)->GetValue(), 2.0);
-        EXPECT_EQ(Q(2, 1)->GetValue(), 3.0);
-        EXPECT_EQ(Type(2, 1)->GetValue(), Rules::kPeaking);
-        SendChanges();
-        const std::vector<FrameBytes::Sent> frames = TakeFrames(kCmdSetParamValue);
-        EXPECT_EQ(WireIdSent(frames, watcher->FindLiveWireId(Gain(2, 1))), c.flattened);
-        EXPECT_EQ(WireIdSent(frames, watcher->FindLiveWireId(Gain(2, 3))), c.flattened);
-    }
 }
 
 TEST_F(ChannelEqWindowTest, TheGraphFollowsTheSelectedOutputItsColourItsOnOffStateAndTheLockMode)
@@ -394,13 +223,9 @@ TEST_F(ChannelEqWindowTest, BandPanelsShowTheRowsOfTheBandsTypeAndAnyControlFocu
         EXPECT_EQ(panel->GetPeakingQBox()->isVisible(), c.peakingQ);
         EXPECT_EQ(panel->GetSecondQBox()->isVisible(), c.secondQ);
         EXPECT_EQ(panel->GetShelfSlopePopup()->isVisible(), c.shelfSlope);
-        std::string shown;
-        for (const XText* caption : panel->GetCaptions())
-            if (caption->isVisible())
-                shown += std::string(caption->GetLabel().CStr()) + ";";
         const std::string row2 = c.gain ? "GAIN;" : (c.passSlope ? "SLOPE;" : "");
         const std::string row4 = (c.peakingQ || c.secondQ) ? "RESP / Q;" : (c.shelfSlope ? "SLOPE;" : "");
-        EXPECT_EQ(shown, "TYPE;" + row2 + "FREQUENCY;" + row4);
+        EXPECT_EQ(EqWindowTest::ShownCaptions(*panel), "TYPE;" + row2 + "FREQUENCY;" + row4);
     }
     // Each caption's line of text, centred in it, ends above the field of its row.
     const std::vector<const juce::Component*> fields = {panel->GetTypePopup(), panel->GetGainBox(),

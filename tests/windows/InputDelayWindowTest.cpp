@@ -1,10 +1,11 @@
-// The input delay window: distances typed in each unit, refused entries, the temperature, the link
-// state's buttons, the fields per unit and the flags of the distances, and, against the simulated
-// unit, a slider drag, a distance typed in metres and the link buttons through real events.
+// The input delay window (what it shares with the output delay window is in DelayWindowsTest):
+// distances typed in each unit, refused entries, the temperature, the link state's buttons, the
+// controls' bindings and the flags of the distances, and, against the simulated unit, a slider drag,
+// a distance typed in metres and the link buttons through real events.
 
 #include "windows/InputDelayWindow.h"
 
-#include "DelayScaleTestSupport.h"
+#include "DelayWindowTestSupport.h"
 #include "WindowTestSupport.h"
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
@@ -37,10 +38,7 @@ using WindowTest::Param;
 constexpr double kStepMs = 0.02;
 constexpr int32_t kLinkWindowParamId = InputDelayWindow::kLinkWindowParamId;
 
-XParam* Delay(int32_t input)
-{
-    return GetInputChannel(input)->GetParam(InputDelayWindow::kDelayTimeId);
-}
+constexpr auto Delay = &DelayWindowTest::InputDelay::Delay;
 
 /** Sets what decides whether the inputs are linked as a whole: the edit mode and configuration. */
 void SetInputsLinked(bool linked)
@@ -57,8 +55,7 @@ protected:
         WindowTestBase::SetUp();
         if (IsSkipped())
             return;
-        Param("global\\temp")->SetValue(20, true);
-        InputDelayWindow::GetDelayLinkFlag().SetValue(0, true);
+        DelayWindowTest::InputDelay::Prepare();
         window = std::make_unique<InputDelayWindow>();
     }
     void TearDown() override
@@ -179,25 +176,6 @@ TEST_F(InputDelayWindowTest, OnlyTheUsersTemperatureRecomputesTheDelaysFromTheMe
     EXPECT_NEAR(Delay(0)->GetValue(), 10 * 0.3554 / 0.3432, kStepMs / 2 + 1e-9);
 }
 
-TEST_F(InputDelayWindowTest, TheDelaySlidersStepFinelyOnlyWhileAltIsHeld)
-{
-    ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
-    for (int32_t input = 0; input < InputDelayWindow::kInputCount; ++input)
-    {
-        XSlider& slider = *window->GetSlider(input);
-        EXPECT_NEAR(DelayScaleTest::WheelStepMs(*window, slider, false), XControl::kWheelSteps * kStepMs,
-                    1e-4);
-        EXPECT_NEAR(DelayScaleTest::WheelStepMs(*window, slider, true), XControl::kFineWheelSteps * kStepMs,
-                    1e-4);
-        // A drag follows the pointer unless Alt is held; with Alt it moves the delay by steps.
-        const double coarse = DelayScaleTest::DragMs(*window, slider, 40, false);
-        EXPECT_NEAR(coarse, 40 * 900.0 / 597, 900.0 / 597 + 1e-6);
-        const double fine = DelayScaleTest::DragMs(*window, slider, 40, true);
-        EXPECT_GT(fine, 0.0);
-        EXPECT_LT(fine, coarse / 4);
-    }
-}
-
 TEST_F(InputDelayWindowTest, TheLinkStatePicksOneOfThreeButtonsAndTheLinkParameterShowsTheLinkingWindow)
 {
     ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
@@ -227,46 +205,16 @@ TEST_F(InputDelayWindowTest, TheLinkStatePicksOneOfThreeButtonsAndTheLinkParamet
     EXPECT_FALSE(window->GetLinkWindow()->IsShown());
 }
 
-TEST_F(InputDelayWindowTest, OneFieldPerUnitShowsAndTheDistancesAlwaysTakeTheDelaysFlags)
+TEST_F(InputDelayWindowTest, TheControlsBindTheInputsAndTheDistancesAlwaysTakeTheDelaysFlags)
 {
     ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
     EXPECT_EQ(window->GetWidth(), 796 + SubWindow::kExtraWidth);
     EXPECT_STREQ(window->GetTitle().CStr(), "Input Delay");
     XParam* windowOpen = Param("QM7\\WndInputDelay");
     EXPECT_EQ(windowOpen->GetValue(), 1.0);
-    XParam* units = Param("global\\InDelayUnits");
-    for (int32_t unit = 0; unit < InputDelayWindow::kUnitCount; ++unit)
-    {
-        units->SetValue(unit, true);
-        for (int32_t input = 0; input < InputDelayWindow::kInputCount; ++input)
-            for (int32_t other = 0; other < InputDelayWindow::kUnitCount; ++other)
-                EXPECT_EQ(window->GetDelayBox(input, other)->IsVisible(), other == unit)
-                    << "unit " << unit << " input " << input << " box " << other;
-    }
-    // The widest text of each unit fits its field, which reaches the spinner.
-    for (double ms : {-200.0, 700.0})
-    {
-        Delay(1)->SetValue(ms, true);
-        for (int32_t unit = 0; unit < InputDelayWindow::kUnitCount; ++unit)
-        {
-            const XComboBox& box = *window->GetDelayBox(1, unit);
-            const XControl& field = *box.GetTextField();
-            const XString text = field.GetPot()->GetText();
-            EXPECT_LE(field.GetFont()->GetStringWidth(text), field.GetWidth() - 4) << text.CStr();
-            EXPECT_EQ(box.GetTextFieldPict()->GetFrame().right, box.GetSpinner()->GetFrame().left);
-        }
-    }
-    EXPECT_EQ(window->GetDelayBox(1, 0)->GetParam(), Delay(1));
     EXPECT_EQ(window->GetSlider(0)->GetPot(), Delay(0));
     EXPECT_EQ(window->GetBypassButton(1)->GetPot(),
               GetInputChannel(1)->GetParam(InputDelayWindow::kDelayBypassId));
-
-    // Compare mode covers the controls.
-    for (bool compareMode : {true, false})
-        for (const juce::Component* control : {static_cast<juce::Component*>(window->GetSlider(1)),
-                                               static_cast<juce::Component*>(window->GetBypassButton(0))})
-            EXPECT_EQ(DelayScaleTest::CoverLiesOver(*window->GetCompareCover(), *control, compareMode),
-                      compareMode);
 
     // Every flag, locked or not, reaches the input's five distances and no other; the distances stay
     // transient, so that a temperature from the unit never marks the document as modified.
@@ -285,44 +233,7 @@ TEST_F(InputDelayWindowTest, OneFieldPerUnitShowsAndTheDistancesAlwaysTakeTheDel
     EXPECT_EQ(windowOpen->GetValue(), 0.0);
 }
 
-TEST_F(InputDelayWindowTest, EachKnobsCentreSitsOnTheScalesMarkOfItsDelay)
-{
-    ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
-    const QM7DelayGraph& graph = *window->GetGraph();
-    for (const DelayScaleTest::Case& c : DelayScaleTest::Cases(700))
-    {
-        Param("global\\InDelayUnits")->SetValue(c.unit, true);
-        const int32_t mark = DelayScaleTest::MarkColumn(graph, c.amount);
-        for (int32_t input = 0; input < InputDelayWindow::kInputCount; ++input)
-        {
-            Delay(input)->SetValue(c.ms, true);
-            const XSlider& slider = *window->GetSlider(input);
-            EXPECT_NEAR(DelayScaleTest::KnobCentre(slider), mark, 1)
-                << c.amount << " in unit " << c.unit << ", input " << input;
-        }
-    }
-}
-
-class InputDelayWindowSimTest : public WindowTest::WindowSimTestBase
-{
-protected:
-    /** Whether the last value the unit received for the input's delay is the delay's own value. */
-    bool SentDelay(int32_t input)
-    {
-        const int32_t wireId = editor->watcher.FindLiveWireId(Delay(input));
-        bool sent = false;
-        float value = 0;
-        for (const FrameBytes::Sent& frame : UnitReceived(kCmdSetParamValue))
-            if (FrameBytes::U16At(frame.payload, 0) == wireId)
-            {
-                sent = true;
-                const uint32_t bits = frame.payload[3] | (frame.payload[4] << 8) | (frame.payload[5] << 16) |
-                                      (static_cast<uint32_t>(frame.payload[6]) << 24);
-                std::memcpy(&value, &bits, sizeof value);
-            }
-        return sent && std::abs(value - Delay(input)->GetValue()) < 1e-3;
-    }
-};
+using InputDelayWindowSimTest = DelayWindowTest::SimTest<DelayWindowTest::InputDelay>;
 
 TEST_F(InputDelayWindowSimTest, ADragATypedDistanceAndTheLinkButtonsThroughRealEvents)
 {

@@ -1,9 +1,10 @@
-// The input equaliser window: the type and slope rules over the twenty bands (at construction, on
-// user changes and on the unit's reports), "EQ Flat", the link state and its indicators, the graphs'
-// look and order per selected input, the band panels' rows and focus, and real mouse use.
+// The input equaliser window: what its rules do beyond the output window's (EqWindowsTest), the link
+// state and its indicators, the graphs' look and order per selected input, the band panels' rows and
+// focus, and real mouse use.
 
 #include "windows/InputPEQWindow.h"
 
+#include "EqWindowTestSupport.h"
 #include "WindowTestSupport.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
@@ -27,68 +28,17 @@ namespace
 using WindowTest::Param;
 using Rules = EqBandRules;
 
-XParam* In(int32_t input, int32_t id)
-{
-    return GetInputChannel(input)->GetParam(id);
-}
-
-XParam* Type(int32_t input, int32_t band)
-{
-    return In(input, InputPEQWindow::kTypeId + band);
-}
-
-XParam* Gain(int32_t input, int32_t band)
-{
-    return In(input, InputPEQWindow::kGainId + band);
-}
-
-XParam* Q(int32_t input, int32_t band)
-{
-    return In(input, InputPEQWindow::kQId + band);
-}
-
-XParam* Slope(int32_t input, int32_t band)
-{
-    return In(input, InputPEQWindow::kSlopeId + band);
-}
-
-XParam* EqBypass(int32_t input)
-{
-    return In(input, InputPEQWindow::kEqBypassId);
-}
-
-double DrawType(int32_t input, int32_t band)
-{
-    return SharedWindowState::Instance().InputDrawType(input, band)->GetValue();
-}
-
-double QShown(int32_t input, int32_t band)
-{
-    return SharedWindowState::Instance().InputPeqQShown(input, band)->GetValue();
-}
-
-XRGB Scaled(XRGB colour, double percent)
-{
-    colour.ScaleBrightness(percent);
-    return colour;
-}
-
-bool WireIdSent(const std::vector<FrameBytes::Sent>& frames, int wireId)
-{
-    return std::any_of(frames.begin(), frames.end(),
-                       [&](const FrameBytes::Sent& frame)
-                       { return FrameBytes::U16At(frame.payload, 0) == wireId; });
-}
-
-/** The names of the panel's visible captions, each followed by ';'. */
-std::string ShownCaptions(const PEQFilterPanel& panel)
-{
-    std::string shown;
-    for (const XText* caption : panel.GetCaptions())
-        if (caption->isVisible())
-            shown += std::string(caption->GetLabel().CStr()) + ";";
-    return shown;
-}
+using Side = EqWindowTest::InputPeq;
+constexpr auto In = &Side::Param;
+constexpr auto Type = &EqWindowTest::Type<Side>;
+constexpr auto Gain = &EqWindowTest::Gain<Side>;
+constexpr auto Q = &EqWindowTest::Q<Side>;
+constexpr auto Slope = &EqWindowTest::Slope<Side>;
+constexpr auto EqBypass = &EqWindowTest::EqBypass<Side>;
+constexpr auto DrawType = &EqWindowTest::DrawTypeValue<Side>;
+constexpr auto QShown = &EqWindowTest::QShownValue<Side>;
+using EqWindowTest::Scaled;
+using EqWindowTest::ShownCaptions;
 
 /** Whether a lies over b among their parent's children. */
 bool IsInFrontOf(const juce::Component& a, const juce::Component& b)
@@ -106,60 +56,19 @@ protected:
         WindowTest::WindowTestBase::SetUp();
         if (IsSkipped())
             return;
-        // Inputs not paired by the configuration unless a test says so.
-        Param("QM7_KOVA\\globalEditMode")->SetValue(1, true);
+        Side::Prepare();
     }
 };
 } // namespace
 
-TEST_F(InputPEQWindowTest, TheTypeAndSlopeRulesGiveTheWideQToEverythingButLowAndHighPass)
+TEST_F(InputPEQWindowTest, TheHighPassFiltersSlopeAloneSetsItsDrawingAndARuleLeavesTheOtherInputAlone)
 {
     InputPEQWindow window;
-    constexpr int32_t kInput = 1; // input B, band 3
     constexpr int32_t kBand = 3;
-    struct Case
-    {
-        int32_t type;
-        int32_t slope;
-        double q;
-        double drawType;
-        bool gainUsed;
-        bool wideQ;
-        double qAfter;
-        double qShown;
-    };
-    const Case cases[] = {
-        {Rules::kLowShelf, 0, 12.0, 9, true, true, 12.0, 0},
-        {Rules::kLowShelf, 1, 5.0, 11, true, true, 5.0, 0},
-        {Rules::kHighShelf, 0, 5.0, 10, true, true, 5.0, 0},
-        {Rules::kHighShelf, 1, 12.0, 12, true, true, 12.0, 0},
-        {Rules::kPeaking, 1, 12.0, 2, true, true, 12.0, 0},
-        {Rules::kLowPass, 0, 12.0, 7, false, false, 0.7, 0},
-        {Rules::kLowPass, 1, 1.5, 3, false, false, 1.5, 1},
-        {Rules::kHighPass, 0, 1.5, 8, false, false, 1.5, 0},
-        {Rules::kHighPass, 1, 5.0, 4, false, false, 0.7, 1},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " slope " << c.slope);
-        // From a peaking band with a gain and the given Q.
-        Type(kInput, kBand)->ChangeValue(Rules::kPeaking, true);
-        Gain(kInput, kBand)->ChangeValue(6, true);
-        Q(kInput, kBand)->ChangeValue(c.q, true);
-        Slope(kInput, kBand)->ChangeValue(c.slope, true);
-        Type(kInput, kBand)->ChangeValue(c.type, true);
-
-        XParam* gain = Gain(kInput, kBand);
-        EXPECT_EQ(gain->GetValue(), c.gainUsed ? 6.0 : 0.0);
-        EXPECT_EQ(gain->GetMax(), c.gainUsed ? 15.0 : 0.0);
-        XParam* q = Q(kInput, kBand);
-        EXPECT_EQ(q->GetMax(), c.wideQ ? 20.0 : 2.0);
-        EXPECT_EQ(q->GetCount(), c.wideQ ? 197u : 17u);
-        EXPECT_DOUBLE_EQ(q->GetValue(), c.qAfter);
-        EXPECT_EQ(DrawType(kInput, kBand), c.drawType);
-        EXPECT_EQ(QShown(kInput, kBand), c.qShown);
-    }
-    // The same band of the other input is untouched.
+    // Input B's band 4 becomes a low pass; the same band of input A is untouched.
+    Slope(1, kBand)->ChangeValue(0, true);
+    Type(1, kBand)->ChangeValue(Rules::kLowPass, true);
+    EXPECT_EQ(DrawType(1, kBand), 7.0);
     EXPECT_EQ(DrawType(0, kBand), Rules::DrawType(static_cast<int32_t>(Type(0, kBand)->GetValue()),
                                                   static_cast<int32_t>(Slope(0, kBand)->GetValue())));
     EXPECT_EQ(Q(0, kBand)->GetMax(), Type(0, kBand)->GetValue() >= Rules::kLowPass ? 2.0 : 20.0);
@@ -174,102 +83,22 @@ TEST_F(InputPEQWindowTest, TheTypeAndSlopeRulesGiveTheWideQToEverythingButLowAnd
     }
 }
 
-TEST_F(InputPEQWindowTest, TheRulesRunForAllTwentyBandsAtConstructionAndOnTheUnitsReports)
+TEST_F(InputPEQWindowTest, TheHighPassFiltersTakeTheirDrawingAtConstructionAndEachDrawTypeHasItsPath)
 {
     // Before the window exists nothing applies the rules.
     Slope(0, 0)->SetValue(1, false);
     Slope(1, 0)->SetValue(0, false);
-    Type(1, 5)->SetValue(Rules::kLowPass, false);
-    Gain(1, 5)->SetValue(5, false);
-    Q(1, 5)->SetValue(9, false);
     InputPEQWindow window;
-    EXPECT_FALSE(window.IsContentBuilt());
     EXPECT_EQ(DrawType(0, 0), 4.0) << "the high-pass filter at 12 dB/oct";
     EXPECT_EQ(QShown(0, 0), 1.0);
     EXPECT_EQ(DrawType(1, 0), 8.0) << "the high-pass filter at 6 dB/oct";
-    EXPECT_EQ(Gain(1, 5)->GetValue(), 0.0);
-    EXPECT_DOUBLE_EQ(Q(1, 5)->GetValue(), 0.7);
     for (int32_t input = 0; input < 2; ++input)
         for (int32_t band = 0; band < 10; ++band)
-        {
-            SCOPED_TRACE(testing::Message() << "input " << input << " band " << band);
-            const auto type = static_cast<int32_t>(Type(input, band)->GetValue());
-            const auto slope = static_cast<int32_t>(Slope(input, band)->GetValue());
-            EXPECT_EQ(DrawType(input, band), Rules::DrawType(type, slope));
             EXPECT_EQ(WindowTest::Param((std::string("PEQDrawCh") + char('A' + input) + "\\DrawTypeBand" +
                                          std::to_string(band + 1))
                                             .c_str()),
-                      SharedWindowState::Instance().InputDrawType(input, band));
-        }
-    SendChanges();
-    TakeFrames();
-
-    // The unit reports a low pass for input B's band 2 with a gain: the gain goes to 0 and back to the
-    // unit; the reported type is not echoed.
-    XParam* type = Type(1, 2);
-    XParam* gain = Gain(1, 2);
-    gain->SetValue(3, false);
-    int32_t bits = Rules::kLowPass;
-    if (IsFloatParamType(type->GetType()))
-    {
-        const float value = Rules::kLowPass;
-        std::memcpy(&bits, &value, sizeof bits);
-    }
-    watcher->ApplyParamFromDevice(type, bits, 0, 0, static_cast<uint16_t>(watcher->FindLiveWireId(type)));
-    EXPECT_EQ(gain->GetValue(), 0.0);
-    EXPECT_EQ(Q(1, 2)->GetMax(), 2.0);
-    EXPECT_EQ(DrawType(1, 2),
-              Rules::DrawType(Rules::kLowPass, static_cast<int32_t>(Slope(1, 2)->GetValue())));
-    SendChanges();
-    const std::vector<FrameBytes::Sent> frames = TakeFrames(kCmdSetParamValue);
-    EXPECT_TRUE(WireIdSent(frames, watcher->FindLiveWireId(gain)));
-    EXPECT_FALSE(WireIdSent(frames, watcher->FindLiveWireId(type)));
-}
-
-TEST_F(InputPEQWindowTest, EqFlatAsksFirstThenZeroesTheSelectedInputsGainsAndBypassesItsHighPass)
-{
-    InputPEQWindow window;
-    window.SelectChannel(1);
-    XParam* hpfBypass = In(1, InputPEQWindow::kHpfBypassId);
-
-    // All ten gains 0: no question, the high-pass filter untouched.
-    for (int32_t band = 0; band < 10; ++band)
-        Gain(1, band)->SetValue(0, false);
-    hpfBypass->SetValue(0, false);
-    window.OnEqFlat();
-    EXPECT_TRUE(rig->dialogs.dialogs.empty());
-    EXPECT_EQ(hpfBypass->GetValue(), 0.0);
-
-    struct Case
-    {
-        XDialogResult answer;
-        bool flattened;
-    };
-    for (const Case& c : {Case{XDialog::kCancel, false}, Case{XDialog::kOK, true}})
-    {
-        SCOPED_TRACE(c.answer);
-        rig->dialogs.dialogs.clear();
-        Gain(1, 1)->ChangeValue(4.5, true);
-        Gain(1, 9)->ChangeValue(-6, true);
-        Gain(0, 1)->ChangeValue(2, true);
-        hpfBypass->ChangeValue(0, true);
-        SendChanges();
-        TakeFrames();
-        rig->dialogs.answers.push_back(c.answer);
-        window.OnEqFlat();
-        ASSERT_EQ(rig->dialogs.dialogs.size(), 1u);
-        EXPECT_EQ(rig->dialogs.dialogs[0].title, "EQ Flat");
-        EXPECT_EQ(rig->dialogs.dialogs[0].text, "Are you sure? All EQ settings will be lost.");
-        EXPECT_EQ(Gain(1, 1)->GetValue(), c.flattened ? 0.0 : 4.5);
-        EXPECT_EQ(Gain(1, 9)->GetValue(), c.flattened ? 0.0 : -6.0);
-        EXPECT_EQ(hpfBypass->GetValue(), c.flattened ? 1.0 : 0.0);
-        EXPECT_EQ(Gain(0, 1)->GetValue(), 2.0);
-        EXPECT_EQ(In(0, InputPEQWindow::kHpfBypassId)->GetValue(), 1.0) << "input A keeps its default";
-        SendChanges();
-        const std::vector<FrameBytes::Sent> frames = TakeFrames(kCmdSetParamValue);
-        EXPECT_EQ(WireIdSent(frames, watcher->FindLiveWireId(Gain(1, 9))), c.flattened);
-        EXPECT_EQ(WireIdSent(frames, watcher->FindLiveWireId(hpfBypass)), c.flattened);
-    }
+                      SharedWindowState::Instance().InputDrawType(input, band))
+                << "input " << input << " band " << band;
 }
 
 TEST_F(InputPEQWindowTest, TheLinkStateFollowsTheConfigurationFirstThenTheUsersLinkAndShowsOneIndicator)
