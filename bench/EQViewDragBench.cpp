@@ -5,6 +5,7 @@
 #include "../tests/widgets/EQViewTestSupport.h"
 #include "core/FloatParam.h"
 #include "core/XParam.h"
+#include "device/ParamPaths.h"
 #include "platform/PlatformClock.h"
 #include "widgets/XEQView.h"
 
@@ -49,7 +50,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI gui;
     FloatParam lock;
-    lock.SetPath("%s", XEQView::kEditLockParamPath);
+    lock.SetPath("%s", ParamPaths::kEditCompareLock);
     lock.SetValue(1.0, false);
     MeasureDrag(6, 604, 304);
     MeasureDrag(6, 1004, 404);

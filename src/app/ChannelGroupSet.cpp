@@ -5,22 +5,21 @@
 #include "device/ChannelOutput.h"
 #include "device/CompareChannelInput.h"
 #include "device/CompareChannelOutput.h"
+#include "device/ParamPaths.h"
 #include "device/XParamDoc.h"
 
 namespace
 {
-constexpr const char* kInputNames[ChannelGroupSet::kInputCount] = {"InputA", "InputB"};
-constexpr const char* kOutputNameFormat = "Output%d";
 constexpr const char* kCompareInputNameFormat = "CompreInputChannel%d";
 constexpr const char* kCompareOutputNameFormat = "CompreOutputChannel%d";
 } // namespace
 
 ChannelGroupSet::ChannelGroupSet() : behaviours(std::make_unique<ChannelBehaviours>())
 {
-    for (const char* name : kInputNames)
+    for (const char* name : ParamPaths::kInputGroupNames)
         inputs.push_back(std::make_unique<ChannelInput>(XString(name)));
     for (int32_t number = 1; number <= kOutputCount; ++number)
-        outputs.push_back(std::make_unique<ChannelOutput>(Name(kOutputNameFormat, number)));
+        outputs.push_back(std::make_unique<ChannelOutput>(Name(ParamPaths::kOutputGroupFormat, number)));
     // A twin copies the live group of its index, which must exist by now.
     for (int32_t index = 0; index < kInputCount; ++index)
         compareInputs.push_back(

@@ -6,12 +6,10 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/ParamPaths.h"
 
 namespace
 {
-constexpr const char* kInputNames[GeqBypassFlags::kInputCount] = {"InputA", "InputB"};
-constexpr const char* kMaskName = "GEQBandBypassFlag";
-constexpr const char* kBypassName = "GEQBandBypass";
 /** The flag bits that travel to and from the unit; a band's other bits (its region, the input
     link's always-linked bit) are its own. */
 constexpr int32_t kDeviceFlags = XParamDesc::kFlagDevice4 | XParamDesc::kFlagDevice8;
@@ -26,8 +24,8 @@ bool GeqBypassFlags::Find(int32_t input, InputParams& params)
         looked = true;
         for (int32_t index = 0; index < kInputCount; ++index)
         {
-            inputs[index].mask = FindParam("%s\\%s", kInputNames[index], kMaskName);
-            inputs[index].bypass = FindParam("%s\\%s", kInputNames[index], kBypassName);
+            inputs[index].mask = FindParam(ParamPaths::kGeqBandBypassFlagFormat, 'A' + index);
+            inputs[index].bypass = FindParam(ParamPaths::kGeqBandBypassFormat, 'A' + index);
         }
     }
     params = inputs[input];

@@ -40,6 +40,7 @@
 #include "device/IDeviceRequests.h"
 #include "device/ListenModeMananger.h"
 #include "device/MasterSlaveGuiThread.h"
+#include "device/ParamPaths.h"
 #include "device/PresetsManager.h"
 #include "device/RegionsManager.h"
 #include "device/SendAllParamsJob.h"
@@ -56,6 +57,7 @@
 #include "gui/SaveDocumentAsCmd.h"
 #include "gui/SaveDocumentCmd.h"
 #include "gui/XButton.h"
+#include "gui/XControl.h"
 #include "gui/XDocumentCmd.h"
 #include "gui/XImage.h"
 #include "gui/XOKCancelDialog.h"
@@ -87,9 +89,6 @@ constexpr const char* kVersionParamName = "VersionStr";
 constexpr const char* kPresetGroupName = "preset";
 constexpr const char* kComparePresetGroupName = "presetComapreMode";
 constexpr const char* kSlaveGroupName = "slave";
-constexpr const char* kTempPath = "global\\Temp";
-constexpr const char* kTempFahrenheitPath = "QM7\\TempFarenheit";
-constexpr const char* kTempCelsiusPath = "QM7\\TempCelcuis";
 constexpr const char* kLabelName = "label";
 /** Every output starts the set-up muted by its gain. */
 constexpr double kSetUpOutputGain = -100.0;
@@ -262,6 +261,8 @@ void QM7App::SetUpParameterTables()
     versionParam->SetText(GetVersionString().CStr(), true);
     versionParam->SetPath("%s", kVersionParamPath);
 
+    // The controls show the current preset's lock from now on.
+    XControl::SetLockModeParamPath(ParamPaths::kPresetLockMode);
     WatchParameters();
 }
 
@@ -271,9 +272,9 @@ void QM7App::WatchParameters()
         config->AddWatcher(this, kCurrentConfigKey, false);
     if (XParam* linking = mainGroup.GetParam(kChannelLinkingId))
         linking->AddWatcher(this, kChannelLinkingKey, false);
-    if (XParam* temp = FindParam("%s", kTempPath))
+    if (XParam* temp = FindParam("%s", ParamPaths::kTemperature))
     {
-        for (const char* path : {kTempFahrenheitPath, kTempCelsiusPath})
+        for (const char* path : {ParamPaths::kTempFahrenheit, ParamPaths::kTempCelsius})
             if (XParam* view = FindParam("%s", path))
                 temp->AddWatcher(view, 0, true);
     }
@@ -374,7 +375,7 @@ int32_t QM7App::GetCurrentConfig() const
 
 XParam* QM7App::FindOutputParam(int32_t output, const char* name)
 {
-    return FindParam("Output%d\\%s", output, name != nullptr ? name : "");
+    return FindParam(ParamPaths::kOutputParamFormat, output, name != nullptr ? name : "");
 }
 
 XImage* QM7App::GetDisplayImage() const

@@ -15,6 +15,7 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/ParamPaths.h"
 #include "device/SendAllParamsJob.h"
 #include "device/TWRPCUSBConnection.h"
 #include "device/UsbLinkManager.h"
@@ -30,7 +31,6 @@
 
 namespace
 {
-constexpr const char* kGlobalDirtyPath = "global\\GlobalDirty";
 
 /** Ids of the channels' parameters the connection's life touches. */
 constexpr int32_t kInputMeterId = ChannelParamTables::kInputMeterId;
@@ -313,7 +313,7 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
     }
     else
     {
-        if (XParam* globalDirty = FindParam("%s", kGlobalDirtyPath))
+        if (XParam* globalDirty = FindParam("%s", ParamPaths::kGlobalDirty))
             watcher->SendParamIdCommand(globalDirty);
         if (SendAllParamsJob* sendAll = app.GetSendAllJob())
             sendAll->Start();

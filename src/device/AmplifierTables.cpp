@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
+#include "device/ParamPaths.h"
 
 using AmplifierTables::AmplifierLimit;
 
@@ -48,7 +49,7 @@ int32_t CurrentAmplifierOffset(const XParam* limitThresholdParam)
     const int output = OutputNumberOfParam(limitThresholdParam);
     if (output == 0)
         return 0;
-    const XParam* amplifier = FindParam("Output%d\\OutChLimAmpIndex", output);
+    const XParam* amplifier = FindParam(ParamPaths::kAmplifierFormat, output);
     if (amplifier == nullptr)
         return 0;
     return AmplifierThresholdOffset(TruncatedValue(amplifier->GetValue()));

@@ -14,6 +14,7 @@
 #include "device/DelayUnits.h"
 #include "device/ParamCallbackCodes.h"
 #include "device/ParamListText.h"
+#include "device/ParamPaths.h"
 
 #include <algorithm>
 
@@ -64,7 +65,7 @@ void CopyValue(XParam* target, double value)
     (any other path). */
 XParam* OtherInputParam(const XParam* param)
 {
-    const bool isInputB = param->GetFullPath().StartsWith("InputB");
+    const bool isInputB = param->GetFullPath().StartsWith(ParamPaths::kInputGroupNames[1]);
     ChannelInput* other = GetInputChannel(isInputB ? 0 : 1);
     XParam* partner = other != nullptr ? other->GetParam(param->GetId()) : nullptr;
     return partner != param ? partner : nullptr;
@@ -72,7 +73,7 @@ XParam* OtherInputParam(const XParam* param)
 
 XParam* OutputParam(int outputNumber, const char* name)
 {
-    return FindParam("Output%d\\%s", outputNumber, name);
+    return FindParam(ParamPaths::kOutputParamFormat, outputNumber, name);
 }
 
 /** A value from the unit, a sync or a load (change tracking off) is taken as it is, with no effect
@@ -245,7 +246,7 @@ bool ChannelBehaviours::LimitThresholdChanged(XParam* param, double* value, int3
 
 XString ChannelBehaviours::LimitThresholdText(XParam* param, double value, int32_t)
 {
-    const XParam* units = ParamRegistry::Find("global\\ThresholdUnits");
+    const XParam* units = ParamRegistry::Find(ParamPaths::kThresholdUnits);
     if (param == nullptr || units == nullptr || TruncatedValue(units->GetValue()) != kThresholdInVolts)
         return Formatted("%.2f dBu", value);
     const int step =

@@ -8,15 +8,12 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
+#include "device/ParamPaths.h"
 
 #include <climits>
 
 namespace
 {
-constexpr const char* kChannelLinkingPath = "QM7\\enableChannelLinking";
-constexpr const char* kEditModePath = "QM7_KOVA\\globalEditMode";
-constexpr const char* kCurrentConfigPath = "preset\\CurrentConfig";
-constexpr const char* kCurrentPresetPath = "QM7_KOVA\\CurrentPreset";
 
 /** globalEditMode of full edit, in which every channel is edited on its own. */
 constexpr double kFullEditMode = 1.0;
@@ -43,16 +40,16 @@ int TruncatedValue(double value)
 
 bool AreChannelPairsLinked()
 {
-    const XParam* editMode = ParamRegistry::Find(kEditModePath);
+    const XParam* editMode = ParamRegistry::Find(ParamPaths::kGlobalEditMode);
     if (editMode != nullptr && editMode->GetValue() == kFullEditMode)
         return false;
-    const int config = IntValueAtOr(kCurrentConfigPath, 0);
+    const int config = IntValueAtOr(ParamPaths::kCurrentConfig, 0);
     return config < kFirstUnlinkedConfig || config > kLastUnlinkedConfig;
 }
 
 bool IsChannelLinkingEnabled()
 {
-    const XParam* linking = ParamRegistry::Find(kChannelLinkingPath);
+    const XParam* linking = ParamRegistry::Find(ParamPaths::kChannelLinking);
     return linking == nullptr || linking->GetValue() != 0.0;
 }
 
@@ -81,7 +78,7 @@ XParam* LinkedOutputParam(const XParam* param)
     if (output == 0 || !IsChannelLinkingEnabled())
         return nullptr;
     XString path;
-    path.Format("Output%d\\linkedChannel", output);
+    path.Format(ParamPaths::kLinkedChannelFormat, output);
     const int linked = IntValueAtOr(path.CStr(), 0);
     if (linked < 1 || linked > ChannelLinking::kOutputCount || linked == output)
         return nullptr;
@@ -92,13 +89,13 @@ XParam* LinkedOutputParam(const XParam* param)
 int GetChannelFilterMode(int outputNumber)
 {
     XString path;
-    path.Format("Output%d\\chFilterMode", outputNumber);
+    path.Format(ParamPaths::kFilterModeFormat, outputNumber);
     return IntValueAtOr(path.CStr(), 0);
 }
 
 int GetCurrentPresetNumber()
 {
-    return IntValueAtOr(kCurrentPresetPath, 0);
+    return IntValueAtOr(ParamPaths::kCurrentPreset, 0);
 }
 
 int DelayUnitsFor(const XParam* param)
@@ -108,11 +105,11 @@ int DelayUnitsFor(const XParam* param)
     switch (param->GetId())
     {
     case ChannelParamTables::kInputDelayId:
-        return IntValueAtOr("global\\InDelayUnits", 0);
+        return IntValueAtOr(ParamPaths::kInDelayUnits, 0);
     case ChannelParamTables::kCrossoverDelayId:
-        return IntValueAtOr("global\\XOverDelayUnits", 0);
+        return IntValueAtOr(ParamPaths::kXOverDelayUnits, 0);
     case ChannelParamTables::kOutputDelayId:
-        return IntValueAtOr("global\\OutDelayUnits", 0);
+        return IntValueAtOr(ParamPaths::kOutDelayUnits, 0);
     default:
         return 0;
     }

@@ -5,9 +5,11 @@
 #include "device/IChannelBehaviours.h"
 #include "device/ParamCallbackCodes.h"
 #include "device/ParamListText.h"
+#include "device/ParamPaths.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -36,7 +38,7 @@ using ParamListText::Formatted;
 /** The value of a parameter of output index (0-based); false when it is missing. */
 bool OutputValue(int32_t outputIndex, const char* name, double* value)
 {
-    XParam* param = FindParam("Output%d\\%s", static_cast<int>(outputIndex) + 1, name);
+    XParam* param = FindParam(ParamPaths::kOutputParamFormat, static_cast<int>(outputIndex) + 1, name);
     if (param == nullptr)
         return false;
     *value = param->GetValue();
@@ -45,11 +47,7 @@ bool OutputValue(int32_t outputIndex, const char* name, double* value)
 
 XParam* GeqMaskOf(int input)
 {
-    if (input == 0)
-        return FindParam("InputA\\GEQBandBypass");
-    if (input == 1)
-        return FindParam("InputB\\GEQBandBypass");
-    return nullptr;
+    return input == 0 || input == 1 ? FindParam(ParamPaths::kGeqBandBypassFormat, 'A' + input) : nullptr;
 }
 
 bool IsGeqBand(int band)
@@ -260,7 +258,8 @@ int InputIndexOfGeqParam(const XParam* param)
 {
     if (param == nullptr)
         return 1;
-    return param->GetFullPath().CompareNoCaseN("InputA", 6) == 0 ? 0 : 1;
+    const char* inputA = ParamPaths::kInputGroupNames[0];
+    return param->GetFullPath().CompareNoCaseN(inputA, static_cast<int>(std::strlen(inputA))) == 0 ? 0 : 1;
 }
 
 bool IsGeqBandBypassed(int input, int band)

@@ -3,12 +3,12 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ParamListText.h"
+#include "device/ParamPaths.h"
 
 using ParamListText::Formatted;
 
 namespace
 {
-constexpr const char* kTempPath = "global\\Temp";
 
 /** Metres per millisecond at the temperature of this moment. */
 double CurrentMetersPerMs()
@@ -29,7 +29,7 @@ double DelayUnits::MetersPerMs(double temperatureC)
 
 double CurrentTemperature()
 {
-    const XParam* temp = ParamRegistry::Find(kTempPath);
+    const XParam* temp = ParamRegistry::Find(ParamPaths::kTemperature);
     return temp != nullptr ? temp->GetValue() : DelayUnits::kDefaultTemperatureC;
 }
 

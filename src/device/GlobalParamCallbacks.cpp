@@ -9,6 +9,7 @@
 #include "device/IPresetEntries.h"
 #include "device/ParamCallbackCodes.h"
 #include "device/ParamListText.h"
+#include "device/ParamPaths.h"
 
 #include <atomic>
 #include <cstdint>
@@ -36,12 +37,6 @@ constexpr double kFahrenheitAtZeroCelsius = 32.0;
 constexpr const char* kNoConnectionStatus = "no connection...";
 
 /** The parameters these callbacks read. */
-constexpr const char* kChannelLinkingPath = "QM7\\enableChannelLinking";
-constexpr const char* kDisplayLoadingPath = "QM7\\displayloading";
-constexpr const char* kUsbActivePath = "QM7\\usbActive";
-constexpr const char* kTempPath = "global\\Temp";
-constexpr const char* kListenModePath = "global\\ListenMode";
-constexpr const char* kCurrentPresetPath = "QM7_KOVA\\CurrentPreset";
 
 /** The value of enableChannelLinking when the running edit of ToolbarAB began; valid while
     linkingRemembered is set. */
@@ -134,7 +129,7 @@ XString PresetLocationText(XParam* param, double value, int32_t user)
 
 bool SuspendLinkingDuringEdit(XParam*, double*, int32_t, int32_t phase)
 {
-    XParam* linking = FindParam("%s", kChannelLinkingPath);
+    XParam* linking = FindParam("%s", ParamPaths::kChannelLinking);
     if (linking == nullptr)
         return true;
     if (phase == ParamCallbackCodes::kBeginEdit)
@@ -156,7 +151,7 @@ bool UsbActiveChanged(XParam*, double* value, int32_t, int32_t phase)
     if (!IsChange(value, phase) || *value > 0.0)
         return true;
     GetAppServices().SetStatusText(kNoConnectionStatus);
-    if (XParam* loading = FindParam("%s", kDisplayLoadingPath))
+    if (XParam* loading = FindParam("%s", ParamPaths::kDisplayLoading))
         loading->SetValue(0.0, true);
     return true;
 }
@@ -165,7 +160,7 @@ bool TemperatureEdited(XParam* param, double* value, int32_t, int32_t phase)
 {
     if (!IsChange(value, phase) || param == nullptr)
         return true;
-    XParam* temp = FindParam("%s", kTempPath);
+    XParam* temp = FindParam("%s", ParamPaths::kTemperature);
     if (temp == nullptr)
         return true;
     // The scale is that of the view typed into, so a value is never read in the other scale.
@@ -184,7 +179,7 @@ bool CurrentPresetChanged(XParam* param, double* value, int32_t, int32_t phase)
 
 bool EditModeChanged(XParam*, double* value, int32_t, int32_t phase)
 {
-    XParam* linking = FindParam("%s", kChannelLinkingPath);
+    XParam* linking = FindParam("%s", ParamPaths::kChannelLinking);
     if (linking == nullptr || IsParamSendingSuspended() || !IsChange(value, phase))
         return true;
     if (*value == 0.0 && !GetAppServices().ConfirmEditModeChange())
@@ -205,7 +200,7 @@ bool ConfigurationChanged(XParam* param, double* value, int32_t, int32_t)
 double TempFahrenheitValue(XParam*, double stored, int32_t)
 {
     double celsius = 0.0;
-    if (!ValueAt(kTempPath, &celsius))
+    if (!ValueAt(ParamPaths::kTemperature, &celsius))
         return stored;
     return celsius * kFahrenheitPerCelsius + kFahrenheitAtZeroCelsius;
 }
@@ -213,14 +208,14 @@ double TempFahrenheitValue(XParam*, double stored, int32_t)
 double TempCelsiusValue(XParam*, double stored, int32_t)
 {
     double celsius = 0.0;
-    return ValueAt(kTempPath, &celsius) ? celsius : stored;
+    return ValueAt(ParamPaths::kTemperature, &celsius) ? celsius : stored;
 }
 
 double EditLockValue(XParam*, double stored, int32_t)
 {
     double usbActive = 0.0;
     double listenMode = 0.0;
-    if (!ValueAt(kUsbActivePath, &usbActive) || !ValueAt(kListenModePath, &listenMode))
+    if (!ValueAt(ParamPaths::kUsbActive, &usbActive) || !ValueAt(ParamPaths::kListenMode, &listenMode))
         return stored;
     return usbActive != 1.0 ? 1.0 : listenMode;
 }
@@ -228,7 +223,7 @@ double EditLockValue(XParam*, double stored, int32_t)
 double PresetLockedValue(XParam*, double stored, int32_t)
 {
     double current = 0.0;
-    if (!ValueAt(kCurrentPresetPath, &current))
+    if (!ValueAt(ParamPaths::kCurrentPreset, &current))
         return stored;
     const int number = Truncated(current);
     int32_t flags = 0;
@@ -240,7 +235,7 @@ double PresetLockedValue(XParam*, double stored, int32_t)
 double DisplayLoadingValue(XParam*, double stored, int32_t)
 {
     double usbActive = 0.0;
-    if (!ValueAt(kUsbActivePath, &usbActive))
+    if (!ValueAt(ParamPaths::kUsbActive, &usbActive))
         return stored;
     return usbActive != 0.0 ? stored : 0.0;
 }

@@ -4,10 +4,11 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
+#include "device/ParamPaths.h"
 
 namespace
 {
-constexpr const char* kSourcePaths[] = {"QM7_KOVA\\globalEditMode", "preset\\CurrentConfig"};
+constexpr const char* kSourcePaths[] = {ParamPaths::kGlobalEditMode, ParamPaths::kCurrentConfig};
 } // namespace
 
 double InputChansLinkedValue(XParam* /*param*/, double /*stored*/, int32_t /*user*/)
@@ -23,7 +24,7 @@ double InputChansLinkedValue(XParam* /*param*/, double /*stored*/, int32_t /*use
 
 bool InputChansLinked::Install()
 {
-    XParam* linked = ParamRegistry::Find(kPath);
+    XParam* linked = ParamRegistry::Find(ParamPaths::kInputsLinked);
     if (linked == nullptr)
         return false;
     linked->SetValueMapCallback(InputChansLinkedValue, 0);

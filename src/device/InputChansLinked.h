@@ -12,7 +12,6 @@ class XParam;
     window install it when they are made; installing again changes nothing. Any thread may read it. */
 namespace InputChansLinked
 {
-constexpr const char* kPath = "QM7\\inputChansLinked";
 /** The key under which the parameter watches the edit mode and the configuration. */
 constexpr int32_t kSourceKey = static_cast<int32_t>(FourCharCode("icLk"));
 /** The link windows' window-open parameters (main group): input delay, input PEQ, input GEQ. */

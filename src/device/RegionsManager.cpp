@@ -9,6 +9,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
+#include "device/ParamPaths.h"
 
 namespace
 {
@@ -182,7 +183,7 @@ void RegionsManager::Clear()
 
 void RegionsManager::ApplyPresetLockMode() const
 {
-    const XParam* lockMode = FindParam("%s", kLockModePath);
+    const XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode);
     const bool known = lockMode != nullptr;
     const bool locked = known && lockMode->GetValue() == 1.0;
     for (int32_t index = 0; const Region* region = GetRegion(index); ++index)

@@ -30,7 +30,6 @@ class RegionsManager final
 public:
     static constexpr int32_t kRegionCount = 8;
     static constexpr const char* kSwitchGroupName = "theRegions";
-    static constexpr const char* kLockModePath = "QM7\\currentPresetLockMode";
 
     /** One region: its name, its parameter group (owned; the group does not own the parameters),
         and its visibility and lock switches (owned by the manager's switch group). */

@@ -13,6 +13,7 @@
 #include "core/XStepTimer.h"
 #include "core/XStringConversion.h"
 #include "core/XmlAttributes.h"
+#include "device/ParamPaths.h"
 #include "platform/PlatformFile.h"
 
 #include <cmath>
@@ -29,12 +30,6 @@ constexpr const char* kFlagsAttribute = "flags";
 constexpr const char* kTextAttribute = "valstr";
 constexpr const char* kValueAttribute = "val";
 constexpr const char* kEncoding = "UTF-8";
-
-constexpr const char* kListenModePath = "global\\ListenMode";
-constexpr const char* kToolbarABPath = "QM7\\ToolbarAB";
-constexpr const char* kDocumentDirtyPath = "QM7\\documentDirty";
-constexpr const char* kSessionNamePath = "preset\\CurrentSessionName";
-constexpr const char* kCurrentConfigPath = "preset\\CurrentConfig";
 
 /** Flag bits that a file sets or clears outright; every other bit in a file is only added. */
 constexpr int32_t kFileOwnedFlags = XParamDesc::kFlagDevice8 | XParamDesc::kFlagDevice4;
@@ -206,7 +201,7 @@ void XParamDoc::Reset()
     GetAppServices().ResetChannelsToDefaults();
     if (XParamGroup* presetGroup = groups.GetAt(static_cast<unsigned>(groups.GetCount() - 1)))
         presetGroup->ResetToDefaults(XParamGroup::kResetFlag);
-    if (XParam* config = FindParam("%s", kCurrentConfigPath))
+    if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->Notify(XMsgCode::kParamValueSet);
     XDocument::Reset();
 }
@@ -230,7 +225,7 @@ int32_t XParamDoc::Open(const char* path)
 
 int32_t XParamDoc::Load()
 {
-    if (XParam* listenMode = FindParam("%s", kListenModePath);
+    if (XParam* listenMode = FindParam("%s", ParamPaths::kListenMode);
         listenMode != nullptr && listenMode->GetValue() == 0)
     {
         listenMode->SetChangeTracking(false);
@@ -244,7 +239,7 @@ int32_t XParamDoc::Load()
     services.RefreshDelayWindows();
     services.EnableParamSending(false);
     services.SetChannelLinking(false);
-    if (XParam* selector = FindParam("%s", kToolbarABPath))
+    if (XParam* selector = FindParam("%s", ParamPaths::kToolbarAB))
         selector->ResetToDefault();
 
     const XString path = GetPath();
@@ -364,7 +359,7 @@ XParamGroup* XParamDoc::FindGroup(const char* name) const
 void XParamDoc::UpdateTitle(const char* path)
 {
     const XString name = FileNameOf(path);
-    if (XParam* sessionName = FindParam("%s", kSessionNamePath))
+    if (XParam* sessionName = FindParam("%s", ParamPaths::kSessionName))
         sessionName->ChangeText(name.CStr(), true);
     if (titleView == nullptr)
         return;
@@ -377,7 +372,7 @@ void XParamDoc::UpdateTitle(const char* path)
 
 void XParamDoc::MarkClean()
 {
-    if (XParam* dirty = FindParam("%s", kDocumentDirtyPath))
+    if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
         dirty->ChangeValue(0, true);
     SetModified(false);
 }
@@ -390,7 +385,7 @@ void XParamDoc::ParamChanged(int32_t code, XParam* param, int32_t key)
         return;
     if (busy.load() || addingGroup.load() || param == nullptr || IsTransient(param))
         return;
-    if (XParam* dirty = FindParam("%s", kDocumentDirtyPath))
+    if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
         dirty->ChangeValue(1, true);
     SetModified(true);
     GetAppServices().RepaintFrontPanelParam(param);

@@ -21,6 +21,8 @@
 
 namespace
 {
+/** The application's lock-mode path (XControl::SetLockModeParamPath); GUI thread. */
+const char* lockModeParamPath = nullptr;
 constexpr const char* kLineBreak = "\r\n";
 constexpr int kLineBreakLength = 2;
 
@@ -531,10 +533,24 @@ void XControl::MessageReceived(XMessage& message)
     Invalidate();
 }
 
+void XControl::SetLockModeParamPath(const char* path)
+{
+    lockModeParamPath = path;
+}
+
+const char* XControl::GetLockModeParamPath()
+{
+    return lockModeParamPath;
+}
+
+XParam* XControl::FindLockModeParam()
+{
+    return lockModeParamPath != nullptr ? FindParam("%s", lockModeParamPath) : nullptr;
+}
+
 void XControl::LockFeedback()
 {
-    // Looked up each time: the application may make or replace it at any time.
-    XParam* lockMode = FindParam("%s", kLockModeParamPath);
+    XParam* lockMode = FindLockModeParam();
     if (lockMode == nullptr)
         return;
     XParam* bound = GetPot();

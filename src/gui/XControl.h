@@ -28,7 +28,6 @@ class XParam;
 class XControl : public XView, public XInvoker
 {
 public:
-    static constexpr const char* kLockModeParamPath = "QM7\\currentPresetLockMode";
     static constexpr const char* kPresetLockedText = "Current Preset is Locked";
     static constexpr const char* kParamLockedText = "This Parameter is Locked";
     /** The parameter flag that locks one parameter. */
@@ -36,6 +35,11 @@ public:
     /** Wheel steps per notch, normal and with the fine-wheel key. */
     static constexpr int32_t kWheelSteps = 15;
     static constexpr int32_t kFineWheelSteps = 2;
+    /** Names the path of the parameter whose value other than 0 locks the current preset: a bound
+        control then takes no edit and says kPresetLockedText. The application names it at start-up
+        (static storage); until then, and with null, no control shows the preset's lock. GUI thread. */
+    static void SetLockModeParamPath(const char* path);
+    static const char* GetLockModeParamPath();
     /** Posted to the application when a soft-focus control gains or loses the focus. */
     static constexpr uint32_t kFocusParamMessage = FourCharCode("fpch");
     /** 'labl' sets the label from the text item "label". */
@@ -151,6 +155,11 @@ public:
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;
     /** Any thread: the bound parameter set at once queues the control for the next refresh pass. */
     int32_t NotifyParamChanged(int32_t code, XParam* param, int32_t key) override;
+
+protected:
+    /** The lock-mode parameter, looked up at each call (the application may make or replace it at
+        any time); null while there is none or no path is named. */
+    static XParam* FindLockModeParam();
 
 private:
     friend class ControlRefreshQueue; // sets and clears refreshQueued under its lock

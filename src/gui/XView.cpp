@@ -35,7 +35,6 @@ constexpr int32_t kBandAll = 10000;
 constexpr double kCapsOn = 1.0;
 /** More show indices than this are not expanded (a parameter with a huge range). */
 constexpr int32_t kMaxShowIndex = 1 << 20;
-constexpr const char* kCapsParamPath = "keyboard\\caps";
 constexpr const char* kMediumFontName = "medium";
 /** The colour properties' declared defaults, before the carried description colours replace them. */
 constexpr XRGB kDefaultForeColor(40, 40, 40);
@@ -1254,7 +1253,7 @@ void XView::ConvertKeyPress(const juce::KeyPress& key, int32_t& keyCode, XKeyInf
     // Looked up on every press: the parameter may be made or destroyed at any time.
     if (IsLetter(keyCode))
     {
-        XParam* caps = FindParam("%s", kCapsParamPath);
+        XParam* caps = FindParam("%s", XView::kCapsParamPath);
         if (caps != nullptr && caps->GetValue() == kCapsOn)
             modifiers ^= XKeyMod::kShift;
     }

@@ -83,6 +83,9 @@ public:
     static constexpr uint8_t kJustifyRight = 2;
     static constexpr uint8_t kJustifyCentred = 4;
 
+    /** The on-screen keyboard's Caps Lock, which inverts Shift on letters while it is 1. */
+    static constexpr const char* kCapsParamPath = "keyboard\\caps";
+
     /** The message that repaints the whole view; any thread may post it. */
     static constexpr uint32_t kInvalidateMessage = FourCharCode("invl");
     /** The timer that slides the overlay out. */

@@ -4,6 +4,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/DelayUnits.h"
+#include "device/ParamPaths.h"
 #include "gui/XCanvas.h"
 #include "gui/XFont.h"
 
@@ -24,7 +25,7 @@ QM7DelayGraph::QM7DelayGraph(const XRect& frame, int32_t originXIn, XParam* unit
     SetTransparent(true);
     if (unitsParam != nullptr)
         unitsParam->AddWatcher(this, kUnitsKey, true);
-    temperatureParam = FindParam("%s", kTemperaturePath);
+    temperatureParam = FindParam("%s", ParamPaths::kTemperature);
     if (temperatureParam != nullptr)
         temperatureParam->AddWatcher(this, kTemperatureKey, true);
 }

@@ -27,7 +27,6 @@ public:
     /** Watcher keys of the units and the temperature parameter. */
     static constexpr int32_t kUnitsKey = static_cast<int32_t>(FourCharCode("dlun"));
     static constexpr int32_t kTemperatureKey = static_cast<int32_t>(FourCharCode("tpch"));
-    static constexpr const char* kTemperaturePath = "global\\temp";
     /** Lines and texts start this far down; texts lie between these rows. */
     static constexpr int32_t kGridTop = 24;
     static constexpr int32_t kTextTop = 5;

@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XStringConversion.h"
+#include "device/ParamPaths.h"
 #include "gui/IStyledButton.h"
 #include "gui/IStyledSlider.h"
 #include "gui/JUCECanvas.h"
@@ -171,10 +172,10 @@ XString QM7Style::ComposeTitle(const XString& title, bool dialog)
         return title;
     XString text = title;
     text += ": ";
-    const XParam* preset = FindParam("%s", kCurrentPresetPath);
+    const XParam* preset = FindParam("%s", ParamPaths::kCurrentPreset);
     text += preset != nullptr ? FormatPresetNumber(static_cast<int>(preset->GetValue())) : XString("U01");
     text += " ";
-    if (const XParam* programName = FindParam("%s", kProgramNamePath))
+    if (const XParam* programName = FindParam("%s", ParamPaths::kProgramName))
     {
         const XString name = programName->GetText();
         if (!name.IsEmpty())
@@ -183,7 +184,7 @@ XString QM7Style::ComposeTitle(const XString& title, bool dialog)
             text += " ";
         }
     }
-    if (const XParam* config = FindParam("%s", kCurrentConfigPath))
+    if (const XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
     {
         text += "- ";
         text += config->GetDisplayText();

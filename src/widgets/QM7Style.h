@@ -64,9 +64,6 @@ public:
         "scrollbars\\vScrollbarButtonBottom_Pressed.png";
 
     // Parameters shown in the title bars.
-    static constexpr const char* kCurrentPresetPath = "QM7_KOVA\\CurrentPreset";
-    static constexpr const char* kProgramNamePath = "preset\\programName";
-    static constexpr const char* kCurrentConfigPath = "preset\\CurrentConfig";
     /** Presets above this number are factory presets ("F" and the number less it). */
     static constexpr int kUserPresetCount = 20;
 

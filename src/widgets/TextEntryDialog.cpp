@@ -6,6 +6,7 @@
 #include "core/XParamDesc.h"
 #include "gui/ViewFactory.h"
 #include "gui/ViewKeywords.h"
+#include "gui/XView.h"
 
 static_assert(TextEntryDialog::kClearCode == static_cast<int32_t>(FourCharCode("txtc")), "'txtc'");
 static_assert(TextEntryDialog::kNumberUpCode == static_cast<int32_t>(FourCharCode("numu")), "'numu'");
@@ -37,7 +38,7 @@ void TextEntryDialog::Init()
 {
     LogPrintf("TextEntryDialog_Init");
     if (capsParam == nullptr)
-        capsParam = MakeKeyboardParam("CapsLock", kCapsPath);
+        capsParam = MakeKeyboardParam("CapsLock", XView::kCapsParamPath);
     if (shiftParam == nullptr)
         shiftParam = MakeKeyboardParam("Shift", kShiftPath);
     RegisterNamedConstant("X_TEXTENTRY_CLEAR", kClearCode);

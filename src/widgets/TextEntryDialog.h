@@ -4,18 +4,17 @@
 
 class FloatParam;
 
-/** The code side of the on-screen text entry: the two keyboard state parameters ("keyboard\caps",
-    "keyboard\shift", on/off, created once and kept for the process) and the named constants that
-    the entry's description files use. The key dispatch of the views reads "keyboard\caps" to invert
-    Shift for letters.
+/** The code side of the on-screen text entry: the two keyboard state parameters (Caps Lock at
+    XView::kCapsParamPath, and "keyboard\shift"; on/off, created once and kept for the process) and
+    the named constants that the entry's description files use. The key dispatch of the views reads
+    Caps Lock to invert Shift for letters.
 
-    Caps Lock is the framework's own flag: reading "keyboard\caps" gives it, and setting it changes
+    Caps Lock is the framework's own flag: reading its parameter gives it, and setting it changes
     only the framework's flag, never the system's Caps Lock (which has no portable switch and would
     surprise the user). GUI thread, at start-up. */
 class TextEntryDialog final
 {
 public:
-    static constexpr const char* kCapsPath = "keyboard\\caps";
     static constexpr const char* kShiftPath = "keyboard\\shift";
     static constexpr int32_t kClearCode = static_cast<int32_t>(0x74787463);      // 'txtc'
     static constexpr int32_t kNumberUpCode = static_cast<int32_t>(0x6E756D75);   // 'numu'

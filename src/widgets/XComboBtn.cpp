@@ -141,7 +141,7 @@ void XComboBtn::ParamChanged(int32_t code, XParam* changed, int32_t key)
 
 void XComboBtn::ShowLockState()
 {
-    const XParam* lockMode = FindParam("%s", kLockModeParamPath);
+    const XParam* lockMode = FindLockModeParam();
     if (lockMode != nullptr && lockMode->GetValue() != 0.0)
     {
         SetHilite(false);

@@ -6,6 +6,7 @@
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/ParamPaths.h"
 #include "gui/DescriptionItems.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XCanvas.h"
@@ -813,7 +814,7 @@ bool XEQView::MayDragChange(const XParam* param) const
     if (param == nullptr)
         return false;
     // Looked up each time: the application makes it after the views may exist.
-    const XParam* lock = FindParam("%s", kEditLockParamPath);
+    const XParam* lock = FindParam("%s", ParamPaths::kEditCompareLock);
     return lock != nullptr && lock->GetValue() != 0.0 && (param->GetFlags() & kNoDragFlags) == 0;
 }
 

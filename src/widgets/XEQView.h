@@ -49,7 +49,6 @@ public:
     /** The timer that refreshes the curves while the view is shown. */
     static constexpr int32_t kRefreshTimerId = 40;
     static constexpr int32_t kRefreshPeriodMs = 50;
-    static constexpr const char* kEditLockParamPath = "QM7\\lockUIForEditCompare";
     /** A gain parameter of this unit code is symmetric in dB and scaled to the display range. */
     static constexpr int32_t kDecibelUnitCode = 14;
     /** Parameter flags that forbid a drag to change the parameter. */

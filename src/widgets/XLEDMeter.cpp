@@ -4,6 +4,7 @@
 #include "core/ProcessState.h"
 #include "core/XParam.h"
 #include "core/XStringConversion.h"
+#include "device/ParamPaths.h"
 #include "gui/XCanvas.h"
 #include "gui/XFont.h"
 #include "gui/XImage.h"
@@ -223,7 +224,7 @@ void XLEDMeter::ApplyStyle()
 
 bool XLEDMeter::IsPeakHoldOn()
 {
-    const XParam* mode = FindParam("%s", kVuModeParamPath);
+    const XParam* mode = FindParam("%s", ParamPaths::kVuMode);
     return mode != nullptr && mode->GetValue() == kPeakHoldMode;
 }
 

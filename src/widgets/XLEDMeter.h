@@ -32,7 +32,6 @@ public:
     static constexpr uint32_t kPeakFloor = 1;
     static constexpr int32_t kDefaultSpacing = 1;
     /** The unit's meter mode; the value kPeakHoldMode holds peaks. */
-    static constexpr const char* kVuModeParamPath = "QM7_KOVA\\globalVuMode";
     static constexpr double kPeakHoldMode = 1.0;
     static constexpr const char* kLabelFontName = "tiny";
     static constexpr const char* kUnsetLabel = "---";

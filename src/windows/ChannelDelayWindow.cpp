@@ -5,6 +5,7 @@
 #include "core/XParamDesc.h"
 #include "device/ChannelParamTables.h"
 #include "device/DelayUnits.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -33,12 +34,6 @@ namespace
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
 constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
-
-constexpr const char* kUnitsPath = "global\\OutDelayUnits";
-constexpr const char* kTemperaturePath = "global\\temp";
-constexpr const char* kTempUnitsPath = "global\\TempUnits";
-constexpr const char* kConfigPath = "preset\\currentconfig";
-constexpr const char* kColourFormat = "preset\\ColorChan%d";
 constexpr int32_t kLabelId = ChannelParamTables::kOutputLabelId;
 
 constexpr int32_t kRowPitch = 56;
@@ -167,13 +162,13 @@ ChannelDelayWindow::ChannelDelayWindow()
             total->SetTextCallback(&TotalDelayText, 0);
         }
 
-    if (XParam* temperature = Find(kTemperaturePath))
+    if (XParam* temperature = Find(ParamPaths::kTemperature))
         temperature->AddWatcher(this, kTemperatureKey, true);
-    if (XParam* tempUnits = Find(kTempUnitsPath))
+    if (XParam* tempUnits = Find(ParamPaths::kTempUnits))
         tempUnits->AddWatcher(this, kTempUnitsKey, true);
-    if (XParam* units = Find(kUnitsPath))
+    if (XParam* units = Find(ParamPaths::kOutDelayUnits))
         units->AddWatcher(this, kUnitsKey, true);
-    if (XParam* config = Find(kConfigPath))
+    if (XParam* config = Find(ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, false);
     for (int32_t i = 0; i < kOutputCount; ++i)
         for (int32_t id : {DelayTotals::kAlignmentTimeId, DelayTotals::kAlignmentBypassId})
@@ -235,8 +230,8 @@ void ChannelDelayWindow::BuildContent()
     ShowWaitCursor();
     sliderStyle = std::make_unique<DelaySliderStyle>();
 
-    XParam* units = Find(kUnitsPath);
-    AddDelayUnitControls(*this, units, Find(kTempUnitsPath), 542);
+    XParam* units = Find(ParamPaths::kOutDelayUnits);
+    AddDelayUnitControls(*this, units, Find(ParamPaths::kTempUnits), 542);
     AddOutputLabels();
     AddCheckBoxes();
 
@@ -257,7 +252,7 @@ void ChannelDelayWindow::BuildContent()
         group.UpdateLayout();
     UpdateCheckVisibility();
     UpdateSpeakerColours();
-    for (const char* path : {kUnitsPath, kTempUnitsPath})
+    for (const char* path : {ParamPaths::kOutDelayUnits, ParamPaths::kTempUnits})
         if (XParam* param = Find(path))
             param->Notify(kValueSet);
     HideWaitCursor();
@@ -444,7 +439,7 @@ void ChannelDelayWindow::UpdateSpeakerColours()
         if (slider == nullptr)
             continue;
         int32_t colour = 0;
-        if (XParam* index = FindParam(kColourFormat, i + 1))
+        if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, i + 1))
             colour = static_cast<int32_t>(index->GetValue());
         slider->SetKnobImage(kSpeakers[std::clamp(colour, 0, kOutputCount - 1)]);
         slider->Invalidate();
@@ -453,7 +448,7 @@ void ChannelDelayWindow::UpdateSpeakerColours()
 
 void ChannelDelayWindow::UpdateCheckVisibility()
 {
-    XParam* config = Find(kConfigPath);
+    XParam* config = Find(ParamPaths::kCurrentConfig);
     const int32_t value = config != nullptr ? static_cast<int32_t>(config->GetValue()) : 0;
     for (int32_t k = 0; k < kCheckCount; ++k)
     {
@@ -547,7 +542,7 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     else if (key == kTempUnitsKey)
     {
         // Always as a value set: a user change (1000001) of the temperature would move the delays.
-        if (XParam* temperature = Find(kTemperaturePath))
+        if (XParam* temperature = Find(ParamPaths::kTemperature))
             temperature->Notify(kValueSet);
     }
 }

@@ -6,6 +6,7 @@
 #include "device/ChannelLinking.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -115,7 +116,7 @@ ChannelEqWindow::ChannelEqWindow() : SubWindow(kTitle, kBackground, EditorWindow
             if (XParam* type = OutputParam(output, kTypeId + band))
                 type->Notify(kValueSet);
 
-    if (XParam* lockMode = FindParam("%s", kLockModePath))
+    if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
         lockMode->AddWatcher(this, kLockModeKey, false);
 }
 
@@ -146,7 +147,7 @@ EqBandRules::Band ChannelEqWindow::BandOf(int32_t output, int32_t band)
 
 int32_t ChannelEqWindow::ColorIndexOf(int32_t output)
 {
-    const int32_t index = IntegerOf(FindParam(kColorParamFormat, output + 1), 0);
+    const int32_t index = IntegerOf(FindParam(ParamPaths::kOutputColourFormat, output + 1), 0);
     return index >= 0 && index < kOutputs ? index : 0;
 }
 
@@ -196,7 +197,7 @@ void ChannelEqWindow::BuildContent()
     for (int32_t output = 0; output < kOutputs; ++output)
         if (XParam* label = OutputParam(output, kLabelId))
             label->AddWatcher(this, kLabelKey, true);
-    if (XParam* config = FindParam("%s", kConfigPath))
+    if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
 
     for (int32_t output = 0; output < kOutputs; ++output)
@@ -246,7 +247,7 @@ void ChannelEqWindow::BuildContent()
     state.ChannelEqFocusBand(0)->Notify(kValueSet);
 
     BuildCompareCovers();
-    if (XParam* lockMode = FindParam("%s", kLockModePath))
+    if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
         lockMode->Notify(kRefresh);
     HideWaitCursor();
 }

@@ -52,11 +52,6 @@ public:
     static constexpr double kDraggedPercent = 150.0;
     static constexpr double kOffCurvePercent = 60.0;
 
-    static constexpr const char* kColorParamFormat = "preset\\ColorChan%d";
-    static constexpr const char* kConfigPath = "preset\\currentconfig";
-    static constexpr const char* kLockModePath = "QM7\\currentPresetLockMode";
-    static constexpr const char* kCompareLockPath = "QM7\\lockUIForEditCompare";
-
     /** Watcher keys (band or output added to the family keys). */
     static constexpr int32_t kTypeKey = static_cast<int32_t>(FourCharCode("type"));
     static constexpr int32_t kSlopeKey = static_cast<int32_t>(FourCharCode("slop"));

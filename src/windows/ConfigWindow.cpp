@@ -5,6 +5,7 @@
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
 #include "device/IDeviceRequests.h"
+#include "device/ParamPaths.h"
 #include "gui/XButton.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
@@ -86,7 +87,7 @@ XParam* PresetParam(int32_t id)
 
 XParam* OutputParam(int32_t number, const char* name)
 {
-    return FindParam("Output%d\\%s", number, name);
+    return FindParam(ParamPaths::kOutputParamFormat, number, name);
 }
 
 int32_t Truncated(double value)
@@ -205,10 +206,10 @@ ConfigWindow::ConfigWindow() : SubWindow("Configuration", kBackground, EditorWin
         int32_t key;
     };
     const Watch watches[] = {
-        {FindParam("%s", kProgramNamePath), kNameKey},
-        {FindParam("%s", kAuthorPath), kAuthorKey},
-        {FindParam("%s", kRevisionPath), kRevisionKey},
-        {FindParam("%s", kDatePath), kDateKey},
+        {FindParam("%s", ParamPaths::kProgramName), kNameKey},
+        {FindParam("%s", ParamPaths::kAuthorText), kAuthorKey},
+        {FindParam("%s", ParamPaths::kRevisionText), kRevisionKey},
+        {FindParam("%s", ParamPaths::kProgramDateText), kDateKey},
         {PresetParam(kPresetNameFirstId), kPresetNameKey},
         {PresetParam(kPresetNameFirstId + 1), kPresetNameKey + 1},
         {PresetParam(kPresetNameFirstId + 2), kPresetNameKey + 2},
@@ -218,7 +219,7 @@ ConfigWindow::ConfigWindow() : SubWindow("Configuration", kBackground, EditorWin
         {PresetParam(kRevisionId), kRevisionIntKey},
         {PresetParam(kProgramDate1Id), kDate1Key},
         {PresetParam(kProgramDate2Id), kDate2Key},
-        {FindParam("%s", kEditModePath), kEditModeKey},
+        {FindParam("%s", ParamPaths::kGlobalEditMode), kEditModeKey},
     };
     for (const Watch& watch : watches)
         if (watch.param != nullptr)
@@ -295,7 +296,8 @@ void ConfigWindow::BuildProgramColumn()
     AddChild(new XText(Box(26, 65, 127, 15), GetAppServices().GetParam(kCurrentPresetId), textColour,
                        Font("medium"), XView::kJustifyLeft));
 
-    const char* const paths[] = {kProgramNamePath, kAuthorPath, kRevisionPath, kDatePath};
+    const char* const paths[] = {ParamPaths::kProgramName, ParamPaths::kAuthorText, ParamPaths::kRevisionText,
+                                 ParamPaths::kProgramDateText};
     const char* const labels[] = {"PROGRAM NAME", "AUTHOR", "REVISION", "DATE"};
     for (int32_t row = 0; row < 4; ++row)
     {
@@ -326,14 +328,14 @@ void ConfigWindow::BuildConfigurationColumn()
 
     AddChild(new XText(Box(188, 42, 98, 26), "CONFIGURATION", labelColour, Font("smallbold"),
                        XView::kJustifyLeft));
-    XParam* config = FindParam("%s", kCurrentConfigPath);
+    XParam* config = FindParam("%s", ParamPaths::kCurrentConfig);
     XPopupMenu* configuration = dropDown(60, config, "small");
     configuration->GetPressedSignal().Connect([this] { OnUserConfigChange(); });
     // Choosing the free configuration needs full edit: watched from now on, and at once.
     if (config != nullptr)
         config->AddWatcher(this, kConfigKey, true);
 
-    XParam* editMode = FindParam("%s", kEditModePath);
+    XParam* editMode = FindParam("%s", ParamPaths::kGlobalEditMode);
     auto* standard = new XButton(At(208, 105), editMode, kStandardDim, kStandardLit);
     standard->SetMatchValue(0.0f);
     standard->GetPressStartedSignal().Connect([this] { OnUserEditModeChange(); });
@@ -344,7 +346,7 @@ void ConfigWindow::BuildConfigurationColumn()
 
     AddChild(
         new XText(Box(188, 171, 98, 7), "INPUT SOURCE", labelColour, Font("smallbold"), XView::kJustifyLeft));
-    dropDown(180, FindParam("%s", kInputModePath), nullptr);
+    dropDown(180, FindParam("%s", ParamPaths::kInputMode), nullptr);
 }
 
 void ConfigWindow::BuildOutputMarkers(int32_t x)
@@ -372,7 +374,7 @@ void ConfigWindow::BuildOutputMarkers(int32_t x)
 void ConfigWindow::BuildRoutingColumn()
 {
     BuildOutputMarkers(355);
-    XParam* editMode = FindParam("%s", kEditModePath);
+    XParam* editMode = FindParam("%s", ParamPaths::kGlobalEditMode);
     for (int32_t number = kOutputCount; number >= 1; --number)
     {
         const int32_t row = kOutputCount - number;
@@ -447,7 +449,7 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         if (key == kConfigKey)
         {
             const int32_t config = Truncated(param->GetValue());
-            XParam* editMode = FindParam("%s", kEditModePath);
+            XParam* editMode = FindParam("%s", ParamPaths::kGlobalEditMode);
             if (config == kFreeConfiguration && editMode != nullptr)
                 editMode->ChangeValue(1.0, true);
             // The user's choice of a configuration lights its LEDs and gives the unit their pattern
@@ -501,12 +503,12 @@ void ConfigWindow::WriteText(const char* path, const XString& text)
 
 void ConfigWindow::PackProgramName()
 {
-    XParam* nameParam = FindParam("%s", kProgramNamePath);
+    XParam* nameParam = FindParam("%s", ParamPaths::kProgramName);
     if (nameParam == nullptr)
         return;
     // The text keeps what the unit can store: what else was typed shows as '?'.
     const XString name = PrintableText(nameParam->GetText());
-    WriteText(kProgramNamePath, name);
+    WriteText(ParamPaths::kProgramName, name);
     const XString fitted = FitText(name, kProgramNameLength);
     for (int32_t index = 0; index < kPresetNameIntegers; ++index)
         WritePacked(kPresetNameFirstId + index,
@@ -515,7 +517,7 @@ void ConfigWindow::PackProgramName()
 
 void ConfigWindow::UnpackProgramName(int32_t index)
 {
-    XParam* nameParam = FindParam("%s", kProgramNamePath);
+    XParam* nameParam = FindParam("%s", ParamPaths::kProgramName);
     XParam* packed = PresetParam(kPresetNameFirstId + index);
     if (nameParam == nullptr || packed == nullptr)
         return;
@@ -528,48 +530,48 @@ void ConfigWindow::UnpackProgramName(int32_t index)
         if (at < name.size())
             name[at] = static_cast<size_t>(place) < chars.size() ? chars[static_cast<size_t>(place)] : ' ';
     }
-    WriteText(kProgramNamePath, StripTrailingBlanks(XString(name.c_str())));
+    WriteText(ParamPaths::kProgramName, StripTrailingBlanks(XString(name.c_str())));
 }
 
 void ConfigWindow::PackAuthor()
 {
-    XParam* author = FindParam("%s", kAuthorPath);
+    XParam* author = FindParam("%s", ParamPaths::kAuthorText);
     if (author == nullptr)
         return;
     const XString text = PrintableText(author->GetText());
-    WriteText(kAuthorPath, text);
+    WriteText(ParamPaths::kAuthorText, text);
     WritePacked(kAuthorId, PackChars(FitText(text, kAuthorLength), 0));
 }
 
 void ConfigWindow::UnpackAuthor()
 {
     if (XParam* packed = PresetParam(kAuthorId))
-        WriteText(kAuthorPath, StripTrailingBlanks(UnpackChars(packed->GetValue())));
+        WriteText(ParamPaths::kAuthorText, StripTrailingBlanks(UnpackChars(packed->GetValue())));
 }
 
 void ConfigWindow::PackRevision()
 {
-    XParam* revision = FindParam("%s", kRevisionPath);
+    XParam* revision = FindParam("%s", ParamPaths::kRevisionText);
     if (revision == nullptr)
         return;
     const XString text = PrintableText(revision->GetText());
-    WriteText(kRevisionPath, text);
+    WriteText(ParamPaths::kRevisionText, text);
     WritePacked(kRevisionId, PackChars(FitText(text, kRevisionLength), 0));
 }
 
 void ConfigWindow::UnpackRevision()
 {
     if (XParam* packed = PresetParam(kRevisionId))
-        WriteText(kRevisionPath, StripTrailingBlanks(UnpackChars(packed->GetValue())));
+        WriteText(ParamPaths::kRevisionText, StripTrailingBlanks(UnpackChars(packed->GetValue())));
 }
 
 void ConfigWindow::PackDate()
 {
-    XParam* date = FindParam("%s", kDatePath);
+    XParam* date = FindParam("%s", ParamPaths::kProgramDateText);
     if (date == nullptr)
         return;
     const XString text = PrintableText(date->GetText());
-    WriteText(kDatePath, text);
+    WriteText(ParamPaths::kProgramDateText, text);
     const XString fitted = FitText(text, kDateLength);
     WritePacked(kProgramDate1Id, PackChars(fitted, 0));
     WritePacked(kProgramDate2Id, PackChars(fitted, kCharsPerInteger));
@@ -577,7 +579,7 @@ void ConfigWindow::PackDate()
 
 void ConfigWindow::UnpackDate(int32_t index)
 {
-    XParam* date = FindParam("%s", kDatePath);
+    XParam* date = FindParam("%s", ParamPaths::kProgramDateText);
     XParam* packed = PresetParam(index == 0 ? kProgramDate1Id : kProgramDate2Id);
     if (date == nullptr || packed == nullptr)
         return;
@@ -586,7 +588,7 @@ void ConfigWindow::UnpackDate(int32_t index)
     for (int32_t place = 0; place < kCharsPerInteger; ++place)
         text[static_cast<size_t>(kCharsPerInteger * index + place)] =
             static_cast<size_t>(place) < chars.size() ? chars[static_cast<size_t>(place)] : ' ';
-    WriteText(kDatePath, StripTrailingBlanks(XString(text.c_str())));
+    WriteText(ParamPaths::kProgramDateText, StripTrailingBlanks(XString(text.c_str())));
 }
 
 void ConfigWindow::CopyLinkedLabel(int32_t output, XParam* label)

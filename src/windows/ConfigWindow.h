@@ -54,14 +54,6 @@ public:
     /** Main group ids. */
     static constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
 
-    static constexpr const char* kProgramNamePath = "preset\\programName";
-    static constexpr const char* kAuthorPath = "preset\\authorStr";
-    static constexpr const char* kRevisionPath = "preset\\revisionStr";
-    static constexpr const char* kDatePath = "preset\\programDateStr";
-    static constexpr const char* kEditModePath = "QM7_KOVA\\globalEditMode";
-    static constexpr const char* kInputModePath = "global\\InputMode";
-    static constexpr const char* kCurrentConfigPath = "preset\\CurrentConfig";
-
     /** Widths of the texts in the unit's integers. */
     static constexpr int32_t kProgramNameLength = 19;
     static constexpr int32_t kAuthorLength = 4;

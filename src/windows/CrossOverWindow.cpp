@@ -6,6 +6,7 @@
 #include "core/XProperty.h"
 #include "core/XVariant.h"
 #include "device/ChannelLinking.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -30,14 +31,6 @@ using namespace OutputParamIds;
 
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
-
-constexpr const char* kLockPath = "QM7\\lockUIForEditCompare";
-constexpr const char* kListenModePath = "global\\ListenMode";
-constexpr const char* kUsbActivePath = "QM7\\usbActive";
-constexpr const char* kDelayUnitsPath = "global\\XOverDelayUnits";
-constexpr const char* kTemperaturePath = "global\\temp";
-constexpr const char* kCurrentConfigPath = "preset\\CurrentConfig";
-constexpr const char* kColourFormat = "preset\\ColorChan%d";
 
 constexpr int32_t kUpperCoverBottom = 562;
 constexpr int32_t kLowerCoverTop = 600;
@@ -148,7 +141,7 @@ CrossOverWindow::CrossOverWindow()
     const std::vector<XParamDesc> rows = LocalRows();
     crossoverGroup.AddParams(rows.data(), "crossover");
 
-    if (XParam* config = FindParam("%s", kCurrentConfigPath))
+    if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
     for (int32_t i = 0; i < kOutputCount; ++i)
         if (XParam* gain = OutputParam(i, kOutputGain))
@@ -166,20 +159,20 @@ CrossOverWindow::CrossOverWindow()
     for (int32_t i = 0; i < kOutputCount; ++i)
         if (XParam* delay = OutputParam(i, kXoverDelayTime))
             delay->AddWatcher(this, kDelayKey + i, false);
-    if (XParam* units = FindParam("%s", kDelayUnitsPath))
+    if (XParam* units = FindParam("%s", ParamPaths::kXOverDelayUnits))
         units->AddWatcher(this, kDelayUnitsKey, false);
 
     constantOn.SetValue(1.0, false);
     zeroGain.SetValue(0.0, false);
 
-    if (XParam* temperature = FindParam("%s", kTemperaturePath))
+    if (XParam* temperature = FindParam("%s", ParamPaths::kTemperature))
         temperature->AddWatcher(this, kTemperatureKey, true);
 
     // The lock follows the connection and the listen mode: either one re-notifies its watchers
     // (the compare covers of every window). Watching once, whatever windows came before.
-    if (XParam* lock = FindParam("%s", kLockPath))
+    if (XParam* lock = FindParam("%s", ParamPaths::kEditCompareLock))
     {
-        for (const char* path : {kListenModePath, kUsbActivePath})
+        for (const char* path : {ParamPaths::kListenMode, ParamPaths::kUsbActive})
         {
             if (XParam* source = FindParam("%s", path))
             {
@@ -272,26 +265,32 @@ XEQView* CrossOverWindow::MakeCurve(int32_t output)
     curve->BindEnableParam(OutputParam(output, kOutputMute));
     curve->SetEnablePolarity(0);
     curve->SetDisplayRange(kInitialRange);
-    const struct
-    {
-        int32_t frequencyId;
-        int32_t qId;
-        int32_t typeId;
-    } sides[2] = {{kHipassFreq, kHpfQId, kHpfTypeId}, {kLopassFreq, kLpfQId, kLpfTypeId}};
-    for (int32_t band = 0; band < 2; ++band)
-    {
-        curve->BindBandParam(XEQView::kBandGain, &zeroGain, band);
-        curve->BindBandParam(XEQView::kBandFrequency, OutputParam(output, sides[band].frequencyId), band);
-        curve->BindBandParam(XEQView::kBandQ, GetLocalParam(sides[band].qId + output), band);
-        curve->BindBandParam(XEQView::kBandType, GetLocalParam(sides[band].typeId + output), band);
-        curve->BindBandParam(XEQView::kBandOn, &constantOn, band);
-    }
+    BindCurveSide(*curve, 0, output, true, &zeroGain, &constantOn, GetLocalParam(kHpfQId + output),
+                  GetLocalParam(kHpfTypeId + output));
+    BindCurveSide(*curve, 1, output, false, &zeroGain, &constantOn, GetLocalParam(kLpfQId + output),
+                  GetLocalParam(kLpfTypeId + output));
     return curve;
+}
+
+void CrossOverWindow::BindCurveSide(XEQView& view, int32_t slot, int32_t output, bool highPass, XParam* gain,
+                                    XParam* on, XParam* q, XParam* type)
+{
+    const int32_t number = output + 1;
+    if (q == nullptr)
+        q = FindParam(highPass ? kHpfQPathFormat : kLpfQPathFormat, number);
+    if (type == nullptr)
+        type = FindParam(highPass ? kHpfTypePathFormat : kLpfTypePathFormat, number);
+    view.BindBandParam(XEQView::kBandGain, gain, slot);
+    view.BindBandParam(XEQView::kBandFrequency, OutputParam(output, highPass ? kHipassFreq : kLopassFreq),
+                       slot);
+    view.BindBandParam(XEQView::kBandQ, q, slot);
+    view.BindBandParam(XEQView::kBandType, type, slot);
+    view.BindBandParam(XEQView::kBandOn, on, slot);
 }
 
 void CrossOverWindow::AddDelayUnitsMenu()
 {
-    XParam* units = FindParam("%s", kDelayUnitsPath);
+    XParam* units = FindParam("%s", ParamPaths::kXOverDelayUnits);
     auto* delayUnitsMenu = new XPopupMenu(XRect(660, 610, 789, 637), nullptr, nullptr);
     delayUnitsMenu->SetPot(units);
     delayUnitsMenu->SetLabelRect(XRect(1, 2, 102, 25));
@@ -346,7 +345,7 @@ void CrossOverWindow::UpdateCurveColours()
         if (curve == nullptr)
             continue;
         int32_t colour = 0;
-        if (XParam* index = FindParam(kColourFormat, i + 1))
+        if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, i + 1))
             colour = TruncatedValue(index->GetValue());
         if (colour < 0 || colour >= kOutputCount)
             colour = 0;

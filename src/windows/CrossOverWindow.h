@@ -76,6 +76,18 @@ public:
     /** The view type and Q of unit type code (0..17, others as 12 dB Q=1) on one side. */
     static CurveFilter CurveFilterFor(int32_t unitCode, bool highPass);
 
+    /** The paths of the local type and Q of each side, with the output number 1..6. */
+    static constexpr const char* kHpfTypePathFormat = "crossover\\HPFTypeCh%d";
+    static constexpr const char* kHpfQPathFormat = "crossover\\HPFQCh%d";
+    static constexpr const char* kLpfTypePathFormat = "crossover\\LPFTypeCh%d";
+    static constexpr const char* kLpfQPathFormat = "crossover\\LPFQCh%d";
+    /** Binds band slot of view to output's (0..5) high-pass or low-pass side as this window draws
+        it: the gain, the output's frequency, the side's local Q and type and the band's on switch.
+        Without q and type, the local ones registered by path (so that the views of other windows
+        need only the window's parameters). */
+    static void BindCurveSide(XEQView& view, int32_t slot, int32_t output, bool highPass, XParam* gain,
+                              XParam* on, XParam* q = nullptr, XParam* type = nullptr);
+
     /** Creates the local parameters and watches the outputs and settings (their current values are
         applied at once); hidden, without content. */
     CrossOverWindow();

@@ -4,6 +4,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/ChannelParamTables.h"
+#include "device/ParamPaths.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -56,7 +57,7 @@ void DelayPanel::ApplyStyle()
 void DelayPanel::Build()
 {
     const int32_t number = output + 1;
-    XParam* colour = FindParam("preset\\ColorChan%d", number);
+    XParam* colour = FindParam(ParamPaths::kOutputColourFormat, number);
     for (int32_t k = 0; k < kUnitCount; ++k)
     {
         XPict* block = PictAt(8, 6, kColourBlocks[k]);
@@ -83,7 +84,7 @@ void DelayPanel::Build()
         source->Notify(kValueSet);
 
     delayBoxes = AddDelayFields(*this, XRect(9, 74, 125, 99), mirrors, output,
-                                FindParam("%s", "global\\OutDelayUnits"));
+                                FindParam("%s", ParamPaths::kOutDelayUnits));
 
     bypass = new XButton(XRect(7, 107, 7, 107), GetOutputParamById(output, DelayTotals::kDelayBypassId),
                          "buttons\\bypassDim.png", "buttons\\bypassLit.png");

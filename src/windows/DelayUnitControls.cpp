@@ -2,6 +2,7 @@
 
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/ParamPaths.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XControl.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr const char* kCelsiusPath = "QM7\\TempCelcuis";
-constexpr const char* kFahrenheitPath = "QM7\\TempFarenheit";
 
 XRGB Colour(const char* name)
 {
@@ -40,8 +39,8 @@ void AddDelayUnitControls(XView& parent, XParam* units, XParam* tempUnits, int32
         button->SetMatchValue(static_cast<float>(radio.second));
         parent.AddChild(button);
     }
-    for (const auto& temp : {std::pair<const char*, int32_t>{kCelsiusPath, 1},
-                             std::pair<const char*, int32_t>{kFahrenheitPath, 0}})
+    for (const auto& temp : {std::pair<const char*, int32_t>{ParamPaths::kTempCelsius, 1},
+                             std::pair<const char*, int32_t>{ParamPaths::kTempFahrenheit, 0}})
     {
         auto* box = new XComboBox(XRect(tempBoxLeft, 14, tempBoxLeft + 82, 39), FindParam("%s", temp.first),
                                   "widget\\SpinnerTextFieldMediumNarrow.png", "widget\\SpinnerLarge.png",

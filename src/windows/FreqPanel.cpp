@@ -19,6 +19,7 @@
 #include "widgets/XQM7FrontPanelLEDMeter.h"
 #include "widgets/XSlider.h"
 #include "widgets/XTextEditView.h"
+#include "windows/CrossOverWindow.h"
 #include "windows/FreqResponseWindow.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/MasterGraphicEqWindow.h"
@@ -309,23 +310,10 @@ void FreqPanel::BindFixedBands()
         }
     }
 
-    const struct
-    {
-        int32_t band;
-        int32_t frequencyId;
-        const char* qPath;
-        const char* typePath;
-    } crossover[] = {
-        {FreqResponseWindow::kHighPassBand, kHipassFreq, "crossover\\HPFQCh%d", "crossover\\HPFTypeCh%d"},
-        {FreqResponseWindow::kLowPassBand, kLopassFreq, "crossover\\LPFQCh%d", "crossover\\LPFTypeCh%d"}};
-    for (const auto& side : crossover)
-    {
-        view->BindBandParam(XEQView::kBandGain, &window.ZeroGain(), side.band);
-        view->BindBandParam(XEQView::kBandFrequency, OutputParam(output, side.frequencyId), side.band);
-        view->BindBandParam(XEQView::kBandQ, FindParam(side.qPath, output + 1), side.band);
-        view->BindBandParam(XEQView::kBandType, FindParam(side.typePath, output + 1), side.band);
-        view->BindBandParam(XEQView::kBandOn, &window.BandOn(), side.band);
-    }
+    CrossOverWindow::BindCurveSide(*view, FreqResponseWindow::kHighPassBand, output, true, &window.ZeroGain(),
+                                   &window.BandOn());
+    CrossOverWindow::BindCurveSide(*view, FreqResponseWindow::kLowPassBand, output, false, &window.ZeroGain(),
+                                   &window.BandOn());
 
     for (int32_t m = 0; m < kOutputBandCount; ++m)
     {

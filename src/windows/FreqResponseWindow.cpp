@@ -6,6 +6,7 @@
 #include "core/XProperty.h"
 #include "core/XVariant.h"
 #include "device/ChannelParamTables.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -20,8 +21,6 @@
 namespace
 {
 constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
-constexpr const char* kCurrentConfigPath = "preset\\currentconfig";
-constexpr const char* kColourFormat = "preset\\ColorChan%d";
 constexpr int32_t kCoverRight = 690;
 
 /** The strips, output 6 at the top: left, top of the first, spacing, right and height. */
@@ -46,7 +45,7 @@ FreqResponseWindow::FreqResponseWindow()
     for (int32_t i = 0; i < kOutputCount; ++i)
         if (XParam* source = OutputParam(i, kSourceId))
             source->AddWatcher(this, i, true);
-    if (XParam* config = FindParam("%s", kCurrentConfigPath))
+    if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
 
     Describe(zeroGain, XParamDesc::kTypeGain, -15, 15, 0, 31);
@@ -112,7 +111,7 @@ void FreqResponseWindow::UpdateCurveColours()
         if (view == nullptr)
             continue;
         int32_t colour = 0;
-        if (XParam* index = FindParam(kColourFormat, i + 1))
+        if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, i + 1))
             colour = static_cast<int32_t>(index->GetValue());
         if (colour < 0 || colour >= kOutputCount)
             colour = 0;

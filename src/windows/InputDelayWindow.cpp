@@ -9,6 +9,7 @@
 #include "device/ChannelLists.h"
 #include "device/DelayUnits.h"
 #include "device/InputChansLinked.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -36,11 +37,6 @@ namespace
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
 constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
-
-constexpr const char* kUnitsPath = "global\\InDelayUnits";
-constexpr const char* kTemperaturePath = "global\\temp";
-constexpr const char* kTempUnitsPath = "global\\TempUnits";
-constexpr const char* kConfigPath = "preset\\currentconfig";
 
 /** Input B's name, field and bypass stand this far right of input A's; its slider this far lower. */
 constexpr int32_t kInputBShift = 390;
@@ -129,11 +125,11 @@ InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, kInputCount>& 
     for (int32_t a = 0; a < kInputCount; ++a)
         if (XParam* delay = GetInputParam(a, kDelayTimeId))
             delay->AddWatcher(this, kDelayKey + a, true);
-    if (XParam* temperature = Find(kTemperaturePath))
+    if (XParam* temperature = Find(ParamPaths::kTemperature))
         temperature->AddWatcher(this, kTemperatureKey, true);
-    if (XParam* units = Find(kUnitsPath))
+    if (XParam* units = Find(ParamPaths::kInDelayUnits))
         units->AddWatcher(this, kUnitsKey, true);
-    if (XParam* config = Find(kConfigPath))
+    if (XParam* config = Find(ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
     GetDelayLinkFlag();
     GetLinkState();
@@ -190,12 +186,12 @@ void InputDelayWindow::BuildContent()
     // The scale lies under the knobs' centres: a 46-pixel knob on the 643-pixel track travels 597
     // pixels, centre from column 23 (-200 ms) to 620 (700 ms); at 597 pixels per 900 ms delay 0
     // falls on column 156, with no further offset.
-    graph = new QM7DelayGraph(XRect(145, 53, 788, 418), 156, Find(kUnitsPath));
+    graph = new QM7DelayGraph(XRect(145, 53, 788, 418), 156, Find(ParamPaths::kInDelayUnits));
     graph->SetScale(597, 900.0);
     AddChild(graph);
     for (int32_t a = 0; a < kInputCount; ++a)
         BuildInputControls(a);
-    for (const char* path : {kUnitsPath, kTempUnitsPath})
+    for (const char* path : {ParamPaths::kInDelayUnits, ParamPaths::kTempUnits})
         if (XParam* param = Find(path))
             param->Notify(kValueSet);
 
@@ -209,10 +205,10 @@ void InputDelayWindow::BuildLinkControls()
                                               &GetDelayLinkFlag());
     AddChild(linkWindow);
 
-    AddDelayUnitControls(*this, Find(kUnitsPath), Find(kTempUnitsPath), 562);
+    AddDelayUnitControls(*this, Find(ParamPaths::kInDelayUnits), Find(ParamPaths::kTempUnits), 562);
 
     // One of three buttons at one place, each opening the linking window.
-    XParam* inputsLinked = Find(InputChansLinked::kPath);
+    XParam* inputsLinked = Find(ParamPaths::kInputsLinked);
     struct LinkButton
     {
         int32_t state;
@@ -268,8 +264,8 @@ void InputDelayWindow::BuildInputControls(int32_t a)
     AddChild(new XText(XRect(167 + shift, 424, 269 + shift, 447), kNames[a], Colour("windowText"),
                        Font("dialogLabel"), kJustifyLeft));
 
-    delayBoxes[static_cast<size_t>(a)] =
-        AddDelayFields(*this, XRect(153 + shift, 478, 269 + shift, 503), mirrors, a, Find(kUnitsPath));
+    delayBoxes[static_cast<size_t>(a)] = AddDelayFields(*this, XRect(153 + shift, 478, 269 + shift, 503),
+                                                        mirrors, a, Find(ParamPaths::kInDelayUnits));
 
     auto* bypass = new XButton(XRect(279 + shift, 482, 279 + shift, 482), GetInputParam(a, kDelayBypassId),
                                "buttons\\bypassDim.png", "buttons\\bypassLit.png");
@@ -320,7 +316,7 @@ bool InputDelayWindow::ApplyDistanceEntry(XParam* mirror, double* value, int32_t
 
 void InputDelayWindow::UpdateLinkState()
 {
-    const XParam* inputsLinked = Find(InputChansLinked::kPath);
+    const XParam* inputsLinked = Find(ParamPaths::kInputsLinked);
     const bool whole = inputsLinked != nullptr && inputsLinked->GetValue() == 1.0;
     const bool delay = GetDelayLinkFlag().GetValue() == 1.0;
     GetLinkState().ChangeValue(LinkStateFor(whole, delay), true);

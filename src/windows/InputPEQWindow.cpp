@@ -7,6 +7,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/InputChansLinked.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -114,7 +115,7 @@ InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, EditorWindows:
             state.InputPeqQShown(input, band)->SetValue(0, true);
         }
     }
-    if (XParam* lockMode = FindParam("%s", kLockModePath))
+    if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
         lockMode->AddWatcher(this, kLockModeKey, false);
 
     // The draw types are read by other windows before this one is shown: the type rule runs for every
@@ -244,7 +245,7 @@ void InputPEQWindow::BuildContent()
                 type->Notify(kValueSet);
 
     BuildCompareCovers();
-    if (XParam* lockMode = FindParam("%s", kLockModePath))
+    if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
         lockMode->Notify(kRefresh);
     HideWaitCursor();
 }
@@ -322,7 +323,7 @@ void InputPEQWindow::BuildPanels()
 void InputPEQWindow::BuildLinkIndicators()
 {
     XParam* windowParam = LinkWindowParam();
-    XParam* inputsLinked = FindParam("%s", kInputsLinkedPath);
+    XParam* inputsLinked = FindParam("%s", ParamPaths::kInputsLinked);
     const XRect at(kLinkIndicatorAt.x, kLinkIndicatorAt.y, kLinkIndicatorAt.x, kLinkIndicatorAt.y);
 
     auto* byConfig =
@@ -354,7 +355,7 @@ void InputPEQWindow::BuildEqButtons()
 {
     for (int32_t input = kInputs - 1; input >= 0; --input)
     {
-        XParam* bypass = FindParam(kEqBypassFormat, 'A' + input);
+        XParam* bypass = FindParam(ParamPaths::kInputPeqBypassFormat, 'A' + input);
         if (bypass == nullptr)
             continue;
         auto* button = new XButton(kEqOnFrame, bypass, "InputParametricEq\\eqOnLit.png",
@@ -364,7 +365,7 @@ void InputPEQWindow::BuildEqButtons()
         eqOnButtons[input] = button;
     }
     for (int32_t input = 0; input < kInputs; ++input)
-        if (XParam* bypass = FindParam(kEqBypassFormat, 'A' + input))
+        if (XParam* bypass = FindParam(ParamPaths::kInputPeqBypassFormat, 'A' + input))
             bypass->AddWatcher(this, input == 0 ? kEqOnAKey : kEqOnBKey, true);
 
     eqFlatButton =
@@ -450,7 +451,7 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 void InputPEQWindow::UpdateLinkState()
 {
     int32_t state = kNotLinked;
-    if (IntegerOf(FindParam("%s", kInputsLinkedPath), 0) == 1)
+    if (IntegerOf(FindParam("%s", ParamPaths::kInputsLinked), 0) == 1)
         state = kConfigLinked;
     else if (IntegerOf(&userLinked, 0) == 1)
         state = kUserLinked;

@@ -68,11 +68,6 @@ public:
     static constexpr int32_t kUserLinked = 1;
     static constexpr int32_t kConfigLinked = 2;
 
-    static constexpr const char* kEqBypassFormat = "Input%c\\PEQAllBypass";
-    static constexpr const char* kInputsLinkedPath = "QM7\\inputChansLinked";
-    static constexpr const char* kLockModePath = "QM7\\currentPresetLockMode";
-    static constexpr const char* kCompareLockPath = "QM7\\lockUIForEditCompare";
-
     /** Watcher keys (band added to the family keys). */
     static constexpr int32_t kChannelKey = static_cast<int32_t>(FourCharCode("curc"));
     static constexpr int32_t kRangeKey = static_cast<int32_t>(FourCharCode("dbrg"));

@@ -4,12 +4,11 @@
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
 #include "device/InputChansLinked.h"
+#include "device/ParamPaths.h"
 #include "windows/CompareOverlay.h"
 
 namespace
 {
-constexpr const char* kCurrentConfigPath = "preset\\currentconfig";
-constexpr const char* kEditModePath = "QM7_KOVA\\globalEditMode";
 
 } // namespace
 
@@ -55,7 +54,7 @@ void InputParameterLinkWindow::BuildContent()
 
     CompareOverlay::Add(*this);
     // From now on the region is unlinked whenever the inputs stop being a pair, starting now.
-    for (const char* path : {kCurrentConfigPath, kEditModePath})
+    for (const char* path : {ParamPaths::kCurrentConfig, ParamPaths::kGlobalEditMode})
         if (XParam* source = ParamRegistry::Find(path))
             source->AddWatcher(this, kConfigKey, true);
 }

@@ -8,6 +8,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelParamCallbacks.h"
 #include "device/IDeviceRequests.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -204,7 +205,7 @@ MasterGraphicEqWindow::MasterGraphicEqWindow()
     dbRange.SetDesc(&range);
     Shared(); // the band frequencies and Qs exist from here on
 
-    if (XParam* config = FindParam("%s", kConfigPath))
+    if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
     const XParamDesc channel = LocalParamDesc("CurActiveChannel", XParamDesc::kTypeInteger, 0, 1, 0, 2);
     curActiveChannel.SetDesc(&channel);
@@ -319,7 +320,7 @@ void MasterGraphicEqWindow::BuildLinkControls()
     AddChild(linkWindow);
 
     auto* linked = new XButton(kLinkButtonAt, linkWindowParam, kInputsLinkedImage, kInputsLinkedImage);
-    if (XParam* inputsLinked = FindParam("%s", kInputsLinkedPath))
+    if (XParam* inputsLinked = FindParam("%s", ParamPaths::kInputsLinked))
         linked->SetShowParam(inputsLinked, 1);
     AddChild(linked);
     auto* link = new XButton(kLinkButtonAt, linkWindowParam, kLinkImage, kLinkLitImage);
@@ -429,7 +430,7 @@ void MasterGraphicEqWindow::BuildCompareCovers()
 
 void MasterGraphicEqWindow::WatchAfterBuild()
 {
-    XParam* inputsLinked = FindParam("%s", kInputsLinkedPath);
+    XParam* inputsLinked = FindParam("%s", ParamPaths::kInputsLinked);
     LinkState().Notify(kValueSet);
     if (inputsLinked != nullptr)
         inputsLinked->Notify(kValueSet);
@@ -515,7 +516,7 @@ void MasterGraphicEqWindow::ParamChanged(int32_t code, XParam* param, int32_t ke
 
 void MasterGraphicEqWindow::UpdateLinkState()
 {
-    const XParam* inputsLinked = FindParam("%s", kInputsLinkedPath);
+    const XParam* inputsLinked = FindParam("%s", ParamPaths::kInputsLinked);
     int32_t state = 0;
     if (inputsLinked != nullptr && inputsLinked->GetValue() == 1.0)
         state = kLinkedByConfig;

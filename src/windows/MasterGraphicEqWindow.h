@@ -56,10 +56,6 @@ public:
     static constexpr int32_t kGeqAllBypassId = ChannelParamTables::kGeqAllBypassId;
     /** The application's "QM7\WndLinkInputGEQ". */
     static constexpr int32_t kLinkWindowParamId = GlobalParamTables::kWndLinkInputGeqId;
-
-    static constexpr const char* kInputsLinkedPath = "QM7\\inputChansLinked";
-    static constexpr const char* kConfigPath = "preset\\currentconfig";
-    static constexpr const char* kCompareLockPath = "QM7\\lockUIForEditCompare";
     static constexpr const char* kDrawTypeFormat = "PEQDrawCh%c\\DrawTypeBand%d";
 
     /** The graphic band's Q: |gain| x kQPerDb + kFlatQ. */

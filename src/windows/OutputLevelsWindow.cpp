@@ -2,6 +2,7 @@
 
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -15,8 +16,6 @@
 namespace
 {
 using namespace OutputParamIds;
-
-constexpr const char* kThresholdUnitsPath = "global\\ThresholdUnits";
 
 /** The strips: left of the first, their spacing and their size. */
 constexpr int32_t kPanelLeft = 11;
@@ -64,7 +63,7 @@ void OutputLevelsWindow::BuildContent()
         panels[static_cast<size_t>(i)] = panel;
     }
 
-    XParam* units = FindParam("%s", kThresholdUnitsPath);
+    XParam* units = FindParam("%s", ParamPaths::kThresholdUnits);
     unitsMenu = new XPopupMenu(XRect(662, 460, 791, 487), nullptr, nullptr);
     unitsMenu->SetPot(units);
     if (units != nullptr)

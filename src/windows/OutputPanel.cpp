@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/ParamPaths.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -100,7 +101,7 @@ void OutputPanel::Build()
                       Font("dialogLabel"), kJustifyCentred);
     AddChild(label);
 
-    XParam* colour = FindParam("preset\\ColorChan%d", output + 1);
+    XParam* colour = FindParam(ParamPaths::kOutputColourFormat, output + 1);
     for (int32_t k = 0; k < kColourCount; ++k)
     {
         XPict* block = MakePicture(7, 5, kColourBlocks[k]);
@@ -166,7 +167,7 @@ void OutputPanel::BuildLimiter()
     thresholdBox = MakeLimiterBox(XRect(20, 283, 113, 308), OutputParam(output, kLimitThreshold));
     AddChild(thresholdBox);
     // Paths are found regardless of case.
-    if (XParam* units = FindParam("%s", "global\\thresholdUnits"))
+    if (XParam* units = FindParam("%s", ParamPaths::kThresholdUnits))
         units->Notify(kValueSet);
 
     amplifierMenu = new XPopupMenu(XRect(18, 323, 111, 348), nullptr, nullptr);

@@ -6,12 +6,12 @@
 #include "core/XParamGroup.h"
 #include "device/ChannelLinking.h"
 #include "device/InputChansLinked.h"
+#include "device/ParamPaths.h"
 #include "windows/ListBoxButtonComponent.h"
 #include "windows/RegionsModel.h"
 
 namespace
 {
-constexpr const char* kChannelLinkingPath = "QM7\\enableChannelLinking";
 
 bool IsOne(const char* path)
 {
@@ -92,10 +92,10 @@ void ParametersModel::CopyFlagsToLinkedParam(XParam* param)
     XParam* partner = nullptr;
     if (param->GetFullPath().StartsWith("Input"))
     {
-        if (IsOne(InputChansLinked::kPath) || (param->GetFlags() & kFlagLinked) != 0)
+        if (IsOne(ParamPaths::kInputsLinked) || (param->GetFlags() & kFlagLinked) != 0)
             partner = OtherInputParam(param);
     }
-    else if (OutputNumberOfParam(param) > 0 && IsOne(kChannelLinkingPath))
+    else if (OutputNumberOfParam(param) > 0 && IsOne(ParamPaths::kChannelLinking))
     {
         partner = LinkedOutputParam(param);
     }

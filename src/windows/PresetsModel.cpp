@@ -5,6 +5,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/IDeviceRequests.h"
+#include "device/ParamPaths.h"
 #include "device/PresetsManager.h"
 #include "device/RegionsManager.h"
 #include "windows/ListBoxButtonComponent.h"
@@ -109,6 +110,6 @@ void PresetsModel::SetPresetFlag(int row, int32_t bit, bool set)
         requests.RequestPresetFlags(number);
         RegionsManager::Instance().ApplyPresetLockMode();
     }
-    if (XParam* lockMode = FindParam("%s", kLockModePath))
+    if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
         lockMode->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
 }

@@ -28,7 +28,6 @@ public:
 
     /** Main group id of the unit's current preset. */
     static constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
-    static constexpr const char* kLockModePath = "QM7\\currentPresetLockMode";
 
     /** The five columns in their order: Locked, Visible, Location, Name, Config. */
     static void AddColumns(juce::TableListBox& table);

@@ -5,6 +5,7 @@
 #include "core/XMessage.h"
 #include "core/XParam.h"
 #include "device/IDeviceRequests.h"
+#include "device/ParamPaths.h"
 #include "device/PresetReceiveJob.h"
 #include "device/PresetsManager.h"
 #include "device/RegionsManager.h"
@@ -114,7 +115,7 @@ void PresetsWindow::HandlePresetFlags(XMessage& message)
         return;
     if (presets.SetEntryFlags(number - 1, flags))
         RegionsManager::Instance().ApplyPresetLockMode();
-    if (XParam* lockMode = FindParam("%s", PresetsModel::kLockModePath))
+    if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
         lockMode->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
     table->updateContent();
 }

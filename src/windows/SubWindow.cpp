@@ -4,6 +4,7 @@
 #include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/ParamPaths.h"
 #include "device/RegionsManager.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XMainWindow.h"
@@ -54,11 +55,11 @@ SubWindow::SubWindow(const XString& title, const XString& backgroundImage, int32
     // Notifications from other threads must reach the window on the GUI thread: hook it to the
     // application's looper now (the desktop comes with the first Show).
     XView::Attach();
-    if (XParam* config = FindParam("%s", QM7Style::kCurrentConfigPath))
+    if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kCurrentConfigKey, false);
-    if (XParam* programName = FindParam("%s", QM7Style::kProgramNamePath))
+    if (XParam* programName = FindParam("%s", ParamPaths::kProgramName))
         programName->AddWatcher(this, kProgramNameKey, false);
-    if (XParam* preset = FindParam("%s", QM7Style::kCurrentPresetPath))
+    if (XParam* preset = FindParam("%s", ParamPaths::kCurrentPreset))
         preset->AddWatcher(this, kCurrentPresetKey, false);
 }
 
@@ -73,7 +74,7 @@ void SubWindow::Show()
     {
         contentBuilt = true;
         BuildContent();
-        if (XParam* dirty = FindParam("%s", kDocumentDirtyPath))
+        if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
             dirty->ChangeValue(0.0, true);
         if (IAppDocument* document = GetAppServices().GetPresetDocument())
             document->SetModified(false);
@@ -120,7 +121,7 @@ void SubWindow::Hide()
 
 bool SubWindow::IsPresetLockOn()
 {
-    const XParam* lockMode = FindParam("%s", RegionsManager::kLockModePath);
+    const XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode);
     return lockMode != nullptr && lockMode->GetValue() == 1.0;
 }
 

@@ -44,8 +44,6 @@ public:
     static constexpr int32_t kCurrentConfigKey = static_cast<int32_t>(FourCharCode(" cfg"));
     static constexpr int32_t kProgramNameKey = static_cast<int32_t>(FourCharCode(" psn"));
     static constexpr int32_t kCurrentPresetKey = static_cast<int32_t>(FourCharCode(" cps"));
-    /** Marked clean by the first Show. */
-    static constexpr const char* kDocumentDirtyPath = "QM7\\documentDirty";
 
     /** title: the window's title, label and handler name (which also keys its saved position);
         backgroundImage: the skin name of its background picture; windowParamId: its window-open

@@ -10,6 +10,7 @@
 #include "device/ChannelParamTables.h"
 #include "gui/XPict.h"
 #include "widgets/XEQView.h"
+#include "windows/CrossOverWindow.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
@@ -190,22 +191,10 @@ void SysOvvOutputPanel::BuildChildren()
         }
     }
 
-    const struct
-    {
-        int32_t slot;
-        int32_t frequencyId;
-        const char* qPath;
-        const char* typePath;
-    } crossover[2] = {{kHighPassBand, kHipassFreq, "crossover\\HPFQCh%d", "crossover\\HPFTypeCh%d"},
-                      {kLowPassBand, kLopassFreq, "crossover\\LPFQCh%d", "crossover\\LPFTypeCh%d"}};
-    for (const auto& side : crossover)
-    {
-        summedView->BindBandParam(XEQView::kBandGain, &shared.ZeroGain(), side.slot);
-        summedView->BindBandParam(XEQView::kBandFrequency, ChannelParam(side.frequencyId), side.slot);
-        summedView->BindBandParam(XEQView::kBandQ, FindParam(side.qPath, output + 1), side.slot);
-        summedView->BindBandParam(XEQView::kBandType, FindParam(side.typePath, output + 1), side.slot);
-        summedView->BindBandParam(XEQView::kBandOn, &shared.Zero(), side.slot);
-    }
+    CrossOverWindow::BindCurveSide(*summedView, kHighPassBand, output, true, &shared.ZeroGain(),
+                                   &shared.Zero());
+    CrossOverWindow::BindCurveSide(*summedView, kLowPassBand, output, false, &shared.ZeroGain(),
+                                   &shared.Zero());
 
     for (int32_t band = 0; band < kOutputBandCount; ++band)
     {

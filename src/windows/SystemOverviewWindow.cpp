@@ -6,6 +6,7 @@
 #include "device/ChannelLinking.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/ParamPaths.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -35,12 +36,6 @@ using Kind = SysOvvBlockPanel::Kind;
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
 constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
-constexpr const char* kCurrentConfigPath = "preset\\CurrentConfig";
-constexpr const char* kColourFormat = "preset\\ColorChan%d";
-constexpr const char* kDocumentDirtyPath = "QM7\\documentDirty";
-constexpr const char* kUnitDirtyPath = "global\\GlobalDirty";
-constexpr const char* kUsbActivePath = "QM7\\usbActive";
-constexpr const char* kProgramNamePath = "preset\\programName";
 constexpr const char* kCleanLight = "colorblocks\\green.png";
 constexpr const char* kDirtyLight = "colorblocks\\red.png";
 
@@ -86,11 +81,11 @@ const Column kColumns[] = {
 SystemOverviewWindow::SystemOverviewWindow()
     : SubWindow("SYSTEM OVERVIEW", "systemOverviewBg.png", EditorWindows::kOverviewParamId)
 {
-    if (XParam* config = FindParam("%s", kCurrentConfigPath))
+    if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
     // The colours change with the configuration, and on their own too.
     for (int32_t output = 0; output < kOutputCount; ++output)
-        if (XParam* colour = FindParam(kColourFormat, output + 1))
+        if (XParam* colour = FindParam(ParamPaths::kOutputColourFormat, output + 1))
             colour->AddWatcher(this, kConfigKey, false);
     for (int32_t output = 0; output < kOutputCount; ++output)
         if (XParam* source = OutputParam(output, kSourceId))
@@ -104,7 +99,7 @@ SystemOverviewWindow::~SystemOverviewWindow()
 
 int32_t SystemOverviewWindow::GetCurrentConfig()
 {
-    XParam* config = FindParam("%s", kCurrentConfigPath);
+    XParam* config = FindParam("%s", ParamPaths::kCurrentConfig);
     return config != nullptr ? TruncatedValue(config->GetValue()) : kDefaultConfig;
 }
 
@@ -145,14 +140,14 @@ void SystemOverviewWindow::BuildBlocks()
 
 void SystemOverviewWindow::BuildTitleArea()
 {
-    documentIndicator =
-        new XButton(XRect(544, 7, 544, 7), FindParam("%s", kDocumentDirtyPath), kCleanLight, kDirtyLight);
+    documentIndicator = new XButton(XRect(544, 7, 544, 7), FindParam("%s", ParamPaths::kDocumentDirty),
+                                    kCleanLight, kDirtyLight);
     documentIndicator->SetHilite(false);
     AddChild(documentIndicator);
 
-    XParam* usbActive = FindParam("%s", kUsbActivePath);
-    unitIndicator =
-        new XButton(XRect(672, 7, 672, 7), FindParam("%s", kUnitDirtyPath), kCleanLight, kDirtyLight);
+    XParam* usbActive = FindParam("%s", ParamPaths::kUsbActive);
+    unitIndicator = new XButton(XRect(672, 7, 672, 7), FindParam("%s", ParamPaths::kGlobalDirty), kCleanLight,
+                                kDirtyLight);
     unitIndicator->SetHilite(false);
     if (usbActive != nullptr)
         unitIndicator->SetShowParam(usbActive, 1);
@@ -162,7 +157,7 @@ void SystemOverviewWindow::BuildTitleArea()
 
     XColorDictionary& colours = GetColorDictionary();
     XFont* font = XFont::GetNamedFont(XString("medium"), false);
-    auto* programName = new XText(XRect(327, 6, 453, 23), FindParam("%s", kProgramNamePath),
+    auto* programName = new XText(XRect(327, 6, 453, 23), FindParam("%s", ParamPaths::kProgramName),
                                   colours.GetColor("windowText"), font, kJustifyLeft);
     programName->SetTransparent(true);
     AddChild(programName);
@@ -179,7 +174,7 @@ void SystemOverviewWindow::ApplyChannelColours(int32_t /*config*/)
     for (int32_t output = 0; output < kOutputCount; ++output)
     {
         int32_t colour = output;
-        if (XParam* index = FindParam(kColourFormat, output + 1))
+        if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, output + 1))
             colour = TruncatedValue(index->GetValue());
         if (colour < 0 || colour >= kOutputCount)
             colour = 0;

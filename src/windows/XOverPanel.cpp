@@ -2,6 +2,7 @@
 
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/ParamPaths.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -159,7 +160,7 @@ void XOverPanel::AddGainControls()
 
 void XOverPanel::AddDelayControls()
 {
-    XParam* units = FindParam("%s", "global\\XOverDelayUnits");
+    XParam* units = FindParam("%s", ParamPaths::kXOverDelayUnits);
     for (int32_t unit = 0; unit < kDelayUnitCount; ++unit)
     {
         XComboBox* box = MakeValueBox(XRect(6, 271, 130, 290), mirrors.FieldParam(unit, outputNumber - 1),
@@ -194,7 +195,7 @@ void XOverPanel::AddFilterControls()
 
 XParam* XOverPanel::AddColourBlocks()
 {
-    XParam* colour = FindParam("preset\\ColorChan%d", outputNumber);
+    XParam* colour = FindParam(ParamPaths::kOutputColourFormat, outputNumber);
     for (int32_t k = 0; k < kDelayUnitCount; ++k)
     {
         XPict* block = MakeCaption(6, 5, kColourBlocks[k]);

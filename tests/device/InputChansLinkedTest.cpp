@@ -6,6 +6,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/ParamPaths.h"
 #include "support/ParamTestSupport.h"
 #include "support/WatcherTestRig.h"
 
@@ -23,7 +24,7 @@ class InputChansLinkedTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        linked = At(InputChansLinked::kPath);
+        linked = At(ParamPaths::kInputsLinked);
         editMode = At("QM7_KOVA\\globalEditMode");
         config = At("preset\\CurrentConfig");
         ASSERT_NE(linked, nullptr);

@@ -12,6 +12,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
+#include "device/ParamPaths.h"
 #include "support/ParamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST_F(Regions, TheLockModePassFlagsEveryRegionParameterAndRefreshesItsWatchers)
     desc.SetName("currentPresetLockMode");
     desc.count = 2;
     FloatParam lockMode(desc);
-    lockMode.SetPath("%s", RegionsManager::kLockModePath);
+    lockMode.SetPath("%s", ParamPaths::kPresetLockMode);
     struct Case
     {
         double mode;

@@ -4,6 +4,7 @@
 #include "core/XHandler.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
+#include "gui/XControl.h"
 #include "support/gui/ViewTestSupport.h"
 
 #include <memory>
@@ -23,6 +24,17 @@ struct PathParam
         param->SetValue(value, false);
     }
     std::unique_ptr<FloatParam> param;
+};
+
+/** Names a lock-mode parameter's path for the controls (XControl::SetLockModeParamPath), as the
+    application does at start-up, for the object's life; none afterwards. */
+struct NamedLockModePath
+{
+    static constexpr const char* kPath = "test\\lockMode";
+    NamedLockModePath() { XControl::SetLockModeParamPath(kPath); }
+    ~NamedLockModePath() { XControl::SetLockModeParamPath(nullptr); }
+    NamedLockModePath(const NamedLockModePath&) = delete;
+    NamedLockModePath& operator=(const NamedLockModePath&) = delete;
 };
 
 /** Holds a modifier key down through its on-screen parameter ("dca\control", "dca\alt",

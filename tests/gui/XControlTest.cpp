@@ -210,7 +210,10 @@ TEST_F(ControlTree, LockModeAndLockedParametersDisableWithTheirTooltipsAndUnlock
     param->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
     EXPECT_TRUE(first->IsEnabled()) << "nothing happens without the lock-mode parameter";
 
-    PathParam lockMode(XControl::kLockModeParamPath, 0, 2, 1);
+    PathParam lockMode(ControlTest::NamedLockModePath::kPath, 0, 2, 1);
+    param->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
+    EXPECT_TRUE(first->IsEnabled()) << "nor while the application has named no lock-mode path";
+    const ControlTest::NamedLockModePath named;
     param->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
     for (XControl* control : {first, second})
     {

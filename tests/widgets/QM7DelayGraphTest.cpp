@@ -2,6 +2,7 @@
 
 #include "WidgetTestSupport.h"
 #include "device/DelayUnits.h"
+#include "device/ParamPaths.h"
 #include "gui/XColorDictionary.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ protected:
         WidgetTest::WidgetTree::SetUp();
         units = MakeParam(0, 5, "OutDelayUnits");
         temperature = MakeParam(-20, 50, "Temp");
-        ASSERT_TRUE(temperature->SetPath("%s", QM7DelayGraph::kTemperaturePath));
+        ASSERT_TRUE(temperature->SetPath("%s", ParamPaths::kTemperature));
         temperature->SetValue(20, false);
         root.SetFrameXYWH(0, 0, 520, 120);
     }

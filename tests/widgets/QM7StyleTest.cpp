@@ -3,6 +3,7 @@
 #include "ScopedSkinBase.h"
 #include "WidgetTestSupport.h"
 #include "core/StringParam.h"
+#include "device/ParamPaths.h"
 #include "gui/StyleTestViews.h"
 #include "gui/XButton.h"
 #include "gui/XCloseBox.h"
@@ -187,11 +188,11 @@ TEST_F(QM7StyleTest, TitlesAddThePresetProgramAndConfigurationExceptForDialogs)
     EXPECT_STREQ(QM7Style::ComposeTitle("Store", true).CStr(), "Store");
 
     auto preset = ViewTest::MakeParam(1, 80, "CurrentPreset");
-    ASSERT_TRUE(preset->SetPath("%s", QM7Style::kCurrentPresetPath));
+    ASSERT_TRUE(preset->SetPath("%s", ParamPaths::kCurrentPreset));
     StringParam programName;
-    ASSERT_TRUE(programName.SetPath("%s", QM7Style::kProgramNamePath));
+    ASSERT_TRUE(programName.SetPath("%s", ParamPaths::kProgramName));
     StringParam config;
-    ASSERT_TRUE(config.SetPath("%s", QM7Style::kCurrentConfigPath));
+    ASSERT_TRUE(config.SetPath("%s", ParamPaths::kCurrentConfig));
     config.SetText("2x3 Way", false);
 
     struct Case
@@ -401,7 +402,7 @@ TEST_F(QM7StyleTest, VerticalScrollBarsAreDrawnFromTheSkinsPieces)
 TEST_F(QM7StyleTest, ScreenshotOfAWindowInTheProgramsStyle)
 {
     auto preset = ViewTest::MakeParam(1, 80, "CurrentPreset");
-    ASSERT_TRUE(preset->SetPath("%s", QM7Style::kCurrentPresetPath));
+    ASSERT_TRUE(preset->SetPath("%s", ParamPaths::kCurrentPreset));
     preset->SetValue(23, false);
     SeamWindow window(XRect(40, 40, 400, 260), "Output Delay");
     window.GetOptions().hasMinimizeButton = 1;

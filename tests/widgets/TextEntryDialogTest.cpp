@@ -5,6 +5,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XKeyPress.h"
 #include "gui/ViewKeywords.h"
+#include "gui/XView.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(TextEntryDialogTest, InitMakesTheKeyboardParametersOnceAndTheConstants)
     FloatParam* shift = TextEntryDialog::GetShiftParam();
     ASSERT_NE(caps, nullptr);
     ASSERT_NE(shift, nullptr);
-    EXPECT_EQ(FindParam("%s", TextEntryDialog::kCapsPath), caps);
+    EXPECT_EQ(FindParam("%s", XView::kCapsParamPath), caps);
     EXPECT_EQ(FindParam("%s", TextEntryDialog::kShiftPath), shift);
     EXPECT_EQ(caps->GetValue(), 0.0);
     EXPECT_EQ(caps->GetMax(), 1.0);
@@ -49,7 +50,7 @@ TEST(TextEntryDialogTest, TheCapsFlagInvertsShiftForLettersOnly)
     TextEntryDialog::Init();
     FloatParam* caps = TextEntryDialog::GetCapsParam();
     caps->SetValue(1, true);
-    EXPECT_EQ(FindParam("%s", TextEntryDialog::kCapsPath)->GetValue(), 1.0);
+    EXPECT_EQ(FindParam("%s", XView::kCapsParamPath)->GetValue(), 1.0);
     int32_t keyCode = 0;
     XKeyInfo modifiers = 0;
     XView::ConvertKeyPress(juce::KeyPress('A'), keyCode, modifiers);

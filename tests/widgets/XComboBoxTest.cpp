@@ -242,8 +242,9 @@ TEST_F(ComboBoxTest, StepsThatChangeNothingFallBackToTheMinimumOrTheNextValue)
 
 TEST_F(ComboBoxTest, TheSpinnerShowsTheLockTextsAndTakesNoMouseWhileLocked)
 {
+    const ControlTest::NamedLockModePath named;
     auto lockMode = MakeParam(0, 1, "currentPresetLockMode");
-    ASSERT_TRUE(lockMode->SetPath("%s", XControl::kLockModeParamPath));
+    ASSERT_TRUE(lockMode->SetPath("%s", ControlTest::NamedLockModePath::kPath));
     auto param = MakeParam(0, 99);
     XComboBox* box = AddBox(param.get(), XRect(0, 0, 100, 20));
     XComboBtn& spinner = *box->GetSpinner();

@@ -7,6 +7,7 @@
 #include "core/ThreadServices.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamDesc.h"
+#include "device/ParamPaths.h"
 #include "gui/ControlRefreshQueue.h"
 #include "gui/XImage.h"
 #include "gui/XText.h"
@@ -204,7 +205,7 @@ TEST_F(LEDMeterTest, LabelsLieBesideTheColumnOnTheChosenSideAndFollowTheSpacing)
 TEST_F(LEDMeterTest, InPeakModeTheHighestSegmentStaysLitForThirtyUpdatesThenFallsToTheFloor)
 {
     auto level = LevelParam();
-    PathParam vuMode(XLEDMeter::kVuModeParamPath, 0, 2, 1);
+    PathParam vuMode(ParamPaths::kVuMode, 0, 2, 1);
     XLEDMeter* meter = AddMeter(level.get());
     Set(*level, -3.0); // five lit
     EXPECT_EQ(meter->GetPeak(), 5u);

@@ -10,6 +10,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/DeviceCommand.h"
+#include "device/ParamPaths.h"
 #include "device/WireId.h"
 #include "gui/MenuTestSupport.h"
 #include "gui/XButton.h"
@@ -60,7 +61,7 @@ protected:
     {
         Param("QM7_KOVA\\CurrentPreset")->SetValue(3, true);
         PresetsManager::Instance().SetEntryFlags(2, locked ? 4 : 0);
-        ASSERT_EQ(Param(ChannelEqWindow::kLockModePath)->GetValue(), locked ? 1.0 : 0.0);
+        ASSERT_EQ(Param(ParamPaths::kPresetLockMode)->GetValue(), locked ? 1.0 : 0.0);
     }
 };
 } // namespace
@@ -142,7 +143,7 @@ TEST_F(ChannelEqWindowTest, TheGraphFollowsTheSelectedOutputItsColourItsOnOffSta
     // Locked: no output's graph takes a drag, neither when another output is selected nor when the
     // selected output's EQ goes off and on again; unlocked, the graph of an output whose EQ is on does.
     SetPresetLocked(true);
-    Param(ChannelEqWindow::kLockModePath)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
+    Param(ParamPaths::kPresetLockMode)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
     EXPECT_FALSE(view->IsHilited());
     EqBypass(0)->ChangeValue(0, true);
     channel.ChangeValue(0, true);
@@ -151,10 +152,10 @@ TEST_F(ChannelEqWindowTest, TheGraphFollowsTheSelectedOutputItsColourItsOnOffSta
     EqBypass(0)->ChangeValue(0, true);
     EXPECT_FALSE(view->IsHilited());
     SetPresetLocked(false);
-    Param(ChannelEqWindow::kLockModePath)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
+    Param(ParamPaths::kPresetLockMode)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
     EXPECT_TRUE(view->IsHilited());
     EqBypass(0)->ChangeValue(1, true);
-    Param(ChannelEqWindow::kLockModePath)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
+    Param(ParamPaths::kPresetLockMode)->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
     EXPECT_FALSE(view->IsHilited()) << "an output whose EQ is off takes no drag";
 
     // The dB range toggle.
@@ -182,7 +183,7 @@ TEST_F(ChannelEqWindowTest, TabsShowTheOutputsLabelsAndTakeTheirColoursWhenTheCo
     Param("preset\\ColorChan1")->SetValue(3, true);
     EXPECT_EQ(litImageOf(0), skin.GetImage("ChannelEq\\ChannelEqTabred.png"))
         << "until the configuration changes";
-    XParam* config = Param(ChannelEqWindow::kConfigPath);
+    XParam* config = Param(ParamPaths::kCurrentConfig);
     config->SetValue(config->GetValue() == 0 ? 1 : 0, true);
     EXPECT_EQ(litImageOf(0), skin.GetImage("ChannelEq\\ChannelEqTabmagenta.png"));
     EXPECT_EQ(WindowTest::ImageMisses(), "");
@@ -300,7 +301,7 @@ protected:
 TEST_F(ChannelEqWindowSimTest, TabsBallsAndTypeMenusWorkWithTheMouseAndReachTheUnit)
 {
     ASSERT_TRUE(ConnectEditor());
-    ASSERT_NE(Param(ChannelEqWindow::kCompareLockPath)->GetValue(), 0.0) << "balls can be dragged";
+    ASSERT_NE(Param(ParamPaths::kEditCompareLock)->GetValue(), 0.0) << "balls can be dragged";
     for (int32_t output = 0; output < 6; ++output)
         Out(output, ChannelEqWindow::kLabelId)->SetText(("Out " + std::to_string(output + 1)).c_str(), true);
     ChannelEqWindow window;

@@ -100,6 +100,16 @@ TEST_F(CrossOverWindowTest, TheLocalTypesFollowTheOutputsAndLocalParametersAreNe
     SendChanges();
     TakeFrames();
 
+    // The other windows find the curves' types and Qs by path.
+    const std::pair<const char*, int32_t> byPath[] = {
+        {CrossOverWindow::kHpfTypePathFormat, CrossOverWindow::kHpfTypeId},
+        {CrossOverWindow::kHpfQPathFormat, CrossOverWindow::kHpfQId},
+        {CrossOverWindow::kLpfTypePathFormat, CrossOverWindow::kLpfTypeId},
+        {CrossOverWindow::kLpfQPathFormat, CrossOverWindow::kLpfQId}};
+    for (const auto& [format, firstId] : byPath)
+        for (int32_t output = 0; output < CrossOverWindow::kOutputCount; ++output)
+            EXPECT_EQ(FindParam(format, output + 1), window->GetLocalParam(firstId + output)) << format;
+
     // Every local parameter changed: nothing reaches the unit.
     for (int32_t id = CrossOverWindow::kHpfTypeId; id <= CrossOverWindow::kLastLocalId; ++id)
     {

@@ -9,6 +9,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/DeviceCommand.h"
+#include "device/ParamPaths.h"
 #include "device/WireId.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -120,7 +121,7 @@ TEST_F(InputPEQWindowTest, TheLinkStateFollowsTheConfigurationFirstThenTheUsersL
         editMode->SetValue(c.paired ? 0 : 1, true);
         config->SetValue(c.paired ? 0 : 2, true);
         window.GetUserLinked().ChangeValue(c.userLinked ? 1 : 0, true);
-        EXPECT_EQ(Param(InputPEQWindow::kInputsLinkedPath)->GetValue(), c.paired ? 1.0 : 0.0);
+        EXPECT_EQ(Param(ParamPaths::kInputsLinked)->GetValue(), c.paired ? 1.0 : 0.0);
         EXPECT_EQ(window.GetLinkState().GetValue(), c.state);
         for (int32_t state = 0; state < 3; ++state)
             EXPECT_EQ(window.GetLinkIndicator(state)->isVisible(), state == c.state) << "indicator " << state;
@@ -190,7 +191,7 @@ TEST_F(InputPEQWindowTest, TheSelectedInputsGraphLiesInFrontAndEachGraphShowsWhe
     EXPECT_EQ(b->GetDisplayRange(), 12.75);
 
     // While the current preset is locked neither graph takes the mouse; B's, whose EQ is off, never does.
-    XParam* lockMode = Param(InputPEQWindow::kLockModePath);
+    XParam* lockMode = Param(ParamPaths::kPresetLockMode);
     ASSERT_NE(lockMode, nullptr);
     Param("QM7_KOVA\\CurrentPreset")->SetValue(3, false);
     for (const bool locked : {true, false})

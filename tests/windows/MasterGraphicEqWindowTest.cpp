@@ -10,6 +10,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
+#include "device/ParamPaths.h"
 #include "device/TWMsgBuf.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -151,7 +152,7 @@ void PairInputs(bool paired)
 {
     Param("QM7_KOVA\\globalEditMode")->SetValue(0, true);
     Param("QM7\\enableChannelLinking")->SetValue(paired ? 1 : 0, true);
-    Param(W::kConfigPath)->SetValue(paired ? 0 : 4, true);
+    Param(ParamPaths::kCurrentConfig)->SetValue(paired ? 0 : 4, true);
 }
 
 int ChildIndex(juce::Component* view)
@@ -546,7 +547,7 @@ juce::Point<int> MarkOf(GEQFader& fader, double gain)
 TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEventsAndReachTheUnitOnce)
 {
     ASSERT_TRUE(ConnectEditor());
-    ASSERT_NE(Param(W::kCompareLockPath)->GetValue(), 0.0) << "controls take the mouse";
+    ASSERT_NE(Param(ParamPaths::kEditCompareLock)->GetValue(), 0.0) << "controls take the mouse";
     PairInputs(true);
     InputPEQWindow parametric; // made at start-up, as in the program: it keeps the bands' draw types
     W window;

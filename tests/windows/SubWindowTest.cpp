@@ -12,6 +12,7 @@
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
+#include "device/ParamPaths.h"
 #include "gui/XCloseBox.h"
 #include "gui/XMainWindow.h"
 #include "gui/XMinimizeButton.h"
@@ -211,9 +212,9 @@ TEST_F(SubWindowTest, TheLockModeOfTheCurrentPresetSetsOrClearsTheFlagOnEveryReg
 TEST_F(SubWindowTest, TitleBarParametersRepaintOnlyTheTopStripOnlyForValueChangesWhileShown)
 {
     TestWindow window;
-    XParam* config = Param(QM7Style::kCurrentConfigPath);
-    XParam* programName = Param(QM7Style::kProgramNamePath);
-    XParam* preset = Param(QM7Style::kCurrentPresetPath);
+    XParam* config = Param(ParamPaths::kCurrentConfig);
+    XParam* programName = Param(ParamPaths::kProgramName);
+    XParam* preset = Param(ParamPaths::kCurrentPreset);
     ASSERT_NE(config, nullptr);
     ASSERT_NE(programName, nullptr);
     ASSERT_NE(preset, nullptr);

@@ -12,8 +12,10 @@
 #include "device/DeviceCommWatcher.h"
 #include "device/DeviceJobLink.h"
 #include "device/IDeviceRequests.h"
+#include "device/ParamPaths.h"
 #include "device/PresetsManager.h"
 #include "device/RegionsManager.h"
+#include "gui/XControl.h"
 #include "gui/XResourceManager.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformRegistry.h"
@@ -62,6 +64,7 @@ public:
         skinLoaded = SkinTestSupport::UseBuiltSkin();
         XStyle::SetCurrentStyle(&style);
         groups = std::make_unique<WatcherRig::Groups>();
+        XControl::SetLockModeParamPath(ParamPaths::kPresetLockMode); // as the application names it
         RegionsManager::Instance().Clear();
         RegionsManager::Instance().BuildRegions();
         PresetsManager& presets = PresetsManager::Instance();
@@ -78,6 +81,7 @@ public:
         EXPECT_EQ(PlatformClock::GetLongSleepCount(), longSleepsBefore)
             << "the message thread slept longer than " << PlatformClock::kLongSleepMs << " ms";
         RegionsManager::Instance().Clear();
+        XControl::SetLockModeParamPath(nullptr);
         groups.reset();
         XStyle::SetCurrentStyle(nullptr);
         PlatformClock::SetTimeScale(savedTimeScale);
