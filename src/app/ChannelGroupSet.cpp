@@ -6,6 +6,7 @@
 #include "device/CompareChannelInput.h"
 #include "device/CompareChannelOutput.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "device/XParamDoc.h"
 
 namespace
@@ -18,13 +19,13 @@ ChannelGroupSet::ChannelGroupSet() : behaviours(std::make_unique<ChannelBehaviou
 {
     for (const char* name : ParamPaths::kInputGroupNames)
         inputs.push_back(std::make_unique<ChannelInput>(XString(name)));
-    for (int32_t number = 1; number <= kOutputCount; ++number)
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
         outputs.push_back(std::make_unique<ChannelOutput>(Name(ParamPaths::kOutputGroupFormat, number)));
     // A twin copies the live group of its index, which must exist by now.
-    for (int32_t index = 0; index < kInputCount; ++index)
+    for (int32_t index = 0; index < UnitShape::kInputCount; ++index)
         compareInputs.push_back(
             std::make_unique<CompareChannelInput>(Name(kCompareInputNameFormat, index + 1), index));
-    for (int32_t index = 0; index < kOutputCount; ++index)
+    for (int32_t index = 0; index < UnitShape::kOutputCount; ++index)
         compareOutputs.push_back(
             std::make_unique<CompareChannelOutput>(Name(kCompareOutputNameFormat, index + 1), index));
 }

@@ -25,9 +25,6 @@ class XParamDoc;
 class ChannelGroupSet final
 {
 public:
-    static constexpr int32_t kInputCount = 2;
-    static constexpr int32_t kOutputCount = 6;
-
     ChannelGroupSet();
     ~ChannelGroupSet();
     ChannelGroupSet(const ChannelGroupSet&) = delete;

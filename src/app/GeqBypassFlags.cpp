@@ -7,6 +7,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 
 namespace
 {
@@ -17,12 +18,12 @@ constexpr int32_t kDeviceFlags = XParamDesc::kFlagDevice4 | XParamDesc::kFlagDev
 
 bool GeqBypassFlags::Find(int32_t input, InputParams& params)
 {
-    if (input < 0 || input >= kInputCount)
+    if (input < 0 || input >= UnitShape::kInputCount)
         return false;
     if (!looked)
     {
         looked = true;
-        for (int32_t index = 0; index < kInputCount; ++index)
+        for (int32_t index = 0; index < UnitShape::kInputCount; ++index)
         {
             inputs[index].mask = FindParam(ParamPaths::kGeqBandBypassFlagFormat, 'A' + index);
             inputs[index].bypass = FindParam(ParamPaths::kGeqBandBypassFormat, 'A' + index);
@@ -35,7 +36,7 @@ bool GeqBypassFlags::Find(int32_t input, InputParams& params)
 void GeqBypassFlags::BandChanged(int32_t input, int32_t band, XParam* bandParam)
 {
     InputParams params;
-    if (bandParam == nullptr || band < 0 || band >= kBandCount || !Find(input, params))
+    if (bandParam == nullptr || band < 0 || band >= UnitShape::kGraphicBandCount || !Find(input, params))
         return;
     const uint32_t bit = 1u << band;
     // The mask's range is 0..2147483647, so its value is never negative.
@@ -51,14 +52,14 @@ void GeqBypassFlags::BandChanged(int32_t input, int32_t band, XParam* bandParam)
 
 void GeqBypassFlags::SyncFromBypassParams()
 {
-    for (int32_t input = 0; input < kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         InputParams params;
         ChannelInput* group = GetInputChannel(input);
         if (group == nullptr || !Find(input, params))
             return;
         const int32_t deviceFlags = params.bypass->GetFlags() & kDeviceFlags;
-        for (int32_t band = 0; band < kBandCount; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
             if (XParam* bandParam = group->GetParam(ChannelParamTables::kGeqBypassFirstId + band))
                 bandParam->SetFlags((bandParam->GetFlags() & ~kDeviceFlags) | deviceFlags);
         params.mask->SetValue((deviceFlags & kBypassedFlag) != 0 ? static_cast<double>(kAllBandsMask) : 0.0,

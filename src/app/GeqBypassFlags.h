@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/UnitShape.h"
+
 #include <cstdint>
 
 class XParam;
@@ -14,8 +16,6 @@ class XParam;
 class GeqBypassFlags final
 {
 public:
-    static constexpr int32_t kInputCount = 2;
-    static constexpr int32_t kBandCount = 31;
     /** The flag bit of a bypassed band, and of a bypass parameter whose bands are all bypassed. */
     static constexpr int32_t kBypassedFlag = 0x80;
     static constexpr uint32_t kAllBandsMask = 0x7FFFFFFF;
@@ -39,6 +39,6 @@ private:
     /** The input's mask and bypass parameters, found once; false when either is missing. */
     bool Find(int32_t input, InputParams& params);
 
-    InputParams inputs[kInputCount];
+    InputParams inputs[UnitShape::kInputCount];
     bool looked = false;
 };

@@ -45,6 +45,7 @@
 #include "device/RegionsManager.h"
 #include "device/SendAllParamsJob.h"
 #include "device/TWRPCUSBConnection.h"
+#include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -286,14 +287,14 @@ void QM7App::WatchParameters()
     for (int32_t id : {kMasterSlaveModeId, kRS232OrContactsId})
         if (XParam* param = mainGroup.GetParam(id))
             param->AddWatcher(this, kMasterSlaveKey, false);
-    for (int32_t input = 0; input < GeqBypassFlags::kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         ChannelInput* group = GetInputChannel(input);
         if (group == nullptr)
             continue;
-        for (int32_t band = 0; band < GeqBypassFlags::kBandCount; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
             if (XParam* bandParam = group->GetParam(ChannelParamTables::kGeqBypassFirstId + band))
-                bandParam->AddWatcher(this, kGeqBandKeyFirst + GeqBypassFlags::kBandCount * input + band,
+                bandParam->AddWatcher(this, kGeqBandKeyFirst + UnitShape::kGraphicBandCount * input + band,
                                       false);
     }
 }
@@ -595,10 +596,10 @@ void QM7App::ParamChanged(int32_t code, XParam* param, int32_t key)
     if (!IsValueCode(code) || param == nullptr)
         return;
     const int32_t geqKey = key - kGeqBandKeyFirst;
-    if (geqKey >= 0 && geqKey < GeqBypassFlags::kInputCount * GeqBypassFlags::kBandCount)
+    if (geqKey >= 0 && geqKey < UnitShape::kInputCount * UnitShape::kGraphicBandCount)
     {
-        geqBypassFlags.BandChanged(geqKey / GeqBypassFlags::kBandCount, geqKey % GeqBypassFlags::kBandCount,
-                                   param);
+        geqBypassFlags.BandChanged(geqKey / UnitShape::kGraphicBandCount,
+                                   geqKey % UnitShape::kGraphicBandCount, param);
         return;
     }
     switch (key)
@@ -743,7 +744,7 @@ void QM7App::ApplyConfiguration(double config)
 
 void QM7App::ApplyOutputSetups(int32_t config)
 {
-    for (int32_t number = 1; number <= SpeakerConfigurations::kOutputCount; ++number)
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
         ChannelOutput* output = GetOutputChannel(number - 1);
         const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
@@ -766,7 +767,7 @@ void QM7App::ApplyOutputLabels()
 {
     const int32_t preset = ParamEdits::TruncToInt(GetParam(kCurrentPresetId)->GetValue());
     const int32_t config = GetCurrentConfig();
-    for (int32_t number = 1; number <= SpeakerConfigurations::kOutputCount; ++number)
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
         const char* text = nullptr;
         if (preset <= kUserPresetCount)
@@ -791,9 +792,9 @@ void QM7App::ResetChannelsToDefaults()
 {
     const bool linking = IsChannelLinkingEnabled();
     SetChannelLinking(false);
-    for (int32_t input = ChannelGroupSet::kInputCount - 1; input >= 0; --input)
+    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
         ResetGroup(GetInputChannel(input));
-    for (int32_t output = ChannelGroupSet::kOutputCount - 1; output >= 0; --output)
+    for (int32_t output = UnitShape::kOutputCount - 1; output >= 0; --output)
         ResetGroup(GetOutputChannel(output));
     SetChannelLinking(linking);
     RefreshFrontPanelWindow();
@@ -806,18 +807,18 @@ void QM7App::ApplyStandardEditLinks()
     userEditModeChange = false;
     CopyInputAToB();
     const int32_t config = GetCurrentConfig();
-    for (int32_t number = 1; number <= SpeakerConfigurations::kOutputCount; ++number)
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
         ChannelOutput* output = GetOutputChannel(number - 1);
         const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
         if (output != nullptr && setup != nullptr)
             SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
     }
-    for (int32_t number = 1; number <= SpeakerConfigurations::kOutputCount; ++number)
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
         XParam* linked = FindOutputParam(number, "linkedChannel");
         const int32_t partner = linked != nullptr ? ParamEdits::TruncToInt(linked->GetValue()) : 0;
-        if (partner <= number || partner > SpeakerConfigurations::kOutputCount)
+        if (partner <= number || partner > UnitShape::kOutputCount)
             continue;
         CopyLinkedOutput(number, partner);
         PostCode(kMsgLinkedConfigLeds);
@@ -868,9 +869,9 @@ void QM7App::SwapLiveAndCompare()
     SetChannelLinking(false);
     EnableParamSending(false);
     syncing = true;
-    for (int32_t input = 0; input < ChannelGroupSet::kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         SwapGroupValues(GetInputChannel(input), GetCompareInputChannel(input));
-    for (int32_t output = 0; output < ChannelGroupSet::kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         SwapGroupValues(GetOutputChannel(output), GetCompareOutputChannel(output));
     SwapGroupValues(&presetGroup, &comparePresetGroup);
     syncing = false;
@@ -880,9 +881,9 @@ void QM7App::SwapLiveAndCompare()
 
 void QM7App::SyncCompareGroups(bool toLive)
 {
-    for (int32_t input = 0; input < ChannelGroupSet::kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         CompareChannelInput::SyncWithLive(input, toLive);
-    for (int32_t output = 0; output < ChannelGroupSet::kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         CompareChannelOutput::SyncWithLive(output, toLive);
     ChannelTwinCopy::Sync(&presetGroup, &comparePresetGroup, toLive,
                           ChannelTwinCopy::SaveTracking::Untouched);

@@ -2,6 +2,7 @@
 
 #include "core/XParamGroup.h"
 #include "core/XString.h"
+#include "device/UnitShape.h"
 #include "gui/XView.h"
 
 #include <array>
@@ -34,7 +35,8 @@ class QM7Panel : public XView
 public:
     class Channel;
 
-    static constexpr int32_t kChannelCount = 6;
+    /** One strip per output. */
+    static constexpr int32_t kChannelCount = UnitShape::kOutputCount;
     static constexpr const char* kUnitImage = "krx640DeviceBg.png";
     /** The display mirror's place on the unit's image. */
     static constexpr XRect kDisplayFrame{149, 50, 475, 126};

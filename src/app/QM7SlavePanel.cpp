@@ -8,6 +8,7 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
 #include "gui/XImage.h"
@@ -133,7 +134,7 @@ void QM7SlavePanel::ParamChanged(int32_t code, XParam* param, int32_t key)
 
 void QM7SlavePanel::AddOutputNames()
 {
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         XPict* back = PictureAt(XPoint(kNameBackAt.x + kColumnStep * output, kNameBackAt.y),
                                 "Device\\deviceLableBg.png");
@@ -160,7 +161,7 @@ void QM7SlavePanel::AddMeters()
                      services.GetSlaveParam(GlobalParamTables::kSlaveMeterInBId),
                      "Device\\deviceLedMeterDim.png", "Device\\deviceLedMeterLit.png"));
 
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         AddChild(new XMeterStick(Offset(kOutputMeterFrame, kColumnStep * output),
                                  services.GetSlaveParam(GlobalParamTables::kSlaveMeterOut1Id + output),
                                  "Device\\deviceMeterDim.png", "Device\\deviceMeterLit.png"));
@@ -168,7 +169,7 @@ void QM7SlavePanel::AddMeters()
 
 void QM7SlavePanel::AddFaders()
 {
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         FloatParam* flag = flags[kFirstOutputFlag + output].get();
         const XRect faderFrame = Offset(kFaderFrame, kColumnStep * output);
@@ -186,7 +187,7 @@ void QM7SlavePanel::AddFaders()
 void QM7SlavePanel::AddGainFields()
 {
     XFont* const tiny = XFont::FindNamedFont("tiny", false);
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         FloatParam* flag = flags[kFirstOutputFlag + output].get();
         XPict* back = PictureAt(XPoint(kFieldBackAt.x + kColumnStep * output, kFieldBackAt.y),
@@ -205,7 +206,7 @@ void QM7SlavePanel::AddGainFields()
 
 void QM7SlavePanel::AddMutes()
 {
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         auto* mute = new XPict(Offset(kMuteFrame, kColumnStep * output), "",
                                "Device\\deviceButtonMute_disabled.png", false);

@@ -23,7 +23,6 @@ public:
     static constexpr int32_t kFlagCount = 8;
     /** Flags 0 and 1 are the inputs; output o (0..5) is flag kFirstOutputFlag + o. */
     static constexpr int32_t kFirstOutputFlag = 2;
-    static constexpr int32_t kOutputCount = 6;
     /** The watcher key of the slave channel configuration. */
     static constexpr int32_t kSlaveConfigKey = static_cast<int32_t>(FourCharCode("slCh"));
 

@@ -1,5 +1,7 @@
 #include "app/SpeakerConfigurations.h"
 
+#include "device/UnitShape.h"
+
 namespace
 {
 using Output = SpeakerConfigurations::Output;
@@ -7,7 +9,7 @@ using Output = SpeakerConfigurations::Output;
 // Rows: configuration 0..6; columns: outputs 1..6. Each entry: filter mode, source, linked output, colour,
 // label, high-pass type, low-pass type, high-pass and low-pass frequency.
 // clang-format off
-constexpr Output kOutputs[SpeakerConfigurations::kCount][SpeakerConfigurations::kOutputCount] = {
+constexpr Output kOutputs[SpeakerConfigurations::kCount][UnitShape::kOutputCount] = {
     {   // 2-Way Stereo + FR
         {6, 0, 4, 0, "Low L",    16, 17,   35,   100},
         {3, 0, 5, 1, "Hi L",     17,  0,  100, 16000},
@@ -70,7 +72,7 @@ constexpr Output kOutputs[SpeakerConfigurations::kCount][SpeakerConfigurations::
 
 const SpeakerConfigurations::Output* SpeakerConfigurations::Find(int32_t configuration, int32_t output)
 {
-    if (configuration < 0 || configuration >= kCount || output < 1 || output > kOutputCount)
+    if (configuration < 0 || configuration >= kCount || output < 1 || output > UnitShape::kOutputCount)
         return nullptr;
     return &kOutputs[configuration][output - 1];
 }

@@ -10,7 +10,6 @@ class SpeakerConfigurations final
 {
 public:
     static constexpr int32_t kCount = 7;
-    static constexpr int32_t kOutputCount = 6;
     /** The free configuration: every output full range and unlinked. */
     static constexpr int32_t kFreeConfiguration = 4;
 

@@ -18,6 +18,7 @@
 #include "device/ParamPaths.h"
 #include "device/SendAllParamsJob.h"
 #include "device/TWRPCUSBConnection.h"
+#include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/ui/FirmwareUpdateWindow.h"
 #include "device/ui/PresetReceiveThread.h"
@@ -360,7 +361,7 @@ void UnitConnection::Reconnect()
 
 void UnitConnection::ResetCrossoverDelays()
 {
-    for (int32_t output = 0; output < ChannelGroupSet::kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         if (ChannelOutput* group = GetOutputChannel(output))
             if (XParam* delay = group->GetParam(kXoverDelayTimeId))
                 delay->SetValue(delay->GetDefault(), true);
@@ -470,10 +471,10 @@ void UnitConnection::DecayMeters()
         if (meter != nullptr)
             meter->SetValue(std::max(meter->GetValue() - kMeterDecayStep, meter->GetMin()), true);
     };
-    for (int32_t input = 0; input < ChannelGroupSet::kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         if (ChannelInput* group = GetInputChannel(input))
             fall(group->GetParam(kInputMeterId));
-    for (int32_t output = 0; output < ChannelGroupSet::kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         ChannelOutput* group = GetOutputChannel(output);
         if (group == nullptr)

@@ -15,6 +15,7 @@
 #include "device/ParamCallbackCodes.h"
 #include "device/ParamListText.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 
 #include <algorithm>
 
@@ -188,7 +189,7 @@ bool ChannelBehaviours::CoupleCrossoverNeighbour(XParam* param, double* value, i
     {
         return true;
     }
-    if (partnerOutput < 1 || partnerOutput > ChannelLinking::kOutputCount)
+    if (partnerOutput < 1 || partnerOutput > UnitShape::kOutputCount)
         return false;
     XParam* partner = FindParam("Output%d\\%s%s", partnerOutput, partnerFilter, partnerSuffix);
     if (partner == nullptr)

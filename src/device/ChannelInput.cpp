@@ -4,6 +4,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelParamCallbacks.h"
 #include "device/ChannelParamTables.h"
+#include "device/UnitShape.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ ChannelInput::ChannelInput(const XString& name) : XABGroup(name.CStr())
 {
     AddParams(InputChannelParamTable, name.CStr());
     XParam* mask = GetParam(ChannelParamTables::kGeqBandBypassId);
-    for (int32_t band = 0; band < ChannelParamCallbacks::kGeqBandCount; ++band)
+    for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
     {
         XParam* view = GetParam(ChannelParamTables::kGeqBypassFirstId + band);
         if (view == nullptr || view->GetDesc() == nullptr)

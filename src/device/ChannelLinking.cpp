@@ -9,6 +9,7 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 
 #include <climits>
 
@@ -20,10 +21,6 @@ constexpr double kFullEditMode = 1.0;
 /** The configurations whose input pairs are not linked. */
 constexpr int kFirstUnlinkedConfig = 2;
 constexpr int kLastUnlinkedConfig = 4;
-
-/** "Output" and the output's digit lead the path of an output parameter. */
-constexpr const char* kOutputPrefix = "Output";
-constexpr int kOutputPrefixLength = 6;
 
 /** The parameter's value truncated; missing when it does not exist. */
 int IntValueAtOr(const char* path, int missing)
@@ -57,14 +54,17 @@ int OutputNumberOfParam(const XParam* param)
 {
     if (param == nullptr)
         return 0;
+    // The output's group name and a backslash lead the path of an output parameter.
     const XString path = param->GetFullPath();
-    if (path.CompareNoCaseN(kOutputPrefix, kOutputPrefixLength) != 0)
-        return 0;
-    const char digit = path.CharAt(kOutputPrefixLength);
-    if (digit < '1' || digit > '0' + ChannelLinking::kOutputCount ||
-        path.CharAt(kOutputPrefixLength + 1) != '\\')
-        return 0;
-    return digit - '0';
+    for (int number = 1; number <= UnitShape::kOutputCount; ++number)
+    {
+        XString group;
+        group.Format(ParamPaths::kOutputGroupFormat, number);
+        group += "\\";
+        if (path.CompareNoCaseN(group.CStr(), group.Length()) == 0)
+            return number;
+    }
+    return 0;
 }
 
 int OutputIndexOfParam(const XParam* param)
@@ -80,7 +80,7 @@ XParam* LinkedOutputParam(const XParam* param)
     XString path;
     path.Format(ParamPaths::kLinkedChannelFormat, output);
     const int linked = IntValueAtOr(path.CStr(), 0);
-    if (linked < 1 || linked > ChannelLinking::kOutputCount || linked == output)
+    if (linked < 1 || linked > UnitShape::kOutputCount || linked == output)
         return nullptr;
     ChannelOutput* group = GetOutputChannel(linked - 1);
     return group != nullptr ? group->GetParam(param->GetId()) : nullptr;

@@ -12,7 +12,6 @@ class XParam;
     thread may call them. */
 namespace ChannelLinking
 {
-constexpr int kOutputCount = 6;
 } // namespace ChannelLinking
 
 /** False in full edit mode (globalEditMode 1); else false for the configurations 2, 3 and 4 of

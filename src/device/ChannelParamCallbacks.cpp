@@ -6,6 +6,7 @@
 #include "device/ParamCallbackCodes.h"
 #include "device/ParamListText.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +16,6 @@ namespace
 {
 constexpr const char* kNotAvailable = "N/A";
 /** Number of output channels; GuiMeterValue and GainReductionValue take an index below it. */
-constexpr int32_t kOutputCount = 6;
 /** outputGain below this reads "OFF". */
 constexpr double kGainOffBelow = -95.0;
 /** The limiter threshold at which the GUI meter needs no offset. */
@@ -52,7 +52,7 @@ XParam* GeqMaskOf(int input)
 
 bool IsGeqBand(int band)
 {
-    return band >= 0 && band < ChannelParamCallbacks::kGeqBandCount;
+    return band >= 0 && band < UnitShape::kGraphicBandCount;
 }
 
 /** The mask's bits: its value as a non-negative 32-bit pattern. */
@@ -229,7 +229,7 @@ double GeqBandBypassBit(XParam* param, double, int32_t user)
 
 double GuiMeterValue(XParam*, double stored, int32_t user)
 {
-    if (user < 0 || user >= kOutputCount)
+    if (user < 0 || user >= UnitShape::kOutputCount)
         return stored;
     double bypass = 0.0;
     double threshold = 0.0;
@@ -242,7 +242,7 @@ double GuiMeterValue(XParam*, double stored, int32_t user)
 
 double GainReductionValue(XParam*, double stored, int32_t user)
 {
-    if (user < 0 || user >= kOutputCount)
+    if (user < 0 || user >= UnitShape::kOutputCount)
         return stored;
     double mute = 0.0;
     if (!OutputValue(user, "outputMute", &mute))

@@ -17,7 +17,6 @@ class XParam;
 namespace ChannelParamCallbacks
 {
 /** Number of bands of the graphic equaliser; band i is bit i of GEQBandBypass. */
-constexpr int kGeqBandCount = 31;
 /** Lowest frequency of the logarithmic frequency scale. */
 constexpr double kLogScaleBaseHz = 20.0;
 } // namespace ChannelParamCallbacks

@@ -8,6 +8,7 @@
 #include "device/IParamSendingState.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
+#include "device/UnitShape.h"
 
 #include <atomic>
 #include <cstdint>
@@ -59,7 +60,7 @@ public:
     /** A tick is skipped while this many frames wait to be written to the unit. */
     static constexpr int32_t kMaxPendingFrames = 5;
     /** Values in a complete bulk answer (143 frames of four records). */
-    static constexpr int32_t kBulkValueCount = 572;
+    static constexpr int32_t kBulkValueCount = UnitShape::kWireValueCount;
     static constexpr int kBulkRecordsPerFrame = 4;
     /** Records in a complete compare answer. */
     static constexpr int32_t kCompareRecordCount = 505;

@@ -2,6 +2,7 @@
 
 #include "core/XResult.h"
 #include "core/XString.h"
+#include "device/UnitShape.h"
 
 #include <array>
 #include <cstdint>
@@ -48,7 +49,8 @@ public:
     static constexpr int kFirstPresetNumber = 21;
     static constexpr int kImagesPerSector = 15;
     static constexpr int kSectorSize = 65536;
-    static constexpr int kChannelNameCount = 6;
+    /** A name per output. */
+    static constexpr int kChannelNameCount = UnitShape::kOutputCount;
     /** A name field holds kLabelFieldSize - 1 bytes and a zero. */
     static constexpr int kLabelFieldSize = 20;
     static constexpr const char* kHeaderFileName = "KRX640FactoryChannelNames.h";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/UnitShape.h"
+
 #include <cstdint>
 
 /** The wire-identifier space of the unit's parameters: ids 0..571, in four kinds of blocks. A
@@ -10,7 +12,7 @@
     - kind 3, outputs 1..6: 260 + 52 * output + id, offsets 0..51. */
 struct WireIdSpace
 {
-    static constexpr int kCount = 572;
+    static constexpr int kCount = UnitShape::kWireValueCount;
 
     enum Kind : int
     {
@@ -24,10 +26,10 @@ struct WireIdSpace
     static constexpr int kPresetBase = 51;
     static constexpr int kInputBase = 64;
     static constexpr int kInputStride = 98;
-    static constexpr int kInputCount = 2;
+    static constexpr int kInputCount = UnitShape::kInputCount;
     static constexpr int kOutputBase = 260;
     static constexpr int kOutputStride = 52;
-    static constexpr int kOutputCount = 6;
+    static constexpr int kOutputCount = UnitShape::kOutputCount;
 };
 
 /** Splits a wire id into kind, block and offset (null outputs are skipped); false, with nothing

@@ -6,6 +6,7 @@
 #include "device/ChannelParamTables.h"
 #include "device/DelayUnits.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -133,7 +134,7 @@ bool ChannelDelayWindow::IsCheckShown(int32_t config, int32_t check)
 
 ChannelDelayWindow::ChannelDelayWindow()
     : SubWindow("Output Delay", "OutputDelay\\OutputDelayBg.png", EditorWindows::kOutputDelayParamId),
-      mirrors(localGroup, kDistanceFirstIds, kOutputCount, &GetOutputDelayParam,
+      mirrors(localGroup, kDistanceFirstIds, UnitShape::kOutputCount, &GetOutputDelayParam,
               [this](XParam* mirror, double* value, int32_t unit, int32_t output)
               {
                   ApplyDistanceEntry(mirror, *value, unit, output);
@@ -155,7 +156,7 @@ ChannelDelayWindow::ChannelDelayWindow()
         linkParams[static_cast<size_t>(g)]->AddWatcher(this, kLinkKey + g, false);
         groups[static_cast<size_t>(g)].SetLinkParam(linkParams[static_cast<size_t>(g)].get());
     }
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (XParam* total = GetLocalParam(kTotalId + i))
         {
             total->SetValueMapCallback(&TotalDelayValueMap, i);
@@ -170,11 +171,11 @@ ChannelDelayWindow::ChannelDelayWindow()
         units->AddWatcher(this, kUnitsKey, true);
     if (XParam* config = Find(ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, false);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         for (int32_t id : {DelayTotals::kAlignmentTimeId, DelayTotals::kAlignmentBypassId})
             if (XParam* param = GetOutputParamById(i, id))
                 param->AddWatcher(this, kAlignKey + i, false);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         if (XParam* delay = GetOutputDelayParam(i))
             delay->AddWatcher(this, kDelayKey + i, false);
@@ -190,7 +191,7 @@ ChannelDelayWindow::~ChannelDelayWindow()
 
 XParam* ChannelDelayWindow::GetLocalParam(int32_t id) const
 {
-    return id >= kCmId && id < kTotalId + kOutputCount ? localGroup.GetParam(id) : nullptr;
+    return id >= kCmId && id < kTotalId + UnitShape::kOutputCount ? localGroup.GetParam(id) : nullptr;
 }
 
 FloatParam* ChannelDelayWindow::GetCheckParam(int32_t check) const
@@ -205,7 +206,7 @@ FloatParam* ChannelDelayWindow::GetLinkParam(int32_t group) const
 
 XSlider* ChannelDelayWindow::GetOutputSlider(int32_t output) const
 {
-    return output >= 0 && output < kOutputCount ? sliders[static_cast<size_t>(output)] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? sliders[static_cast<size_t>(output)] : nullptr;
 }
 
 XButton* ChannelDelayWindow::GetCheckBox(int32_t check) const
@@ -220,7 +221,7 @@ XPict* ChannelDelayWindow::GetCheckLine(int32_t check) const
 
 DelayPanel* ChannelDelayWindow::GetPanel(int32_t output) const
 {
-    return output >= 0 && output < kOutputCount ? panels[static_cast<size_t>(output)] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? panels[static_cast<size_t>(output)] : nullptr;
 }
 
 // Content ---------------------------------------------------------------------------------------------
@@ -260,9 +261,9 @@ void ChannelDelayWindow::BuildContent()
 
 void ChannelDelayWindow::AddOutputLabels()
 {
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
-        const int32_t top = 99 + (kOutputCount - 1 - i) * kRowPitch;
+        const int32_t top = 99 + (UnitShape::kOutputCount - 1 - i) * kRowPitch;
         AddChild(new XText(XRect(16, top, 140, top + 16), GetOutputParamById(i, kLabelId),
                            Colour("windowText"), Font("smallbold"), kJustifyLeft));
     }
@@ -291,9 +292,9 @@ void ChannelDelayWindow::AddCheckBoxes()
 
 void ChannelDelayWindow::AddOutputSliders()
 {
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
-        const int32_t top = 84 + (kOutputCount - 1 - i) * kRowPitch;
+        const int32_t top = 84 + (UnitShape::kOutputCount - 1 - i) * kRowPitch;
         auto* slider = new XSlider(XRect(145, top, 660, top + 52), nullptr, true,
                                    "OutputDelay\\sliderTrackSingle.png", "OutputDelay\\SpeakerRed.png");
         slider->SetPot(GetOutputDelayParam(i));
@@ -322,9 +323,9 @@ void ChannelDelayWindow::AddLinkGroupViews()
 
 void ChannelDelayWindow::AddTotalFields()
 {
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
-        const int32_t top = 94 + (kOutputCount - 1 - i) * kRowPitch;
+        const int32_t top = 94 + (UnitShape::kOutputCount - 1 - i) * kRowPitch;
         AddChild(
             new XPict(XRect(683, top, 772, top + 22), nullptr, "widget\\TextFieldMediumDisabled.png", false));
         auto* text = new XText(XRect(683, top, 772, top + 22), GetLocalParam(kTotalId + i),
@@ -336,7 +337,7 @@ void ChannelDelayWindow::AddTotalFields()
 
 void ChannelDelayWindow::AddDelayPanels()
 {
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         const int32_t left = 14 + i * 129;
         auto* panel = new DelayPanel(i, mirrors);
@@ -433,7 +434,7 @@ void ChannelDelayWindow::UpdateSpeakerColours()
         "OutputDelay\\Speakergreen.png", "OutputDelay\\Speakerpurple.png"};
     if (!IsContentBuilt() && sliders[0] == nullptr)
         return;
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         XSlider* slider = sliders[static_cast<size_t>(i)];
         if (slider == nullptr)
@@ -441,7 +442,7 @@ void ChannelDelayWindow::UpdateSpeakerColours()
         int32_t colour = 0;
         if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, i + 1))
             colour = static_cast<int32_t>(index->GetValue());
-        slider->SetKnobImage(kSpeakers[std::clamp(colour, 0, kOutputCount - 1)]);
+        slider->SetKnobImage(kSpeakers[std::clamp(colour, 0, UnitShape::kOutputCount - 1)]);
         slider->Invalidate();
     }
 }
@@ -475,7 +476,7 @@ void ChannelDelayWindow::ClearChecksBeside(int32_t output)
 
 void ChannelDelayWindow::NotifyTotals()
 {
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (XParam* total = GetLocalParam(kTotalId + i))
             total->Notify(kValueSet);
 }
@@ -492,7 +493,7 @@ void ChannelDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 
 void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
 {
-    if (const int32_t i = FamilyIndex(key, kAlignKey, kOutputCount); i >= 0)
+    if (const int32_t i = FamilyIndex(key, kAlignKey, UnitShape::kOutputCount); i >= 0)
     {
         if (XParam* total = GetLocalParam(kTotalId + i))
             total->Notify(kValueSet);
@@ -506,13 +507,13 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
         UpdateSpeakerColours();
         UpdateCheckVisibility();
     }
-    else if (const int32_t b = FamilyIndex(key, kBypassKey, kOutputCount); b >= 0)
+    else if (const int32_t b = FamilyIndex(key, kBypassKey, UnitShape::kOutputCount); b >= 0)
     {
         for (auto& group : groups)
             group.SyncBypass(b);
         NotifyTotals();
     }
-    else if (const int32_t d = FamilyIndex(key, kDelayKey, kOutputCount); d >= 0)
+    else if (const int32_t d = FamilyIndex(key, kDelayKey, UnitShape::kOutputCount); d >= 0)
     {
         const double ms = param->GetValue();
         for (auto& group : groups)
@@ -522,7 +523,7 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     }
     else if (key == kUnitsKey)
     {
-        for (int32_t o = 0; o < kOutputCount; ++o)
+        for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
             if (XParam* delay = GetOutputDelayParam(o))
                 delay->Notify(kValueSet);
     }
@@ -549,14 +550,14 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
 
 void ChannelDelayWindow::SetDistancesFromDelays()
 {
-    for (int32_t o = 0; o < kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         if (XParam* delay = GetOutputDelayParam(o))
             UpdateDistanceParams(nullptr, o, delay->GetValue());
 }
 
 void ChannelDelayWindow::FlagsChanged(XParam* param, int32_t key)
 {
-    const int32_t d = FamilyIndex(key, kDelayKey, kOutputCount);
+    const int32_t d = FamilyIndex(key, kDelayKey, UnitShape::kOutputCount);
     if (d < 0 || (param->GetFlags() & kLockFlag) == 0)
         return;
     // A locked delay leaves its link groups, and its distances take its flags (so its lock).

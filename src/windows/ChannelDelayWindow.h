@@ -3,6 +3,7 @@
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
+#include "device/UnitShape.h"
 #include "windows/DelayLinkGroup.h"
 #include "windows/DistanceMirrors.h"
 #include "windows/SubWindow.h"
@@ -35,7 +36,6 @@ class XText;
 class ChannelDelayWindow final : public SubWindow
 {
 public:
-    static constexpr int32_t kOutputCount = 6;
     static constexpr int32_t kGroupCount = 3;
     static constexpr int32_t kCheckCount = 5;
     /** Local ids: the first of each row of six, + output index. */
@@ -125,10 +125,10 @@ private:
     std::array<std::unique_ptr<FloatParam>, kCheckCount> checkParams;
     std::unique_ptr<DelaySliderStyle> sliderStyle;
     bool rebuilding = false;
-    std::array<XSlider*, kOutputCount> sliders{};   // child views
+    std::array<XSlider*, UnitShape::kOutputCount> sliders{}; // child views
     std::array<XButton*, kCheckCount> checkBoxes{}; // child views
     std::array<XPict*, kCheckCount> checkLines{};   // child views
-    std::array<DelayPanel*, kOutputCount> panels{}; // child views
+    std::array<DelayPanel*, UnitShape::kOutputCount> panels{}; // child views
     QM7DelayGraph* graph = nullptr;                 // child view
     XText* compareCover = nullptr;                  // child view
 };

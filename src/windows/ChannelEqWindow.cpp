@@ -7,6 +7,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -27,10 +28,10 @@ namespace
 {
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
-constexpr int32_t kOutputs = ChannelEqWindow::kOutputCount;
-constexpr int32_t kBands = ChannelEqWindow::kBandCount;
+constexpr int32_t kBands = UnitShape::kOutputEqBandCount;
 
-constexpr const char* kColorWords[kOutputs] = {"red", "yellow", "blue", "magenta", "green", "purple"};
+constexpr const char* kColorWords[UnitShape::kOutputCount] = {"red",     "yellow", "blue",
+                                                              "magenta", "green",  "purple"};
 constexpr const char* kTabBarFormat = "ChannelEq\\ChannelEqTabBar%s.png";
 constexpr const char* kLitTabFormat = "ChannelEq\\ChannelEqTab%s.png";
 constexpr const char* kDimTab = "ChannelEq\\ChannelEqTabDim.png";
@@ -85,7 +86,7 @@ int32_t IndexInFamily(int32_t key, int32_t familyKey, int32_t count)
 ChannelEqWindow::ChannelEqWindow() : SubWindow(kTitle, kBackground, EditorWindows::kOutputEqParamId)
 {
     SharedWindowState& state = SharedWindowState::Instance();
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         for (int32_t band = 0; band < kBands; ++band)
         {
@@ -101,17 +102,17 @@ ChannelEqWindow::ChannelEqWindow() : SubWindow(kTitle, kBackground, EditorWindow
     const XParamDesc range = LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 0, 2);
     dbRange.SetDesc(&range);
     dbRange.AddWatcher(this, kRangeKey, true);
-    const XParamDesc colour =
-        LocalParamDesc("CurActiveColor", XParamDesc::kTypeInteger, 0, kOutputs - 1, 0, kOutputs);
+    const XParamDesc colour = LocalParamDesc("CurActiveColor", XParamDesc::kTypeInteger, 0,
+                                             UnitShape::kOutputCount - 1, 0, UnitShape::kOutputCount);
     curActiveColor.SetDesc(&colour);
     const XParamDesc enable = LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 1, 2);
     eqEnable.SetDesc(&enable);
 
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         state.ChannelEqFocusBand(output)->AddWatcher(this, kFocusKey + output, true);
 
     // The draw types exist now: the type rule runs for every band.
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         for (int32_t band = 0; band < kBands; ++band)
             if (XParam* type = OutputParam(output, kTypeId + band))
                 type->Notify(kValueSet);
@@ -134,7 +135,7 @@ const EqBandRules& ChannelEqWindow::Rules()
 EqBandRules::Band ChannelEqWindow::BandOf(int32_t output, int32_t band)
 {
     EqBandRules::Band params;
-    if (output < 0 || output >= kOutputs || band < 0 || band >= kBands)
+    if (output < 0 || output >= UnitShape::kOutputCount || band < 0 || band >= kBands)
         return params;
     params.type = OutputParam(output, kTypeId + band);
     params.gain = OutputParam(output, kGainId + band);
@@ -148,7 +149,7 @@ EqBandRules::Band ChannelEqWindow::BandOf(int32_t output, int32_t band)
 int32_t ChannelEqWindow::ColorIndexOf(int32_t output)
 {
     const int32_t index = IntegerOf(FindParam(ParamPaths::kOutputColourFormat, output + 1), 0);
-    return index >= 0 && index < kOutputs ? index : 0;
+    return index >= 0 && index < UnitShape::kOutputCount ? index : 0;
 }
 
 XRGB ChannelEqWindow::OutputColor(int32_t index)
@@ -160,22 +161,22 @@ XRGB ChannelEqWindow::OutputColor(int32_t index)
 
 const char* ChannelEqWindow::ColorWord(int32_t index)
 {
-    return index >= 0 && index < kOutputs ? kColorWords[index] : kColorWords[0];
+    return index >= 0 && index < UnitShape::kOutputCount ? kColorWords[index] : kColorWords[0];
 }
 
 TabButton* ChannelEqWindow::GetTab(int32_t output) const
 {
-    return output >= 0 && output < kOutputs ? tabs[output] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? tabs[output] : nullptr;
 }
 
 ChannelPanel* ChannelEqWindow::GetPanel(int32_t output) const
 {
-    return output >= 0 && output < kOutputs ? panels[output] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? panels[output] : nullptr;
 }
 
 XButton* ChannelEqWindow::GetEqOnButton(int32_t output) const
 {
-    return output >= 0 && output < kOutputs ? eqOnButtons[output] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? eqOnButtons[output] : nullptr;
 }
 
 // Content -------------------------------------------------------------------------------------------
@@ -184,7 +185,7 @@ void ChannelEqWindow::BuildContent()
 {
     ShowWaitCursor();
     SharedWindowState& state = SharedWindowState::Instance();
-    for (int32_t index = 0; index < kOutputs; ++index)
+    for (int32_t index = 0; index < UnitShape::kOutputCount; ++index)
     {
         auto* bar = new XPict(XRect(kTabBarFrame.left, kTabBarFrame.top, kTabBarFrame.left, kTabBarFrame.top),
                               nullptr, Formatted(kTabBarFormat, kColorWords[index]).CStr(), true);
@@ -194,13 +195,13 @@ void ChannelEqWindow::BuildContent()
     curActiveColor.Notify(kValueSet);
 
     BuildTabs();
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         if (XParam* label = OutputParam(output, kLabelId))
             label->AddWatcher(this, kLabelKey, true);
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
 
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         XParam* bypass = OutputParam(output, kEqBypassId);
         if (bypass == nullptr)
@@ -218,7 +219,7 @@ void ChannelEqWindow::BuildContent()
     eqFlatButton->GetClickedSignal().Connect([this] { OnEqFlat(); });
     AddChild(eqFlatButton);
 
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         auto* panel = new ChannelPanel(output);
         panel->SetFrame(kPanelFrame);
@@ -239,7 +240,7 @@ void ChannelEqWindow::BuildContent()
     XView::EnableTooltips(true);
     AddChild(rangeButton);
 
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         for (int32_t band = 0; band < kBands; ++band)
             if (XParam* type = OutputParam(output, kTypeId + band))
                 type->Notify(kValueSet);
@@ -255,7 +256,7 @@ void ChannelEqWindow::BuildContent()
 void ChannelEqWindow::BuildTabs()
 {
     XParam* channel = &SharedWindowState::Instance().CurActiveChannel();
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         if (tabs[output] == nullptr)
         {
@@ -362,7 +363,7 @@ void ChannelEqWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             if (output >= 0)
                 Rules().ApplySlope(BandOf(output, index), value);
         }
-        else if (IndexInFamily(key, kFocusKey, kOutputs) >= 0)
+        else if (IndexInFamily(key, kFocusKey, UnitShape::kOutputCount) >= 0)
         {
             if (eqView != nullptr)
             {
@@ -371,7 +372,7 @@ void ChannelEqWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
                 eqView->Invalidate();
             }
         }
-        else if ((index = IndexInFamily(key, kEqBypassKey, kOutputs)) >= 0)
+        else if ((index = IndexInFamily(key, kEqBypassKey, UnitShape::kOutputCount)) >= 0)
         {
             if (index == IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0))
                 ApplyGraphLook(index, value == 0);
@@ -386,7 +387,7 @@ void ChannelEqWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 
 void ChannelEqWindow::SelectOutput(int32_t output)
 {
-    if (output < 0 || output >= kOutputs || eqView == nullptr)
+    if (output < 0 || output >= UnitShape::kOutputCount || eqView == nullptr)
         return;
     const bool on = IsEqOn(output);
     const int32_t index = ColorIndexOf(output);
@@ -404,7 +405,7 @@ void ChannelEqWindow::SelectOutput(int32_t output)
 
 void ChannelEqWindow::ApplyGraphLook(int32_t output, bool on)
 {
-    if (output < 0 || output >= kOutputs || eqView == nullptr)
+    if (output < 0 || output >= UnitShape::kOutputCount || eqView == nullptr)
         return;
     const XRGB colour = OutputColor(ColorIndexOf(output));
     eqView->SetLineWidth(on ? kLineWidthOn : kLineWidthOff);
@@ -416,7 +417,7 @@ void ChannelEqWindow::ApplyGraphLook(int32_t output, bool on)
 
 void ChannelEqWindow::ApplyTabColours()
 {
-    for (int32_t output = 0; output < kOutputs; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         if (tabs[output] != nullptr)
             tabs[output]->SetImage(kDimTab, Formatted(kLitTabFormat, ColorWord(ColorIndexOf(output))).CStr(),
                                    nullptr);
@@ -442,7 +443,7 @@ bool ChannelEqWindow::IsEqOn(int32_t output)
 bool ChannelEqWindow::IsActiveChannelFlat() const
 {
     const int32_t output = IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0);
-    if (output < 0 || output >= kOutputs)
+    if (output < 0 || output >= UnitShape::kOutputCount)
         return true;
     for (int32_t band = 0; band < kBands; ++band)
     {
@@ -456,7 +457,7 @@ bool ChannelEqWindow::IsActiveChannelFlat() const
 void ChannelEqWindow::OnEqFlat()
 {
     const int32_t output = IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0);
-    if (output < 0 || output >= kOutputs || IsActiveChannelFlat())
+    if (output < 0 || output >= UnitShape::kOutputCount || IsActiveChannelFlat())
         return;
     if (!EqFlatQuestion::Ask(FindMainWindow()))
         return;

@@ -4,6 +4,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XRGB.h"
 #include "device/ChannelParamTables.h"
+#include "device/UnitShape.h"
 #include "windows/EqBandRules.h"
 #include "windows/SubWindow.h"
 
@@ -32,8 +33,6 @@ class ChannelEqWindow final : public SubWindow
 public:
     static constexpr const char* kTitle = "Output Parametric Eq";
     static constexpr const char* kBackground = "ChannelEq\\ChannelEqBg.png";
-    static constexpr int32_t kOutputCount = 6;
-    static constexpr int32_t kBandCount = 5;
 
     /** Channel parameter ids of band b: id + b. */
     static constexpr int32_t kTypeId = ChannelParamTables::kOutputTypeFirstId;
@@ -117,9 +116,9 @@ private:
     FloatParam curActiveColor;
     FloatParam eqEnable;
     FloatParam dbRange;
-    std::array<TabButton*, kOutputCount> tabs{};      // child views
-    std::array<ChannelPanel*, kOutputCount> panels{}; // child views
-    std::array<XButton*, kOutputCount> eqOnButtons{}; // child views
+    std::array<TabButton*, UnitShape::kOutputCount> tabs{};      // child views
+    std::array<ChannelPanel*, UnitShape::kOutputCount> panels{}; // child views
+    std::array<XButton*, UnitShape::kOutputCount> eqOnButtons{}; // child views
     XButton* eqFlatButton = nullptr;                  // child view
     XButton* rangeButton = nullptr;                   // child view
     QM7EQView* eqView = nullptr;                      // child view

@@ -1,5 +1,6 @@
 #include "windows/ChannelPanel.h"
 
+#include "device/UnitShape.h"
 #include "windows/FilterPanel.h"
 
 ChannelPanel::ChannelPanel(int32_t outputIndex) : output(outputIndex)
@@ -11,7 +12,7 @@ ChannelPanel::~ChannelPanel() = default;
 
 FilterPanel* ChannelPanel::GetBandPanel(int32_t band) const
 {
-    return band >= 0 && band < kBandCount ? bandPanels[band] : nullptr;
+    return band >= 0 && band < UnitShape::kOutputEqBandCount ? bandPanels[band] : nullptr;
 }
 
 void ChannelPanel::ApplyStyle()
@@ -19,7 +20,7 @@ void ChannelPanel::ApplyStyle()
     XView::ApplyStyle();
     if (bandPanels[0] != nullptr)
         return;
-    for (int32_t band = 0; band < kBandCount; ++band)
+    for (int32_t band = 0; band < UnitShape::kOutputEqBandCount; ++band)
     {
         auto* panel = new FilterPanel(band, output);
         panel->SetFrame(XRect(kBandPitch * band, 0, kBandPitch * band + kBandWidth, kBandHeight));

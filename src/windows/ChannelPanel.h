@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/UnitShape.h"
 #include "gui/XView.h"
 
 #include <array>
@@ -13,7 +14,6 @@ class FilterPanel;
 class ChannelPanel final : public XView
 {
 public:
-    static constexpr int32_t kBandCount = 5;
     static constexpr int32_t kBandPitch = 155;
     static constexpr int32_t kBandWidth = 150;
     static constexpr int32_t kBandHeight = 159;
@@ -29,5 +29,5 @@ public:
 
 private:
     const int32_t output;
-    std::array<FilterPanel*, kBandCount> bandPanels{}; // child views
+    std::array<FilterPanel*, UnitShape::kOutputEqBandCount> bandPanels{}; // child views
 };

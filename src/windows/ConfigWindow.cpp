@@ -6,6 +6,7 @@
 #include "device/ChannelLinking.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
@@ -53,7 +54,7 @@ constexpr int32_t kRowPitch = 34;
 
 /** LEDs of a configuration, outputs 1..6: bit j is LED j (1 Sub, 2 Lo, 4 Mid, 8 Hi). */
 constexpr int32_t kSub = 1, kLo = 2, kMid = 4, kHi = 8;
-constexpr int32_t kConfigLeds[ConfigWindow::kConfigurationCount][ConfigWindow::kOutputCount] = {
+constexpr int32_t kConfigLeds[ConfigWindow::kConfigurationCount][UnitShape::kOutputCount] = {
     {kLo, kHi, 0, kLo, kHi, 0},                                // 2-Way Stereo + FR
     {kSub, kLo | kMid, kHi, kSub, kLo | kMid, kHi},            // 3-Way Stereo
     {kSub, kLo, kMid, kHi, 0, 0},                              // 4-Way + FR
@@ -102,8 +103,7 @@ int32_t LedBit(int32_t output, int32_t led)
 
 bool IsLedIndex(int32_t output, int32_t led)
 {
-    return output >= 0 && output < ConfigWindow::kOutputCount && led >= 0 &&
-           led < ConfigWindow::kLedsPerOutput;
+    return output >= 0 && output < UnitShape::kOutputCount && led >= 0 && led < ConfigWindow::kLedsPerOutput;
 }
 
 /** The LED parameters' value map: their bit of ConfigLEDio (user = output x 256 + led). */
@@ -224,12 +224,12 @@ ConfigWindow::ConfigWindow() : SubWindow("Configuration", kBackground, EditorWin
     for (const Watch& watch : watches)
         if (watch.param != nullptr)
             watch.param->AddWatcher(this, watch.key, false);
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         if (XParam* label = OutputParam(output + 1, "label"))
             label->AddWatcher(this, kLabelKey + output, false);
 
     XParam* mask = PresetParam(kConfigLedsId);
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         for (int32_t led = 0; led < kLedsPerOutput; ++led)
         {
@@ -351,11 +351,11 @@ void ConfigWindow::BuildConfigurationColumn()
 
 void ConfigWindow::BuildOutputMarkers(int32_t x)
 {
-    for (int32_t number = kOutputCount; number >= 1; --number)
+    for (int32_t number = UnitShape::kOutputCount; number >= 1; --number)
     {
-        const int32_t row = kOutputCount - number;
+        const int32_t row = UnitShape::kOutputCount - number;
         XParam* colour = PresetParam(kColorChanFirstId + number - 1);
-        for (int32_t index = 0; index < kOutputCount; ++index)
+        for (int32_t index = 0; index < UnitShape::kOutputCount; ++index)
         {
             auto* block = new XPict(At(x, 61 + kRowPitch * row), nullptr, kColourBlocks[index], true);
             AddChild(block);
@@ -375,9 +375,9 @@ void ConfigWindow::BuildRoutingColumn()
 {
     BuildOutputMarkers(355);
     XParam* editMode = FindParam("%s", ParamPaths::kGlobalEditMode);
-    for (int32_t number = kOutputCount; number >= 1; --number)
+    for (int32_t number = UnitShape::kOutputCount; number >= 1; --number)
     {
-        const int32_t row = kOutputCount - number;
+        const int32_t row = UnitShape::kOutputCount - number;
         auto* popup = new XPopupMenu(Box(394, 55 + kRowPitch * row, 96, 26), nullptr, nullptr);
         popup->SetArrowImage(kRoutingDropDown, kRoutingDropDown);
         popup->SetLabelRect(XRect(2, 0, 69, 25));
@@ -401,9 +401,9 @@ void ConfigWindow::BuildRoutingColumn()
 void ConfigWindow::BuildDestinationColumn()
 {
     BuildOutputMarkers(512);
-    for (int32_t number = kOutputCount; number >= 1; --number)
+    for (int32_t number = UnitShape::kOutputCount; number >= 1; --number)
     {
-        const int32_t row = kOutputCount - number;
+        const int32_t row = UnitShape::kOutputCount - number;
         AddTextField(556, 59 + kRowPitch * row, 86, 21, OutputParam(number, "label"), kLabelFieldPicture);
     }
 }
@@ -414,9 +414,9 @@ void ConfigWindow::BuildLedColumn()
     for (int32_t led = 0; led < kLedsPerOutput; ++led)
         AddChild(new XText(Box(713 + 17 * led, 49, 16, 9), kLedTitles[led], kLedTitleColour, Font("tiny"),
                            XView::kJustifyCentred));
-    for (int32_t output = kOutputCount - 1; output >= 0; --output)
+    for (int32_t output = UnitShape::kOutputCount - 1; output >= 0; --output)
     {
-        const int32_t row = kOutputCount - 1 - output;
+        const int32_t row = UnitShape::kOutputCount - 1 - output;
         for (int32_t led = 0; led < kLedsPerOutput; ++led)
             AddChild(new XButton(At(716 + 17 * led, 65 + kRowPitch * row), GetLedParam(output, led), kLedDim,
                                  kLedLit));
@@ -477,7 +477,7 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             PackDate();
         else if (key == kDate1Key || key == kDate2Key)
             UnpackDate(key == kDate1Key ? 0 : 1);
-        else if (key >= kLabelKey && key < kLabelKey + kOutputCount)
+        else if (key >= kLabelKey && key < kLabelKey + UnitShape::kOutputCount)
             CopyLinkedLabel(key - kLabelKey, param);
         else if (key == kEditModeKey && param->GetValue() == 0.0)
             GetAppServices().ApplyStandardEditLinks();
@@ -598,7 +598,7 @@ void ConfigWindow::CopyLinkedLabel(int32_t output, XParam* label)
     XParam* linked = OutputParam(output + 1, "linkedChannel");
     const int32_t partner = linked != nullptr ? Truncated(linked->GetValue()) : 0;
     // Only the lower output of a pair names the higher one.
-    if (partner <= output + 1 || partner > kOutputCount)
+    if (partner <= output + 1 || partner > UnitShape::kOutputCount)
         return;
     if (XParam* partnerLabel = OutputParam(partner, "label"))
         partnerLabel->ChangeText(label->GetText().CStr(), true);
@@ -610,7 +610,7 @@ void ConfigWindow::ShowConfigLeds(uint32_t config)
 {
     if (config >= static_cast<uint32_t>(kConfigurationCount))
         return;
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         for (int32_t led = 0; led < kLedsPerOutput; ++led)
             GetLedParam(output, led)->ChangeValue((kConfigLeds[config][output] >> led) & 1 ? 1.0 : 0.0, true);
 }
@@ -626,11 +626,11 @@ void ConfigWindow::SendConfigLeds()
 
 void ConfigWindow::CopyLinkedConfigLeds()
 {
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         XParam* linked = OutputParam(output + 1, "linkedChannel");
         const int32_t partner = linked != nullptr ? Truncated(linked->GetValue()) : 0;
-        if (partner < 1 || partner > kOutputCount || output >= partner - 1)
+        if (partner < 1 || partner > UnitShape::kOutputCount || output >= partner - 1)
             continue;
         for (int32_t led = 0; led < kLedsPerOutput; ++led)
             GetLedParam(partner - 1, led)->ChangeValue(GetLedParam(output, led)->GetValue(), true);

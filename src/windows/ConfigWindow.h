@@ -6,6 +6,7 @@
 #include "core/XRGB.h"
 #include "core/XString.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "windows/EditorWindows.h"
 #include "windows/SubWindow.h"
 
@@ -38,7 +39,6 @@ class XParam;
 class ConfigWindow final : public SubWindow
 {
 public:
-    static constexpr int32_t kOutputCount = 6;
     static constexpr int32_t kLedsPerOutput = 4;
 
     /** Preset group ids. */
@@ -150,7 +150,7 @@ private:
     void WriteText(const char* path, const XString& text);
 
     XParamGroup paramGroup; // holds the LED parameters without owning them
-    std::array<std::unique_ptr<FloatParam>, kOutputCount * kLedsPerOutput> leds;
+    std::array<std::unique_ptr<FloatParam>, UnitShape::kOutputCount * kLedsPerOutput> leds;
     const XRGB fieldColour{245, 245, 245, 255};
     const XRGB textColour{43, 45, 46, 255};
 };

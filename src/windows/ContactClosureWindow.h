@@ -3,6 +3,7 @@
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "windows/SubWindow.h"
 
 #include <array>
@@ -28,7 +29,8 @@ class ContactClosureWindow final : public SubWindow
 {
 public:
     static constexpr int32_t kContactCount = 8;
-    static constexpr int32_t kSlaveChannelCount = 8;
+    /** The channels a slave unit follows: its inputs, then its outputs. */
+    static constexpr int32_t kSlaveChannelCount = UnitShape::kInputCount + UnitShape::kOutputCount;
 
     /** Main group ids. */
     static constexpr int32_t kSerialOrContactsId = GlobalParamTables::kRS232OrContactsId;

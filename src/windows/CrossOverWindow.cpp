@@ -7,6 +7,7 @@
 #include "core/XVariant.h"
 #include "device/ChannelLinking.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -91,7 +92,7 @@ bool IsFlagsOrRefresh(int32_t code)
 int32_t FamilyIndex(int32_t key, int32_t base)
 {
     const int32_t index = key - base;
-    return index >= 0 && index < CrossOverWindow::kOutputCount ? index : -1;
+    return index >= 0 && index < UnitShape::kOutputCount ? index : -1;
 }
 
 void SetProperty(XEQView& view, const char* name, const XVariant& value)
@@ -133,7 +134,7 @@ CrossOverWindow::CrossOverWindow()
       constantOn(LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 1, 2)),
       zeroGain(LocalParamDesc(nullptr, XParamDesc::kTypeGain, -15, 15, 0, 31)),
       mirrors(
-          crossoverGroup, kMirrorFirstIds, kOutputCount,
+          crossoverGroup, kMirrorFirstIds, UnitShape::kOutputCount,
           [](int32_t output) { return OutputParam(output, kXoverDelayTime); },
           [this](XParam* mirror, double* value, int32_t unit, int32_t output)
           { return ApplyMirrorEntry(mirror, value, unit, output); })
@@ -143,20 +144,20 @@ CrossOverWindow::CrossOverWindow()
 
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (XParam* gain = OutputParam(i, kOutputGain))
             gain->AddWatcher(this, kGainKey + i, true);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (XParam* type = OutputParam(i, kHipassTypeQ))
             type->AddWatcher(this, kHpfTypeKey + i, true);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (XParam* type = OutputParam(i, kLopassTypeQ))
             type->AddWatcher(this, kLpfTypeKey + i, true);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         for (int32_t id : {kHipassFreq, kLopassFreq})
             if (XParam* frequency = OutputParam(i, id))
                 frequency->AddWatcher(this, kFreqKey, true);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (XParam* delay = OutputParam(i, kXoverDelayTime))
             delay->AddWatcher(this, kDelayKey + i, false);
     if (XParam* units = FindParam("%s", ParamPaths::kXOverDelayUnits))
@@ -196,12 +197,12 @@ XParam* CrossOverWindow::GetLocalParam(int32_t id) const
 
 XEQView* CrossOverWindow::GetCurve(int32_t output) const
 {
-    return output >= 0 && output < kOutputCount ? curves[static_cast<size_t>(output)] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? curves[static_cast<size_t>(output)] : nullptr;
 }
 
 XOverPanel* CrossOverWindow::GetPanel(int32_t output) const
 {
-    return output >= 0 && output < kOutputCount ? panels[static_cast<size_t>(output)] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? panels[static_cast<size_t>(output)] : nullptr;
 }
 
 XText* CrossOverWindow::GetCompareCover(int32_t index) const
@@ -221,7 +222,7 @@ void CrossOverWindow::BuildContent()
     auto* background = new XEQViewBg(kGraphRect);
     background->OffsetLabelBand(-2);
     AddChild(background);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         XEQView* curve = MakeCurve(i);
         AddChild(curve);
@@ -242,7 +243,7 @@ void CrossOverWindow::BuildContent()
 
 void CrossOverWindow::AddOutputPanels()
 {
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         auto* panel = new XOverPanel(i + 1, mirrors);
         const int32_t left = kPanelLeft + kPanelStep * i;
@@ -339,7 +340,7 @@ void CrossOverWindow::UpdateCurveColours()
 {
     static constexpr const char* kColourNames[] = {"outputColor1", "outputColor2", "outputColor3",
                                                    "outputColor4", "outputColor5", "outputColor6"};
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         XEQView* curve = GetCurve(i);
         if (curve == nullptr)
@@ -347,7 +348,7 @@ void CrossOverWindow::UpdateCurveColours()
         int32_t colour = 0;
         if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, i + 1))
             colour = TruncatedValue(index->GetValue());
-        if (colour < 0 || colour >= kOutputCount)
+        if (colour < 0 || colour >= UnitShape::kOutputCount)
             colour = 0;
         SetProperty(*curve, "EQCurveColor", XVariant(GetColorDictionary().GetColor(kColourNames[colour])));
         curve->Invalidate();
@@ -415,7 +416,7 @@ void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         }
         else if (key == kDelayUnitsKey)
         {
-            for (int32_t o = 0; o < kOutputCount; ++o)
+            for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
                 if (XParam* delay = OutputParam(o, kXoverDelayTime))
                     delay->NotifyWatchers(kValueSet, this);
         }

@@ -4,6 +4,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "core/XRect.h"
+#include "device/UnitShape.h"
 #include "windows/DistanceMirrors.h"
 #include "windows/SubWindow.h"
 
@@ -35,8 +36,6 @@ class XText;
 class CrossOverWindow final : public SubWindow
 {
 public:
-    static constexpr int32_t kOutputCount = 6;
-
     // Local parameter ids: the first of each row of six, + output index 0..5.
     static constexpr int32_t kHpfTypeId = 100;
     static constexpr int32_t kHpfQId = 106;
@@ -140,8 +139,8 @@ private:
     FloatParam zeroGain;
     DistanceMirrors mirrors; // in crossoverGroup
     bool rangeFlag = true;
-    std::array<XEQView*, kOutputCount> curves{};
-    std::array<XOverPanel*, kOutputCount> panels{};
+    std::array<XEQView*, UnitShape::kOutputCount> curves{};
+    std::array<XOverPanel*, UnitShape::kOutputCount> panels{};
     std::array<XText*, 2> compareCovers{};
     XButton* rangeToggle = nullptr;
     /** The mirror whose entry is setting the delay: the delay's notification does not write it. */

@@ -2,9 +2,12 @@
 
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/UnitShape.h"
 #include "gui/XPict.h"
 #include "widgets/XSlider.h"
 #include "windows/DelayTotals.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -19,7 +22,8 @@ constexpr const char* kPanelImages[] = {"OutputDelay\\link2Panels.png", "OutputD
 
 int32_t ImageIndex(int32_t count)
 {
-    return count < 2 ? 0 : (count > 6 ? 4 : count - 2);
+    constexpr int32_t kFewest = 2;
+    return std::clamp(count, kFewest, UnitShape::kOutputCount) - kFewest;
 }
 } // namespace
 
@@ -41,18 +45,18 @@ void DelayLinkGroup::SetViews(XSlider* slider, XPict* panel)
 
 void DelayLinkGroup::Add(int32_t output)
 {
-    if (output >= 0 && output < kOutputCount)
+    if (output >= 0 && output < UnitShape::kOutputCount)
         members.set(static_cast<size_t>(output));
 }
 
 bool DelayLinkGroup::Holds(int32_t output) const
 {
-    return output >= 0 && output < kOutputCount && members.test(static_cast<size_t>(output));
+    return output >= 0 && output < UnitShape::kOutputCount && members.test(static_cast<size_t>(output));
 }
 
 int32_t DelayLinkGroup::First() const
 {
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (Holds(i))
             return i;
     return -1;
@@ -60,7 +64,7 @@ int32_t DelayLinkGroup::First() const
 
 int32_t DelayLinkGroup::Last() const
 {
-    for (int32_t i = kOutputCount - 1; i >= 0; --i)
+    for (int32_t i = UnitShape::kOutputCount - 1; i >= 0; --i)
         if (Holds(i))
             return i;
     return -1;
@@ -81,7 +85,7 @@ void DelayLinkGroup::UpdateLayout()
     const int32_t n = last - first + 1;
     if (linkSlider != nullptr)
     {
-        const int32_t top = kSliderBase.top + (kOutputCount - 1 - last) * kRowPitch;
+        const int32_t top = kSliderBase.top + (UnitShape::kOutputCount - 1 - last) * kRowPitch;
         linkSlider->SetFrame(XRect(kSliderBase.left, top, kSliderBase.right, top + n * kRowPitch));
         linkSlider->SetKnobImage(KnobImage(n));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XRect.h"
+#include "device/UnitShape.h"
 
 #include <bitset>
 #include <cstdint>
@@ -16,7 +17,6 @@ class XSlider;
 class DelayLinkGroup
 {
 public:
-    static constexpr int32_t kOutputCount = 6;
     static constexpr int32_t kRowPitch = 56;
     static constexpr int32_t kColumnPitch = 129;
     /** The link slider's column when all six outputs are covered, and the panel row. */
@@ -54,7 +54,7 @@ public:
 
 private:
     XParam* linkParam = nullptr;
-    std::bitset<kOutputCount> members;
+    std::bitset<UnitShape::kOutputCount> members;
     XSlider* linkSlider = nullptr;
     XPict* linkPanel = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/XParamGroup.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/UnitShape.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ XParam* GetOutputParamById(int32_t output, int32_t id)
 
 XParam* GetOutputDelayParam(int32_t output)
 {
-    if (output < 0 || output >= DelayTotals::kOutputCount)
+    if (output < 0 || output >= UnitShape::kOutputCount)
         return nullptr;
     return GetOutputParamById(output, DelayTotals::kDelayTimeId);
 }
@@ -44,7 +45,7 @@ double GetEffectiveOutputDelay(int32_t output)
 double GetOutputDelayOffset()
 {
     double lowest = 0.0;
-    for (int32_t i = 0; i < DelayTotals::kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         const double delay = GetEffectiveOutputDelay(i);
         if (delay < 0.0 && delay < lowest)

@@ -12,7 +12,6 @@ class XParam;
     Read from the live output groups at each call; GUI thread. */
 namespace DelayTotals
 {
-constexpr int32_t kOutputCount = 6;
 constexpr int32_t kAlignmentTimeId = ChannelParamTables::kCrossoverDelayId;
 constexpr int32_t kAlignmentBypassId = ChannelParamTables::kCrossoverDelayBypassId;
 constexpr int32_t kDelayTimeId = ChannelParamTables::kOutputDelayId;

@@ -9,6 +9,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -25,6 +26,7 @@
 #include "windows/MasterGraphicEqWindow.h"
 #include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
+#include "windows/SummedBands.h"
 
 namespace
 {
@@ -136,31 +138,32 @@ FreqPanel::~FreqPanel()
 
 FloatParam* FreqPanel::OutputBandDraw(int32_t band)
 {
-    return band >= 0 && band < kOutputBandCount ? &outputDraw[static_cast<size_t>(band)] : nullptr;
+    return band >= 0 && band < UnitShape::kOutputEqBandCount ? &outputDraw[static_cast<size_t>(band)]
+                                                             : nullptr;
 }
 
 FloatParam* FreqPanel::GraphicBandDraw(int32_t input, int32_t band)
 {
-    if (input < 0 || input >= kInputCount || band < 0 || band >= kGraphicBandCount)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= UnitShape::kGraphicBandCount)
         return nullptr;
     return &graphicDraw[static_cast<size_t>(input)][static_cast<size_t>(band)];
 }
 
 FloatParam* FreqPanel::ParametricBandDraw(int32_t input, int32_t band)
 {
-    if (input < 0 || input >= kInputCount || band < 0 || band >= kPeqDrawCount)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= kPeqDrawCount)
         return nullptr;
     return &parametricDraw[static_cast<size_t>(input)][static_cast<size_t>(band)];
 }
 
 void FreqPanel::BuildDrawParams()
 {
-    for (int32_t m = 0; m < kOutputBandCount; ++m)
+    for (int32_t m = 0; m < UnitShape::kOutputEqBandCount; ++m)
         DescribeDraw(*OutputBandDraw(m), nullptr, &OutputBandDrawValue, output);
     XString name;
-    for (int32_t n = 0; n < kInputCount; ++n)
+    for (int32_t n = 0; n < UnitShape::kInputCount; ++n)
     {
-        for (int32_t k = 0; k < kGraphicBandCount; ++k)
+        for (int32_t k = 0; k < UnitShape::kGraphicBandCount; ++k)
         {
             name.Format("outCh%d_inCh%d_GEQband%d", output, n, k);
             DescribeDraw(*GraphicBandDraw(n, k), name.CStr(), &GraphicBandDrawValue, n);
@@ -181,19 +184,19 @@ void FreqPanel::WatchBypasses()
             param->AddWatcher(this, key, true);
     };
     watch(OutputParam(output, kChannelEqBypass), kChannelEqBypassKey);
-    for (int32_t m = 0; m < kOutputBandCount; ++m)
+    for (int32_t m = 0; m < UnitShape::kOutputEqBandCount; ++m)
         watch(OutputParam(output, kFirstBandBypass + m), kBandBypassKey + m);
-    for (int32_t n = 0; n < kInputCount; ++n)
+    for (int32_t n = 0; n < UnitShape::kInputCount; ++n)
     {
         watch(InputParam(n, kGeqAllBypass), kGeqAllBypassKey + n);
-        for (int32_t k = 0; k < kGraphicBandCount; ++k)
+        for (int32_t k = 0; k < UnitShape::kGraphicBandCount; ++k)
             watch(InputParam(n, ChannelParamTables::kGeqBypassFirstId + k),
-                  kGeqBandBypassKey + kGraphicBandCount * n + k);
+                  kGeqBandBypassKey + UnitShape::kGraphicBandCount * n + k);
     }
-    for (int32_t n = 0; n < kInputCount; ++n)
+    for (int32_t n = 0; n < UnitShape::kInputCount; ++n)
     {
         watch(InputParam(n, kPeqAllBypass), kPeqAllBypassKey + n);
-        for (int32_t k = 0; k < FreqResponseWindow::kInputPeqBandCount; ++k)
+        for (int32_t k = 0; k < UnitShape::kInputEqBandCount; ++k)
             watch(InputParam(n, kInputFirstBypass + k), kPeqBandBypassKey + kPeqDrawCount * n + k);
     }
     // Not told at once: each strip's notification would give the views built so far the toggle's
@@ -273,7 +276,7 @@ void FreqPanel::ConfigureView()
 {
     const XParam* sourceParam = OutputParam(output, kSource);
     const int32_t source = sourceParam != nullptr ? static_cast<int32_t>(sourceParam->GetValue()) : 0;
-    view->SetNumBands(FreqResponseWindow::kBandCount);
+    view->SetNumBands(SummedBands::kCount);
     SetProperty(*view, "LineWidth", XVariant(static_cast<uint32_t>(2)));
     view->SetHilite(false);
     view->SetBandOnMode(1);
@@ -289,20 +292,20 @@ void FreqPanel::ConfigureView()
 
 void FreqPanel::BindFixedBands()
 {
-    for (int32_t n = 0; n < kInputCount; ++n)
+    for (int32_t n = 0; n < UnitShape::kInputCount; ++n)
     {
-        for (int32_t k = 0; k < FreqResponseWindow::kInputPeqBandCount; ++k)
+        for (int32_t k = 0; k < UnitShape::kInputEqBandCount; ++k)
         {
-            const int32_t band = FreqResponseWindow::kInputPeqBandCount * n + k;
+            const int32_t band = UnitShape::kInputEqBandCount * n + k;
             view->BindBandParam(XEQView::kBandGain, InputParam(n, kInputFirstGain + k), band);
             view->BindBandParam(XEQView::kBandFrequency, InputParam(n, kInputFirstFreq + k), band);
             view->BindBandParam(XEQView::kBandQ, InputParam(n, kInputFirstQ + k), band);
             // Drawn with the shape the input's window draws (slopes and shelves), not the unit's type.
             view->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().InputDrawType(n, k), band);
         }
-        for (int32_t k = 0; k < kGraphicBandCount; ++k)
+        for (int32_t k = 0; k < UnitShape::kGraphicBandCount; ++k)
         {
-            const int32_t band = FreqResponseWindow::kFirstGraphicBand + kGraphicBandCount * n + k;
+            const int32_t band = SummedBands::kFirstGraphicBand + UnitShape::kGraphicBandCount * n + k;
             view->BindBandParam(XEQView::kBandGain, InputParam(n, kFirstGeqGain + k), band);
             view->BindBandParam(XEQView::kBandFrequency, MasterGraphicEqWindow::BandFrequency(k), band);
             view->BindBandParam(XEQView::kBandQ, &window.GraphicQ(), band);
@@ -310,14 +313,14 @@ void FreqPanel::BindFixedBands()
         }
     }
 
-    CrossOverWindow::BindCurveSide(*view, FreqResponseWindow::kHighPassBand, output, true, &window.ZeroGain(),
+    CrossOverWindow::BindCurveSide(*view, SummedBands::kHighPassBand, output, true, &window.ZeroGain(),
                                    &window.BandOn());
-    CrossOverWindow::BindCurveSide(*view, FreqResponseWindow::kLowPassBand, output, false, &window.ZeroGain(),
+    CrossOverWindow::BindCurveSide(*view, SummedBands::kLowPassBand, output, false, &window.ZeroGain(),
                                    &window.BandOn());
 
-    for (int32_t m = 0; m < kOutputBandCount; ++m)
+    for (int32_t m = 0; m < UnitShape::kOutputEqBandCount; ++m)
     {
-        const int32_t band = FreqResponseWindow::kFirstOutputBand + m;
+        const int32_t band = SummedBands::kFirstOutputBand + m;
         view->BindBandParam(XEQView::kBandGain, OutputParam(output, kFirstBandGain + m), band);
         view->BindBandParam(XEQView::kBandFrequency, OutputParam(output, kFirstBandFreq + m), band);
         view->BindBandParam(XEQView::kBandQ, OutputParam(output, kFirstBandQ + m), band);
@@ -333,16 +336,16 @@ void FreqPanel::BindInputBands(int32_t source)
         return;
     constexpr int32_t kBothInputs = 2;
     int32_t band = 0;
-    for (int32_t j = 0; j < kInputCount; ++j)
+    for (int32_t j = 0; j < UnitShape::kInputCount; ++j)
     {
         const bool fed = source == j || source == kBothInputs;
-        for (int32_t k = 0; k < FreqResponseWindow::kInputPeqBandCount; ++k)
+        for (int32_t k = 0; k < UnitShape::kInputEqBandCount; ++k)
             view->BindBandParam(XEQView::kBandOn, fed ? ParametricBandDraw(j, k) : &window.BandOff(), band++);
     }
-    for (int32_t j = 0; j < kInputCount; ++j)
+    for (int32_t j = 0; j < UnitShape::kInputCount; ++j)
     {
         const bool fed = source == j || source == kBothInputs;
-        for (int32_t k = 0; k < kGraphicBandCount; ++k)
+        for (int32_t k = 0; k < UnitShape::kGraphicBandCount; ++k)
             view->BindBandParam(XEQView::kBandOn, fed ? GraphicBandDraw(j, k) : &window.BandOff(), band++);
     }
 }
@@ -359,20 +362,24 @@ void FreqPanel::ParamChanged(int32_t code, XParam* param, int32_t key)
         if (view != nullptr)
             view->InvalidateAllBands();
     }
-    else if (const int32_t m = FamilyIndex(key, kBandBypassKey, kOutputBandCount); m >= 0)
+    else if (const int32_t m = FamilyIndex(key, kBandBypassKey, UnitShape::kOutputEqBandCount); m >= 0)
     {
         OutputBandDraw(m)->ChangeValue(value, true);
     }
-    else if (FamilyIndex(key, kGeqAllBypassKey, kInputCount) >= 0 ||
-             FamilyIndex(key, kPeqAllBypassKey, kInputCount) >= 0)
+    else if (FamilyIndex(key, kGeqAllBypassKey, UnitShape::kInputCount) >= 0 ||
+             FamilyIndex(key, kPeqAllBypassKey, UnitShape::kInputCount) >= 0)
     {
         window.InvalidateAllViews();
     }
-    else if (const int32_t g = FamilyIndex(key, kGeqBandBypassKey, kInputCount * kGraphicBandCount); g >= 0)
+    else if (const int32_t g =
+                 FamilyIndex(key, kGeqBandBypassKey, UnitShape::kInputCount * UnitShape::kGraphicBandCount);
+             g >= 0)
     {
-        GraphicBandDraw(g / kGraphicBandCount, g % kGraphicBandCount)->ChangeValue(value, true);
+        GraphicBandDraw(g / UnitShape::kGraphicBandCount, g % UnitShape::kGraphicBandCount)
+            ->ChangeValue(value, true);
     }
-    else if (const int32_t p = FamilyIndex(key, kPeqBandBypassKey, kInputCount * kPeqDrawCount); p >= 0)
+    else if (const int32_t p = FamilyIndex(key, kPeqBandBypassKey, UnitShape::kInputCount * kPeqDrawCount);
+             p >= 0)
     {
         ParametricBandDraw(p / kPeqDrawCount, p % kPeqDrawCount)->ChangeValue(value, true);
     }

@@ -2,6 +2,7 @@
 
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
+#include "device/UnitShape.h"
 #include "gui/XView.h"
 
 #include <array>
@@ -30,9 +31,6 @@ class XTextEditView;
 class FreqPanel final : public XView
 {
 public:
-    static constexpr int32_t kOutputBandCount = 5;
-    static constexpr int32_t kInputCount = 2;
-    static constexpr int32_t kGraphicBandCount = 31;
     /** Per input: the high-pass filter, bands 1..9 and one slot that is never bound. */
     static constexpr int32_t kPeqDrawCount = 11;
 
@@ -83,9 +81,9 @@ private:
     FreqResponseWindow& window;
     const int32_t output;
     bool built = false;
-    std::array<FloatParam, kOutputBandCount> outputDraw;
-    std::array<std::array<FloatParam, kGraphicBandCount>, kInputCount> graphicDraw;
-    std::array<std::array<FloatParam, kPeqDrawCount>, kInputCount> parametricDraw;
+    std::array<FloatParam, UnitShape::kOutputEqBandCount> outputDraw;
+    std::array<std::array<FloatParam, UnitShape::kGraphicBandCount>, UnitShape::kInputCount> graphicDraw;
+    std::array<std::array<FloatParam, kPeqDrawCount>, UnitShape::kInputCount> parametricDraw;
     XEQView* view = nullptr; // children, null until built
     XSlider* gainFader = nullptr;
     XTextEditView* gainField = nullptr;

@@ -7,6 +7,7 @@
 #include "core/XVariant.h"
 #include "device/ChannelParamTables.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -42,7 +43,7 @@ void Describe(FloatParam& param, int32_t type, double min, double max, double va
 FreqResponseWindow::FreqResponseWindow()
     : SubWindow("Output Frequency Response", "outputFreqRespBg.png", EditorWindows::kFreqResponseParamId)
 {
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (XParam* source = OutputParam(i, kSourceId))
             source->AddWatcher(this, i, true);
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
@@ -63,26 +64,26 @@ FreqResponseWindow::~FreqResponseWindow()
 
 XEQView* FreqResponseWindow::GetView(int32_t output) const
 {
-    return output >= 0 && output < kOutputCount ? views[static_cast<size_t>(output)] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? views[static_cast<size_t>(output)] : nullptr;
 }
 
 FreqPanel* FreqResponseWindow::GetPanel(int32_t output) const
 {
-    return output >= 0 && output < kOutputCount ? panels[static_cast<size_t>(output)] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? panels[static_cast<size_t>(output)] : nullptr;
 }
 
 void FreqResponseWindow::SetView(int32_t output, XEQView* view)
 {
-    if (output >= 0 && output < kOutputCount)
+    if (output >= 0 && output < UnitShape::kOutputCount)
         views[static_cast<size_t>(output)] = view;
 }
 
 void FreqResponseWindow::BuildContent()
 {
     ShowWaitCursor();
-    for (int32_t k = 0; k < kOutputCount; ++k)
+    for (int32_t k = 0; k < UnitShape::kOutputCount; ++k)
     {
-        const int32_t output = kOutputCount - 1 - k;
+        const int32_t output = UnitShape::kOutputCount - 1 - k;
         auto* panel = new FreqPanel(*this, output);
         const int32_t top = kPanelTop + kPanelStep * k;
         panel->SetFrame(XRect(kPanelLeft, top, kPanelRight, top + kPanelHeight));
@@ -105,7 +106,7 @@ void FreqResponseWindow::UpdateCurveColours()
 {
     static constexpr const char* kColourNames[] = {"outputColor1", "outputColor2", "outputColor3",
                                                    "outputColor4", "outputColor5", "outputColor6"};
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         XEQView* view = GetView(i);
         if (view == nullptr)
@@ -113,7 +114,7 @@ void FreqResponseWindow::UpdateCurveColours()
         int32_t colour = 0;
         if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, i + 1))
             colour = static_cast<int32_t>(index->GetValue());
-        if (colour < 0 || colour >= kOutputCount)
+        if (colour < 0 || colour >= UnitShape::kOutputCount)
             colour = 0;
         if (XProperty* property = view->FindProperty("EQCurveColor"))
             property->SetFromVariant(XVariant(GetColorDictionary().GetColor(kColourNames[colour])));
@@ -142,7 +143,7 @@ void FreqResponseWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     {
         if (key == kConfigKey)
             UpdateCurveColours();
-        else if (key >= 0 && key < kOutputCount)
+        else if (key >= 0 && key < UnitShape::kOutputCount)
             RebindInputBands(key, static_cast<int32_t>(param->GetValue()));
     }
     SubWindow::ParamChanged(code, param, key);

@@ -2,6 +2,7 @@
 
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
+#include "device/UnitShape.h"
 #include "windows/SubWindow.h"
 
 #include <array>
@@ -24,17 +25,6 @@ class XText;
 class FreqResponseWindow final : public SubWindow
 {
 public:
-    static constexpr int32_t kOutputCount = 6;
-    static constexpr int32_t kInputCount = 2;
-    static constexpr int32_t kGraphicBandCount = 31;
-    /** The parametric bands of an input that are drawn: its high-pass filter and bands 1..9. */
-    static constexpr int32_t kInputPeqBandCount = 10;
-    /** Bands per view: 20 input parametric, 62 graphic, 2 crossover, 5 output parametric. */
-    static constexpr int32_t kBandCount = 89;
-    static constexpr int32_t kFirstGraphicBand = 20;
-    static constexpr int32_t kHighPassBand = 82;
-    static constexpr int32_t kLowPassBand = 83;
-    static constexpr int32_t kFirstOutputBand = 84;
     static constexpr double kGraphicQ = 4.3189;
     /** The view's peaking type. */
     static constexpr double kGraphicType = 2;
@@ -86,7 +76,7 @@ private:
     FloatParam graphicQ;
     FloatParam graphicType;
     FloatParam rangeToggle;
-    std::array<XEQView*, kOutputCount> views{};
-    std::array<FreqPanel*, kOutputCount> panels{}; // children, null until built
+    std::array<XEQView*, UnitShape::kOutputCount> views{};
+    std::array<FreqPanel*, UnitShape::kOutputCount> panels{}; // children, null until built
     XText* compareCover = nullptr;
 };

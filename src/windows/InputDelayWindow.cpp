@@ -10,6 +10,7 @@
 #include "device/DelayUnits.h"
 #include "device/InputChansLinked.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -111,10 +112,10 @@ FloatParam& InputDelayWindow::GetLinkState()
 
 InputDelayWindow::InputDelayWindow() : InputDelayWindow({GetInputChannel(0), GetInputChannel(1)}) {}
 
-InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, kInputCount>& inputGroups)
+InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, UnitShape::kInputCount>& inputGroups)
     : SubWindow("Input Delay", "InputDelay\\InputDelayBG.png", EditorWindows::kInputDelayParamId),
       inputs(inputGroups), mirrors(
-                               localGroup, kFirstIds, kInputCount,
+                               localGroup, kFirstIds, UnitShape::kInputCount,
                                [this](int32_t input) { return GetInputParam(input, kDelayTimeId); },
                                [this](XParam* mirror, double* value, int32_t unit, int32_t input)
                                { return ApplyDistanceEntry(mirror, value, unit, input); })
@@ -122,7 +123,7 @@ InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, kInputCount>& 
     const std::vector<XParamDesc> rows = LocalRows();
     localGroup.AddParams(rows.data(), "InputDelay");
 
-    for (int32_t a = 0; a < kInputCount; ++a)
+    for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
         if (XParam* delay = GetInputParam(a, kDelayTimeId))
             delay->AddWatcher(this, kDelayKey + a, true);
     if (XParam* temperature = Find(ParamPaths::kTemperature))
@@ -142,7 +143,7 @@ InputDelayWindow::~InputDelayWindow()
 
 XParam* InputDelayWindow::GetInputParam(int32_t input, int32_t id) const
 {
-    if (input < 0 || input >= kInputCount || inputs[static_cast<size_t>(input)] == nullptr)
+    if (input < 0 || input >= UnitShape::kInputCount || inputs[static_cast<size_t>(input)] == nullptr)
         return nullptr;
     return inputs[static_cast<size_t>(input)]->GetParam(id);
 }
@@ -154,19 +155,19 @@ XParam* InputDelayWindow::GetLocalParam(int32_t id) const
 
 XSlider* InputDelayWindow::GetSlider(int32_t input) const
 {
-    return input >= 0 && input < kInputCount ? sliders[static_cast<size_t>(input)] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount ? sliders[static_cast<size_t>(input)] : nullptr;
 }
 
 XComboBox* InputDelayWindow::GetDelayBox(int32_t input, int32_t unit) const
 {
-    if (input < 0 || input >= kInputCount || unit < 0 || unit >= kUnitCount)
+    if (input < 0 || input >= UnitShape::kInputCount || unit < 0 || unit >= kUnitCount)
         return nullptr;
     return delayBoxes[static_cast<size_t>(input)][static_cast<size_t>(unit)];
 }
 
 XButton* InputDelayWindow::GetBypassButton(int32_t input) const
 {
-    return input >= 0 && input < kInputCount ? bypassButtons[static_cast<size_t>(input)] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount ? bypassButtons[static_cast<size_t>(input)] : nullptr;
 }
 
 XButton* InputDelayWindow::GetLinkButton(int32_t state) const
@@ -189,7 +190,7 @@ void InputDelayWindow::BuildContent()
     graph = new QM7DelayGraph(XRect(145, 53, 788, 418), 156, Find(ParamPaths::kInDelayUnits));
     graph->SetScale(597, 900.0);
     AddChild(graph);
-    for (int32_t a = 0; a < kInputCount; ++a)
+    for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
         BuildInputControls(a);
     for (const char* path : {ParamPaths::kInDelayUnits, ParamPaths::kTempUnits})
         if (XParam* param = Find(path))
@@ -248,9 +249,9 @@ void InputDelayWindow::BuildLinkControls()
 
 void InputDelayWindow::BuildInputControls(int32_t a)
 {
-    static constexpr const char* kKnobs[kInputCount] = {"InputDelay\\SpeakerOrange.png",
-                                                        "InputDelay\\SpeakerCyan.png"};
-    static constexpr const char* kNames[kInputCount] = {"Input A", "Input B"};
+    static constexpr const char* kKnobs[UnitShape::kInputCount] = {"InputDelay\\SpeakerOrange.png",
+                                                                   "InputDelay\\SpeakerCyan.png"};
+    static constexpr const char* kNames[UnitShape::kInputCount] = {"Input A", "Input B"};
     const int32_t top = 140 + a * kSliderPitch;
     const int32_t shift = a * kInputBShift;
 
@@ -349,11 +350,11 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         }
         else if (key == kUnitsKey)
         {
-            for (int32_t a = 0; a < kInputCount; ++a)
+            for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
                 if (XParam* delay = GetInputParam(a, kDelayTimeId))
                     delay->Notify(kValueSet);
         }
-        else if (const int32_t a = key - kDelayKey; a >= 0 && a < kInputCount)
+        else if (const int32_t a = key - kDelayKey; a >= 0 && a < UnitShape::kInputCount)
         {
             UpdateDistanceParams(nullptr, a, param->GetValue());
         }
@@ -361,7 +362,7 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     else if (param != nullptr &&
              (code == static_cast<int32_t>(XMsgCode::kParamFlagsChanged) || code == kRefresh))
     {
-        if (const int32_t a = key - kDelayKey; a >= 0 && a < kInputCount)
+        if (const int32_t a = key - kDelayKey; a >= 0 && a < UnitShape::kInputCount)
             mirrors.TakeFlags(a);
     }
     SubWindow::ParamChanged(code, param, key);

@@ -4,6 +4,7 @@
 #include "core/XParamGroup.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "windows/DistanceMirrors.h"
 #include "windows/SubWindow.h"
 
@@ -38,7 +39,6 @@ class XText;
 class InputDelayWindow final : public SubWindow
 {
 public:
-    static constexpr int32_t kInputCount = 2;
     /** Local ids: the first of each pair, + input index (0 A, 1 B). */
     static constexpr int32_t kCmId = 0;
     static constexpr int32_t kMtrId = 2;
@@ -76,7 +76,7 @@ public:
     /** The window of the two live inputs. */
     InputDelayWindow();
     /** The window of these two input groups (A, B; either may be null). */
-    explicit InputDelayWindow(const std::array<XParamGroup*, kInputCount>& inputs);
+    explicit InputDelayWindow(const std::array<XParamGroup*, UnitShape::kInputCount>& inputs);
     ~InputDelayWindow() override;
 
     /** Sets the input's distances (all but source, and all but an entry's own) from ms. */
@@ -120,7 +120,7 @@ private:
         that was set. */
     bool ApplyDistanceEntry(XParam* mirror, double* value, int32_t unit, int32_t input);
 
-    std::array<XParamGroup*, kInputCount> inputs; // not owned
+    std::array<XParamGroup*, UnitShape::kInputCount> inputs; // not owned
     XParamGroup localGroup;
     DistanceMirrors mirrors; // in localGroup
     std::unique_ptr<DelaySliderStyle> sliderStyle;
@@ -128,9 +128,9 @@ private:
     XParam* mirrorInEntry = nullptr;
     InputParameterLinkWindow* linkWindow = nullptr;                           // owned through the owner link
     QM7DelayGraph* graph = nullptr;                                           // child view
-    std::array<XSlider*, kInputCount> sliders{};                              // child views
-    std::array<std::array<XComboBox*, kUnitCount>, kInputCount> delayBoxes{}; // child views
-    std::array<XButton*, kInputCount> bypassButtons{};                        // child views
+    std::array<XSlider*, UnitShape::kInputCount> sliders{};                   // child views
+    std::array<std::array<XComboBox*, kUnitCount>, UnitShape::kInputCount> delayBoxes{}; // child views
+    std::array<XButton*, UnitShape::kInputCount> bypassButtons{};                        // child views
     std::array<XButton*, 3> linkButtons{};                                    // child views
     XText* compareCover = nullptr;                                            // child view
 };

@@ -8,6 +8,7 @@
 #include "device/ChannelLists.h"
 #include "device/InputChansLinked.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -28,18 +29,17 @@ namespace
 {
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
-constexpr int32_t kInputs = InputPEQWindow::kInputCount;
-constexpr int32_t kBands = InputPEQWindow::kBandCount;
+constexpr int32_t kBands = UnitShape::kInputEqBandCount;
 
 // Frames in the window's content.
 const XRect kTabBarFrame(13, 38, 793, 51);
-const XRect kTabFrames[kInputs] = {XRect(20, 16, 135, 41), XRect(140, 16, 255, 41)};
-const char* const kTabCaptions[kInputs] = {"INPUT A", "INPUT B"};
-const char* const kTabLitImages[kInputs] = {"InputParametricEq\\InputEqTabOrange.png",
-                                            "InputParametricEq\\InputEqTabCyan.png"};
+const XRect kTabFrames[UnitShape::kInputCount] = {XRect(20, 16, 135, 41), XRect(140, 16, 255, 41)};
+const char* const kTabCaptions[UnitShape::kInputCount] = {"INPUT A", "INPUT B"};
+const char* const kTabLitImages[UnitShape::kInputCount] = {"InputParametricEq\\InputEqTabOrange.png",
+                                                           "InputParametricEq\\InputEqTabCyan.png"};
 constexpr const char* kTabImage = "InputParametricEq\\InputEqTabGrey.png";
-const char* const kTabBarImages[kInputs] = {"InputParametricEq\\InputTabBarOrange.png",
-                                            "InputParametricEq\\InputEqTabBarCyan.png"};
+const char* const kTabBarImages[UnitShape::kInputCount] = {"InputParametricEq\\InputTabBarOrange.png",
+                                                           "InputParametricEq\\InputEqTabBarCyan.png"};
 const XRect kGraphFrame(41, 58, 779, 370);
 const XPoint kRangeButtonAt(15, 54);
 const XPoint kLinkIndicatorAt(274, 16);
@@ -103,7 +103,7 @@ InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, EditorWindows:
     activeTabColor = kActiveTabColor;
     inactiveTabColor = kInactiveTabColor;
 
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         eqViews[input] = nullptr;
         for (int32_t band = 0; band < kBands; ++band)
@@ -120,7 +120,7 @@ InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, EditorWindows:
 
     // The draw types are read by other windows before this one is shown: the type rule runs for every
     // band now.
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         for (int32_t band = 0; band < kBands; ++band)
             if (XParam* type = InputParam(input, kTypeId + band))
                 type->Notify(kValueSet);
@@ -146,7 +146,7 @@ XParam* InputPEQWindow::InputParam(int32_t input, int32_t id)
 EqBandRules::Band InputPEQWindow::BandOf(int32_t input, int32_t band)
 {
     EqBandRules::Band params;
-    if (input < 0 || input >= kInputs || band < 0 || band >= kBands)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= kBands)
         return params;
     params.type = InputParam(input, kTypeId + band);
     params.gain = InputParam(input, kGainId + band);
@@ -164,7 +164,7 @@ XRGB InputPEQWindow::InputColor(int32_t input)
 
 int32_t InputPEQWindow::InputOfParam(const XParam* param, int32_t id)
 {
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         if (param != nullptr && InputParam(input, id) == param)
             return input;
     return -1;
@@ -172,22 +172,23 @@ int32_t InputPEQWindow::InputOfParam(const XParam* param, int32_t id)
 
 QM7EQView* InputPEQWindow::GetEqView(int32_t input) const
 {
-    return input >= 0 && input < kInputs ? eqViews[input] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount ? eqViews[input] : nullptr;
 }
 
 XButton* InputPEQWindow::GetTab(int32_t input) const
 {
-    return input >= 0 && input < kInputs ? tabs[input] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount ? tabs[input] : nullptr;
 }
 
 PEQFilterPanel* InputPEQWindow::GetPanel(int32_t input, int32_t band) const
 {
-    return input >= 0 && input < kInputs && band >= 0 && band < kBands ? panels[input][band] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount && band >= 0 && band < kBands ? panels[input][band]
+                                                                                      : nullptr;
 }
 
 XButton* InputPEQWindow::GetEqOnButton(int32_t input) const
 {
-    return input >= 0 && input < kInputs ? eqOnButtons[input] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount ? eqOnButtons[input] : nullptr;
 }
 
 XButton* InputPEQWindow::GetLinkIndicator(int32_t state) const
@@ -208,7 +209,7 @@ XButton* InputPEQWindow::GetLinkIndicator(int32_t state) const
 
 void InputPEQWindow::SelectChannel(uint32_t input)
 {
-    if (input < static_cast<uint32_t>(kInputs))
+    if (input < static_cast<uint32_t>(UnitShape::kInputCount))
         selectedInput.ChangeValue(static_cast<double>(input), true);
 }
 
@@ -239,7 +240,7 @@ void InputPEQWindow::BuildContent()
     selectedInput.Notify(kValueSet);
     SharedWindowState::Instance().InputPeqFocusBand(0)->Notify(kValueSet);
     SharedWindowState::Instance().InputPeqFocusBand(1)->Notify(kValueSet);
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         for (int32_t band = 0; band < kBands; ++band)
             if (XParam* type = InputParam(input, kTypeId + band))
                 type->Notify(kValueSet);
@@ -252,14 +253,14 @@ void InputPEQWindow::BuildContent()
 
 void InputPEQWindow::BuildTabs()
 {
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         auto* bar = new XPict(XRect(kTabBarFrame.left, kTabBarFrame.top, kTabBarFrame.left, kTabBarFrame.top),
                               nullptr, kTabBarImages[input], true);
         bar->SetShowParam(&selectedInput, input);
         AddChild(bar);
     }
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         auto* tab = new XButton(kTabFrames[input], &selectedInput, kTabImage, kTabLitImages[input]);
         tab->SetLabel(XString(kTabCaptions[input]), false);
@@ -306,7 +307,7 @@ void InputPEQWindow::BuildEqView(int32_t input)
 
 void InputPEQWindow::BuildPanels()
 {
-    for (int32_t input = kInputs - 1; input >= 0; --input)
+    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
     {
         for (int32_t band = 0; band < kBands; ++band)
         {
@@ -353,7 +354,7 @@ void InputPEQWindow::BuildLinkIndicators()
 
 void InputPEQWindow::BuildEqButtons()
 {
-    for (int32_t input = kInputs - 1; input >= 0; --input)
+    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
     {
         XParam* bypass = FindParam(ParamPaths::kInputPeqBypassFormat, 'A' + input);
         if (bypass == nullptr)
@@ -364,7 +365,7 @@ void InputPEQWindow::BuildEqButtons()
         AddChild(button);
         eqOnButtons[input] = button;
     }
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         if (XParam* bypass = FindParam(ParamPaths::kInputPeqBypassFormat, 'A' + input))
             bypass->AddWatcher(this, input == 0 ? kEqOnAKey : kEqOnBKey, true);
 
@@ -442,7 +443,7 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     }
     else if (code == kRefresh && key == kLockModeKey)
     {
-        for (int32_t input = 0; input < kInputs; ++input)
+        for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
             ApplyMouseEditing(input);
     }
     SubWindow::ParamChanged(code, param, key);
@@ -460,7 +461,7 @@ void InputPEQWindow::UpdateLinkState()
 
 void InputPEQWindow::SelectInput(int32_t input)
 {
-    if (input < 0 || input >= kInputs)
+    if (input < 0 || input >= UnitShape::kInputCount)
         return;
     const int32_t other = 1 - input;
     if (tabs[input] != nullptr)

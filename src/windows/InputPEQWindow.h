@@ -5,6 +5,7 @@
 #include "core/XRGB.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "windows/EqBandRules.h"
 #include "windows/SubWindow.h"
 
@@ -37,9 +38,6 @@ class InputPEQWindow final : public SubWindow
 public:
     static constexpr const char* kTitle = "INPUT PARAMETRIC EQ";
     static constexpr const char* kBackground = "InputParametricEQ\\InputParametricEqBg.png";
-    static constexpr int32_t kInputCount = 2;
-    /** Band 0 is the high-pass filter, 1..9 the bands. */
-    static constexpr int32_t kBandCount = 10;
 
     /** Input parameter ids of band k: id + k. */
     static constexpr int32_t kTypeId = ChannelParamTables::kInputTypeFirstId;
@@ -147,10 +145,10 @@ private:
     uint32_t activeLineWidth = 2;
     uint32_t inactiveLineWidth = 1;
     InputParameterLinkWindow* linkWindow = nullptr; // child views, from here on
-    std::array<XButton*, kInputCount> tabs{};
-    std::array<QM7EQView*, kInputCount> eqViews{};
-    std::array<std::array<PEQFilterPanel*, kBandCount>, kInputCount> panels{};
-    std::array<XButton*, kInputCount> eqOnButtons{};
+    std::array<XButton*, UnitShape::kInputCount> tabs{};
+    std::array<QM7EQView*, UnitShape::kInputCount> eqViews{};
+    std::array<std::array<PEQFilterPanel*, UnitShape::kInputEqBandCount>, UnitShape::kInputCount> panels{};
+    std::array<XButton*, UnitShape::kInputCount> eqOnButtons{};
     std::array<XButton*, 3> linkIndicators{};
     XButton* eqFlatButton = nullptr;
     XButton* rangeButton = nullptr;

@@ -9,6 +9,7 @@
 #include "device/ChannelParamCallbacks.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -30,9 +31,7 @@
 namespace
 {
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kInputs = MasterGraphicEqWindow::kInputCount;
-constexpr int32_t kGraphicBands = MasterGraphicEqWindow::kGraphicBandCount;
-constexpr int32_t kPeqBands = MasterGraphicEqWindow::kParametricBandCount;
+constexpr int32_t kPeqBands = UnitShape::kInputEqBandCount;
 constexpr int32_t kLinkedByConfig = 2;
 constexpr int32_t kLinkedByUser = 1;
 
@@ -46,7 +45,7 @@ constexpr int32_t kStripTop = 430;
 constexpr int32_t kStripBottom = 656;
 const XRect kLinkButtonAt(274, 14, 274, 14);
 const XRect kTabBarAt(13, 38, 13, 38);
-const XRect kTabFrames[kInputs] = {XRect(20, 16, 135, 41), XRect(140, 16, 255, 41)};
+const XRect kTabFrames[UnitShape::kInputCount] = {XRect(20, 16, 135, 41), XRect(140, 16, 255, 41)};
 const XRect kRangeButtonAt(13, 51, 13, 51);
 const XRect kEqOnFrame(560, 9, 676, 37);
 const XRect kEqFlatFrame(676, 9, 792, 37);
@@ -57,14 +56,14 @@ constexpr const char* kLinkImage = "buttons\\InputGEQLink.png";
 constexpr const char* kLinkLitImage = "buttons\\InputGEQLinkDim.png";
 constexpr const char* kUnlinkImage = "buttons\\InputGEQUnlink.png";
 constexpr const char* kUnlinkLitImage = "buttons\\InputGEQUnlinkdim.png";
-constexpr const char* kTabBarImages[kInputs] = {"InputParametricEq\\InputTabBarOrange.png",
-                                                "InputParametricEq\\InputEqTabBarCyan.png"};
+constexpr const char* kTabBarImages[UnitShape::kInputCount] = {"InputParametricEq\\InputTabBarOrange.png",
+                                                               "InputParametricEq\\InputEqTabBarCyan.png"};
 constexpr const char* kTabDimImage = "InputParametricEq\\InputEqTabGrey.png";
-constexpr const char* kTabLitImages[kInputs] = {"InputParametricEq\\InputEqTabOrange.png",
-                                                "InputParametricEq\\InputEqTabCyan.png"};
-constexpr const char* kTabLabels[kInputs] = {"INPUT A", "INPUT B"};
+constexpr const char* kTabLitImages[UnitShape::kInputCount] = {"InputParametricEq\\InputEqTabOrange.png",
+                                                               "InputParametricEq\\InputEqTabCyan.png"};
+constexpr const char* kTabLabels[UnitShape::kInputCount] = {"INPUT A", "INPUT B"};
 const XRect kTabLabelRect(0, 1, 115, 25);
-constexpr const char* kInputColourNames[kInputs] = {"inputA", "inputB"};
+constexpr const char* kInputColourNames[UnitShape::kInputCount] = {"inputA", "inputB"};
 
 // Brightness of the views' colours, in percent.
 constexpr double kBallPercent = 80.0;
@@ -115,7 +114,7 @@ struct SharedParams
             desc.ext = &kFrequencyExt;
             return desc;
         }();
-        for (int32_t band = 0; band < kGraphicBands; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
         {
             frequencies[band].SetDesc(&frequency);
             frequencies[band].SetValue(MasterGraphicEqWindow::IsoFrequencies()[band], false);
@@ -132,8 +131,8 @@ struct SharedParams
         linkState.SetDesc(&state);
     }
 
-    std::array<FloatParam, kGraphicBands> frequencies;
-    std::array<std::array<FloatParam, kGraphicBands>, kInputs> qs;
+    std::array<FloatParam, UnitShape::kGraphicBandCount> frequencies;
+    std::array<std::array<FloatParam, UnitShape::kGraphicBandCount>, UnitShape::kInputCount> qs;
     FloatParam showPeq;
     FloatParam geqLinked;
     FloatParam linkState;
@@ -149,9 +148,9 @@ SharedParams& Shared()
 const XRGB MasterGraphicEqWindow::kActiveColor{42, 43, 45, 255};
 const XRGB MasterGraphicEqWindow::kInactiveColor{227, 227, 228, 255};
 
-const std::array<double, MasterGraphicEqWindow::kGraphicBandCount>& MasterGraphicEqWindow::IsoFrequencies()
+const std::array<double, UnitShape::kGraphicBandCount>& MasterGraphicEqWindow::IsoFrequencies()
 {
-    static const std::array<double, kGraphicBandCount> frequencies = {
+    static const std::array<double, UnitShape::kGraphicBandCount> frequencies = {
         20,  25,   31.5, 40,   50,   63,   80,   100,  125,  160,  200,  250,   315,   400,   500,  630,
         800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
     return frequencies;
@@ -159,12 +158,12 @@ const std::array<double, MasterGraphicEqWindow::kGraphicBandCount>& MasterGraphi
 
 FloatParam* MasterGraphicEqWindow::BandFrequency(int32_t band)
 {
-    return band >= 0 && band < kGraphicBands ? &Shared().frequencies[band] : nullptr;
+    return band >= 0 && band < UnitShape::kGraphicBandCount ? &Shared().frequencies[band] : nullptr;
 }
 
 FloatParam* MasterGraphicEqWindow::BandQ(int32_t input, int32_t band)
 {
-    if (input < 0 || input >= kInputs || band < 0 || band >= kGraphicBands)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= UnitShape::kGraphicBandCount)
         return nullptr;
     return &Shared().qs[input][band];
 }
@@ -213,22 +212,22 @@ MasterGraphicEqWindow::MasterGraphicEqWindow()
 
     // The draw flags take their range and value map before the bypasses they mirror tell them.
     const XParamDesc flag = LocalParamDesc(nullptr, XParamDesc::kTypeInteger, 0, 1, 0, 2);
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         for (FloatParam& drawFlag : drawFlags[input])
         {
             drawFlag.SetDesc(&flag);
             drawFlag.SetValueMapCallback(&PeqDrawFlagValueMap, input);
         }
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         if (XParam* allBypass = InputParam(input, kPeqAllBypassId))
             allBypass->AddWatcher(this, kPeqAllBypassKey + input, true);
         for (int32_t band = 0; band < kPeqBands; ++band)
             if (XParam* bypass = InputParam(input, kPeqBypassId + band))
                 bypass->AddWatcher(this, kPeqBypassKey + kPeqBands * input + band, true);
-        for (int32_t band = 0; band < kGraphicBands; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
             if (XParam* gain = InputParam(input, kGeqGainId + band))
-                gain->AddWatcher(this, kGainKey + kGraphicBands * input + band, true);
+                gain->AddWatcher(this, kGainKey + UnitShape::kGraphicBandCount * input + band, true);
     }
 
     ShowPeq().AddWatcher(this, kShowPeqKey, true);
@@ -245,36 +244,36 @@ MasterGraphicEqWindow::~MasterGraphicEqWindow()
 
 FloatParam* MasterGraphicEqWindow::GetDrawFlag(int32_t input, int32_t band)
 {
-    if (input < 0 || input >= kInputs || band < 0 || band >= kDrawFlagCount)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= kDrawFlagCount)
         return nullptr;
     return &drawFlags[input][band];
 }
 
 XEQView* MasterGraphicEqWindow::GetEqView(int32_t input) const
 {
-    return input >= 0 && input < kInputs ? views[input] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount ? views[input] : nullptr;
 }
 
 GEQFilterPanel* MasterGraphicEqWindow::GetPanel(int32_t input, int32_t band) const
 {
-    if (input < 0 || input >= kInputs || band < 0 || band >= kGraphicBands)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= UnitShape::kGraphicBandCount)
         return nullptr;
     return panels[input][band];
 }
 
 XButton* MasterGraphicEqWindow::GetTab(int32_t input) const
 {
-    return input >= 0 && input < kInputs ? tabs[input] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount ? tabs[input] : nullptr;
 }
 
 XButton* MasterGraphicEqWindow::GetEqOnButton(int32_t input) const
 {
-    return input >= 0 && input < kInputs ? eqOnButtons[input] : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount ? eqOnButtons[input] : nullptr;
 }
 
 void MasterGraphicEqWindow::SelectChannel(unsigned channel)
 {
-    if (channel < static_cast<unsigned>(kInputs))
+    if (channel < static_cast<unsigned>(UnitShape::kInputCount))
         curActiveChannel.ChangeValue(static_cast<double>(channel), true);
 }
 
@@ -287,8 +286,8 @@ void MasterGraphicEqWindow::BuildContent()
     BuildTabs();
 
     faderStyle = std::make_unique<DelaySliderStyle>();
-    for (int32_t input = 0; input < kInputs; ++input)
-        for (int32_t band = 0; band < kGraphicBands; ++band)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
         {
             auto* panel = new GEQFilterPanel(input, band);
             const int32_t left = kStripLeft + kStripPitch * band;
@@ -303,7 +302,7 @@ void MasterGraphicEqWindow::BuildContent()
     auto* background = new XEQViewBg(kGraphFrame);
     background->SetLabelBand(kGraphFrame.bottom + kLabelBandTop, kGraphFrame.bottom + kLabelBandBottom);
     AddChild(background);
-    for (int32_t input = kInputs - 1; input >= 0; --input)
+    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
         BuildEqView(input);
 
     BuildButtons();
@@ -333,13 +332,13 @@ void MasterGraphicEqWindow::BuildLinkControls()
 
 void MasterGraphicEqWindow::BuildTabs()
 {
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         auto* bar = new XPict(kTabBarAt, nullptr, kTabBarImages[input], true);
         bar->SetShowParam(&curActiveChannel, input);
         AddChild(bar);
     }
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         auto* tab = new XButton(kTabFrames[input], &curActiveChannel, kTabDimImage, kTabLitImages[input]);
         tab->SetLabel(XString(kTabLabels[input]), false);
@@ -377,7 +376,7 @@ void MasterGraphicEqWindow::BuildEqView(int32_t input)
         view->BindBandParam(XEQView::kBandType, FindParam(kDrawTypeFormat, 'A' + input, band + 1), band);
         view->BindBandParam(XEQView::kBandOn, &drawFlags[input][band], band);
     }
-    for (int32_t band = 0; band < kGraphicBands; ++band)
+    for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
     {
         const int32_t slot = kPeqBands + band;
         view->BindBandParam(XEQView::kBandGain, InputParam(input, kGeqGainId + band), slot);
@@ -398,7 +397,7 @@ void MasterGraphicEqWindow::BuildButtons()
     XView::EnableTooltips(true);
     AddChild(rangeButton);
 
-    for (int32_t input = kInputs - 1; input >= 0; --input)
+    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
     {
         auto* button = new XButton(kEqOnFrame, InputParam(input, kGeqAllBypassId),
                                    "InputParametricEq\\eqOnLit.png", "InputParametricEq\\EqOffDim.png");
@@ -440,7 +439,7 @@ void MasterGraphicEqWindow::WatchAfterBuild()
         inputsLinked->AddWatcher(this, kInputsLinkedKey, true);
     GeqLinked().AddWatcher(this, kLinkFlagKey, true);
     GetAppServices().GetParam(kLinkWindowParamId)->AddWatcher(this, kLinkWindowKey, true);
-    for (int32_t input = 0; input < kInputs; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         if (XParam* allBypass = InputParam(input, kGeqAllBypassId))
             allBypass->AddWatcher(this, input == 0 ? kEnableAKey : kEnableBKey, true);
     curActiveChannel.Notify(kValueSet);
@@ -479,19 +478,20 @@ void MasterGraphicEqWindow::ParamChanged(int32_t code, XParam* param, int32_t ke
         {
             ApplyDisplayRange();
         }
-        else if ((index = IndexInFamily(key, kGainKey, kInputs * kGraphicBands)) >= 0)
+        else if ((index = IndexInFamily(key, kGainKey,
+                                        UnitShape::kInputCount * UnitShape::kGraphicBandCount)) >= 0)
         {
-            SetBandQ(index / kGraphicBands, index % kGraphicBands, param);
+            SetBandQ(index / UnitShape::kGraphicBandCount, index % UnitShape::kGraphicBandCount, param);
         }
         else if (key == kEnableAKey || key == kEnableBKey)
         {
             ShowInputEnabled(key == kEnableAKey ? 0 : 1);
         }
-        else if ((index = IndexInFamily(key, kPeqBypassKey, kInputs * kPeqBands)) >= 0)
+        else if ((index = IndexInFamily(key, kPeqBypassKey, UnitShape::kInputCount * kPeqBands)) >= 0)
         {
             drawFlags[index / kPeqBands][index % kPeqBands].ChangeValue(param->GetValue(), true);
         }
-        else if ((index = IndexInFamily(key, kPeqAllBypassKey, kInputs)) >= 0)
+        else if ((index = IndexInFamily(key, kPeqAllBypassKey, UnitShape::kInputCount)) >= 0)
         {
             for (FloatParam& flag : drawFlags[index])
                 flag.Notify(kValueSet);
@@ -501,7 +501,7 @@ void MasterGraphicEqWindow::ParamChanged(int32_t code, XParam* param, int32_t ke
             for (XEQView* view : views)
                 if (view != nullptr)
                     view->InvalidateAllBands();
-            for (int32_t input = 0; input < kInputs; ++input)
+            for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
             {
                 if (XParam* allBypass = InputParam(input, kPeqAllBypassId))
                     allBypass->Notify(kValueSet);
@@ -566,7 +566,7 @@ void MasterGraphicEqWindow::ShowInputEnabled(int32_t input)
 
 void MasterGraphicEqWindow::ShowActiveChannel(int32_t active)
 {
-    if (active < 0 || active >= kInputs)
+    if (active < 0 || active >= UnitShape::kInputCount)
         return;
     const int32_t other = 1 - active;
     XEQView* activeView = views[active];
@@ -593,10 +593,10 @@ void MasterGraphicEqWindow::OnEqFlat()
         return;
     }
     const auto input = static_cast<int32_t>(curActiveChannel.GetValue());
-    if (input < 0 || input >= kInputs)
+    if (input < 0 || input >= UnitShape::kInputCount)
         return;
     bool flat = true;
-    for (int32_t band = 0; band < kGraphicBands && flat; ++band)
+    for (int32_t band = 0; band < UnitShape::kGraphicBandCount && flat; ++band)
     {
         const XParam* gain = InputParam(input, kGeqGainId + band);
         flat = gain == nullptr || gain->GetValue() == 0.0;
@@ -664,7 +664,7 @@ void MasterGraphicEqWindow::SendFlatBand(int32_t input, int32_t band, bool toBot
     flatSteps.RunAfter(kFlatLinkedSendWaitMs,
                        [this, input, band, toBothInputs, target]
                        {
-                           if (target + 1 < kInputs)
+                           if (target + 1 < UnitShape::kInputCount)
                                SendFlatBand(input, band, toBothInputs, target + 1);
                            else
                                FlattenNextBand(input, band, toBothInputs);
@@ -673,7 +673,7 @@ void MasterGraphicEqWindow::SendFlatBand(int32_t input, int32_t band, bool toBot
 
 void MasterGraphicEqWindow::FlattenNextBand(int32_t input, int32_t band, bool toBothInputs)
 {
-    if (band + 1 < kGraphicBands)
+    if (band + 1 < UnitShape::kGraphicBandCount)
         FlattenBand(input, band + 1, toBothInputs);
     else
         GetDeviceRequests().SetSendingEnabled(sendingBeforeFlat);

@@ -6,6 +6,7 @@
 #include "core/XStepTimer.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "windows/SubWindow.h"
 
 #include <array>
@@ -37,11 +38,7 @@ class MasterGraphicEqWindow final : public SubWindow
 public:
     static constexpr const char* kTitle = "Input Graphic Eq";
     static constexpr const char* kBackground = "InputGraphicEqBg.png";
-    static constexpr int32_t kInputCount = 2;
-    static constexpr int32_t kGraphicBandCount = 31;
-    /** Parametric bands drawn per input: the high-pass filter and bands 1..9. */
-    static constexpr int32_t kParametricBandCount = 10;
-    static constexpr int32_t kViewBandCount = kParametricBandCount + kGraphicBandCount;
+    static constexpr int32_t kViewBandCount = UnitShape::kInputEqBandCount + UnitShape::kGraphicBandCount;
     /** Draw flags per input: one per parametric band and one more that nothing binds. */
     static constexpr int32_t kDrawFlagCount = 11;
 
@@ -88,7 +85,7 @@ public:
     static constexpr int32_t kConfigKey = static_cast<int32_t>(FourCharCode("cnfg"));
 
     /** The ISO 1/3-octave centre frequencies of the 31 bands, 20 Hz .. 20 kHz. */
-    static const std::array<double, kGraphicBandCount>& IsoFrequencies();
+    static const std::array<double, UnitShape::kGraphicBandCount>& IsoFrequencies();
 
     MasterGraphicEqWindow();
     ~MasterGraphicEqWindow() override;
@@ -168,7 +165,7 @@ private:
 
     FloatParam curActiveChannel;
     FloatParam bandType;
-    std::array<std::array<FloatParam, kDrawFlagCount>, kInputCount> drawFlags;
+    std::array<std::array<FloatParam, kDrawFlagCount>, UnitShape::kInputCount> drawFlags;
     FloatParam dbRange;
     XRGB activeColor = kActiveColor;
     XRGB inactiveColor = kInactiveColor;
@@ -178,10 +175,10 @@ private:
     /** The faders' style: a drag follows the pointer unless Alt asks for fine steps. */
     std::unique_ptr<DelaySliderStyle> faderStyle;
     InputParameterLinkWindow* linkWindow = nullptr; // child views, from here on
-    std::array<XEQView*, kInputCount> views{};
-    std::array<std::array<GEQFilterPanel*, kGraphicBandCount>, kInputCount> panels{};
-    std::array<XButton*, kInputCount> tabs{};
-    std::array<XButton*, kInputCount> eqOnButtons{};
+    std::array<XEQView*, UnitShape::kInputCount> views{};
+    std::array<std::array<GEQFilterPanel*, UnitShape::kGraphicBandCount>, UnitShape::kInputCount> panels{};
+    std::array<XButton*, UnitShape::kInputCount> tabs{};
+    std::array<XButton*, UnitShape::kInputCount> eqOnButtons{};
     XButton* eqFlatButton = nullptr;
     XButton* showPeqButton = nullptr;
     XButton* rangeButton = nullptr;

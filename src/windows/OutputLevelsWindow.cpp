@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -43,7 +44,7 @@ OutputLevelsWindow::~OutputLevelsWindow()
 
 OutputPanel* OutputLevelsWindow::GetPanel(int32_t output) const
 {
-    return output >= 0 && output < kOutputCount ? panels[static_cast<size_t>(output)] : nullptr;
+    return output >= 0 && output < UnitShape::kOutputCount ? panels[static_cast<size_t>(output)] : nullptr;
 }
 
 XText* OutputLevelsWindow::GetCompareCover(int32_t index) const
@@ -54,7 +55,7 @@ XText* OutputLevelsWindow::GetCompareCover(int32_t index) const
 void OutputLevelsWindow::BuildContent()
 {
     ShowWaitCursor();
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         auto* panel = new OutputPanel(i);
         const int32_t left = kPanelLeft + kPanelStep * i;
@@ -86,7 +87,7 @@ void OutputLevelsWindow::BuildCovers()
     const int32_t bottom = getHeight();
     std::array<XRect, kCoverCount> frames{};
     frames[0] = XRect(1, 1, right, kUpperCoverBottom);
-    for (int32_t i = 0; i < kOutputCount; ++i)
+    for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         frames[static_cast<size_t>(i + 1)] = XRect(kGainCover.left + kPanelStep * i, kGainCover.top,
                                                    kGainCover.right + kPanelStep * i, kGainCover.bottom);
     frames[kCoverCount - 1] = XRect(1, kLowerCoverTop, right, bottom);
@@ -99,7 +100,7 @@ void OutputLevelsWindow::BuildCovers()
 void OutputLevelsWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 {
     if (key == kThresholdUnitsKey && XMsgCode::IsValueChange(code))
-        for (int32_t o = 0; o < kOutputCount; ++o)
+        for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
             if (XParam* threshold = OutputParam(o, kLimitThreshold))
                 threshold->Notify(code);
     SubWindow::ParamChanged(code, param, key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XMessageCodes.h"
+#include "device/UnitShape.h"
 #include "windows/SubWindow.h"
 
 #include <array>
@@ -21,7 +22,6 @@ class XText;
 class OutputLevelsWindow final : public SubWindow
 {
 public:
-    static constexpr int32_t kOutputCount = 6;
     static constexpr int32_t kCoverCount = 8;
     static constexpr int32_t kThresholdUnitsKey = static_cast<int32_t>(FourCharCode("thnt"));
 
@@ -44,7 +44,7 @@ protected:
 private:
     void BuildCovers();
 
-    std::array<OutputPanel*, kOutputCount> panels{}; // children, null until built
+    std::array<OutputPanel*, UnitShape::kOutputCount> panels{}; // children, null until built
     std::array<XText*, kCoverCount> covers{};
     XPopupMenu* unitsMenu = nullptr;
 };

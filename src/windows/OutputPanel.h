@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/UnitShape.h"
 #include "gui/XView.h"
 
 #include <array>
@@ -26,7 +27,8 @@ class XTextEditView;
 class OutputPanel final : public XView
 {
 public:
-    static constexpr int32_t kColourCount = 6;
+    /** One colour per output. */
+    static constexpr int32_t kColourCount = UnitShape::kOutputCount;
     static constexpr int32_t kMeterSegments = 8;
 
     /** output: 0..5. The strip is see-through. */

@@ -2,6 +2,7 @@
 
 #include "core/XParamDesc.h"
 #include "core/XString.h"
+#include "device/UnitShape.h"
 #include "widgets/BlockClipboard.h"
 #include "windows/LocalParamDesc.h"
 
@@ -48,12 +49,13 @@ SharedWindowState& SharedWindowState::Instance()
 
 SharedWindowState::SharedWindowState()
 {
-    const XParamDesc channel =
-        LocalParamDesc("CurActiveChannel", kInteger, 0, kOutputCount - 1, 0, kOutputCount);
+    const XParamDesc channel = LocalParamDesc("CurActiveChannel", kInteger, 0, UnitShape::kOutputCount - 1, 0,
+                                              UnitShape::kOutputCount);
     curActiveChannel.SetDesc(&channel);
-    const XParamDesc focus = LocalParamDesc(nullptr, kInteger, 0, kBandCount - 1, 0, kBandCount);
+    const XParamDesc focus = LocalParamDesc(nullptr, kInteger, 0, UnitShape::kOutputEqBandCount - 1, 0,
+                                            UnitShape::kOutputEqBandCount);
     const XParamDesc shown = LocalParamDesc(nullptr, kInteger, 0, 1, 0, 2);
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         focusBands[output].SetDesc(&focus);
         for (FloatParam& band : qShown[output])
@@ -63,10 +65,12 @@ SharedWindowState::SharedWindowState()
         drawTypeGroups[output] = std::make_unique<XParamGroup>();
         drawTypeGroups[output]->AddParams(kDrawTypeTable, prefix.CStr());
     }
-    const XParamDesc inputFocus[kInputCount] = {
-        LocalParamDesc("CurFilterFocusA", kInteger, 0, kInputBandCount - 1, 1, kInputBandCount),
-        LocalParamDesc("CurFilterFocusB", kInteger, 0, kInputBandCount - 1, 1, kInputBandCount)};
-    for (int32_t input = 0; input < kInputCount; ++input)
+    const XParamDesc inputFocus[UnitShape::kInputCount] = {
+        LocalParamDesc("CurFilterFocusA", kInteger, 0, UnitShape::kInputEqBandCount - 1, 1,
+                       UnitShape::kInputEqBandCount),
+        LocalParamDesc("CurFilterFocusB", kInteger, 0, UnitShape::kInputEqBandCount - 1, 1,
+                       UnitShape::kInputEqBandCount)};
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         inputFocusBands[input].SetDesc(&inputFocus[input]);
         for (FloatParam& band : inputQShown[input])
@@ -82,45 +86,48 @@ SharedWindowState::~SharedWindowState() = default;
 
 FloatParam* SharedWindowState::ChannelEqFocusBand(int32_t output)
 {
-    return InRange(output, kOutputCount) ? &focusBands[output] : nullptr;
+    return InRange(output, UnitShape::kOutputCount) ? &focusBands[output] : nullptr;
 }
 
 FloatParam* SharedWindowState::ChannelEqQShown(int32_t output, int32_t band)
 {
-    return InRange(output, kOutputCount) && InRange(band, kBandCount) ? &qShown[output][band] : nullptr;
+    return InRange(output, UnitShape::kOutputCount) && InRange(band, UnitShape::kOutputEqBandCount)
+               ? &qShown[output][band]
+               : nullptr;
 }
 
 XParamGroup* SharedWindowState::DrawTypeGroup(int32_t output)
 {
-    return InRange(output, kOutputCount) ? drawTypeGroups[output].get() : nullptr;
+    return InRange(output, UnitShape::kOutputCount) ? drawTypeGroups[output].get() : nullptr;
 }
 
 XParam* SharedWindowState::DrawType(int32_t output, int32_t band)
 {
-    if (!InRange(output, kOutputCount) || !InRange(band, kBandCount))
+    if (!InRange(output, UnitShape::kOutputCount) || !InRange(band, UnitShape::kOutputEqBandCount))
         return nullptr;
     return drawTypeGroups[output]->GetParam(kDrawTypeFirstId + band);
 }
 
 FloatParam* SharedWindowState::InputPeqFocusBand(int32_t input)
 {
-    return InRange(input, kInputCount) ? &inputFocusBands[input] : nullptr;
+    return InRange(input, UnitShape::kInputCount) ? &inputFocusBands[input] : nullptr;
 }
 
 FloatParam* SharedWindowState::InputPeqQShown(int32_t input, int32_t band)
 {
-    return InRange(input, kInputCount) && InRange(band, kInputBandCount) ? &inputQShown[input][band]
-                                                                         : nullptr;
+    return InRange(input, UnitShape::kInputCount) && InRange(band, UnitShape::kInputEqBandCount)
+               ? &inputQShown[input][band]
+               : nullptr;
 }
 
 XParamGroup* SharedWindowState::InputDrawTypeGroup(int32_t input)
 {
-    return InRange(input, kInputCount) ? inputDrawTypeGroups[input].get() : nullptr;
+    return InRange(input, UnitShape::kInputCount) ? inputDrawTypeGroups[input].get() : nullptr;
 }
 
 XParam* SharedWindowState::InputDrawType(int32_t input, int32_t band)
 {
-    if (!InRange(input, kInputCount) || !InRange(band, kInputBandCount))
+    if (!InRange(input, UnitShape::kInputCount) || !InRange(band, UnitShape::kInputEqBandCount))
         return nullptr;
     return inputDrawTypeGroups[input]->GetParam(kInputDrawTypeFirstId + band);
 }
@@ -128,7 +135,7 @@ XParam* SharedWindowState::InputDrawType(int32_t input, int32_t band)
 void SharedWindowState::Reset()
 {
     ResetQuietly(curActiveChannel);
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         ResetQuietly(focusBands[output]);
         for (FloatParam& band : qShown[output])
@@ -136,7 +143,7 @@ void SharedWindowState::Reset()
         for (int32_t index = 0; XParam* drawType = drawTypeGroups[output]->GetParamAt(index); ++index)
             ResetQuietly(*drawType);
     }
-    for (int32_t input = 0; input < kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         ResetQuietly(inputFocusBands[input]);
         for (FloatParam& band : inputQShown[input])

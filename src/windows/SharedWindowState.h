@@ -2,6 +2,7 @@
 
 #include "core/FloatParam.h"
 #include "core/XParamGroup.h"
+#include "device/UnitShape.h"
 
 #include <array>
 #include <cstdint>
@@ -22,15 +23,10 @@
 class SharedWindowState final
 {
 public:
-    static constexpr int32_t kOutputCount = 6;
-    static constexpr int32_t kBandCount = 5;
     /** Draw-type parameters per output: ids 6..11, "DrawTypeBand1".."DrawTypeBand6" (bands 1..5 used). */
     static constexpr int32_t kDrawTypeCount = 6;
     static constexpr int32_t kDrawTypeFirstId = 6;
     static constexpr const char* kDrawTypeGroupFormat = "FilterGroup%d";
-    static constexpr int32_t kInputCount = 2;
-    /** Input draw-type parameters: ids 8..17, "DrawTypeBand1".."DrawTypeBand10" for bands 0..9. */
-    static constexpr int32_t kInputBandCount = 10;
     static constexpr int32_t kInputDrawTypeFirstId = 8;
     static constexpr const char* kInputDrawTypeGroupFormat = "PEQDrawCh%c";
 
@@ -69,10 +65,10 @@ public:
 
 private:
     FloatParam curActiveChannel;
-    std::array<FloatParam, kOutputCount> focusBands;
-    std::array<std::array<FloatParam, kBandCount>, kOutputCount> qShown;
-    std::array<std::unique_ptr<XParamGroup>, kOutputCount> drawTypeGroups;
-    std::array<std::unique_ptr<XParamGroup>, kInputCount> inputDrawTypeGroups;
-    std::array<FloatParam, kInputCount> inputFocusBands;
-    std::array<std::array<FloatParam, kInputBandCount>, kInputCount> inputQShown;
+    std::array<FloatParam, UnitShape::kOutputCount> focusBands;
+    std::array<std::array<FloatParam, UnitShape::kOutputEqBandCount>, UnitShape::kOutputCount> qShown;
+    std::array<std::unique_ptr<XParamGroup>, UnitShape::kOutputCount> drawTypeGroups;
+    std::array<std::unique_ptr<XParamGroup>, UnitShape::kInputCount> inputDrawTypeGroups;
+    std::array<FloatParam, UnitShape::kInputCount> inputFocusBands;
+    std::array<std::array<FloatParam, UnitShape::kInputEqBandCount>, UnitShape::kInputCount> inputQShown;
 };

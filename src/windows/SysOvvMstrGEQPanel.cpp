@@ -1,6 +1,7 @@
 #include "windows/SysOvvMstrGEQPanel.h"
 
 #include "device/ChannelParamTables.h"
+#include "device/UnitShape.h"
 #include "gui/XColorDictionary.h"
 #include "widgets/XEQView.h"
 #include "windows/SysOvvShared.h"
@@ -18,15 +19,14 @@ SysOvvMstrGEQPanel::SysOvvMstrGEQPanel(const XPoint& position, int32_t channel, 
 
 void SysOvvMstrGEQPanel::BuildChildren()
 {
-    constexpr int32_t kBands = SysOvvShared::kGeqBandCount;
     AddLed(32, 56, ChannelParam(kAllBypassId), kLedGreen, kLedDim);
 
-    curve = MakeCurve(XRect(6, 6, 66, 42), kBands);
+    curve = MakeCurve(XRect(6, 6, 66, 42), UnitShape::kGraphicBandCount);
     curve->SetBandOnMode(1);
     curve->SetCurveColor(GetColorDictionary().GetColor(GetChannel() == 0 ? "inputA" : "inputB"));
     curve->BindEnableParam(ChannelParam(kAllBypassId));
     curve->SetEnablePolarity(0);
-    for (int32_t band = 0; band < kBands; ++band)
+    for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
     {
         curve->BindBandParam(XEQView::kBandGain, ChannelParam(kGainFirstId + band), band);
         curve->BindBandParam(XEQView::kBandFrequency, shared.GeqFrequency(band), band);

@@ -1,6 +1,7 @@
 #include "windows/SysOvvMstrPEQPanel.h"
 
 #include "device/ChannelParamTables.h"
+#include "device/UnitShape.h"
 #include "gui/XColorDictionary.h"
 #include "widgets/XEQView.h"
 #include "windows/SharedWindowState.h"
@@ -8,7 +9,6 @@
 namespace
 {
 constexpr int32_t kViewBandCount = 11;
-constexpr int32_t kBoundBandCount = 10; // the high-pass filter and nine bands
 constexpr int32_t kTypeFirstId = ChannelParamTables::kInputTypeFirstId;
 constexpr int32_t kGainFirstId = ChannelParamTables::kInputGainFirstId;
 constexpr int32_t kFreqFirstId = ChannelParamTables::kInputFreqFirstId;
@@ -40,7 +40,7 @@ void SysOvvMstrPEQPanel::BuildChildren()
     curve->SetCurveColor(GetColorDictionary().GetColor(input == 0 ? "inputA" : "inputB"));
     curve->BindEnableParam(ChannelParam(kAllBypassId));
     curve->SetEnablePolarity(0);
-    for (int32_t band = 0; band < kBoundBandCount; ++band)
+    for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
     {
         curve->BindBandParam(XEQView::kBandGain, ChannelParam(kGainFirstId + band), band);
         curve->BindBandParam(XEQView::kBandFrequency, ChannelParam(kFreqFirstId + band), band);

@@ -8,12 +8,14 @@
 #include "device/ChannelLinking.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/UnitShape.h"
 #include "gui/XPict.h"
 #include "widgets/XEQView.h"
 #include "windows/CrossOverWindow.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
+#include "windows/SummedBands.h"
 #include "windows/SysOvvMstrPEQPanel.h"
 #include "windows/SysOvvShared.h"
 
@@ -35,8 +37,6 @@ constexpr int32_t kInputBypassId = ChannelParamTables::kInputBypassFirstId;
 constexpr int32_t kPeqAllBypassId = ChannelParamTables::kPeqAllBypassId;
 constexpr int32_t kGeqGainId = ChannelParamTables::kGeqGainFirstId;
 constexpr int32_t kGeqAllBypassId = ChannelParamTables::kGeqAllBypassId;
-constexpr int32_t kInputCount = 2;
-constexpr int32_t kGeqBands = SysOvvShared::kGeqBandCount;
 constexpr int32_t kPeqKeyStride = 11;
 
 XParam* InputParam(int32_t input, int32_t id)
@@ -87,15 +87,15 @@ SysOvvOutputPanel::SysOvvOutputPanel(const XPoint& position, int32_t channel, Sy
 {
     for (FloatParam& on : outputBandOn)
         SetupOn(on, nullptr, &OutputBandMap, channel);
-    for (int32_t input = 0; input < kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        for (int32_t band = 0; band < kGeqBands; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
         {
             XString name;
             name.Format("outCh%d_inCh%d_GEQband%d", channel, input, band);
             SetupOn(*GeqBandOn(input, band), name.CStr(), &GeqBandMap, input);
         }
-        for (int32_t band = 0; band < kPeqBandCount; ++band)
+        for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
         {
             XString name;
             name.Format("outCh%d_inCh%d_PEQband%d", channel, input, band);
@@ -119,19 +119,19 @@ void SysOvvOutputPanel::WatchSources()
 {
     if (XParam* eqBypass = ChannelParam(kOutputEqBypassId))
         eqBypass->AddWatcher(this, kEqBypassKey, true);
-    for (int32_t band = 0; band < kOutputBandCount; ++band)
+    for (int32_t band = 0; band < UnitShape::kOutputEqBandCount; ++band)
         if (XParam* bypass = ChannelParam(kOutputBandBypassId + band))
             bypass->AddWatcher(this, kOutputBandKey + band, true);
-    for (int32_t input = 0; input < kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         if (XParam* all = InputParam(input, kGeqAllBypassId))
             all->AddWatcher(this, kGeqAllKey + input, true);
-        for (int32_t band = 0; band < kGeqBands; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
             if (XParam* bypass = InputParam(input, ChannelParamTables::kGeqBypassFirstId + band))
-                bypass->AddWatcher(this, kGeqBandKey + kGeqBands * input + band, true);
+                bypass->AddWatcher(this, kGeqBandKey + UnitShape::kGraphicBandCount * input + band, true);
         if (XParam* all = InputParam(input, kPeqAllBypassId))
             all->AddWatcher(this, kPeqAllKey + input, true);
-        for (int32_t band = 0; band < kPeqBandCount; ++band)
+        for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
             if (XParam* bypass = InputParam(input, kInputBypassId + band))
                 bypass->AddWatcher(this, kPeqBandKey + kPeqKeyStride * input + band, true);
     }
@@ -139,19 +139,20 @@ void SysOvvOutputPanel::WatchSources()
 
 FloatParam* SysOvvOutputPanel::OutputBandOn(int32_t band)
 {
-    return band >= 0 && band < kOutputBandCount ? &outputBandOn[static_cast<size_t>(band)] : nullptr;
+    return band >= 0 && band < UnitShape::kOutputEqBandCount ? &outputBandOn[static_cast<size_t>(band)]
+                                                             : nullptr;
 }
 
 FloatParam* SysOvvOutputPanel::GeqBandOn(int32_t input, int32_t band)
 {
-    if (input < 0 || input >= kInputCount || band < 0 || band >= kGeqBands)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= UnitShape::kGraphicBandCount)
         return nullptr;
     return &geqBandOn[static_cast<size_t>(input)][static_cast<size_t>(band)];
 }
 
 FloatParam* SysOvvOutputPanel::PeqBandOn(int32_t input, int32_t band)
 {
-    if (input < 0 || input >= kInputCount || band < 0 || band >= kPeqBandCount)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= UnitShape::kInputEqBandCount)
         return nullptr;
     return &peqBandOn[static_cast<size_t>(input)][static_cast<size_t>(band)];
 }
@@ -163,17 +164,17 @@ void SysOvvOutputPanel::BuildChildren()
     AddChild(new XPict(XRect(6, 47, 66, 64), nullptr, "block\\blockTextField.png", false));
     AddValueText(XRect(6, 47, 66, 64), ChannelParam(kLabel), text);
 
-    summedView = MakeCurve(XRect(6, 6, 66, 42), kBandCount);
+    summedView = MakeCurve(XRect(6, 6, 66, 42), SummedBands::kCount);
     summedView->BindOffsetParam(ChannelParam(kOutputGain));
     summedView->SetBandOnMode(1);
     summedView->BindEnableParam(ChannelParam(kOutputMute));
     summedView->SetEnablePolarity(0);
 
-    for (int32_t input = 0; input < kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        for (int32_t band = 0; band < kPeqBandCount; ++band)
+        for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
         {
-            const int32_t slot = kPeqBandCount * input + band;
+            const int32_t slot = UnitShape::kInputEqBandCount * input + band;
             summedView->BindBandParam(XEQView::kBandGain, InputParam(input, kInputGainId + band), slot);
             summedView->BindBandParam(XEQView::kBandFrequency, InputParam(input, kInputFreqId + band), slot);
             summedView->BindBandParam(XEQView::kBandQ, InputParam(input, kInputQId + band), slot);
@@ -181,9 +182,9 @@ void SysOvvOutputPanel::BuildChildren()
                 XEQView::kBandType,
                 SysOvvMstrPEQPanel::DrawTypeOf(input, band, InputParam(input, kInputTypeId + band)), slot);
         }
-        for (int32_t band = 0; band < kGeqBands; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
         {
-            const int32_t slot = kFirstGeqBand + kGeqBands * input + band;
+            const int32_t slot = SummedBands::kFirstGraphicBand + UnitShape::kGraphicBandCount * input + band;
             summedView->BindBandParam(XEQView::kBandGain, InputParam(input, kGeqGainId + band), slot);
             summedView->BindBandParam(XEQView::kBandFrequency, shared.GeqFrequency(band), slot);
             summedView->BindBandParam(XEQView::kBandQ, &shared.GeqQ(), slot);
@@ -191,14 +192,14 @@ void SysOvvOutputPanel::BuildChildren()
         }
     }
 
-    CrossOverWindow::BindCurveSide(*summedView, kHighPassBand, output, true, &shared.ZeroGain(),
+    CrossOverWindow::BindCurveSide(*summedView, SummedBands::kHighPassBand, output, true, &shared.ZeroGain(),
                                    &shared.Zero());
-    CrossOverWindow::BindCurveSide(*summedView, kLowPassBand, output, false, &shared.ZeroGain(),
+    CrossOverWindow::BindCurveSide(*summedView, SummedBands::kLowPassBand, output, false, &shared.ZeroGain(),
                                    &shared.Zero());
 
-    for (int32_t band = 0; band < kOutputBandCount; ++band)
+    for (int32_t band = 0; band < UnitShape::kOutputEqBandCount; ++band)
     {
-        const int32_t slot = kFirstOutputBand + band;
+        const int32_t slot = SummedBands::kFirstOutputBand + band;
         summedView->BindBandParam(XEQView::kBandGain, ChannelParam(kOutputBandGainId + band), slot);
         summedView->BindBandParam(XEQView::kBandFrequency, ChannelParam(kOutputBandFreqId + band), slot);
         summedView->BindBandParam(XEQView::kBandQ, ChannelParam(kOutputBandQId + band), slot);
@@ -218,17 +219,17 @@ void SysOvvOutputPanel::BindInputBands(int32_t source)
 {
     if (summedView == nullptr)
         return;
-    for (int32_t input = 0; input < kInputCount; ++input)
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         const bool fed = Feeds(source, input);
-        for (int32_t band = 0; band < kPeqBandCount; ++band)
+        for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
             summedView->BindBandParam(XEQView::kBandOn,
                                       fed ? static_cast<XParam*>(PeqBandOn(input, band)) : &shared.Bypassed(),
-                                      kPeqBandCount * input + band);
-        for (int32_t band = 0; band < kGeqBands; ++band)
-            summedView->BindBandParam(XEQView::kBandOn,
-                                      fed ? static_cast<XParam*>(GeqBandOn(input, band)) : &shared.Bypassed(),
-                                      kFirstGeqBand + kGeqBands * input + band);
+                                      UnitShape::kInputEqBandCount * input + band);
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
+            summedView->BindBandParam(
+                XEQView::kBandOn, fed ? static_cast<XParam*>(GeqBandOn(input, band)) : &shared.Bypassed(),
+                SummedBands::kFirstGraphicBand + UnitShape::kGraphicBandCount * input + band);
     }
 }
 
@@ -257,11 +258,13 @@ void SysOvvOutputPanel::ParamChanged(int32_t code, XParam* param, int32_t key)
     {
         invalidateAll();
     }
-    else if (const int32_t n = key - kGeqBandKey; n >= 0 && n < kInputCount * kGeqBands)
+    else if (const int32_t n = key - kGeqBandKey;
+             n >= 0 && n < UnitShape::kInputCount * UnitShape::kGraphicBandCount)
     {
-        GeqBandOn(n / kGeqBands, n % kGeqBands)->ChangeValue(value, true);
+        GeqBandOn(n / UnitShape::kGraphicBandCount, n % UnitShape::kGraphicBandCount)
+            ->ChangeValue(value, true);
     }
-    else if (const int32_t m = key - kPeqBandKey; m >= 0 && m / kPeqKeyStride < kInputCount)
+    else if (const int32_t m = key - kPeqBandKey; m >= 0 && m / kPeqKeyStride < UnitShape::kInputCount)
     {
         if (FloatParam* band = PeqBandOn(m / kPeqKeyStride, m % kPeqKeyStride))
             band->ChangeValue(value, true);

@@ -2,6 +2,7 @@
 
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
+#include "device/UnitShape.h"
 #include "windows/SysOvvBlockPanel.h"
 
 #include <array>
@@ -22,8 +23,6 @@ class XEQView;
 class SysOvvOutputPanel final : public SysOvvBlockPanel
 {
 public:
-    static constexpr int32_t kOutputBandCount = 5;
-    static constexpr int32_t kPeqBandCount = 10;
     /** Keys of the own on-parameters' sources (plus band, input or 31/11 * input + band). */
     static constexpr int32_t kEqBypassKey = static_cast<int32_t>(FourCharCode("chbp"));
     static constexpr int32_t kOutputBandKey = static_cast<int32_t>(FourCharCode("flbp"));
@@ -31,12 +30,6 @@ public:
     static constexpr int32_t kGeqBandKey = static_cast<int32_t>(FourCharCode("gqBb"));
     static constexpr int32_t kPeqAllKey = static_cast<int32_t>(FourCharCode("pqch"));
     static constexpr int32_t kPeqBandKey = static_cast<int32_t>(FourCharCode("pqBb"));
-    /** Where the band groups start in the summed view. */
-    static constexpr int32_t kFirstGeqBand = 20;
-    static constexpr int32_t kHighPassBand = 82;
-    static constexpr int32_t kLowPassBand = 83;
-    static constexpr int32_t kFirstOutputBand = 84;
-    static constexpr int32_t kBandCount = 89;
 
     /** Makes the own band-on parameters and watches their sources (told at once). */
     SysOvvOutputPanel(const XPoint& position, int32_t channel, SysOvvShared& shared);
@@ -61,13 +54,10 @@ protected:
     void BuildChildren() override;
 
 private:
-    static constexpr int32_t kInputCount = 2;
-    static constexpr int32_t kGeqBandCount = 31;
-
     void WatchSources();
 
-    std::array<FloatParam, kOutputBandCount> outputBandOn;
-    std::array<std::array<FloatParam, kGeqBandCount>, kInputCount> geqBandOn;
-    std::array<std::array<FloatParam, kPeqBandCount>, kInputCount> peqBandOn;
+    std::array<FloatParam, UnitShape::kOutputEqBandCount> outputBandOn;
+    std::array<std::array<FloatParam, UnitShape::kGraphicBandCount>, UnitShape::kInputCount> geqBandOn;
+    std::array<std::array<FloatParam, UnitShape::kInputEqBandCount>, UnitShape::kInputCount> peqBandOn;
     XEQView* summedView = nullptr; // child
 };

@@ -1,6 +1,7 @@
 #include "windows/SysOvvShared.h"
 
 #include "core/XParamDesc.h"
+#include "device/UnitShape.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/MasterGraphicEqWindow.h"
 
@@ -26,5 +27,6 @@ SysOvvShared::SysOvvShared()
 
 XParam* SysOvvShared::GeqFrequency(int32_t band)
 {
-    return band >= 0 && band < kGeqBandCount ? MasterGraphicEqWindow::BandFrequency(band) : nullptr;
+    return band >= 0 && band < UnitShape::kGraphicBandCount ? MasterGraphicEqWindow::BandFrequency(band)
+                                                            : nullptr;
 }

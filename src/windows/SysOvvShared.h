@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FloatParam.h"
+#include "device/UnitShape.h"
 
 #include <array>
 #include <cstdint>
@@ -21,9 +22,6 @@ class XSlider;
 class SysOvvShared final
 {
 public:
-    static constexpr int32_t kOutputCount = 6;
-    static constexpr int32_t kInputCount = 2;
-    static constexpr int32_t kGeqBandCount = 31;
     /** The graphic bands' fixed Q and filter type (peaking). */
     static constexpr double kGeqQ = 4.3189;
     static constexpr int32_t kGeqType = 2;
@@ -45,12 +43,12 @@ public:
     /** The input graphic EQ window's centre frequency of graphic band 0..30; null outside. */
     XParam* GeqFrequency(int32_t band);
 
-    std::array<XEQView*, kOutputCount> crossoverViews{};
-    std::array<XEQView*, kOutputCount> outputEqViews{};
-    std::array<XEQView*, kOutputCount> summedViews{};
-    std::array<XSlider*, kOutputCount> delaySliders{};
+    std::array<XEQView*, UnitShape::kOutputCount> crossoverViews{};
+    std::array<XEQView*, UnitShape::kOutputCount> outputEqViews{};
+    std::array<XEQView*, UnitShape::kOutputCount> summedViews{};
+    std::array<XSlider*, UnitShape::kOutputCount> delaySliders{};
     /** The output blocks that own the summed views (their rebinding follows the routing). */
-    std::array<SysOvvOutputPanel*, kOutputCount> outputPanels{};
+    std::array<SysOvvOutputPanel*, UnitShape::kOutputCount> outputPanels{};
 
 private:
     FloatParam zeroGain;

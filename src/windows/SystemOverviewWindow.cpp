@@ -7,6 +7,7 @@
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -40,8 +41,8 @@ constexpr const char* kCleanLight = "colorblocks\\green.png";
 constexpr const char* kDirtyLight = "colorblocks\\red.png";
 
 /** Rows from the top: outputs 6..1 (13 more pixels between the third and the fourth); inputs B, A. */
-constexpr int32_t kOutputRowTop[SystemOverviewWindow::kOutputCount] = {57, 131, 205, 292, 366, 440};
-constexpr int32_t kInputRowTop[SystemOverviewWindow::kInputCount] = {440, 57}; // by input index
+constexpr int32_t kOutputRowTop[UnitShape::kOutputCount] = {57, 131, 205, 292, 366, 440};
+constexpr int32_t kInputRowTop[UnitShape::kInputCount] = {440, 57}; // by input index
 
 constexpr const char* kColourNames[] = {"outputColor1", "outputColor2", "outputColor3",
                                         "outputColor4", "outputColor5", "outputColor6"};
@@ -84,10 +85,10 @@ SystemOverviewWindow::SystemOverviewWindow()
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
     // The colours change with the configuration, and on their own too.
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         if (XParam* colour = FindParam(ParamPaths::kOutputColourFormat, output + 1))
             colour->AddWatcher(this, kConfigKey, false);
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         if (XParam* source = OutputParam(output, kSourceId))
             source->AddWatcher(this, output, true);
 }
@@ -126,11 +127,11 @@ void SystemOverviewWindow::BuildBlocks()
 {
     for (const Column& column : kColumns)
     {
-        const int32_t count = column.input ? kInputCount : kOutputCount;
+        const int32_t count = column.input ? UnitShape::kInputCount : UnitShape::kOutputCount;
         for (int32_t channel = count - 1; channel >= 0; --channel)
         {
             const int32_t y =
-                column.input ? kInputRowTop[channel] : kOutputRowTop[kOutputCount - 1 - channel];
+                column.input ? kInputRowTop[channel] : kOutputRowTop[UnitShape::kOutputCount - 1 - channel];
             SysOvvBlockPanel* block = column.make(column.x, y, channel, shared);
             AddChild(block);
             blocks.push_back(block);
@@ -171,12 +172,12 @@ void SystemOverviewWindow::BuildTitleArea()
 
 void SystemOverviewWindow::ApplyChannelColours(int32_t /*config*/)
 {
-    for (int32_t output = 0; output < kOutputCount; ++output)
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         int32_t colour = output;
         if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, output + 1))
             colour = TruncatedValue(index->GetValue());
-        if (colour < 0 || colour >= kOutputCount)
+        if (colour < 0 || colour >= UnitShape::kOutputCount)
             colour = 0;
         const XRGB rgb = GetColorDictionary().GetColor(kColourNames[colour]);
         const auto slot = static_cast<size_t>(output);
@@ -199,7 +200,7 @@ void SystemOverviewWindow::ApplyChannelColours(int32_t /*config*/)
 
 void SystemOverviewWindow::BindRoutedInputBands(int32_t output, int32_t source)
 {
-    if (output < 0 || output >= kOutputCount)
+    if (output < 0 || output >= UnitShape::kOutputCount)
         return;
     if (SysOvvOutputPanel* panel = shared.outputPanels[static_cast<size_t>(output)])
         panel->BindInputBands(source);
@@ -211,7 +212,7 @@ void SystemOverviewWindow::ParamChanged(int32_t code, XParam* param, int32_t key
     {
         if (key == kConfigKey)
             ApplyChannelColours(GetCurrentConfig());
-        else if (key >= 0 && key < kOutputCount)
+        else if (key >= 0 && key < UnitShape::kOutputCount)
             BindRoutedInputBands(key, TruncatedValue(param->GetValue()));
     }
     SubWindow::ParamChanged(code, param, key);

@@ -24,8 +24,6 @@ class XButton;
 class SystemOverviewWindow final : public SubWindow
 {
 public:
-    static constexpr int32_t kOutputCount = SysOvvShared::kOutputCount;
-    static constexpr int32_t kInputCount = SysOvvShared::kInputCount;
     /** Watcher key of the configuration and the colours; the outputs' sources use keys 0..5. */
     static constexpr int32_t kConfigKey = static_cast<int32_t>(FourCharCode("cnfg"));
     /** The configuration when "preset\CurrentConfig" is missing. */

@@ -9,6 +9,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XImage.h"
 #include "gui/XPict.h"
@@ -232,7 +233,7 @@ TEST_F(PanelTest, TheSlavePanelShowsEachOutputsControlsWhileItIsSlaved)
                 (text->GetPot() != nullptr ? views.gain : views.none) = text;
         return views;
     };
-    for (int output = 0; output < QM7SlavePanel::kOutputCount; ++output)
+    for (int output = 0; output < UnitShape::kOutputCount; ++output)
     {
         const OutputViews views = viewsOf(output);
         ASSERT_TRUE(views.fader && views.disabledFader && views.gain && views.none) << output;
@@ -247,7 +248,7 @@ TEST_F(PanelTest, TheSlavePanelShowsEachOutputsControlsWhileItIsSlaved)
     for (int bits : {8, 0, 0xFC, 0x54})
     {
         config->SetValue(bits, true);
-        for (int output = 0; output < QM7SlavePanel::kOutputCount; ++output)
+        for (int output = 0; output < UnitShape::kOutputCount; ++output)
         {
             const bool slaved = (bits >> (QM7SlavePanel::kFirstOutputFlag + output) & 1) != 0;
             const OutputViews views = viewsOf(output);

@@ -11,6 +11,7 @@
 #include "core/XParamDesc.h"
 #include "device/DelayUnits.h"
 #include "device/DeviceCommand.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
@@ -34,7 +35,7 @@ namespace
 {
 using WindowTest::Param;
 
-constexpr int32_t kOutputs = ChannelDelayWindow::kOutputCount;
+constexpr int32_t kOutputs = UnitShape::kOutputCount;
 constexpr double kStepMs = 0.02;
 
 constexpr auto Delay = &DelayWindowTest::OutputDelay::Delay;

@@ -9,6 +9,7 @@
 #include "core/StringParam.h"
 #include "core/XMessageCodes.h"
 #include "device/DeviceCommand.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XPict.h"
 #include "gui/XPopupMenu.h"
@@ -245,7 +246,7 @@ TEST_F(ConfigWindowTest, EachLedIsOneBitOfTheMaskAndAnUnchangedLedIsRefused)
 {
     ConfigWindow& window = Window();
     XParam* mask = Param("preset\\ConfigLEDio");
-    for (int output = 0; output < ConfigWindow::kOutputCount; ++output)
+    for (int output = 0; output < UnitShape::kOutputCount; ++output)
         for (int led = 0; led < ConfigWindow::kLedsPerOutput; ++led)
         {
             SCOPED_TRACE(testing::Message() << "output " << output << " led " << led);

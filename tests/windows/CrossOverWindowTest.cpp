@@ -12,6 +12,7 @@
 #include "device/ChannelOutput.h"
 #include "device/DelayUnits.h"
 #include "device/DeviceCommand.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XImage.h"
 #include "gui/XPopupMenu.h"
@@ -107,7 +108,7 @@ TEST_F(CrossOverWindowTest, TheLocalTypesFollowTheOutputsAndLocalParametersAreNe
         {CrossOverWindow::kLpfTypePathFormat, CrossOverWindow::kLpfTypeId},
         {CrossOverWindow::kLpfQPathFormat, CrossOverWindow::kLpfQId}};
     for (const auto& [format, firstId] : byPath)
-        for (int32_t output = 0; output < CrossOverWindow::kOutputCount; ++output)
+        for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
             EXPECT_EQ(FindParam(format, output + 1), window->GetLocalParam(firstId + output)) << format;
 
     // Every local parameter changed: nothing reaches the unit.

@@ -10,6 +10,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/DeviceCommand.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "support/FrameBytes.h"
 #include "widgets/XSlider.h"
@@ -29,7 +30,7 @@ struct OutputDelay
 {
     using Window = ChannelDelayWindow;
     static constexpr const char* kChannelName = "output";
-    static constexpr int32_t kChannelCount = ChannelDelayWindow::kOutputCount;
+    static constexpr int32_t kChannelCount = UnitShape::kOutputCount;
     static constexpr const char* kUnitsPath = "global\\OutDelayUnits";
     /** The top of the delay's range; the sliders' knobs travel kTravelPixels over kScaleMs. */
     static constexpr double kMaxMs = 680;
@@ -79,7 +80,7 @@ struct InputDelay
 {
     using Window = InputDelayWindow;
     static constexpr const char* kChannelName = "input";
-    static constexpr int32_t kChannelCount = InputDelayWindow::kInputCount;
+    static constexpr int32_t kChannelCount = UnitShape::kInputCount;
     static constexpr const char* kUnitsPath = "global\\InDelayUnits";
     static constexpr double kMaxMs = 700;
     static constexpr int kTravelPixels = 597;

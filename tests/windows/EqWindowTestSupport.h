@@ -12,6 +12,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "gui/XText.h"
 #include "support/FrameBytes.h"
@@ -55,8 +56,8 @@ struct OutputEq
 {
     using Window = ChannelEqWindow;
     static constexpr const char* kChannelName = "output";
-    static constexpr int32_t kChannelCount = ChannelEqWindow::kOutputCount;
-    static constexpr int32_t kBandCount = ChannelEqWindow::kBandCount;
+    static constexpr int32_t kChannelCount = UnitShape::kOutputCount;
+    static constexpr int32_t kBandCount = UnitShape::kOutputEqBandCount;
     static constexpr int32_t kTypeId = ChannelEqWindow::kTypeId;
     static constexpr int32_t kGainId = ChannelEqWindow::kGainId;
     static constexpr int32_t kQId = ChannelEqWindow::kQId;
@@ -115,8 +116,8 @@ struct InputPeq
 {
     using Window = InputPEQWindow;
     static constexpr const char* kChannelName = "input";
-    static constexpr int32_t kChannelCount = InputPEQWindow::kInputCount;
-    static constexpr int32_t kBandCount = InputPEQWindow::kBandCount;
+    static constexpr int32_t kChannelCount = UnitShape::kInputCount;
+    static constexpr int32_t kBandCount = UnitShape::kInputEqBandCount;
     static constexpr int32_t kTypeId = InputPEQWindow::kTypeId;
     static constexpr int32_t kGainId = InputPEQWindow::kGainId;
     static constexpr int32_t kQId = InputPEQWindow::kQId;

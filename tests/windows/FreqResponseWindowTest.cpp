@@ -9,6 +9,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -25,6 +26,7 @@
 #include "windows/MasterGraphicEqWindow.h"
 #include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
+#include "windows/SummedBands.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +76,7 @@ std::string OnBands(const XEQView& view)
 /** What OnBands gives for a view whose bands are all drawn but for those listed off. */
 std::string AllOnBut(const std::vector<int>& off)
 {
-    std::string on(FreqResponseWindow::kBandCount, '1');
+    std::string on(SummedBands::kCount, '1');
     for (int band : off)
         on[static_cast<size_t>(band)] = '0';
     return on;
@@ -142,7 +144,7 @@ TEST_F(FreqResponseWindowTest, AnOutputDrawsTheBandsOfTheInputsItsSourceFeeds)
     ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
     XEQView& view = *window->GetView(2);
     FreqPanel& strip = *window->GetPanel(2);
-    ASSERT_EQ(view.GetNumBands(), FreqResponseWindow::kBandCount);
+    ASSERT_EQ(view.GetNumBands(), SummedBands::kCount);
     EXPECT_EQ(OnBands(view), AllOnBut(InputBands(0)));
     for (int band : InputBands(0))
         EXPECT_EQ(view.GetBandParam(XEQView::kBandOn, band), &window->BandOff()) << "input A's band " << band;
@@ -168,7 +170,7 @@ TEST_F(FreqResponseWindowTest, EachStripBindsItsOutputAndItsViewSumsTheBandsInOr
 {
     ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
     EXPECT_EQ(Param("QM7\\WndOutputFreqResp")->GetValue(), 1);
-    for (int32_t o = 0; o < FreqResponseWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
         SCOPED_TRACE(o);
         const FreqPanel& strip = *window->GetPanel(o);
@@ -189,7 +191,7 @@ TEST_F(FreqResponseWindowTest, EachStripBindsItsOutputAndItsViewSumsTheBandsInOr
 
         const XEQView& view = *window->GetView(o);
         EXPECT_EQ(&view, strip.GetView());
-        EXPECT_EQ(view.GetNumBands(), FreqResponseWindow::kBandCount);
+        EXPECT_EQ(view.GetNumBands(), SummedBands::kCount);
         EXPECT_EQ(view.GetLineWidth(), 2u);
         EXPECT_EQ(view.GetBallRadius(), 0u);
         EXPECT_EQ(view.GetBandOnMode(), 1);
@@ -258,7 +260,7 @@ TEST_F(FreqResponseWindowTest, EachStripBindsItsOutputAndItsViewSumsTheBandsInOr
 TEST_F(FreqResponseWindowTest, BandAndBlockBypassesTakeExactlyTheirBandsOut)
 {
     const int sources[] = {0, 1, 2, 0, 1, 2};
-    for (int32_t o = 0; o < FreqResponseWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         Out(o, kSource)->SetValue(sources[o], true);
     // Input A's band 3 bypassed before the block.
     In(0, ChannelParamTables::kInputBypassFirstId + 3)->SetValue(1, true);
@@ -268,7 +270,7 @@ TEST_F(FreqResponseWindowTest, BandAndBlockBypassesTakeExactlyTheirBandsOut)
 
     // Input A's parametric block: gone from every output fed by A; back with only band 3 missing.
     In(0, kInputPeqAllBypass)->SetValue(1, true);
-    for (int32_t o = 0; o < FreqResponseWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
         std::vector<int> off = unrouted[sources[o]];
         if (sources[o] != 1)
@@ -276,7 +278,7 @@ TEST_F(FreqResponseWindowTest, BandAndBlockBypassesTakeExactlyTheirBandsOut)
         EXPECT_EQ(OnBands(*window->GetView(o)), AllOnBut(off)) << o;
     }
     In(0, kInputPeqAllBypass)->SetValue(0, true);
-    for (int32_t o = 0; o < FreqResponseWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
         std::vector<int> off = unrouted[sources[o]];
         if (sources[o] != 1)
@@ -309,13 +311,13 @@ TEST_F(FreqResponseWindowTest, BandAndBlockBypassesTakeExactlyTheirBandsOut)
     auto rowsComputed = [this](const std::function<void()>& change)
     {
         std::vector<int64_t> rows;
-        for (int32_t o = 0; o < FreqResponseWindow::kOutputCount; ++o)
+        for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         {
             window->GetView(o)->UpdateCurves();
             rows.push_back(window->GetView(o)->GetComputedRowCount());
         }
         change();
-        for (int32_t o = 0; o < FreqResponseWindow::kOutputCount; ++o)
+        for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         {
             window->GetView(o)->UpdateCurves();
             rows[static_cast<size_t>(o)] =
@@ -327,12 +329,12 @@ TEST_F(FreqResponseWindowTest, BandAndBlockBypassesTakeExactlyTheirBandsOut)
               (std::vector<int64_t>{1, 0, 1, 1, 0, 1}));
     EXPECT_FALSE(window->GetView(0)->IsBandOn(27));
     EXPECT_EQ(rowsComputed([] { In(0, kInputGeqAllBypass)->SetValue(1, true); }),
-              std::vector<int64_t>(6, FreqResponseWindow::kBandCount));
+              std::vector<int64_t>(6, SummedBands::kCount));
     EXPECT_EQ(rowsComputed([] { In(1, kInputPeqAllBypass)->SetValue(1, true); }),
-              std::vector<int64_t>(6, FreqResponseWindow::kBandCount));
+              std::vector<int64_t>(6, SummedBands::kCount));
     // An output's own block changes none of the draw switches: its view alone recomputes.
     EXPECT_EQ(rowsComputed([] { Out(2, kChannelEqBypass)->SetValue(0, true); }),
-              (std::vector<int64_t>{0, 0, FreqResponseWindow::kBandCount, 0, 0, 0}));
+              (std::vector<int64_t>{0, 0, SummedBands::kCount, 0, 0, 0}));
 }
 
 TEST_F(FreqResponseWindowTest, BandsDrawWithTheEqWindowsShapesAndTheCurveFollowsGainMuteAndColour)
@@ -347,16 +349,16 @@ TEST_F(FreqResponseWindowTest, BandsDrawWithTheEqWindowsShapesAndTheCurveFollows
     ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
     XEQView& view = *window->GetView(0);
     const int inputBand = 10 + 3;
-    EXPECT_EQ(view.GetBandParam(XEQView::kBandType, FreqResponseWindow::kFirstOutputBand)->GetValue(), 9);
+    EXPECT_EQ(view.GetBandParam(XEQView::kBandType, SummedBands::kFirstOutputBand)->GetValue(), 9);
     EXPECT_EQ(view.GetBandParam(XEQView::kBandType, inputBand)->GetValue(), 9);
     Out(0, ChannelParamTables::kOutputSlopeFirstId)->SetValue(1, true);
     In(1, ChannelParamTables::kInputSlopeFirstId + 3)->SetValue(1, true);
-    EXPECT_EQ(view.GetBandParam(XEQView::kBandType, FreqResponseWindow::kFirstOutputBand)->GetValue(), 11);
+    EXPECT_EQ(view.GetBandParam(XEQView::kBandType, SummedBands::kFirstOutputBand)->GetValue(), 11);
     EXPECT_EQ(view.GetBandParam(XEQView::kBandType, inputBand)->GetValue(), 11);
     // The input bands take the input EQ's drawing types, the crossover bands the crossover window's.
     EXPECT_EQ(view.GetBandParam(XEQView::kBandType, 0), SharedWindowState::Instance().InputDrawType(0, 0));
     EXPECT_EQ(view.GetBandParam(XEQView::kBandType, 13), SharedWindowState::Instance().InputDrawType(1, 3));
-    EXPECT_EQ(view.GetBandParam(XEQView::kBandType, FreqResponseWindow::kHighPassBand),
+    EXPECT_EQ(view.GetBandParam(XEQView::kBandType, SummedBands::kHighPassBand),
               Param("crossover\\HPFTypeCh1"));
 
     EXPECT_EQ(view.GetOffsetParam(), Out(0, kOutputGain));
@@ -402,10 +404,10 @@ TEST_F(FreqResponseWindowTest, ACrossoverSideOfThruAddsNothingToTheCurve)
         bool flat;
         bool lowCut;
     } cases[] = {
-        {kHipassTypeQ, 0, FreqResponseWindow::kHighPassBand, true, false},
-        {kHipassTypeQ, 16, FreqResponseWindow::kHighPassBand, false, true},
-        {kLopassTypeQ, 0, FreqResponseWindow::kLowPassBand, true, false},
-        {kLopassTypeQ, 16, FreqResponseWindow::kLowPassBand, false, false},
+        {kHipassTypeQ, 0, SummedBands::kHighPassBand, true, false},
+        {kHipassTypeQ, 16, SummedBands::kHighPassBand, false, true},
+        {kLopassTypeQ, 0, SummedBands::kLowPassBand, true, false},
+        {kLopassTypeQ, 16, SummedBands::kLowPassBand, false, false},
     };
     for (const auto& c : cases)
     {
@@ -430,7 +432,7 @@ void Click(GuiTestSupport::PeerMouse& mouse, juce::Component& target)
 std::vector<double> Ranges(const FreqResponseWindow& window)
 {
     std::vector<double> ranges;
-    for (int32_t o = 0; o < FreqResponseWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         ranges.push_back(window.GetView(o)->GetDisplayRange());
     return ranges;
 }
@@ -444,7 +446,7 @@ TEST_F(FreqResponseWindowSimTest, MetersMoveAndOneGraphsToggleSetsTheRangeOfAllS
     // configuration gives them.
     const double sources[] = {0, 0, 1, 1, 2, 2};
     const char* labels[] = {"Sub Mono", "Lo-Mid L", "Mid-Hi L", "FR", "Lo-Mid R", "Mid-Hi R"};
-    for (int32_t o = 0; o < FreqResponseWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
         Out(o, kLabel)->SetText(labels[o], true);
         Out(o, kSource)->SetValue(sources[o], true);

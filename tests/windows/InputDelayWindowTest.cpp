@@ -14,6 +14,7 @@
 #include "device/ChannelLists.h"
 #include "device/DelayUnits.h"
 #include "device/DeviceCommand.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
@@ -100,7 +101,7 @@ TEST_F(InputDelayWindowTest, ADistanceEntrySetsTheDelayKeepsWhatWasTypedAndConve
         EXPECT_NEAR(field->GetValue(), c.shown, 1e-6) << c.typed;
         for (int32_t unit = 0; unit < DistanceMirrors::kUnitCount; ++unit)
         {
-            const int32_t firstId = unit * InputDelayWindow::kInputCount;
+            const int32_t firstId = unit * UnitShape::kInputCount;
             if (firstId == c.firstId)
                 continue;
             EXPECT_NEAR(Local(firstId, c.input)->GetValue(), DistanceMirrors::FromMs(unit, ms), 1e-6)
@@ -118,8 +119,8 @@ TEST_F(InputDelayWindowTest, ADistanceEntrySetsTheDelayKeepsWhatWasTypedAndConve
                                  "InputDelay\\delayInchIn%d", "InputDelay\\delayFtIn%d",
                                  "InputDelay\\delayMicroSecIn%d"};
     for (int32_t unit = 0; unit < DistanceMirrors::kUnitCount; ++unit)
-        for (int32_t input = 0; input < InputDelayWindow::kInputCount; ++input)
-            EXPECT_EQ(FindParam(paths[unit], input + 1), Local(unit * InputDelayWindow::kInputCount, input))
+        for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
+            EXPECT_EQ(FindParam(paths[unit], input + 1), Local(unit * UnitShape::kInputCount, input))
                 << paths[unit];
 }
 
@@ -223,7 +224,7 @@ TEST_F(InputDelayWindowTest, TheControlsBindTheInputsAndTheDistancesAlwaysTakeTh
     {
         Delay(0)->SetFlags(flags);
         for (int32_t unit = 0; unit < DistanceMirrors::kUnitCount; ++unit)
-            EXPECT_EQ(Local(unit * InputDelayWindow::kInputCount, 0)->GetFlags(), flags | kTransient) << unit;
+            EXPECT_EQ(Local(unit * UnitShape::kInputCount, 0)->GetFlags(), flags | kTransient) << unit;
     }
     Delay(1)->SetFlags(0x100);
     EXPECT_EQ(Local(InputDelayWindow::kCmId, 0)->GetFlags(), kTransient);

@@ -12,6 +12,7 @@
 #include "device/DeviceCommand.h"
 #include "device/ParamPaths.h"
 #include "device/TWMsgBuf.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "widgets/XEQView.h"
@@ -177,10 +178,10 @@ protected:
 TEST_F(MasterGraphicEqWindowTest, GraphicBandsSitOnTheIsoFrequenciesWithAQThatGrowsWithTheGain)
 {
     W window;
-    const double iso[W::kGraphicBandCount] = {
+    const double iso[UnitShape::kGraphicBandCount] = {
         20,  25,   31.5, 40,   50,   63,   80,   100,  125,  160,  200,  250,   315,   400,   500,  630,
         800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
-    for (int32_t band = 0; band < W::kGraphicBandCount; ++band)
+    for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
         EXPECT_EQ(W::BandFrequency(band)->GetValue(), iso[band]) << "band " << band;
     EXPECT_EQ(W::BandQ(0, 4)->GetValue(), 0.234);
 
@@ -430,7 +431,7 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
         EXPECT_EQ(watcher->IsSendingEnabled(), c.sendingBefore);
 
         std::vector<int> expected;
-        for (int32_t band = 0; band < W::kGraphicBandCount && flattened; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount && flattened; ++band)
         {
             if (c.paired)
             {
@@ -525,7 +526,7 @@ protected:
         for (size_t at = first; at < frames.size(); ++at)
         {
             const int wireId = FrameBytes::U16At(frames[at].payload, 0);
-            if (wireId >= GainWireId(0, 0) && wireId <= GainWireId(1, W::kGraphicBandCount - 1))
+            if (wireId >= GainWireId(0, 0) && wireId <= GainWireId(1, UnitShape::kGraphicBandCount - 1))
                 wireIds.push_back(wireId);
         }
         return wireIds;
@@ -602,7 +603,7 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
     GuiTestSupport::RunLoopFor(500); // many periods of the sender at the fast clock
     const std::map<int, int> counts = UnitCounts(mark);
     for (int32_t input = 0; input < 2; ++input)
-        for (int32_t band = 0; band < W::kGraphicBandCount; ++band)
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
         {
             const auto found = counts.find(GainWireId(input, band));
             EXPECT_TRUE(found != counts.end() && found->second == 1)

@@ -10,6 +10,7 @@
 #include "device/AmplifierTables.h"
 #include "device/ChannelBehaviours.h"
 #include "device/DeviceCommand.h"
+#include "device/UnitShape.h"
 #include "gui/MenuTestSupport.h"
 #include "gui/XButton.h"
 #include "gui/XFont.h"
@@ -124,9 +125,9 @@ TEST_F(OutputLevelsWindowTest, EachStripBindsItsOutputAndTheCoversLeaveOnlyTheMu
     EXPECT_EQ(Param("QM7\\WndOutputLevels")->GetValue(), 1);
     // Each strip shows the colour block of its output's colour index.
     const int colours[] = {3, 0, 5, 1, 4, 2};
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         Param(XString().Format("preset\\ColorChan%d", o + 1).CStr())->SetValue(colours[o], true);
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
         SCOPED_TRACE(o);
         const OutputPanel& strip = *window->GetPanel(o);
@@ -153,7 +154,7 @@ TEST_F(OutputLevelsWindowTest, EachStripBindsItsOutputAndTheCoversLeaveOnlyTheMu
     // Compare mode: every control of every strip lies under a cover but the mute.
     SetCompareMode(true);
     ViewTest::Pump();
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
         SCOPED_TRACE(o);
         const OutputPanel& strip = *window->GetPanel(o);
@@ -178,15 +179,15 @@ TEST_F(OutputLevelsWindowTest, EachStripBindsItsOutputAndTheCoversLeaveOnlyTheMu
 TEST_F(OutputLevelsWindowTest, TheThresholdUnitRewritesAllSixTextsAndNoValue)
 {
     const double thresholds[] = {21, 10, 0, -9, 4.5, 15};
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         Out(o, kLimitThreshold)->SetValue(thresholds[o], true);
     ViewTest::Pump();
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         EXPECT_EQ(ThresholdText(*window, o), XString().Format("%.2f dBu", thresholds[o]).CStr()) << o;
 
     Param("global\\ThresholdUnits")->SetValue(1, true);
     ViewTest::Pump();
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
         SCOPED_TRACE(o);
         // Steps of 0.5 dB from -9 dBu.
@@ -289,7 +290,7 @@ TEST_F(OutputLevelsWindowSimTest, MetersMoveAndTheFaderTheEntryAndTheUnitDropDow
     Param("global\\ThresholdUnits")->SetValue(0, true);
     // Labels as a configuration gives them.
     const char* labels[] = {"Sub Mono", "Lo-Mid L", "Mid-Hi L", "FR", "Lo-Mid R", "Mid-Hi R"};
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
         Out(o, kLabel)->SetText(labels[o], true);
         Out(o, kLimitBypass)->SetValue(0, true);
@@ -357,13 +358,13 @@ TEST_F(OutputLevelsWindowSimTest, MetersMoveAndTheFaderTheEntryAndTheUnitDropDow
         kSimWaitMs));
 
     // "V" from the threshold-unit drop-down: every threshold text in volts.
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         ASSERT_EQ(ThresholdText(window, o), "21.00 dBu") << o;
     Choose(mouse, *window.GetThresholdUnitsMenu(), 1);
     ASSERT_TRUE(ViewTest::PumpUntil([] { return Param("global\\ThresholdUnits")->GetValue() == 1; },
                                     WindowTest::kWaitMs));
     ViewTest::Pump();
-    for (int32_t o = 0; o < OutputLevelsWindow::kOutputCount; ++o)
+    for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         EXPECT_EQ(ThresholdText(window, o), "8.691 V") << o;
 
     GuiTestSupport::TakeScreenshot(window, "LimitersAndLevelsWindow");
