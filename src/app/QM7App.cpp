@@ -305,11 +305,11 @@ void QM7App::RegisterCommands()
         return;
     commandsRegistered = true;
     const XString docType(kDocType);
-    AddCommand("NewDocumentCmd", kFileCommandGroup, new NewDocumentCmd(docType, "New..."), "Ctrl+N");
-    AddCommand("OpenDocumentCmd", kFileCommandGroup, new OpenDocumentCmd(docType, "Open..."), "Ctrl+O");
-    AddCommand("SaveDocumentCmd", kFileCommandGroup, new SaveDocumentCmd(docType, "Save"), "Ctrl+S");
-    AddCommand("SaveDocumentAsCmd", kFileCommandGroup, new SaveDocumentAsCmd(docType, "Save As..."),
-               "Ctrl+Shift+S");
+    AddCommand(NewDocumentCmd::kName, kFileCommandGroup, new NewDocumentCmd(docType, "New..."), "Ctrl+N");
+    AddCommand(OpenDocumentCmd::kName, kFileCommandGroup, new OpenDocumentCmd(docType, "Open..."), "Ctrl+O");
+    AddCommand(SaveDocumentCmd::kName, kFileCommandGroup, new SaveDocumentCmd(docType, "Save"), "Ctrl+S");
+    AddCommand(XDocumentCmd::kSaveAsCommandName, kFileCommandGroup,
+               new SaveDocumentAsCmd(docType, "Save As..."), "Ctrl+Shift+S");
     AddCommand(QM7StoreCmd::kName, kFileCommandGroup, new QM7StoreCmd(), "Ctrl+T");
     AddCommand(QM7RecallCmd::kName, kFileCommandGroup, new QM7RecallCmd(), "Ctrl+R");
 
@@ -506,7 +506,7 @@ void QM7App::MessageReceived(XMessage& message)
         break;
     }
     case kMsgRecallPrepare:
-        if (XCommand* recall = FindCommandByName(kRecallCommandName))
+        if (XCommand* recall = FindCommandByName(QM7RecallCmd::kName))
             recall->Prepare(&message);
         break;
     case DeviceCommWatcher::kMsgAllValuesReceived:
@@ -1145,7 +1145,7 @@ void QM7App::RequestPresetInfo(int32_t presetNumber)
 
 void QM7App::RunRecallAfterStore()
 {
-    if (auto* recall = dynamic_cast<QM7RecallCmd*>(FindCommandByName(kRecallCommandName)))
+    if (auto* recall = dynamic_cast<QM7RecallCmd*>(FindCommandByName(QM7RecallCmd::kName)))
         recall->RecallAfterStore(nullptr);
 }
 

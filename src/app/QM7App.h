@@ -104,11 +104,10 @@ public:
     static constexpr uint32_t kMsgRecallPrepare = FourCharCode("cPrf");
     static constexpr uint32_t kMsgSyncCompare = 0x636D70; // 'cmp'
     /** 71..79 show the window whose window parameter has that id. */
-    static constexpr uint32_t kMsgShowWindowFirst = 71;
-    static constexpr uint32_t kMsgShowWindowLast = 79;
-    static constexpr uint32_t kMsgShowInputPEQ = 73;
-    static constexpr uint32_t kMsgShowInputGEQ = 74;
-    static constexpr const char* kRecallCommandName = "recallPresetCmd";
+    static constexpr uint32_t kMsgShowWindowFirst = GlobalParamTables::kWndConfigId;
+    static constexpr uint32_t kMsgShowWindowLast = GlobalParamTables::kWndOutputFreqRespId;
+    static constexpr uint32_t kMsgShowInputPEQ = GlobalParamTables::kWndMasterEqId;
+    static constexpr uint32_t kMsgShowInputGEQ = GlobalParamTables::kWndGraphicEqId;
     /** The compare button's changes of visibility, handed to the GUI thread. */
     static constexpr uint32_t kMsgShowCompareButton = FourCharCode("cbSh");
     static constexpr uint32_t kMsgHideCompareButton = FourCharCode("cbHd");

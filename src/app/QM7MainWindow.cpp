@@ -2,14 +2,22 @@
 
 #include "app/QM7App.h"
 #include "app/QM7Panel.h"
+#include "app/QM7RecallCmd.h"
+#include "app/QM7SaveAllUserPresetCmd.h"
 #include "app/QM7SlavePanel.h"
+#include "app/QM7StoreCmd.h"
 #include "core/Log.h"
 #include "core/XCommandManager.h"
 #include "core/XMessage.h"
 #include "core/XParam.h"
+#include "device/FirmwareCommands.h"
+#include "gui/NewDocumentCmd.h"
+#include "gui/OpenDocumentCmd.h"
+#include "gui/SaveDocumentCmd.h"
 #include "gui/ShowViewCmd.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
+#include "gui/XDocumentCmd.h"
 #include "gui/XFont.h"
 #include "gui/XMenu.h"
 #include "gui/XMenuBar.h"
@@ -22,6 +30,7 @@
 #include "windows/SubWindowRegistry.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -72,56 +81,64 @@ struct ToolButton
 };
 
 constexpr ToolButton kLeftButtons[] = {
-    {ToolKind::Command, "NewDocumentCmd", 0, "toolbarMainNewUp.png", "toolbarMainNewDown.png", "New File", 0},
-    {ToolKind::Command, "OpenDocumentCmd", 0, "toolbarMainOpenUp.png", "toolbarMainOpenDown.png", "Open File",
-     0},
-    {ToolKind::Command, "SaveDocumentCmd", 0, "toolbarMainSaveUp.png", "toolbarMainSaveDown.png", "Save File",
-     2},
-    {ToolKind::Command, "storePresetCmd", 0, "toolbarMainStoUp.png", "toolbarMainStoDown.png", "Store Preset",
-     0},
-    {ToolKind::Command, "recallPresetCmd", 0, "toolbarMainRclUp.png", "toolbarMainRclDown.png",
+    {ToolKind::Command, NewDocumentCmd::kName, 0, "toolbarMainNewUp.png", "toolbarMainNewDown.png",
+     "New File", 0},
+    {ToolKind::Command, OpenDocumentCmd::kName, 0, "toolbarMainOpenUp.png", "toolbarMainOpenDown.png",
+     "Open File", 0},
+    {ToolKind::Command, SaveDocumentCmd::kName, 0, "toolbarMainSaveUp.png", "toolbarMainSaveDown.png",
+     "Save File", 2},
+    {ToolKind::Command, QM7StoreCmd::kName, 0, "toolbarMainStoUp.png", "toolbarMainStoDown.png",
+     "Store Preset", 0},
+    {ToolKind::Command, QM7RecallCmd::kName, 0, "toolbarMainRclUp.png", "toolbarMainRclDown.png",
      "Recall Preset", 0},
 };
 
 constexpr ToolButton kWindowButtons[] = {
-    {ToolKind::Window, nullptr, 71, "toolbarMainConfigUp.png", "toolbarMainConfigDown.png", "Configuration",
-     0},
-    {ToolKind::Window, nullptr, 70, "toolbarMainBlocksUp.png", "toolbarMainBlocks.png", "System Overview", 0},
-    {ToolKind::Window, nullptr, 73, "toolbarMainInPEQUp.png", "toolbarMainInPEQDown.png", "Input PEQ", 0},
-    {ToolKind::Window, nullptr, 74, "toolbarMainInGEQUp.png", "toolbarMainInGEQDown.png", "Input GEQ", 0},
-    {ToolKind::Window, nullptr, 75, "toolbarMainInDelayUp.png", "toolbarMainInDelayDown.png", "Input Delay",
-     0},
-    {ToolKind::Window, nullptr, 72, "toolbarMainCrossoverUp.png", "toolbarMainCrossoverDown.png", "Crossover",
-     0},
-    {ToolKind::Window, nullptr, 76, "toolbarMainOutPEQUp.png", "toolbarMainOutPEQDown.png", "Output PEQ", 0},
-    {ToolKind::Window, nullptr, 77, "toolbarMainOutDelayUp.png", "toolbarMainOutDelayDown.png",
-     "Output Delay", 0},
-    {ToolKind::Window, nullptr, 78, "toolbarMainLevelUp.png", "toolbarMainLevelDown.png", "Output Levels", 0},
-    {ToolKind::Window, nullptr, 79, "toolbarMainFreqRespUp.png", "toolbarMainFreqRespDown.png",
-     "Frequency Response", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kConfigParamId, "toolbarMainConfigUp.png",
+     "toolbarMainConfigDown.png", "Configuration", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kOverviewParamId, "toolbarMainBlocksUp.png",
+     "toolbarMainBlocks.png", "System Overview", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kInputPeqParamId, "toolbarMainInPEQUp.png",
+     "toolbarMainInPEQDown.png", "Input PEQ", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kInputGeqParamId, "toolbarMainInGEQUp.png",
+     "toolbarMainInGEQDown.png", "Input GEQ", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kInputDelayParamId, "toolbarMainInDelayUp.png",
+     "toolbarMainInDelayDown.png", "Input Delay", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kCrossoverParamId, "toolbarMainCrossoverUp.png",
+     "toolbarMainCrossoverDown.png", "Crossover", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kOutputEqParamId, "toolbarMainOutPEQUp.png",
+     "toolbarMainOutPEQDown.png", "Output PEQ", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kOutputDelayParamId, "toolbarMainOutDelayUp.png",
+     "toolbarMainOutDelayDown.png", "Output Delay", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kLevelsParamId, "toolbarMainLevelUp.png",
+     "toolbarMainLevelDown.png", "Output Levels", 0},
+    {ToolKind::Window, nullptr, EditorWindows::kFreqResponseParamId, "toolbarMainFreqRespUp.png",
+     "toolbarMainFreqRespDown.png", "Frequency Response", 0},
 };
 
-constexpr const char* kFileCommands[] = {"NewDocumentCmd",
+constexpr const char* kFileCommands[] = {NewDocumentCmd::kName,
                                          "",
-                                         "OpenDocumentCmd",
+                                         OpenDocumentCmd::kName,
                                          "",
-                                         "SaveDocumentCmd",
-                                         "SaveDocumentAsCmd",
+                                         SaveDocumentCmd::kName,
+                                         XDocumentCmd::kSaveAsCommandName,
                                          "",
-                                         "storePresetCmd",
+                                         QM7StoreCmd::kName,
                                          "",
-                                         "recallPresetCmd",
+                                         QM7RecallCmd::kName,
                                          "",
-                                         "EraseFlashUserPresetsCmd",
+                                         FirmwareCommandSet::kEraseUserPresets,
                                          "",
-                                         "StoreAllUserPresetCmd",
+                                         QM7SaveAllUserPresetCmd::kName,
                                          ""};
 
-/** The "Window" menu's commands, in the menu's order. */
-constexpr const char* kWindowMenuCommands[] = {
-    "configWndCmd",     "sysOvrWndCmd",  "mstrEqWndCmd",        "mstrGEqWndCmd",    "inputDelayWndCmd",
-    "xOvrWndCmd",       "chEqWndCmd",    "outputDelayWndCmd",   "outputLvlsWndCmd", "freqRespWndCmd",
-    "frontPanelWndCmd", "presetsWndCmd", "contactClosureWndCmd"};
+/** The "Window" menu's windows, in the menu's order. */
+constexpr const char* kWindowMenuOrder[] = {
+    EditorWindows::kConfiguration,      EditorWindows::kSystemOverview,   EditorWindows::kInputParametricEq,
+    EditorWindows::kInputGraphicEq,     EditorWindows::kInputDelay,       EditorWindows::kCrossover,
+    EditorWindows::kOutputParametricEq, EditorWindows::kOutputDelay,      EditorWindows::kLimitersAndLevels,
+    EditorWindows::kFrequencyResponse,  EditorWindows::kFrontPanelAccess, EditorWindows::kPresets,
+    EditorWindows::kContactClosure};
 
 XString ToolbarImage(const char* name)
 {
@@ -254,11 +271,11 @@ void QM7MainWindow::AddWindowMenuItems()
 {
     if (windowMenu == nullptr)
         return;
-    for (const char* command : kWindowMenuCommands)
-    {
-        if (FindCommandByName(command) != nullptr)
-            windowMenu->AddCommandItem(command);
-    }
+    for (const char* windowName : kWindowMenuOrder)
+        for (const WindowCommand& entry : kWindowCommands)
+            if (std::strcmp(entry.windowName, windowName) == 0 &&
+                FindCommandByName(entry.commandName) != nullptr)
+                windowMenu->AddCommandItem(entry.commandName);
 }
 
 void QM7MainWindow::BuildToolbar()

@@ -7,6 +7,7 @@
 class NewDocumentCmd : public XDocumentCmd
 {
 public:
+    static constexpr const char* kName = "NewDocumentCmd";
     static constexpr const char* kTemplateFailedText = "An error occurred while loading the template.";
     static constexpr const char* kNewFailedText = "An error occurred while creating a new document.";
 

@@ -7,6 +7,7 @@
 class OpenDocumentCmd : public XDocumentCmd
 {
 public:
+    static constexpr const char* kName = "OpenDocumentCmd";
     static constexpr const char* kWrongTypeText = "Incorrect file type.";
     static constexpr const char* kOpenFailedText = "An error occurred while loading the document.";
 

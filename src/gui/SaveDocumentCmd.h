@@ -7,6 +7,8 @@
 class SaveDocumentCmd : public SaveDocumentAsCmd
 {
 public:
+    static constexpr const char* kName = "SaveDocumentCmd";
+
     SaveDocumentCmd(const XString& documentType, const XString& title, const XString& folder = XString(),
                     int32_t frameworkDialogs = 0);
 

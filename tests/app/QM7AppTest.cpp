@@ -3,6 +3,7 @@
 
 #include "AppScenario.h"
 #include "app/FrontPanelDisplay.h"
+#include "app/QM7RecallCmd.h"
 #include "core/FloatParam.h"
 #include "core/IAppServices.h"
 #include "core/XCommand.h"
@@ -181,7 +182,7 @@ int RunMessageScenario()
     SCENARIO_CHECK(display.GetPixel(2, 3) == FrontPanelDisplay::kLitColour);
 
     // The editor windows' messages and the recall command's preparation.
-    app->AddCommand(QM7App::kRecallCommandName, "Global", new PreparedCommand(app->events), "");
+    app->AddCommand(QM7RecallCmd::kName, "Global", new PreparedCommand(app->events), "");
     XMessage prepare(QM7App::kMsgRecallPrepare);
     prepare.AddInt32("presetNum", 33);
     app->PostMessage(&prepare);

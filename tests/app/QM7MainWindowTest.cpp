@@ -86,6 +86,7 @@ int RunLayoutScenario()
     Scenario scenario;
     QM7App* app = scenario.app;
     GetResourceManager().ClearImageMisses();
+    app->RegisterCommands(); // as the start-up does, before the window
     QM7MainWindow* window = app->BuildMainWindow();
     SCENARIO_CHECK(window != nullptr && app->BuildMainWindow() == window);
     if (window == nullptr)
@@ -115,6 +116,18 @@ int RunLayoutScenario()
     SCENARIO_CHECK(window->GetMenuBar()->GetMenuCount() == 2);
     XMenu* file = window->GetFileMenu();
     SCENARIO_CHECK(file->GetItemCount() == 16 && Text(file->GetItemAt(15)->GetLabel()) == "Exit");
+    // Every command the menus name by text is registered: none shows as missing. The "Window" menu
+    // lists all thirteen windows.
+    SCENARIO_CHECK(window->GetWindowMenu()->GetItemCount() == 13);
+    for (XMenu* menu : {file, window->GetWindowMenu()})
+        for (int32_t index = 0; index < menu->GetItemCount(); ++index)
+            if (auto* item = dynamic_cast<XCommandItem*>(menu->GetItemAt(index)))
+            {
+                const XString name = item->GetCommandName();
+                SCENARIO_CHECK(FindCommandByName(name.CStr()) != nullptr);
+                if (FindCommandByName(name.CStr()) == nullptr)
+                    std::fprintf(stderr, "no command %s\n", name.CStr());
+            }
 
     // The toolbar from left to right.
     const auto& tools = window->GetToolbar()->getChildren();
@@ -136,7 +149,7 @@ int RunLayoutScenario()
             SCENARIO_CHECK(button != nullptr && button->GetMessage() != nullptr &&
                            button->GetMessage()->FindString(XCommandManager::kCommandNameItem, command) ==
                                0 &&
-                           std::string(command) == expected.command);
+                           std::string(command) == expected.command && FindCommandByName(command) != nullptr);
         }
     }
     SCENARIO_CHECK(tools[5] == window->GetCompareButton() && tools[6] == window->GetBusyText());
