@@ -1,5 +1,7 @@
 #include "SimBootloader.h"
 
+#include "SimArguments.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -33,23 +35,17 @@ void Append(std::vector<uint8_t>& answer, const char* text)
 {
     answer.insert(answer.end(), text, text + std::strlen(text));
 }
-
-bool Fail(std::string& error, std::string reason)
-{
-    error = std::move(reason);
-    return false;
-}
 } // namespace
+
+using SimArguments::Fail;
 
 bool SimFlashFault::Parse(const std::string& text, SimFlashFault& fault, std::string& error)
 {
-    const size_t firstColon = text.find(':');
-    const size_t secondColon = firstColon == std::string::npos ? firstColon : text.find(':', firstColon + 1);
-    if (secondColon == std::string::npos)
+    std::string step;
+    std::string number;
+    std::string kind;
+    if (!SimArguments::SplitThree(text, step, number, kind))
         return Fail(error, "--fail-at needs STEP:N:KIND, not \"" + text + "\"");
-    const std::string step = text.substr(0, firstColon);
-    const std::string number = text.substr(firstColon + 1, secondColon - firstColon - 1);
-    const std::string kind = text.substr(secondColon + 1);
 
     static const std::pair<const char*, Step> kSteps[] = {{"command", Step::command},
                                                           {"header", Step::header},
@@ -70,13 +66,13 @@ bool SimFlashFault::Parse(const std::string& text, SimFlashFault& fault, std::st
                                      [&kind](const auto& entry) { return kind == entry.first; });
     if (kindAt == std::end(kKinds))
         return Fail(error, "--fail-at kind must be nak, fff, wrong, silent or vanish, not \"" + kind + "\"");
-    if (number.empty() || number.size() > 9 ||
-        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        std::stoi(number) < 1)
+    constexpr int kMostAnswers = 999999999;
+    int occurrence = 0;
+    if (!SimArguments::ParseDecimal(number, 1, kMostAnswers, occurrence))
         return Fail(error, "--fail-at needs an answer number from 1, not \"" + number + "\"");
 
     fault.step = stepAt->second;
-    fault.occurrence = std::stoi(number);
+    fault.occurrence = occurrence;
     fault.kind = kindAt->second;
     return true;
 }

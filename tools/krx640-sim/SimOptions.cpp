@@ -1,9 +1,12 @@
 #include "SimOptions.h"
 
-#include <algorithm>
+#include "SimArguments.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <utility>
+
+using SimArguments::Fail;
 
 namespace
 {
@@ -22,42 +25,26 @@ bool ParseHex(std::string text, uint32_t& value)
     return true;
 }
 
-bool Fail(std::string& error, std::string reason)
-{
-    error = std::move(reason);
-    return false;
-}
-
 bool IsPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
-/** A decimal count from minimum up to 999999999; false for any other text. */
-bool ParseCount(const std::string& text, int minimum, int& value)
-{
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    value = std::stoi(text);
-    return value >= minimum;
 }
 } // namespace
 
 bool SimOptions::UnplugPoint::Parse(const std::string& text, UnplugPoint& point, std::string& error)
 {
-    const size_t firstColon = text.find(':');
-    const size_t secondColon = firstColon == std::string::npos ? firstColon : text.find(':', firstColon + 1);
-    if (secondColon == std::string::npos)
+    std::string direction;
+    std::string command;
+    std::string occurrence;
+    if (!SimArguments::SplitThree(text, direction, command, occurrence))
         return Fail(error, "--unplug-after needs received|sent:COMMAND:N, not \"" + text + "\"");
-    const std::string direction = text.substr(0, firstColon);
     if (direction != "received" && direction != "sent")
         return Fail(error, "--unplug-after direction must be received or sent, not \"" + direction + "\"");
     constexpr int kLastCommand = 255;
-    if (!ParseCount(text.substr(firstColon + 1, secondColon - firstColon - 1), 0, point.command) ||
-        point.command > kLastCommand)
+    constexpr int kMostFrames = 999999999;
+    if (!SimArguments::ParseDecimal(command, 0, kLastCommand, point.command))
         return Fail(error, "--unplug-after needs a command number 0..255 in \"" + text + "\"");
-    if (!ParseCount(text.substr(secondColon + 1), 1, point.occurrence))
+    if (!SimArguments::ParseDecimal(occurrence, 1, kMostFrames, point.occurrence))
         return Fail(error, "--unplug-after needs a frame number from 1 in \"" + text + "\"");
     point.afterSent = direction == "sent";
     return true;

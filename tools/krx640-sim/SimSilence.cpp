@@ -1,21 +1,6 @@
 #include "SimSilence.h"
 
-#include <cctype>
-#include <cstdlib>
-
-namespace
-{
-bool ParseNumber(const std::string& text, int max, int& value)
-{
-    if (text.empty() || text.size() > 9)
-        return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    value = std::atoi(text.c_str());
-    return value <= max;
-}
-} // namespace
+#include "SimArguments.h"
 
 bool SimSilence::ParseAfter(const std::string& text, std::string& error)
 {
@@ -24,8 +9,9 @@ bool SimSilence::ParseAfter(const std::string& text, std::string& error)
     const size_t colon = text.find(':');
     int command = 0;
     int frames = 0;
-    if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), kMaxCommand, command) ||
-        !ParseNumber(text.substr(colon + 1), kMaxFrames, frames))
+    if (colon == std::string::npos ||
+        !SimArguments::ParseDecimal(text.substr(0, colon), 0, kMaxCommand, command) ||
+        !SimArguments::ParseDecimal(text.substr(colon + 1), 0, kMaxFrames, frames))
     {
         error = "--silent-after needs COMMAND:FRAMES, not \"" + text + "\"";
         return false;
