@@ -25,6 +25,7 @@
 #include "windows/DistanceMirrors.h"
 #include "windows/EditorWindows.h"
 #include "windows/LocalParamDesc.h"
+#include "windows/WindowPieces.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,15 +99,8 @@ XParam* Find(const char* path)
     return FindParam("%s", path);
 }
 
-XFont* Font(const char* name)
-{
-    return XFont::GetNamedFont(XString(name), false);
-}
-
-XRGB Colour(const char* name)
-{
-    return GetColorDictionary().GetColor(name);
-}
+using WindowPieces::Colour;
+using WindowPieces::Font;
 } // namespace
 
 bool SetOutputDelayFromDistance(XParam*, int32_t output, double ms)

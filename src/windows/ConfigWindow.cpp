@@ -16,6 +16,7 @@
 #include "gui/XText.h"
 #include "widgets/XTextEditView.h"
 #include "windows/CompareOverlay.h"
+#include "windows/WindowPieces.h"
 
 #include <cmath>
 #include <string>
@@ -41,9 +42,6 @@ constexpr const char* kRoutingDisabled = "widget\\DropDown96_disabled.png";
 constexpr const char* kLabelFieldPicture = "widget\\SpinnerTextFieldLarge.png";
 constexpr const char* kLedDim = "block\\blockLedDim.png";
 constexpr const char* kLedLit = "block\\blockLedYellow.png";
-constexpr const char* kColourBlocks[] = {"colorblocks\\red.png",   "colorblocks\\yellow.png",
-                                         "colorblocks\\blue.png",  "colorblocks\\magenta.png",
-                                         "colorblocks\\green.png", "colorblocks\\purple.png"};
 constexpr const char* kLedTitles[] = {"Sub", "Lo", "Mid", "Hi"};
 
 const XRGB kHeadingColour{179, 179, 179, 255};
@@ -75,10 +73,7 @@ XRect At(int32_t x, int32_t y)
     return XRect(x, y, x, y);
 }
 
-XFont* Font(const char* name)
-{
-    return XFont::GetNamedFont(name, false);
-}
+using WindowPieces::Font;
 
 XParam* PresetParam(int32_t id)
 {
@@ -354,16 +349,8 @@ void ConfigWindow::BuildOutputMarkers(int32_t x)
     for (int32_t number = UnitShape::kOutputCount; number >= 1; --number)
     {
         const int32_t row = UnitShape::kOutputCount - number;
-        XParam* colour = PresetParam(kColorChanFirstId + number - 1);
-        for (int32_t index = 0; index < UnitShape::kOutputCount; ++index)
-        {
-            auto* block = new XPict(At(x, 61 + kRowPitch * row), nullptr, kColourBlocks[index], true);
-            AddChild(block);
-            if (colour != nullptr)
-                block->SetShowParam(colour, index);
-        }
-        if (colour != nullptr)
-            colour->Notify(kValueSet);
+        WindowPieces::AddColourBlocks(*this, PresetParam(kColorChanFirstId + number - 1), x,
+                                      61 + kRowPitch * row);
         XString text;
         text.Format("%d", number);
         AddChild(new XText(Box(x + 14, 55 + kRowPitch * row, 28, 28), text.CStr(), kHeadingColour,

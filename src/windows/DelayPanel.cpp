@@ -13,6 +13,7 @@
 #include "widgets/XComboBox.h"
 #include "windows/DelayTotals.h"
 #include "windows/DelayUnitControls.h"
+#include "windows/WindowPieces.h"
 
 namespace
 {
@@ -20,17 +21,9 @@ constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
 constexpr int32_t kLabelId = ChannelParamTables::kOutputLabelId;
 
-constexpr const char* kColourBlocks[] = {"colorblocks\\red.png",   "colorblocks\\yellow.png",
-                                         "colorblocks\\blue.png",  "colorblocks\\magenta.png",
-                                         "colorblocks\\green.png", "colorblocks\\purple.png"};
 constexpr const char* kAssignImages[] = {"OutputDelay\\DelayInputAssignA.png",
                                          "OutputDelay\\DelayInputAssignB.png",
                                          "OutputDelay\\DelayInputAssignAB.png"};
-
-XPict* PictAt(int32_t left, int32_t top, const char* image)
-{
-    return new XPict(XRect(left, top, left, top), nullptr, image, true);
-}
 } // namespace
 
 DelayPanel::DelayPanel(int32_t outputIn, const DistanceMirrors& distanceMirrors)
@@ -57,16 +50,7 @@ void DelayPanel::ApplyStyle()
 void DelayPanel::Build()
 {
     const int32_t number = output + 1;
-    XParam* colour = FindParam(ParamPaths::kOutputColourFormat, number);
-    for (int32_t k = 0; k < kUnitCount; ++k)
-    {
-        XPict* block = PictAt(8, 6, kColourBlocks[k]);
-        if (colour != nullptr)
-            block->SetShowParam(colour, k);
-        AddChild(block);
-    }
-    if (colour != nullptr)
-        colour->Notify(kValueSet);
+    WindowPieces::AddColourBlocks(*this, FindParam(ParamPaths::kOutputColourFormat, number), 8, 6);
 
     AddChild(new XText(XRect(22, 2, 124, 23), GetOutputParamById(output, kLabelId),
                        GetColorDictionary().GetColor("windowText"),
@@ -75,7 +59,7 @@ void DelayPanel::Build()
     XParam* source = GetOutputParamById(output, kSourceId);
     for (int32_t k = 0; k < 3; ++k)
     {
-        XPict* assign = PictAt(8, 31, kAssignImages[k]);
+        XPict* assign = WindowPieces::PictureAt(8, 31, kAssignImages[k]);
         if (source != nullptr)
             assign->SetShowParam(source, k);
         AddChild(assign);

@@ -11,16 +11,15 @@
 #include "gui/XPopupMenu.h"
 #include "widgets/XComboBox.h"
 #include "widgets/XComboBtn.h"
+#include "windows/WindowPieces.h"
 
 #include <utility>
 
 namespace
 {
 
-XRGB Colour(const char* name)
-{
-    return GetColorDictionary().GetColor(name);
-}
+using WindowPieces::Colour;
+using WindowPieces::Font;
 } // namespace
 
 void AddDelayUnitControls(XView& parent, XParam* units, XParam* tempUnits, int32_t tempBoxLeft)
@@ -45,7 +44,7 @@ void AddDelayUnitControls(XView& parent, XParam* units, XParam* tempUnits, int32
         auto* box = new XComboBox(XRect(tempBoxLeft, 14, tempBoxLeft + 82, 39), FindParam("%s", temp.first),
                                   "widget\\SpinnerTextFieldMediumNarrow.png", "widget\\SpinnerLarge.png",
                                   "widget\\SpinnerLargeUp.png", "widget\\SpinnerLargeDown.png");
-        box->SetFont(XFont::GetNamedFont(XString("small"), false));
+        box->SetFont(Font("small"));
         box->SetBackColor(Colour("widgetBack"));
         box->SetTextColor(Colour("windowLabel"));
         if (tempUnits != nullptr)
@@ -86,7 +85,7 @@ std::array<XComboBox*, DistanceMirrors::kFieldCount> AddDelayFields(XView& paren
         auto* box = new XComboBox(frame, mirrors.FieldParam(field, channel), "widget\\TextFieldLarge.png",
                                   "widget\\SpinnerLarge.png", "widget\\SpinnerLargeUp.png",
                                   "widget\\SpinnerLargeDown.png");
-        box->SetFont(XFont::GetNamedFont(XString(field == 0 ? "small" : "medium"), false));
+        box->SetFont(Font(field == 0 ? "small" : "medium"));
         box->SetBackColor(Colour("widgetBack"));
         box->SetTextColor(Colour("widgetText"));
         if (units != nullptr)

@@ -27,6 +27,7 @@
 #include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
 #include "windows/SummedBands.h"
+#include "windows/WindowPieces.h"
 
 namespace
 {
@@ -112,15 +113,8 @@ void SetProperty(XView& view, const char* name, const XVariant& value)
         property->SetFromVariant(value);
 }
 
-XFont* Font(const char* name)
-{
-    return XFont::GetNamedFont(XString(name), false);
-}
-
-XRGB Colour(const char* name)
-{
-    return GetColorDictionary().GetColor(name);
-}
+using WindowPieces::Colour;
+using WindowPieces::Font;
 
 } // namespace
 

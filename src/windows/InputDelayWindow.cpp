@@ -27,6 +27,7 @@
 #include "windows/EditorWindows.h"
 #include "windows/InputParameterLinkWindow.h"
 #include "windows/LocalParamDesc.h"
+#include "windows/WindowPieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,15 +77,8 @@ XParam* Find(const char* path)
     return FindParam("%s", path);
 }
 
-XFont* Font(const char* name)
-{
-    return XFont::GetNamedFont(XString(name), false);
-}
-
-XRGB Colour(const char* name)
-{
-    return GetColorDictionary().GetColor(name);
-}
+using WindowPieces::Colour;
+using WindowPieces::Font;
 } // namespace
 
 // Shared parameters -----------------------------------------------------------------------------------

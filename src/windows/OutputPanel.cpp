@@ -16,17 +16,13 @@
 #include "widgets/XSlider.h"
 #include "widgets/XTextEditView.h"
 #include "windows/OutputParamIds.h"
+#include "windows/WindowPieces.h"
 
 namespace
 {
 using namespace OutputParamIds;
 
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-
-constexpr const char* kColourBlocks[OutputPanel::kColourCount] = {
-    "colorblocks\\red.png",     "colorblocks\\yellow.png", "colorblocks\\blue.png",
-    "colorblocks\\magenta.png", "colorblocks\\green.png",  "colorblocks\\purple.png",
-};
 
 /** The level meter: green up to -1 dB, yellow at 0 dB, the red "OL" lit by the output's own meter. */
 constexpr float kLevelThresholds[OutputPanel::kMeterSegments] = {-15, -12, -9, -6, -3, -1, 0, 0};
@@ -42,15 +38,8 @@ constexpr const char* kReductionLabels = "-30,-20,-15,-12,-9,-6,-3,-1";
 constexpr int32_t kMeterSpacing = 3;
 constexpr uint8_t kMeterLabelGrey = 200;
 
-XFont* Font(const char* name)
-{
-    return XFont::GetNamedFont(XString(name), false);
-}
-
-XRGB Colour(const char* name)
-{
-    return GetColorDictionary().GetColor(name);
-}
+using WindowPieces::Colour;
+using WindowPieces::Font;
 
 /** A limiter value box: the 65-pixel field with the large spinner, its text one pixel lower. */
 XComboBox* MakeLimiterBox(const XRect& frame, XParam* param)
@@ -63,11 +52,6 @@ XComboBox* MakeLimiterBox(const XRect& frame, XParam* param)
     box->InsetTextRect(0, 1, 0, 1);
     box->SetJustification(XView::kJustifyCentred);
     return box;
-}
-
-XPict* MakePicture(int32_t left, int32_t top, const char* image)
-{
-    return new XPict(XRect(left, top, left, top), nullptr, image, true);
 }
 } // namespace
 
@@ -95,23 +79,14 @@ void OutputPanel::ApplyStyle()
 
 void OutputPanel::Build()
 {
-    AddChild(MakePicture(0, 0, "output\\outputPanelBg.png"));
+    AddChild(WindowPieces::PictureAt(0, 0, "output\\outputPanelBg.png"));
 
     label = new XText(XRect(20, 0, 123, 22), OutputParam(output, kLabel), Colour("windowText"),
                       Font("dialogLabel"), kJustifyCentred);
     AddChild(label);
 
-    XParam* colour = FindParam(ParamPaths::kOutputColourFormat, output + 1);
-    for (int32_t k = 0; k < kColourCount; ++k)
-    {
-        XPict* block = MakePicture(7, 5, kColourBlocks[k]);
-        if (colour != nullptr)
-            block->SetShowParam(colour, k);
-        AddChild(block);
-        colourBlocks[static_cast<size_t>(k)] = block;
-    }
-    if (colour != nullptr)
-        colour->Notify(kValueSet);
+    WindowPieces::AddColourBlocks(*this, FindParam(ParamPaths::kOutputColourFormat, output + 1), 7, 5,
+                                  &colourBlocks);
 
     XParam* gain = OutputParam(output, kOutputGain);
     gainFader = new XSlider(XRect(24, 59, 47, 191), nullptr, true, "output\\outFaderTrackBig.png",

@@ -2,6 +2,7 @@
 
 #include "device/UnitShape.h"
 #include "gui/XView.h"
+#include "windows/WindowPieces.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +29,7 @@ class OutputPanel final : public XView
 {
 public:
     /** One colour per output. */
-    static constexpr int32_t kColourCount = UnitShape::kOutputCount;
+    static constexpr int32_t kColourCount = WindowPieces::kColourBlockCount;
     static constexpr int32_t kMeterSegments = 8;
 
     /** output: 0..5. The strip is see-through. */
@@ -69,5 +70,5 @@ private:
     XPopupMenu* amplifierMenu = nullptr;
     XComboBox* releaseBox = nullptr;
     XButton* limiterBypass = nullptr;
-    std::array<XPict*, kColourCount> colourBlocks{};
+    WindowPieces::ColourBlocks colourBlocks{};
 };

@@ -13,6 +13,7 @@
 #include "widgets/XSlider.h"
 #include "widgets/XTextEditView.h"
 #include "windows/OutputParamIds.h"
+#include "windows/WindowPieces.h"
 
 namespace
 {
@@ -26,20 +27,8 @@ constexpr const char* kSpinner = "widget\\SpinnerSmall.png";
 constexpr const char* kSpinnerUp = "widget\\SpinnerSmallUp.png";
 constexpr const char* kSpinnerDown = "widget\\SpinnerSmallDown.png";
 
-constexpr const char* kColourBlocks[XOverPanel::kDelayUnitCount] = {
-    "colorblocks\\red.png",     "colorblocks\\yellow.png", "colorblocks\\blue.png",
-    "colorblocks\\magenta.png", "colorblocks\\green.png",  "colorblocks\\purple.png",
-};
-
-XFont* Font(const char* name)
-{
-    return XFont::GetNamedFont(XString(name), false);
-}
-
-XRGB Colour(const char* name)
-{
-    return GetColorDictionary().GetColor(name);
-}
+using WindowPieces::Colour;
+using WindowPieces::Font;
 
 /** A value box of the strip: the field picture, the small spinner, text inset by one pixel left, right
     and bottom, centred, in the widget colours. */
@@ -64,11 +53,6 @@ XPopupMenu* MakeTypeMenu(const XRect& frame, XParam* param)
     menu->SetTextColors(kMenuText, kMenuText);
     return menu;
 }
-
-XPict* MakeCaption(int32_t left, int32_t top, const char* image)
-{
-    return new XPict(XRect(left, top, left, top), nullptr, image, true);
-}
 } // namespace
 
 XOverPanel::XOverPanel(int32_t outputNumberIn, const DistanceMirrors& distanceMirrors)
@@ -91,7 +75,8 @@ XComboBox* XOverPanel::GetDelayBox(int32_t unit) const
 
 XPict* XOverPanel::GetColourBlock(int32_t colour) const
 {
-    return colour >= 0 && colour < kDelayUnitCount ? colourBlocks[static_cast<size_t>(colour)] : nullptr;
+    return colour >= 0 && colour < WindowPieces::kColourBlockCount ? colourBlocks[static_cast<size_t>(colour)]
+                                                                   : nullptr;
 }
 
 void XOverPanel::ApplyStyle()
@@ -130,10 +115,8 @@ void XOverPanel::Build()
 
     AddDelayControls();
     AddFilterControls();
-    XParam* colour = AddColourBlocks();
-
-    if (colour != nullptr)
-        colour->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+    WindowPieces::AddColourBlocks(*this, FindParam(ParamPaths::kOutputColourFormat, outputNumber), 6, 5,
+                                  &colourBlocks);
     if (XParam* filterMode = Param(kChFilterMode))
         filterMode->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
     ShowPolarity();
@@ -178,33 +161,19 @@ void XOverPanel::AddDelayControls()
 
 void XOverPanel::AddFilterControls()
 {
-    AddChild(MakeCaption(40, 23, "xover\\hipassLabel.png"));
+    AddChild(WindowPieces::PictureAt(40, 23, "xover\\hipassLabel.png"));
     highPassType = MakeTypeMenu(XRect(46, 59, 128, 83), Param(kHipassTypeQ));
     AddChild(highPassType);
     highPassFreq = MakeValueBox(XRect(46, 95, 130, 114), Param(kHipassFreq),
                                 "widget\\SpinnerTextFieldShort.png", "small");
     AddChild(highPassFreq);
 
-    AddChild(MakeCaption(40, 123, "xover\\lopassLabel.png"));
+    AddChild(WindowPieces::PictureAt(40, 123, "xover\\lopassLabel.png"));
     lowPassType = MakeTypeMenu(XRect(46, 159, 128, 183), Param(kLopassTypeQ));
     AddChild(lowPassType);
     lowPassFreq = MakeValueBox(XRect(46, 195, 130, 214), Param(kLopassFreq),
                                "widget\\SpinnerTextFieldShort.png", "small");
     AddChild(lowPassFreq);
-}
-
-XParam* XOverPanel::AddColourBlocks()
-{
-    XParam* colour = FindParam(ParamPaths::kOutputColourFormat, outputNumber);
-    for (int32_t k = 0; k < kDelayUnitCount; ++k)
-    {
-        XPict* block = MakeCaption(6, 5, kColourBlocks[k]);
-        if (colour != nullptr)
-            block->SetShowParam(colour, k);
-        AddChild(block);
-        colourBlocks[static_cast<size_t>(k)] = block;
-    }
-    return colour;
 }
 
 void XOverPanel::ShowPolarity()

@@ -3,6 +3,7 @@
 #include "core/XMessageCodes.h"
 #include "gui/XView.h"
 #include "windows/DistanceMirrors.h"
+#include "windows/WindowPieces.h"
 
 #include <array>
 #include <cstdint>
@@ -63,9 +64,6 @@ private:
     void AddDelayControls();
     /** The high-pass and low-pass captions, type menus and frequency boxes. */
     void AddFilterControls();
-    /** The colour block of each colour index (the output's colour shown); returns the output's
-        colour parameter, null when missing. */
-    XParam* AddColourBlocks();
     void ShowPolarity();
 
     XPopupMenu* polarity = nullptr; // child, null until built
@@ -82,5 +80,5 @@ private:
     XPopupMenu* lowPassType = nullptr;
     XComboBox* highPassFreq = nullptr;
     XComboBox* lowPassFreq = nullptr;
-    std::array<XPict*, kDelayUnitCount> colourBlocks{};
+    WindowPieces::ColourBlocks colourBlocks{};
 };
