@@ -87,6 +87,14 @@ bool TookUntrackedValue(XParam* param, double value)
     return true;
 }
 
+/** True when the change is one to act on: a change (IsChange), not a snapshot being loaded, and
+    not a value change tracking leaves alone (which TookUntrackedValue takes as it is). */
+bool IsTrackedEdit(XParam* param, double* value, int32_t phase)
+{
+    return IsChange(param, value, phase) && !XABGroup::IsLoadingSnapshot() &&
+           !TookUntrackedValue(param, *value);
+}
+
 /** value within [low, high]; high wins when the range is empty. */
 double Clamped(double value, double low, double high)
 {
@@ -204,11 +212,7 @@ bool ChannelBehaviours::CoupleCrossoverNeighbour(XParam* param, double* value, i
 
 bool ChannelBehaviours::AmplifierChanged(XParam* param, double* value, int32_t user, int32_t phase)
 {
-    if (!IsChange(param, value, phase))
-        return true;
-    if (XABGroup::IsLoadingSnapshot())
-        return true;
-    if (TookUntrackedValue(param, *value))
+    if (!IsTrackedEdit(param, value, phase))
         return true;
     const int output = OutputNumberOfParam(param);
     XParam* threshold = output != 0 ? OutputParam(output, "limitThreshold") : nullptr;
@@ -228,11 +232,7 @@ bool ChannelBehaviours::AmplifierChanged(XParam* param, double* value, int32_t u
 
 bool ChannelBehaviours::LimitThresholdChanged(XParam* param, double* value, int32_t user, int32_t phase)
 {
-    if (!IsChange(param, value, phase))
-        return true;
-    if (XABGroup::IsLoadingSnapshot())
-        return true;
-    if (TookUntrackedValue(param, *value))
+    if (!IsTrackedEdit(param, value, phase))
         return true;
     const int output = OutputNumberOfParam(param);
     if (output == 0)
