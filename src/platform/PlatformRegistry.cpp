@@ -277,6 +277,35 @@ Store& TheStore()
     return store;
 }
 
+/** The value valueName of the key, as stored; false when the root, the key or the value is not
+    there. */
+bool ReadValue(uint32_t rootKey, const std::string& subKey, const std::string& valueName, Value& value)
+{
+    if (!IsKnownRoot(rootKey))
+        return false;
+    auto& store = TheStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    const Key* key = store.Find(JoinPath(rootKey, subKey));
+    if (key == nullptr)
+        return false;
+    auto found = key->values.find(valueName);
+    if (found == key->values.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+/** Sets valueName of the key (made when missing) and saves the store; false for an unknown root or
+    a failed save. */
+bool WriteValue(uint32_t rootKey, const std::string& subKey, const std::string& valueName, Value value)
+{
+    if (!IsKnownRoot(rootKey))
+        return false;
+    auto& store = TheStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.Create(JoinPath(rootKey, subKey)).values[valueName] = std::move(value);
+    return store.Save();
+}
 } // namespace
 
 bool PlatformRegistry::Open(const std::string& makerName, const std::string& applicationName,
@@ -332,59 +361,33 @@ bool PlatformRegistry::CreateKey(uint32_t rootKey, const std::string& subKey)
 bool PlatformRegistry::ReadDword(uint32_t rootKey, const std::string& subKey, const std::string& valueName,
                                  uint32_t& value)
 {
-    if (!IsKnownRoot(rootKey))
+    Value stored;
+    if (!ReadValue(rootKey, subKey, valueName, stored) || !stored.isDword)
         return false;
-    auto& store = TheStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    const Key* key = store.Find(JoinPath(rootKey, subKey));
-    if (key == nullptr)
-        return false;
-    auto found = key->values.find(valueName);
-    if (found == key->values.end() || !found->second.isDword)
-        return false;
-    value = found->second.dword;
+    value = stored.dword;
     return true;
 }
 
 bool PlatformRegistry::ReadString(uint32_t rootKey, const std::string& subKey, const std::string& valueName,
                                   std::string& text)
 {
-    if (!IsKnownRoot(rootKey))
+    Value stored;
+    if (!ReadValue(rootKey, subKey, valueName, stored) || stored.isDword)
         return false;
-    auto& store = TheStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    const Key* key = store.Find(JoinPath(rootKey, subKey));
-    if (key == nullptr)
-        return false;
-    auto found = key->values.find(valueName);
-    if (found == key->values.end() || found->second.isDword)
-        return false;
-    text = found->second.text;
+    text = stored.text;
     return true;
 }
 
 bool PlatformRegistry::WriteDword(uint32_t rootKey, const std::string& subKey, const std::string& valueName,
                                   uint32_t value)
 {
-    if (!IsKnownRoot(rootKey))
-        return false;
-    auto& store = TheStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    auto& stored = store.Create(JoinPath(rootKey, subKey)).values[valueName];
-    stored = Value{true, value, {}};
-    return store.Save();
+    return WriteValue(rootKey, subKey, valueName, Value{true, value, {}});
 }
 
 bool PlatformRegistry::WriteString(uint32_t rootKey, const std::string& subKey, const std::string& valueName,
                                    const std::string& text)
 {
-    if (!IsKnownRoot(rootKey))
-        return false;
-    auto& store = TheStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    auto& stored = store.Create(JoinPath(rootKey, subKey)).values[valueName];
-    stored = Value{false, 0, text};
-    return store.Save();
+    return WriteValue(rootKey, subKey, valueName, Value{false, 0, text});
 }
 
 void PlatformRegistry::Reset()
