@@ -196,12 +196,7 @@ QM7App::~QM7App()
     // The lower layers must not reach the application while its parts go.
     SetAppServices(nullptr);
     XParam::ForgetWatcher(this);
-    if (sendAllJob != nullptr)
-        sendAllJob->Stop();
-    sendAllJob.reset();
-    if (jobLink != nullptr)
-        SetDeviceRequests(nullptr);
-    jobLink.reset();
+    DropDeviceJobs();
     firmwareCommands.reset();
     updateHost->SetWatcher(nullptr);
     deviceWatcher.reset();
@@ -394,7 +389,7 @@ XView* QM7App::GetParentView()
     return GetMainWindow();
 }
 
-void QM7App::SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher)
+void QM7App::DropDeviceJobs()
 {
     if (sendAllJob != nullptr)
         sendAllJob->Stop();
@@ -402,6 +397,11 @@ void QM7App::SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher)
     if (jobLink != nullptr)
         SetDeviceRequests(nullptr);
     jobLink.reset();
+}
+
+void QM7App::SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher)
+{
+    DropDeviceJobs();
     updateHost->SetWatcher(watcher.get());
     deviceWatcher = std::move(watcher);
     if (deviceWatcher == nullptr)

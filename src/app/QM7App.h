@@ -375,6 +375,9 @@ private:
     /** The parameter of id in group, else MissingParam. */
     XParam* ParamOf(const XParamGroup& group, GroupKind kind, int32_t id);
     void WatchParameters();
+    /** Stops the send-all job and lets go of it and of the jobs' link, which the device requests no
+        longer reach. */
+    void DropDeviceJobs();
     void OnMasterSlaveChanged();
     /** Runs the slave-mode progress window while the unit is slaved; from kMsgRunSlaveWait. */
     void RunSlaveWait();
