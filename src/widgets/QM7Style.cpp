@@ -130,6 +130,14 @@ int HeightOf(const XImage* image)
     return image != nullptr ? image->GetHeight() : 0;
 }
 
+/** The size of a title-bar box's picture; QM7Style::kFallbackBoxSize square when it is missing. */
+void BoxImageSize(const char* name, int32_t& width, int32_t& height)
+{
+    const XImage* image = SkinImage(name);
+    width = image != nullptr ? image->GetWidth() : QM7Style::kFallbackBoxSize;
+    height = image != nullptr ? image->GetHeight() : QM7Style::kFallbackBoxSize;
+}
+
 /** The view behind a styled box or button, for the changes the style makes to it. */
 XView* ViewOf(IStyledButton* button)
 {
@@ -251,16 +259,12 @@ int QM7Style::GetFrameInset()
 
 void QM7Style::GetCloseBoxSize(int32_t& width, int32_t& height)
 {
-    const XImage* image = SkinImage(kCloseActive);
-    width = image != nullptr ? image->GetWidth() : kFallbackBoxSize;
-    height = image != nullptr ? image->GetHeight() : kFallbackBoxSize;
+    BoxImageSize(kCloseActive, width, height);
 }
 
 void QM7Style::GetMinimizeBoxSize(int32_t& width, int32_t& height)
 {
-    const XImage* image = SkinImage(kMinimizeActive);
-    width = image != nullptr ? image->GetWidth() : kFallbackBoxSize;
-    height = image != nullptr ? image->GetHeight() : kFallbackBoxSize;
+    BoxImageSize(kMinimizeActive, width, height);
 }
 
 void QM7Style::GetCloseBoxRect(const IStyledWindow& window, XRect& rect)

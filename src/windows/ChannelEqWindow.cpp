@@ -300,9 +300,9 @@ void ChannelEqWindow::BuildEqView()
 
 void ChannelEqWindow::BuildCompareCovers()
 {
-    XView* content = GetContentView();
-    const int32_t right = content != nullptr ? content->GetWidth() : GetWidth();
-    const int32_t bottom = content != nullptr ? content->GetHeight() : GetHeight();
+    const XPoint extent = CompareOverlay::ContentExtent(*this);
+    const int32_t right = extent.x;
+    const int32_t bottom = extent.y;
     CompareOverlay::Add(*this,
                         {XRect(550, 10, right, 35), XRect(1, 50, right, 400), XRect(1, 420, right, bottom)});
 }

@@ -25,6 +25,13 @@ XRect CompareOverlay::WholeWindow(const SubWindow& window)
     return XRect(1, 1, window.GetWidth(), window.GetHeight());
 }
 
+XPoint CompareOverlay::ContentExtent(SubWindow& window)
+{
+    XView* content = window.GetContentView();
+    return content != nullptr ? XPoint(content->GetWidth(), content->GetHeight())
+                              : XPoint(window.GetWidth(), window.GetHeight());
+}
+
 XText* CompareOverlay::AddCover(SubWindow& window, const XRect& frame, const Look& look)
 {
     auto* cover =

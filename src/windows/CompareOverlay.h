@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/XPoint.h"
 #include "core/XRect.h"
 #include "device/GlobalParamTables.h"
 #include "gui/XCanvas.h"
@@ -29,6 +30,9 @@ struct Look
 
 /** The frame from (1, 1) to the window's right and bottom edges. */
 XRect WholeWindow(const SubWindow& window);
+
+/** The right and bottom edges of the window's content view (its size), else of the window. */
+XPoint ContentExtent(SubWindow& window);
 
 /** Adds a cover over frame (content coordinates) to the window's content as its last child (above
     everything added before) and binds its visibility; the caller tells the edit lock afterwards. */

@@ -418,9 +418,9 @@ void MasterGraphicEqWindow::BuildButtons()
 
 void MasterGraphicEqWindow::BuildCompareCovers()
 {
-    XView* content = GetContentView();
-    const int32_t right = content != nullptr ? content->GetWidth() : GetWidth();
-    const int32_t bottom = content != nullptr ? content->GetHeight() : GetHeight();
+    const XPoint extent = CompareOverlay::ContentExtent(*this);
+    const int32_t right = extent.x;
+    const int32_t bottom = extent.y;
     // Together they cover the window: the buttons and tabs, the graph, the faders.
     CompareOverlay::Add(*this,
                         {XRect(1, 1, right, kGraphFrame.top), XRect(1, kGraphFrame.top, right, kStripTop),
