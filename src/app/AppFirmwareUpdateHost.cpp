@@ -2,9 +2,9 @@
 
 #include "app/QM7App.h"
 #include "app/ShellDialogs.h"
-#include "core/IAppServices.h"
 #include "core/ParamEdits.h"
 #include "core/XParam.h"
+#include "device/EmptyPresetName.h"
 #include "device/GlobalParamTables.h"
 #include "device/XParamDoc.h"
 #include "gui/GuiHelpers.h"

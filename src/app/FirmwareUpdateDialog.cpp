@@ -1,9 +1,9 @@
 #include "app/FirmwareUpdateDialog.h"
 
-#include "core/IAppServices.h"
 #include "core/RememberedFolders.h"
 #include "core/StringParam.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "gui/IFolderChooser.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -62,8 +62,8 @@ XString FirmwareUpdateDialog::GetFolder() const
 void FirmwareUpdateDialog::InitControls()
 {
     XOKCancelDialog::InitControls();
-    IAppServices& services = GetAppServices();
-    XParam* saveUserPreset = services.GetParam(GlobalParamTables::kSaveUserPresetId);
+    IAppParamGroups& groups = GetAppParamGroups();
+    XParam* saveUserPreset = groups.GetParam(GlobalParamTables::kSaveUserPresetId);
 
     checkBox = dynamic_cast<XCheckBox*>(FindView(kCheckBoxName));
     if (checkBox == nullptr)
@@ -107,5 +107,5 @@ void FirmwareUpdateDialog::UseFolder(const XString& folder)
     folderParam->SetText(folder.CStr(), true);
     if (folderText != nullptr)
         folderText->SetWrappedLabel(folder);
-    GetAppServices().GetParam(GlobalParamTables::kSaveUserPresetPathId)->SetText(folder.CStr(), true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kSaveUserPresetPathId)->SetText(folder.CStr(), true);
 }

@@ -329,15 +329,15 @@ void QM7App::RegisterCommands()
 
 // Accessors -------------------------------------------------------------------------------------
 
-XParam* QM7App::MissingParam(GroupKind kind, int32_t id)
+XParam* QM7App::MissingParam(DetachedParams::Group kind, int32_t id)
 {
     LogPrintf("QM7App: no parameter of id %d in group %d", id, static_cast<int>(kind));
-    XParam* standIn = DetachedParam(kind, id);
+    XParam* standIn = detachedParams.Get(kind, id);
     standIn->ResetToDefault();
     return standIn;
 }
 
-XParam* QM7App::ParamOf(const XParamGroup& group, GroupKind kind, int32_t id)
+XParam* QM7App::ParamOf(const XParamGroup& group, DetachedParams::Group kind, int32_t id)
 {
     XParam* param = group.GetParam(id);
     return param != nullptr ? param : MissingParam(kind, id);
@@ -345,22 +345,22 @@ XParam* QM7App::ParamOf(const XParamGroup& group, GroupKind kind, int32_t id)
 
 XParam* QM7App::GetParam(int32_t id)
 {
-    return ParamOf(mainGroup, GroupKind::Main, id);
+    return ParamOf(mainGroup, DetachedParams::Group::Main, id);
 }
 
 XParam* QM7App::GetPresetParam(int32_t id)
 {
-    return ParamOf(presetGroup, GroupKind::Preset, id);
+    return ParamOf(presetGroup, DetachedParams::Group::Preset, id);
 }
 
 XParam* QM7App::GetComparePresetParam(int32_t id)
 {
-    return ParamOf(comparePresetGroup, GroupKind::ComparePreset, id);
+    return ParamOf(comparePresetGroup, DetachedParams::Group::ComparePreset, id);
 }
 
 XParam* QM7App::GetSlaveParam(int32_t id)
 {
-    return ParamOf(slaveGroup, GroupKind::Slave, id);
+    return ParamOf(slaveGroup, DetachedParams::Group::Slave, id);
 }
 
 int32_t QM7App::GetCurrentConfig() const

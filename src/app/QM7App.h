@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/GeqBypassFlags.h"
-#include "core/DefaultAppServices.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
+#include "device/DetachedParams.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppServices.h"
 #include "gui/XGuiApp.h"
 
 #include <atomic>
@@ -30,12 +31,13 @@ class XStepTimer;
 class XView;
 
 /** The editor's application object: the JUCE application, the framework's GUI application (a looper
-    pumped on the main thread) and the application services that the lower layers reach through
-    GetAppServices, at once. It owns what the editor shows and sends: the unit's channel groups and
-    their compare twins, the application's parameter groups (main, preset, compare preset, slave),
-    the preset document, the front-panel display image and the device watcher.
+    pumped on the main thread) and the application services that the lower layers reach by role
+    (GetAppParamGroups, GetAppStatusDisplay, GetAppWindowControl, GetAppConfirmations,
+    GetAppSendingControl, GetAppChannelControl), at once. It owns what the editor shows and sends: the unit's
+   channel groups and their compare twins, the application's parameter groups (main, preset, compare preset,
+   slave), the preset document, the front-panel display image and the device watcher.
 
-    It registers itself as the application services in its constructor and clears that in its
+    It registers itself as every role of the application services in its constructor and clears that in its
     destructor once the editor windows still alive are gone, before anything else it owns goes. One
     per process, constructed, run and destroyed on the main thread; the start-up builds the parameter
     model (BuildParameterModel) once the GUI has started, then the main window (BuildMainWindow).
@@ -52,7 +54,7 @@ class XView;
     The main window (QM7MainWindow) carries the status line and the compare button, whose click
     switches the listen mode; the editor windows' own messages are empty here and filled in by the
     windows. */
-class QM7App : public XGuiApp, public DefaultAppServices
+class QM7App : public XGuiApp, public IAppServices
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
@@ -284,7 +286,7 @@ public:
     /** Makes the window of that window-open parameter when it is to be shown, then shows it unless
         it is shown, or hides it unless it is hidden: the window writes the parameter back, which
         ends here. Ids outside 70..79 and windows not built yet do nothing. */
-    void ShowWindowForParam(int32_t paramId, bool show) override;
+    void ShowWindowForParam(int32_t paramId, bool show);
     void RefreshDelayWindows() override;
     void RefreshFrontPanelWindow() override;
     void RepaintFrontPanelParam(XParam* param) override;
@@ -296,7 +298,7 @@ public:
         to "configuration change". */
     bool ConfirmConfigurationChange() override;
     /** The compare button's switch (ToggleListenMode). */
-    void SwitchListenMode() override;
+    void SwitchListenMode();
     /** Sends the other listen mode to the unit while the local value stays, then waits in the
         listen-mode job until the unit reports the switch; the compare button then shows the local
         value again. GUI thread; runs a modal progress window. */
@@ -371,9 +373,9 @@ private:
     static constexpr const char* kWindowParamItem = "paramId";
 
     /** The detached stand-in of an id its group lacks, logged and reset to its default. */
-    XParam* MissingParam(GroupKind kind, int32_t id);
+    XParam* MissingParam(DetachedParams::Group kind, int32_t id);
     /** The parameter of id in group, else MissingParam. */
-    XParam* ParamOf(const XParamGroup& group, GroupKind kind, int32_t id);
+    XParam* ParamOf(const XParamGroup& group, DetachedParams::Group kind, int32_t id);
     void WatchParameters();
     /** Stops the send-all job and lets go of it and of the jobs' link, which the device requests no
         longer reach. */
@@ -393,7 +395,9 @@ private:
     void RereadConfiguration();
     static void OnCloseRequest(void* app, XMessage& message);
 
-    // The groups come first, so that everything that watches them goes before them.
+    // The stand-ins for ids the groups lack, and the groups, come first, so that everything that
+    // watches them goes before them.
+    DetachedParams detachedParams;
     XParamGroup mainGroup;
     XParamGroup presetGroup;
     XParamGroup slaveGroup;

@@ -1,12 +1,12 @@
 #include "app/QM7Panel.h"
 
 #include "core/FloatParam.h"
-#include "core/IAppServices.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -175,7 +175,7 @@ void QM7Panel::ApplyStyle()
         new XPict(XRect(kUsbIndicatorAt.x, kUsbIndicatorAt.y, kUsbIndicatorAt.x, kUsbIndicatorAt.y), "",
                   kUsbImage, true);
     // Adding it shows or hides it for the parameter's current value.
-    usbIndicator->SetShowParam(GetAppServices().GetParam(GlobalParamTables::kUsbActiveId), 1);
+    usbIndicator->SetShowParam(GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId), 1);
     AddChild(usbIndicator);
 }
 

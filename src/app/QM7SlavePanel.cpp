@@ -1,13 +1,13 @@
 #include "app/QM7SlavePanel.h"
 
 #include "core/FloatParam.h"
-#include "core/IAppServices.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "device/UnitShape.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -89,7 +89,7 @@ QM7SlavePanel::QM7SlavePanel(const XRect& frame) : XView(frame)
     const XParamDesc desc = SlavedFlagDesc();
     for (std::unique_ptr<FloatParam>& flag : flags)
         flag = std::make_unique<FloatParam>(desc);
-    GetAppServices()
+    GetAppParamGroups()
         .GetSlaveParam(GlobalParamTables::kSlavedChanConfigId)
         ->AddWatcher(this, kSlaveConfigKey, false);
 }
@@ -150,20 +150,20 @@ void QM7SlavePanel::AddOutputNames()
 
 void QM7SlavePanel::AddMeters()
 {
-    IAppServices& services = GetAppServices();
+    IAppParamGroups& groups = GetAppParamGroups();
     XPict* slaveText = PictureAt(kSlaveTextAt, "Device\\SLAVE_text.png");
-    slaveText->SetShowParam(services.GetParam(GlobalParamTables::kMSStateId), 0);
+    slaveText->SetShowParam(groups.GetParam(GlobalParamTables::kMSStateId), 0);
     AddChild(slaveText);
 
-    AddChild(MeterAt(kInputMeterAt, services.GetSlaveParam(GlobalParamTables::kSlaveMeterInAId),
+    AddChild(MeterAt(kInputMeterAt, groups.GetSlaveParam(GlobalParamTables::kSlaveMeterInAId),
                      "Device\\deviceLedMeterDim.png", "Device\\deviceLEdMeterLit.png"));
     AddChild(MeterAt(XPoint(kInputMeterAt.x + kInputMeterStep, kInputMeterAt.y),
-                     services.GetSlaveParam(GlobalParamTables::kSlaveMeterInBId),
+                     groups.GetSlaveParam(GlobalParamTables::kSlaveMeterInBId),
                      "Device\\deviceLedMeterDim.png", "Device\\deviceLedMeterLit.png"));
 
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         AddChild(new XMeterStick(Offset(kOutputMeterFrame, kColumnStep * output),
-                                 services.GetSlaveParam(GlobalParamTables::kSlaveMeterOut1Id + output),
+                                 groups.GetSlaveParam(GlobalParamTables::kSlaveMeterOut1Id + output),
                                  "Device\\deviceMeterDim.png", "Device\\deviceMeterLit.png"));
 }
 

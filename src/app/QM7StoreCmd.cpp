@@ -4,10 +4,10 @@
 #include "app/ShellDialogs.h"
 #include "app/StorePresetDialog.h"
 #include "app/UnitConnectionCheck.h"
-#include "core/IAppServices.h"
 #include "core/ParamEdits.h"
 #include "core/XParam.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/EmptyPresetName.h"
 #include "device/PresetsManager.h"
 
 namespace

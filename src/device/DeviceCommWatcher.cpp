@@ -1,6 +1,5 @@
 #include "device/DeviceCommWatcher.h"
 
-#include "core/IAppServices.h"
 #include "core/Log.h"
 #include "core/XApplication.h"
 #include "core/XLooper.h"
@@ -14,6 +13,9 @@
 #include "device/CompareChannelInput.h"
 #include "device/CompareChannelOutput.h"
 #include "device/DeviceCommand.h"
+#include "device/IAppChannelControl.h"
+#include "device/IAppParamGroups.h"
+#include "device/IAppStatusDisplay.h"
 #include "device/IReceivePresetHandler.h"
 #include "device/RequestPayloads.h"
 #include "device/TWMsgBuf.h"
@@ -92,10 +94,6 @@ bool AllRead(const TWMsgBuf& payload)
     return payload.GetLastError() == 0;
 }
 
-IAppServices& Services()
-{
-    return GetAppServices();
-}
 } // namespace
 
 bool IsFloatParam(const XParam* param)
@@ -158,10 +156,10 @@ void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
     for (int32_t output = 0; output < WireIdSpace::kOutputCount; ++output)
         MapChannel(GetOutputChannel(output), GetCompareOutputChannel(output), outputIds,
                    WireIdSpace::kOutputBase + WireIdSpace::kOutputStride * output);
-    MapChannel(Services().GetPresetGroup(), Services().GetComparePresetGroup(), kPresetMapIds,
-               WireIdSpace::kPresetBase);
+    MapChannel(GetAppParamGroups().GetPresetGroup(), GetAppParamGroups().GetComparePresetGroup(),
+               kPresetMapIds, WireIdSpace::kPresetBase);
     for (int32_t id : kMainMapIds)
-        MapLiveParam(Services().GetParam(id), WireIdSpace::kMainBase + id);
+        MapLiveParam(GetAppParamGroups().GetParam(id), WireIdSpace::kMainBase + id);
 
     mapsBuilt.store(true);
     SetSendingEnabled(true);
@@ -299,7 +297,7 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
 
     std::vector<SentValue> sentNow;
     SendChangedMainParams(lastTick, now, sentNow);
-    if (XParamGroup* preset = Services().GetPresetGroup())
+    if (XParamGroup* preset = GetAppParamGroups().GetPresetGroup())
     {
         preset->CollectChangedSince(changedParams, lastTick, false);
         SendCollected(WireIdSpace::kPresetBase, kPresetIdCount, now, sentNow);
@@ -445,12 +443,12 @@ void DeviceCommWatcher::RequestAllParams()
 
 void DeviceCommWatcher::StartAllRequest()
 {
-    Services().HideCompareButton();
-    Services().GetParam(kDisplayLoadingId)->SetValue(1.0, true);
+    GetAppStatusDisplay().HideCompareButton();
+    GetAppParamGroups().GetParam(kDisplayLoadingId)->SetValue(1.0, true);
     SetChannelLinking(false);
     SetSendingEnabled(false);
     receivingAll.store(true);
-    Services().SetStatusText(kStatusReceiving);
+    GetAppStatusDisplay().SetStatusText(kStatusReceiving);
     bulkIndex.store(-1);
     strayBulkFrames.store(0);
     if (SendRequest(kAddress, kCmdRequestAllParams, nullptr, nullptr) != 0)
@@ -494,10 +492,10 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     const bool linkUp = IsLinkUp();
     if (linkUp)
     {
-        Services().SetStatusText(kConnectedStatus);
-        Services().ShowCompareButton();
+        GetAppStatusDisplay().SetStatusText(kConnectedStatus);
+        GetAppStatusDisplay().ShowCompareButton();
     }
-    Services().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
     XMessage cut(kMsgAllValuesCut);
     PostToApplication(cut);
     if (requestWaited && linkUp)
@@ -570,7 +568,7 @@ void DeviceCommWatcher::RecallPresetForSaving(unsigned presetNumber)
 
 void DeviceCommWatcher::SendRecallPresetForSaving(unsigned presetNumber)
 {
-    Services().GetParam(kConfirmChangeListenModeId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(kConfirmChangeListenModeId)->SetValue(0.0, true);
     // A compare answer cut short earlier must not shift the count of this one.
     compareCount.store(0);
     strayCompareRecords.store(0);
@@ -753,7 +751,7 @@ void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
     }
     SetSendingEnabled(false);
     SetChannelLinking(false);
-    Services().SetStatusText(kStatusReceiving);
+    GetAppStatusDisplay().SetStatusText(kStatusReceiving);
     CollectFor(bulkRecords, generation);
     if (bulkIndex.load() < 0)
         bulkCount.store(0);
@@ -791,19 +789,19 @@ void DeviceCommWatcher::FinishReceiveAll()
     PlatformClock::Sleep(kFinishPauseMs);
     SetSendingEnabled(true);
     receivingAll.store(false);
-    Services().SetStatusText(kConnectedStatus);
-    Services().ShowCompareButton();
-    Services().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
+    GetAppStatusDisplay().SetStatusText(kConnectedStatus);
+    GetAppStatusDisplay().ShowCompareButton();
+    GetAppParamGroups().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
 
     if (IsGetAllFromRecall())
     {
-        Services().SyncCompareGroups(false);
+        GetAppChannelControl().SyncCompareGroups(false);
         SetGetAllFromRecall(false); // the application clears it too; once is enough
     }
     else
     {
-        Services().GetParam(kConfirmChangeListenModeId)->SetValue(1.0, true);
-        XParam* listenMode = Services().GetParam(kListenModeId);
+        GetAppParamGroups().GetParam(kConfirmChangeListenModeId)->SetValue(1.0, true);
+        XParam* listenMode = GetAppParamGroups().GetParam(kListenModeId);
         if (listenMode->GetValue() == 0.0)
             listenMode->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), this);
     }
@@ -830,7 +828,7 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
     }
     SetSendingEnabled(false);
     SetChannelLinking(false);
-    Services().SetStatusText(kStatusReceivingCompare);
+    GetAppStatusDisplay().SetStatusText(kStatusReceivingCompare);
     CollectFor(compareRecords, generation);
     const int32_t count = compareCount.fetch_add(1) + 1;
     if (AllRead(in))
@@ -856,7 +854,7 @@ void DeviceCommWatcher::CutCompareAnswerIfLost()
     SetChannelLinking(true);
     SetSendingEnabled(true);
     if (IsLinkUp())
-        Services().SetStatusText(kConnectedStatus);
+        GetAppStatusDisplay().SetStatusText(kConnectedStatus);
     // This runs at a tick of the sender: what was edited since sending went off goes now.
     resumed.store(false);
     if (ticked && PlatformClock::TickIsBefore(cutting.firstFrameTick, lastTick))
@@ -906,7 +904,7 @@ void DeviceCommWatcher::FinishCompareReceive()
     }
     SetSendingEnabled(true);
     receivingAll.store(false);
-    Services().SetStatusText(kConnectedStatus);
+    GetAppStatusDisplay().SetStatusText(kConnectedStatus);
 }
 
 void DeviceCommWatcher::HandleDisplayData(TWMsgBuf& in)
@@ -928,7 +926,7 @@ void DeviceCommWatcher::HandleDisplayData(TWMsgBuf& in)
         const int32_t row = block * rows + i / bytesPerRow;
         const int32_t x = (i % bytesPerRow) * kPixelsPerByte;
         if (row < kDisplayHeight && x < kDisplayWidth)
-            Services().DrawDisplayColumn(row, x, bits);
+            GetAppStatusDisplay().DrawDisplayColumn(row, x, bits);
     }
     if (block == lastBlock)
     {
@@ -994,7 +992,7 @@ void DeviceCommWatcher::HandleSlaveStatus(uint8_t mode, uint8_t value)
     serialNoticeTick.store(0);
     if (mode == kSerialNoticeOn)
     {
-        Services().GetSlaveParam(kSlavedChanConfigId)->ChangeValue(value, true);
+        GetAppParamGroups().GetSlaveParam(kSlavedChanConfigId)->ChangeValue(value, true);
         serialNoticeTick.store(PlatformClock::GetTickCount());
         serialNoticeActive.store(true);
         SetRs232Active(true);
@@ -1019,22 +1017,22 @@ void DeviceCommWatcher::HandleUnitRecall()
 
 bool DeviceCommWatcher::IsGetAllFromRecall() const
 {
-    return Services().GetParam(kGetAllFromRecallId)->GetValue() == 1.0;
+    return GetAppParamGroups().GetParam(kGetAllFromRecallId)->GetValue() == 1.0;
 }
 
 void DeviceCommWatcher::SetGetAllFromRecall(bool on)
 {
-    Services().GetParam(kGetAllFromRecallId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(kGetAllFromRecallId)->ChangeValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetChannelLinking(bool on)
 {
-    Services().GetParam(kEnableChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(kEnableChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetRs232Active(bool on)
 {
-    Services().GetParam(kRs232ActiveId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(kRs232ActiveId)->ChangeValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetSlaveMeter(XParam* /*param*/, float value, int wireId)
@@ -1045,7 +1043,7 @@ void DeviceCommWatcher::SetSlaveMeter(XParam* /*param*/, float value, int wireId
         return;
     const int32_t meterId =
         kind == WireIdSpace::kOutput ? kSlaveMeterOutputFirstId + block : kSlaveMeterInputFirstId + block;
-    Services().GetSlaveParam(meterId)->ChangeValue(value, true);
+    GetAppParamGroups().GetSlaveParam(meterId)->ChangeValue(value, true);
 }
 
 void DeviceCommWatcher::PostToApplication(XMessage& message)

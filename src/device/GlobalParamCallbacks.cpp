@@ -1,10 +1,11 @@
 #include "device/GlobalParamCallbacks.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppConfirmations.h"
+#include "device/IAppStatusDisplay.h"
 #include "device/IParamSendingState.h"
 #include "device/IPresetEntries.h"
 #include "device/ParamCallbackCodes.h"
@@ -150,7 +151,7 @@ bool UsbActiveChanged(XParam*, double* value, int32_t, int32_t phase)
 {
     if (!IsChange(value, phase) || *value > 0.0)
         return true;
-    GetAppServices().SetStatusText(kNoConnectionStatus);
+    GetAppStatusDisplay().SetStatusText(kNoConnectionStatus);
     if (XParam* loading = FindParam("%s", ParamPaths::kDisplayLoading))
         loading->SetValue(0.0, true);
     return true;
@@ -173,7 +174,7 @@ bool TemperatureEdited(XParam* param, double* value, int32_t, int32_t phase)
 bool CurrentPresetChanged(XParam* param, double* value, int32_t, int32_t phase)
 {
     if (IsChange(value, phase) && param != nullptr && *value != param->GetValue())
-        GetAppServices().OnCurrentPresetChanged(Truncated(*value));
+        GetAppConfirmations().OnCurrentPresetChanged(Truncated(*value));
     return true;
 }
 
@@ -182,7 +183,7 @@ bool EditModeChanged(XParam*, double* value, int32_t, int32_t phase)
     XParam* linking = FindParam("%s", ParamPaths::kChannelLinking);
     if (linking == nullptr || IsParamSendingSuspended() || !IsChange(value, phase))
         return true;
-    if (*value == 0.0 && !GetAppServices().ConfirmEditModeChange())
+    if (*value == 0.0 && !GetAppConfirmations().ConfirmEditModeChange())
         return false;
     linking->ChangeValue(*value != 1.0 ? 1.0 : 0.0, true);
     return true;
@@ -192,7 +193,7 @@ bool ConfigurationChanged(XParam* param, double* value, int32_t, int32_t)
 {
     if (param == nullptr || value == nullptr || *value == param->GetValue())
         return false;
-    return GetAppServices().ConfirmConfigurationChange();
+    return GetAppConfirmations().ConfirmConfigurationChange();
 }
 
 // Value maps ---------------------------------------------------------------------------------------------

@@ -8,9 +8,9 @@ class XParam;
 
 /** The callbacks that the rows of the global and system tables carry, by the names the tables use.
     They find the parameters they read by path ("QM7\usbActive", "global\Temp", ...) and act
-    through the application services (IAppServices), the device watcher's sending state
-    (IParamSendingState) and the presets (IPresetEntries); a parameter that is missing gives the
-    neutral answer stated. Any thread may call them. */
+    through the application's status line and confirmations (IAppStatusDisplay, IAppConfirmations),
+    the device watcher's sending state (IParamSendingState) and the presets (IPresetEntries); a
+    parameter that is missing gives the neutral answer stated. Any thread may call them. */
 
 // Texts -----------------------------------------------------------------------------------------------
 

@@ -1,9 +1,9 @@
 #include "device/InputChansLinked.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
+#include "device/IAppParamGroups.h"
 #include "device/ParamPaths.h"
 
 namespace
@@ -16,9 +16,9 @@ double InputChansLinkedValue(XParam* /*param*/, double /*stored*/, int32_t /*use
     if (!AreChannelPairsLinked())
         return 0.0;
     // Paired inputs have nothing to link by hand: the link windows close.
-    IAppServices& services = GetAppServices();
+    IAppParamGroups& groups = GetAppParamGroups();
     for (int32_t id : InputChansLinked::kLinkWindowParamIds)
-        services.GetParam(id)->SetValue(0.0, true);
+        groups.GetParam(id)->SetValue(0.0, true);
     return 1.0;
 }
 

@@ -1,7 +1,7 @@
 #include "device/ListenModeMananger.h"
 
-#include "core/IAppServices.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/IAppParamGroups.h"
 #include "device/IDeviceJobLink.h"
 
 ListenModeMananger::ListenModeMananger(IDeviceJobLink* link)
@@ -16,5 +16,5 @@ IDeviceJob::WindowStyle ListenModeMananger::GetWindowStyle() const
 
 void ListenModeMananger::Begin(IDeviceJobLink& link)
 {
-    link.SendParamIdCommand(GetAppServices().GetParam(DeviceCommWatcher::kListenModeId));
+    link.SendParamIdCommand(GetAppParamGroups().GetParam(DeviceCommWatcher::kListenModeId));
 }

@@ -1,9 +1,9 @@
 #include "device/PresetReceiveJob.h"
 
-#include "core/IAppServices.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "device/IPresetLink.h"
 #include "device/PresetsManager.h"
 #include "platform/PlatformClock.h"
@@ -100,7 +100,7 @@ void PresetReceiveJob::Run(IJobProgress& progress)
         PlatformClock::Sleep(kPollMs);
     }
 
-    GetAppServices()
+    GetAppParamGroups()
         .GetParam(GlobalParamTables::kCurrentPresetId)
         ->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), nullptr);
     Detach();

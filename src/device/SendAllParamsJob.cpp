@@ -1,12 +1,13 @@
 #include "device/SendAllParamsJob.h"
 
-#include "core/IAppServices.h"
 #include "core/Log.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XThread.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
+#include "device/IAppStatusDisplay.h"
 #include "device/IDeviceJobLink.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
@@ -28,7 +29,7 @@ bool SendAllParamsJob::Start()
     if (link == nullptr || !link->IsConnected() || IsRunning())
         return false;
     // The unit starts from listen mode 1; the sender must not send this change on its own.
-    XParam* listenMode = GetAppServices().GetParam(DeviceCommWatcher::kListenModeId);
+    XParam* listenMode = GetAppParamGroups().GetParam(DeviceCommWatcher::kListenModeId);
     const bool wasTracking = listenMode->IsChangeTracking();
     listenMode->SetChangeTracking(false);
     listenMode->SetValue(1.0, true);
@@ -48,7 +49,7 @@ void SendAllParamsJob::Stop()
 
 void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
 {
-    GetAppServices().SetStatusText(kSendingText);
+    GetAppStatusDisplay().SetStatusText(kSendingText);
     SendAllParams();
 }
 
@@ -66,12 +67,13 @@ void SendAllParamsJob::SendAllParams()
 {
     if (link == nullptr || !link->IsConnected())
         return;
-    IAppServices& services = GetAppServices();
+    IAppParamGroups& groups = GetAppParamGroups();
+    IAppStatusDisplay& status = GetAppStatusDisplay();
     const uint32_t openCount = link->GetLinkOpenCount();
     cut.store(false);
     link->SetSendingEnabled(false);
-    services.HideCompareButton();
-    services.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
+    status.HideCompareButton();
+    groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
 
     link->SendBulkBracket(true);
     const int32_t startLevel = link->GetPendingFrames();
@@ -96,21 +98,21 @@ void SendAllParamsJob::SendAllParams()
         LogFormatted(nullptr, "SendAllParamsJob: the link went after %d values; the send-all is not complete",
                      sentCount.load());
         link->SetSendingEnabled(true);
-        services.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+        groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
         cut.store(true);
         return;
     }
 
     link->SendBulkBracket(false);
-    link->SendParamIdCommand(services.GetParam(GlobalParamTables::kCurrentPresetId));
+    link->SendParamIdCommand(groups.GetParam(GlobalParamTables::kCurrentPresetId));
 
     link->SetSendingEnabled(true);
-    services.SetStatusText(kConnectedText);
-    services.GetParam(DeviceCommWatcher::kConfirmChangeListenModeId)->SetValue(1.0, true);
-    XParam* listenMode = services.GetParam(DeviceCommWatcher::kListenModeId);
+    status.SetStatusText(kConnectedText);
+    groups.GetParam(DeviceCommWatcher::kConfirmChangeListenModeId)->SetValue(1.0, true);
+    XParam* listenMode = groups.GetParam(DeviceCommWatcher::kListenModeId);
     if (listenMode->GetValue() == 0.0)
         listenMode->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), nullptr);
-    services.ShowCompareButton();
-    services.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+    status.ShowCompareButton();
+    groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
     finished.store(true);
 }

@@ -1,7 +1,8 @@
 #include "device/UserPresetSavingMananger.h"
 
-#include "core/IAppServices.h"
 #include "core/XDocument.h"
+#include "device/EmptyPresetName.h"
+#include "device/IAppChannelControl.h"
 #include "device/IDeviceJobLink.h"
 #include "platform/PlatformClock.h"
 
@@ -139,7 +140,7 @@ void UserPresetSavingMananger::PresetDataReceived()
     }
     // The compare copies hold the preset's values: they become the live ones, which the document
     // writes. The document keeps its own path, so the user's open file is left alone.
-    GetAppServices().SyncCompareGroups(true);
+    GetAppChannelControl().SyncCompareGroups(true);
     if (document != nullptr)
     {
         const XString path = folder + "\\" + FileNameFor(number);

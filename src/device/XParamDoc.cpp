@@ -2,7 +2,6 @@
 
 #include "core/CheckedXmlReader.h"
 #include "core/IAppIdentity.h"
-#include "core/IAppServices.h"
 #include "core/Log.h"
 #include "core/ParamRegistry.h"
 #include "core/XMessageCodes.h"
@@ -13,6 +12,9 @@
 #include "core/XStepTimer.h"
 #include "core/XStringConversion.h"
 #include "core/XmlAttributes.h"
+#include "device/IAppChannelControl.h"
+#include "device/IAppSendingControl.h"
+#include "device/IAppWindowControl.h"
 #include "device/ParamPaths.h"
 #include "platform/PlatformFile.h"
 
@@ -187,7 +189,7 @@ int32_t XParamDoc::WriteTo(const char* path)
 
 int32_t XParamDoc::New(const char* path)
 {
-    GetAppServices().RefreshDelayWindows();
+    GetAppWindowControl().RefreshDelayWindows();
     const int32_t result = XDocument::New(path);
     if (result != 0)
         return result;
@@ -198,7 +200,7 @@ int32_t XParamDoc::New(const char* path)
 
 void XParamDoc::Reset()
 {
-    GetAppServices().ResetChannelsToDefaults();
+    GetAppChannelControl().ResetChannelsToDefaults();
     if (XParamGroup* presetGroup = groups.GetAt(static_cast<unsigned>(groups.GetCount() - 1)))
         presetGroup->ResetToDefaults(XParamGroup::kResetFlag);
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
@@ -233,12 +235,13 @@ int32_t XParamDoc::Load()
         listenMode->SetChangeTracking(true);
     }
 
-    IAppServices& services = GetAppServices();
+    IAppSendingControl& sending = GetAppSendingControl();
+    IAppChannelControl& channels = GetAppChannelControl();
     const bool modifiedBefore = IsModified();
     busy.store(true);
-    services.RefreshDelayWindows();
-    services.EnableParamSending(false);
-    services.SetChannelLinking(false);
+    GetAppWindowControl().RefreshDelayWindows();
+    sending.EnableParamSending(false);
+    channels.SetChannelLinking(false);
     if (XParam* selector = FindParam("%s", ParamPaths::kToolbarAB))
         selector->ResetToDefault();
 
@@ -258,8 +261,8 @@ int32_t XParamDoc::Load()
     }
     busy.store(false);
 
-    services.EnableParamSending(true);
-    services.SetChannelLinking(true);
+    sending.EnableParamSending(true);
+    channels.SetChannelLinking(true);
     // The pause is a step of the application's message loop, so the windows go on meanwhile (without
     // an application it is waited here). A load within the pause sends once, after its own pause.
     if (afterLoad == nullptr)
@@ -267,9 +270,8 @@ int32_t XParamDoc::Load()
     afterLoad->RunAfter(kSendAllPauseMs,
                         []
                         {
-                            IAppServices& later = GetAppServices();
-                            later.RefreshFrontPanelWindow();
-                            later.SendAllParamsIfConnected();
+                            GetAppWindowControl().RefreshFrontPanelWindow();
+                            GetAppSendingControl().SendAllParamsIfConnected();
                         });
     return result;
 }
@@ -388,5 +390,5 @@ void XParamDoc::ParamChanged(int32_t code, XParam* param, int32_t key)
     if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
         dirty->ChangeValue(1, true);
     SetModified(true);
-    GetAppServices().RepaintFrontPanelParam(param);
+    GetAppWindowControl().RepaintFrontPanelParam(param);
 }

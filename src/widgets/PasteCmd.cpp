@@ -1,11 +1,11 @@
 #include "widgets/PasteCmd.h"
 
-#include "core/IAppServices.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/IAppChannelControl.h"
 #include "widgets/BlockClipboard.h"
 
 namespace
@@ -31,8 +31,8 @@ void PasteCmd::Execute(XMessage* /*request*/)
     if (source == nullptr || target == nullptr)
         return;
     const bool withGain = !input && slot == kCrossoverSlot;
-    IAppServices& services = GetAppServices();
-    services.SetChannelLinking(false);
+    IAppChannelControl& channels = GetAppChannelControl();
+    channels.SetChannelLinking(false);
     for (int32_t index = 0; index < source->CountParams(); ++index)
     {
         XParam* from = source->GetParamAt(index);
@@ -43,5 +43,5 @@ void PasteCmd::Execute(XMessage* /*request*/)
         if (XParam* to = target->GetParam(from->GetId()))
             to->ChangeValue(from->GetValue(), true);
     }
-    services.SetChannelLinking(true);
+    channels.SetChannelLinking(true);
 }

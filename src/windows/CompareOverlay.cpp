@@ -1,8 +1,8 @@
 #include "windows/CompareOverlay.h"
 
-#include "core/IAppServices.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/IAppParamGroups.h"
 #include "gui/XFont.h"
 #include "gui/XText.h"
 #include "windows/SubWindow.h"
@@ -16,7 +16,7 @@ constexpr int32_t kShownAtIndex = 0;
 
 XParam* EditLock()
 {
-    return GetAppServices().GetParam(CompareOverlay::kEditLockParamId);
+    return GetAppParamGroups().GetParam(CompareOverlay::kEditLockParamId);
 }
 } // namespace
 

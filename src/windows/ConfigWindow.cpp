@@ -1,9 +1,11 @@
 #include "windows/ConfigWindow.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
+#include "device/IAppChannelControl.h"
+#include "device/IAppConfirmations.h"
+#include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
@@ -77,7 +79,7 @@ using WindowPieces::Font;
 
 XParam* PresetParam(int32_t id)
 {
-    XParamGroup* group = GetAppServices().GetPresetGroup();
+    XParamGroup* group = GetAppParamGroups().GetPresetGroup();
     return group != nullptr ? group->GetParam(id) : nullptr;
 }
 
@@ -288,7 +290,7 @@ void ConfigWindow::BuildProgramColumn()
 
     label("UNIT MEMORY", 51);
     AddChild(new XPict(At(23, 62), nullptr, kLongFieldPicture, true));
-    AddChild(new XText(Box(26, 65, 127, 15), GetAppServices().GetParam(kCurrentPresetId), textColour,
+    AddChild(new XText(Box(26, 65, 127, 15), GetAppParamGroups().GetParam(kCurrentPresetId), textColour,
                        Font("medium"), XView::kJustifyLeft));
 
     const char* const paths[] = {ParamPaths::kProgramName, ParamPaths::kAuthorText, ParamPaths::kRevisionText,
@@ -467,7 +469,7 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         else if (key >= kLabelKey && key < kLabelKey + UnitShape::kOutputCount)
             CopyLinkedLabel(key - kLabelKey, param);
         else if (key == kEditModeKey && param->GetValue() == 0.0)
-            GetAppServices().ApplyStandardEditLinks();
+            GetAppChannelControl().ApplyStandardEditLinks();
     }
     SubWindow::ParamChanged(code, param, key);
 }
@@ -626,10 +628,10 @@ void ConfigWindow::CopyLinkedConfigLeds()
 
 void ConfigWindow::OnUserConfigChange()
 {
-    GetAppServices().SetUserConfigChange(true);
+    GetAppConfirmations().SetUserConfigChange(true);
 }
 
 void ConfigWindow::OnUserEditModeChange()
 {
-    GetAppServices().SetUserEditModeChange(true);
+    GetAppConfirmations().SetUserEditModeChange(true);
 }

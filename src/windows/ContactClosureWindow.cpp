@@ -1,7 +1,7 @@
 #include "windows/ContactClosureWindow.h"
 
-#include "core/IAppServices.h"
 #include "core/XParam.h"
+#include "device/IAppParamGroups.h"
 #include "gui/XButton.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
@@ -66,7 +66,7 @@ bool SlaveChannelEdited(XParam* param, double*, int32_t user, int32_t phase)
 {
     if (phase != kVetoEnd || param == nullptr || user < 0 || user >= ContactClosureWindow::kSlaveChannelCount)
         return true;
-    XParam* mask = GetAppServices().GetParam(ContactClosureWindow::kSlaveMaskId);
+    XParam* mask = GetAppParamGroups().GetParam(ContactClosureWindow::kSlaveMaskId);
     if (mask == nullptr)
         return true;
     const int32_t bit = 1 << user;
@@ -87,15 +87,15 @@ ContactClosureWindow::ContactClosureWindow() : SubWindow("Contact Closure", kBac
         state->SetTextCallback(&ContactText, 0);
     }
 
-    IAppServices& app = GetAppServices();
+    IAppParamGroups& groups = GetAppParamGroups();
     // Told at once: the unit's report of a mask equal to the one the editor holds notifies no one,
     // and the states would keep their own default ("OPEN") against the unit's closed contacts.
-    if (XParam* contacts = app.GetParam(kContactsValueId))
+    if (XParam* contacts = groups.GetParam(kContactsValueId))
         contacts->AddWatcher(this, kContactsKey, true);
-    if (XParam* slaveMask = app.GetParam(kSlaveMaskId))
+    if (XParam* slaveMask = groups.GetParam(kSlaveMaskId))
         slaveMask->AddWatcher(this, kSlaveMaskKey, false);
     for (int32_t channel = 0; channel < kSlaveChannelCount; ++channel)
-        if (XParam* slave = app.GetSlaveParam(kSlaveChannelFirstId + channel))
+        if (XParam* slave = groups.GetSlaveParam(kSlaveChannelFirstId + channel))
             slave->SetVetoCallback(&SlaveChannelEdited, channel);
 }
 
@@ -114,8 +114,8 @@ FloatParam* ContactClosureWindow::GetContactState(int32_t contact) const
 
 void ContactClosureWindow::BuildContent()
 {
-    IAppServices& app = GetAppServices();
-    XParam* serialOrContacts = app.GetParam(kSerialOrContactsId);
+    IAppParamGroups& groups = GetAppParamGroups();
+    XParam* serialOrContacts = groups.GetParam(kSerialOrContactsId);
     auto* serial = new XButton(At(67, 34), serialOrContacts, kRadioOff, kRadioOn);
     serial->SetMatchValue(1.0f);
     AddChild(serial);
@@ -153,14 +153,14 @@ void ContactClosureWindow::BuildContent()
     };
     for (int32_t contact = 0; contact < kContactCount; ++contact)
         dropDown(Box(276, 95 + 29 * contact, 190, 18), kPresetDropDown,
-                 app.GetParam(kContactPresetFirstId + contact));
-    XParam* mode = app.GetParam(kMasterSlaveModeId);
+                 groups.GetParam(kContactPresetFirstId + contact));
+    XParam* mode = groups.GetParam(kMasterSlaveModeId);
     dropDown(Box(163, 341, 122, 18), kModeDropDown, mode)->SetHilite(false);
 
     for (int32_t channel = 0; channel < kSlaveChannelCount; ++channel)
     {
         const XRect place = At(42 + 41 * channel, 389);
-        AddChild(new XButton(place, app.GetSlaveParam(kSlaveChannelFirstId + channel), kBoxOff, kBoxOn));
+        AddChild(new XButton(place, groups.GetSlaveParam(kSlaveChannelFirstId + channel), kBoxOff, kBoxOn));
         auto* cover = new XPict(place, nullptr, kBoxCover, true);
         AddChild(cover);
         if (mode != nullptr)
@@ -180,10 +180,10 @@ void ContactClosureWindow::ShowContacts(int32_t mask)
 
 void ContactClosureWindow::ShowSlaveChannels(int32_t mask)
 {
-    IAppServices& app = GetAppServices();
+    IAppParamGroups& groups = GetAppParamGroups();
     for (int32_t channel = 0; channel < kSlaveChannelCount; ++channel)
     {
-        XParam* slave = app.GetSlaveParam(kSlaveChannelFirstId + channel);
+        XParam* slave = groups.GetSlaveParam(kSlaveChannelFirstId + channel);
         const double wanted = (mask >> channel) & 1 ? 1.0 : 0.0;
         if (slave != nullptr && slave->GetValue() != wanted)
             slave->ChangeValue(wanted, true);

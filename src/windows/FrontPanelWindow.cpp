@@ -1,10 +1,10 @@
 #include "windows/FrontPanelWindow.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamEdits.h"
 #include "core/XMessage.h"
 #include "core/XParam.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/IPresetEntries.h"
 #include "device/RegionsManager.h"
@@ -49,12 +49,12 @@ FrontPanelWindow::FrontPanelWindow()
     header.SetClientData(this);
     header.SetTextCallback(HeaderTextOf, 0);
 
-    IAppServices& services = GetAppServices();
-    XParam* currentPreset = services.GetParam(kCurrentPresetId);
+    IAppParamGroups& groups = GetAppParamGroups();
+    XParam* currentPreset = groups.GetParam(kCurrentPresetId);
     presetNumber = ParamEdits::TruncToInt(currentPreset->GetValue());
     currentPreset->AddWatcher(this, kCurrentPresetKey, false);
-    services.GetPresetParam(kProgramNameId)->AddWatcher(this, kProgramNameKey, false);
-    services.GetPresetParam(kCurrentConfigId)->AddWatcher(this, kConfigKey, false);
+    groups.GetPresetParam(kProgramNameId)->AddWatcher(this, kProgramNameKey, false);
+    groups.GetPresetParam(kCurrentConfigId)->AddWatcher(this, kConfigKey, false);
     TakeKnownPresetFlags();
 }
 
@@ -68,9 +68,9 @@ XString FrontPanelWindow::HeaderText(int32_t presetNumber)
     const bool user = presetNumber <= kUserPresetCount;
     XString label;
     label.Format("%c%02d", user ? 'U' : 'P', user ? presetNumber : presetNumber - kUserPresetCount);
-    IAppServices& services = GetAppServices();
-    return XString("[") + label + "] " + services.GetPresetParam(kProgramNameId)->GetText() + "  -  " +
-           services.GetPresetParam(kCurrentConfigId)->GetDisplayText();
+    IAppParamGroups& groups = GetAppParamGroups();
+    return XString("[") + label + "] " + groups.GetPresetParam(kProgramNameId)->GetText() + "  -  " +
+           groups.GetPresetParam(kCurrentConfigId)->GetDisplayText();
 }
 
 XString FrontPanelWindow::HeaderTextOf(XParam* param, double /*value*/, int32_t /*user*/)

@@ -1,13 +1,13 @@
 #include "windows/InputDelayWindow.h"
 
 #include "core/FloatParam.h"
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/DelayUnits.h"
+#include "device/IAppParamGroups.h"
 #include "device/InputChansLinked.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
@@ -195,7 +195,7 @@ void InputDelayWindow::BuildContent()
 
 void InputDelayWindow::BuildLinkControls()
 {
-    XParam* linkWindowParam = GetAppServices().GetParam(kLinkWindowParamId);
+    XParam* linkWindowParam = GetAppParamGroups().GetParam(kLinkWindowParamId);
     linkWindow = new InputParameterLinkWindow(InputParameterLinkWindow::kInputDelayRegion, linkWindowParam,
                                               &GetDelayLinkFlag());
     AddChild(linkWindow);

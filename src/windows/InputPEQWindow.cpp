@@ -1,11 +1,11 @@
 #include "windows/InputPEQWindow.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/IAppParamGroups.h"
 #include "device/InputChansLinked.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
@@ -76,7 +76,7 @@ bool IsEqOn(int32_t input)
 
 XParam* LinkWindowParam()
 {
-    return GetAppServices().GetParam(InputPEQWindow::kLinkWindowParamId);
+    return GetAppParamGroups().GetParam(InputPEQWindow::kLinkWindowParamId);
 }
 } // namespace
 

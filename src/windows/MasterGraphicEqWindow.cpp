@@ -1,12 +1,12 @@
 #include "windows/MasterGraphicEqWindow.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamCallbacks.h"
+#include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
@@ -313,7 +313,7 @@ void MasterGraphicEqWindow::BuildContent()
 
 void MasterGraphicEqWindow::BuildLinkControls()
 {
-    XParam* linkWindowParam = GetAppServices().GetParam(kLinkWindowParamId);
+    XParam* linkWindowParam = GetAppParamGroups().GetParam(kLinkWindowParamId);
     linkWindow = new InputParameterLinkWindow(InputParameterLinkWindow::kInputGeqRegion, linkWindowParam,
                                               &GeqLinked());
     AddChild(linkWindow);
@@ -438,7 +438,7 @@ void MasterGraphicEqWindow::WatchAfterBuild()
     if (inputsLinked != nullptr)
         inputsLinked->AddWatcher(this, kInputsLinkedKey, true);
     GeqLinked().AddWatcher(this, kLinkFlagKey, true);
-    GetAppServices().GetParam(kLinkWindowParamId)->AddWatcher(this, kLinkWindowKey, true);
+    GetAppParamGroups().GetParam(kLinkWindowParamId)->AddWatcher(this, kLinkWindowKey, true);
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         if (XParam* allBypass = InputParam(input, kGeqAllBypassId))
             allBypass->AddWatcher(this, input == 0 ? kEnableAKey : kEnableBKey, true);

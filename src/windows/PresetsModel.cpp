@@ -1,9 +1,9 @@
 #include "windows/PresetsModel.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
 #include "device/PresetsManager.h"
@@ -104,7 +104,7 @@ void PresetsModel::SetPresetFlag(int row, int32_t bit, bool set)
     const int number = row + 1;
     IDeviceRequests& requests = GetDeviceRequests();
     requests.SetPresetFlags(number, flags);
-    XParam* current = GetAppServices().GetParam(kCurrentPresetId);
+    XParam* current = GetAppParamGroups().GetParam(kCurrentPresetId);
     if (current != nullptr && static_cast<int>(current->GetValue()) == number)
     {
         requests.RequestPresetFlags(number);

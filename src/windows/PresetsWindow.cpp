@@ -1,9 +1,9 @@
 #include "windows/PresetsWindow.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XMessage.h"
 #include "core/XParam.h"
+#include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
 #include "device/PresetReceiveJob.h"
@@ -28,7 +28,7 @@ const XRect kTableFrame(25, 22, 25 + 757, 22 + 408);
 
 PresetsWindow::PresetsWindow() : SubWindow("Presets", kBackground)
 {
-    if (XParam* current = GetAppServices().GetParam(PresetsModel::kCurrentPresetId))
+    if (XParam* current = GetAppParamGroups().GetParam(PresetsModel::kCurrentPresetId))
         current->AddWatcher(this, kCurrentPresetKey, false);
     table = FPModel::MakeTable(model, kTableFrame);
     table->setName(kTableName);
@@ -77,7 +77,7 @@ void PresetsWindow::ClearPresetList(bool keep)
                                  PresetsManager::kNoConfiguration))
             presets.SetEntryFlags(index, 0);
     ShowList();
-    if (XParam* current = GetAppServices().GetParam(PresetsModel::kCurrentPresetId))
+    if (XParam* current = GetAppParamGroups().GetParam(PresetsModel::kCurrentPresetId))
         current->Notify(kValueSet);
 }
 

@@ -1,9 +1,9 @@
 #include "windows/RegionsModel.h"
 
-#include "core/IAppServices.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
+#include "device/IAppSendingControl.h"
 #include "device/IDeviceRequests.h"
 #include "device/IParamSendingState.h"
 #include "windows/ListBoxButtonComponent.h"
@@ -80,9 +80,9 @@ std::vector<XParam*> RegionsModel::ApplyFlag(const RegionsManager::Region* regio
     std::vector<XParam*> changed;
     if (region == nullptr)
         return changed;
-    IAppServices& services = GetAppServices();
+    IAppSendingControl& sending = GetAppSendingControl();
     const bool wasSuspended = IsParamSendingSuspended();
-    services.EnableParamSending(false);
+    sending.EnableParamSending(false);
     const XParamGroup* group = region->GetGroup();
     for (int32_t at = 0; XParam* param = group->GetParamAt(at); ++at)
     {
@@ -93,7 +93,7 @@ std::vector<XParam*> RegionsModel::ApplyFlag(const RegionsManager::Region* regio
         if (after != before)
             changed.push_back(param);
     }
-    services.EnableParamSending(!wasSuspended);
+    sending.EnableParamSending(!wasSuspended);
 
     if (!IsParamSendingSuspended())
     {

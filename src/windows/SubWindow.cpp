@@ -1,9 +1,9 @@
 #include "windows/SubWindow.h"
 
 #include "core/IAppDocument.h"
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/IAppParamGroups.h"
 #include "device/ParamPaths.h"
 #include "device/RegionsManager.h"
 #include "gui/GuiHelpers.h"
@@ -76,7 +76,7 @@ void SubWindow::Show()
         BuildContent();
         if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
             dirty->ChangeValue(0.0, true);
-        if (IAppDocument* document = GetAppServices().GetPresetDocument())
+        if (IAppDocument* document = GetAppParamGroups().GetPresetDocument())
             document->SetModified(false);
         RegionsManager::Instance().ApplyPresetLockMode();
     }
@@ -128,7 +128,7 @@ bool SubWindow::IsPresetLockOn()
 void SubWindow::SetWindowParam(double value)
 {
     if (windowParamId != kNoWindowParam)
-        GetAppServices().GetParam(windowParamId)->ChangeValue(value, true);
+        GetAppParamGroups().GetParam(windowParamId)->ChangeValue(value, true);
 }
 
 void SubWindow::ParamChanged(int32_t code, XParam* param, int32_t key)

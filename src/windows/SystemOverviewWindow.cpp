@@ -1,11 +1,11 @@
 #include "windows/SystemOverviewWindow.h"
 
-#include "core/IAppServices.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
@@ -162,7 +162,7 @@ void SystemOverviewWindow::BuildTitleArea()
                                   colours.GetColor("windowText"), font, kJustifyLeft);
     programName->SetTransparent(true);
     AddChild(programName);
-    auto* currentPreset = new XText(XRect(99, 6, 225, 23), GetAppServices().GetParam(kCurrentPresetId),
+    auto* currentPreset = new XText(XRect(99, 6, 225, 23), GetAppParamGroups().GetParam(kCurrentPresetId),
                                     colours.GetColor("windowText"), font, kJustifyLeft);
     currentPreset->SetTransparent(true);
     AddChild(currentPreset);

@@ -5,12 +5,12 @@
 #include "app/FrontPanelDisplay.h"
 #include "app/QM7RecallCmd.h"
 #include "core/FloatParam.h"
-#include "core/IAppServices.h"
 #include "core/XCommand.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppServices.h"
 #include "device/PresetsManager.h"
 #include "device/RegionsManager.h"
 #include "device/XParamDoc.h"
@@ -44,7 +44,13 @@ int RunModelScenario()
         Scenario scenario;
         QM7App* app = scenario.app;
         SCENARIO_CHECK(QM7App::GetInstance() == app);
-        SCENARIO_CHECK(&GetAppServices() == static_cast<IAppServices*>(app));
+        // The application plays every role of the services.
+        SCENARIO_CHECK(&GetAppParamGroups() == static_cast<IAppParamGroups*>(app));
+        SCENARIO_CHECK(&GetAppStatusDisplay() == static_cast<IAppStatusDisplay*>(app));
+        SCENARIO_CHECK(&GetAppWindowControl() == static_cast<IAppWindowControl*>(app));
+        SCENARIO_CHECK(&GetAppConfirmations() == static_cast<IAppConfirmations*>(app));
+        SCENARIO_CHECK(&GetAppSendingControl() == static_cast<IAppSendingControl*>(app));
+        SCENARIO_CHECK(&GetAppChannelControl() == static_cast<IAppChannelControl*>(app));
 
         // The version, by value and as the global text parameter.
         SCENARIO_CHECK(app->GetVersionString() == "1.4.0");
@@ -71,7 +77,7 @@ int RunModelScenario()
                        Scenario::Param("presetComapreMode\\CurrentConfig"));
         SCENARIO_CHECK(app->GetSlaveParam(GlobalParamTables::kSlavedChanConfigId) ==
                        Scenario::Param("QM7_slave\\slavedChanConfig"));
-        SCENARIO_CHECK(GetAppServices().GetPresetGroup() == app->GetPresetGroup());
+        SCENARIO_CHECK(GetAppParamGroups().GetPresetGroup() == app->GetPresetGroup());
         SCENARIO_CHECK(app->GetCurrentConfig() == 4);
         SCENARIO_CHECK(QM7App::FindOutputParam(3, "label") == Scenario::Param("Output3\\label"));
         SCENARIO_CHECK(QM7App::FindOutputParam(7, "label") == nullptr);
@@ -120,7 +126,7 @@ int RunModelScenario()
     }
     // Once the application is gone the services are the defaults again.
     SCENARIO_CHECK(QM7App::GetInstance() == nullptr);
-    SCENARIO_CHECK(GetAppServices().GetPresetGroup() == nullptr);
+    SCENARIO_CHECK(GetAppParamGroups().GetPresetGroup() == nullptr);
     return failures;
 }
 

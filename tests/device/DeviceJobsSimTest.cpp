@@ -61,7 +61,7 @@ protected:
     }
 
     WatcherRig::Groups groups;
-    SyncingServices services{groups};
+    CompareSyncing syncing{groups};
 };
 } // namespace
 
@@ -214,7 +214,7 @@ TEST_F(DeviceJobsSimTest, SavingUserPresetsWritesTheFilledSlotsThatLoadBackToThe
     ASSERT_FALSE(progress.Fractions().empty());
     EXPECT_EQ(progress.Fractions().front(), 0.05);
     EXPECT_EQ(progress.Fractions().back(), 1.0);
-    EXPECT_EQ(services.syncsToLive.load(), 2);
+    EXPECT_EQ(groups.services.syncsToLive.load(), 2);
     ASSERT_TRUE(TestSupport::WaitUntil(
         [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) > answers; }, kWaitMs))
         << "the edit buffer is read again";

@@ -2,15 +2,17 @@
 // the real device watcher, connection and link, against the simulated unit and its bootloader.
 
 #include "SimPresetSupport.h"
-#include "core/IAppServices.h"
 #include "core/XParam.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/EmptyPresetName.h"
 #include "device/FirmwareCommands.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/FlashEngine.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppChannelControl.h"
+#include "device/IAppParamGroups.h"
 #include "device/WatcherFirmwareUpdateHost.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -87,14 +89,15 @@ public:
 
     int GetSaveUserPreset() override
     {
-        return static_cast<int>(GetAppServices().GetParam(GlobalParamTables::kSaveUserPresetId)->GetValue());
+        return static_cast<int>(
+            GetAppParamGroups().GetParam(GlobalParamTables::kSaveUserPresetId)->GetValue());
     }
     XString GetSaveUserPresetPath() override
     {
-        return GetAppServices().GetParam(GlobalParamTables::kSaveUserPresetPathId)->GetText();
+        return GetAppParamGroups().GetParam(GlobalParamTables::kSaveUserPresetPathId)->GetText();
     }
     bool IsEmptyPresetName(const XString& name) override { return ::IsEmptyPresetName(name); }
-    void SyncCompareGroups(bool toLive) override { GetAppServices().SyncCompareGroups(toLive); }
+    void SyncCompareGroups(bool toLive) override { GetAppChannelControl().SyncCompareGroups(toLive); }
     bool SavePresetFile(const XString& path) override
     {
         if (document.WriteTo(path.CStr()) == 0)
@@ -168,7 +171,7 @@ protected:
     }
 
     WatcherRig::Groups groups;
-    SyncingServices services{groups};
+    CompareSyncing syncing{groups};
     XParamDoc document; // after the groups it watches
     TestSupport::TempFolder savedPresets;
 
@@ -188,8 +191,8 @@ TEST_F(FirmwareUpdateSimTest, TheUpdateKeepsAndSavesTheUserPresetsAndTheUnitCome
         ASSERT_NO_FATAL_FAILURE(StoreUserPreset(number));
 
     // The firmware dialog's choice; the application clears auto-reconnect around the update.
-    GetAppServices().GetParam(GlobalParamTables::kSaveUserPresetId)->SetValue(1.0, false);
-    GetAppServices()
+    GetAppParamGroups().GetParam(GlobalParamTables::kSaveUserPresetId)->SetValue(1.0, false);
+    GetAppParamGroups()
         .GetParam(GlobalParamTables::kSaveUserPresetPathId)
         ->SetText(savedPresets.Path().c_str(), false);
     editor->link.SetAutoReconnect(false);

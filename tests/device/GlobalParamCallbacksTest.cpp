@@ -224,7 +224,7 @@ TEST_F(GlobalTables, WithoutAUnitTheUiIsLockedAndNothingLoads)
     // A user's change of usbActive to 0 says so in the status bar and clears the loading flag.
     EXPECT_TRUE(Param("QM7\\usbActive")->ChangeValue(0, true));
     ASSERT_EQ(services.StatusTexts().size(), 1u);
-    EXPECT_STREQ(services.StatusTexts()[0].CStr(), "no connection...");
+    EXPECT_EQ(services.StatusTexts()[0], "no connection...");
     Param("QM7\\usbActive")->SetValue(1, true);
     EXPECT_EQ(loading->GetValue(), 0.0);
     EXPECT_TRUE(Param("QM7\\usbActive")->ChangeValue(0, false));
@@ -281,13 +281,13 @@ TEST_F(GlobalTables, TheAbSwitchSuspendsLinkingForTheLengthOfAnEdit)
 TEST_F(GlobalTables, WindowRowsLeaveTheirWindowsToTheApplicationsWatch)
 {
     // The application shows and hides the windows on every value change of these rows; the rows
-    // themselves ask for nothing, so a window is never shown twice for one edit.
+    // themselves ask the services for nothing, so a window is never shown twice for one edit.
     XParam* crossover = Param("QM7\\WndCrossover");
     crossover->BeginEdit();
     EXPECT_TRUE(crossover->ChangeValue(1, true));
     crossover->EndEdit();
     EXPECT_TRUE(Param("QM7\\WndOutputFreqResp")->SetValue(1, true));
-    EXPECT_TRUE(services.WindowRequests().empty());
+    EXPECT_TRUE(services.TakeCalls().empty());
 }
 
 TEST_F(GlobalTables, ANewCurrentPresetIsAnnounced)

@@ -9,26 +9,18 @@
 #include "device/DeviceCommWatcher.h"
 #include "support/WatcherTestRig.h"
 
-#include <atomic>
-
-/** The rig's groups, with the compare twins copied to and from the live groups as the application
-    does. Installed over the rig's services for its life. */
-class SyncingServices final : public DefaultAppServices
+/** Has the rig's services copy the compare twins to and from the live groups as the application
+    does, for as long as the rig lives. */
+class CompareSyncing final
 {
 public:
-    explicit SyncingServices(WatcherRig::Groups& groups) : groups(groups) { SetAppServices(this); }
-    ~SyncingServices() override { SetAppServices(&groups.services); }
+    explicit CompareSyncing(WatcherRig::Groups& groups)
+    {
+        groups.services.SetCompareSync([&groups](bool toLive) { Sync(groups, toLive); });
+    }
 
-    XParam* GetParam(int32_t id) override { return groups.services.GetParam(id); }
-    XParam* GetPresetParam(int32_t id) override { return groups.services.GetPresetParam(id); }
-    XParam* GetSlaveParam(int32_t id) override { return groups.services.GetSlaveParam(id); }
-    XParamGroup* GetPresetGroup() override { return &groups.preset; }
-    XParamGroup* GetComparePresetGroup() override { return &groups.comparePreset; }
-    void SetStatusText(const XString& text) override { groups.services.SetStatusText(text); }
-    void ShowCompareButton() override { groups.services.ShowCompareButton(); }
-    void HideCompareButton() override { groups.services.HideCompareButton(); }
-
-    void SyncCompareGroups(bool toLive) override
+private:
+    static void Sync(WatcherRig::Groups& groups, bool toLive)
     {
         for (int32_t index = 0; index < WatcherRig::Groups::kInputs; ++index)
             CompareChannelInput::SyncWithLive(index, toLive);
@@ -42,14 +34,7 @@ public:
             if (XParam* target = to.GetParam(source->GetId()))
                 target->SetValue(source->GetValue(), false);
         }
-        if (toLive)
-            syncsToLive.fetch_add(1);
     }
-
-    std::atomic<int> syncsToLive{0};
-
-private:
-    WatcherRig::Groups& groups;
 };
 
 /** Sends value for the parameter without keeping it locally, as the application does when it asks

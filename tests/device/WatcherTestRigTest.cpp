@@ -16,7 +16,7 @@ constexpr int32_t kMissingId = 100000;
 TEST(WatcherTestRig, IdsMissingFromTheGroupsGetAStandInPerGroup)
 {
     WatcherRig::Groups groups;
-    WatcherRig::RecordingServices& services = groups.services;
+    AppServicesStandIn& services = groups.services;
     EXPECT_EQ(services.GetParam(GlobalParamTables::kListenModeId),
               groups.main.GetParam(GlobalParamTables::kListenModeId));
     EXPECT_EQ(services.GetPresetParam(GlobalParamTables::kPresetNameFirstId),
@@ -35,7 +35,7 @@ TEST(WatcherTestRig, IdsMissingFromTheGroupsGetAStandInPerGroup)
 
 TEST(WatcherTestRig, ServicesWithoutGroupsGiveStandIns)
 {
-    WatcherRig::RecordingServices services;
+    AppServicesStandIn services;
     XParam* param = services.GetParam(GlobalParamTables::kListenModeId);
     ASSERT_NE(param, nullptr);
     EXPECT_EQ(services.GetParam(GlobalParamTables::kListenModeId), param);

@@ -3,7 +3,6 @@
 
 #include "device/XParamDoc.h"
 
-#include "core/DefaultAppServices.h"
 #include "core/FloatParam.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
@@ -13,6 +12,7 @@
 #include "device/ChannelOutput.h"
 #include "device/GlobalParamTables.h"
 #include "platform/PlatformClock.h"
+#include "support/AppServicesStandIn.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -40,49 +40,6 @@ constexpr double kFastTimeScale = 50.0;
 constexpr double kInstantTimeScale = 1e6;
 /** Far beyond any read: reaching it means the reader hangs. */
 constexpr int kHangTimeoutMs = 120000;
-
-/** The application's services as the document uses them: every request is recorded, and the reset
-    of the channel groups resets the groups it is given. */
-class RecordingServices final : public DefaultAppServices
-{
-public:
-    RecordingServices() { SetAppServices(this); }
-    ~RecordingServices() override { SetAppServices(nullptr); }
-
-    void ResetChannelsToDefaults() override
-    {
-        Record("reset channels");
-        for (XParamGroup* group : channelGroups)
-            group->ResetToDefaults(XParamGroup::kResetFlag);
-    }
-    void SetChannelLinking(bool on) override { Record(on ? "linking on" : "linking off"); }
-    void RefreshDelayWindows() override { Record("delay windows"); }
-    void RefreshFrontPanelWindow() override { Record("front panel"); }
-    void RepaintFrontPanelParam(XParam*) override { repaints.fetch_add(1); }
-    void EnableParamSending(bool on) override { Record(on ? "sending on" : "sending off"); }
-    void SendAllParamsIfConnected() override { Record("send all"); }
-
-    std::vector<std::string> TakeCalls()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        std::vector<std::string> taken;
-        taken.swap(calls);
-        return taken;
-    }
-
-    std::vector<XParamGroup*> channelGroups;
-    std::atomic<int> repaints{0};
-
-private:
-    void Record(const char* call)
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        calls.emplace_back(call);
-    }
-
-    std::mutex lock; // guards calls
-    std::vector<std::string> calls;
-};
 
 class TitleRecorder final : public IDocumentTitleView
 {
@@ -210,7 +167,7 @@ protected:
 
     double savedTimeScale = 1.0;
     TestSupport::TempFolder folder;
-    RecordingServices services;
+    AppServicesStandIn services;
     TitleRecorder titleView;
     XParamGroup mainGroup;
     XParamGroup presetGroup;

@@ -1,11 +1,10 @@
 #pragma once
 
 // What the device watcher's tests stand on: the application's parameter groups built as the
-// application builds them, application services that record what the watcher asks of them, a
+// application builds them, the services' stand-in over them (which records what the watcher asks), a
 // connection that records the frames sent instead of writing them, and a looper that records the
 // messages posted to the application.
 
-#include "core/DefaultAppServices.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
 #include "core/XParamGroup.h"
@@ -13,6 +12,7 @@
 #include "device/TWMsgBuf.h"
 #include "device/TWRPCUSBConnection.h"
 #include "device/UsbLinkManager.h"
+#include "support/AppServicesStandIn.h"
 #include "support/ChannelSet.h"
 #include "support/FrameBytes.h"
 
@@ -28,90 +28,6 @@ namespace WatcherRig
 {
 using FrameBytes::Bytes;
 using FrameBytes::Sent;
-
-/** Application services over the rig's groups (and the preset document a test hands in) that
-    record the status texts, the compare button, the display bytes and the compare syncs. Installed for its
-   life; any thread may call it. */
-class RecordingServices final : public DefaultAppServices
-{
-public:
-    struct Column
-    {
-        int32_t row, x, bits;
-    };
-
-    RecordingServices() { SetAppServices(this); }
-    ~RecordingServices() override { SetAppServices(nullptr); }
-
-    void SetGroups(XParamGroup* mainIn, XParamGroup* presetIn, XParamGroup* comparePresetIn,
-                   XParamGroup* slaveIn)
-    {
-        main = mainIn;
-        preset = presetIn;
-        comparePreset = comparePresetIn;
-        slave = slaveIn;
-    }
-
-    /** The group's parameter of that id, else a detached stand-in as the default services give. */
-    XParam* GetParam(int32_t id) override { return Find(main, id, GroupKind::Main); }
-    XParam* GetPresetParam(int32_t id) override { return Find(preset, id, GroupKind::Preset); }
-    XParam* GetSlaveParam(int32_t id) override { return Find(slave, id, GroupKind::Slave); }
-    XParamGroup* GetPresetGroup() override { return preset; }
-    XParamGroup* GetComparePresetGroup() override { return comparePreset; }
-    /** The document a test hands in (null: none). */
-    IAppDocument* GetPresetDocument() override { return document.load(); }
-    void SetPresetDocument(IAppDocument* newDocument) { document.store(newDocument); }
-
-    void SetStatusText(const XString& text) override
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        statusTexts.emplace_back(text.CStr());
-    }
-    void ShowCompareButton() override { compareButtonShown.fetch_add(1); }
-    void HideCompareButton() override { compareButtonHidden.fetch_add(1); }
-    void DrawDisplayColumn(int32_t row, int32_t x, int32_t bits) override
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        columns.push_back({row, x, bits});
-    }
-    void SyncCompareGroups(bool toLive) override { (toLive ? syncsToLive : syncsToCompare).fetch_add(1); }
-
-    std::vector<std::string> StatusTexts()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        return statusTexts;
-    }
-    std::vector<Column> TakeColumns()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        return std::exchange(columns, {});
-    }
-
-    std::atomic<int> compareButtonShown{0};
-    std::atomic<int> compareButtonHidden{0};
-    std::atomic<int> syncsToLive{0};
-    std::atomic<int> syncsToCompare{0};
-
-private:
-    // The fallback is the base's non-virtual stand-in: calling GetParam and its kin here would
-    // dispatch back to this class.
-    XParam* Find(XParamGroup* group, int32_t id, GroupKind kind)
-    {
-        XParam* param = group != nullptr ? group->GetParam(id) : nullptr;
-        return param != nullptr ? param : DetachedParam(kind, id);
-    }
-
-    // Set before the watcher runs; read-only afterwards.
-    XParamGroup* main = nullptr;
-    XParamGroup* preset = nullptr;
-    XParamGroup* comparePreset = nullptr;
-    XParamGroup* slave = nullptr;
-
-    std::atomic<IAppDocument*> document{nullptr};
-    std::mutex lock; // guards statusTexts and columns
-    std::vector<std::string> statusTexts;
-    std::vector<Column> columns;
-};
 
 /** Every group the watcher maps, with the services that hand them out. Built and destroyed on the
     test's thread. */
@@ -133,7 +49,7 @@ public:
         channels = std::make_unique<ChannelSet>();
     }
 
-    RecordingServices services;
+    AppServicesStandIn services;
     XParamGroup main{"main"};
     XParamGroup preset{"preset"};
     XParamGroup comparePreset{"presetComapreMode"};

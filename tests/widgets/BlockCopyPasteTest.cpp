@@ -1,7 +1,6 @@
 // The block copy and paste of the system overview: the nine-slot clipboard, which paste is
 // enabled, what a paste copies between channels, and channel linking around a paste.
 
-#include "core/DefaultAppServices.h"
 #include "core/XParam.h"
 #include "device/ChannelBehaviours.h"
 #include "device/ChannelLists.h"
@@ -14,6 +13,7 @@
 #include "windows/SharedWindowState.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -27,31 +27,6 @@ constexpr int32_t kOutputEqMask = 0x200000;
 constexpr int32_t kWholeChannelMask = 0xF00000;
 constexpr int32_t kInputPeqMask = 0x10000;
 
-/** Hands out the rig's main group and switches channel linking as the application does, recording
-    each switch. */
-class LinkingServices final : public DefaultAppServices
-{
-public:
-    explicit LinkingServices(XParamGroup& mainGroup) : main(mainGroup) { SetAppServices(this); }
-    ~LinkingServices() override { SetAppServices(nullptr); }
-
-    XParam* GetParam(int32_t id) override
-    {
-        XParam* param = main.GetParam(id);
-        return param != nullptr ? param : DetachedParam(GroupKind::Main, id);
-    }
-    void SetChannelLinking(bool on) override
-    {
-        switches.push_back(on);
-        main.GetParam(kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
-    }
-
-    std::vector<bool> switches;
-
-private:
-    XParamGroup& main;
-};
-
 XParam* Channel(bool input, int channel, int32_t id)
 {
     XParamGroup* group = input ? static_cast<XParamGroup*>(GetInputChannel(channel))
@@ -62,18 +37,20 @@ XParam* Channel(bool input, int channel, int32_t id)
 class BlockCopyPasteTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { BlockClipboard::Reset(); }
-    void TearDown() override
+    void SetUp() override
     {
         BlockClipboard::Reset();
-        SetAppServices(&groups.services);
+        // The rig's services switch channel linking as the application does.
+        groups.services.SetLinkingParam(Linking());
     }
+    void TearDown() override { BlockClipboard::Reset(); }
 
     XParam* Linking() { return groups.main.GetParam(kChannelLinkingId); }
+    /** The services' calls since the last look: here only the switches of channel linking. */
+    std::vector<std::string> LinkingSwitches() { return groups.services.TakeCalls(); }
 
     WatcherRig::Groups groups;
-    LinkingServices services{groups.main}; // after the groups: replaces their services
-    ChannelBehaviours behaviours;          // the channels' links, as the application has them
+    ChannelBehaviours behaviours; // the channels' links, as the application has them
 };
 
 TEST_F(BlockCopyPasteTest, PasteCopiesOnlyTheBlocksParametersFromTheCopiedChannel)
@@ -164,7 +141,7 @@ TEST_F(BlockCopyPasteTest, ACopyEmptiesEveryOtherSlotAndDisablesTheirPastes)
     PasteCmd outside(0, kCrossoverMask, "Paste", -1, false);
     EXPECT_FALSE(outside.IsEnabled(nullptr));
     outside.Execute(nullptr);
-    EXPECT_TRUE(services.switches.empty());
+    EXPECT_TRUE(LinkingSwitches().empty());
 
     SharedWindowState::Instance().Reset();
     for (int32_t slot = 0; slot < BlockClipboard::kSlotCount; ++slot)
@@ -189,11 +166,11 @@ TEST_F(BlockCopyPasteTest, PasteReachesNoLinkedOutputAndLeavesLinkingOn)
     {
         SCOPED_TRACE(before);
         Linking()->SetValue(before, false);
-        services.switches.clear();
+        LinkingSwitches();
         paste.Execute(nullptr);
         EXPECT_EQ(Channel(false, 4, kBand1GainId)->GetValue(), 6.0);
         EXPECT_EQ(Channel(false, 5, kBand1GainId)->GetValue(), 0.0) << "the linked output kept its value";
-        EXPECT_EQ(services.switches, (std::vector<bool>{false, true}));
+        EXPECT_EQ(LinkingSwitches(), (std::vector<std::string>{"linking off", "linking on"}));
         EXPECT_EQ(Linking()->GetValue(), 1.0);
         Channel(false, 4, kBand1GainId)->SetValue(0.0, false);
     }

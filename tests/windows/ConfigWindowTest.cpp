@@ -5,7 +5,6 @@
 #include "windows/ConfigWindow.h"
 
 #include "WindowTestSupport.h"
-#include "core/IAppServices.h"
 #include "core/StringParam.h"
 #include "core/XMessageCodes.h"
 #include "device/DeviceCommand.h"
@@ -27,33 +26,6 @@ namespace
 using WindowTest::Param;
 
 constexpr int32_t kCmdSetParamValue = 5;
-
-/** The application's services as the rig gives them, plus a record of the user marks and of the
-    standard-edit links. Installed for its life; the rig's services come back afterwards. */
-class MarkServices final : public DefaultAppServices
-{
-public:
-    explicit MarkServices(IAppServices& inner) : inner(inner) { SetAppServices(this); }
-    ~MarkServices() override { SetAppServices(&inner); }
-
-    XParam* GetParam(int32_t id) override { return inner.GetParam(id); }
-    XParam* GetPresetParam(int32_t id) override { return inner.GetPresetParam(id); }
-    XParam* GetSlaveParam(int32_t id) override { return inner.GetSlaveParam(id); }
-    XParamGroup* GetPresetGroup() override { return inner.GetPresetGroup(); }
-    XParamGroup* GetComparePresetGroup() override { return inner.GetComparePresetGroup(); }
-    IAppDocument* GetPresetDocument() override { return inner.GetPresetDocument(); }
-
-    void SetUserConfigChange(bool on) override { configMarks += on ? 1 : 0; }
-    void SetUserEditModeChange(bool on) override { editModeMarks += on ? 1 : 0; }
-    void ApplyStandardEditLinks() override { ++standardEditLinks; }
-
-    int configMarks = 0;
-    int editModeMarks = 0;
-    int standardEditLinks = 0;
-
-private:
-    IAppServices& inner;
-};
 
 /** The text of a packed integer, four bytes, low byte first (a zero byte shown as '0'). */
 std::string BytesOf(XParam* param)
@@ -105,8 +77,8 @@ int32_t MaskOf(const std::vector<std::string>& outputs)
     return mask;
 }
 
-/** A window fixture (headless or against the simulated unit) with the user-mark services and the
-    window, which goes before the services and the fixture's rig. */
+/** A window fixture (headless or against the simulated unit) with the window, which goes before the
+    fixture's rig, and the rig's record of the services' calls since the set-up. */
 template <typename Fixture> class WithConfigWindow : public Fixture
 {
 protected:
@@ -115,25 +87,25 @@ protected:
         Fixture::SetUp();
         if (this->IsSkipped())
             return;
-        marks = std::make_unique<MarkServices>(this->rig->groups->services);
+        this->rig->groups->services.TakeCalls();
     }
     void TearDown() override
     {
         window.reset();
         if constexpr (std::is_base_of_v<WindowTest::WindowSimTestBase, Fixture>)
             this->EndEditor(); // its sender thread reads the services
-        marks.reset();
         Fixture::TearDown();
     }
 
-    std::unique_ptr<MarkServices> marks;
+    /** How often the services were called so (a call as the rig's services record it). */
+    int Calls(const char* call) { return this->rig->groups->services.CountCalls(call); }
+
     std::unique_ptr<ConfigWindow> window;
 };
 
 class ConfigWindowTest : public WithConfigWindow<WindowTest::WindowTestBase>
 {
 protected:
-
     ConfigWindow& Window()
     {
         if (window == nullptr)
@@ -396,18 +368,17 @@ TEST_F(ConfigWindowTest, StandardEditAppliesTheLinks)
     Window();
     XParam* editMode = Param("QM7_KOVA\\globalEditMode");
     editMode->SetValue(1, true);
-    EXPECT_EQ(marks->standardEditLinks, 0);
+    EXPECT_EQ(Calls("standard edit links"), 0);
     editMode->ChangeValue(0, true);
-    EXPECT_EQ(marks->standardEditLinks, 1);
+    EXPECT_EQ(Calls("standard edit links"), 1);
     editMode->SetValue(1, true);
-    EXPECT_EQ(marks->standardEditLinks, 1);
+    EXPECT_EQ(Calls("standard edit links"), 1);
 }
 
 /** The window on the screen against the simulated unit, worked through real events. */
 class ConfigWindowSimTest : public WithConfigWindow<WindowTest::WindowSimTestBase>
 {
 protected:
-
     /** Whether the unit received a set-parameter frame for the wire id. */
     bool UnitGot(int wireId)
     {
@@ -446,9 +417,8 @@ protected:
             // Letters come in upper case, with Shift held for a capital.
             const bool capital = ch >= 'A' && ch <= 'Z';
             const auto upper = static_cast<int>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-            window->getPeer()->handleKeyPress(
-                juce::KeyPress(upper, capital ? juce::ModifierKeys::shiftModifier : 0,
-                               static_cast<juce::juce_wchar>(ch)));
+            window->getPeer()->handleKeyPress(juce::KeyPress(
+                upper, capital ? juce::ModifierKeys::shiftModifier : 0, static_cast<juce::juce_wchar>(ch)));
             GuiTestSupport::RunLoopFor(2);
         }
         window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
@@ -518,7 +488,7 @@ TEST_F(ConfigWindowSimTest, TypingClickingAndChoosingReachTheUnit)
     MenuDriverChooses(4);
     Click(mouse, *configDropDown);
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return config->GetValue() == 4.0; }, WindowTest::kWaitMs));
-    EXPECT_EQ(marks->configMarks, 1);
+    EXPECT_EQ(Calls("config mark on"), 1);
     EXPECT_EQ(Param("QM7_KOVA\\globalEditMode")->GetValue(), 1.0);
     EXPECT_EQ(covers(), 0);
     EXPECT_TRUE(WaitForWireId(editor->watcher.FindLiveWireId(config)));
@@ -537,11 +507,11 @@ TEST_F(ConfigWindowSimTest, TypingClickingAndChoosingReachTheUnit)
     auto* standard = Find<XButton>([&](XButton& button)
                                    { return button.GetPot() == editMode && button.GetMatchValue() == 0.0f; });
     ASSERT_NE(standard, nullptr);
-    EXPECT_EQ(marks->standardEditLinks, 0);
+    EXPECT_EQ(Calls("standard edit links"), 0);
     Click(mouse, *standard);
-    EXPECT_EQ(marks->editModeMarks, 1);
+    EXPECT_EQ(Calls("edit-mode mark on"), 1);
     EXPECT_EQ(editMode->GetValue(), 0.0);
-    EXPECT_EQ(marks->standardEditLinks, 1);
+    EXPECT_EQ(Calls("standard edit links"), 1);
 
     // Author, revision, date and input source reach the unit.
     Param("preset\\authorStr")->ChangeText("JD", true);

@@ -5,8 +5,8 @@
 #include "windows/ContactClosureWindow.h"
 
 #include "WindowTestSupport.h"
-#include "core/IAppServices.h"
 #include "core/XHandler.h"
+#include "device/IAppParamGroups.h"
 #include "gui/XButton.h"
 #include "gui/XPict.h"
 #include "gui/XPopupMenu.h"
@@ -28,7 +28,7 @@ constexpr const char* kSerialPath = "QM7_KOVA\\RS232OrContacts";
 
 XParam* Slave(int32_t channel)
 {
-    return GetAppServices().GetSlaveParam(ContactClosureWindow::kSlaveChannelFirstId + channel);
+    return GetAppParamGroups().GetSlaveParam(ContactClosureWindow::kSlaveChannelFirstId + channel);
 }
 
 /** Counts the value notices of the parameters it watches. */
@@ -178,7 +178,7 @@ TEST_F(ContactClosureWindowTest, ThePageCoversTheSlaveBoxesInMasterModeAndKeepsT
     }
     for (int32_t contact = 0; contact < ContactClosureWindow::kContactCount; ++contact)
     {
-        XParam* preset = GetAppServices().GetParam(ContactClosureWindow::kContactPresetFirstId + contact);
+        XParam* preset = GetAppParamGroups().GetParam(ContactClosureWindow::kContactPresetFirstId + contact);
         EXPECT_NE(FindIn<XPopupMenu>(*window, [&](XPopupMenu& popup) { return popup.GetPot() == preset; }),
                   nullptr);
     }

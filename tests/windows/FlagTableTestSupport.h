@@ -1,13 +1,12 @@
 #pragma once
 
 // What the tests of the flag tables (front-panel access, input linking) share: the parameters of a
-// region, and application services that switch the watcher's sending as the application does.
+// region, and the rig's services switching the watcher's sending as the application does.
 
-#include "core/DefaultAppServices.h"
-#include "core/IAppServices.h"
 #include "core/XParamGroup.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/RegionsManager.h"
+#include "support/AppServicesStandIn.h"
 
 #include <vector>
 
@@ -23,33 +22,20 @@ inline std::vector<XParam*> RegionParams(int32_t index)
     return params;
 }
 
-/** The rig's services, but switching the watcher's sending on and off as the application does, with a
-    record of each switch. Installed for its life; the rig's services come back after. Main thread. */
-class SendingServices final : public DefaultAppServices
+/** The rig's services switch the watcher's sending as the application does, for the life of this
+    object. Main thread. */
+class SendingThroughWatcher final
 {
 public:
-    SendingServices(IAppServices& inner, DeviceCommWatcher& watcher) : inner(inner), watcher(watcher)
+    SendingThroughWatcher(AppServicesStandIn& services, DeviceCommWatcher& watcher) : services(services)
     {
-        SetAppServices(this);
+        services.SetWatcher(&watcher);
     }
-    ~SendingServices() override { SetAppServices(&inner); }
-
-    XParam* GetParam(int32_t id) override { return inner.GetParam(id); }
-    XParam* GetPresetParam(int32_t id) override { return inner.GetPresetParam(id); }
-    XParam* GetSlaveParam(int32_t id) override { return inner.GetSlaveParam(id); }
-    XParamGroup* GetPresetGroup() override { return inner.GetPresetGroup(); }
-    XParamGroup* GetComparePresetGroup() override { return inner.GetComparePresetGroup(); }
-    IAppDocument* GetPresetDocument() override { return inner.GetPresetDocument(); }
-    void EnableParamSending(bool on) override
-    {
-        switches.push_back(on);
-        watcher.SetSendingEnabled(on);
-    }
-
-    std::vector<bool> switches;
+    ~SendingThroughWatcher() { services.SetWatcher(nullptr); }
+    SendingThroughWatcher(const SendingThroughWatcher&) = delete;
+    SendingThroughWatcher& operator=(const SendingThroughWatcher&) = delete;
 
 private:
-    IAppServices& inner;
-    DeviceCommWatcher& watcher;
+    AppServicesStandIn& services;
 };
 } // namespace FlagTableTest

@@ -81,8 +81,8 @@ TEST_F(FrontPanelSimTest, ClicksHideARegionLockAParameterAndLockThePresetOnTheUn
 {
     ASSERT_TRUE(ConnectEditor());
     DeviceCommWatcher& watcher = editor->watcher;
-    FlagTableTest::SendingServices services(rig->groups->services, watcher);
-    // The watcher's sender thread reads the services: the editor ends before they go.
+    const FlagTableTest::SendingThroughWatcher sending(rig->groups->services, watcher);
+    // The editor ends while the services still switch its watcher.
     const EndsEditorFirst endsEditor(*this);
     FrontPanelWindow window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));

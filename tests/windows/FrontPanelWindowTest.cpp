@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -37,11 +38,11 @@ protected:
         WindowTest::WindowTestBase::SetUp();
         if (IsSkipped())
             return;
-        services = std::make_unique<FlagTableTest::SendingServices>(rig->groups->services, *watcher);
+        sending = std::make_unique<FlagTableTest::SendingThroughWatcher>(rig->groups->services, *watcher);
     }
     void TearDown() override
     {
-        services.reset();
+        sending.reset();
         WindowTest::WindowTestBase::TearDown();
     }
 
@@ -64,7 +65,7 @@ protected:
         return message;
     }
 
-    std::unique_ptr<FlagTableTest::SendingServices> services;
+    std::unique_ptr<FlagTableTest::SendingThroughWatcher> sending;
 };
 } // namespace
 
@@ -155,7 +156,7 @@ TEST_F(FrontPanelWindowTest, ARegionFlagReachesEveryParameterAndTheUnitAtOnceWit
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        services->switches.clear();
+        rig->groups->services.TakeCalls();
         model.SetCellFlag(0, c.column, c.on);
         for (XParam* param : params)
             EXPECT_EQ((param->GetFlags() & c.flag) != 0, c.flagged) << param->GetFullPath().CStr();
@@ -163,7 +164,7 @@ TEST_F(FrontPanelWindowTest, ARegionFlagReachesEveryParameterAndTheUnitAtOnceWit
             c.column == FPModel::kColumnVisible ? peq->GetVisibleParam() : peq->GetLockParam();
         EXPECT_EQ(switchParam->GetValue(), c.on ? 1.0 : 0.0);
         EXPECT_EQ(RegionsModel::AllFlagged(peq, c.flag), c.flag == kLocked ? c.flagged : !c.flagged);
-        EXPECT_EQ(services->switches, (std::vector<bool>{false, true}));
+        EXPECT_EQ(rig->groups->services.TakeCalls(), (std::vector<std::string>{"sending off", "sending on"}));
 
         // Each changed parameter goes out at once, with its front-panel bits on the wire.
         std::set<int> sent;
@@ -177,9 +178,9 @@ TEST_F(FrontPanelWindowTest, ARegionFlagReachesEveryParameterAndTheUnitAtOnceWit
 
     // With sending off before, it stays off and nothing goes out.
     watcher->SetSendingEnabled(false);
-    services->switches.clear();
+    rig->groups->services.TakeCalls();
     model.SetCellFlag(0, FPModel::kColumnLocked, true);
-    EXPECT_EQ(services->switches, (std::vector<bool>{false, false}));
+    EXPECT_EQ(rig->groups->services.TakeCalls(), (std::vector<std::string>{"sending off", "sending off"}));
     EXPECT_TRUE(TakeFrames(kCmdSetParamValue).empty());
     watcher->SetSendingEnabled(true);
 }

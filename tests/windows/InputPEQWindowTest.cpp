@@ -333,9 +333,9 @@ TEST_F(InputPEQWindowTest, ATabClickBringsItsInputsGraphToTheFrontEqFlatFlattens
     XButton* unlinked = window.GetLinkIndicator(InputPEQWindow::kNotLinked);
     ASSERT_TRUE(unlinked->isVisible());
     click(*unlinked);
-    EXPECT_EQ(GetAppServices().GetParam(InputPEQWindow::kLinkWindowParamId)->GetValue(), 1.0);
+    EXPECT_EQ(GetAppParamGroups().GetParam(InputPEQWindow::kLinkWindowParamId)->GetValue(), 1.0);
     EXPECT_TRUE(ViewTest::PumpUntil([&] { return window.GetLinkWindow()->IsShown(); }, WindowTest::kWaitMs));
-    GetAppServices().GetParam(InputPEQWindow::kLinkWindowParamId)->ChangeValue(0, true);
+    GetAppParamGroups().GetParam(InputPEQWindow::kLinkWindowParamId)->ChangeValue(0, true);
     EXPECT_FALSE(window.GetLinkWindow()->IsShown());
 
     click(*window.GetTab(0));

@@ -5,9 +5,9 @@
 #include "windows/PresetsWindow.h"
 
 #include "WindowTestSupport.h"
-#include "core/IAppServices.h"
 #include "core/XMessage.h"
 #include "device/DeviceCommand.h"
+#include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/PresetsManager.h"
 #include "windows/ListBoxButtonComponent.h"
@@ -186,7 +186,7 @@ TEST_F(PresetsWindowTest, APresetInfoReplyStoresTheNameAndConfigurationAndAsksFo
 TEST_F(PresetsWindowTest, AToggleSendsTheFlagsAndAsksThemBackForTheCurrentPreset)
 {
     PresetsWindow& window = Window();
-    XParam* current = GetAppServices().GetParam(PresetsModel::kCurrentPresetId);
+    XParam* current = GetAppParamGroups().GetParam(PresetsModel::kCurrentPresetId);
     struct Case
     {
         int32_t currentPreset;
@@ -275,7 +275,7 @@ class PresetsWindowSimTest : public WindowTest::WindowSimTestBase
 TEST_F(PresetsWindowSimTest, ClickingTheFirstVisibleCellHidesThePresetOnTheUnit)
 {
     ASSERT_TRUE(ConnectEditor());
-    GetAppServices().GetParam(PresetsModel::kCurrentPresetId)->SetValue(1, true);
+    GetAppParamGroups().GetParam(PresetsModel::kCurrentPresetId)->SetValue(1, true);
     PresetsWindow window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
     ViewTest::Pump();

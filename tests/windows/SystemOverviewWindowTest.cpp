@@ -7,13 +7,13 @@
 
 #include "../gui/ControlTestSupport.h"
 #include "WindowTestSupport.h"
-#include "core/IAppServices.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
 #include "core/XMessageCodes.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -168,7 +168,7 @@ TEST_F(SystemOverviewWindowTest, EveryBlockSitsInItsRowAndColumnWithItsCommandsA
     GuiTestSupport::TakeScreenshot(*window, "system_overview");
 
     // Showing and hiding are told through the window-open parameter.
-    XParam* open = GetAppServices().GetParam(EditorWindows::kOverviewParamId);
+    XParam* open = GetAppParamGroups().GetParam(EditorWindows::kOverviewParamId);
     EXPECT_EQ(open->GetValue(), 1.0);
     window->Hide();
     EXPECT_EQ(open->GetValue(), 0.0);

@@ -1,13 +1,11 @@
-// The application services' defaults and the test for an empty preset slot's name.
+// The test for an empty preset slot's name.
 
-#include "core/DefaultAppServices.h"
-#include "core/IAppServices.h"
-#include "core/XParam.h"
+#include "device/EmptyPresetName.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-TEST(AppServices, EmptyPresetNameIsAQuestionMarkAndBlanksOnly)
+TEST(EmptyPresetName, IsAQuestionMarkAndBlanksOnly)
 {
     struct Case
     {
@@ -32,20 +30,4 @@ TEST(AppServices, EmptyPresetNameIsAQuestionMarkAndBlanksOnly)
         const std::string copy = c.name;
         EXPECT_EQ(IsEmptyPresetName(XString(copy.c_str())), c.empty) << '"' << c.name << '"';
     }
-}
-
-TEST(AppServices, DefaultsHandOutOneStandInPerGroupAndId)
-{
-    DefaultAppServices defaults;
-    XParam* main = defaults.GetParam(7);
-    EXPECT_NE(main, nullptr);
-    EXPECT_EQ(defaults.GetParam(7), main);
-    EXPECT_NE(defaults.GetPresetParam(7), main);
-    EXPECT_NE(defaults.GetSlaveParam(7), main);
-    EXPECT_EQ(defaults.GetPresetGroup(), nullptr);
-
-    SetAppServices(&defaults);
-    EXPECT_EQ(&GetAppServices(), &defaults);
-    SetAppServices(nullptr);
-    EXPECT_NE(&GetAppServices(), &defaults);
 }

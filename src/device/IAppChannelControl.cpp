@@ -1,0 +1,30 @@
+#include "device/IAppChannelControl.h"
+
+#include "core/ServiceSlot.h"
+
+namespace
+{
+/** No channel groups of the application: nothing to do. */
+class DefaultChannelControl final : public IAppChannelControl
+{
+public:
+    void SyncCompareGroups(bool) override {}
+    void ResetChannelsToDefaults() override {}
+    void SetChannelLinking(bool) override {}
+    void ApplyStandardEditLinks() override {}
+};
+
+ServiceSlot<IAppChannelControl> registeredChannelControl;
+} // namespace
+
+void SetAppChannelControl(IAppChannelControl* channelControl)
+{
+    registeredChannelControl.Set(channelControl);
+}
+
+IAppChannelControl& GetAppChannelControl()
+{
+    // Never destroyed: the link's threads may sync the groups during static destruction.
+    static auto* defaults = new DefaultChannelControl();
+    return registeredChannelControl.GetOr(*defaults);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+/** What the device link, the preset document and the editors ask of the application's channel
+    groups as a whole: the live and compare groups copied into each other, every channel back to its
+    defaults, channel linking switched, and the linked channels brought in line on entering standard
+    edit.
+
+    The application object implements it and registers itself for its lifetime (SetAppServices);
+    until then, and in headless programs, GetAppChannelControl answers with defaults that do
+    nothing. Called from the main thread unless an operation says otherwise; an implementation must
+    outlive every call. */
+class IAppChannelControl
+{
+public:
+    virtual ~IAppChannelControl() = default;
+
+    /** Copies every channel group and the preset group to (false) or from (true) their compare
+        twins, flags included; copies into the live groups do not notify. Any thread. */
+    virtual void SyncCompareGroups(bool toLive) = 0;
+    /** With channel linking off for the time, resets every channel group to its defaults and clears
+        the parameters' flag bits 0x40 and 0x80. */
+    virtual void ResetChannelsToDefaults() = 0;
+    /** Sets enableChannelLinking to 1 or 0 as a user change, with notification. */
+    virtual void SetChannelLinking(bool on) = 0;
+    /** After the user chose standard edit (the edit-mode mark), clears the mark and brings the
+        linked inputs and outputs in line with their first channel; nothing without the mark. */
+    virtual void ApplyStandardEditLinks() = 0;
+};
+
+/** Registers the application's channel control (null: back to the defaults); the caller keeps
+    ownership. Thread-safe. */
+void SetAppChannelControl(IAppChannelControl* channelControl);
+/** The registered channel control, or the defaults; never null. */
+IAppChannelControl& GetAppChannelControl();
