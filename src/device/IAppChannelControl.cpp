@@ -14,7 +14,7 @@ public:
     void ApplyStandardEditLinks() override {}
 };
 
-ServiceSlot<IAppChannelControl> registeredChannelControl;
+ServiceSlot<IAppChannelControl, DefaultChannelControl> registeredChannelControl;
 } // namespace
 
 void SetAppChannelControl(IAppChannelControl* channelControl)
@@ -24,7 +24,5 @@ void SetAppChannelControl(IAppChannelControl* channelControl)
 
 IAppChannelControl& GetAppChannelControl()
 {
-    // Never destroyed: the link's threads may sync the groups during static destruction.
-    static auto* defaults = new DefaultChannelControl();
-    return registeredChannelControl.GetOr(*defaults);
+    return registeredChannelControl.Get();
 }

@@ -15,7 +15,7 @@ public:
     void OnCurrentPresetChanged(int32_t) override {}
 };
 
-ServiceSlot<IAppConfirmations> registeredConfirmations;
+ServiceSlot<IAppConfirmations, DefaultConfirmations> registeredConfirmations;
 } // namespace
 
 void SetAppConfirmations(IAppConfirmations* confirmations)
@@ -25,7 +25,5 @@ void SetAppConfirmations(IAppConfirmations* confirmations)
 
 IAppConfirmations& GetAppConfirmations()
 {
-    // Never destroyed: parameters may change during static destruction.
-    static auto* defaults = new DefaultConfirmations();
-    return registeredConfirmations.GetOr(*defaults);
+    return registeredConfirmations.Get();
 }

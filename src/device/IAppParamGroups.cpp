@@ -20,7 +20,7 @@ private:
     DetachedParams detached;
 };
 
-ServiceSlot<IAppParamGroups> registeredGroups;
+ServiceSlot<IAppParamGroups, DefaultParamGroups> registeredGroups;
 } // namespace
 
 void SetAppParamGroups(IAppParamGroups* groups)
@@ -30,7 +30,5 @@ void SetAppParamGroups(IAppParamGroups* groups)
 
 IAppParamGroups& GetAppParamGroups()
 {
-    // Never destroyed: parameters may ask for the groups during static destruction.
-    static auto* defaults = new DefaultParamGroups();
-    return registeredGroups.GetOr(*defaults);
+    return registeredGroups.Get();
 }

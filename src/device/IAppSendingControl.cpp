@@ -12,7 +12,7 @@ public:
     void SendAllParamsIfConnected() override {}
 };
 
-ServiceSlot<IAppSendingControl> registeredSendingControl;
+ServiceSlot<IAppSendingControl, DefaultSendingControl> registeredSendingControl;
 } // namespace
 
 void SetAppSendingControl(IAppSendingControl* sendingControl)
@@ -22,7 +22,5 @@ void SetAppSendingControl(IAppSendingControl* sendingControl)
 
 IAppSendingControl& GetAppSendingControl()
 {
-    // Never destroyed: a document may load during static destruction.
-    static auto* defaults = new DefaultSendingControl();
-    return registeredSendingControl.GetOr(*defaults);
+    return registeredSendingControl.Get();
 }

@@ -14,7 +14,7 @@ public:
     void DrawDisplayColumn(int32_t, int32_t, int32_t) override {}
 };
 
-ServiceSlot<IAppStatusDisplay> registeredStatusDisplay;
+ServiceSlot<IAppStatusDisplay, DefaultStatusDisplay> registeredStatusDisplay;
 } // namespace
 
 void SetAppStatusDisplay(IAppStatusDisplay* statusDisplay)
@@ -24,7 +24,5 @@ void SetAppStatusDisplay(IAppStatusDisplay* statusDisplay)
 
 IAppStatusDisplay& GetAppStatusDisplay()
 {
-    // Never destroyed: the link's threads may report a status during static destruction.
-    static auto* defaults = new DefaultStatusDisplay();
-    return registeredStatusDisplay.GetOr(*defaults);
+    return registeredStatusDisplay.Get();
 }

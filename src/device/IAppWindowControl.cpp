@@ -13,7 +13,7 @@ public:
     void RepaintFrontPanelParam(XParam*) override {}
 };
 
-ServiceSlot<IAppWindowControl> registeredWindowControl;
+ServiceSlot<IAppWindowControl, DefaultWindowControl> registeredWindowControl;
 } // namespace
 
 void SetAppWindowControl(IAppWindowControl* windowControl)
@@ -23,7 +23,5 @@ void SetAppWindowControl(IAppWindowControl* windowControl)
 
 IAppWindowControl& GetAppWindowControl()
 {
-    // Never destroyed: parameters may change during static destruction.
-    static auto* defaults = new DefaultWindowControl();
-    return registeredWindowControl.GetOr(*defaults);
+    return registeredWindowControl.Get();
 }
