@@ -33,14 +33,16 @@ class XView;
 /** The editor's application object: the JUCE application, the framework's GUI application (a looper
     pumped on the main thread) and the application services that the lower layers reach by role
     (GetAppParamGroups, GetAppStatusDisplay, GetAppWindowControl, GetAppConfirmations,
-    GetAppSendingControl, GetAppChannelControl), at once. It owns what the editor shows and sends: the unit's
-   channel groups and their compare twins, the application's parameter groups (main, preset, compare preset,
-   slave), the preset document, the front-panel display image and the device watcher.
+    GetAppSendingControl, GetAppChannelControl), at once. It owns what the editor shows and sends:
+    the unit's channel groups and their compare twins, the application's parameter groups (main,
+    preset, compare preset, slave), the preset document, the front-panel display image and the
+    device watcher.
 
-    It registers itself as every role of the application services in its constructor and clears that in its
-    destructor once the editor windows still alive are gone, before anything else it owns goes. One
-    per process, constructed, run and destroyed on the main thread; the start-up builds the parameter
-    model (BuildParameterModel) once the GUI has started, then the main window (BuildMainWindow).
+    It registers itself as every role of the application services in its constructor and clears
+    that in its destructor once the editor windows still alive are gone, before anything else it
+    owns goes. One per process, constructed, run and destroyed on the main thread; the start-up
+    builds the parameter model (BuildParameterModel) once the GUI has started, then the main window
+    (BuildMainWindow).
 
     Reactions: it watches a few parameters (master/slave, listen mode, the graphic equaliser's band
     bypasses, the speaker configuration, the window-open parameters) and receives the messages of the
