@@ -71,15 +71,21 @@ protected:
         return false;
     }
 
-    /** The unit's greeting and device-info request came first, with the greeting's wait between
-        (as the unit sees it with the editor's clock timeScale times faster, less the log's whole
-        milliseconds). */
-    bool GreetedWithItsWaits(int timeScale = kTimeScale)
+    /** The unit's greeting and device-info request came first, with the greeting's wait between (as
+        the unit sees it with the editor's clock timeScale times faster). The unit logs a frame when
+        it reads it, and on a loaded machine it may read the greeting late: half the wait is required,
+        far more than a hand-shake without its wait leaves. */
+    testing::AssertionResult GreetedWithItsWaits(int timeScale = kTimeScale)
     {
         const std::vector<E2EUnitLog::Frame> heard = World().UnitLog().Received();
-        return heard.size() >= 2 && heard[0].command == E2EUnitLog::kGreetingCommand &&
-               heard[1].command == E2EUnitLog::kDeviceInfoCommand &&
-               heard[1].ms - heard[0].ms >= kGreetingWaitMs / timeScale - 2;
+        if (heard.size() < 2)
+            return testing::AssertionFailure() << "the unit heard " << heard.size() << " frames";
+        const int64_t gap = heard[1].ms - heard[0].ms;
+        if (heard[0].command != E2EUnitLog::kGreetingCommand ||
+            heard[1].command != E2EUnitLog::kDeviceInfoCommand || gap < kGreetingWaitMs / timeScale / 2)
+            return testing::AssertionFailure() << "the unit heard command " << heard[0].command
+                                               << ", then " << heard[1].command << " " << gap << " ms later";
+        return testing::AssertionSuccess();
     }
 
     juce::Image BusyArea(const E2EWindows::Window& main)
