@@ -71,7 +71,9 @@ std::string ReadLink(const std::string& path, const struct stat& info)
     }
 }
 
-int32_t CopyLink(const std::string& from, const struct stat& info, const std::string& to)
+/** Makes at to a link with the text of the link at from. With replace a file or link at to is
+    replaced; without it the name is taken in one step that fails (EEXIST) on anything there. */
+int32_t CopyLink(const std::string& from, const struct stat& info, const std::string& to, bool replace)
 {
     const std::string text = ReadLink(from, info);
     struct stat existing
@@ -79,6 +81,8 @@ int32_t CopyLink(const std::string& from, const struct stat& info, const std::st
     };
     if (text.empty())
         return FS::Failed(errno);
+    if (!replace)
+        return ::symlink(text.c_str(), to.c_str()) == 0 ? FS::kOk : FS::Failed(errno);
     if (LinkStat(to, existing) && S_ISDIR(existing.st_mode))
         return FS::Failed(EISDIR); // a link never replaces a folder
     if (LinkStat(to, existing) && ::unlink(to.c_str()) != 0)
@@ -98,7 +102,7 @@ int32_t CopyItem(const std::string& from, const std::string& to)
         return FS::Failed(errno);
     const bool targetExists = LinkStat(to, existing);
     if (S_ISLNK(source.st_mode))
-        return CopyLink(from, source, to);
+        return CopyLink(from, source, to, true);
     if (S_ISREG(source.st_mode))
     {
         if (targetExists && S_ISDIR(existing.st_mode))
@@ -284,16 +288,19 @@ int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool 
         result = FS::Failed(errno);
     else if (replace)
         result = CopyThenDelete(from, to);
-    else
+    else if (folder)
     {
         // Claim the name first, so that nothing that appears there meanwhile is merged into.
-        const bool claimed = folder ? ::mkdir(to.c_str(), (info.st_mode & 07777) | S_IRWXU) == 0
-                                    : !S_ISLNK(info.st_mode) || !LinkStat(to, existing);
-        result = !claimed ? FS::Failed(errno)
-                 : folder || S_ISLNK(info.st_mode)
-                     ? CopyThenDelete(from, to)
-                     : (FS::CopyFileAtSystemPath(from, to, true) == FS::kOk ? DeleteMovedSource(from)
-                                                                            : FS::kFailed);
+        result = ::mkdir(to.c_str(), (info.st_mode & 07777) | S_IRWXU) == 0 ? CopyThenDelete(from, to)
+                                                                            : FS::Failed(errno);
+    }
+    else
+    {
+        // A file or link takes its name in one step that fails on anything there meanwhile.
+        const bool placed = S_ISLNK(info.st_mode) ? CopyLink(from, info, to, false) == FS::kOk &&
+                                                        FS::SyncFolderOf(to) == FS::kOk
+                                                  : FS::CopyFileAtSystemPath(from, to, true) == FS::kOk;
+        result = placed ? DeleteMovedSource(from) : FS::kFailed;
     }
     if (result == FS::kOk && syncVolume)
         result = SyncVolumeOf(to);

@@ -3,10 +3,13 @@
 #include "platform/PlatformFileSystem.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -208,17 +211,85 @@ TEST(PlatformFileTreeTest, AMoveWithoutReplaceLeavesEveryExistingTargetAsItIs)
     WriteText(folder.Child("file.txt"), "a file");
     ::mkdir(folder.Child("empty").c_str(), 0755);
     ::symlink("nowhere", folder.Child("dangling").c_str());
-    const Snapshot before = TestSupport::TreeSnapshot(folder.Path());
-    for (const std::string& from : {source, source + "/a.txt"})
+    // The same targets on another volume, where a move is a copy that must claim the name first.
+    const std::string otherVolume = TestSupport::FolderOnAnotherVolume(folder.Path());
+    const std::string away = otherVolume + "/krx640-targets-" + std::to_string(::getpid());
+    if (!otherVolume.empty())
     {
-        for (const char* target : {"file.txt", "empty", "dangling"})
+        ::mkdir(away.c_str(), 0755);
+        WriteText(away + "/file.txt", "a file");
+        ::mkdir((away + "/empty").c_str(), 0755);
+        ::symlink("nowhere", (away + "/dangling").c_str());
+    }
+    const Snapshot before = TestSupport::TreeSnapshot(folder.Path());
+    const Snapshot awayBefore = TestSupport::TreeSnapshot(away);
+    for (const std::string& targets : {folder.Path(), otherVolume.empty() ? folder.Path() : away})
+    {
+        for (const std::string& from : {source, source + "/a.txt", source + "/filelink"})
         {
-            SCOPED_TRACE(from + " -> " + target);
-            EXPECT_EQ(Tree::MoveTree(from.c_str(), folder.Child(target).c_str(), false, false), FS::kFailed);
-            EXPECT_EQ(FS::LastError(), EEXIST);
-            EXPECT_EQ(TestSupport::TreeSnapshot(folder.Path()), before);
+            for (const char* target : {"file.txt", "empty", "dangling"})
+            {
+                SCOPED_TRACE(from + " -> " + targets + "/" + target);
+                EXPECT_EQ(Tree::MoveTree(from.c_str(), (targets + "/" + target).c_str(), false, false),
+                          FS::kFailed);
+                EXPECT_EQ(FS::LastError(), EEXIST);
+                EXPECT_EQ(TestSupport::TreeSnapshot(folder.Path()), before);
+                EXPECT_EQ(TestSupport::TreeSnapshot(away), awayBefore);
+            }
         }
+    }
+    if (!otherVolume.empty())
+    {
+        ASSERT_EQ(Tree::MoveTree((source + "/filelink").c_str(), (away + "/link").c_str(), false, false),
+                  FS::kOk);
+        EXPECT_EQ(TestSupport::TreeSnapshot(away)["link"], "link:a.txt");
+        EXPECT_FALSE(Tree::PathExists((source + "/filelink").c_str()));
+        EXPECT_EQ(Tree::DeleteTree(away.c_str()), FS::kOk);
     }
     ASSERT_EQ(Tree::MoveTree(source.c_str(), folder.Child("free").c_str(), false, false), FS::kOk);
     EXPECT_TRUE(FS::PathIsFolder(folder.Child("free/sub").c_str()));
+}
+
+TEST(PlatformFileTreeTest, ALinkMovedToAnotherVolumeWithoutReplaceNeverReplacesAFileThatAppearsMeanwhile)
+{
+    // Another writer creates the target (exclusively) while the link is moved: whatever the order,
+    // one of the two fails and neither's entry is lost.
+    TestSupport::TempFolder folder;
+    const std::string otherVolume = TestSupport::FolderOnAnotherVolume(folder.Path());
+    if (otherVolume.empty())
+        GTEST_SKIP() << "no second writable volume";
+    const std::string away = otherVolume + "/krx640-race-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(away.c_str(), 0755), 0);
+    constexpr int kRounds = 300;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const std::string source = folder.Child("link" + std::to_string(round));
+        const std::string target = away + "/target" + std::to_string(round);
+        ASSERT_EQ(::symlink("somewhere", source.c_str()), 0);
+        std::atomic<bool> go{false};
+        bool theirsCreated = false;
+        std::thread other(
+            [&]
+            {
+                while (!go.load())
+                {
+                }
+                const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd >= 0)
+                {
+                    theirsCreated = ::write(fd, "theirs", 6) == 6;
+                    ::close(fd);
+                }
+            });
+        go.store(true);
+        const int32_t moved = Tree::MoveTree(source.c_str(), target.c_str(), false, false);
+        other.join();
+        SCOPED_TRACE(round);
+        EXPECT_NE(moved == FS::kOk, theirsCreated) << "exactly one of the two got the name";
+        EXPECT_EQ(TestSupport::TreeSnapshot(away)["target" + std::to_string(round)],
+                  moved == FS::kOk ? "link:somewhere" : "file:theirs");
+        EXPECT_EQ(Tree::IsSymbolicLink(source.c_str()), moved != FS::kOk)
+            << "a refused move keeps its source";
+    }
+    EXPECT_EQ(Tree::DeleteTree(away.c_str()), FS::kOk);
 }
