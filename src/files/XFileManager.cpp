@@ -772,16 +772,23 @@ void XFileManager::Restore()
     XString destination;
     if (!AskRestoreDestination(image, destination))
         return;
-    // The index only suggests where its files came from: the question names the whole folder, and
-    // a folder that is not there is refused rather than made.
-    const XString shownDestination(PlatformFile::ToSystemPath(destination.CStr()).c_str());
-    if (!PlatformFileSystem::PathIsFolder(destination.CStr()))
+    // The index only suggests where its files came from: the question names the whole folder as it
+    // is reached (links resolved), a folder that is not there is refused rather than made, and so is
+    // a path that is not whole, which would be taken from wherever the program runs.
+    XString shownDestination(PlatformFile::ToSystemPath(destination.CStr()).c_str());
+    const bool whole = shownDestination.CharAt(0) == '/';
+    if (!whole || !PlatformFileSystem::PathIsFolder(destination.CStr()))
     {
         XString text;
-        text.Format(kNoDestinationFormat, shownDestination.CStr());
+        text.Format(whole ? kNoDestinationFormat : kPartialDestinationFormat, shownDestination.CStr());
         ShowError(text);
         return;
     }
+    // What the user is shown is where the files go.
+    destination = PlatformFileSystem::ResolvedPath(destination.CStr()).c_str();
+    destination.ReplaceChar('/', '\\');
+    destination.AddTrailingBackslash();
+    shownDestination = PlatformFile::ToSystemPath(destination.CStr()).c_str();
     XString text;
     text.Format("You have chosen to restore to %s.\r\n\r\nAre you sure you want to proceed with the Restore "
                 "operation?",

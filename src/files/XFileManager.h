@@ -52,6 +52,8 @@ public:
     static constexpr const char* kUnmountRefusedFormat =
         "An error occurred trying to unmount the volume %s:\r\n\r\n%s";
     static constexpr const char* kNoDestinationFormat = "The folder to restore to does not exist:\r\n\t\t%s";
+    static constexpr const char* kPartialDestinationFormat =
+        "The folder to restore to is not a full path:\r\n\t\t%s";
     static constexpr const char* kRestoreReadFailedText = "An error occurred reading the restore data.";
     static constexpr const char* kBurnUnavailableFormat =
         "Burning discs is not available here.\r\n\r\nThe disc images of the backup were written to:\r\n%s";

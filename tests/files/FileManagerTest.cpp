@@ -37,6 +37,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -242,6 +243,12 @@ protected:
                 shown.push_back(box != nullptr
                                     ? std::string(box->GetDialogTitle().CStr()) + "|" + box->GetText().CStr()
                                     : std::string(dialog.GetClassNameText()));
+                if (box != nullptr)
+                {
+                    const auto named = screenshotOf.find(box->GetDialogTitle().CStr());
+                    if (named != screenshotOf.end())
+                        GuiTestSupport::TakeScreenshot(dialog, named->second);
+                }
                 if (onShown)
                     onShown(shown.back());
                 if (answers.empty())
@@ -350,6 +357,8 @@ protected:
     juce::Component::SafePointer<XProgressDialog> runningProgress;
     /** Called with each answered dialog's "title|text" before it is answered. */
     std::function<void(const std::string&)> onShown;
+    /** The answered dialogs pictured, by title: the screenshot's name. */
+    std::map<std::string, std::string> screenshotOf;
     /** The medium picked in "Burn Options"; 0 leaves it. */
     int32_t mediaChoice = 0;
     /** The verify box's state chosen in the media dialog; -1 leaves it. */
@@ -428,6 +437,7 @@ TEST_F(FileManagerTest, AFailureAtTheSecondItemKeepsTheFirstAndEverySource)
     ViewTest::Pump();
     ClickRow(*files.GetSourcePane(), "a.txt");
     ClickRow(*files.GetSourcePane(), "sub", "control");
+    screenshotOf = {{"Error...", "copy_failed"}};
     ClickButton(files.GetCopyRightButton());
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return shown.size() >= 2; }, kWaitMs));
 
@@ -910,6 +920,9 @@ TEST_F(FileManagerTest, ARestoreThatWouldWriteOutsideItsFolderIsRefusedWithWhy)
              temp.Child("victim/notes.txt") + "\"."},
         {"a folder that is not there", temp.Child("gone") + "/", "notes.txt",
          "Error...|The folder to restore to does not exist:\r\n\t\t" + temp.Child("gone") + "/"},
+        // Taken from wherever the program runs, it could name any folder.
+        {"a path that is not whole", "victim/", "notes.txt",
+         "Error...|The folder to restore to is not a full path:\r\n\t\tvictim/"},
     };
     TestFileManager& files = AddManager({"hasBurnButton"});
     ASSERT_TRUE(Show());
@@ -929,6 +942,24 @@ TEST_F(FileManagerTest, ARestoreThatWouldWriteOutsideItsFolderIsRefusedWithWhy)
         EXPECT_TRUE(progressTitles.empty()) << c.name;
         EXPECT_EQ(Bytes(temp.Child("victim/notes.txt")), "the user's notes") << c.name;
     }
+
+    // A folder reached through a link is named where the files would go; the user says no.
+    ASSERT_TRUE(At(temp.Child("victim")).createSymbolicLink(At(temp.Child("linked")), false));
+    WriteBytes(index, "<backup name=\"Concert 2010\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"" +
+                          temp.Child("linked") +
+                          "/\" imageBase=\"/\"><file relPath=\"notes.txt\"/></group></backup>");
+    seam.InsertDisc(temp.Child("fixture"));
+    shown.clear();
+    answers = {XDialog::kCancel};
+    screenshotOf = {{"About to Restore...", "restore_question"}};
+    ClickRow(*files.GetSourcePane(), "disc");
+    ClickButton(files.GetRestoreButton());
+    EXPECT_EQ(shown, std::vector<std::string>{"About to Restore...|You have chosen to restore to " +
+                                              temp.Child("victim") +
+                                              "/.\r\n\r\nAre you sure you want to proceed with the Restore "
+                                              "operation?"});
+    EXPECT_TRUE(progressTitles.empty());
+    EXPECT_EQ(Bytes(temp.Child("victim/notes.txt")), "the user's notes");
 }
 
 TEST_F(FileManagerTest, TheSizeGraphsShowHowMuchOfADiscEachSelectionFills)
