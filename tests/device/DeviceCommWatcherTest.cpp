@@ -896,6 +896,21 @@ TEST_F(DeviceCommWatcherTest, DeviceInfoSetsFirmwareAndUnitMode)
         EXPECT_FALSE(watcher->IsAwaitingDeviceInfo());
     }
 
+    // A text that is not UTF-8 is read whole and only compared, never decoded: an ordinary unit.
+    for (const TestSupport::NotUtf8Text& c : TestSupport::NotUtf8Texts())
+    {
+        SCOPED_TRACE(c.name);
+        watcher->SetAwaitingDeviceInfo(true);
+        Bytes payload{0};
+        AddU32(payload, 0x42010400);
+        AddU16(payload, static_cast<uint32_t>(c.bytes.size()));
+        payload.insert(payload.end(), c.bytes.begin(), c.bytes.end());
+        Deliver(kCmdDeviceInfo, payload);
+        EXPECT_FALSE(watcher->IsAwaitingDeviceInfo());
+        EXPECT_TRUE(watcher->IsFirmwareOk());
+        EXPECT_EQ(watcher->GetUnitMode(), DeviceCommWatcher::kUnitOrdinary);
+    }
+
     // An answer cut short anywhere is dropped like every other short record.
     watcher->HandleDeviceInfo(0, 0x42010300, "");
     const Bytes whole{0, 0x00, 0x04, 0x01, 0x42, 0x01, 0x00, 'S'};

@@ -2,8 +2,11 @@
 // JUCE's UTF-8 decoder steps over the bytes a lead byte announces, past the end of a cut sequence:
 // these cases run under the address sanitizer, which sees any such read.
 
+#include "DescriptionTestSupport.h"
+#include "core/StringToStringMap.h"
 #include "core/XMessage.h"
 #include "core/XString.h"
+#include "gui/DescriptionText.h"
 #include "gui/DescriptionValues.h"
 #include "gui/ViewKeywords.h"
 #include "gui/XColorDictionary.h"
@@ -13,6 +16,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace
@@ -66,4 +70,34 @@ TEST(OutsideText, BytesThatAreNotUtf8ReachJuceReadAsWindows1252InFontsLabelsAndC
         EXPECT_FALSE(
             DescriptionValues::AddTypedValue(attributes, "backcolor", ViewKeywords::kBackColor, bytes, {}));
     }
+}
+
+TEST(OutsideText, AFuzzersFourteenByteDescriptionGivesTheFontItsByteReadAsWindows1252)
+{
+    // Its font's lone lead byte FF made JUCE's UTF-8 decoder read past the text. The description
+    // goes through the stages a window's builder runs, its font line is split at its ':' and the
+    // value taken as a view takes its font.
+    const std::string reproducer = "eview:u\nfont:\xff";
+    ASSERT_EQ(reproducer.size(), 14u);
+    const std::map<std::string, std::string> files{{"main.txt", reproducer}};
+    StringToStringMap macros;
+    StringToStringMap variables;
+    DescriptionText::LineOrigins origins;
+    XString text = DescriptionText::Preprocess(XString(reproducer.c_str()), DescriptionTest::MapReader(files),
+                                               macros, 0, "main.txt", &origins);
+    if (DescriptionText::CollectVariables(text, variables, &origins))
+        text = DescriptionText::RewriteVariables(text, variables);
+    const std::string lines(text.CStr());
+    const size_t fontLine = lines.find("font:");
+    ASSERT_NE(fontLine, std::string::npos) << lines;
+    const std::string value =
+        lines.substr(fontLine + 5, lines.find_first_of("\r\n", fontLine) - fontLine - 5);
+    ASSERT_EQ(value, "\xff");
+
+    XMessage attributes;
+    DescriptionValues::AddTypedValue(attributes, "font", ViewKeywords::FindKeyword("font"),
+                                     XString(value.c_str()), {});
+    const char* font = nullptr;
+    ASSERT_EQ(attributes.FindString("font", font), 0);
+    EXPECT_EQ(XFont::FromDescription(XString(font)), XFont::GetFont("\xc3\xbf", 10, false, false, false));
 }
