@@ -57,6 +57,15 @@ XString WhyNotContained(const XString& relative)
     return why;
 }
 
+/** How much of the disc a failed restore had done, as the failure's last line. */
+XString RestoredCount(size_t done, size_t total)
+{
+    XString line;
+    line.Format("\r\n\r\n%u of %u files were restored.", static_cast<unsigned>(done),
+                static_cast<unsigned>(total));
+    return line;
+}
+
 XString WithTrailingBackslash(XString path)
 {
     if (!path.EndsWithChar('\\'))
@@ -291,7 +300,8 @@ int32_t XDiskImage::RestoreFiles(XString& error)
         progressSignal.Emit(static_cast<float>(i + 1) / static_cast<float>(count));
         if (!PlatformFileSystem::FileExists(source.CStr()))
         {
-            error.Format("Couldn't find file: %s", source.CStr());
+            error.Format("Couldn't find file: %s", Shown(source).CStr());
+            error += RestoredCount(i, count);
             return kFailed;
         }
         XString folder = destination.Left(destination.FindLast("\\"));
@@ -312,8 +322,9 @@ int32_t XDiskImage::RestoreFiles(XString& error)
                 copied == PlatformFileSystem::kSourceMissing      ? "\r\n\r\nThe file was not found."
                 : copied == PlatformFileSystem::kSharingViolation ? "\r\n\r\nThe file is currently in use."
                                                                   : systemReason.c_str();
-            error.Format("Couldn't copy:\r\n\t\t%s\r\nto\r\n\t\t%s.%s", sourceName.CStr(), destination.CStr(),
-                         reason);
+            error.Format("Couldn't copy:\r\n\t\t%s\r\nto\r\n\t\t%s.%s", sourceName.CStr(),
+                         Shown(destination).CStr(), reason);
+            error += RestoredCount(i, count);
             return kFailed;
         }
         PlatformFileTree::MakeWritable(destination.CStr());

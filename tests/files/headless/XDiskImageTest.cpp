@@ -230,8 +230,9 @@ TEST_F(DiskImageTest, RestoreFailuresNameTheirReason)
 
     image.SetOrigBase(Backslashed(origin)); // no trailing separator: one is added
     EXPECT_EQ(image.RunStep(0, error), static_cast<int32_t>(0x80000001));
+    // The files as the user reads their paths, and how far the restore came.
     EXPECT_EQ(std::string(error.CStr()),
-              "Couldn't find file: " + std::string(Backslashed(disc + "/gone.txt").CStr()));
+              "Couldn't find file: " + disc + "/gone.txt\r\n\r\n1 of 2 files were restored.");
     EXPECT_EQ(ReadText(origin + "/a.txt"), "a") << "files before the failure stay";
 
     juce::File(juce::String(origin)).deleteRecursively();
@@ -240,6 +241,15 @@ TEST_F(DiskImageTest, RestoreFailuresNameTheirReason)
     EXPECT_EQ(image.RunStep(0, error), static_cast<int32_t>(0x80000001));
     EXPECT_STREQ(error.CStr(), "The user aborted the task.");
     EXPECT_FALSE(juce::File(juce::String(origin + "/a.txt")).exists());
+
+    // A folder where a file must go: the system's reason.
+    ASSERT_TRUE(juce::File(juce::String(origin + "/a.txt")).createDirectory());
+    image.Begin();
+    EXPECT_EQ(image.RunStep(0, error), static_cast<int32_t>(0x80000001));
+    EXPECT_EQ(std::string(error.CStr()),
+              "Couldn't copy:\r\n\t\ta.txt\r\nto\r\n\t\t" + origin +
+                  "/a.txt.\r\n\r\nIs a directory.\r\n\r\n0 of 2 files were restored.");
+    EXPECT_TRUE(juce::File(juce::String(origin + "/a.txt")).isDirectory());
 }
 
 TEST_F(DiskImageTest, AnIndexWhoseEntriesLeaveTheirFolderIsRefusedNamingTheEntry)
