@@ -2,6 +2,7 @@
 
 #include "core/XString.h"
 #include "core/XStringConversion.h"
+#include "platform/PlatformFileSystem.h"
 
 #include <cctype>
 #include <cstring>
@@ -330,6 +331,9 @@ std::unique_ptr<juce::XmlElement> CheckedXmlReader::Read(const juce::File& file,
 {
     if (!file.existsAsFile())
         return Refuse(problem, "does not exist");
+    // A pipe or a device would hold the reader until a writer came, or for ever.
+    if (!PlatformFileSystem::IsRegularFile(file.getFullPathName().toRawUTF8()))
+        return Refuse(problem, "is not a plain file");
     juce::FileInputStream in(file);
     if (!in.openedOk())
         return Refuse(problem, "cannot be opened");

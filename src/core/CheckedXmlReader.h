@@ -35,8 +35,9 @@ public:
     /** Deeper nesting is refused; the program's files nest three levels. */
     static constexpr int kMaxDepth = 256;
 
-    /** The root element of the file; null when it cannot be read, is larger than kMaxFileBytes or is
-        refused, and then problem (when given) says why in a few words ("has a document type"). */
+    /** The root element of the file; null when it cannot be read, is not a regular file (a pipe or
+        a device, which could block the read), is larger than kMaxFileBytes or is refused, and then
+        problem (when given) says why in a few words ("has a document type"). */
     static std::unique_ptr<juce::XmlElement> Read(const juce::File& file, XString* problem = nullptr);
     /** The same checks and parse on text already read. */
     static std::unique_ptr<juce::XmlElement> Parse(const juce::String& text, XString* problem = nullptr);

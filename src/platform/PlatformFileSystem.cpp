@@ -374,6 +374,16 @@ bool PlatformFileSystem::PathIsFolder(const char* path)
     return ::stat(SystemPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PlatformFileSystem::IsRegularFile(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    struct stat info
+    {
+    };
+    return ::stat(SystemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool PlatformFileSystem::PathIsHidden(const char* path)
 {
     if (path == nullptr)

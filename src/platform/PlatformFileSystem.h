@@ -48,6 +48,9 @@ public:
         access is denied or too many files are open; false for anything else. */
     static bool FileExists(const char* path);
     static bool PathIsFolder(const char* path);
+    /** True when the path (links followed) is a regular file, not a folder, pipe, socket or device:
+        what a reader may open without waiting for a writer and read to its end. */
+    static bool IsRegularFile(const char* path);
     /** True when the path exists and its last name (trailing separators dropped) begins with '.';
         "." and ".." are not hidden. */
     static bool PathIsHidden(const char* path);

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -198,6 +199,13 @@ TEST(CheckedXmlReader, ReadsFilesAsCheckedText)
     WriteBytes(large, "<r>" + std::string(CheckedXmlReader::kMaxFileBytes, ' ') + "</r>");
     EXPECT_EQ(CheckedXmlReader::Read(juce::File(large), &problem), nullptr);
     EXPECT_STREQ(problem.CStr(), "is larger than 16 MB");
+
+    // A pipe named as a preset or index would hold the reader until something wrote to it.
+    const std::string pipe = folder.Child("pipe.qm7");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TestSupport::RunWithin([&] { EXPECT_EQ(CheckedXmlReader::Read(juce::File(pipe), &problem), nullptr); },
+                           kHangTimeoutMs);
+    EXPECT_STREQ(problem.CStr(), "is not a plain file");
 }
 
 TEST(CheckedXmlReader, RandomTextsAreReadOrRefusedAndNeverHang)

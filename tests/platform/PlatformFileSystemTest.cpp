@@ -112,6 +112,17 @@ TEST(PlatformFileSystemTest, FileFolderAndHiddenTests)
     EXPECT_FALSE(FS::FileExists(nullptr));
     EXPECT_FALSE(FS::PathIsFolder(nullptr));
     EXPECT_FALSE(FS::PathIsHidden(nullptr));
+
+    // A regular file, also through a link; not a folder, a pipe or a device, which exist as files.
+    ::mkfifo(folder.Child("pipe").c_str(), 0600);
+    ::symlink("file.txt", folder.Child("link").c_str());
+    const std::pair<std::string, bool> regular[] = {
+        {folder.Child("file.txt"), true}, {folder.Child("link"), true}, {folder.Child("sub"), false},
+        {folder.Child("pipe"), false},    {"/dev/null", false},         {folder.Child("missing"), false}};
+    for (const auto& [path, isRegular] : regular)
+        EXPECT_EQ(FS::IsRegularFile(path.c_str()), isRegular) << path;
+    EXPECT_TRUE(FS::FileExists(folder.Child("pipe").c_str()));
+    EXPECT_FALSE(FS::IsRegularFile(nullptr));
 }
 
 TEST(PlatformFileSystemTest, CopyAndMoveResultCodes)
