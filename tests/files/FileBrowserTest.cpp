@@ -10,6 +10,7 @@
 #include "files/XFileEntry.h"
 #include "files/XFileRow.h"
 #include "files/XFolderListing.h"
+#include "files/XListHeader.h"
 #include "files/XVolumeManager.h"
 #include "gui/ManualTickClock.h"
 #include "gui/ViewFactory.h"
@@ -20,6 +21,7 @@
 #include "platform/PlatformVolumeEjector.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/gui/GuiTestSupport.h"
 #include "support/gui/SkinTestSupport.h"
 #include "support/gui/ViewTestSupport.h"
 #include "widgets/WidgetViewTypes.h"
@@ -150,6 +152,44 @@ TEST_F(FileBrowserTest, FiltersHideOtherFilesAndTheFileRuleHidesSystemFiles)
     files.GetFilterParam().SetValue(0, true);
     EXPECT_EQ(ShownNames(), (Names{"a.qm", "a.qm7", "B.QM7", "c.qm7x", "noext", "sub"}));
     EXPECT_STREQ(files.GetFilterPattern().CStr(), "*");
+}
+
+TEST_F(FileBrowserTest, AClickOnTheDateHeaderSortsTheFilesByTheirTimes)
+{
+    // As texts, "11 Jan 2027" comes before "2 Dec 2026" and 10:00am before 9:00am: the order of
+    // the names here.
+    const struct
+    {
+        const char* name;
+        int year, month, day, hour;
+    } files[] = {{"alpha", 2027, 0, 11, 10}, {"bravo", 2026, 11, 2, 10}, {"charlie", 2026, 11, 2, 9}};
+    for (const auto& file : files)
+    {
+        MakeFile(file.name);
+        ASSERT_TRUE(juce::File(temp.Child(file.name))
+                        .setLastModificationTime(juce::Time(file.year, file.month, file.day, file.hour, 0)));
+    }
+    XFileBrowser& browser = AddBrowser();
+    browser.SetFolder(folder, true);
+    ASSERT_TRUE(Show());
+    EXPECT_EQ(ShownNames(), (Names{"alpha", "bravo", "charlie"})) << "by name";
+
+    // The middle of the header's third cell, the date's, clicked twice.
+    GuiTestSupport::PeerMouse mouse(window);
+    XListHeader& header = *browser.GetList()->GetHeader();
+    const XRect cell = header.GetColumnCell(2);
+    const juce::Point<int> dateCell{(cell.left + cell.right) / 2, header.GetHeightInUse() / 2};
+    const Names expected[] = {{"charlie", "bravo", "alpha"}, {"alpha", "bravo", "charlie"}};
+    for (const Names& names : expected)
+    {
+        mouse.Wait(1000); // no double click
+        mouse.Send(header, dateCell, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+        mouse.Send(header, dateCell, {});
+        ViewTest::Pump();
+        EXPECT_EQ(ShownNames(), names);
+        if (&names == expected)
+            GuiTestSupport::TakeScreenshot(window, "file_browser_by_date");
+    }
 }
 
 TEST_F(FileBrowserTest, TheSelectedPathIsTheTypedNameWithTheFiltersExtension)
