@@ -137,6 +137,22 @@ bool XDocumentCmd::ChooseSavePath(XDocument& doc, XString& path)
     return true;
 }
 
+std::unique_ptr<XYesNoCancelDialog> XDocumentCmd::SaveChangesQuestion(const XString& fileName)
+{
+    XString question("Save changes to ");
+    if (fileName.IsEmpty())
+        question += "the current project";
+    else
+    {
+        question += "\"";
+        question += fileName;
+        question += "\"";
+    }
+    question += "?";
+    return std::make_unique<XYesNoCancelDialog>(XString("Save?"), question, nullptr, nullptr, XString("Yes"),
+                                                XString("No"), XString("Cancel"));
+}
+
 int32_t XDocumentCmd::AskSaveChanges(XMessage* message)
 {
     XDocument* doc = GetDocument();
@@ -145,20 +161,7 @@ int32_t XDocumentCmd::AskSaveChanges(XMessage* message)
     if (!doc->IsModified())
         return 1;
     const XString path = doc->GetPath();
-    const XString name = GetPathFileName(path);
-    XString question("Save changes to ");
-    if (name.IsEmpty())
-        question += "the current project";
-    else
-    {
-        question += "\"";
-        question += name;
-        question += "\"";
-    }
-    question += "?";
-    XYesNoCancelDialog dialog(XString("Save?"), question, nullptr, nullptr, XString("Yes"), XString("No"),
-                              XString("Cancel"));
-    const int32_t answer = dialog.RunModal(GetWidget(message), 0);
+    const int32_t answer = SaveChangesQuestion(GetPathFileName(path))->RunModal(GetWidget(message), 0);
     if (answer == XDialog::kCancel || answer == XDialog::kNo)
         return answer;
     if (answer != XDialog::kOK)

@@ -5,9 +5,11 @@
 #include "gui/IDocumentFileChooser.h"
 
 #include <cstdint>
+#include <memory>
 
 class XDocument;
 class XView;
+class XYesNoCancelDialog;
 
 /** The base of the commands that create, open and save the application's document: finds the
     document by type name, asks whether to save changes, chooses files and appends extensions.
@@ -34,6 +36,9 @@ public:
     /** 2 when the user cancelled (or there is no document), 1 when nothing was modified or the
         changes were saved, 3 when the user chose not to save. */
     int32_t AskSaveChanges(XMessage* message);
+    /** The question AskSaveChanges asks: whether to save the changes to the file of that name
+        (empty: the current project). */
+    static std::unique_ptr<XYesNoCancelDialog> SaveChangesQuestion(const XString& fileName);
 
     /** Installs the file chooser (not owned); null restores JUCEDocumentFileChooser. */
     static void SetFileChooser(IDocumentFileChooser* chooser);

@@ -33,6 +33,61 @@ std::string WithTextLineBreaks(const std::string& text)
     return lines;
 }
 
+bool IsBlankOrBreak(char character)
+{
+    return character == ' ' || character == '\r' || character == '\n';
+}
+
+/** The length of the UTF-8 character that starts at the byte. */
+size_t CharacterLength(const std::string& text, size_t at)
+{
+    size_t length = 1;
+    while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+        ++length;
+    return length;
+}
+
+/** The text with each word that is wider than the view on its own (a long file name) broken into
+    lines after its last character that fits: the view wraps at blanks only, and the drawing would
+    break such a word on lines the dialog did not make room for. */
+std::string BreakOverwideWords(const std::string& text, const XText& textBox)
+{
+    const int32_t width = textBox.GetWidth();
+    std::string broken;
+    for (size_t at = 0; at < text.size();)
+    {
+        if (IsBlankOrBreak(text[at]))
+        {
+            broken += text[at++];
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && !IsBlankOrBreak(text[end]))
+            ++end;
+        const std::string word = text.substr(at, end - at);
+        at = end;
+        if (textBox.MeasureText(word.c_str()) <= width)
+        {
+            broken += word;
+            continue;
+        }
+        std::string line;
+        for (size_t from = 0; from < word.size();)
+        {
+            const std::string character = word.substr(from, CharacterLength(word, from));
+            if (!line.empty() && textBox.MeasureText((line + character).c_str()) > width)
+            {
+                broken += line + kTextLineBreak;
+                line.clear();
+            }
+            line += character;
+            from += character.size();
+        }
+        broken += line;
+    }
+    return broken;
+}
+
 /** Lines the message is laid out on. */
 int32_t CountLines(const std::string& text)
 {
@@ -84,9 +139,10 @@ int32_t XOKDialog::TextHeightNeeded(const XText& textBox)
 
 void XOKDialog::LayOutText(XText& textBox)
 {
-    // The message keeps its own line breaks, and lines too long for the view wrap at its width.
+    // The message keeps its own line breaks, and lines too long for the view wrap at its width (a
+    // word too wide for a line of its own within the word).
     textBox.SetMultiLine(true);
-    textBox.SetWrappedLabel(XString(WithTextLineBreaks(text.CStr()).c_str()));
+    textBox.SetWrappedLabel(XString(BreakOverwideWords(WithTextLineBreaks(text.CStr()), textBox).c_str()));
     const int32_t shortfall = TextHeightNeeded(textBox) - textBox.GetHeight();
     XView* content = GetContentView();
     if (shortfall <= 0 || content == nullptr)

@@ -34,8 +34,9 @@ protected:
     bool HandleLetterKey(int32_t keyCode) override;
 
 private:
-    /** The message on its own lines, wrapped at the view's width; the view, and the dialog with
-        what lies below the view, grow when the lines need more height. */
+    /** The message on its own lines, wrapped at the view's width (a word wider than the view within
+        the word); the view, and the dialog with what lies below the view, grow when the lines need
+        more height. */
     void LayOutText(XText& textBox);
 
     XString title;

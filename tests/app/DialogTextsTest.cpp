@@ -14,6 +14,9 @@
 #include "app/StorePresetDialog.h"
 #include "app/UnitConnection.h"
 #include "device/DeviceCommWatcher.h"
+#include "gui/NewDocumentCmd.h"
+#include "gui/OpenDocumentCmd.h"
+#include "gui/XDocumentCmd.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XOKCancelDialog.h"
 #include "gui/XText.h"
@@ -48,6 +51,17 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
+/** The characters of a text, in order, without its blanks and line breaks: what a layout may not
+    lose (a word too wide for a line is broken within it). */
+std::string WithoutBlanks(const std::string& text)
+{
+    std::string kept;
+    for (char character : text)
+        if (character != ' ' && character != '\r' && character != '\n')
+            kept += character;
+    return kept;
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -76,7 +90,8 @@ bool Overlaps(const XRect& first, const XRect& second)
            second.top < first.bottom;
 }
 
-/** The message's layout in the dialog: nothing lost, each of its own lines starting a line, every
+/** The message's layout in the dialog: nothing lost, each of its own lines starting a line, a word
+    broken only when it is too wide for a line of its own, every
     line within the text's width, the text's height within its place, and that place inside the
     dialog and clear of its controls. */
 void ExpectLaidOutAndFitting(XOKDialog& dialog, const std::string& message)
@@ -85,7 +100,16 @@ void ExpectLaidOutAndFitting(XOKDialog& dialog, const std::string& message)
     ASSERT_NE(text, nullptr);
     const std::string laidOut = text->GetLabel().CStr();
     EXPECT_TRUE(text->IsMultiLine());
-    EXPECT_EQ(Words(laidOut), Words(message));
+    EXPECT_EQ(WithoutBlanks(laidOut), WithoutBlanks(message));
+    // Only a word too wide for a line of its own is broken.
+    const std::vector<std::string> laidOutWords = Words(laidOut);
+    for (const std::string& word : Words(message))
+    {
+        if (text->MeasureText(word.c_str()) <= text->GetWidth())
+        {
+            EXPECT_NE(std::find(laidOutWords.begin(), laidOutWords.end(), word), laidOutWords.end()) << word;
+        }
+    }
     EXPECT_GE(Lines(laidOut).size(), Lines(WithBreaks(message)).size());
     for (const std::string& line : Lines(laidOut))
         EXPECT_LE(text->MeasureText(line.c_str()), text->GetWidth()) << line;
@@ -129,6 +153,11 @@ const std::string kOpenFailure = "Can not open device 0\nusb:001:005:7b3d:a701\n
                                  "again.\n";
 /** A preset name of twenty wide letters, the most the unit keeps. */
 const std::string kWidestPresetName(20, 'W');
+/** Preset file names as users give them: long, with blanks and without. */
+const std::string kLongFileName =
+    "Main Hall left array after the sound check with the new delays (final).qm7";
+const std::string kLongFileNameWithoutBlanks =
+    "Main-Hall_Left-Array_2026-03-14_after-soundcheck_final-v3.qm7";
 } // namespace
 
 TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
@@ -177,6 +206,21 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
              return Dialog(ShellDialogs::Message(QM7RecallCmd::kTitle, QM7RecallCmd::kNoAnswerText, nullptr));
          }},
         {"EQ flat", EqFlatQuestion::kText, [] { return Dialog(EqFlatQuestion::Make(nullptr)); }},
+        {"save changes", "Save changes to the current project?",
+         [] { return Dialog(XDocumentCmd::SaveChangesQuestion("")); }},
+        {"save changes to a long name", "Save changes to \"" + kLongFileName + "\"?",
+         [] { return Dialog(XDocumentCmd::SaveChangesQuestion(kLongFileName.c_str())); }},
+        {"save changes to a long name without blanks",
+         "Save changes to \"" + kLongFileNameWithoutBlanks + "\"?",
+         [] { return Dialog(XDocumentCmd::SaveChangesQuestion(kLongFileNameWithoutBlanks.c_str())); }},
+        {"save failed", XDocumentCmd::kSaveFailedText,
+         [] { return Dialog(std::make_unique<XErrorDialog>(XString(XDocumentCmd::kSaveFailedText))); }},
+        {"open failed", OpenDocumentCmd::kOpenFailedText,
+         [] { return Dialog(std::make_unique<XErrorDialog>(XString(OpenDocumentCmd::kOpenFailedText))); }},
+        {"new failed", NewDocumentCmd::kNewFailedText,
+         [] { return Dialog(std::make_unique<XErrorDialog>(XString(NewDocumentCmd::kNewFailedText))); }},
+        {"template failed", NewDocumentCmd::kTemplateFailedText,
+         [] { return Dialog(std::make_unique<XErrorDialog>(XString(NewDocumentCmd::kTemplateFailedText))); }},
     };
     for (const Case& c : cases)
     {
