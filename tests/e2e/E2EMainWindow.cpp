@@ -18,6 +18,11 @@ constexpr int kCloseBoxAboveClient = 11;
     Store, Recall, a gap, the compare button and another gap. */
 constexpr int kToolbarButtonWidth = 46;
 constexpr int kFirstWindowButtonLeft = 548;
+/** The compare button lies between the gaps before the window buttons, as wide as its image. */
+constexpr int kCompareGap = 80;
+constexpr int kCompareButtonWidth = 64;
+constexpr int kCompareButtonHeight = 22;
+constexpr int kCompareButtonLeft = kFirstWindowButtonLeft - kCompareGap - kCompareButtonWidth;
 /** The front panel's MUTE buttons, one per output strip. */
 constexpr int kFirstMuteX = 526;
 constexpr int kMuteStepX = 85;
@@ -67,6 +72,19 @@ void E2EMainWindow::ClickWindowButton(int index)
     world.Input().Click(window.x + kFirstWindowButtonLeft + kToolbarButtonWidth * index +
                             kToolbarButtonWidth / 2,
                         window.y + kMenuBarHeight + kToolbarHeight / 2);
+}
+
+void E2EMainWindow::ClickCompareButton()
+{
+    world.Input().Click(window.x + kCompareButtonLeft + kCompareButtonWidth / 2,
+                        window.y + kMenuBarHeight + kToolbarHeight / 2);
+}
+
+juce::Image E2EMainWindow::GrabCompareButton() const
+{
+    return world.Screen().Grab(window.x + kCompareButtonLeft,
+                               window.y + kMenuBarHeight + kToolbarHeight / 2 - kCompareButtonHeight / 2,
+                               kCompareButtonWidth, kCompareButtonHeight);
 }
 
 void E2EMainWindow::ClickOutputMute(int index)

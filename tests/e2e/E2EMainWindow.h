@@ -39,6 +39,11 @@ public:
         System Overview, Input PEQ, Input GEQ, Input Delay, Crossover, Output PEQ, Output Delay,
         Output Levels, Frequency Response. */
     void ClickWindowButton(int index);
+    /** Clicks the toolbar's compare button, which switches the unit between edit and compare mode
+        (shown while a unit is connected). */
+    void ClickCompareButton();
+    /** The toolbar's compare button as it shows now: lit in compare mode. */
+    juce::Image GrabCompareButton() const;
     /** Clicks the MUTE button of the front panel's output number index (0 the first). */
     void ClickOutputMute(int index);
     /** The status bar as it shows now (the program's version and its status text). */

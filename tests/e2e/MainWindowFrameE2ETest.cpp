@@ -1,8 +1,9 @@
 // The main window stays where the user left it: its frame is saved at quit and restored at the next
-// start, launch after launch, and a drag on the unit's picture does not move it.
+// start, launch after launch, and a drag on the unit's picture or a compare wash does not move it.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogs.h"
+#include "e2e/E2EMainWindow.h"
 
 namespace
 {
@@ -52,24 +53,44 @@ TEST_F(E2ECase, SixLaunchesLeaveTheMainWindowAtTheSamePlaceAndSize)
         EXPECT_EQ(frame, frames.front());
 }
 
-TEST_F(E2ECase, ADragOnTheUnitsPictureLeavesTheMainWindowInPlace)
+TEST_F(E2ECase, ADragOnTheUnitsPictureOrACompareWashLeavesTheMainWindowInPlace)
 {
     World().SetTimeScale(kTimeScale);
     const auto main = StartConnected(kTakeUnitsData);
     ASSERT_TRUE(main);
-    // The front panel's display and the compare washes over the unit's picture ignore the mouse.
+    E2EMainWindow window(World(), *main);
+    // Drags from the front panel's display and from an output's meters: views of the unit's picture
+    // that ignore the mouse in edit mode, and under the "Compare Mode" washes, which ignore it too,
+    // in compare mode.
     struct Start
     {
         int x, y;
     };
-    for (const Start& start : {Start{300, 180}, Start{700, 120}})
+    const auto dragFromEach = [&](const char* mode)
     {
-        World().Input().Drag(main->x + start.x, main->y + start.y, main->x + start.x + 120,
-                             main->y + start.y + 90);
-        const auto after = World().Windows().Refresh(main->id);
-        ASSERT_TRUE(after);
-        EXPECT_EQ(after->x, main->x);
-        EXPECT_EQ(after->y, main->y);
-    }
-    Shot("after-drags");
+        for (const Start& start : {Start{300, 180}, Start{700, 120}})
+        {
+            SCOPED_TRACE(std::string(mode) + " from " + std::to_string(start.x) + "," +
+                         std::to_string(start.y));
+            World().Input().Drag(main->x + start.x, main->y + start.y, main->x + start.x + 120,
+                                 main->y + start.y + 90);
+            const auto after = World().Windows().Refresh(main->id);
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->x, main->x);
+            EXPECT_EQ(after->y, main->y);
+        }
+    };
+    dragFromEach("edit mode");
+    Shot("after-drags-in-edit-mode");
+
+    const juce::Image editMode = WaitUntilSteady([&] { return window.GrabCompareButton(); });
+    ASSERT_TRUE(editMode.isValid());
+    window.ClickCompareButton();
+    ASSERT_TRUE(E2EPoll::Until(
+        [&] { return E2EScreenshot::CountDifferentPixels(window.GrabCompareButton(), editMode) > 0; },
+        kActMs))
+        << "the compare button did not light";
+    ASSERT_TRUE(WaitUntilSteady([&] { return window.GrabCompareButton(); }).isValid());
+    dragFromEach("compare mode");
+    Shot("after-drags-in-compare-mode");
 }
