@@ -27,7 +27,10 @@ class E2EWorld final
 public:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 1024;
-    static constexpr int kStartMs = 10000;
+    /** How long a program of the world may take to come up. A display starts in a second or two,
+        but on a loaded machine (other cases, other builds) its start, which compiles its keymap,
+        has taken more than ten: the bound only ends a world that will not come up at all. */
+    static constexpr int kStartMs = 60000;
 
     E2EWorld();
     ~E2EWorld();
