@@ -93,7 +93,7 @@ XApplication::XApplication(const char* nameIn)
 XApplication::~XApplication()
 {
     SetShuttingDown();
-    XSleep(static_cast<int32_t>(kDestructionPauseMs));
+    WaitForFrameworkThreads(kDestructionPauseMs);
     {
         XSmartLock hold(GetLock());
         QuitAllLoopers(this);
@@ -228,7 +228,7 @@ void XApplication::Quit()
     SaveSystemPrefs();
     LogPrintf("XApplication::SaveSystemPrefs Success");
     SetShuttingDown();
-    XSleep(static_cast<int32_t>(kQuitPauseMs));
+    WaitForFrameworkThreads(kQuitPauseMs);
 }
 
 // Exit -------------------------------------------------------------------------------------------
@@ -250,17 +250,21 @@ void XApplication::Exit()
 void XApplication::StopFrameworkThreads()
 {
     QuitAllLoopers(this);
+    for (const int32_t id : WaitForFrameworkThreads(kThreadJoinTimeoutMs))
+        LogPrintf("XApplication::Exit: thread id=%d is still running", id);
+}
+
+std::vector<int32_t> XApplication::WaitForFrameworkThreads(uint32_t maxMs)
+{
     const int32_t caller = CurrentThreadId();
     const uint32_t start = PlatformClock::GetTickCount();
     std::vector<int32_t> running = RunningFrameworkThreads(caller);
-    while (!running.empty() &&
-           PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) < kThreadJoinTimeoutMs)
+    while (!running.empty() && PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) < maxMs)
     {
         XSleep(kThreadJoinPollMs);
         running = RunningFrameworkThreads(caller);
     }
-    for (const int32_t id : running)
-        LogPrintf("XApplication::Exit: thread id=%d is still running", id);
+    return running;
 }
 
 // Messages ---------------------------------------------------------------------------------------

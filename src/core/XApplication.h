@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class IAppDocument;
 class IPrefDocument;
@@ -41,6 +42,7 @@ public:
     static constexpr const char* kFrameworkVendor = "Tarnwell";
     /** Preferences are saved from the pulse at most this often. */
     static constexpr uint32_t kPrefsSaveIntervalMs = 2000;
+    /** The longest the quit and the destruction wait for the other threads to end. */
     static constexpr uint32_t kQuitPauseMs = 1000;
     static constexpr uint32_t kDestructionPauseMs = 1000;
     /** How long Exit waits for the framework's other threads to end. */
@@ -158,6 +160,10 @@ private:
     /** Asks every other looper to leave its loop and waits, up to kThreadJoinTimeoutMs, until every
         other thread the framework started has ended. No thread is forced to end. */
     void StopFrameworkThreads();
+    /** Waits until no other thread the framework started runs, at most maxMs; returns those still
+        running. Loopers leave their loops once shutting down is set, so the quit and destruction
+        pauses end as soon as they have, instead of always taking their whole length. */
+    static std::vector<int32_t> WaitForFrameworkThreads(uint32_t maxMs);
 
     std::unique_ptr<IPrefDocument> preferences;
     int32_t replyPort = -1;

@@ -8,10 +8,9 @@
 
 namespace
 {
-/** After Yes: the goodbye's second and the shut-down's two pauses of a second (time runs four
-    times faster here), then the program's own shut-down. A stalled message loop never ends. */
+/** After Yes, in the program's own time: the goodbye's second, then the shut-down, whose pauses
+    end once the other threads have. A stalled message loop never ends. */
 constexpr int kQuitWithinMs = 3000;
-constexpr int kTimeScale = 4;
 
 enum class QuitWay
 {
@@ -38,7 +37,6 @@ class QuitE2ETest : public E2ECase, public ::testing::WithParamInterface<QuitCas
 
 TEST_P(QuitE2ETest, YesEndsTheProgramWithoutFurtherInputAndSaysGoodbye)
 {
-    World().SetTimeScale(kTimeScale);
     const auto main = StartConnected(kTakeUnitsData);
     ASSERT_TRUE(main);
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
