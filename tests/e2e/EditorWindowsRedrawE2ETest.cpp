@@ -321,10 +321,10 @@ TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTh
     auto eq = StartAndOpen("F8", kOutputEqTitle);
     ASSERT_TRUE(eq);
     // Every gain of every output is 0 dB: the flat picture of output 1, then of output 2.
-    const juce::Image flat1 = Picture(*eq, kOutputGraph);
+    const juce::Image flat1 = Settled(*eq, kOutputGraph);
     Click(*eq, OutputTab(1));
     ASSERT_TRUE(WaitForChange(*eq, kOutputGraph, flat1)) << "output 2 has a colour of its own";
-    const juce::Image flat2 = Picture(*eq, kOutputGraph);
+    const juce::Image flat2 = Settled(*eq, kOutputGraph);
     Click(*eq, OutputTab(0));
     ASSERT_TRUE(WaitForPicture(*eq, kOutputGraph, flat1));
 
@@ -354,7 +354,7 @@ TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTh
     // The unit reports band 4 of output 1 at -12 dB.
     Report(Wire::Output(0, Wire::kOutputBandGain1 + 3), true, -12.0);
     ASSERT_TRUE(WaitForChange(*eq, kOutputGraph, flat1)) << "the unit's gain moved no curve";
-    const juce::Image dip1 = Picture(*eq, kOutputGraph);
+    const juce::Image dip1 = Settled(*eq, kOutputGraph);
     Shot("unit-report");
 
     // Each tab shows its own output's curve.
@@ -407,7 +407,7 @@ TEST_F(EditorWindowsRedraw, TheCrossoverShowsEachOutputsCurveInItsColourAndFollo
     EXPECT_TRUE(E2EPoll::Until([&] { return everyCurveShows(*crossover); }, kActMs));
 
     // A filter typed in follows.
-    const juce::Image before = Picture(*crossover, kCrossoverGraph);
+    const juce::Image before = Settled(*crossover, kCrossoverGraph);
     TypeInto(*crossover, CrossoverHighPass(2), "1000");
     EXPECT_TRUE(WaitForChange(*crossover, kCrossoverGraph, before)) << "output 3's high pass moved no curve";
     Shot("high-pass-moved");
@@ -417,7 +417,7 @@ TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontVi
 {
     auto overview = StartAndOpen("F3", kOverviewTitle);
     ASSERT_TRUE(overview);
-    const juce::Image overviewBefore = Picture(*overview, kOverviewInputGeqA);
+    const juce::Image overviewBefore = Settled(*overview, kOverviewInputGeqA);
     // Input A's graphic band 16 (630 Hz) at +12 dB, as the unit reports it: its miniature follows.
     const int band16 = Wire::Input(0, Wire::kInputGeqGain1 + 15);
     Report(band16, true, 12.0);
@@ -438,7 +438,7 @@ TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontVi
     auto graphic = Open(*mainWindow, "F5", kGraphicEqTitle);
     ASSERT_TRUE(graphic);
     Park();
-    const juce::Image flat = Picture(*graphic, kGraphicGraph);
+    const juce::Image flat = Settled(*graphic, kGraphicGraph);
     Report(band16, true, 12.0);
     ASSERT_TRUE(WaitForChange(*graphic, kGraphicGraph, flat)) << "the graphic EQ's curve stayed";
     Shot("graphic-boosted");
@@ -456,15 +456,14 @@ TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontVi
                 found = strip.getPixelAt(0, y);
         return found;
     };
+    // The picture before the click shows input B's curve behind already: wait for B to come to the
+    // front and hold still before its colour is read.
+    const juce::Image aInFront = Settled(*graphic, kGraphicGraph);
     Click(*graphic, kInputTabs[1]);
-    juce::Colour inputB;
-    ASSERT_TRUE(E2EPoll::Until(
-        [&]
-        {
-            inputB = mostColourful();
-            return inputB.getSaturation() > 0.3f; // a curve's colour, not the grey line or the ground
-        },
-        kActMs));
+    ASSERT_TRUE(WaitForChange(*graphic, kGraphicGraph, aInFront)) << "input B did not come to the front";
+    Settled(*graphic, kGraphicGraph);
+    const juce::Colour inputB = mostColourful();
+    ASSERT_GT(inputB.getSaturation(), 0.3f) << "a curve's colour, not the grey line or the ground";
     Click(*graphic, kInputTabs[0]);
     const juce::Colour behind = inputB.withBrightness(inputB.getBrightness() * 0.8f);
     EXPECT_TRUE(E2EPoll::Until(
@@ -551,7 +550,7 @@ TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothing
     // Hi): what a user expects to light.
     const int32_t patterns[kConfigurations] = {0x082082, 0x861861, 0x008421, 0x084621, 0, 0xC60C61, 0x848421};
     // The LED pictures while dark, all alike at the start (Free Configuration).
-    const juce::Image dark = Picture(*configuration, ConfigLed(0, 0));
+    const juce::Image dark = Settled(*configuration, ConfigLed(0, 0));
     const auto litMask = [&]
     {
         int32_t mask = 0;
