@@ -457,8 +457,21 @@ void XEQView::RefreshIfChanged()
         return;
     const XEQBandCurves::Row before = curves.GetSummedRow();
     UpdateCurves();
-    if (repaintRequested || analyzerRefresh || enabled != enabledCached || before != curves.GetSummedRow())
+    if (repaintRequested || analyzerRefresh || enabled != enabledCached || before != curves.GetSummedRow() ||
+        BallsMoved())
         Invalidate();
+}
+
+bool XEQView::BallsMoved() const
+{
+    if (!IsLargeView())
+        return false;
+    if (drawnBalls.size() != static_cast<size_t>(bandCount))
+        return true;
+    for (int band = 0; band < bandCount; ++band)
+        if (BallRect(band) != drawnBalls[static_cast<size_t>(band)])
+            return true;
+    return false;
 }
 
 // State ----------------------------------------------------------------------------------------------
@@ -1083,6 +1096,9 @@ void XEQView::DrawSummedCurve(XCanvas& canvas, const XRect& inner, int32_t colum
 
 void XEQView::DrawBalls(XCanvas& canvas)
 {
+    drawnBalls.resize(static_cast<size_t>(bandCount));
+    for (int band = 0; band < bandCount; ++band)
+        drawnBalls[static_cast<size_t>(band)] = BallRect(band);
     const int selected = highlightSelectedBand ? GetSelectedBand() : -1;
     for (int band = 0; band < bandCount; ++band)
         if (band != selected)

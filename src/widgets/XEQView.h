@@ -271,7 +271,8 @@ public:
     }
     /** Recomputes the dirty bands and sums them; whether anything was recomputed. */
     bool UpdateCurves();
-    /** Recomputes what is dirty and repaints when the drawn curve or the enabled state changed. */
+    /** Recomputes what is dirty and repaints when the drawn curve, a ball's place or the enabled state
+        changed. */
     void RefreshIfChanged();
     const XEQBandCurves& GetCurves() const
     {
@@ -308,6 +309,8 @@ public:
     XRect GetInnerRect() const;
     /** The ball's rectangle; empty for a band at or above the band count. */
     XRect BallRect(int band) const;
+    /** Whether a ball of a large view lies elsewhere than where it was last drawn. */
+    bool BallsMoved() const;
     /** The band under the point: thumbnails by vertical strips, large views by grown ball rectangles;
         -1 for none (0 while the view is hidden). */
     int HitTestBand(const XPoint& point) const;
@@ -422,4 +425,7 @@ private:
     std::array<ParamTable, kBandParamKinds> bandParams{};
     XParam* offsetParam = nullptr;
     int64_t computedRows = 0;
+    /** Where each band's ball was last drawn: a ball can move while the curve stays (a band without
+        gain given another frequency), and that alone must repaint. */
+    std::vector<XRect> drawnBalls;
 };

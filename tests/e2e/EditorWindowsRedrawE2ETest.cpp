@@ -21,6 +21,8 @@ constexpr int kTimeScale = 4;
 constexpr int kSamePicture = 8;
 /** Pixels that make a changed curve: a curve moves many columns. */
 constexpr int kChangedPicture = 100;
+/** Pixels that make a ball moved along a flat curve: it leaves one place and covers another. */
+constexpr int kMovedBall = 30;
 /** How long a picture stays the same before it counts as settled. */
 constexpr int kSettleMs = 300;
 
@@ -68,10 +70,15 @@ constexpr Area OutputTab(int output)
 {
     return Area{16 + 87 * output, 18, 85, 25};
 }
-/** Band b's (0-based) value box of the gain, and its band button, in the band panels below the graph. */
+/** Band b's (0-based) value boxes of the gain and the frequency, and its band button, in the band panels
+    below the graph. */
 constexpr Area GainBox(int band)
 {
     return Area{15 + 155 * band + 17, 398 + 63, 122, 18};
+}
+constexpr Area FrequencyBox(int band)
+{
+    return Area{15 + 155 * band + 17, 398 + 89, 122, 18};
 }
 constexpr Area BandButton(int band)
 {
@@ -224,12 +231,12 @@ protected:
             kActMs);
     }
 
-    /** Waits until the area shows something else than the picture. */
-    bool WaitForChange(const E2EWindows::Window& window, const Area& area, const juce::Image& picture)
+    /** Waits until the area shows something else than the picture: more than leastPixels differ. */
+    bool WaitForChange(const E2EWindows::Window& window, const Area& area, const juce::Image& picture,
+                       int leastPixels = kChangedPicture)
     {
         return E2EPoll::Until(
-            [&]
-            { return E2EScreenshot::CountDifferentPixels(Picture(window, area), picture) > kChangedPicture; },
+            [&] { return E2EScreenshot::CountDifferentPixels(Picture(window, area), picture) > leastPixels; },
             kActMs);
     }
 
@@ -342,6 +349,16 @@ TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTh
     Click(*eq, BandButton(0));
     EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, flat1)) << "a bump stayed after EQ Flat";
     Shot("flat");
+
+    // A typed frequency of a band without gain: its ball alone moves along the flat curve, and back.
+    Click(*eq, BandButton(1));
+    const juce::Image band2Focused = Settled(*eq, kOutputGraph);
+    TypeInto(*eq, FrequencyBox(1), "5000");
+    EXPECT_TRUE(WaitForChange(*eq, kOutputGraph, band2Focused, kMovedBall))
+        << "the typed frequency moved no ball";
+    Shot("frequency-typed");
+    TypeInto(*eq, FrequencyBox(1), "200");
+    EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, band2Focused));
 
     // A typed gain, and EQ Flat again.
     TypeInto(*eq, GainBox(1), "9");

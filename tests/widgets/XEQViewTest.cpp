@@ -467,3 +467,44 @@ TEST_F(EQViewFixture, LookSettersStoreTheirValueAndRepaintOnlyOnAChange)
         EXPECT_EQ(eq->repaints, 1);
     }
 }
+
+TEST_F(EQViewFixture, ABallThatMovesRepaintsWhereTheCurveStaysFlat)
+{
+    // A band without gain draws a flat curve wherever its frequency or Q lies: its ball alone shows the
+    // change.
+    root = std::make_unique<XView>(XRect(0, 0, 420, 220));
+    auto* eq = new CountingEQView(XRect(0, 0, 404, 204));
+    root->AddChild(eq);
+    Bands bands;
+    bands.BindTo(*eq);
+    const auto drawn = [&]
+    {
+        juce::Image image(juce::Image::ARGB, eq->getWidth(), eq->getHeight(), true);
+        juce::Graphics g(image);
+        JUCECanvas canvas(g, eq->getWidth(), eq->getHeight());
+        eq->Draw(canvas);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"a flat band's frequency", [&] { bands[1].frequency->SetValue(2000, true); }, true},
+        {"a flat band's gain", [&] { bands[1].gain->SetValue(6, true); }, true},
+        {"a band's frequency", [&] { bands[1].frequency->SetValue(500, true); }, true},
+        {"a flat band's Q: nothing to see", [&] { bands[2].q->SetValue(4, true); }, false},
+        {"a value notified again", [&] { bands[1].frequency->Notify(XMsgCode::kParamValueSet); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        eq->RefreshIfChanged();
+        drawn();
+        eq->repaints = 0;
+        c.change();
+        eq->RefreshIfChanged();
+        EXPECT_EQ(eq->repaints > 0, c.repaints);
+    }
+}
