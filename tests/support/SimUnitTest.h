@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 /** A device folder of the test's own with the simulated unit serving "unit0" in it. The unit
@@ -149,9 +150,12 @@ public:
     SimEditor(const SimEditor&) = delete;
     SimEditor& operator=(const SimEditor&) = delete;
 
-    /** Opens the connection and waits until the unit is found. */
+    /** Opens the connection and waits until the unit is found. The link's first scan runs on a thread
+        of its own, as the application runs it: a unit found at once holds the scan for its pipes to
+        settle, a sleep that must not fall on the test's (message) thread. */
     bool Open()
     {
+        std::thread([this] { link.Open(); }).join();
         return connection.Open() == 0 &&
                TestSupport::WaitUntil([&] { return connection.IsConnected(); }, SimUnitTest::kSimWaitMs);
     }
