@@ -70,8 +70,8 @@ constexpr Area OutputTab(int output)
 {
     return Area{16 + 87 * output, 18, 85, 25};
 }
-/** Band b's (0-based) value boxes of the gain and the frequency, and its band button, in the band panels
-    below the graph. */
+/** Band b's (0-based) value boxes of the gain, the frequency and the Q, and its band button, in the band
+   panels below the graph. */
 constexpr Area GainBox(int band)
 {
     return Area{15 + 155 * band + 17, 398 + 63, 122, 18};
@@ -79,6 +79,11 @@ constexpr Area GainBox(int band)
 constexpr Area FrequencyBox(int band)
 {
     return Area{15 + 155 * band + 17, 398 + 89, 122, 18};
+}
+/** The Q box of a peaking band. */
+constexpr Area QBox(int band)
+{
+    return Area{15 + 155 * band + 17, 398 + 115, 122, 18};
 }
 constexpr Area BandButton(int band)
 {
@@ -157,6 +162,8 @@ constexpr int kOutputStride = 52;
 constexpr int kInputPeqGain1 = 11; // the high pass's; band k's is 11 + k
 constexpr int kInputGeqGain1 = 62;
 constexpr int kInputPeqBypass = 61;
+constexpr int kOutputBandType1 = 12;
+constexpr int kHighShelf = 1; // a band type's value
 constexpr int kOutputBandGain1 = 17;
 constexpr int kOutputLinkedChannel = 11;
 constexpr int kOutputEqBypass = 42;
@@ -360,9 +367,16 @@ TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTh
     TypeInto(*eq, FrequencyBox(1), "200");
     EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, band2Focused));
 
-    // A typed gain, and EQ Flat again.
+    // A typed gain, a typed Q, a type from the unit (band 2 a high shelf), and EQ Flat again.
     TypeInto(*eq, GainBox(1), "9");
     EXPECT_TRUE(WaitForChange(*eq, kOutputGraph, flat1)) << "the typed gain moved no curve";
+    const juce::Image boosted = Settled(*eq, kOutputGraph);
+    TypeInto(*eq, QBox(1), "4");
+    EXPECT_TRUE(WaitForChange(*eq, kOutputGraph, boosted)) << "the typed Q moved no curve";
+    const juce::Image narrowed = Settled(*eq, kOutputGraph);
+    Report(Wire::Output(0, Wire::kOutputBandType1 + 1), false, Wire::kHighShelf);
+    EXPECT_TRUE(WaitForChange(*eq, kOutputGraph, narrowed)) << "the unit's type moved no curve";
+    Shot("type-reported");
     Click(*eq, kEqFlatButton);
     ASSERT_TRUE(ClickDialogButton(kEqFlatTitle, E2EDialogs::kOkCancelOk, kActMs));
     Click(*eq, BandButton(0));
