@@ -512,9 +512,14 @@ TEST_F(EditorWindowsRedraw, TheInputEqShowsBallsOnlyOnTheSelectedInputAndItsLink
 {
     auto eq = StartAndOpen("F4", kInputEqTitle);
     ASSERT_TRUE(eq);
-    // Input A with a bump (band 3 at +9 dB as the unit reports it), input B selected in front.
+    // Input A with a bump (band 3 at +9 dB as the unit reports it), input B selected in front; each step
+    // seen before the next, so that a loaded editor's late redraw is not taken for the picture.
+    const juce::Image aFlat = Settled(*eq, kInputGraph);
     Report(Wire::Input(0, Wire::kInputPeqGain1 + 3), true, 9.0);
+    ASSERT_TRUE(WaitForChange(*eq, kInputGraph, aFlat)) << "input A's bump did not show";
+    const juce::Image aInFront = Settled(*eq, kInputGraph);
     Click(*eq, kInputTabs[1]);
+    ASSERT_TRUE(WaitForChange(*eq, kInputGraph, aInFront)) << "input B did not come to the front";
     const juce::Image bInFront = Settled(*eq, kInputGraph);
     // Input A's EQ goes off and on as the unit reports it: its curve stays behind, without balls.
     const int bypassA = Wire::Input(0, Wire::kInputPeqBypass);
@@ -524,16 +529,26 @@ TEST_F(EditorWindowsRedraw, TheInputEqShowsBallsOnlyOnTheSelectedInputAndItsLink
     EXPECT_TRUE(WaitForPicture(*eq, kInputGraph, bInFront)) << "input A's curve came to the front";
     Shot("a-behind");
 
-    // The link button opens the input linking window in front of the EQ window, centred on it.
+    // The link button opens the input linking window in front of the EQ window, centred on it (the
+    // window manager may show it a moment before it has its place and its rank).
     Click(*eq, kLinkButton);
-    const auto linking = WaitForWindow(kInputLinkingTitle, kActMs);
+    ASSERT_TRUE(WaitForWindow(kInputLinkingTitle, kActMs));
+    std::optional<E2EWindows::Window> linking;
+    const bool inFrontCentred = E2EPoll::Until(
+        [&]
+        {
+            linking = World().Windows().Find(kInputLinkingTitle);
+            const std::vector<std::string> titles = World().Windows().Titles();
+            const auto linkingAt = std::find(titles.begin(), titles.end(), kInputLinkingTitle);
+            const auto eqAt = std::find(titles.begin(), titles.end(), kInputEqTitle);
+            return linking && linkingAt > eqAt && std::abs(linking->CentreX() - eq->CentreX()) <= 2 &&
+                   std::abs(linking->CentreY() - eq->CentreY()) <= 2;
+        },
+        kActMs);
     ASSERT_TRUE(linking);
-    const std::vector<std::string> titles = World().Windows().Titles();
-    const auto linkingAt = std::find(titles.begin(), titles.end(), kInputLinkingTitle);
-    const auto eqAt = std::find(titles.begin(), titles.end(), kInputEqTitle);
-    EXPECT_GT(linkingAt - titles.begin(), eqAt - titles.begin()) << "the link window lies behind";
-    EXPECT_NEAR(linking->CentreX(), eq->CentreX(), 2);
-    EXPECT_NEAR(linking->CentreY(), eq->CentreY(), 2);
+    EXPECT_TRUE(inFrontCentred) << "the link window lies at " << linking->x << ", " << linking->y
+                                << ", in the stacking order "
+                                << ::testing::PrintToString(World().Windows().Titles());
     // A click in the EQ window leaves the link window in front.
     World().Input().Click(ScreenX(*eq, 700), ScreenY(*eq, 15));
     Park();
