@@ -11,24 +11,24 @@
 
 namespace
 {
+constexpr uint64_t kMicrosecondsPerMs = 1000;
 constexpr const char* kTransmitPortName = "USB_XMT_Port";
 constexpr const char* kReceivePortName = "USB_RCV_Port";
 constexpr const char* kPumpThreadName = "USBPump";
 constexpr int32_t kPumpThreadLevel = 3;
 /** How long the reader's port read waits for a received frame. */
 constexpr uint32_t kPortWaitMs = 1;
-constexpr uint64_t kMicrosecondsPerMs = 1000;
 /** Step of the waits that poll a condition. */
 constexpr uint32_t kPollStepMs = 5;
-/** How long a scan waits for a started pump to open its unit or give up. */
-constexpr uint32_t kOpenOutcomeWaitMs = 1000;
-
-/** Waits in small steps until done() holds or ms have passed since start; whether it held. */
-template <typename Condition> bool WaitFor(Condition done, uint32_t start, uint32_t ms)
+/** Waits in small steps until done() holds or ms of real time have passed since start (real
+    microseconds); whether it held. What it waits for (a pump thread opening a unit or ending) takes
+    real time, which a faster clock does not shorten: a scaled bound would pass on a busy machine
+    before the thread had run. */
+template <typename Condition> bool WaitFor(Condition done, uint64_t start, uint32_t ms)
 {
     while (!done())
     {
-        if (PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) >= ms)
+        if (PlatformClock::GetRealMicroseconds() - start >= ms * kMicrosecondsPerMs)
             return false;
         PlatformClock::Sleep(kPollStepMs);
     }
@@ -114,13 +114,13 @@ void UsbLinkManager::ScanDevices()
                 continue;
         }
         // The pump of a path tried before may still be ending its failed open; it holds this one back.
-        WaitFor([this] { return IsConnected() || !IsPumpRunning(); }, PlatformClock::GetTickCount(),
+        WaitFor([this] { return IsConnected() || !IsPumpRunning(); }, PlatformClock::GetRealMicroseconds(),
                 kOpenOutcomeWaitMs);
         if (!StartPump(node))
             continue;
         PlatformClock::Sleep(kStartPumpWaitMs);
         // A unit that cannot be opened ends its pump at once; the next path may then be served.
-        WaitFor([this] { return IsConnected() || !IsPumpRunning(); }, PlatformClock::GetTickCount(),
+        WaitFor([this] { return IsConnected() || !IsPumpRunning(); }, PlatformClock::GetRealMicroseconds(),
                 kOpenOutcomeWaitMs);
     }
     if (!paths.empty())
@@ -136,7 +136,7 @@ void UsbLinkManager::ScanDevices()
 
 void UsbLinkManager::Close()
 {
-    const uint32_t start = PlatformClock::GetTickCount();
+    const uint64_t start = PlatformClock::GetRealMicroseconds();
     stopRequested.store(true);
     pipe.CancelReads(); // a flash job waiting for an answer gives up
     WaitFor([this] { return !IsConnected(); }, start, kCloseWaitMs);

@@ -25,9 +25,9 @@ class XThread;
     One unit is served at a time: a scan starts no pump while one runs. A turn of the pump lasts
     kPumpTurnMs, its read wait included: it reads what has arrived, writes at most one queued frame
     and spends the rest of the turn waiting on the read pipe, taking bytes as they come. Close asks
-    the pump to end and joins it, waiting at most kCloseWaitMs; outside flash mode the pump first
-    writes the frames still queued, one a turn, for at most kCloseDrainMs (a write that fails loses
-    its frame; frames left are logged). Failures to open a device leave their text in
+    the pump to end and joins it, waiting at most kCloseWaitMs of real time; outside flash mode the
+    pump first writes the frames still queued, one a turn, for at most kCloseDrainMs (a write that
+    fails loses its frame; frames left are logged). Failures to open a device leave their text in
     GetMessageText(). While flash mode is on, the pump runs the registered flash engine instead of
     its frame reads and writes; each unit the pump opens starts outside flash mode (a unit that comes
     back after a failed update speaks frames again).
@@ -47,6 +47,8 @@ public:
     /** Wait at the end of a scan that found a unit, for it to come up. */
     static constexpr uint32_t kScanSettleMs = 2000;
     static constexpr uint32_t kCloseWaitMs = 2000;
+    /** How long a scan waits for a started pump to open its unit or give up. */
+    static constexpr uint32_t kOpenOutcomeWaitMs = 1000;
     /** Consecutive failed reads (with auto-reconnect on) beyond which the pipes are closed. */
     static constexpr uint32_t kMaxFailedReads = 100;
     static constexpr int32_t kMaxTurnCount = 500;
@@ -67,11 +69,14 @@ public:
 
     /** The first call scans for units (ScanDevices); later calls do nothing. */
     void Open();
-    /** Finds the units and serves the first one that opens, unless one is served already. Waits
-        kScanSettleMs when any unit was found; then clears the turn counter and the queued total.
-        Pending frames are those on the transmit port, so frames queued meanwhile stay counted. */
+    /** Finds the units and serves the first one that opens, unless one is served already: each
+        path's pump is given kOpenOutcomeWaitMs of real time to open its unit or end before the next
+        path is tried. Waits kScanSettleMs when any unit was found; then clears the turn counter and
+        the queued total. Pending frames are those on the transmit port, so frames queued meanwhile
+        stay counted. */
     void ScanDevices();
-    /** Asks the pump to close the pipes and end; returns once it ended or after kCloseWaitMs. */
+    /** Asks the pump to close the pipes and end; returns once it ended or after kCloseWaitMs of real
+        time (a faster test clock does not hurry the pump's thread). */
     void Close();
     /** Both pipes open. */
     bool IsConnected() const { return pipe.IsOpen(); }

@@ -16,8 +16,8 @@
 #include "device/PresetsManager.h"
 #include "device/SendAllParamsJob.h"
 #include "device/WatcherFirmwareUpdateHost.h"
+#include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
-#include "support/LinkScan.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 #include "support/usb/EmulatedUsbUnit.h"
@@ -37,6 +37,8 @@ constexpr int kWaitMs = 60000;
 /** Values the unit is sent when every parameter goes. */
 constexpr size_t kSentValueCount = 519;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
+/** A clock so fast that no thread keeps up with it. */
+constexpr double kBusyMachineTimeScale = 1000.0;
 /** A firmware older than the one the editor carries. */
 constexpr uint32_t kOldFirmwareVersion = 0x42010300;
 
@@ -414,8 +416,13 @@ TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsServedBesideAPipeFolderWhoseUnitIsGone)
         ASSERT_EQ(::mkfifo((stale + pipe).c_str(), 0600), 0);
     unit.Plug();
 
+    // One scan serves it: the folder's failed open is waited out in real time, also with a clock so
+    // fast (a second in a millisecond) that a bound on it would pass before the pump's thread ran, as
+    // on a busy machine.
+    PlatformClock::SetTimeScale(kBusyMachineTimeScale);
     UsbLinkManager link;
-    ASSERT_TRUE(ScanUntilConnected(link, kWaitMs));
+    link.ScanDevices();
+    ASSERT_TRUE(link.IsConnected()) << link.GetMessageText().CStr();
     EXPECT_EQ(link.GetDeviceState(kUnitPath.c_str()), UsbLinkManager::kServed);
     EXPECT_EQ(link.GetDeviceCount(), 2) << "the folder's unit is tried first";
     EXPECT_NE(std::string(link.GetMessageText().CStr()).find(stale), std::string::npos);
