@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -34,6 +35,7 @@ using FrameBytes::Sent;
 namespace
 {
 constexpr int kWaitMs = 60000;
+constexpr int kServePollMs = 2;
 /** Values the unit is sent when every parameter goes. */
 constexpr size_t kSentValueCount = 519;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
@@ -100,6 +102,32 @@ protected:
                 return condition();
             },
             kWaitMs);
+    }
+
+    /** Waits for the condition while the unit's bus plays its events, for as long as the unit keeps
+        sending: fails once it sent nothing for kWaitMs (a stalled exchange), however long a long
+        exchange takes on a busy machine (every packet is a round trip through the test bed). */
+    bool WaitServingWhileTheUnitSends(const std::function<bool()>& condition)
+    {
+        long lastSent = unit.SentBytes();
+        auto lastProgress = std::chrono::steady_clock::now();
+        for (;;)
+        {
+            unit.ServeEvents();
+            if (condition())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (const long sent = unit.SentBytes(); sent != lastSent)
+            {
+                lastSent = sent;
+                lastProgress = now;
+            }
+            else if (now - lastProgress >= std::chrono::milliseconds(kWaitMs))
+            {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kServePollMs));
+        }
     }
 
     /** Makes the editor's side and connects it: the device info answered. */
@@ -368,7 +396,7 @@ TEST_F(UsbEmulatedLinkTest, AFirmwareUpdateFollowsTheUnitToItsBootloaderOnTheBus
             job.Run();
             ended.store(true);
         });
-    const bool endedInTime = WaitServing([&] { return ended.load(); });
+    const bool endedInTime = WaitServingWhileTheUnitSends([&] { return ended.load(); });
     update.join();
     FirmwareCommandSet::SetInBootloader(false);
     ASSERT_TRUE(endedInTime);
