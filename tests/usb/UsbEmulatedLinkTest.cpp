@@ -163,6 +163,28 @@ protected:
             EXPECT_EQ(after[i].command, kCmdRequestDeviceInfo) << i;
     }
 
+    /** The send-all as the unit took it, after the hand-shake's frames: each frame whole, every value
+        once and in wire-id order, then the closing bracket and the current preset. */
+    void ExpectTheWholeSendAll() const
+    {
+        std::vector<Sent> frames = unit.Received();
+        EXPECT_EQ(unit.WritesNotOneWholeFrame(), 0);
+        const auto begin = std::find(frames.begin(), frames.end(), Sent{kCmdBulkBracket, {1}});
+        ASSERT_NE(begin, frames.end());
+        frames.erase(frames.begin(), begin + 1);
+        ASSERT_EQ(frames.size(), kSentValueCount + 2);
+        std::vector<int> wireIds;
+        for (size_t i = 0; i < kSentValueCount; ++i)
+        {
+            ASSERT_EQ(frames[i].command, kCmdSetParamValue) << i;
+            wireIds.push_back(FrameBytes::U16At(frames[i].payload, 0));
+        }
+        EXPECT_TRUE(std::is_sorted(wireIds.begin(), wireIds.end()));
+        EXPECT_EQ(std::adjacent_find(wireIds.begin(), wireIds.end()), wireIds.end()) << "nothing sent twice";
+        EXPECT_EQ(frames[kSentValueCount], (Sent{kCmdBulkBracket, {0}}));
+        EXPECT_EQ(frames[kSentValueCount + 1].command, kCmdParamId);
+    }
+
     std::vector<Sent> ReceivedOf(int command) const
     {
         std::vector<Sent> frames = unit.Received();
@@ -218,26 +240,12 @@ TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHandsha
     sendAll.Stop();
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !ReceivedOf(kCmdParamId).empty(); }, kWaitMs));
 
-    std::vector<Sent> frames = unit.Received();
-    EXPECT_EQ(unit.WritesNotOneWholeFrame(), 0);
-    const std::vector<int> commands = Commands(frames);
+    const std::vector<int> commands = Commands(unit.Received());
     for (int command : {kCmdRequestDeviceInfo, kCmdCommand3, kCmdCommand12, kCmdRecallPresetForSaving,
                         kCmdPresetInfo, kCmdRequestAllParams})
         EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
     EXPECT_EQ(ReceivedOf(kCmdPresetInfo).size(), static_cast<size_t>(PresetsManager::kPresetCount));
-    const auto begin = std::find(frames.begin(), frames.end(), Sent{kCmdBulkBracket, {1}});
-    ASSERT_NE(begin, frames.end());
-    frames.erase(frames.begin(), begin + 1);
-    ASSERT_EQ(frames.size(), kSentValueCount + 2);
-    std::vector<int> wireIds;
-    for (size_t i = 0; i < kSentValueCount; ++i)
-    {
-        ASSERT_EQ(frames[i].command, kCmdSetParamValue) << i;
-        wireIds.push_back(FrameBytes::U16At(frames[i].payload, 0));
-    }
-    EXPECT_TRUE(std::is_sorted(wireIds.begin(), wireIds.end()));
-    EXPECT_EQ(std::adjacent_find(wireIds.begin(), wireIds.end()), wireIds.end()) << "nothing sent twice";
-    EXPECT_EQ(frames[kSentValueCount], (Sent{kCmdBulkBracket, {0}}));
+    ExpectTheWholeSendAll();
     EXPECT_EQ(unit.UnitValue(gainWireId), 2.5f);
 }
 
@@ -292,6 +300,33 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
 
     unit.faults.unplugInEditorFrame = -1;
     ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
+}
+
+TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeAFrameHoldsTheFramesBehindItBackAndLosesNone)
+{
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    DeviceJobLink jobLink(&editor->watcher);
+    editor->watcher.BuildWireIdMaps(true);
+    // The unit takes the send-all's tenth value only after a while, well within a write's patience.
+    unit.faults.holdEditorFrame = static_cast<long>(unit.Received().size()) + 1 + 10;
+    unit.faults.holdMs = PlatformUsbChannel::kWriteTimeoutMs / 2;
+    SendAllParamsJob sendAll(&jobLink);
+    ASSERT_TRUE(sendAll.Start());
+    int32_t mostPending = 0;
+    ASSERT_TRUE(WaitServing(
+        [&]
+        {
+            mostPending = std::max(mostPending, editor->link.GetPendingFrames());
+            return sendAll.HasFinished();
+        }));
+    sendAll.Stop();
+    ASSERT_TRUE(WaitServing([&] { return !ReceivedOf(kCmdParamId).empty(); }));
+    EXPECT_FALSE(sendAll.WasCut());
+    EXPECT_GT(mostPending, 1) << "the senders saw the frames wait behind the held one";
+    EXPECT_TRUE(editor->link.IsConnected());
+
+    ExpectTheWholeSendAll();
 }
 
 TEST_F(UsbEmulatedLinkTest, AUnitThatLeavesTheBusClosesTheLinkWhateverItsTransfersMet)

@@ -94,6 +94,8 @@ EmulatedUsbUnit::~EmulatedUsbUnit()
                 g_object_unref(urb.data);
         pendingIn.clear();
         completed.clear();
+        if (heldOut.data != nullptr)
+            g_object_unref(heldOut.data);
     }
     g_object_unref(testbed); // ends the handling thread before the handler goes
     g_object_unref(handler);
@@ -165,6 +167,7 @@ void EmulatedUsbUnit::ServeEvents()
     Kind into = Kind::unit;
     {
         std::lock_guard<std::mutex> hold(lock);
+        TakeHeldFrameWhenDue();
         unplug = unplugDue && plugged;
         unplugDue = false;
         // The bootloader leaves once its last answer went out; the application at once.
@@ -341,7 +344,14 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
     {
         UMockdevIoctlData* buffer =
             umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), urb->buffer_length, nullptr);
-        if (++editorFrames == faults.unplugInEditorFrame)
+        if (++editorFrames == faults.holdEditorFrame)
+        {
+            // Taken later, by TakeHeldFrameWhenDue: until then the write waits, as on a busy unit.
+            heldFrame.assign(buffer->data, buffer->data + urb->buffer_length);
+            heldOut = {data, false};
+            heldUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(faults.holdMs);
+        }
+        else if (editorFrames == faults.unplugInEditorFrame)
         {
             // The device goes while the frame is on its way: half of it arrived, the rest is lost.
             const int half = urb->buffer_length / 2;
@@ -357,7 +367,8 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
             Finish(data, 0, urb->buffer_length);
         }
         g_object_unref(buffer);
-        completed.push_back({data, false});
+        if (heldOut.data != data)
+            completed.push_back({data, false});
     }
     Feed();
     umockdev_ioctl_client_complete(client, 0, 0);
@@ -365,6 +376,7 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
 
 void EmulatedUsbUnit::Reap(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
 {
+    TakeHeldFrameWhenDue(); // libusb reaps all the while: the held frame is taken on time
     if (completed.empty())
     {
         umockdev_ioctl_client_complete(client, -1, gone ? ENODEV : EAGAIN);
@@ -382,6 +394,15 @@ void EmulatedUsbUnit::Reap(UMockdevIoctlClient* client, UMockdevIoctlData* argum
 void EmulatedUsbUnit::Discard(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
 {
     const auto address = reinterpret_cast<gulong>(*reinterpret_cast<void**>(argument->data));
+    if (heldOut.data != nullptr && heldOut.data->client_addr == address)
+    {
+        // The editor gave the held frame up: the unit never takes it.
+        Finish(heldOut.data, -ENOENT, 0);
+        completed.push_back(heldOut);
+        heldOut = {};
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return;
+    }
     for (auto waiting = pendingIn.begin(); waiting != pendingIn.end(); ++waiting)
     {
         if (waiting->data->client_addr != address)
@@ -411,6 +432,23 @@ void EmulatedUsbUnit::FailPendingIn()
         completed.push_back(urb);
     }
     pendingIn.clear();
+    if (heldOut.data != nullptr)
+    {
+        Finish(heldOut.data, -ENODEV, 0);
+        completed.push_back(heldOut);
+        heldOut = {};
+    }
+}
+
+void EmulatedUsbUnit::TakeHeldFrameWhenDue()
+{
+    if (heldOut.data == nullptr || std::chrono::steady_clock::now() < heldUntil)
+        return;
+    FromEditor(heldFrame.data(), heldFrame.size());
+    Finish(heldOut.data, 0, static_cast<int>(heldFrame.size()));
+    completed.push_back(heldOut);
+    heldOut = {};
+    Feed();
 }
 
 void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)

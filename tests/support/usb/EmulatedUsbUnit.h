@@ -7,6 +7,7 @@
 #include "platform/UsbUnitIds.h"
 #include "support/FrameBytes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -55,6 +56,11 @@ public:
         /** Unplug while this many frames of the editor's (counted from Plug, from 1) is on its way
             in: the device takes half of it and goes; -1: never. */
         long unplugInEditorFrame = -1;
+        /** Take the editor's frame of this number (counted as unplugInEditorFrame) only
+            holdMs of real time after it came, as a unit busy elsewhere, which refuses its OUT
+            endpoint's packets meanwhile; -1: never. */
+        long holdEditorFrame = -1;
+        uint32_t holdMs = 0;
         /** An unplug ends the waiting IN transfers with bus errors, as a device dropping off the
             bus may, rather than as transfers of a device that has gone. */
         bool busErrorsOnUnplug = false;
@@ -116,9 +122,11 @@ private:
     void FromEditor(const uint8_t* bytes, size_t count);
     /** Fills waiting IN transfers with what the unit has to send. Caller holds lock. */
     void Feed();
-    /** Ends every waiting IN transfer as an unplugged device's (see busErrorsOnUnplug). Caller
-        holds lock. */
+    /** Ends every waiting IN transfer, and a held OUT transfer, as an unplugged device's (see
+        busErrorsOnUnplug). Caller holds lock. */
     void FailPendingIn();
+    /** Takes the held frame once its time has come. Caller holds lock. */
+    void TakeHeldFrameWhenDue();
     static void Finish(UMockdevIoctlData* urb, int status, int length);
 
     UMockdevTestbed* testbed = nullptr;
@@ -137,6 +145,9 @@ private:
     std::string sysPath;
     std::deque<Urb> pendingIn;
     std::deque<Urb> completed;
+    Urb heldOut; // the OUT transfer of a frame held back (holdEditorFrame), while data is set
+    std::vector<uint8_t> heldFrame;
+    std::chrono::steady_clock::time_point heldUntil;
     std::deque<std::vector<uint8_t>> outgoing; // frames (or bootloader answers) not yet sent
     size_t outgoingOffset = 0;                 // bytes of the front one already sent
     long sentBytes = 0;
