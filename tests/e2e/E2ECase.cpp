@@ -60,10 +60,10 @@ bool E2ECase::StartUnit(const std::vector<std::string>& options)
     return started;
 }
 
-bool E2ECase::StartUsbUnit()
+bool E2ECase::StartUsbUnit(const std::vector<std::string>& options)
 {
     std::string error;
-    const bool started = world->StartUsbUnit(error);
+    const bool started = world->StartUsbUnit(options, error);
     EXPECT_TRUE(started) << error;
     return started;
 }

@@ -55,8 +55,9 @@ protected:
 
     /** Starts the unit (options as krx640-sim takes them); fails the case when it cannot. */
     bool StartUnit(const std::vector<std::string>& options = {});
-    /** Starts the unit on an emulated USB bus instead; fails the case when it cannot. */
-    bool StartUsbUnit();
+    /** Starts the unit on an emulated USB bus instead (options as krx640-usb-emulator takes them);
+        fails the case when it cannot. */
+    bool StartUsbUnit(const std::vector<std::string>& options = {});
     /** Starts the editor; fails the case when it cannot. */
     E2EProcess* StartEditor();
 

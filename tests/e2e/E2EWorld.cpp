@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -208,10 +209,11 @@ bool E2EWorld::StartUnit(const std::vector<std::string>& options, std::string& e
     return true;
 }
 
-bool E2EWorld::StartUsbUnit(std::string& error)
+bool E2EWorld::StartUsbUnit(const std::vector<std::string>& options, std::string& error)
 {
     E2EProcess::Options start;
     start.arguments = {TestSupport::BinaryPath("krx640-usb-emulator"), "--log", unitLog.Path()};
+    start.arguments.insert(start.arguments.end(), options.begin(), options.end());
     start.environment = Environment();
     start.outputPath = folder.Child("unit.out");
     unlink(unitLog.Path().c_str());
@@ -230,6 +232,12 @@ bool E2EWorld::StartUsbUnit(std::string& error)
     if (!onTheBus)
         error = "the emulated USB unit did not come up";
     return onTheBus;
+}
+
+void E2EWorld::SignalUnit(int signal)
+{
+    if (unit.IsRunning())
+        ::kill(unit.Pid(), signal);
 }
 
 void E2EWorld::KillUnit()

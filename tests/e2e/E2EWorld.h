@@ -49,8 +49,10 @@ public:
     bool StartUnit(const std::vector<std::string>& options, std::string& error);
     /** The unit on an emulated USB bus instead (build/bin/krx640-usb-emulator, logging to the
         same log): the editors started from now on find it through libusb, under umockdev's preload
-        library. Waits until the unit is on the bus. */
-    bool StartUsbUnit(std::string& error);
+        library, with the emulator's options (--held). Waits until the unit is on the bus. */
+    bool StartUsbUnit(const std::vector<std::string>& options, std::string& error);
+    /** Sends the unit's program the signal (SIGUSR1 lets a held emulated unit go). */
+    void SignalUnit(int signal);
     /** Ends the unit as a pulled plug would: SIGKILL, its pipes left behind. */
     void KillUnit();
     /** Ends the unit orderly (SIGTERM: it removes its pipes). */

@@ -3,6 +3,8 @@
 
 #include "e2e/E2ECase.h"
 
+#include <csignal>
+
 TEST_F(E2ECase, AUnitOnUsbIsGreetedAndAskedForEveryValueWhenTheUnitsDataIsTaken)
 {
     const auto main = StartConnected(kTakeUnitsData, UnitOn::usb);
@@ -23,4 +25,26 @@ TEST_F(E2ECase, AUnitOnUsbGetsEveryValueWhenTheEditorsDataIsSent)
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kSetParameterCommand, E2EUnitLog::kSendAllMinFrames));
     EXPECT_EQ(World().UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand), 0);
     Shot("connected");
+}
+
+// A unit whose interface another program holds is a unit the editor cannot reach: the start-up says
+// so (with the reason, seen on the screenshot), nothing reaches the unit, and the editor connects by
+// itself once the other program lets the unit go.
+TEST_F(E2ECase, AUnitOnUsbHeldByAnotherProgramIsReportedAndConnectedOnceLetGo)
+{
+    ASSERT_TRUE(StartUsbUnit({"--held"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    const auto dialog = WaitForWindow(kNoHardwareTitle);
+    ASSERT_TRUE(dialog);
+    WaitUntilSteady([&]
+                    { return World().Screen().Grab(dialog->x, dialog->y, dialog->width, dialog->height); });
+    Shot("held-by-another-program");
+    // The reason makes the dialog taller than its button's usual place: the key answers it.
+    ASSERT_TRUE(AnswerDialog(kNoHardwareTitle, "Return"));
+    EXPECT_TRUE(World().UnitLog().Received().empty());
+
+    World().SignalUnit(SIGUSR1);
+    ASSERT_TRUE(WaitForWindow(kConnectTitle));
+    EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kGreetingCommand, 1));
+    Shot("connect-question-once-let-go");
 }

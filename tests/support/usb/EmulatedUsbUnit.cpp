@@ -186,6 +186,12 @@ void EmulatedUsbUnit::ServeEvents()
         Plug(into);
 }
 
+void EmulatedUsbUnit::SetFaults(const Faults& changed)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    faults = changed;
+}
+
 bool EmulatedUsbUnit::LogFramesTo(const std::string& path, std::string& error)
 {
     std::lock_guard<std::mutex> hold(lock);

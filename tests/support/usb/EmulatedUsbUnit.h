@@ -85,7 +85,10 @@ public:
         the test's thread while waiting. */
     void ServeEvents();
 
+    /** The faults in play: set before Plug, or through SetFaults while transfers are answered. */
     Faults faults;
+    /** Sets the faults under the unit's lock, which its answers to transfers hold. */
+    void SetFaults(const Faults& changed);
 
     /** Writes every frame the application receives and sends to the file, as the simulated unit's
         log does; false with a reason when the file cannot be opened. */

@@ -3,7 +3,9 @@
 // is there; a program started with that variable and LD_PRELOAD=libumockdev-preload.so.0 finds the
 // unit through libusb, and its transfers are answered here. Runs until SIGTERM or SIGINT.
 //
-// usage: krx640-usb-emulator [--log PATH]   (the frames, as krx640-sim --log writes them)
+// usage: krx640-usb-emulator [--log PATH] [--held]
+//   --log PATH  the frames, as krx640-sim --log writes them
+//   --held      the unit's interface is held by another program until SIGUSR1 lets it go
 
 #include "platform/PlatformClock.h"
 #include "support/usb/EmulatedUsbUnit.h"
@@ -20,30 +22,42 @@ namespace
 constexpr uint32_t kServeStepMs = 5;
 
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t letGo = 0;
 
 void RequestStop(int)
 {
     stopRequested = 1;
+}
+
+void LetGo(int)
+{
+    letGo = 1;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string logPath;
+    EmulatedUsbUnit::Faults faults;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
         {
             logPath = argv[++i];
         }
+        else if (std::strcmp(argv[i], "--held") == 0)
+        {
+            faults.claimBusy = true;
+        }
         else
         {
-            std::fprintf(stderr, "usage: krx640-usb-emulator [--log PATH]\n");
+            std::fprintf(stderr, "usage: krx640-usb-emulator [--log PATH] [--held]\n");
             return 2;
         }
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+    std::signal(SIGUSR1, LetGo);
 
     EmulatedUsbUnit unit;
     std::string error;
@@ -52,11 +66,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "krx640-usb-emulator: %s\n", error.c_str());
         return 1;
     }
+    unit.SetFaults(faults);
     unit.Plug();
     std::printf("UMOCKDEV_DIR=%s\n", std::getenv("UMOCKDEV_DIR"));
     std::fflush(stdout);
     while (stopRequested == 0)
     {
+        if (letGo != 0 && faults.claimBusy)
+        {
+            faults.claimBusy = false;
+            unit.SetFaults(faults);
+        }
         unit.ServeEvents();
         PlatformClock::Sleep(kServeStepMs);
     }
