@@ -366,7 +366,7 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
     {
         XString text;
         text.Format("Can not open device %d\n%s\n", node->index, node->path.CStr());
-        // What the user can do about it (a missing udev rule, a device held elsewhere) follows.
+        // What the user can do about it (no permission on the device, a device held elsewhere) follows.
         if (!pipe.GetOpenFailureText().IsEmpty())
             text = text + pipe.GetOpenFailureText() + "\n";
         if (text.Compare(GetMessageText().CStr()) != 0)
