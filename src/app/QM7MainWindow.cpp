@@ -25,6 +25,7 @@
 #include "gui/XText.h"
 #include "widgets/TiledPict.h"
 #include "widgets/XTextEditor.h"
+#include "windows/CompareOverlay.h"
 #include "windows/EditorWindows.h"
 #include "windows/SubWindow.h"
 #include "windows/SubWindowRegistry.h"
@@ -58,8 +59,6 @@ constexpr int32_t kUpperFieldTop = 130;
 constexpr int32_t kLowerFieldTop = 288;
 constexpr int32_t kFieldHeight = 25;
 constexpr int32_t kFieldsPerRow = 6;
-
-constexpr int32_t kJustifyTop = 8;
 
 enum class ToolKind
 {
@@ -363,17 +362,9 @@ void QM7MainWindow::BuildCompareAreas()
         frames[next++] = XRect(left, kLowerFieldTop, left + kFieldWidth, kLowerFieldTop + kFieldHeight);
     }
 
-    XParam* lock = app.GetParam(kLockUIForEditCompareId);
     for (size_t i = 0; i < compareAreas.size(); ++i)
-    {
-        auto* area = new XText(frames[i], " ", kCompareGrey, NamedFont(kLabelFont), kJustifyTop);
-        area->SetTransparentWithColor(true, kCompareGrey);
-        area->SetShowParam(lock, 0);
-        area->SetTooltipText(XString(kCompareModeTip));
-        background->AddChild(area);
-        compareAreas[i] = area;
-    }
-    lock->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+        compareAreas[i] = CompareOverlay::AddCover(*background, frames[i]);
+    CompareOverlay::ShowLockState();
 }
 
 // Editor windows ----------------------------------------------------------------------------------

@@ -45,7 +45,6 @@ public:
     static constexpr const char* kCompareLitImage = "buttons\\buttonCompareLit.png";
     static constexpr const char* kCompareDimImage = "buttons\\buttonCompareDim.png";
     static constexpr const char* kBusyText = "Busy...";
-    static constexpr const char* kCompareModeTip = "Compare Mode";
     /** The front panel's place in the background (it takes its picture's size), and the slave
         panel's below it. */
     static constexpr XRect kPanelFrame{10, 10, 10, 10};

@@ -32,14 +32,14 @@ XPoint CompareOverlay::ContentExtent(SubWindow& window)
                               : XPoint(window.GetWidth(), window.GetHeight());
 }
 
-XText* CompareOverlay::AddCover(SubWindow& window, const XRect& frame, const Look& look)
+XText* CompareOverlay::AddCover(XView& parent, const XRect& frame, const Look& look)
 {
     auto* cover =
         new XText(frame, " ", kCoverColour, XFont::GetNamedFont(look.fontName, false), look.justification);
     cover->SetTransparentWithColor(true, kCoverColour);
     cover->SetShowParam(EditLock(), kShownAtIndex);
     cover->SetTooltipText(kTooltip);
-    window.AddChild(cover);
+    parent.AddChild(cover);
     return cover;
 }
 

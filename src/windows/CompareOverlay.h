@@ -9,8 +9,9 @@
 #include <initializer_list>
 #include <vector>
 
-class XText;
 class SubWindow;
+class XText;
+class XView;
 
 /** The covers of an editor window's content while the unit is in compare mode: invisible grey texts
     " " with the tooltip "Compare Mode", each shown only while "QM7\lockUIForEditCompare" is 0, so
@@ -34,9 +35,10 @@ XRect WholeWindow(const SubWindow& window);
 /** The right and bottom edges of the window's content view (its size), else of the window. */
 XPoint ContentExtent(SubWindow& window);
 
-/** Adds a cover over frame (content coordinates) to the window's content as its last child (above
-    everything added before) and binds its visibility; the caller tells the edit lock afterwards. */
-XText* AddCover(SubWindow& window, const XRect& frame, const Look& look = {});
+/** Adds a cover over frame (the parent's coordinates) to parent, a window's content or any view
+    that holds controls, as its last child (above everything added before) and binds its visibility;
+    the caller tells the edit lock afterwards. */
+XText* AddCover(XView& parent, const XRect& frame, const Look& look = {});
 /** Tells the edit lock's watchers 1000000, so that covers added take its state. */
 void ShowLockState();
 
