@@ -328,17 +328,16 @@ void FreqPanel::BindInputBands(int32_t source)
 {
     if (view == nullptr)
         return;
-    constexpr int32_t kBothInputs = 2;
     int32_t band = 0;
     for (int32_t j = 0; j < UnitShape::kInputCount; ++j)
     {
-        const bool fed = source == j || source == kBothInputs;
+        const bool fed = SummedBands::Feeds(source, j);
         for (int32_t k = 0; k < UnitShape::kInputEqBandCount; ++k)
             view->BindBandParam(XEQView::kBandOn, fed ? ParametricBandDraw(j, k) : &window.BandOff(), band++);
     }
     for (int32_t j = 0; j < UnitShape::kInputCount; ++j)
     {
-        const bool fed = source == j || source == kBothInputs;
+        const bool fed = SummedBands::Feeds(source, j);
         for (int32_t k = 0; k < UnitShape::kGraphicBandCount; ++k)
             view->BindBandParam(XEQView::kBandOn, fed ? GraphicBandDraw(j, k) : &window.BandOff(), band++);
     }

@@ -74,12 +74,6 @@ void SetupOn(FloatParam& param, const char* name, ParamValueMapCallback map, int
     desc.ext = &ext; // copied by SetDesc
     param.SetDesc(&desc);
 }
-
-bool Feeds(int32_t source, int32_t input)
-{
-    constexpr int32_t kBothInputs = 2;
-    return source == input || source == kBothInputs;
-}
 } // namespace
 
 SysOvvOutputPanel::SysOvvOutputPanel(const XPoint& position, int32_t channel, SysOvvShared& shared)
@@ -221,7 +215,7 @@ void SysOvvOutputPanel::BindInputBands(int32_t source)
         return;
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        const bool fed = Feeds(source, input);
+        const bool fed = SummedBands::Feeds(source, input);
         for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
             summedView->BindBandParam(XEQView::kBandOn,
                                       fed ? static_cast<XParam*>(PeqBandOn(input, band)) : &shared.Bypassed(),
