@@ -130,12 +130,6 @@ int UndoHistory::GetUndoCount() const
     return undoList.Count();
 }
 
-int UndoHistory::GetRedoCount() const
-{
-    XSmartLock hold(lock);
-    return redoList.Count();
-}
-
 int32_t UndoHistory::GetCurrentIndex() const
 {
     XSmartLock hold(lock);

@@ -58,7 +58,6 @@ public:
     /** The name of the most recent redo entry, kNoRedoName when there is none. */
     XString GetRedoName() const;
     int GetUndoCount() const;
-    int GetRedoCount() const;
     /** The undo count minus 1 after each change; -1 after clearing. */
     int32_t GetCurrentIndex() const;
 

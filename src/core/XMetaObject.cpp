@@ -17,8 +17,3 @@ XProperty* XMetaObject::FindProperty(const char* name) const
             return property;
     return nullptr;
 }
-
-XProperty* XMetaObject::GetPropertyAt(int32_t index) const
-{
-    return index >= 0 && index < GetPropertyCount() ? properties[static_cast<size_t>(index)] : nullptr;
-}

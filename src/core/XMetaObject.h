@@ -28,8 +28,6 @@ public:
     /** The member whose description has that name (exact spelling); null when none. */
     XProperty* FindProperty(const char* name) const;
     int32_t GetPropertyCount() const { return static_cast<int32_t>(properties.size()); }
-    /** Null out of range; members in the order they were built. */
-    XProperty* GetPropertyAt(int32_t index) const;
 
 private:
     friend class XProperty; // enters and leaves the member list

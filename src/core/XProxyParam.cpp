@@ -37,12 +37,6 @@ void XProxyParam::AddLink(XParam* link)
     links.push_back(link);
 }
 
-int32_t XProxyParam::GetLinkCount() const
-{
-    XSmartLock hold(GetParamLock());
-    return static_cast<int32_t>(links.size());
-}
-
 void XProxyParam::SetSelector(XParam* newSelector)
 {
     XSmartLock hold(GetParamLock());

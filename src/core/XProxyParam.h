@@ -23,7 +23,6 @@ public:
 
     /** Appends a candidate target; null is ignored. */
     void AddLink(XParam* link);
-    int32_t GetLinkCount() const;
     void SetSelector(XParam* selector);
     XParam* GetSelector() const;
     XParam* GetTarget() const;

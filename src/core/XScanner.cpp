@@ -62,11 +62,6 @@ XScanner::XScanner(IDataIO* inputIn, int32_t optionsIn)
 {
 }
 
-const XKeywordEntry* XScanner::GetBuiltInKeywords()
-{
-    return kBuiltInKeywords;
-}
-
 void XScanner::SetKeywordTable(const XKeywordEntry* table)
 {
     keywords = table != nullptr ? table : kBuiltInKeywords;

@@ -52,7 +52,6 @@ public:
         token, XToken::unclosedString), so that one missing quote costs only its line; off (the
         default): it runs to the next quote anywhere, or to the end of the input. */
     void SetLineBoundStrings(bool on) { lineBoundStrings = on; }
-    static const XKeywordEntry* GetBuiltInKeywords();
 
 private:
     static constexpr int kNoByte = -1;
