@@ -308,8 +308,8 @@ void QM7App::RegisterCommands()
     AddCommand(QM7StoreCmd::kName, kFileCommandGroup, new QM7StoreCmd(), "Ctrl+T");
     AddCommand(QM7RecallCmd::kName, kFileCommandGroup, new QM7RecallCmd(), "Ctrl+R");
 
-    // The firmware commands belong to their set, which registers each as RegisterAll does; they are
-    // registered one by one to keep the menu order.
+    // The firmware commands belong to their set; they are registered one by one, under the set's
+    // context, to keep the menu order.
     firmwareCommands = std::make_unique<FirmwareCommandSet>(*updateHost, FlashEngine::Instance(),
                                                             UsbLinkManager::Instance());
     const auto registerFirmwareCommand = [this](const char* name)

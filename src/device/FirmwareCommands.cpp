@@ -133,14 +133,6 @@ FirmwareCommandSet::FirmwareCommandSet(IFirmwareUpdateHost& host, FlashEngine& e
 
 FirmwareCommandSet::~FirmwareCommandSet() = default;
 
-bool FirmwareCommandSet::RegisterAll()
-{
-    bool registered = true;
-    for (const auto& command : commands)
-        registered = command->Register(command->GetName(), kContext, "") && registered;
-    return registered;
-}
-
 XCommand* FirmwareCommandSet::Find(const char* name) const
 {
     for (const auto& command : commands)

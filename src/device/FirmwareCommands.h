@@ -36,8 +36,6 @@ public:
     FirmwareCommandSet(const FirmwareCommandSet&) = delete;
     FirmwareCommandSet& operator=(const FirmwareCommandSet&) = delete;
 
-    /** Registers every command with the process-wide command manager; false when there is none. */
-    bool RegisterAll();
     /** The command of that name (as the constants above), or null. */
     XCommand* Find(const char* name) const;
 

@@ -31,7 +31,6 @@ public:
     void Run(IJobProgress& progress) override;
     XString GetFailureText() const override;
 
-    int32_t GetWatchKey() const { return watchKey; }
     bool IsDone() const { return doneMark.load() >= kDoneMark; }
 
 protected:

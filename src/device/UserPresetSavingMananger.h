@@ -57,7 +57,6 @@ public:
     void ProgressStep(int n);
 
     int32_t GetProgress() const { return progress.load(); }
-    int32_t GetCurrentNumber() const { return currentNumber.load(); }
     /** The file name the job gives preset number. */
     static XString FileNameFor(int number);
 

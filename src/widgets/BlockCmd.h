@@ -18,11 +18,6 @@ public:
 
     XString GetTitle() override { return title; }
 
-    int32_t GetChannel() const { return channel; }
-    int32_t GetMask() const { return mask; }
-    int32_t GetSlot() const { return slot; }
-    bool IsInput() const { return input; }
-
 protected:
     const int32_t channel;
     const int32_t mask;

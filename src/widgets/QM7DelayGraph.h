@@ -46,8 +46,6 @@ public:
     /** The construction's column of delay 0; the scale draws it at GetOriginX() + GetOriginOffset(). */
     int32_t GetOriginX() const { return originX; }
     int32_t GetOriginOffset() const { return originOffset; }
-    int32_t GetScaleDivisor() const { return scaleDivisor; }
-    double GetScaleValue() const { return scaleValue; }
 
     /** The units parameter's value (truncated); 0 without one. */
     int32_t GetUnit() const;

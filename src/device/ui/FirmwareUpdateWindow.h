@@ -21,7 +21,6 @@ public:
 
     bool IsSuccess() const { return job.IsSuccess(); }
     XString GetErrorText() const { return job.GetErrorText(); }
-    FirmwareUpdateJob& GetJob() { return job; }
 
 private:
     FirmwareUpdateJob job;
