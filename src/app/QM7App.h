@@ -207,12 +207,10 @@ public:
     XParam* GetPresetParam(int32_t id) override;
     XParam* GetComparePresetParam(int32_t id);
     XParam* GetSlaveParam(int32_t id) override;
-    XParamGroup* GetMainGroup() { return &mainGroup; }
     /** The preset group and its compare twin; null until the tables are loaded. */
     XParamGroup* GetPresetGroup() override { return tablesLoaded ? &presetGroup : nullptr; }
     XParamGroup* GetComparePresetGroup() override { return tablesLoaded ? &comparePresetGroup : nullptr; }
     IAppDocument* GetPresetDocument() override;
-    XParamGroup* GetSlaveGroup() { return &slaveGroup; }
     XParamDoc* GetParamDoc() const { return document.get(); }
     /** preset\CurrentConfig as an integer; kDefaultConfiguration when it is missing. */
     int32_t GetCurrentConfig() const;

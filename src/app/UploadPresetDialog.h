@@ -21,8 +21,6 @@ public:
     void InitControls() override;
     const char* GetClassNameText() const override { return "UploadPresetDialog"; }
 
-    bool IsTwoWay() const { return twoWay; }
-
 protected:
     bool HandleLetterKey(int32_t keyCode) override;
 
