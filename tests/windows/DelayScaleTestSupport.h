@@ -1,8 +1,7 @@
 #pragma once
 
+#include "WindowTestSupport.h"
 #include "core/FloatParam.h"
-#include "core/ParamRegistry.h"
-#include "core/XMessageCodes.h"
 #include "device/DelayUnits.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/ViewTestSupport.h"
@@ -107,9 +106,7 @@ inline double DragMs(juce::Component& window, XSlider& slider, int dx, bool altH
     window's compare cover is then shown over the centre of the control. */
 inline bool CoverLiesOver(const juce::Component& cover, const juce::Component& control, bool compareMode)
 {
-    FindParam("%s", "QM7\\usbActive")->SetValue(1, true);
-    FindParam("%s", "global\\ListenMode")->SetValue(compareMode ? 0 : 1, true);
-    FindParam("%s", "QM7\\lockUIForEditCompare")->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+    WindowTest::SetCompareMode(compareMode);
     const juce::Component* parent = cover.getParentComponent();
     return parent != nullptr && cover.isVisible() &&
            cover.getBoundsInParent().contains(

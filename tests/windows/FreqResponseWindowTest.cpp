@@ -38,6 +38,7 @@
 namespace
 {
 using WindowTest::Param;
+using WindowTest::SetCompareMode;
 using namespace OutputParamIds;
 
 constexpr int32_t kSource = ChannelParamTables::kOutputSourceId;
@@ -48,15 +49,6 @@ constexpr int32_t kInputGeqAllBypass = ChannelParamTables::kGeqAllBypassId;
 XParam* Out(int32_t output, int32_t id)
 {
     return OutputParam(output, id);
-}
-
-/** The editing lock follows the connection and the listen mode: compare mode (the covers shown)
-    while connected and not listening live. */
-void SetCompareMode(bool on)
-{
-    Param("QM7\\usbActive")->SetValue(1, true);
-    Param("global\\ListenMode")->SetValue(on ? 0 : 1, true);
-    Param("QM7\\lockUIForEditCompare")->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
 }
 
 XParam* In(int32_t input, int32_t id)

@@ -37,20 +37,12 @@
 namespace
 {
 using WindowTest::Param;
+using WindowTest::SetCompareMode;
 using namespace OutputParamIds;
 
 XParam* Out(int32_t output, int32_t id)
 {
     return OutputParam(output, id);
-}
-
-/** The editing lock follows the connection and the listen mode: compare mode (the covers shown)
-    while connected and not listening live. */
-void SetCompareMode(bool on)
-{
-    Param("QM7\\usbActive")->SetValue(1, true);
-    Param("global\\ListenMode")->SetValue(on ? 0 : 1, true);
-    Param("QM7\\lockUIForEditCompare")->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
 }
 
 std::string ThresholdText(const OutputLevelsWindow& window, int32_t output)
