@@ -364,13 +364,7 @@ TEST_F(ChannelDelayWindowSimTest, DragsTicksAndTypedDistancesReachTheUnit)
     const M left(M::leftButtonModifier);
 
     // Output 2's knob dragged to the right.
-    XSlider& slider = *window.GetOutputSlider(1);
-    const XRect knob = slider.GetKnobRect(slider.GetPosition());
-    const juce::Point<int> from((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
-    mouse.Send(slider, from, {});
-    for (int step = 1; step <= 5; ++step)
-        mouse.Send(slider, from + juce::Point<int>(step * 20, 0), left);
-    mouse.Send(slider, from + juce::Point<int>(100, 0), {});
+    DragKnobRight(mouse, *window.GetOutputSlider(1), 100);
     EXPECT_GT(Delay(1)->GetValue(), 0.0);
     EXPECT_TRUE(ViewTest::PumpUntil([&] { return SentDelay(1); }, WindowTest::kWaitMs));
 
@@ -384,14 +378,8 @@ TEST_F(ChannelDelayWindowSimTest, DragsTicksAndTypedDistancesReachTheUnit)
         mouse.Wait(1000);
     }
     ASSERT_EQ(Runs(window), (std::vector<std::pair<int32_t, int32_t>>{{0, 2}}));
-    XSlider& link = *window.GetLinkGroup(0).GetLinkSlider();
     const double before = Delay(0)->GetValue();
-    const XRect linkKnob = link.GetKnobRect(link.GetPosition());
-    const juce::Point<int> at((linkKnob.left + linkKnob.right) / 2, (linkKnob.top + linkKnob.bottom) / 2);
-    mouse.Send(link, at, {});
-    for (int step = 1; step <= 5; ++step)
-        mouse.Send(link, at + juce::Point<int>(step * 12, 0), left);
-    mouse.Send(link, at + juce::Point<int>(60, 0), {});
+    DragKnobRight(mouse, *window.GetLinkGroup(0).GetLinkSlider(), 60);
     EXPECT_NE(Delay(0)->GetValue(), before);
     EXPECT_EQ(Delay(1)->GetValue(), Delay(0)->GetValue());
     EXPECT_EQ(Delay(2)->GetValue(), Delay(0)->GetValue());
@@ -402,18 +390,7 @@ TEST_F(ChannelDelayWindowSimTest, DragsTicksAndTypedDistancesReachTheUnit)
     Param("global\\OutDelayUnits")->SetValue(4, true);
     auto* field = dynamic_cast<XTextEditView*>(window.GetPanel(3)->GetDelayBox(4)->GetTextField());
     ASSERT_NE(field, nullptr);
-    const juce::Point<int> inField(field->GetWidth() / 2, field->GetHeight() / 2);
-    mouse.Wait(1000);
-    // A double click selects the field's text, which the typed distance replaces.
-    for (int click = 0; click < 2; ++click)
-    {
-        mouse.Send(*field, inField, left);
-        mouse.Send(*field, inField, {});
-    }
-    for (char c : std::string("3.43"))
-        window.getPeer()->handleKeyPress(juce::KeyPress(c, {}, static_cast<juce::juce_wchar>(c)));
-    window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    ViewTest::Pump();
+    TypeIntoField(window, mouse, *field, "3.43");
     EXPECT_NEAR(Delay(3)->GetValue(), 9.994, kStepMs);
     EXPECT_TRUE(ViewTest::PumpUntil([&] { return SentDelay(3); }, WindowTest::kWaitMs));
 

@@ -14,6 +14,7 @@
 #include "gui/XButton.h"
 #include "support/FrameBytes.h"
 #include "widgets/XSlider.h"
+#include "widgets/XTextEditView.h"
 #include "windows/ChannelDelayWindow.h"
 #include "windows/DelayPanel.h"
 #include "windows/DelayTotals.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace DelayWindowTest
@@ -150,5 +152,38 @@ protected:
         return LastSentIs(UnitReceived(kCmdSetParamValue), editor->watcher.FindLiveWireId(delay),
                           delay->GetValue());
     }
+
+    /** Drags the slider's knob from its centre offset pixels to the right in five even moves, and
+        lets go there. */
+    static void DragKnobRight(GuiTestSupport::PeerMouse& mouse, XSlider& slider, int offset)
+    {
+        constexpr int kMoves = 5;
+        const XRect knob = slider.GetKnobRect(slider.GetPosition());
+        const juce::Point<int> from((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
+        mouse.Send(slider, from, {});
+        for (int move = 1; move <= kMoves; ++move)
+            mouse.Send(slider, from + juce::Point<int>(offset * move / kMoves, 0), kLeftButton);
+        mouse.Send(slider, from + juce::Point<int>(offset, 0), {});
+    }
+
+    /** Selects a unit field's text with a double click, types text over it and enters it with
+        Return, then runs the message loop once. */
+    static void TypeIntoField(juce::Component& window, GuiTestSupport::PeerMouse& mouse, XTextEditView& field,
+                              const std::string& text)
+    {
+        const juce::Point<int> inField(field.GetWidth() / 2, field.GetHeight() / 2);
+        mouse.Wait(1000);
+        for (int click = 0; click < 2; ++click)
+        {
+            mouse.Send(field, inField, kLeftButton);
+            mouse.Send(field, inField, {});
+        }
+        for (char c : text)
+            window.getPeer()->handleKeyPress(juce::KeyPress(c, {}, static_cast<juce::juce_wchar>(c)));
+        window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+        ViewTest::Pump();
+    }
+
+    static inline const juce::ModifierKeys kLeftButton{juce::ModifierKeys::leftButtonModifier};
 };
 } // namespace DelayWindowTest

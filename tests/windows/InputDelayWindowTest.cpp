@@ -249,13 +249,7 @@ TEST_F(InputDelayWindowSimTest, ADragATypedDistanceAndTheLinkButtonsThroughRealE
     const M left(M::leftButtonModifier);
 
     // Input A's knob dragged to the right.
-    XSlider& slider = *window.GetSlider(0);
-    const XRect knob = slider.GetKnobRect(slider.GetPosition());
-    const juce::Point<int> from((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
-    mouse.Send(slider, from, {});
-    for (int step = 1; step <= 5; ++step)
-        mouse.Send(slider, from + juce::Point<int>(step * 20, 0), left);
-    mouse.Send(slider, from + juce::Point<int>(100, 0), {});
+    DragKnobRight(mouse, *window.GetSlider(0), 100);
     EXPECT_GT(Delay(0)->GetValue(), 0.0);
     EXPECT_TRUE(ViewTest::PumpUntil([&] { return SentDelay(0); }, WindowTest::kWaitMs));
 
@@ -263,18 +257,7 @@ TEST_F(InputDelayWindowSimTest, ADragATypedDistanceAndTheLinkButtonsThroughRealE
     Param("global\\InDelayUnits")->SetValue(4, true);
     auto* field = dynamic_cast<XTextEditView*>(window.GetDelayBox(1, 4)->GetTextField());
     ASSERT_NE(field, nullptr);
-    const juce::Point<int> inField(field->GetWidth() / 2, field->GetHeight() / 2);
-    mouse.Wait(1000);
-    // A double click selects the field's text, which the typed distance replaces.
-    for (int click = 0; click < 2; ++click)
-    {
-        mouse.Send(*field, inField, left);
-        mouse.Send(*field, inField, {});
-    }
-    for (char c : std::string("3.43"))
-        window.getPeer()->handleKeyPress(juce::KeyPress(c, {}, static_cast<juce::juce_wchar>(c)));
-    window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    ViewTest::Pump();
+    TypeIntoField(window, mouse, *field, "3.43");
     EXPECT_NEAR(Delay(1)->GetValue(), 9.994, kStepMs);
     EXPECT_NEAR(window.GetLocalParam(InputDelayWindow::kMtrId + 1)->GetValue(), 3.43, 1e-9);
     EXPECT_TRUE(ViewTest::PumpUntil([&] { return SentDelay(1); }, WindowTest::kWaitMs));
