@@ -124,12 +124,7 @@ TEST_F(FrontPanelSimTest, ClicksHideARegionLockAParameterAndLockThePresetOnTheUn
     Click(mouse, *presetLock);
     EXPECT_EQ(window.GetPresetLockParam().GetValue(), 1.0);
     ASSERT_TRUE(WaitForUnitFrames(kCmdPresetFlags, asked + 1));
-    std::vector<int> order;
-    for (const FrameBytes::Sent& frame : UnitReceived())
-        if (frame.command == kCmdSetPresetFlags || frame.command == kCmdPresetFlags)
-            order.push_back(frame.command);
-    ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(std::vector<int>(order.end() - 2, order.end()),
+    ASSERT_EQ(LastUnitCommands({kCmdSetPresetFlags, kCmdPresetFlags}, 2),
               (std::vector<int>{kCmdSetPresetFlags, kCmdPresetFlags}));
     // The unit's answer, handed on as the application does, keeps the button on.
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return looper.CountOf(DeviceCommWatcher::kMsgPresetFlags) >= 2; },

@@ -290,12 +290,7 @@ TEST_F(PresetsWindowSimTest, ClickingTheFirstVisibleCellHidesThePresetOnTheUnit)
     mouse.Send(*cell, centre, juce::ModifierKeys());
     EXPECT_EQ(Entry(0).flags & 8, 8);
     ASSERT_TRUE(WaitForUnitFrames(kCmdPresetFlags, asked + 1));
-    std::vector<int> order;
-    for (const FrameBytes::Sent& frame : UnitReceived())
-        if (frame.command == kCmdSetPresetFlags || frame.command == kCmdPresetFlags)
-            order.push_back(frame.command);
-    ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(std::vector<int>(order.end() - 2, order.end()),
+    ASSERT_EQ(LastUnitCommands({kCmdSetPresetFlags, kCmdPresetFlags}, 2),
               (std::vector<int>{kCmdSetPresetFlags, kCmdPresetFlags}));
     const std::vector<FrameBytes::Sent> set = UnitReceived(kCmdSetPresetFlags);
     EXPECT_EQ(set.back().payload[0], 1);

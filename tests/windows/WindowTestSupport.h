@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +252,18 @@ protected:
     bool WaitForUnitFrames(int command, size_t count)
     {
         return ViewTest::PumpUntil([&] { return UnitReceived(command).size() >= count; }, kSimWaitMs);
+    }
+
+    /** The commands of the last count frames among those of commands that the unit received, oldest
+        first; fewer when it received fewer. */
+    std::vector<int> LastUnitCommands(std::initializer_list<int> commands, size_t count) const
+    {
+        std::vector<int> order;
+        for (const FrameBytes::Sent& frame : UnitReceived())
+            if (std::find(commands.begin(), commands.end(), frame.command) != commands.end())
+                order.push_back(frame.command);
+        order.erase(order.begin(), order.end() - static_cast<std::ptrdiff_t>(std::min(count, order.size())));
+        return order;
     }
 
     /** Two periods of the watcher's sender: long enough for its first tick. */
