@@ -25,6 +25,7 @@
 #include "windows/GEQFilterPanel.h"
 #include "windows/InputParameterLinkWindow.h"
 #include "windows/LocalParamDesc.h"
+#include "windows/SharedWindowState.h"
 
 #include <cmath>
 
@@ -373,7 +374,8 @@ void MasterGraphicEqWindow::BuildEqView(int32_t input)
         view->BindBandParam(XEQView::kBandGain, InputParam(input, kPeqGainId + band), band);
         view->BindBandParam(XEQView::kBandFrequency, InputParam(input, kPeqFreqId + band), band);
         view->BindBandParam(XEQView::kBandQ, InputParam(input, kPeqQId + band), band);
-        view->BindBandParam(XEQView::kBandType, FindParam(kDrawTypeFormat, 'A' + input, band + 1), band);
+        view->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().InputDrawType(input, band),
+                            band);
         view->BindBandParam(XEQView::kBandOn, &drawFlags[input][band], band);
     }
     for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)

@@ -53,7 +53,6 @@ public:
     static constexpr int32_t kGeqAllBypassId = ChannelParamTables::kGeqAllBypassId;
     /** The application's "QM7\WndLinkInputGEQ". */
     static constexpr int32_t kLinkWindowParamId = GlobalParamTables::kWndLinkInputGeqId;
-    static constexpr const char* kDrawTypeFormat = "PEQDrawCh%c\\DrawTypeBand%d";
 
     /** The graphic band's Q: |gain| x kQPerDb + kFlatQ. */
     static constexpr double kQPerDb = 0.722;
