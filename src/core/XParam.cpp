@@ -20,8 +20,6 @@ namespace
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
 constexpr int32_t kDestroyed = static_cast<int32_t>(XMsgCode::kParamDestroyed);
-/** Bytes of WriteTo's flags word, name length and floats. */
-constexpr int kFloatBytes = 4;
 
 /** Which parameters each handler watches, one entry per watcher entry, so that a handler that goes
     can be taken off every list. Guarded by the parameter lock. */

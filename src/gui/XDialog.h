@@ -102,7 +102,6 @@ private:
     bool modalFlag;
     bool inModalLoop = false;
     bool errorFlag = false;
-    bool handlerAdded = false;
     // Not owned; may be deleted while the dialog lives, when this reads null.
     juce::Component::SafePointer<XView> parentView;
     XString descriptionPath;

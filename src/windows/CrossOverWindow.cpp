@@ -31,7 +31,6 @@ namespace
 using namespace OutputParamIds;
 
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
 
 constexpr int32_t kUpperCoverBottom = 562;
 constexpr int32_t kLowerCoverTop = 600;

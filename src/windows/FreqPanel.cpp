@@ -33,11 +33,8 @@ namespace
 {
 using namespace OutputParamIds;
 
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-
 // Output parameters by id.
 constexpr int32_t kSource = ChannelParamTables::kOutputSourceId;
-constexpr int32_t kFirstBandType = ChannelParamTables::kOutputTypeFirstId;
 constexpr int32_t kFirstBandGain = ChannelParamTables::kOutputGainFirstId;
 constexpr int32_t kFirstBandFreq = ChannelParamTables::kOutputFreqFirstId;
 constexpr int32_t kFirstBandQ = ChannelParamTables::kOutputQFirstId;
