@@ -13,6 +13,24 @@ namespace
 {
 std::atomic<PlatformInstanceLock*> heldLock{nullptr};
 constexpr mode_t kSharedMode = 0666;
+
+/** Opens the request FIFO, never through a link and never anything but a FIFO: the folder is shared
+    with every account, which may have put a file or a link where the FIFO belongs. */
+int OpenFifo(const std::string& path, int flags)
+{
+    const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {
+    };
+    if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 } // namespace
 
 PlatformInstanceLock::PlatformInstanceLock(const std::string& name, const std::string& folder)
@@ -47,7 +65,7 @@ bool PlatformInstanceLock::Acquire()
         return true;
     // Another user's copy may have made the files: they are open to all.
     const mode_t previous = umask(0);
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kSharedMode);
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kSharedMode);
     umask(previous);
     if (fd < 0)
     {
@@ -69,7 +87,7 @@ bool PlatformInstanceLock::Acquire()
 bool PlatformInstanceLock::AskHolderToFront() const
 {
     // Without a reader the open fails (ENXIO): no holder listens.
-    const int fd = open(fifoPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenFifo(fifoPath, O_WRONLY);
     if (fd < 0)
         return false;
     const char request = 'f';
@@ -91,7 +109,7 @@ void PlatformInstanceLock::Listen(std::function<void()> onRequest)
     mkfifo(fifoPath.c_str(), kSharedMode);
     umask(previous);
     // Read and write: the FIFO never reads as ended between two writers.
-    fifoFd = open(fifoPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    fifoFd = OpenFifo(fifoPath, O_RDWR);
     if (fifoFd < 0)
         return;
     requestHandler = std::move(onRequest);
