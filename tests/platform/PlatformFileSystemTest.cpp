@@ -1,5 +1,6 @@
 #include "platform/PlatformFileSystem.h"
 
+#include "NameRace.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -556,24 +557,8 @@ TEST(PlatformFileSystemTest, AMoveWithoutReplaceNeverReplacesAFileThatAppearsMea
         const std::string source = folder.Child("mine" + std::to_string(round));
         const std::string target = folder.Child("target" + std::to_string(round));
         WriteText(source, "mine");
-        std::atomic<bool> go{false};
-        bool theirsCreated = false;
-        std::thread other(
-            [&]
-            {
-                while (!go.load())
-                {
-                }
-                const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-                if (fd >= 0)
-                {
-                    theirsCreated = ::write(fd, "theirs", 6) == 6;
-                    ::close(fd);
-                }
-            });
-        go.store(true);
-        const int32_t moved = FS::CopyOrMoveFile(source.c_str(), target.c_str(), false, true);
-        other.join();
+        const auto [moved, theirsCreated] = RaceForTheName(
+            target, [&] { return FS::CopyOrMoveFile(source.c_str(), target.c_str(), false, true); });
         SCOPED_TRACE(round);
         EXPECT_NE(moved == FS::kOk, theirsCreated) << "exactly one of the two got the name";
         EXPECT_EQ(ReadText(target), moved == FS::kOk ? "mine" : "theirs");

@@ -1,5 +1,6 @@
 #include "platform/PlatformFileTree.h"
 
+#include "NameRace.h"
 #include "platform/PlatformFileSystem.h"
 #include "support/TestSupport.h"
 
@@ -266,24 +267,8 @@ TEST(PlatformFileTreeTest, ALinkMovedToAnotherVolumeWithoutReplaceNeverReplacesA
         const std::string source = folder.Child("link" + std::to_string(round));
         const std::string target = away + "/target" + std::to_string(round);
         ASSERT_EQ(::symlink("somewhere", source.c_str()), 0);
-        std::atomic<bool> go{false};
-        bool theirsCreated = false;
-        std::thread other(
-            [&]
-            {
-                while (!go.load())
-                {
-                }
-                const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-                if (fd >= 0)
-                {
-                    theirsCreated = ::write(fd, "theirs", 6) == 6;
-                    ::close(fd);
-                }
-            });
-        go.store(true);
-        const int32_t moved = Tree::MoveTree(source.c_str(), target.c_str(), false, false);
-        other.join();
+        const auto [moved, theirsCreated] = RaceForTheName(
+            target, [&] { return Tree::MoveTree(source.c_str(), target.c_str(), false, false); });
         SCOPED_TRACE(round);
         EXPECT_NE(moved == FS::kOk, theirsCreated) << "exactly one of the two got the name";
         EXPECT_EQ(TestSupport::TreeSnapshot(away)["target" + std::to_string(round)],
