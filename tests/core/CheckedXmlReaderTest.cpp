@@ -1,6 +1,7 @@
 #include "core/CheckedXmlReader.h"
 
 #include "core/XString.h"
+#include "support/HostileXml.h"
 #include "support/TestSupport.h"
 
 #include <fstream>
@@ -70,15 +71,6 @@ TEST(CheckedXmlReader, RefusesTextsThatAreNotWholePlainXml)
         {"prolog comment left open", "<!-- <r></r>", "is cut short"},
         // JUCE's reader loops for ever on a processing instruction between an element's children.
         {"instruction in the body", "<r><?a?>x</r>", "processing instruction"},
-        {"instruction after a comment opened in an attribute", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven>",
-         "processing instruction"},
-        {"instruction after character data opened in an attribute",
-         "<QM-Seven b=\"<![CDATA[\"><?a?>x</QM-Seven>", "processing instruction"},
-        {"the same with a comment after it", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven><!-- -->",
-         "processing instruction"},
-        {"instruction after a comment opened in a name",
-         "<?xml version=\"1.0\"?>\n<QM-Seven name=\"a<!--b\"><InputA/><?x?> text</QM-Seven>\n",
-         "processing instruction"},
         {"instruction inside a comment of the body", "<r><!-- <?a?> --></r>", "processing instruction"},
         {"instruction after the root", "<r></r><?a?>", "processing instruction"},
         {"'<' in an attribute value", "<r a=\"<b>\"></r>", "'<' in an attribute value"},
@@ -105,6 +97,12 @@ TEST(CheckedXmlReader, RefusesTextsThatAreNotWholePlainXml)
     {
         SCOPED_TRACE(c.name);
         EXPECT_NE(ProblemOf(c.text).find(c.problem), std::string::npos) << ProblemOf(c.text);
+    }
+    for (const auto& instruction : HostileXml::InstructionsInAPresetsBody())
+    {
+        SCOPED_TRACE(instruction.name);
+        EXPECT_NE(ProblemOf(instruction.text).find("processing instruction"), std::string::npos)
+            << ProblemOf(instruction.text);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/XParamDoc.h"
 #include "platform/PlatformClock.h"
+#include "support/HostileXml.h"
 #include "support/TestSupport.h"
 
 #include <cstring>
@@ -300,26 +301,15 @@ TEST_F(FactoryPresets, AFileThatIsNotAPresetKeepsItsPlaceWithAnEmptyNameRow)
 TEST_F(FactoryPresets, DamagedOrCutFilesAreNotPresets)
 {
     const std::string good = Preset(Group("InputA", Param(96, "1")) + Group("Output1", Label("One")));
-    const struct
-    {
-        const char* name;
-        std::string text;
-    } cases[] = {
+    std::vector<HostileXml::NamedText> cases = {
         // Read as raw bytes, a multi-byte lead at the end of an attribute ran past the buffer.
         {"lead byte at the end", "<QM-Seven a=\"\xFD"},
-        // JUCE's reader loops for ever on a processing instruction between an element's children,
-        // also behind a comment or character data opened inside an attribute value.
-        {"instruction in the body", "<QM-Seven><?a?>x</QM-Seven>"},
-        {"instruction after a comment opened in an attribute", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven>"},
-        {"instruction after character data opened in an attribute",
-         "<QM-Seven b=\"<![CDATA[\"><?a?>x</QM-Seven>"},
-        {"the same with a comment after it", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven><!-- -->"},
-        {"instruction after a comment opened in a name",
-         "<?xml version=\"1.0\"?>\n<QM-Seven name=\"a<!--b\"><InputA/><?x?> text</QM-Seven>\n"},
         {"document type", "<!DOCTYPE QM-Seven [<!ENTITY a \"1\">]>" + good},
         {"cut in an end tag", good.substr(0, good.find("</InputA") + 5)},
         {"cut in the root's start tag", good.substr(0, good.find("<QM-Seven") + 9)},
     };
+    for (auto& instruction : HostileXml::InstructionsInAPresetsBody())
+        cases.push_back(instruction);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "device/GlobalParamTables.h"
 #include "platform/PlatformClock.h"
 #include "support/AppServicesStandIn.h"
+#include "support/HostileXml.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -338,7 +339,7 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
         const char* name;
         std::string content;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"other root",
          "<?xml version=\"1.0\"?><Other><InputA><param pid=\"1\" flags=\"0\" val=\"5\"/></InputA></Other>"},
         {"empty", ""},
@@ -347,15 +348,6 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
         {"document type", "<?xml version=\"1.0\"?><!DOCTYPE QM-Seven [<!ENTITY a "
                           "\"&a;&a;\">]><QM-Seven><InputA><param pid=\"1\" "
                           "flags=\"0\" val=\"&a;\"/></InputA></QM-Seven>"},
-        // JUCE's reader loops for ever on a processing instruction between an element's children,
-        // also behind a comment or character data opened inside an attribute value.
-        {"instruction in the body", "<QM-Seven><?a?>x</QM-Seven>"},
-        {"instruction after a comment opened in an attribute", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven>"},
-        {"instruction after character data opened in an attribute",
-         "<QM-Seven b=\"<![CDATA[\"><?a?>x</QM-Seven>"},
-        {"the same with a comment after it", "<QM-Seven b=\"<!--\"><?a?>x</QM-Seven><!-- -->"},
-        {"instruction after a comment opened in a name",
-         "<?xml version=\"1.0\"?>\n<QM-Seven name=\"a<!--b\"><InputA/><?x?> text</QM-Seven>\n"},
         {"instruction after the root", valid + "<?a?>"},
         // JUCE's reader recursed once per level and ran out of stack.
         {"nested far too deep", Nest(valid, 50000)},
@@ -365,6 +357,8 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
         {"cut in the root's end tag", cutAfter("</QM-Seven", 0)},
         {"a group missing", withoutOutput6},
     };
+    for (const auto& instruction : HostileXml::InstructionsInAPresetsBody())
+        cases.push_back({instruction.name, instruction.text});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
