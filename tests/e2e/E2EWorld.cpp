@@ -183,22 +183,29 @@ std::string E2EWorld::UnitToEditorPipe() const
     return folder.Child("usb") + "/" + kUnitName + "/PIPE01";
 }
 
-bool E2EWorld::StartUnit(const std::vector<std::string>& options, std::string& error)
+bool E2EWorld::StartUnitProgram(std::vector<std::string> arguments, const std::vector<std::string>& options,
+                                std::string& error)
 {
     E2EProcess::Options start;
-    start.arguments = {TestSupport::BinaryPath("krx640-sim"),
-                       "--dir",
-                       folder.Child("usb"),
-                       "--name",
-                       kUnitName,
-                       "--log",
-                       unitLog.Path()};
+    start.arguments = std::move(arguments);
     start.arguments.insert(start.arguments.end(), options.begin(), options.end());
     start.environment = Environment();
-    start.outputPath = folder.Child("unit.out");
+    start.outputPath = UnitOutputPath();
     // A unit killed before leaves its pipes: the new one's log must be there before they count.
     unlink(unitLog.Path().c_str());
-    if (!unit.Start(start, error))
+    return unit.Start(start, error);
+}
+
+std::string E2EWorld::UnitOutputPath() const
+{
+    return folder.Child("unit.out");
+}
+
+bool E2EWorld::StartUnit(const std::vector<std::string>& options, std::string& error)
+{
+    if (!StartUnitProgram({TestSupport::BinaryPath("krx640-sim"), "--dir", folder.Child("usb"), "--name",
+                           kUnitName, "--log", unitLog.Path()},
+                          options, error))
         return false;
     if (!E2EPoll::Until([&] { return UnitPipesExist() && access(unitLog.Path().c_str(), F_OK) == 0; },
                         kStartMs))
@@ -211,18 +218,13 @@ bool E2EWorld::StartUnit(const std::vector<std::string>& options, std::string& e
 
 bool E2EWorld::StartUsbUnit(const std::vector<std::string>& options, std::string& error)
 {
-    E2EProcess::Options start;
-    start.arguments = {TestSupport::BinaryPath("krx640-usb-emulator"), "--log", unitLog.Path()};
-    start.arguments.insert(start.arguments.end(), options.begin(), options.end());
-    start.environment = Environment();
-    start.outputPath = folder.Child("unit.out");
-    unlink(unitLog.Path().c_str());
-    if (!unit.Start(start, error))
+    if (!StartUnitProgram({TestSupport::BinaryPath("krx640-usb-emulator"), "--log", unitLog.Path()}, options,
+                          error))
         return false;
     const bool onTheBus = E2EPoll::Until(
         [&]
         {
-            std::ifstream file(start.outputPath);
+            std::ifstream file(UnitOutputPath());
             for (std::string line; std::getline(file, line) && !file.eof();)
                 if (line.rfind(kTestbedLine, 0) == 0)
                     usbTestbed = line.substr(std::strlen(kTestbedLine));

@@ -80,6 +80,11 @@ public:
     std::string UnitToEditorPipe() const;
 
 private:
+    /** Starts a unit program with its arguments and the case's options, its output in
+        UnitOutputPath, after removing the log a unit before it left. */
+    bool StartUnitProgram(std::vector<std::string> arguments, const std::vector<std::string>& options,
+                          std::string& error);
+    std::string UnitOutputPath() const;
     std::map<std::string, std::string> Environment() const;
     bool UnitPipesExist() const;
 
