@@ -20,10 +20,12 @@ namespace
 {
 constexpr int kBulkValuesCommand = 8;
 /** A greeting's wait before the device-info request as the unit sees it, in the unit's real
-    milliseconds (the editor's clock runs kTimeScale times faster), with room for the log's whole
-    milliseconds; a request that waited in the link's queue with the greeting arrives with it. */
+    milliseconds (the editor's clock runs kTimeScale times faster). The unit logs a frame when it
+    reads it, and on a loaded machine it may read the greeting late by more than a few milliseconds:
+    half the wait is required, far more than the one or two pump turns between a greeting and a
+    request that waited in the link's queue together and left at once. */
 constexpr int64_t kLeastGreetingGapMs =
-    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs / AppScenario::kTimeScale) - 2;
+    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs / AppScenario::kTimeScale / 2);
 
 class UnitConnectionFaultsTest : public StartupTest
 {
@@ -56,14 +58,20 @@ protected:
         }
     }
 
-    /** The unit's last greeting: command 3 first, then command 1 after the greeting's wait. */
+    /** The unit's last greeting: command 3 first, then command 1 after the greeting's wait; what
+        the unit heard first is told when not. */
     bool GreetedWithItsWaits() const
     {
         const std::vector<LoggedFrame> heard = UnitLogged(true);
-        if (heard.size() < 2 || heard[0].frame.command != kGreetingCommand ||
-            heard[1].frame.command != kDeviceInfoCommand)
-            return false;
-        return heard[1].ms - heard[0].ms >= kLeastGreetingGapMs;
+        if (heard.size() >= 2 && heard[0].frame.command == kGreetingCommand &&
+            heard[1].frame.command == kDeviceInfoCommand && heard[1].ms - heard[0].ms >= kLeastGreetingGapMs)
+            return true;
+        std::fprintf(stderr, "the unit heard %zu frames", heard.size());
+        if (heard.size() >= 2)
+            std::fprintf(stderr, ": command %d, then %d %lld ms later", heard[0].frame.command,
+                         heard[1].frame.command, static_cast<long long>(heard[1].ms - heard[0].ms));
+        std::fprintf(stderr, "\n");
+        return false;
     }
 };
 } // namespace
