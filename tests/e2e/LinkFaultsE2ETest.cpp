@@ -4,6 +4,7 @@
 // stays busy, and the unit that comes back is greeted.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EMainWindow.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -30,6 +31,9 @@ constexpr int64_t kGreetingWaitMs = 500;
 /** The "No" of the firmware offer, as its description file lays it out. */
 constexpr E2EDialogs::Button kFirmwareOfferNo{256, 160, 80, 24};
 constexpr int kBulkValuesCommand = 8;
+/** A unit that hangs in its answer with every value, after this many of its frames. */
+constexpr const char* kBulkHangsAfter = "8:20";
+constexpr int kBulkFramesBeforeHanging = 20;
 constexpr const char* kFirmwareTitle = "New Firmware Available";
 constexpr const char* kTakeCutTitle = "Receiving Data";
 
@@ -47,6 +51,15 @@ protected:
         const bool whole = ::write(pipe, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
         ::close(pipe);
         return whole;
+    }
+
+    /** How many frames of the command the unit sent. */
+    int CountUnitSent(int command)
+    {
+        int count = 0;
+        for (const E2EUnitLog::Frame& frame : World().UnitLog().Frames())
+            count += !frame.received && frame.command == command ? 1 : 0;
+        return count;
     }
 
     int CountMuteFrames()
@@ -92,6 +105,33 @@ protected:
     {
         return World().Screen().Grab(main.x + kBusyX, main.y + kToolbarTop, kBusyWidth, kToolbarHeight);
     }
+};
+
+/** A phase of an exchange in which the unit goes, and what the editor shows meanwhile. */
+struct CutPhase
+{
+    enum class Shows
+    {
+        presetListProgress, ///< the preset list's progress window
+        receivingData,      ///< "receiving data..." in the status line, while the unit's data comes
+        busyInToolbar       ///< "Busy..." in the toolbar, while the editor's data goes
+    };
+
+    const char* name;
+    std::vector<std::string> unitOptions;
+    E2EDialogs::Button answer;
+    Shows shows;
+    /** The unit hangs in the phase and is then pulled out; otherwise it goes by itself. */
+    bool pulledWhenHung;
+};
+
+void PrintTo(const CutPhase& phase, std::ostream* out)
+{
+    *out << phase.name;
+}
+
+class LinkCutE2ETest : public LinkFaultsE2ETest, public ::testing::WithParamInterface<CutPhase>
+{
 };
 } // namespace
 
@@ -196,3 +236,85 @@ TEST_F(LinkFaultsE2ETest, ASilentUnitThatGoesIsNoticedAndTheNextUnitIsGreeted)
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
     EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
 }
+
+// The unit goes while the editor is busy with it: whatever showed that (the preset list's progress
+// window, "receiving data..." in the status line, "Busy..." in the toolbar) goes with the link, without
+// the unit coming back, and the status line says "no connection..." as it did before the unit came.
+// A hung unit is pulled out well before the editor would give up its answer.
+TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLink)
+{
+    using Shows = CutPhase::Shows;
+    const CutPhase& phase = GetParam();
+    // No unit yet: the status line says "no connection...", and the toolbar shows nothing busy.
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk));
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main);
+    E2EMainWindow window(World(), *main);
+    const auto statusLine = [&] { return window.GrabStatusLine(); };
+    const juce::Image noConnection = WaitUntilSteady(statusLine);
+    ASSERT_TRUE(noConnection.isValid());
+    const juce::Image idle = BusyArea(*main);
+    const auto alike = [](const juce::Image& first, const juce::Image& second)
+    { return E2EScreenshot::CountDifferentPixels(first, second) == 0; };
+
+    ASSERT_TRUE(StartUnit(phase.unitOptions));
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, phase.answer));
+    std::optional<E2EWindows::Window> progress;
+    const bool busy = E2EPoll::Until(
+        [&]
+        {
+            switch (phase.shows)
+            {
+            case Shows::presetListProgress:
+                return (progress = World().Windows().Find(kReceivingPresetsTitle)).has_value();
+            case Shows::receivingData:
+                return CountUnitSent(kBulkValuesCommand) >= kBulkFramesBeforeHanging;
+            case Shows::busyInToolbar:
+                return !alike(BusyArea(*main), idle);
+            }
+            return false;
+        },
+        kStartupMs);
+    ASSERT_TRUE(busy) << "the editor was never busy with the unit";
+    EXPECT_FALSE(alike(statusLine(), noConnection));
+    Shot("busy");
+    if (phase.pulledWhenHung)
+        World().KillUnit();
+    ASSERT_TRUE(E2EPoll::Until([&] { return !World().IsUnitRunning(); }, kStartupMs));
+
+    if (progress)
+    {
+        EXPECT_TRUE(WaitForNoWindow(kReceivingPresetsTitle)) << "the progress window stays";
+        EXPECT_TRUE(LeftTheScreen(*progress)) << "the progress window's picture stays";
+    }
+    EXPECT_TRUE(E2EPoll::Until([&] { return alike(BusyArea(*main), idle); }, kActMs))
+        << "\"Busy...\" stays after the link went";
+    EXPECT_TRUE(E2EPoll::Until([&] { return alike(statusLine(), noConnection); }, kActMs))
+        << "the status line does not say \"no connection...\" after the link went";
+    Shot("link-gone");
+    if (phase.shows == Shows::receivingData)
+    {
+        EXPECT_TRUE(ClickDialogButton(kTakeCutTitle, E2EDialogs::kOkDialogOk)) << "the cut take was not told";
+    }
+    EXPECT_FALSE(World().Windows().Find(kConnectTitle).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, LinkCutE2ETest,
+                         ::testing::Values(CutPhase{"PresetList",
+                                                    {"--silent-after", "13:40"},
+                                                    E2ECase::kTakeUnitsData,
+                                                    CutPhase::Shows::presetListProgress,
+                                                    true},
+                                           CutPhase{"TakingTheUnitsData",
+                                                    {"--silent-after", kBulkHangsAfter},
+                                                    E2ECase::kTakeUnitsData,
+                                                    CutPhase::Shows::receivingData,
+                                                    true},
+                                           CutPhase{"SendingTheEditorsData",
+                                                    {"--unplug-after", "received:5:400"},
+                                                    E2ECase::kSendEditorsData,
+                                                    CutPhase::Shows::busyInToolbar,
+                                                    false}),
+                         [](const ::testing::TestParamInfo<CutPhase>& info)
+                         { return std::string(info.param.name); });
