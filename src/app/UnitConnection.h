@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/XStepTimer.h"
+#include "device/DeviceCommWatcher.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
 
-class DeviceCommWatcher;
 class QM7App;
 class TWRPCUSBConnection;
 
@@ -52,7 +52,7 @@ public:
     /** How far the meters fall (and the gain reductions rise) per pulse while the link is down. */
     static constexpr double kMeterDecayStep = 0.5;
 
-    static constexpr const char* kNoConnectionStatus = "no connection...";
+    static constexpr const char* kNoConnectionStatus = DeviceCommWatcher::kNoConnectionStatus;
     static constexpr const char* kConnectingStatus = "connecting...";
     static constexpr const char* kWaitingForUnitStatus = "waiting for the unit's answer...";
     static constexpr const char* kQuittingStatus = "quitting QM-Seven...";

@@ -469,6 +469,17 @@ uint32_t DeviceCommWatcher::GetLinkOpenCount() const
     return usbConnection != nullptr ? usbConnection->GetLink().GetOpenCount() : 0;
 }
 
+void DeviceCommWatcher::ShowAnswerStatus(const char* text)
+{
+    if (IsLinkUp())
+        GetAppStatusDisplay().SetStatusText(text);
+}
+
+void DeviceCommWatcher::ShowCutAnswerStatus()
+{
+    GetAppStatusDisplay().SetStatusText(IsLinkUp() ? kConnectedStatus : kNoConnectionStatus);
+}
+
 void DeviceCommWatcher::CutAllAnswerIfLost()
 {
     const UnitAnswer::Cutting cutting = allAnswer.CutIfLost(IsLinkUp(), GetLinkOpenCount());
@@ -488,13 +499,11 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     SetGetAllFromRecall(false);
     SetChannelLinking(true);
     SetSendingEnabled(true);
-    // Without the link the status and the compare button stay as its loss left them.
+    ShowCutAnswerStatus();
+    // Without the link the compare button stays as its loss left it.
     const bool linkUp = IsLinkUp();
     if (linkUp)
-    {
-        GetAppStatusDisplay().SetStatusText(kConnectedStatus);
         GetAppStatusDisplay().ShowCompareButton();
-    }
     GetAppParamGroups().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
     XMessage cut(kMsgAllValuesCut);
     PostToApplication(cut);
@@ -751,7 +760,7 @@ void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
     }
     SetSendingEnabled(false);
     SetChannelLinking(false);
-    GetAppStatusDisplay().SetStatusText(kStatusReceiving);
+    ShowAnswerStatus(kStatusReceiving);
     CollectFor(bulkRecords, generation);
     if (bulkIndex.load() < 0)
         bulkCount.store(0);
@@ -789,7 +798,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     PlatformClock::Sleep(kFinishPauseMs);
     SetSendingEnabled(true);
     receivingAll.store(false);
-    GetAppStatusDisplay().SetStatusText(kConnectedStatus);
+    ShowAnswerStatus(kConnectedStatus);
     GetAppStatusDisplay().ShowCompareButton();
     GetAppParamGroups().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
 
@@ -828,7 +837,7 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
     }
     SetSendingEnabled(false);
     SetChannelLinking(false);
-    GetAppStatusDisplay().SetStatusText(kStatusReceivingCompare);
+    ShowAnswerStatus(kStatusReceivingCompare);
     CollectFor(compareRecords, generation);
     const int32_t count = compareCount.fetch_add(1) + 1;
     if (AllRead(in))
@@ -853,8 +862,7 @@ void DeviceCommWatcher::CutCompareAnswerIfLost()
         return; // nothing had switched sending off
     SetChannelLinking(true);
     SetSendingEnabled(true);
-    if (IsLinkUp())
-        GetAppStatusDisplay().SetStatusText(kConnectedStatus);
+    ShowCutAnswerStatus();
     // This runs at a tick of the sender: what was edited since sending went off goes now.
     resumed.store(false);
     if (ticked && PlatformClock::TickIsBefore(cutting.firstFrameTick, lastTick))
@@ -904,7 +912,7 @@ void DeviceCommWatcher::FinishCompareReceive()
     }
     SetSendingEnabled(true);
     receivingAll.store(false);
-    GetAppStatusDisplay().SetStatusText(kConnectedStatus);
+    ShowAnswerStatus(kConnectedStatus);
 }
 
 void DeviceCommWatcher::HandleDisplayData(TWMsgBuf& in)

@@ -83,6 +83,8 @@ public:
 
     /** The status line while the editor is connected to a unit and not busy with it. */
     static constexpr const char* kConnectedStatus = "connected to unit";
+    /** The status line once the unit has gone. */
+    static constexpr const char* kNoConnectionStatus = "no connection...";
 
     /** Application messages the watcher posts. */
     static constexpr uint32_t kMsgAllValuesReceived = FourCharCode("dvAd");
@@ -280,6 +282,13 @@ private:
     void StartAllRequest();
     bool IsLinkUp() const;
     uint32_t GetLinkOpenCount() const;
+    /** The status line of an answer as it comes and ends, while its link is up: the last frames of
+        a unit that has gone may be handled after its loss was shown, and show it neither busy nor
+        connected. */
+    void ShowAnswerStatus(const char* text);
+    /** The status line once an answer was cut: connected while the link is up, else the loss (the
+        cut is an answer's last word, and may follow frames handled as the link went). */
+    void ShowCutAnswerStatus();
     /** Gives up the answer to the request for all values when it was cut: the editor keeps its values,
         its state before the request comes back, and the application hears of it; a request that
         waited runs. */

@@ -3,6 +3,7 @@
 #include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/DeviceCommWatcher.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppConfirmations.h"
 #include "device/IAppStatusDisplay.h"
@@ -35,7 +36,6 @@ constexpr const char* kInputModes[] = {"Analog", "Digital"};
 constexpr int kUserPresetCount = 20;
 constexpr double kFahrenheitPerCelsius = 1.8;
 constexpr double kFahrenheitAtZeroCelsius = 32.0;
-constexpr const char* kNoConnectionStatus = "no connection...";
 
 /** The parameters these callbacks read. */
 
@@ -151,7 +151,7 @@ bool UsbActiveChanged(XParam*, double* value, int32_t, int32_t phase)
 {
     if (!IsChange(value, phase) || *value > 0.0)
         return true;
-    GetAppStatusDisplay().SetStatusText(kNoConnectionStatus);
+    GetAppStatusDisplay().SetStatusText(DeviceCommWatcher::kNoConnectionStatus);
     if (XParam* loading = FindParam("%s", ParamPaths::kDisplayLoading))
         loading->SetValue(0.0, true);
     return true;

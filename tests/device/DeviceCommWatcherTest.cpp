@@ -731,13 +731,14 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
         EXPECT_EQ(linking->GetValue(), 1.0);
         EXPECT_EQ(compareGain->GetValue(), compareBefore) << "none of the answer's records is kept";
         EXPECT_EQ(watcher->GetCompareCount(), 0);
+        EXPECT_EQ(groups.services.StatusTexts().back(),
+                  c.linkLost ? "no connection..." : "connected to unit");
         if (!c.linkLost)
         {
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(FrameBytes::U16At(sent[0].payload, 0), WireIdSpace::kOutputBase +
                                                                  2 * WireIdSpace::kOutputStride +
                                                                  ChannelParamTables::kOutputDelayId);
-            EXPECT_EQ(groups.services.StatusTexts().back(), "connected to unit");
         }
         // Its late last record belongs to no answer.
         Deliver(kCmdFlashCompareData, ValuePayload(311, FloatBits(-9.0F), 0, 1));
@@ -748,7 +749,8 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
 
 // The answer with every value, cut by a lost link or a stall: the editor keeps every value it had
 // (none of the answer's), its state before the request comes back, and the application hears of
-// it; the answer's late frames change nothing.
+// it; the answer's late frames change nothing. Without the link, the status line ends saying so,
+// whatever frames of the answer were handled after the link went.
 TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
 {
     struct Case
@@ -782,6 +784,11 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         if (c.linkLost)
         {
             connection.connected.store(false);
+            // Frames the unit sent before it went, handled after its loss was shown: no status.
+            const size_t statuses = groups.services.StatusTexts().size();
+            for (int frame = 50; frame < 60; ++frame)
+                DeliverBulkFrame(frame, cut);
+            EXPECT_EQ(groups.services.StatusTexts().size(), statuses);
         }
         else
         {
@@ -797,7 +804,8 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         EXPECT_EQ(watcher->GetBulkIndex(), -1);
         EXPECT_EQ(MainParam(DeviceCommWatcher::kEnableChannelLinkingId)->GetValue(), 1.0);
         EXPECT_EQ(MainParam(DeviceCommWatcher::kDisplayLoadingId)->GetValue(), 0.0);
-        EXPECT_EQ(groups.services.StatusTexts().back() == "connected to unit", !c.linkLost);
+        EXPECT_EQ(groups.services.StatusTexts().back(),
+                  c.linkLost ? "no connection..." : "connected to unit");
         EXPECT_EQ(groups.services.compareButtonShown.load(), shown + (c.linkLost ? 0 : 1))
             << "without the link the compare button stays hidden";
 
@@ -807,6 +815,27 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         EXPECT_EQ(groups.services.syncsToCompare.load(), 0);
     }
     EXPECT_EQ(looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived), 1);
+}
+
+// The unit sent its whole answer and went; its last frames are handled after the loss was shown: the
+// answer is taken (every value is the unit's), and the status line is left saying the link is lost.
+TEST_F(DeviceCommWatcherTest, AnAnswerCompletedAfterTheLinkWentIsTakenWithoutShowingTheUnitConnected)
+{
+    StartSender();
+    const auto answer = AnswerBits(1.0);
+    watcher->RequestAllParams();
+    for (int frame = 0; frame < 100; ++frame)
+        DeliverBulkFrame(frame, answer);
+    connection.connected.store(false);
+    const size_t statuses = groups.services.StatusTexts().size();
+    for (int frame = 100; frame < 143; ++frame)
+        DeliverBulkFrame(frame, answer);
+    EXPECT_EQ(CountDiffering(answer), 0);
+    EXPECT_FALSE(watcher->IsReceivingAll());
+    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_EQ(groups.services.StatusTexts().size(), statuses);
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == 1; }, kWaitMs));
 }
 
 // Crossover filters whose modes couple them to their neighbours: what the unit sends is kept as
