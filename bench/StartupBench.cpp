@@ -128,6 +128,12 @@ int main()
     std::string scratch = "/tmp/krx-startup-bench-XXXXXX";
     if (mkdtemp(&scratch[0]) == nullptr)
         return 1;
+    // The settings, the log and the unit's frames go to the scratch folder, which goes at the end.
+    struct ScratchRemover
+    {
+        const std::string& path;
+        ~ScratchRemover() { juce::File(path).deleteRecursively(); }
+    } removeScratch{scratch};
     setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
     SetAppLogFolder(scratch.c_str());
     const std::string unitLog = scratch + "/frames.log";
