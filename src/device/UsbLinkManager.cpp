@@ -429,7 +429,11 @@ void UsbLinkManager::WritePending()
     // leaves at the next turn.
     if (ReadPort(transmitPort.load(), nullptr, &writeScratch, 0) == 0)
     {
-        pipe.Write(writeScratch.GetData(), writeScratch.GetLength(), nullptr);
+        // A frame the unit did not take is lost, as the link has always had it; the log says so.
+        if (pipe.Write(writeScratch.GetData(), writeScratch.GetLength(), nullptr) != 0)
+            LogFormatted(nullptr,
+                         "UsbLinkManager::WritePending: a frame of %d bytes was not written to the unit",
+                         static_cast<int>(writeScratch.GetLength()));
         writeScratch.Clear();
     }
     int32_t turns = turnCounter.load();
