@@ -45,7 +45,7 @@ public:
     static constexpr const char* kEntryRefusedTitle = "Invalid Entry";
     /** The entry, then the value the field keeps. */
     static constexpr const char* kEntryRefusedFormat =
-        "The entry \"%s\" is not a number. The value stays %s.";
+        "The entry \"%s\" is not a value this field takes. The value stays %s.";
 
     XTextEditView();
     explicit XTextEditView(const XRect& frame);

@@ -149,11 +149,11 @@ TEST_F(TextEditViewTest, ARefusedTextShowsTheParameterValueAgainAndSaysSo)
         const char* told; // "" for nothing
     };
     const Case cases[] = {
-        {"abc", 5, "Invalid Entry: The entry \"abc\" is not a number. The value stays 5."},
+        {"abc", 5, "Invalid Entry: The entry \"abc\" is not a value this field takes. The value stays 5."},
         {"7", 7, ""},
         {"7", 7, ""},     // the value it has: no change, nothing to say
         {"250", 100, ""}, // clamped to the range, not refused
-        {"1.5x", 100, "Invalid Entry: The entry \"1.5x\" is not a number. The value stays 100."},
+        {"1.5x", 100, "Invalid Entry: The entry \"1.5x\" is not a value this field takes. The value stays 100."},
     };
     for (const Case& c : cases)
     {
