@@ -896,6 +896,18 @@ void XPopupWindow::Show()
         attachedObject->FocusChanged(true);
 }
 
+void XPopupWindow::focusGained(FocusChangeType)
+{
+    if (isShowing())
+        SetActiveWindow(this);
+}
+
+void XPopupWindow::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (isShowing() && hasKeyboardFocus(true))
+        SetActiveWindow(this);
+}
+
 void XPopupWindow::ReadAttributes(XMessage& block)
 {
     XView::ReadAttributes(block);

@@ -235,6 +235,10 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void userTriedToCloseWindow() override;
     void minimisationStateChanged(bool isNowMinimised) override;
+    /** The window or a view in it took the keyboard focus (the desktop gave the window the focus
+        again, after a dialog for example): it becomes the active window and draws its title so. */
+    void focusGained(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void resized() override;
     void moved() override;
     void childBoundsChanged(juce::Component* child) override;

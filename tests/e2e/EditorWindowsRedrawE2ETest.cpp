@@ -65,6 +65,8 @@ int ScreenY(const E2EWindows::Window& window, int y)
 // it, 2 pixels in, centred on 0 dB; balls lie on the 20 Hz .. 20 kHz axis.
 constexpr Area kOutputGraph{43, 60, 734, 308};
 constexpr Area kEqFlatButton{676, 9, 116, 28};
+/** The left part of a window's own title bar, where its title is drawn active or inactive. */
+constexpr Area kTitleText{8, 4 - E2EDialogs::kTitleBarHeight, 400, 22};
 /** Tab of output o (0-based): 87 pixels apart. */
 constexpr Area OutputTab(int output)
 {
@@ -350,9 +352,12 @@ TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTh
     EXPECT_TRUE(WaitForChange(*eq, kOutputGraph, flat1)) << "the drag moved no curve";
     Shot("dragged");
 
-    // EQ Flat sets every gain to 0: the flat picture again (band 1 focused as at the start).
+    // EQ Flat sets every gain to 0: the flat picture again (band 1 focused as at the start). Once
+    // the question is answered the window has the focus again and draws its title active.
+    const juce::Image activeTitle = Settled(*eq, kTitleText);
     Click(*eq, kEqFlatButton);
     ASSERT_TRUE(ClickDialogButton(kEqFlatTitle, E2EDialogs::kOkCancelOk, kActMs));
+    EXPECT_TRUE(WaitForPicture(*eq, kTitleText, activeTitle)) << "the title stayed inactive after the question";
     Click(*eq, BandButton(0));
     EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, flat1)) << "a bump stayed after EQ Flat";
     Shot("flat");
