@@ -305,6 +305,12 @@ std::unique_ptr<PlatformDeviceChannel> PlatformUsbHost::Open(const std::string& 
         return nullptr;
     }
 
+    // A program that stopped in the middle of a transfer may have left an endpoint halted, and every
+    // transfer on it would then fail until the unit is plugged in again. Clearing a halt that is not
+    // set only resets the endpoint's data toggle, on both sides.
+    for (const uint8_t endpoint : {bulk.outEndpoint, bulk.inEndpoint})
+        libusb_clear_halt(handle, endpoint);
+
     auto channel = std::make_unique<PlatformUsbChannel>(*this, handle, bulk.number, bulk.outEndpoint,
                                                         bulk.inEndpoint, bulk.packetSize);
     error = channel->Start();

@@ -356,6 +356,13 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatLeavesTheBusClosesTheLinkWhateverItsTransfe
     }
 }
 
+TEST_F(UsbEmulatedLinkTest, AUnitWhoseInEndpointWasLeftHaltedIsServed)
+{
+    unit.faults.inHalted = true;
+    unit.Plug();
+    EXPECT_TRUE(ConnectEditor()) << "the unit's answers never came through its halted endpoint";
+}
+
 TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeavesTheLinkDown)
 {
     struct Case

@@ -123,6 +123,7 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         answerBytes = -1;
         editorFrames = 0;
         claimed = false;
+        inHalted = faults.inHalted;
         if (kind == Kind::bootloader)
             bootloader.BeginSession();
         gone = false;
@@ -308,8 +309,15 @@ void EmulatedUsbUnit::HandleIoctl(UMockdevIoctlClient* client)
         claimed = claimed && !current;
         umockdev_ioctl_client_complete(client, 0, 0);
         return;
-    case USBDEVFS_SETINTERFACE:
     case USBDEVFS_CLEAR_HALT:
+    {
+        UMockdevIoctlData* endpoint = umockdev_ioctl_data_resolve(argument, 0, sizeof(unsigned int), nullptr);
+        inHalted = inHalted && *reinterpret_cast<const unsigned int*>(endpoint->data) != EndpointsOf(kind).in;
+        umockdev_ioctl_client_complete(client, 0, 0);
+        g_object_unref(endpoint);
+        return;
+    }
+    case USBDEVFS_SETINTERFACE:
     case USBDEVFS_RESET:
     case USBDEVFS_RESETEP:
         umockdev_ioctl_client_complete(client, 0, 0);
@@ -342,7 +350,12 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
         g_object_unref(data);
         return;
     }
-    if ((urb->endpoint & kInDirection) != 0)
+    if ((urb->endpoint & kInDirection) != 0 && inHalted)
+    {
+        Finish(data, -EPIPE, 0);
+        completed.push_back({data, true});
+    }
+    else if ((urb->endpoint & kInDirection) != 0)
     {
         pendingIn.push_back({data, true});
     }

@@ -64,6 +64,10 @@ public:
         /** An unplug ends the waiting IN transfers with bus errors, as a device dropping off the
             bus may, rather than as transfers of a device that has gone. */
         bool busErrorsOnUnplug = false;
+        /** The IN endpoint is halted when the unit is plugged, as a program that stopped in the
+            middle of a transfer may leave it: every IN transfer ends stalled until the halt is
+            cleared. */
+        bool inHalted = false;
     };
 
     /** Whether this process runs under umockdev's preload library, which the unit needs. */
@@ -158,6 +162,7 @@ private:
     long editorFrames = 0; // OUT transfers of the editor since Plug
     long writesNotOneWholeFrame = 0;
     bool claimed = false;
+    bool inHalted = false;
     bool unplugDue = false;
     bool restartDue = false;
     uint32_t restartTick = 0;
