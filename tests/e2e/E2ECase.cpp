@@ -154,7 +154,7 @@ bool E2ECase::LeftTheScreen(const E2EWindows::Window& gone)
     const juce::Image still = WaitUntilSteady(grab);
     world->Input().MoveTo(kAsideX, kAsideY);
     const juce::Image moved = WaitUntilSteady(grab);
-    return still.isValid() && E2EScreenshot::CountDifferentPixels(still, moved) == 0;
+    return still.isValid() && E2EScreenshot::Alike(still, moved);
 }
 
 bool E2ECase::WaitForUnitFrames(int command, int count, int timeoutMs)
@@ -175,6 +175,18 @@ bool E2ECase::ClickDialogButton(const std::string& title, const E2EDialogs::Butt
             return true;
     }
     return false;
+}
+
+std::optional<E2EWindows::Window> E2ECase::StartWithoutUnit()
+{
+    if (StartEditor() == nullptr)
+        return std::nullopt;
+    if (!ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk))
+    {
+        ADD_FAILURE() << "the editor did not say that it found no unit";
+        return std::nullopt;
+    }
+    return WaitForWindow(kMainTitle);
 }
 
 std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Button& answer, UnitOn unitOn)

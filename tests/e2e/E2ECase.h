@@ -71,6 +71,8 @@ protected:
         (kTakeUnitsData or kSendEditorsData); the main window. */
     std::optional<E2EWindows::Window> StartConnected(const E2EDialogs::Button& answer,
                                                      UnitOn unitOn = UnitOn::pipes);
+    /** The editor without a unit, its "hardware was not found" message answered; the main window. */
+    std::optional<E2EWindows::Window> StartWithoutUnit();
     /** Clicks the button of a dialog with the title once it shows, and waits until it has gone. */
     bool ClickDialogButton(const std::string& title, const E2EDialogs::Button& button,
                            int timeoutMs = kStartupMs);

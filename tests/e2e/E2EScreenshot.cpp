@@ -63,6 +63,11 @@ std::string E2EScreenshot::Save(const juce::Image& image, const std::string& nam
     return file.getFullPathName().toStdString();
 }
 
+bool E2EScreenshot::Alike(const juce::Image& first, const juce::Image& second)
+{
+    return CountDifferentPixels(first, second) == 0;
+}
+
 int E2EScreenshot::CountDifferentPixels(const juce::Image& first, const juce::Image& second, int tolerance)
 {
     if (!first.isValid() || !second.isValid() || first.getBounds() != second.getBounds())

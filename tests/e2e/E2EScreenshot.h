@@ -23,6 +23,8 @@ public:
     static std::string Save(const juce::Image& image, const std::string& name);
     /** How many pixels of two images of one size differ by more than tolerance in a channel. */
     static int CountDifferentPixels(const juce::Image& first, const juce::Image& second, int tolerance = 8);
+    /** Whether two images of one size show the same picture: no pixel differs beyond the tolerance. */
+    static bool Alike(const juce::Image& first, const juce::Image& second);
     /** How many pixels of the image lie within tolerance of the colour. */
     static int CountPixelsNear(const juce::Image& image, juce::Colour colour, int tolerance = 8);
 

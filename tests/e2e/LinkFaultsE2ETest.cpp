@@ -189,7 +189,7 @@ TEST_F(LinkFaultsE2ETest, ATakeCutShortIsToldAndEndsBusyAndTheReturningUnitIsAsk
     const auto told = WaitForWindow(kTakeCutTitle);
     ASSERT_TRUE(told) << "the cut take was not told";
     EXPECT_TRUE(E2EPoll::Until(
-        [&] { return E2EScreenshot::CountDifferentPixels(BusyArea(*main), idle) == 0; }, kActMs))
+        [&] { return E2EScreenshot::Alike(BusyArea(*main), idle); }, kActMs))
         << "\"Busy...\" stays after the link went";
     Shot("take-cut");
     ASSERT_TRUE(ClickDialogButton(kTakeCutTitle, E2EDialogs::kOkDialogOk));
@@ -246,17 +246,13 @@ TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLink)
     using Shows = CutPhase::Shows;
     const CutPhase& phase = GetParam();
     // No unit yet: the status line says "no connection...", and the toolbar shows nothing busy.
-    ASSERT_NE(StartEditor(), nullptr);
-    ASSERT_TRUE(ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk));
-    const auto main = WaitForWindow(kMainTitle);
+    const auto main = StartWithoutUnit();
     ASSERT_TRUE(main);
     E2EMainWindow window(World(), *main);
     const auto statusLine = [&] { return window.GrabStatusLine(); };
     const juce::Image noConnection = WaitUntilSteady(statusLine);
     ASSERT_TRUE(noConnection.isValid());
     const juce::Image idle = BusyArea(*main);
-    const auto alike = [](const juce::Image& first, const juce::Image& second)
-    { return E2EScreenshot::CountDifferentPixels(first, second) == 0; };
 
     ASSERT_TRUE(StartUnit(phase.unitOptions));
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, phase.answer));
@@ -271,13 +267,13 @@ TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLink)
             case Shows::receivingData:
                 return CountUnitSent(kBulkValuesCommand) >= kBulkFramesBeforeHanging;
             case Shows::busyInToolbar:
-                return !alike(BusyArea(*main), idle);
+                return !E2EScreenshot::Alike(BusyArea(*main), idle);
             }
             return false;
         },
         kStartupMs);
     ASSERT_TRUE(busy) << "the editor was never busy with the unit";
-    EXPECT_FALSE(alike(statusLine(), noConnection));
+    EXPECT_FALSE(E2EScreenshot::Alike(statusLine(), noConnection));
     Shot("busy");
     if (phase.pulledWhenHung)
         World().KillUnit();
@@ -288,9 +284,9 @@ TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLink)
         EXPECT_TRUE(WaitForNoWindow(kReceivingPresetsTitle)) << "the progress window stays";
         EXPECT_TRUE(LeftTheScreen(*progress)) << "the progress window's picture stays";
     }
-    EXPECT_TRUE(E2EPoll::Until([&] { return alike(BusyArea(*main), idle); }, kActMs))
+    EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(BusyArea(*main), idle); }, kActMs))
         << "\"Busy...\" stays after the link went";
-    EXPECT_TRUE(E2EPoll::Until([&] { return alike(statusLine(), noConnection); }, kActMs))
+    EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(statusLine(), noConnection); }, kActMs))
         << "the status line does not say \"no connection...\" after the link went";
     Shot("link-gone");
     if (phase.shows == Shows::receivingData)

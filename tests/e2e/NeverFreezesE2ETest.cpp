@@ -181,7 +181,7 @@ TEST_F(NeverFreezesE2ETest, AUnitKilledDuringTheAnswerWithEveryValueIsGreetedAga
     const auto lightIsOut = [&]
     {
         const juce::Image light = E2EMainWindow(World(), *main).GrabUsbLight();
-        return E2EScreenshot::CountDifferentPixels(light, lightOut) == 0;
+        return E2EScreenshot::Alike(light, lightOut);
     };
     ASSERT_TRUE(E2EPoll::Until([&] { return !lightIsOut(); }, kStartupMs)) << "the USB light never came on";
     World().KillUnit();

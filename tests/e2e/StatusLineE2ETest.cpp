@@ -10,20 +10,13 @@
 namespace
 {
 constexpr int kTimeScale = 4;
-
-bool Alike(const juce::Image& first, const juce::Image& second)
-{
-    return E2EScreenshot::CountDifferentPixels(first, second) == 0;
-}
 } // namespace
 
 TEST_F(E2ECase, TheStatusLineSaysWhenTheUnitIsLostAndStopsSayingConnectingWhenAConnectIsDeclined)
 {
     World().SetTimeScale(kTimeScale);
     // Without a unit: the editor says so once, and the status line says "no connection...".
-    ASSERT_NE(StartEditor(), nullptr);
-    ASSERT_TRUE(ClickDialogButton(kNoHardwareTitle, E2EDialogs::kOkDialogOk));
-    const auto main = WaitForWindow(kMainTitle);
+    const auto main = StartWithoutUnit();
     ASSERT_TRUE(main);
     E2EMainWindow window(World(), *main);
     const auto statusLine = [&] { return window.GrabStatusLine(); };
@@ -35,14 +28,14 @@ TEST_F(E2ECase, TheStatusLineSaysWhenTheUnitIsLostAndStopsSayingConnectingWhenAC
     ASSERT_TRUE(WaitForWindow(kConnectTitle));
     const juce::Image connecting = WaitUntilSteady(statusLine);
     ASSERT_TRUE(connecting.isValid());
-    EXPECT_FALSE(Alike(connecting, noConnection));
+    EXPECT_FALSE(E2EScreenshot::Alike(connecting, noConnection));
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
     ASSERT_TRUE(E2EPoll::Until(
         [&]
         {
             const juce::Image now = statusLine();
-            return !Alike(now, connecting) && !Alike(now, noConnection);
+            return !E2EScreenshot::Alike(now, connecting) && !E2EScreenshot::Alike(now, noConnection);
         },
         kStartupMs));
     const juce::Image connected = WaitUntilSteady(statusLine);
@@ -52,7 +45,7 @@ TEST_F(E2ECase, TheStatusLineSaysWhenTheUnitIsLostAndStopsSayingConnectingWhenAC
     // The unit is lost: the user clicks a MUTE, the editor finds the unit gone and says so.
     World().KillUnit();
     window.ClickOutputMute(0);
-    EXPECT_TRUE(E2EPoll::Until([&] { return Alike(statusLine(), noConnection); }, kStartupMs))
+    EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(statusLine(), noConnection); }, kStartupMs))
         << "the status line does not say \"no connection...\" without the unit";
     Shot("unit-lost");
 
@@ -60,10 +53,10 @@ TEST_F(E2ECase, TheStatusLineSaysWhenTheUnitIsLostAndStopsSayingConnectingWhenAC
     // stays connected and the status line says so, no longer "connecting...".
     ASSERT_TRUE(StartUnit());
     ASSERT_TRUE(WaitForWindow(kConnectTitle));
-    EXPECT_TRUE(Alike(WaitUntilSteady(statusLine), connecting));
+    EXPECT_TRUE(E2EScreenshot::Alike(WaitUntilSteady(statusLine), connecting));
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, E2EDialogs::kConnectQuit));
     ASSERT_TRUE(ClickDialogButton(kQuitTitle, E2EDialogs::kOkCancelCancel, kActMs));
-    EXPECT_TRUE(E2EPoll::Until([&] { return Alike(statusLine(), connected); }, kActMs))
+    EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(statusLine(), connected); }, kActMs))
         << "the status line does not say \"connected to unit\" after a declined connect";
     Shot("declined");
     EXPECT_TRUE(World().Editor().IsRunning());

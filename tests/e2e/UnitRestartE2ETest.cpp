@@ -22,7 +22,7 @@ TEST_F(E2ECase, AKilledAndRestartedUnitIsGreetedAgain)
     E2EMainWindow window(World(), *main);
     const juce::Image lightOut = window.GrabUsbLight();
     const auto lightIsOut = [&]
-    { return E2EScreenshot::CountDifferentPixels(window.GrabUsbLight(), lightOut) == 0; };
+    { return E2EScreenshot::Alike(window.GrabUsbLight(), lightOut); };
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
     ASSERT_TRUE(E2EPoll::Until([&] { return !lightIsOut(); }, kStartupMs)) << "the USB light never came on";
