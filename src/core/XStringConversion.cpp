@@ -13,11 +13,6 @@ constexpr char32_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201
                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool IsContinuation(uint8_t byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 /** The length of the sequence that starts at bytes[0], or 0 when none starts there. */
 size_t SequenceLength(const uint8_t* bytes, size_t available)
 {
@@ -44,7 +39,7 @@ size_t SequenceLength(const uint8_t* bytes, size_t available)
     if (length == 0 || length > available || bytes[1] < low || bytes[1] > high)
         return 0;
     for (size_t i = 2; i < length; ++i)
-        if (!IsContinuation(bytes[i]))
+        if (!IsUtf8Continuation(bytes[i]))
             return 0;
     return length;
 }
@@ -78,6 +73,11 @@ juce::String FromWindows1252(const uint8_t* bytes, size_t length)
     return juce::String::fromUTF8(utf8.data(), static_cast<int>(utf8.size()));
 }
 } // namespace
+
+bool IsUtf8Continuation(uint8_t byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 bool IsValidUtf8(const char* bytes, size_t length)
 {

@@ -3,6 +3,7 @@
 #include "core/XString.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <juce_core/juce_core.h>
 
 /** The one conversion each way between the framework's strings and JUCE's.
@@ -15,6 +16,8 @@
 /** True when the bytes are well-formed UTF-8: no stray or missing continuation byte, no overlong
     form, no surrogate, nothing above U+10FFFF. */
 bool IsValidUtf8(const char* bytes, size_t length);
+/** True for a byte that continues a UTF-8 sequence (10xxxxxx) rather than starting a character. */
+bool IsUtf8Continuation(uint8_t byte);
 
 /** The first length bytes (up to a zero byte, when one comes first), checked as above. */
 juce::String ToJuceString(const char* bytes, size_t length);

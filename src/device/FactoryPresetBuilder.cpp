@@ -110,7 +110,7 @@ void CopyName(char (&field)[FactoryPresetBuilder::kLabelFieldSize], const juce::
     if (length > room)
     {
         length = room;
-        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
+        while (length > 0 && IsUtf8Continuation(static_cast<uint8_t>(utf8[length])))
             --length;
     }
     std::memset(field, 0, sizeof field);

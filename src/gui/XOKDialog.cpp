@@ -1,6 +1,7 @@
 #include "gui/XOKDialog.h"
 
 #include "core/XMessage.h"
+#include "core/XStringConversion.h"
 #include "gui/XControl.h"
 #include "gui/XFont.h"
 #include "gui/XText.h"
@@ -42,7 +43,7 @@ bool IsBlankOrBreak(char character)
 size_t CharacterLength(const std::string& text, size_t at)
 {
     size_t length = 1;
-    while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+    while (at + length < text.size() && IsUtf8Continuation(static_cast<uint8_t>(text[at + length])))
         ++length;
     return length;
 }
