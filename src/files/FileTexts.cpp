@@ -77,6 +77,11 @@ XString FormatListingDate(int32_t year, int32_t month, int32_t day, int32_t hour
     return text;
 }
 
+bool StartsAtRoot(const XString& path)
+{
+    return path.CharAt(0) == '\\' || path.CharAt(0) == '/';
+}
+
 XString GetFolderAbove(const XString& path)
 {
     const XString trimmed = path.ReplaceCharCopy('/', '\\').TrimRight('\\');
@@ -84,7 +89,7 @@ XString GetFolderAbove(const XString& path)
     if (slash > 0)
         return trimmed.Left(slash);
     // Right below the root, or the root itself; a bare name has no folder above.
-    return path.CharAt(0) == '\\' || path.CharAt(0) == '/' ? XString("\\") : XString();
+    return StartsAtRoot(path) ? XString("\\") : XString();
 }
 
 XString FormatItemFailure(const char* format, const XString& item, const std::string& reason, uint32_t done,

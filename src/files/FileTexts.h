@@ -39,6 +39,9 @@ XString FormatListingDate(int32_t year, int32_t month, int32_t day, int32_t hour
 XString FormatItemFailure(const char* format, const XString& item, const std::string& reason, uint32_t done,
                           uint32_t total);
 
+/** Whether the path starts at the root (either separator first), rather than wherever it is joined. */
+bool StartsAtRoot(const XString& path);
+
 /** The path with its last component cut, trailing backslashes first: "\a\b\" gives "\a"; a folder
     right below the root gives "\", and "\" stays "\"; a bare name gives "". */
 XString GetFolderAbove(const XString& path);

@@ -38,7 +38,7 @@ XString WhyNotContained(const XString& relative)
     XString why;
     if (relative.IsEmpty())
         why = "has an entry without a path";
-    else if (relative.CharAt(0) == '\\' || relative.CharAt(0) == '/')
+    else if (StartsAtRoot(relative))
         why.Format("has an entry with an absolute path: \"%s\"", relative.CStr());
     else
     {

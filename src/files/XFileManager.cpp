@@ -5,6 +5,7 @@
 #include "core/XApplication.h"
 #include "core/XMessage.h"
 #include "files/DriveRoots.h"
+#include "files/FileTexts.h"
 #include "files/UnmountThread.h"
 #include "files/XBackupMediaSelectDialog.h"
 #include "files/XDiskImage.h"
@@ -776,7 +777,7 @@ void XFileManager::Restore()
     // is reached (links resolved), a folder that is not there is refused rather than made, and so is
     // a path that is not whole, which would be taken from wherever the program runs.
     XString shownDestination(PlatformFile::ToSystemPath(destination.CStr()).c_str());
-    const bool whole = shownDestination.CharAt(0) == '/';
+    const bool whole = StartsAtRoot(destination);
     if (!whole || !PlatformFileSystem::PathIsFolder(destination.CStr()))
     {
         XString text;
