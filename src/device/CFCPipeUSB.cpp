@@ -1,10 +1,10 @@
 #include "device/CFCPipeUSB.h"
 
+#include "platform/PipeUnitFolder.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformDeviceChannel.h"
 #include "platform/PlatformPipeChannel.h"
 #include "platform/PlatformUsbHost.h"
-#include "platform/UsbDeviceInterface.h"
 
 #include <cmath>
 
@@ -148,7 +148,7 @@ bool CFCPipeUSB::IsPeerGone()
 std::vector<XString> CFCPipeUSB::EnumerateDevices()
 {
     std::vector<XString> paths;
-    for (const auto& path : UsbDeviceInterface::EnumerateDevicePaths(kMaxDevicePaths))
+    for (const auto& path : PipeUnitFolder::EnumerateUnitPaths(kMaxDevicePaths))
         paths.emplace_back(path.c_str());
     const size_t room = kMaxDevicePaths - paths.size();
     for (const auto& path : usbHost->EnumerateUnitPaths(room))

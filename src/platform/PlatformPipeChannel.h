@@ -7,7 +7,7 @@
 #include <string>
 
 /** The simulated unit's channel: the FIFO pair under one device folder, "PIPE00" written to the unit
-    and "PIPE01" read from it (see UsbDeviceInterface). Open opens PIPE00 first, so that an absent or
+    and "PIPE01" read from it (see PipeUnitFolder). Open opens PIPE00 first, so that an absent or
     silent unit (no reader of PIPE00) fails before PIPE01 is touched. */
 class PlatformPipeChannel final : public PlatformDeviceChannel
 {

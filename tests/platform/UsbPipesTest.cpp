@@ -1,5 +1,5 @@
+#include "platform/PipeUnitFolder.h"
 #include "platform/PlatformPipe.h"
-#include "platform/UsbDeviceInterface.h"
 #include "support/TestSupport.h"
 
 #include <cerrno>
@@ -35,12 +35,12 @@ TEST_F(UsbPipesTest, EnumeratesOnlyCompleteUnitsSortedAndCapped)
     MakeUnit("unit1");
     MakeUnit("unit0");
     MakeUnit("half", false);
-    EXPECT_EQ(UsbDeviceInterface::DeviceFolder(), folder.Path());
-    const auto paths = UsbDeviceInterface::EnumerateDevicePaths(128);
+    EXPECT_EQ(PipeUnitFolder::Path(), folder.Path());
+    const auto paths = PipeUnitFolder::EnumerateUnitPaths(128);
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0], folder.Child("unit0"));
     EXPECT_EQ(paths[1], folder.Child("unit1"));
-    EXPECT_EQ(UsbDeviceInterface::EnumerateDevicePaths(1).size(), 1u);
+    EXPECT_EQ(PipeUnitFolder::EnumerateUnitPaths(1).size(), 1u);
 }
 
 TEST_F(UsbPipesTest, DefaultFolderFollowsTheRuntimeFolder)
@@ -49,9 +49,9 @@ TEST_F(UsbPipesTest, DefaultFolderFollowsTheRuntimeFolder)
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = runtime ? runtime : "";
     ::setenv("XDG_RUNTIME_DIR", "/run/user/42", 1);
-    EXPECT_EQ(UsbDeviceInterface::DeviceFolder(), "/run/user/42/krx640-usb");
+    EXPECT_EQ(PipeUnitFolder::Path(), "/run/user/42/krx640-usb");
     ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(UsbDeviceInterface::DeviceFolder().rfind("/tmp/krx640-usb-", 0), 0u);
+    EXPECT_EQ(PipeUnitFolder::Path().rfind("/tmp/krx640-usb-", 0), 0u);
     if (!saved.empty())
         ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }

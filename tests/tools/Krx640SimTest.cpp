@@ -1,6 +1,6 @@
 #include "SimProcess.h"
 #include "SimTestClient.h"
-#include "platform/UsbDeviceInterface.h"
+#include "platform/PipeUnitFolder.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -829,7 +829,7 @@ TEST_F(Krx640SimTest, WithoutADeviceFolderTheUnitServesTheOneTheEditorSearches)
     const EnvironmentChange noDeviceFolder("KRX640_USB_DIR", nullptr);
     const EnvironmentChange runtimeFolder("XDG_RUNTIME_DIR", &runtime);
     ASSERT_TRUE(sim.Start({}, OutputFile()));
-    const std::string editorsFolder = UsbDeviceInterface::DeviceFolder();
+    const std::string editorsFolder = PipeUnitFolder::Path();
     EXPECT_EQ(editorsFolder, runtime + "/krx640-usb");
     ASSERT_TRUE(client.Connect(editorsFolder + "/unit0", kTimeoutMs));
     EXPECT_EQ(Request(kDeviceInfoRequest, {}, kDeviceInfo).command, kDeviceInfo);

@@ -7,7 +7,7 @@
 /** The simulated unit's end of its two device pipes, the contract shared with the editor's USB
     transport on this platform:
 
-    - The device folder is the one the editor looks in (UsbDeviceInterface::DeviceFolder, the only
+    - The device folder is the one the editor looks in (PipeUnitFolder::Path, the only
       place that decides it). Each attached unit is a sub-folder ("unit0", ...) holding two FIFOs,
       created by the unit's side: PIPE00 carries frames from the editor to the unit, PIPE01 from the
       unit to the editor. Frames travel whole, one write each (below the pipe's atomic size).

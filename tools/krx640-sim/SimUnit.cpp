@@ -1,7 +1,7 @@
 #include "SimUnit.h"
 
+#include "platform/PipeUnitFolder.h"
 #include "platform/PlatformClock.h"
-#include "platform/UsbDeviceInterface.h"
 
 namespace
 {
@@ -11,8 +11,7 @@ constexpr uint64_t kMicrosecondsPerMs = 1000;
 
 SimUnit::SimUnit(const SimOptions& chosen)
     : options(chosen),
-      endpoint(chosen.deviceFolder.empty() ? UsbDeviceInterface::DeviceFolder() : chosen.deviceFolder,
-               chosen.unitName),
+      endpoint(chosen.deviceFolder.empty() ? PipeUnitFolder::Path() : chosen.deviceFolder, chosen.unitName),
       responder(chosen.mode, chosen.firmwareVersion), frontPanel(chosen.mode == SimUnitMode::slave),
       bootloader(chosen.faults), silence(chosen.silence)
 {

@@ -1,4 +1,4 @@
-#include "platform/UsbDeviceInterface.h"
+#include "platform/PipeUnitFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +15,7 @@ bool IsFifo(const std::string& path)
 }
 } // namespace
 
-std::string UsbDeviceInterface::DeviceFolder()
+std::string PipeUnitFolder::Path()
 {
     if (const char* folder = std::getenv("KRX640_USB_DIR"); folder != nullptr && *folder != '\0')
         return folder;
@@ -24,9 +24,9 @@ std::string UsbDeviceInterface::DeviceFolder()
     return "/tmp/krx640-usb-" + std::to_string(::getuid());
 }
 
-std::vector<std::string> UsbDeviceInterface::EnumerateDevicePaths(size_t maxPaths)
+std::vector<std::string> PipeUnitFolder::EnumerateUnitPaths(size_t maxPaths)
 {
-    const std::string folder = DeviceFolder();
+    const std::string folder = Path();
     std::vector<std::string> names;
     if (DIR* listing = ::opendir(folder.c_str()))
     {
