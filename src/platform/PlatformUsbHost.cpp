@@ -102,6 +102,103 @@ int SystemError(int libusbError)
         return EIO;
     }
 }
+
+/** A device of the bus found by its path, referenced (the finder unreferences it), and its ids. */
+struct FoundDevice
+{
+    libusb_device* device = nullptr;
+    libusb_device_descriptor descriptor = {};
+    std::string ids; // "7b3d:a701"
+};
+
+/** Step 1 of an open: the attached device whose path is path; none when it is not attached. */
+FoundDevice FindDevice(libusb_context* usb, const std::string& path)
+{
+    FoundDevice found;
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(usb, &list);
+    for (ssize_t index = 0; index < count && found.device == nullptr; ++index)
+        if (libusb_get_device_descriptor(list[index], &found.descriptor) == 0 &&
+            PathOf(list[index], found.descriptor) == path)
+            found.device = libusb_ref_device(list[index]);
+    if (list != nullptr)
+        libusb_free_device_list(list, 1);
+    if (found.device != nullptr)
+        found.ids = IdText(found.descriptor.idVendor, found.descriptor.idProduct);
+    return found;
+}
+
+/** Step 2: opens the found device; null with error and reason set when it cannot be opened. */
+libusb_device_handle* OpenDevice(const FoundDevice& found, int& error, std::string& reason)
+{
+    libusb_device_handle* handle = nullptr;
+    const int opened = libusb_open(found.device, &handle);
+    if (opened == 0)
+        return handle;
+    error = SystemError(opened);
+    if (error == EACCES)
+        reason = "No permission to use the USB device " + found.ids + ". Install the udev rule " +
+                 UsbUnitIds::kSystemUdevRulesFolder + "/" +
+                 UsbUnitIds::UdevRuleFileName({found.descriptor.idVendor, found.descriptor.idProduct}) +
+                 ", which gives the person at this computer (and the group plugdev) access to it: run "
+                 "KRX640DriverInstaller as root (sudo) with the folder of its driver package, then plug the "
+                 "unit in again.";
+    else
+        reason = std::string("The USB device ") + found.ids +
+                 " cannot be opened: " + libusb_strerror(opened) + ".";
+    return nullptr;
+}
+
+/** Step 3: the device's interface with a bulk OUT and a bulk IN endpoint; not found, with error and
+    reason set, when the device offers none. */
+BulkInterface FindInterface(const FoundDevice& found, int& error, std::string& reason)
+{
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_active_config_descriptor(found.device, &config) != 0)
+        libusb_get_config_descriptor(found.device, 0, &config);
+    const BulkInterface bulk = config != nullptr ? FindBulkInterface(*config) : BulkInterface();
+    if (config != nullptr)
+        libusb_free_config_descriptor(config);
+    if (!bulk.Found())
+    {
+        error = EPROTO;
+        reason = "The USB device " + found.ids +
+                 " does not offer the unit's interface (a bulk OUT and a bulk IN endpoint); it is not a unit "
+                 "this program can drive.";
+    }
+    return bulk;
+}
+
+/** Step 4: claims the interface for this program, and clears a halt its endpoints may have been left
+    in; false, with error and reason set, when a kernel driver or another program holds it. */
+bool ClaimInterface(libusb_device_handle* handle, const BulkInterface& bulk, const std::string& ids,
+                    int& error, std::string& reason)
+{
+    if (libusb_kernel_driver_active(handle, bulk.number) == 1)
+    {
+        error = EBUSY;
+        reason = "The USB device " + ids +
+                 " is held by a kernel driver; unbind that driver from the device's "
+                 "interface " +
+                 std::to_string(bulk.number) + ", then plug the unit in again.";
+        return false;
+    }
+    const int claimed = libusb_claim_interface(handle, bulk.number);
+    if (claimed != 0)
+    {
+        error = SystemError(claimed);
+        reason = error == EBUSY
+                     ? "The USB device " + ids + " is in use by another program; close it and try again."
+                     : "The USB device " + ids + " cannot be claimed: " + libusb_strerror(claimed) + ".";
+        return false;
+    }
+    // A program that stopped in the middle of a transfer may have left an endpoint halted, and every
+    // transfer on it would then fail until the unit is plugged in again. Clearing a halt that is not
+    // set only resets the endpoint's data toggle, on both sides.
+    for (const uint8_t endpoint : {bulk.outEndpoint, bulk.inEndpoint})
+        libusb_clear_halt(handle, endpoint);
+    return true;
+}
 } // namespace
 
 /** libusb's callbacks into the host, on the event thread. */
@@ -225,98 +322,37 @@ std::vector<std::string> PlatformUsbHost::EnumerateUnitPaths(size_t maxPaths)
 std::unique_ptr<PlatformDeviceChannel> PlatformUsbHost::Open(const std::string& path, int& error,
                                                              std::string& reason)
 {
-    error = ENODEV;
-    reason = "The unit is no longer attached.";
     libusb_context* usb = Context();
     if (usb == nullptr)
     {
+        error = ENODEV;
         reason = "USB devices cannot be used on this system (libusb could not start).";
         return nullptr;
     }
-
-    libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(usb, &list);
-    libusb_device* device = nullptr;
-    libusb_device_descriptor descriptor = {};
-    for (ssize_t index = 0; index < count && device == nullptr; ++index)
-        if (libusb_get_device_descriptor(list[index], &descriptor) == 0 &&
-            PathOf(list[index], descriptor) == path)
-            device = libusb_ref_device(list[index]);
-    if (list != nullptr)
-        libusb_free_device_list(list, 1);
-    if (device == nullptr)
-        return nullptr;
-    const std::string ids = IdText(descriptor.idVendor, descriptor.idProduct);
-
-    libusb_device_handle* handle = nullptr;
-    const int opened = libusb_open(device, &handle);
-    if (opened != 0)
+    const FoundDevice found = FindDevice(usb, path);
+    if (found.device == nullptr)
     {
-        libusb_unref_device(device);
-        error = SystemError(opened);
-        if (error == EACCES)
-            reason =
-                "No permission to use the USB device " + ids + ". Install the udev rule " +
-                UsbUnitIds::kSystemUdevRulesFolder + "/" +
-                UsbUnitIds::UdevRuleFileName({descriptor.idVendor, descriptor.idProduct}) +
-                ", which gives the person at this computer (and the group plugdev) access to it: run "
-                "KRX640DriverInstaller as root (sudo) with the folder of its driver package, then plug the "
-                "unit in again.";
-        else
-            reason =
-                std::string("The USB device ") + ids + " cannot be opened: " + libusb_strerror(opened) + ".";
+        error = ENODEV;
+        reason = "The unit is no longer attached.";
         return nullptr;
     }
-
-    libusb_config_descriptor* config = nullptr;
-    if (libusb_get_active_config_descriptor(device, &config) != 0)
-        libusb_get_config_descriptor(device, 0, &config);
-    const BulkInterface bulk = config != nullptr ? FindBulkInterface(*config) : BulkInterface();
-    if (config != nullptr)
-        libusb_free_config_descriptor(config);
-    libusb_unref_device(device);
-    if (!bulk.Found())
+    libusb_device_handle* handle = OpenDevice(found, error, reason);
+    const BulkInterface bulk = handle != nullptr ? FindInterface(found, error, reason) : BulkInterface();
+    libusb_unref_device(found.device);
+    if (handle == nullptr)
+        return nullptr;
+    if (!bulk.Found() || !ClaimInterface(handle, bulk, found.ids, error, reason))
     {
         libusb_close(handle);
-        error = EPROTO;
-        reason = "The USB device " + ids +
-                 " does not offer the unit's interface (a bulk OUT and a bulk IN endpoint); it is not a unit "
-                 "this program can drive.";
         return nullptr;
     }
-
-    if (libusb_kernel_driver_active(handle, bulk.number) == 1)
-    {
-        libusb_close(handle);
-        error = EBUSY;
-        reason = "The USB device " + ids +
-                 " is held by a kernel driver; unbind that driver from the device's interface " +
-                 std::to_string(bulk.number) + ", then plug the unit in again.";
-        return nullptr;
-    }
-    const int claimed = libusb_claim_interface(handle, bulk.number);
-    if (claimed != 0)
-    {
-        libusb_close(handle);
-        error = SystemError(claimed);
-        reason = error == EBUSY
-                     ? "The USB device " + ids + " is in use by another program; close it and try again."
-                     : "The USB device " + ids + " cannot be claimed: " + libusb_strerror(claimed) + ".";
-        return nullptr;
-    }
-
-    // A program that stopped in the middle of a transfer may have left an endpoint halted, and every
-    // transfer on it would then fail until the unit is plugged in again. Clearing a halt that is not
-    // set only resets the endpoint's data toggle, on both sides.
-    for (const uint8_t endpoint : {bulk.outEndpoint, bulk.inEndpoint})
-        libusb_clear_halt(handle, endpoint);
 
     auto channel = std::make_unique<PlatformUsbChannel>(*this, handle, bulk.number, bulk.outEndpoint,
                                                         bulk.inEndpoint, bulk.packetSize);
     error = channel->Start();
     if (error != 0)
     {
-        reason = "The USB device " + ids + " stopped answering while it was opened.";
+        reason = "The USB device " + found.ids + " stopped answering while it was opened.";
         return nullptr;
     }
     reason.clear();
