@@ -13,6 +13,8 @@ namespace
 /** How long each read of ReadOverlapped waits before it looks again. */
 constexpr int kExactReadWaitMs = 10;
 constexpr int kSystemErrorMask = 0xFFFF;
+constexpr const char* kUsbPlacePrefix = "USB port ";
+constexpr const char* kFolderPlacePrefix = "pipe folder ";
 
 /** A wait of scaled milliseconds as the real milliseconds a pipe's poll takes (at least 1). */
 int RealWaitMs(int scaledMs)
@@ -40,16 +42,23 @@ int CFCPipeUSB::Open(const char* devicePath)
     int error = 0;
     std::string reason;
     channel.reset();
+    DeviceKind kind = DeviceKind::unknown;
     if (PlatformUsbHost::IsUsbPath(path))
+    {
         channel = usbHost->Open(path, error, reason);
+        kind = PlatformUsbHost::IsBootloaderPath(path) ? DeviceKind::bootloader : DeviceKind::unit;
+    }
     else
+    {
         channel = PlatformPipeChannel::Open(path, error);
+    }
     if (channel == nullptr)
     {
         openFailureText = reason.c_str();
         Close();
         return (error != 0 ? error : kSystemFailure) & kSystemErrorMask;
     }
+    openKind.store(kind);
     bothOpen.store(true);
     PlatformClock::Sleep(kOpenSettleMs);
     return 0;
@@ -59,6 +68,7 @@ int CFCPipeUSB::Close()
 {
     status = 0;
     bothOpen.store(false);
+    openKind.store(DeviceKind::unknown);
     channel.reset();
     PlatformClock::Sleep(kCloseSettleMs);
     return 0;
@@ -145,14 +155,23 @@ bool CFCPipeUSB::IsPeerGone()
     return channel->PeerGone();
 }
 
+std::vector<CFCPipeUSB::DeviceEntry> CFCPipeUSB::ListDevices()
+{
+    std::vector<DeviceEntry> devices;
+    for (const auto& path : PipeUnitFolder::EnumerateUnitPaths(kMaxDevicePaths))
+        devices.push_back({path.c_str(), (kFolderPlacePrefix + path).c_str(), DeviceKind::unknown});
+    const size_t room = kMaxDevicePaths - devices.size();
+    for (const auto& unit : usbHost->ListUnits(room))
+        devices.push_back({unit.path.c_str(), unit.port.empty() ? "" : (kUsbPlacePrefix + unit.port).c_str(),
+                           unit.bootloader ? DeviceKind::bootloader : DeviceKind::unit});
+    return devices;
+}
+
 std::vector<XString> CFCPipeUSB::EnumerateDevices()
 {
     std::vector<XString> paths;
-    for (const auto& path : PipeUnitFolder::EnumerateUnitPaths(kMaxDevicePaths))
-        paths.emplace_back(path.c_str());
-    const size_t room = kMaxDevicePaths - paths.size();
-    for (const auto& path : usbHost->EnumerateUnitPaths(room))
-        paths.emplace_back(path.c_str());
+    for (const DeviceEntry& device : ListDevices())
+        paths.push_back(device.path);
     return paths;
 }
 

@@ -23,6 +23,25 @@ class PlatformUsbHost;
 class CFCPipeUSB
 {
 public:
+    /** What runs on a device, as far as its ids tell. A pipe folder's unit says nothing of it: it
+        keeps its folder whether it runs its application or its bootloader. */
+    enum class DeviceKind
+    {
+        unknown,
+        unit,
+        bootloader,
+    };
+
+    /** A unit (or bootloader) present. Its place is where it is attached ("USB port 1-2", or the
+        pipe folder's "pipe folder <path>"): a unit that restarts comes back at its place under
+        another path. Empty when the place cannot be told. */
+    struct DeviceEntry
+    {
+        XString path;
+        XString place;
+        DeviceKind kind = DeviceKind::unknown;
+    };
+
     static constexpr int kPipeNotOpen = -32768;
     static constexpr int kBadArguments = -32640;
     static constexpr int kSystemFailure = -32752;
@@ -80,9 +99,13 @@ public:
         bytes; false while closed. */
     bool IsPeerGone();
 
-    /** Device paths of the units present, at most kMaxDevicePaths: those of the pipe folder, then
-        those attached by USB. */
+    /** The units present, at most kMaxDevicePaths: those of the pipe folder, then those attached by
+        USB (units running their application before bootloaders). Any thread. */
+    std::vector<DeviceEntry> ListDevices();
+    /** The paths of ListDevices. */
     std::vector<XString> EnumerateDevices();
+    /** What runs on the device open now, as its path tells (unknown while closed). */
+    DeviceKind GetOpenKind() const { return openKind.load(); }
     /** Units that USB hot-plug reported arriving so far (0 without hot-plug). */
     uint32_t GetArrivalCount() const;
 
@@ -91,6 +114,7 @@ private:
     std::unique_ptr<PlatformDeviceChannel> channel; // null while closed
     XString openFailureText;
     std::atomic<bool> bothOpen{false};
+    std::atomic<DeviceKind> openKind{DeviceKind::unknown};
     std::atomic<bool> readsCancelled{false};
     uint16_t status = 0;
 };

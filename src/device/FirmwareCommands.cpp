@@ -14,11 +14,6 @@ namespace
 {
 constexpr uint32_t kAfterCommand3Ms = 1000;
 constexpr uint32_t kShortWaitMs = 10;
-/** The unit restarts into its bootloader within this time. */
-constexpr uint32_t kBootloaderRestartMs = 10000;
-constexpr uint32_t kAfterExitJobMs = 1001;
-/** The unit starts its application within this time. */
-constexpr uint32_t kApplicationRestartMs = 23000;
 
 /** A firmware command: its name, title, what it does and when it is enabled. */
 class FirmwareCommand final : public XCommand
@@ -52,7 +47,7 @@ void EnterBootloader(IFirmwareUpdateHost& host, UsbLinkManager& link)
     FirmwareCommandSet::SetInBootloader(true);
     host.ShowWaitCursor(true);
     link.Close();
-    PlatformClock::Sleep(kBootloaderRestartMs);
+    PlatformClock::Sleep(FirmwareCommandSet::kBootloaderRestartMs);
     link.ScanDevices();
     PlatformClock::Sleep(kShortWaitMs);
     host.ShowWaitCursor(false);
@@ -62,12 +57,12 @@ void EnterBootloader(IFirmwareUpdateHost& host, UsbLinkManager& link)
 void ExitBootloader(IFirmwareUpdateHost& host, FlashEngine& engine, UsbLinkManager& link)
 {
     engine.StartExitBootloader();
-    PlatformClock::Sleep(kAfterExitJobMs);
+    PlatformClock::Sleep(FirmwareCommandSet::kAfterExitJobMs);
     FirmwareCommandSet::SetInBootloader(false);
     host.StopWatching();
     link.Close();
     host.ShowWaitCursor(true);
-    PlatformClock::Sleep(kApplicationRestartMs);
+    PlatformClock::Sleep(FirmwareCommandSet::kApplicationRestartMs);
     link.ScanDevices();
     PlatformClock::Sleep(kShortWaitMs);
     host.ShowWaitCursor(false);

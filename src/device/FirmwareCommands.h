@@ -3,6 +3,7 @@
 #include "core/XCommand.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,13 @@ public:
     static constexpr const char* kExitBootloader = "ExitBootloaderCmd";
     static constexpr const char* kEraseUserPresets = "EraseFlashUserPresetsCmd";
     static constexpr const char* kContext = "Firmware";
+
+    /** The unit restarts into its bootloader within this time. */
+    static constexpr uint32_t kBootloaderRestartMs = 10000;
+    /** The wait after the leave job, before the link is closed. */
+    static constexpr uint32_t kAfterExitJobMs = 1001;
+    /** The unit starts its application within this time. */
+    static constexpr uint32_t kApplicationRestartMs = 23000;
 
     /** Creates the eight commands; none is registered yet. */
     FirmwareCommandSet(IFirmwareUpdateHost& host, FlashEngine& engine, UsbLinkManager& link);

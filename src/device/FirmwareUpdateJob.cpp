@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr const char* kNoUnitText = "No unit connected";
+using DeviceKind = CFCPipeUSB::DeviceKind;
 constexpr double kEnterProgress = 10.0;
 constexpr int kEraseSeconds = 10;
 constexpr int kDspSeconds = 30;
@@ -21,6 +21,19 @@ constexpr double kWithoutPresetsStep = 4.0;
 constexpr uint32_t kAfterRecallMs = 100;
 constexpr uint32_t kPresetPollMs = 5;
 constexpr int kSaveUserPresetOn = 1;
+
+/** Lifts the link's scan restriction when the run ends, whichever way. */
+class ScanRestrictionLift final
+{
+public:
+    explicit ScanRestrictionLift(UsbLinkManager& usbLink) : link(usbLink) {}
+    ~ScanRestrictionLift() { link.LiftScanRestriction(); }
+    ScanRestrictionLift(const ScanRestrictionLift&) = delete;
+    ScanRestrictionLift& operator=(const ScanRestrictionLift&) = delete;
+
+private:
+    UsbLinkManager& link;
+};
 
 XString TrimmedRight(const XString& text)
 {
@@ -49,17 +62,50 @@ XString FirmwareUpdateJob::GetErrorText() const
     return errorText;
 }
 
+bool FirmwareUpdateJob::CheckTarget(UsbLinkManager& link, XString& notice)
+{
+    notice = XString();
+    const size_t attached = link.ListAttached().size();
+    if (attached <= 1)
+        return true;
+    const XString place = link.GetServedPlace();
+    if (place.IsEmpty())
+    {
+        notice.Format("%d units are attached, and the editor cannot tell where the one it serves is "
+                      "plugged in: it could not find that unit again when it restarts for the update. "
+                      "Unplug the other units to update this one.",
+                      static_cast<int>(attached));
+        return false;
+    }
+    notice.Format("%d units are attached. The update is for the unit at %s, which the editor serves; "
+                  "no other unit is touched.",
+                  static_cast<int>(attached), place.CStr());
+    return true;
+}
+
 bool FirmwareUpdateJob::AbortIfNoUnit()
 {
     // The text first: a flash job that met the unit's departure closes the link before its text
     // shows, so a text read first and a link then found connected never belong to a unit gone.
     const XString message = link.GetMessageText();
-    const XString text = link.IsConnected() ? message : XString(kNoUnitText);
+    XString text = message;
+    if (!link.IsConnected())
+    {
+        // A unit found but not opened says why (a missing udev rule); a unit gone is missing.
+        text = link.GetOpenFailureText();
+        if (text.IsEmpty())
+            text = kNoUnitText;
+    }
     if (text.IsEmpty())
         return false;
+    Fail(text);
+    return true;
+}
+
+void FirmwareUpdateJob::Fail(const XString& text)
+{
     errorText = text;
     success.store(false);
-    return true;
 }
 
 void FirmwareUpdateJob::AddProgress(double amount)
@@ -106,9 +152,27 @@ void FirmwareUpdateJob::Run()
         link.SetMessageText(XString());
     if (AbortIfNoUnit())
         return;
-    if (reporter.status)
-        reporter.status("Entering bootloader mode...");
-    Execute(FirmwareCommandSet::kEnterBootloader);
+    XString refusal;
+    if (!CheckTarget(link, refusal))
+    {
+        Fail(refusal);
+        return;
+    }
+    // Every scan of the update finds this unit at its place, as its bootloader and then as itself.
+    const XString place = link.GetServedPlace();
+    const ScanRestrictionLift liftAtEnd(link);
+    if (link.IsBootloaderServed())
+    {
+        // A unit left in its bootloader (an update cut short) hears no frame: it is updated as it is.
+        FirmwareCommandSet::SetInBootloader(true);
+    }
+    else
+    {
+        link.RestrictScans(place, DeviceKind::bootloader);
+        if (reporter.status)
+            reporter.status("Entering bootloader mode...");
+        Execute(FirmwareCommandSet::kEnterBootloader);
+    }
     AddProgress(kEnterProgress);
 
     if (!RunStep(FirmwareCommandSet::kEraseFlash, "Erasing Flash memory...", kEraseSeconds,
@@ -122,13 +186,7 @@ void FirmwareUpdateJob::Run()
                  kUploadIdlePollMs))
         return;
 
-    if (AbortIfNoUnit())
-        return;
-    if (reporter.status)
-        reporter.status("Rebooting firmware...");
-    Execute(FirmwareCommandSet::kExitBootloader);
-    PlatformClock::Sleep(kSecondMs);
-    if (AbortIfNoUnit())
+    if (AbortIfNoUnit() || !LeaveBootloader(place) || AbortIfNoUnit())
         return;
 
     if (host.GetSaveUserPreset() == kSaveUserPresetOn)
@@ -147,12 +205,68 @@ void FirmwareUpdateJob::Run()
     }
     if (AbortIfNoUnit())
         return;
-    while (!link.IsFlashJobIdle() && link.IsConnected())
+    // A job runs only in flash mode: one left posted for a bootloader that went never ends.
+    while (!link.IsFlashJobIdle() && link.IsConnected() && link.IsFlashMode())
         PlatformClock::Sleep(kEraseIdlePollMs);
     while (progress.load() < kProgressTotal)
     {
         PlatformClock::Sleep(kFillStepMs);
         AddProgress(1.0);
+    }
+}
+
+bool FirmwareUpdateJob::LeaveBootloader(const XString& place)
+{
+    if (reporter.status)
+        reporter.status("Rebooting firmware...");
+    link.RestrictScans(place, DeviceKind::unit);
+    const uint32_t leavesBefore = link.GetBootloaderLeaveCount();
+    Execute(FirmwareCommandSet::kExitBootloader);
+    PlatformClock::Sleep(kSecondMs);
+    if (link.GetBootloaderLeaveCount() == leavesBefore)
+    {
+        // The bootloader refused to leave (its text says how); the link has let it go since.
+        const XString message = link.GetMessageText();
+        if (!message.IsEmpty())
+        {
+            Fail(message);
+            return false;
+        }
+        return true; // the leave was never answered: the next check tells whether the unit is back
+    }
+    WaitForUnitReturn();
+    if (link.IsConnected() || !link.GetOpenFailureText().IsEmpty())
+        return true;
+    // Every image was written and read back and the bootloader started the new firmware: only the
+    // unit is late, which is no failed update.
+    XString text(kUnitLateText);
+    if (host.GetSaveUserPreset() == kSaveUserPresetOn)
+        text += kPresetsKeptText;
+    unitLate.store(true);
+    Fail(text);
+    return false;
+}
+
+void FirmwareUpdateJob::WaitForUnitReturn()
+{
+    const uint32_t start = PlatformClock::GetTickCount();
+    uint32_t lastScan = start;
+    while (!link.IsConnected() && link.GetOpenFailureText().IsEmpty())
+    {
+        const uint32_t now = PlatformClock::GetTickCount();
+        if (PlatformClock::TicksSince(start, now) >= kUnitReturnWaitMs)
+            return;
+        // Hot-plug tells of a unit's arrival at once; without it (or for a pipe folder's unit) the
+        // scans come at their pace.
+        if (link.HasUnitArrived() || PlatformClock::TicksSince(lastScan, now) >= kReturnRescanMs)
+        {
+            link.ScanDevices();
+            lastScan = PlatformClock::GetTickCount();
+        }
+        else
+        {
+            PlatformClock::Sleep(kReturnPollMs);
+        }
     }
 }
 
@@ -190,9 +304,9 @@ void FirmwareUpdateJob::SaveUserPresets()
 
 void FirmwareUpdateJob::ReportUnsavedPreset(int32_t number)
 {
-    errorText.Format("User preset %d could not be saved to \"%s\".", number,
-                     host.GetSaveUserPresetPath().CStr());
-    success.store(false);
+    XString text;
+    text.Format("User preset %d could not be saved to \"%s\".", number, host.GetSaveUserPresetPath().CStr());
+    Fail(text);
 }
 
 void FirmwareUpdateJob::PresetInfoReceived(int number, int, XString& name)

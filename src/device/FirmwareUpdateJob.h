@@ -19,7 +19,14 @@ class XCommand;
     and progress through the reporter. The run stops at the first check that finds no unit or a
     flash-engine failure text; success and the error text tell the outcome. While saving the user
     presets the job is the watcher's preset handler: its slots run on the reader thread and hand
-    each preset to the job thread through the preset event (an atomic flag). */
+    each preset to the job thread through the preset event (an atomic flag).
+
+    The update follows the unit the link serves when it starts, and no other: every scan of the
+    link during the run is restricted to that unit's place, first for its bootloader, then for its
+    application. A unit found in its bootloader is updated from the erase on, without the restart
+    into it. After the bootloader acknowledged its leave, a unit that is late to come back is
+    waited for (kUnitReturnWaitMs, a scan whenever hot-plug sees a unit arrive and every
+    kReturnRescanMs); still missing, the run ends unsuccessful with IsUnitLate. */
 class FirmwareUpdateJob final : public IReceivePresetHandler
 {
 public:
@@ -32,6 +39,17 @@ public:
     static constexpr int kUserPresetCount = 20;
     /** How long one user preset may take to arrive before the saving gives up. */
     static constexpr uint32_t kPresetWaitMs = 20000;
+    /** How long a unit that left its bootloader is waited for beyond the leave command's own wait. */
+    static constexpr uint32_t kUnitReturnWaitMs = 60000;
+    static constexpr uint32_t kReturnRescanMs = 5000;
+    static constexpr uint32_t kReturnPollMs = 100;
+
+    static constexpr const char* kNoUnitText = "No unit connected";
+    static constexpr const char* kUnitLateText =
+        "The firmware was written and verified, and the unit was told to start it, but it has not "
+        "come back yet.";
+    static constexpr const char* kPresetsKeptText =
+        " Its user presets were kept on the unit but not saved to files.";
 
     /** Reports status texts and progress (0..1) to whoever shows the run. */
     struct Reporter
@@ -46,10 +64,17 @@ public:
                       CommandFinder finder = {});
     ~FirmwareUpdateJob() override;
 
+    /** Whether an update of the unit the link serves can tell that unit from the others attached:
+        with several attached, notice names the one it would update (true) or says why it cannot
+        (false: the link cannot tell where the unit is plugged in, so it could not find it again
+        after its restart); with one attached, true and no notice. */
+    static bool CheckTarget(UsbLinkManager& link, XString& notice);
+
     /** The whole update; on the job thread. With a connected link it first clears the link's
         message text, which may still hold the failure of an earlier device open. */
     void Run();
-    /** "No unit connected" without a link, else the link's message text: when not empty, the run
+    /** Without a link: the failure of the link's last device open (no permission on the bootloader,
+        say), else "No unit connected"; with one, the link's message text. When not empty, the run
         must stop (error text := it, success := false). */
     bool AbortIfNoUnit();
     /** Reads the user presets 1..20 from the restarted unit and saves the occupied ones. A preset
@@ -59,6 +84,9 @@ public:
     void SaveUserPresets();
 
     bool IsSuccess() const { return success.load(); }
+    /** The firmware was written and verified and the bootloader left, but the unit has not come back
+        within the wait (the error text says so). */
+    bool IsUnitLate() const { return unitLate.load(); }
     XString GetErrorText() const;
     double GetProgress() const { return progress.load(); }
 
@@ -72,6 +100,13 @@ private:
         wait for the flash job to end. False when the run must stop. */
     bool RunStep(const char* command, const char* status, int seconds, uint32_t idlePollMs);
     void Execute(const char* command);
+    /** Leaves the bootloader; false when the run must stop. */
+    bool LeaveBootloader(const XString& place);
+    /** Scans for the unit back from its bootloader until it is served, its open failed or
+        kUnitReturnWaitMs passed. */
+    void WaitForUnitReturn();
+    /** Success := false with the text; on the job thread. */
+    void Fail(const XString& text);
     void AddProgress(double amount);
     void SignalPresetEvent() { presetEvent.store(true); }
     /** Success := false with the text that names the preset not saved; on the job thread. */
@@ -83,6 +118,7 @@ private:
     CommandFinder findCommand;
 
     std::atomic<bool> success{true};
+    std::atomic<bool> unitLate{false};
     std::atomic<double> progress{0.0};
     XString errorText;  // written by the job thread before the run ends
     XString presetName; // written by the reader thread

@@ -146,6 +146,9 @@ constexpr const char* kStatusFailedText = "EraseSPIFlash status: command failed 
 constexpr const char* kLeaveWriteCommandText = "Write cmd to USB failed for BootApplication.";
 constexpr const char* kLeaveNotReadText = "USB response to BootApplication cmd failed.";
 constexpr const char* kLeaveRefusedText = "No ACK for BootApplication cmd.";
+/** A job meant for the bootloader met the unit's application, which would take its bytes as frames. */
+constexpr const char* kNotBootloaderText =
+    "The unit is running its application, not its bootloader; nothing was written to it.";
 
 /** One page to write and verify. */
 struct PageWrite
@@ -384,27 +387,7 @@ void FlashEngine::RunFlashJob(CFCPipeUSB& pipe)
     }
 
     failureText = XString();
-    bool done = true;
-    switch (job.state)
-    {
-    case kWriteController:
-        done = WriteControllerImage(pipe, job);
-        break;
-    case kWriteFlash:
-        done = WriteFlashImage(pipe, job);
-        break;
-    case kEraseAll:
-        done = Erase(pipe, false, 0);
-        break;
-    case kEraseSector:
-        done = Erase(pipe, true, job.sector);
-        break;
-    case kLeaveBootloader:
-        done = LeaveBootloader(pipe);
-        break;
-    default:
-        break;
-    }
+    const bool done = RunJob(pipe, job);
     if (!done)
     {
         // A unit that left shows as gone before the failure text does, so that whoever looks at the
@@ -418,6 +401,27 @@ void FlashEngine::RunFlashJob(CFCPipeUSB& pipe)
     XSmartLock hold(link.GetMutex());
     if (serial == postSerial) // a job posted meanwhile stays posted
         posted = Job();
+}
+
+bool FlashEngine::RunJob(CFCPipeUSB& pipe, const Job& job)
+{
+    if (pipe.GetOpenKind() == CFCPipeUSB::DeviceKind::unit)
+        return Fail(kNotBootloaderText);
+    switch (job.state)
+    {
+    case kWriteController:
+        return WriteControllerImage(pipe, job);
+    case kWriteFlash:
+        return WriteFlashImage(pipe, job);
+    case kEraseAll:
+        return Erase(pipe, false, 0);
+    case kEraseSector:
+        return Erase(pipe, true, job.sector);
+    case kLeaveBootloader:
+        return LeaveBootloader(pipe);
+    default:
+        return true;
+    }
 }
 
 bool FlashEngine::WriteControllerImage(CFCPipeUSB& pipe, const Job& job)
@@ -538,7 +542,7 @@ bool FlashEngine::LeaveBootloader(CFCPipeUSB& pipe)
         return Fail(kLeaveNotReadText);
     if (answer != Answer::ack)
         return Fail(kLeaveRefusedText);
-    link.SetFlashMode(false);
+    link.OnBootloaderLeft();
     return true;
 }
 

@@ -17,7 +17,8 @@ class UsbLinkManager;
     then runs the whole job in one RunFlashJob call. The job fields and the job state are guarded by
     the link's mutex (UsbLinkManager::GetMutex). The first failure ends the job and leaves its text
     in the link's message text, which a job's start empties; nothing is retried. A job that failed
-    because the unit left closes the link's pipes before its text is set. The setters copy the
+    because the unit left closes the link's pipes before its text is set. A job never writes to a
+    device that its USB ids show to run the unit's application: it fails at once. The setters copy the
     image, so the caller's buffer need not outlive the call; a partial page of 64, 128 or 192 bytes
     goes out with one spare 0xFF byte after the image.
 
@@ -100,6 +101,9 @@ private:
     bool StartUploadFlash(const char* data, int size, int32_t sector);
     void Post(Job job);
 
+    /** The job's steps on the pipe; false with failureText set when it failed. A device known to run
+        the unit's application is sent nothing. */
+    bool RunJob(CFCPipeUSB& pipe, const Job& job);
     bool WriteControllerImage(CFCPipeUSB& pipe, const Job& job);
     bool WriteFlashImage(CFCPipeUSB& pipe, const Job& job);
     bool Erase(CFCPipeUSB& pipe, bool oneSector, int32_t sector);

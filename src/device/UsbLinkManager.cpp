@@ -92,20 +92,24 @@ void UsbLinkManager::ScanDevices()
     stopRequested.store(false);
     pipe.ResumeReads(); // a pump that outlived a Close serves on
     arrivalsAtScan.store(pipe.GetArrivalCount());
-    const auto paths = pipe.EnumerateDevices();
-
-    for (const auto& path : paths)
+    bool anyServable = false;
+    for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
     {
         DeviceNode* node = nullptr;
         {
             XSmartLock hold(mutex);
+            if (!MayServe(device))
+                continue;
+            anyServable = true;
             for (const auto& known : nodes)
-                if (known->path.Compare(path.CStr()) == 0)
+                if (known->path.Compare(device.path.CStr()) == 0)
                     node = known.get();
             if (node == nullptr)
             {
                 auto added = std::make_unique<DeviceNode>();
-                added->path = path;
+                added->path = device.path;
+                added->place = device.place;
+                added->kind = device.kind;
                 added->index = static_cast<int32_t>(nodes.size());
                 node = added.get();
                 nodes.push_back(std::move(added));
@@ -123,7 +127,7 @@ void UsbLinkManager::ScanDevices()
         WaitFor([this] { return IsConnected() || !IsPumpRunning(); }, PlatformClock::GetRealMicroseconds(),
                 kOpenOutcomeWaitMs);
     }
-    if (!paths.empty())
+    if (anyServable)
         PlatformClock::Sleep(kScanSettleMs);
 
     // Pending frames are not cleared: they are the transmit port's, and a frame queued after the
@@ -144,8 +148,40 @@ void UsbLinkManager::Close()
     ReapPump();
 }
 
+void UsbLinkManager::RestrictScans(const XString& place, DeviceKind kind)
+{
+    XSmartLock hold(mutex);
+    scansRestricted = true;
+    restrictedPlace = place;
+    restrictedKind = kind;
+}
+
+void UsbLinkManager::LiftScanRestriction()
+{
+    XSmartLock hold(mutex);
+    scansRestricted = false;
+}
+
+bool UsbLinkManager::MayServe(const CFCPipeUSB::DeviceEntry& device) const
+{
+    if (!scansRestricted)
+        return true;
+    if (!restrictedPlace.IsEmpty() && device.place.Compare(restrictedPlace.CStr()) != 0)
+        return false;
+    return device.kind == DeviceKind::unknown || device.kind == restrictedKind;
+}
+
+XString UsbLinkManager::GetServedPlace() const
+{
+    XSmartLock hold(mutex);
+    return servedPlace;
+}
+
 int32_t UsbLinkManager::QueueFrame(const void* data, int n)
 {
+    // A bootloader would take each byte of a frame as a command (0x08 erases the flash).
+    if (bootloaderServed.load())
+        return -1;
     const int32_t result = WritePort(transmitPort.load(), 0, data, n);
     if (result == 0)
         queuedTotal.fetch_add(1);
@@ -187,6 +223,18 @@ void UsbLinkManager::SetMessageText(const XString& text)
     messageText = text;
 }
 
+XString UsbLinkManager::GetOpenFailureText() const
+{
+    XSmartLock hold(mutex);
+    return openFailureText;
+}
+
+void UsbLinkManager::OnBootloaderLeft()
+{
+    flashMode.store(false);
+    bootloaderLeaves.fetch_add(1);
+}
+
 int UsbLinkManager::GetDeviceCount() const
 {
     XSmartLock hold(mutex);
@@ -210,8 +258,9 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     auto* node = static_cast<DeviceNode*>(argument);
     failedReads = 0;
     goodReads = 0;
-    // A job of a bootloader that went (a failed update) is no part of the unit opened now.
-    flashMode.store(false);
+    // A job of a bootloader that went (a failed update) is no part of the unit opened now; a
+    // bootloader opened now speaks its own bytes from the start.
+    flashMode.store(node->kind == DeviceKind::bootloader);
     const bool openedDevice = OpenDevice(node) == 0;
     if (openedDevice)
         openCount.fetch_add(1);
@@ -355,6 +404,8 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         if (IsConnected() && CountPortBlocks(transmitPort.load()) >= 0 &&
             CountPortBlocks(receivePort.load()) >= 0)
             return 0;
+        // Set before the new ports exist, so that no frame is ever queued for a bootloader.
+        bootloaderServed.store(node->kind == DeviceKind::bootloader);
         // Frames left in the old ports belong to the unit that went; they are no longer pending.
         DeletePort(transmitPort.exchange(-1));
         transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
@@ -371,9 +422,14 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
             text = text + pipe.GetOpenFailureText() + "\n";
         if (text.Compare(GetMessageText().CStr()) != 0)
             LogFormatted(nullptr, "UsbLinkManager::OpenDevice: %s", text.CStr());
-        SetMessageText(text);
+        XSmartLock hold(mutex);
+        messageText = text;
+        openFailureText = text;
         return XResult::kFailed;
     }
+    XSmartLock hold(mutex);
+    openFailureText = XString();
+    servedPlace = node->place;
     return 0;
 }
 

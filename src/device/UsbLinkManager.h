@@ -33,7 +33,13 @@ class XThread;
     back after a failed update speaks frames again).
 
     A unit whose side of the pipes has gone (it left without a word: no end of file, only a pipe
-    nobody reads any more) is closed at once and is no longer alive, also when it never wrote. */
+    nobody reads any more) is closed at once and is no longer alive, also when it never wrote.
+
+    A unit's bootloader (told by its USB ids) speaks no frames: one that is served starts in flash
+    mode, and the link takes no frame for it (QueueFrame refuses them), so that no byte of a frame
+    ever reaches it as a bootloader command. Scans serve units that run their application before
+    bootloaders, and may be restricted to one place and kind (RestrictScans): a firmware update
+    finds the unit it restarted, and no other. */
 class UsbLinkManager final : private IThreadCallback
 {
 public:
@@ -59,6 +65,8 @@ public:
     static constexpr char kServed = 'Y';
     static constexpr char kNotServed = 'N';
 
+    using DeviceKind = CFCPipeUSB::DeviceKind;
+
     UsbLinkManager();
     ~UsbLinkManager();
     UsbLinkManager(const UsbLinkManager&) = delete;
@@ -78,14 +86,25 @@ public:
     /** Asks the pump to close the pipes and end; returns once it ended or after kCloseWaitMs of real
         time (a faster test clock does not hurry the pump's thread). */
     void Close();
+    /** From now on scans serve only a device at place (at any place when it is empty) running kind
+        (a pipe folder's unit, whose kind is unknown, passes), until LiftScanRestriction. */
+    void RestrictScans(const XString& place, DeviceKind kind);
+    void LiftScanRestriction();
+    /** The units and bootloaders attached now (whatever the restriction); any thread. */
+    std::vector<CFCPipeUSB::DeviceEntry> ListAttached() { return pipe.ListDevices(); }
     /** Both pipes open. */
     bool IsConnected() const { return pipe.IsOpen(); }
     /** The pump serves an open unit: its open has settled, so a frame queued now leaves at once. */
     bool IsServing() const { return serving.load() && IsConnected(); }
     /** A scan runs (it waits for a unit found to settle). */
     bool IsScanning() const { return scanning.load(); }
+    /** The device open now is a unit's bootloader. */
+    bool IsBootloaderServed() const { return bootloaderServed.load() && IsConnected(); }
+    /** The place of the device open now, or of the last one opened; empty when it cannot be told. */
+    XString GetServedPlace() const;
 
-    /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet). */
+    /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
+        or a bootloader is served). */
     int32_t QueueFrame(const void* data, int n);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
@@ -117,12 +136,19 @@ public:
     void SetFlashEngine(IFlashEngine* engine);
     bool IsFlashMode() const { return flashMode.load(); }
     void SetFlashMode(bool on) { flashMode.store(on); }
+    /** The bootloader acknowledged the flash engine's leave: flash mode ends. */
+    void OnBootloaderLeft();
+    /** Leaves acknowledged so far. */
+    uint32_t GetBootloaderLeaveCount() const { return bootloaderLeaves.load(); }
     /** True when no flash job is posted (also without an engine). */
     bool IsFlashJobIdle() const;
 
     /** The last failure text of a device open or of the flash engine. */
     XString GetMessageText() const;
     void SetMessageText(const XString& text);
+    /** The failure text of the last device open, as the message text had it; empty once a device
+        opened. */
+    XString GetOpenFailureText() const;
     /** Guards node states, port setup and message text; the flash engine guards its job with it. */
     XMutex& GetMutex() { return mutex; }
 
@@ -136,9 +162,13 @@ private:
     struct DeviceNode
     {
         XString path;
+        XString place;
+        DeviceKind kind = DeviceKind::unknown;
         int32_t index = 0;
         char state = kNotServed; // guarded by mutex
     };
+    /** Whether a scan may serve the device under the restriction. Caller holds mutex. */
+    bool MayServe(const CFCPipeUSB::DeviceEntry& device) const;
 
     void Run(XThread* thread, void* argument) override;
     /** One flash-engine step (flash mode). */
@@ -190,10 +220,17 @@ private:
     std::atomic<bool> serving{false};
     std::atomic<bool> scanning{false};
     std::atomic<bool> flashMode{false};
+    std::atomic<bool> bootloaderServed{false};
+    std::atomic<uint32_t> bootloaderLeaves{0};
     std::atomic<IFlashEngine*> flashEngine{nullptr};
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
-    XString messageText; // guarded by mutex
+    XString messageText;          // guarded by mutex
+    XString openFailureText;      // guarded by mutex
+    XString servedPlace;          // guarded by mutex
+    bool scansRestricted = false; // guarded by mutex, as the two below
+    XString restrictedPlace;
+    DeviceKind restrictedKind = DeviceKind::unknown;
 
     // Used by the pump thread only.
     uint32_t failedReads = 0;

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <libusb-1.0/libusb.h>
+#include <tuple>
 
 namespace
 {
 /** How long one turn of the event thread waits for events before it looks at its stop flag. */
 constexpr long kEventTurnMicroseconds = 100000;
 constexpr int kFirstInterfaceSetting = 0;
+/** Hubs a USB device may sit behind, at most (USB allows seven tiers). */
+constexpr int kMaxPortDepth = 7;
 
 bool IsUnitId(uint16_t vendorId, uint16_t productId)
 {
@@ -20,6 +23,11 @@ bool IsUnitId(uint16_t vendorId, uint16_t productId)
         if (id.vendorId == vendorId && id.productId == productId)
             return true;
     return false;
+}
+
+bool IsBootloaderId(uint16_t vendorId, uint16_t productId)
+{
+    return vendorId == UsbUnitIds::kBootloader.vendorId && productId == UsbUnitIds::kBootloader.productId;
 }
 
 std::string IdText(uint16_t vendorId, uint16_t productId)
@@ -35,6 +43,19 @@ std::string PathOf(libusb_device* device, const libusb_device_descriptor& descri
     std::snprintf(text, sizeof text, "%s%03u:%03u:%04x:%04x", PlatformUsbHost::kPathPrefix,
                   libusb_get_bus_number(device), libusb_get_device_address(device), descriptor.idVendor,
                   descriptor.idProduct);
+    return text;
+}
+
+/** The port chain the device hangs on, as Linux names it: "1-2", "1-1.3"; empty when unknown. */
+std::string PortOf(libusb_device* device)
+{
+    uint8_t ports[kMaxPortDepth] = {};
+    const int depth = libusb_get_port_numbers(device, ports, kMaxPortDepth);
+    if (depth <= 0)
+        return {};
+    std::string text = std::to_string(libusb_get_bus_number(device));
+    for (int level = 0; level < depth; ++level)
+        text += (level == 0 ? "-" : ".") + std::to_string(ports[level]);
     return text;
 }
 
@@ -239,6 +260,14 @@ bool PlatformUsbHost::IsUsbPath(const std::string& path)
     return path.rfind(kPathPrefix, 0) == 0;
 }
 
+bool PlatformUsbHost::IsBootloaderPath(const std::string& path)
+{
+    unsigned bus = 0, address = 0, vendorId = 0, productId = 0;
+    const std::string format = std::string(kPathPrefix) + "%u:%u:%x:%x";
+    return std::sscanf(path.c_str(), format.c_str(), &bus, &address, &vendorId, &productId) == 4 &&
+           IsBootloaderId(static_cast<uint16_t>(vendorId), static_cast<uint16_t>(productId));
+}
+
 libusb_context* PlatformUsbHost::Context()
 {
     std::lock_guard<std::mutex> hold(startLock);
@@ -293,30 +322,38 @@ void PlatformUsbHost::Forget(PlatformUsbChannel* channel)
     openChannels.erase(std::remove(openChannels.begin(), openChannels.end(), channel), openChannels.end());
 }
 
-std::vector<std::string> PlatformUsbHost::EnumerateUnitPaths(size_t maxPaths)
+std::vector<PlatformUsbHost::AttachedUnit> PlatformUsbHost::ListUnits(size_t maxUnits)
 {
-    std::vector<std::string> paths;
+    std::vector<AttachedUnit> units;
     libusb_context* usb = Context();
     if (usb == nullptr)
-        return paths;
+        return units;
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(usb, &list);
-    std::vector<std::pair<std::pair<int, int>, std::string>> units;
+    // Units that speak frames before bootloaders: a unit left in its bootloader is no unit to greet
+    // while another one is there. Then bus and address order.
+    std::vector<std::pair<std::tuple<bool, int, int>, AttachedUnit>> found;
     for (ssize_t index = 0; index < count; ++index)
     {
         libusb_device_descriptor descriptor = {};
-        if (libusb_get_device_descriptor(list[index], &descriptor) == 0 &&
-            IsUnitId(descriptor.idVendor, descriptor.idProduct))
-            units.push_back({{libusb_get_bus_number(list[index]), libusb_get_device_address(list[index])},
-                             PathOf(list[index], descriptor)});
+        if (libusb_get_device_descriptor(list[index], &descriptor) != 0 ||
+            !IsUnitId(descriptor.idVendor, descriptor.idProduct))
+            continue;
+        AttachedUnit unit;
+        unit.path = PathOf(list[index], descriptor);
+        unit.port = PortOf(list[index]);
+        unit.bootloader = IsBootloaderId(descriptor.idVendor, descriptor.idProduct);
+        found.push_back(
+            {{unit.bootloader, libusb_get_bus_number(list[index]), libusb_get_device_address(list[index])},
+             unit});
     }
     if (list != nullptr)
         libusb_free_device_list(list, 1);
-    std::sort(units.begin(), units.end());
-    for (const auto& unit : units)
-        if (paths.size() < maxPaths)
-            paths.push_back(unit.second);
-    return paths;
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& unit : found)
+        if (units.size() < maxUnits)
+            units.push_back(unit.second);
+    return units;
 }
 
 std::unique_ptr<PlatformDeviceChannel> PlatformUsbHost::Open(const std::string& path, int& error,

@@ -34,11 +34,25 @@ public:
     PlatformUsbHost(const PlatformUsbHost&) = delete;
     PlatformUsbHost& operator=(const PlatformUsbHost&) = delete;
 
-    static bool IsUsbPath(const std::string& path);
+    /** A unit, or a unit's bootloader, attached now. */
+    struct AttachedUnit
+    {
+        std::string path;
+        /** Where it is plugged in, as Linux names it ("1-2": bus 1, port 2; "1-1.3": port 3 of the
+            hub on port 1); a unit that restarts comes back at its port under another path. Empty
+            when libusb cannot tell. */
+        std::string port;
+        bool bootloader = false;
+    };
 
-    /** Paths of the units and bootloaders attached now, in bus and address order, at most
-        maxPaths; none when libusb cannot be started. */
-    std::vector<std::string> EnumerateUnitPaths(size_t maxPaths);
+    static bool IsUsbPath(const std::string& path);
+    /** Whether the path is that of a unit's bootloader (UsbUnitIds::kBootloader). */
+    static bool IsBootloaderPath(const std::string& path);
+
+    /** The units and bootloaders attached now, at most maxUnits: units running their application
+        first, then bootloaders, each in bus and address order; none when libusb cannot be
+        started. */
+    std::vector<AttachedUnit> ListUnits(size_t maxUnits);
 
     /** Opens the unit at path: its interface that has a bulk OUT and a bulk IN endpoint, claimed.
         Null on failure, with error set to a system error number (ENODEV: not attached, EACCES: no

@@ -1,4 +1,5 @@
 #include "SimLinkTest.h"
+#include "device/FirmwareCommands.h"
 #include "device/FirmwareImages.h"
 
 #include <chrono>
@@ -16,7 +17,9 @@ constexpr int kPulledUnitMs = 1000;
 constexpr uint8_t kStore = 10, kEnterBootloader = 11, kPresetInfo = 13;
 constexpr uint32_t kOldVersion = 0x42010300, kCurrentVersion = 0x42010400;
 /** The waits of the firmware update around the bootloader's restarts. */
-constexpr uint32_t kBootloaderRestartMs = 10000, kExitBootloaderMs = 1001, kApplicationRestartMs = 23000;
+constexpr uint32_t kBootloaderRestartMs = FirmwareCommandSet::kBootloaderRestartMs;
+constexpr uint32_t kExitBootloaderMs = FirmwareCommandSet::kAfterExitJobMs;
+constexpr uint32_t kApplicationRestartMs = FirmwareCommandSet::kApplicationRestartMs;
 constexpr size_t kControllerFlashBytes = 512 * 128;
 constexpr size_t kSectorBytes = 256 * 256;
 

@@ -26,6 +26,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -39,6 +41,9 @@ constexpr int kServePollMs = 2;
 /** Values the unit is sent when every parameter goes. */
 constexpr size_t kSentValueCount = 519;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
+/** Where the fixture's unit is plugged in. */
+const std::string kUnitPlace = "USB port 1-1";
+constexpr uint8_t kEraseAllCommand = 8;
 /** A clock so fast that no thread keeps up with it. */
 constexpr double kBusyMachineTimeScale = 1000.0;
 /** A firmware older than the one the editor carries. */
@@ -102,6 +107,62 @@ protected:
                 return condition();
             },
             kWaitMs);
+    }
+
+    /** The update's parts on the editor's side, as the application makes them, with the link's
+        supervision off as the application has it around an update: its own scans find the unit. */
+    struct Update
+    {
+        explicit Update(SimEditor& side)
+            : engine(side.link), host(side.watcher), commands(host, engine, side.link),
+              job(host, side.link, StatusRecorder(), [this](const char* name) { return commands.Find(name); })
+        {
+            side.link.SetAutoReconnect(false);
+        }
+        ~Update() { FirmwareCommandSet::SetInBootloader(false); }
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
+
+        FirmwareUpdateJob::Reporter StatusRecorder()
+        {
+            return {[this](const XString& text)
+                    {
+                        std::lock_guard<std::mutex> hold(statusLock);
+                        statuses.emplace_back(text.CStr());
+                    },
+                    {}};
+        }
+        std::vector<std::string> Statuses()
+        {
+            std::lock_guard<std::mutex> hold(statusLock);
+            return statuses;
+        }
+
+        FlashEngine engine;
+        UpdateWithoutSaving host;
+        FirmwareCommandSet commands;
+        std::mutex statusLock; // guards statuses, reported on the job's thread
+        std::vector<std::string> statuses;
+        FirmwareUpdateJob job;
+    };
+
+    /** Runs the update on a thread of its own (as a user, without root's file access, when asked)
+        while the bus plays its events; whether it ended. */
+    bool RunUpdate(Update& update, bool asAUser = false)
+    {
+        std::atomic<bool> ended{false};
+        std::thread run(
+            [&]
+            {
+                std::optional<NoFileAccessOverride> user;
+                if (asAUser)
+                    user.emplace();
+                update.job.Run();
+                ended.store(true);
+            });
+        const bool endedInTime = WaitServingWhileTheUnitSends([&] { return ended.load(); });
+        run.join();
+        return endedInTime;
     }
 
     /** Waits for the condition while the unit's bus plays its events, for as long as the unit keeps
@@ -423,25 +484,13 @@ TEST_F(UsbEmulatedLinkTest, AFirmwareUpdateFollowsTheUnitToItsBootloaderOnTheBus
     ASSERT_TRUE(ConnectEditor());
     EXPECT_FALSE(editor->watcher.IsFirmwareOk());
     UsbLinkManager& link = editor->link;
-    link.SetAutoReconnect(false); // as the application does around an update: its own scans find the unit
+    EXPECT_STREQ(link.GetServedPlace().CStr(), kUnitPlace.c_str());
 
     // The update's commands: command 11, the bootloader found by the scan after the restart, every
     // image written and read back, the bootloader left and the application found again.
-    FlashEngine engine(link);
-    UpdateWithoutSaving host(editor->watcher);
-    FirmwareCommandSet commands(host, engine, link);
-    FirmwareUpdateJob job(host, link, {}, [&](const char* name) { return commands.Find(name); });
-    std::atomic<bool> ended{false};
-    std::thread update(
-        [&]
-        {
-            job.Run();
-            ended.store(true);
-        });
-    const bool endedInTime = WaitServingWhileTheUnitSends([&] { return ended.load(); });
-    update.join();
-    FirmwareCommandSet::SetInBootloader(false);
-    ASSERT_TRUE(endedInTime);
+    Update update(*editor);
+    ASSERT_TRUE(RunUpdate(update));
+    const FirmwareUpdateJob& job = update.job;
     EXPECT_TRUE(job.IsSuccess()) << job.GetErrorText().CStr();
     EXPECT_STREQ(link.GetMessageText().CStr(), "");
     EXPECT_FALSE(link.IsFlashMode());
@@ -449,12 +498,164 @@ TEST_F(UsbEmulatedLinkTest, AFirmwareUpdateFollowsTheUnitToItsBootloaderOnTheBus
         << "the bootloader was served and left";
     EXPECT_EQ(link.GetDeviceState("usb:001:003:7b3d:a701"), UsbLinkManager::kServed);
     ASSERT_TRUE(link.IsConnected());
+    const std::vector<uint8_t> flashed = unit.BootloaderReceived();
+    ASSERT_FALSE(flashed.empty());
+    EXPECT_EQ(flashed.front(), kEraseAllCommand) << "the bootloader's first byte is its first command";
 
     // The hand-shake after the restart finds the firmware that was flashed.
     link.SetAutoReconnect(true);
     editor->watcher.BuildWireIdMaps(true);
     ASSERT_TRUE(DeviceInfoAnswered());
     EXPECT_TRUE(editor->watcher.IsFirmwareOk());
+}
+
+// A unit left in its bootloader (an update cut short, a power cycle) would take each byte of a frame
+// as a command: it hears none, and the update starts at the erase, without the restart into it.
+TEST_F(UsbEmulatedLinkTest, AUnitFoundInItsBootloaderHearsNoFrameAndIsUpdatedFromTheErase)
+{
+    unit.Plug(EmulatedUsbUnit::Kind::bootloader);
+    editor = std::make_unique<SimEditor>(looper);
+    ASSERT_TRUE(editor->Open());
+    UsbLinkManager& link = editor->link;
+    EXPECT_TRUE(link.IsBootloaderServed());
+    EXPECT_TRUE(link.IsFlashMode());
+
+    // What the hand-shake and the watcher's timer would send is refused at once: it never waits.
+    DeviceCommWatcher& watcher = editor->watcher;
+    watcher.SendCommand3();
+    watcher.RequestDeviceInfo();
+    watcher.SendCommand12(0);
+    EXPECT_EQ(link.GetQueuedTotal(), 0);
+    EXPECT_EQ(link.GetPendingFrames(), 0);
+
+    Update update(*editor);
+    ASSERT_TRUE(RunUpdate(update));
+    EXPECT_TRUE(update.job.IsSuccess()) << update.job.GetErrorText().CStr();
+    const std::vector<std::string> statuses = update.Statuses();
+    EXPECT_EQ(std::find(statuses.begin(), statuses.end(), "Entering bootloader mode..."), statuses.end());
+    const std::vector<uint8_t> flashed = unit.BootloaderReceived();
+    ASSERT_FALSE(flashed.empty());
+    EXPECT_EQ(flashed.front(), kEraseAllCommand);
+    EXPECT_TRUE(link.IsConnected()) << "the unit came back as itself";
+    EXPECT_FALSE(link.IsBootloaderServed());
+    EXPECT_TRUE(ReceivedOf(kCmdEnterBootloader).empty());
+}
+
+// With a second unit attached, the scan after the restart would open the first device of either id in
+// bus order: the other unit. Only the bootloader that came at the updated unit's port is flashed,
+// whether the other unit runs its application or its bootloader; nothing reaches the other one.
+TEST_F(UsbEmulatedLinkTest, AnUpdateBesideASecondUnitFlashesOnlyTheUnitThatRestarted)
+{
+    struct Case
+    {
+        const char* name;
+        EmulatedUsbUnit::Kind other;
+    };
+    const Case cases[] = {
+        {"the other unit runs its application", EmulatedUsbUnit::Kind::unit},
+        {"the other unit waits in its bootloader", EmulatedUsbUnit::Kind::bootloader},
+    };
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    int otherPort = 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Plugged after the served unit, so that it comes first in bus order after that one's restart.
+        EmulatedUsbUnit other(unit, otherPort++);
+        other.Plug(c.other);
+        XString notice;
+        EXPECT_TRUE(FirmwareUpdateJob::CheckTarget(editor->link, notice));
+        EXPECT_NE(std::string(notice.CStr()).find(kUnitPlace), std::string::npos) << notice.CStr();
+
+        const size_t flashedBefore = unit.BootloaderReceived().size();
+        Update update(*editor);
+        ASSERT_TRUE(RunUpdate(update));
+        EXPECT_TRUE(update.job.IsSuccess()) << update.job.GetErrorText().CStr();
+        EXPECT_GT(unit.BootloaderReceived().size(), flashedBefore);
+        EXPECT_TRUE(other.BootloaderReceived().empty());
+        EXPECT_TRUE(other.Received().empty());
+        EXPECT_EQ(other.WritesNotOneWholeFrame(), 0);
+        EXPECT_EQ(other.Claims(), 0);
+        EXPECT_TRUE(editor->link.IsConnected());
+        EXPECT_STREQ(editor->link.GetServedPlace().CStr(), kUnitPlace.c_str());
+        other.Unplug();
+    }
+}
+
+// The unit may take longer than the update's fixed wait to come back after a verified upload and an
+// acknowledged leave: it is waited for, and when it is later still, the update says what was done.
+TEST_F(UsbEmulatedLinkTest, AUnitSlowToComeBackAfterAVerifiedUploadIsWaitedForOrReportedLate)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t applicationStartMs;
+        bool success;
+    };
+    constexpr uint32_t kFixedWaitMs =
+        FirmwareCommandSet::kAfterExitJobMs + FirmwareCommandSet::kApplicationRestartMs;
+    const Case cases[] = {
+        {"back within the wait", kFixedWaitMs + FirmwareUpdateJob::kUnitReturnWaitMs / 2, true},
+        {"later than the wait", kFixedWaitMs + FirmwareUpdateJob::kUnitReturnWaitMs * 2, false},
+    };
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EmulatedUsbUnit::Faults slow;
+        slow.applicationStartMs = c.applicationStartMs;
+        unit.SetFaults(slow);
+        Update update(*editor);
+        ASSERT_TRUE(RunUpdate(update));
+        const std::string error = update.job.GetErrorText().CStr();
+        EXPECT_EQ(update.job.IsSuccess(), c.success) << error;
+        EXPECT_EQ(update.job.IsUnitLate(), !c.success);
+        if (!c.success)
+        {
+            EXPECT_EQ(error.rfind(FirmwareUpdateJob::kUnitLateText, 0), 0u) << error;
+            // It comes back in the end, and a scan finds it.
+            ASSERT_TRUE(WaitServing([&] { return unit.IsPlugged(); }));
+            editor->link.ScanDevices();
+        }
+        EXPECT_TRUE(editor->link.IsConnected());
+    }
+}
+
+// A bootloader the user may not open: the update's error names the udev rule to install, and the
+// bootloader hears nothing.
+TEST_F(UsbEmulatedLinkTest, NoPermissionOnTheBootloaderEndsTheUpdateNamingTheRuleToInstall)
+{
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    EmulatedUsbUnit::Faults denied;
+    denied.denyAccess = true; // from the restart into the bootloader on
+    unit.SetFaults(denied);
+    Update update(*editor);
+    ASSERT_TRUE(RunUpdate(update, true));
+    const std::string error = update.job.GetErrorText().CStr();
+    EXPECT_FALSE(update.job.IsSuccess());
+    EXPECT_NE(error.find("udev rule /etc/udev/rules.d/60-krx640-03eb-6124.rules"), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find(FirmwareUpdateJob::kNoUnitText), std::string::npos) << error;
+    EXPECT_TRUE(unit.BootloaderReceived().empty());
+}
+
+// A flash job that finds the unit's application served (its ids say so) writes nothing to it: the
+// bytes of the bootloader's commands would reach the unit as a broken frame.
+TEST_F(UsbEmulatedLinkTest, AFlashJobSendsNothingToTheUnitsApplication)
+{
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    const size_t framesBefore = unit.Received().size();
+    FlashEngine engine(editor->link);
+    engine.StartEraseFlash();
+    ASSERT_TRUE(WaitServing([&] { return engine.IsFlashJobIdle(); }));
+    EXPECT_NE(std::string(editor->link.GetMessageText().CStr()).find("not its bootloader"), std::string::npos)
+        << editor->link.GetMessageText().CStr();
+    EXPECT_EQ(unit.WritesNotOneWholeFrame(), 0);
+    EXPECT_EQ(unit.Received().size(), framesBefore);
 }
 
 TEST_F(UsbEmulatedLinkTest, ClosingTheLinkCancelsItsTransfersAndReleasesTheUnitForTheNextOpen)

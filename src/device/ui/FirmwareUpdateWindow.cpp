@@ -9,7 +9,7 @@ constexpr bool kHasCancelButton = false;
 } // namespace
 
 FirmwareUpdateWindow::FirmwareUpdateWindow(IFirmwareUpdateHost& host, UsbLinkManager& link)
-    : JobProgressWindow("Updating KRX-640 Firmware", kHasProgressBar, kHasCancelButton, kCancelTimeoutMs),
+    : JobProgressWindow(kTitle, kHasProgressBar, kHasCancelButton, kCancelTimeoutMs),
       job(host, link,
           FirmwareUpdateJob::Reporter{[this](const XString& text) { setStatusMessage(ToJuceString(text)); },
                                       [this](double fraction) { PostProgress(fraction); }})

@@ -13,6 +13,7 @@ class FirmwareUpdateWindow final : public JobProgressWindow
 {
 public:
     static constexpr int kCancelTimeoutMs = 10000;
+    static constexpr const char* kTitle = "Updating KRX-640 Firmware";
 
     FirmwareUpdateWindow(IFirmwareUpdateHost& host, UsbLinkManager& link);
     ~FirmwareUpdateWindow() override;
@@ -21,6 +22,7 @@ public:
 
     bool IsSuccess() const { return job.IsSuccess(); }
     XString GetErrorText() const { return job.GetErrorText(); }
+    bool IsUnitLate() const { return job.IsUnitLate(); }
 
 private:
     FirmwareUpdateJob job;

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformClock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,17 @@ std::string Descriptors(EmulatedUsbUnit::Kind kind)
 }
 } // namespace
 
+struct EmulatedUsbUnit::Bus
+{
+    Bus() : testbed(umockdev_testbed_new()) {}
+    ~Bus() { g_object_unref(testbed); } // ends the handling thread
+    Bus(const Bus&) = delete;
+    Bus& operator=(const Bus&) = delete;
+
+    UMockdevTestbed* const testbed;
+    std::atomic<int> lastDeviceNumber{0};
+};
+
 bool EmulatedUsbUnit::RunsUnderTestBed()
 {
     const char* preload = std::getenv("LD_PRELOAD");
@@ -79,7 +91,14 @@ void EmulatedUsbUnit::RestartUnderTestBed(char** argv)
 }
 
 EmulatedUsbUnit::EmulatedUsbUnit()
-    : testbed(umockdev_testbed_new()), handler(umockdev_ioctl_base_new()),
+    : bus(std::make_shared<Bus>()), port(1), handler(umockdev_ioctl_base_new()),
+      responder(SimUnitMode::normal, SimResponder::kDefaultFirmwareVersion)
+{
+    g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&EmulatedUsbUnit::OnIoctl), this);
+}
+
+EmulatedUsbUnit::EmulatedUsbUnit(EmulatedUsbUnit& first, int unitPort)
+    : bus(first.bus), port(unitPort), handler(umockdev_ioctl_base_new()),
       responder(SimUnitMode::normal, SimResponder::kDefaultFirmwareVersion)
 {
     g_signal_connect(handler, "handle-ioctl", G_CALLBACK(&EmulatedUsbUnit::OnIoctl), this);
@@ -97,7 +116,10 @@ EmulatedUsbUnit::~EmulatedUsbUnit()
         if (heldOut.data != nullptr)
             g_object_unref(heldOut.data);
     }
-    g_object_unref(testbed); // ends the handling thread before the handler goes
+    // The bus may outlive this unit (a second one goes first): its nodes' ioctls reach it no more.
+    // The last unit ends the bus's handling thread before its handler goes.
+    g_signal_handlers_disconnect_by_data(handler, this);
+    bus.reset();
     g_object_unref(handler);
 }
 
@@ -107,11 +129,12 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
     {
         std::lock_guard<std::mutex> hold(lock);
         kind = plugKind;
-        ++deviceNumber;
+        deviceNumber = ++bus->lastDeviceNumber;
         char number[16];
         std::snprintf(number, sizeof number, "%03d", deviceNumber);
         node = std::string("/dev/bus/usb/001/") + number;
-        sysPath = "/devices/usb1";
+        // Named as Linux names a device at a port of bus 1, from which libusb reads the port.
+        sysPath = "/devices/usb1/1-" + std::to_string(port);
         record =
             "P: " + sysPath + "\nN: bus/usb/001/" + number +
             "\nE: SUBSYSTEM=usb\nE: DRIVER=usb\nE: BUSNUM=001\nE: DEVNUM=" + number + "\nE: DEVNAME=" + node +
@@ -129,11 +152,11 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         gone = false;
         plugged = true;
     }
-    umockdev_testbed_attach_ioctl(testbed, NodePath().c_str(), handler, nullptr);
-    umockdev_testbed_add_from_string(testbed, record.c_str(), nullptr);
+    umockdev_testbed_attach_ioctl(bus->testbed, NodePath().c_str(), handler, nullptr);
+    umockdev_testbed_add_from_string(bus->testbed, record.c_str(), nullptr);
     if (faults.denyAccess)
     {
-        gchar* root = umockdev_testbed_get_root_dir(testbed);
+        gchar* root = umockdev_testbed_get_root_dir(bus->testbed);
         ::chmod((std::string(root) + NodePath()).c_str(), 0);
         g_free(root);
     }
@@ -151,8 +174,8 @@ void EmulatedUsbUnit::Unplug()
         FailPendingIn();
         path = "/sys" + sysPath;
     }
-    umockdev_testbed_uevent(testbed, path.c_str(), "remove");
-    umockdev_testbed_remove_device(testbed, path.c_str());
+    umockdev_testbed_uevent(bus->testbed, path.c_str(), "remove");
+    umockdev_testbed_remove_device(bus->testbed, path.c_str());
 }
 
 bool EmulatedUsbUnit::IsPlugged() const
@@ -174,7 +197,10 @@ void EmulatedUsbUnit::ServeEvents()
         // The bootloader leaves once its last answer went out; the application at once.
         if (restartDue && plugged && (outgoing.empty() || restartInto == Kind::bootloader))
             unplug = true;
-        if (restartDue && PlatformClock::TicksSince(restartTick, PlatformClock::GetTickCount()) >= kRestartMs)
+        const uint32_t restartMs = restartInto == Kind::unit && faults.applicationStartMs > 0
+                                       ? faults.applicationStartMs
+                                       : kRestartMs;
+        if (restartDue && PlatformClock::TicksSince(restartTick, PlatformClock::GetTickCount()) >= restartMs)
         {
             restartDue = false;
             plug = true;
@@ -203,6 +229,18 @@ std::vector<FrameBytes::Sent> EmulatedUsbUnit::Received() const
 {
     std::lock_guard<std::mutex> hold(lock);
     return received;
+}
+
+std::vector<uint8_t> EmulatedUsbUnit::BootloaderReceived() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return bootloaderReceived;
+}
+
+long EmulatedUsbUnit::Claims() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return claims;
 }
 
 std::string EmulatedUsbUnit::NodePath() const
@@ -303,6 +341,7 @@ void EmulatedUsbUnit::HandleIoctl(UMockdevIoctlClient* client)
             return;
         }
         claimed = true;
+        ++claims;
         umockdev_ioctl_client_complete(client, 0, 0);
         return;
     case USBDEVFS_RELEASEINTERFACE:
@@ -474,6 +513,7 @@ void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)
 {
     if (kind == Kind::bootloader)
     {
+        bootloaderReceived.insert(bootloaderReceived.end(), bytes, bytes + count);
         std::vector<uint8_t> answer;
         SimBootloader::Outcome outcome;
         bootloader.Receive(bytes, count, answer, outcome);

@@ -29,8 +29,11 @@ typedef struct _UMockdevIoctlData UMockdevIoctlData;
     link that used it. Each frame the unit answers goes out in packets of one IN transfer each, as
     a device sends it. Command 11 restarts the unit into its bootloader, which leaving restarts it
     as the application: the unit leaves the bus and, kRestartMs of the clock later, comes back with
-    the other ids. The bus's events (those restarts, an unplug a fault asked for) happen on the
-    test's thread in ServeEvents; transfers are answered on umockdev's own thread. Thread-safe. */
+    the other ids, at the same port. The bus's events (those restarts, an unplug a fault asked for)
+    happen on the test's thread in ServeEvents; transfers are answered on umockdev's own thread.
+
+    A second unit joins the bus of the first one at a port of its own (the constructor with a unit
+    and a port); it must go before the first one. Thread-safe. */
 class EmulatedUsbUnit final
 {
 public:
@@ -68,6 +71,9 @@ public:
             middle of a transfer may leave it: every IN transfer ends stalled until the halt is
             cleared. */
         bool inHalted = false;
+        /** How long (of the clock) the application takes to come back after the bootloader was
+            left; kRestartMs when 0. */
+        uint32_t applicationStartMs = 0;
     };
 
     /** Whether this process runs under umockdev's preload library, which the unit needs. */
@@ -76,7 +82,10 @@ public:
         when it does (or cannot start again). */
     static void RestartUnderTestBed(char** argv);
 
+    /** A unit at port 1 of a bus of its own. */
     EmulatedUsbUnit();
+    /** A unit at port of the bus of first (a port no other unit has). */
+    EmulatedUsbUnit(EmulatedUsbUnit& first, int port);
     ~EmulatedUsbUnit();
     EmulatedUsbUnit(const EmulatedUsbUnit&) = delete;
     EmulatedUsbUnit& operator=(const EmulatedUsbUnit&) = delete;
@@ -99,6 +108,10 @@ public:
     bool LogFramesTo(const std::string& path, std::string& error);
     /** Every frame the application received, in order. */
     std::vector<FrameBytes::Sent> Received() const;
+    /** Every byte the bootloader received, in all its sessions, in order. */
+    std::vector<uint8_t> BootloaderReceived() const;
+    /** Times a program claimed the unit's interface (as its application or its bootloader). */
+    long Claims() const;
     /** The bus's device node of the device plugged now (in the test bed). */
     std::string NodePath() const;
     /** Bytes of frames sent to the editor so far. */
@@ -115,6 +128,9 @@ public:
     float UnitValue(int wireId) const;
 
 private:
+    /** The test bed and what its units share (one per process: the preload library follows one). */
+    struct Bus;
+
     struct Urb
     {
         UMockdevIoctlData* data = nullptr; // one reference held
@@ -136,7 +152,8 @@ private:
     void TakeHeldFrameWhenDue();
     static void Finish(UMockdevIoctlData* urb, int status, int length);
 
-    UMockdevTestbed* testbed = nullptr;
+    std::shared_ptr<Bus> bus; // reset first when the unit goes
+    const int port;
     UMockdevIoctlBase* handler = nullptr;
     SimResponder responder;
     SimBootloader bootloader;
@@ -146,8 +163,8 @@ private:
     SimFrameLog log;
     Kind kind = Kind::unit;
     bool plugged = false;
-    bool gone = true; // the current node's device has left (or none was plugged)
-    int deviceNumber = 0;
+    bool gone = true;     // the current node's device has left (or none was plugged)
+    int deviceNumber = 0; // of the device plugged now, numbered on the bus
     std::string node;
     std::string sysPath;
     std::deque<Urb> pendingIn;
@@ -161,6 +178,8 @@ private:
     long answerBytes = -1; // bytes sent since "all values" was asked for; -1: not asked
     long editorFrames = 0; // OUT transfers of the editor since Plug
     long writesNotOneWholeFrame = 0;
+    std::vector<uint8_t> bootloaderReceived;
+    long claims = 0;
     bool claimed = false;
     bool inHalted = false;
     bool unplugDue = false;
