@@ -15,6 +15,7 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/FirmwareUpdateJob.h"
 #include "device/ParamPaths.h"
 #include "device/SendAllParamsJob.h"
 #include "device/TWRPCUSBConnection.h"
@@ -44,6 +45,29 @@ constexpr int32_t kSyncNothing = 0;
 constexpr int32_t kSyncFromUnit = 1;
 constexpr int32_t kSyncQuit = 2;
 constexpr int32_t kSyncToUnit = 3;
+
+/** Two notices as one text, a blank line between them. */
+XString Joined(const XString& first, const XString& second)
+{
+    if (first.IsEmpty())
+        return second;
+    return second.IsEmpty() ? first : first + "\n\n" + second;
+}
+
+/** Which of several units attached the editor serves. */
+XString ServedUnitText(size_t attached, const XString& place)
+{
+    XString text;
+    if (place.IsEmpty())
+        text.Format("%d units are attached; the editor serves one of them and cannot tell where it is "
+                    "plugged in. To work with another one, unplug the others.",
+                    static_cast<int>(attached));
+    else
+        text.Format("%d units are attached; the editor serves the unit at %s. To work with another one, "
+                    "unplug the others.",
+                    static_cast<int>(attached), place.CStr());
+    return text;
+}
 } // namespace
 
 UnitConnection::UnitConnection(QM7App& owner)
@@ -162,8 +186,9 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
 bool UnitConnection::IsLinkReady()
 {
     const UsbLinkManager& link = UsbLinkManager::Instance();
-    // A bootloader left in flash mode by a failed update speaks no frames: it is no unit to greet.
-    return link.IsServing() && !link.IsScanning() && !link.IsFlashMode();
+    // A bootloader (left in flash mode by a failed update, or found by its ids) speaks no frames: it
+    // is no unit to greet.
+    return link.IsServing() && !link.IsScanning() && !link.IsFlashMode() && !link.IsBootloaderServed();
 }
 
 void UnitConnection::Greet()
@@ -175,6 +200,7 @@ void UnitConnection::Greet()
         return;
     }
     greetedOpening = UsbLinkManager::Instance().GetOpenCount();
+    NoteServedPlace();
     watcher->SendCommand3();
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
 }
@@ -231,6 +257,18 @@ void UnitConnection::AskAndSynchronise()
     DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
         return;
+    // With several units attached, or another unit than before, the user learns which one this is.
+    XString served = std::exchange(movedNotice, XString());
+    const size_t attached = UsbLinkManager::Instance().ListAttached().size();
+    if (attached > 1)
+        served = Joined(served, ServedUnitText(attached, UsbLinkManager::Instance().GetServedPlace()));
+    if (!served.IsEmpty())
+    {
+        TellUser(kNoHardwareTitle, served);
+        watcher = GreetedUnitWatcher();
+        if (watcher == nullptr)
+            return;
+    }
     const int32_t direction = AskSyncDirection(watcher->GetUnitMode());
     app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
@@ -378,6 +416,19 @@ void UnitConnection::OnPulse()
     if (!app.IsStartupComplete() || connection == nullptr)
         return;
     pulseGuard = true;
+    // A firmware update (with its questions and messages) has the unit to itself; only the link's
+    // loss shows meanwhile, as soon as it happens.
+    if (!updateRunning && !WatchUnit())
+    {
+        pulseGuard = false;
+        return;
+    }
+    ShowLinkLoss();
+    pulseGuard = false;
+}
+
+bool UnitConnection::WatchUnit()
+{
     const uint32_t now = PlatformClock::GetTickCount();
     if (!dirtyCheckStarted)
     {
@@ -397,10 +448,7 @@ void UnitConnection::OnPulse()
             Reconnect();
             // The rest waits for the hand-shake's end: the device info is not in yet.
             if (handshakeRunning)
-            {
-                pulseGuard = false;
-                return;
-            }
+                return false;
         }
         DeviceCommWatcher* watcher = app.GetDeviceWatcher();
         // Only the answer (or silence) of the unit there now counts.
@@ -418,24 +466,62 @@ void UnitConnection::OnPulse()
             lastDirtyCheck = PlatformClock::GetTickCount();
         }
     }
-    if (!link.IsAlive() || !link.IsConnected())
+    else if (link.IsBootloaderServed() && link.IsServing() && !link.IsScanning() &&
+             offeredBootloaderOpening != link.GetOpenCount())
     {
-        DecayMeters();
-        if (!linkLost)
-        {
-            linkLost = true;
-            OnConnectionLost();
-        }
+        // A unit found in its bootloader (an update cut short) is offered the update, once for
+        // each time it is found; it hears no frame.
+        offeredBootloaderOpening = link.GetOpenCount();
+        NoteServedPlace();
+        OfferFirmwareUpdate();
     }
-    pulseGuard = false;
+    return true;
+}
+
+void UnitConnection::ShowLinkLoss()
+{
+    const UsbLinkManager& link = UsbLinkManager::Instance();
+    // A bootloader speaks no frames: it is no unit the editor serves, and the meters fall.
+    if (link.IsAlive() && link.IsConnected() && !link.IsFlashMode() && !link.IsBootloaderServed())
+        return;
+    DecayMeters();
+    if (!linkLost)
+    {
+        linkLost = true;
+        OnConnectionLost();
+    }
+}
+
+void UnitConnection::NoteServedPlace()
+{
+    const XString place = UsbLinkManager::Instance().GetServedPlace();
+    if (place.IsEmpty())
+        return;
+    if (!servedPlace.IsEmpty() && place.Compare(servedPlace.CStr()) != 0)
+        movedNotice.Format(kMovedUnitText, servedPlace.CStr(), place.CStr());
+    servedPlace = place;
+}
+
+void UnitConnection::TellUser(const char* title, const XString& text)
+{
+    ShellDialogs::Message(XString(title), text, app.GetParentView())->RunModal(app.GetParentView(), 0);
 }
 
 void UnitConnection::OfferFirmwareUpdate()
 {
     UsbLinkManager& link = UsbLinkManager::Instance();
     link.SetAutoReconnect(false);
+    // The pulse goes on watching the link while the update and its messages are up.
+    updateRunning = true;
+    pulseGuard = false;
+    const uint32_t offeredOpening = link.GetOpenCount();
+    XString targetNotice;
+    const bool canUpdate = FirmwareUpdateJob::CheckTarget(link, targetNotice);
+    const XString notice = Joined(std::exchange(movedNotice, XString()), targetNotice);
+    if (!notice.IsEmpty())
+        TellUser(kFirmwareTitle, notice);
     XView* parent = app.GetParentView();
-    const bool update = ShellDialogs::FirmwareOffer(parent)->RunModal(parent, 0) == XDialog::kOK;
+    const bool update = canUpdate && ShellDialogs::FirmwareOffer(parent)->RunModal(parent, 0) == XDialog::kOK;
     if (update)
     {
         FirmwareUpdateWindow window(app.GetFirmwareUpdateHost(), link);
@@ -444,22 +530,30 @@ void UnitConnection::OfferFirmwareUpdate()
         const XString errorText = window.GetErrorText();
         if (success)
         {
+            // The loss seen during the update's restarts has been cleaned up; the unit back is greeted.
+            linkLost = false;
             Reconnect();
+        }
+        else if (window.IsUnitLate())
+        {
+            // Written and verified: the unit is greeted when it comes (the link looks for it again).
+            link.SetAutoReconnect(true);
+            TellUser(FirmwareUpdateWindow::kTitle, errorText + "\n" + kUnitLateAdvice);
         }
         else
         {
             ShellDialogs::FirmwareError(errorText)->RunModal(parent, 0);
-            // The unit's application is gone (a bootloader, or nothing, is left): the clean-up of a
-            // lost link, and the unit that comes back is greeted.
-            linkLost = true;
-            OnConnectionLost();
         }
+        // A unit the update left in its bootloader is offered it again only when it is found anew.
+        offeredBootloaderOpening = link.GetOpenCount();
     }
+    pulseGuard = true;
+    updateRunning = false;
     link.SetAutoReconnect(true);
     if (!update)
     {
         // Not now: the unit there is greeted again and synchronised with the firmware it has.
-        declinedOpening = link.GetOpenCount();
+        declinedOpening = offeredOpening;
         Reconnect();
     }
 }

@@ -82,6 +82,11 @@ public:
         "The unit's data was not fully received.\nThe editor keeps the values it had before.";
     /** The advice appended to an update's error text is cut to this many characters. */
     static constexpr int32_t kFirmwareErrorAdviceMax = 128;
+    /** Follows the update's text when the unit was updated but is late to come back. */
+    static constexpr const char* kUnitLateAdvice = "The editor connects to it as soon as it is back.";
+    /** Told before the next question when the unit greeted is at another place than the last one. */
+    static constexpr const char* kMovedUnitText =
+        "The unit at %s has gone; the editor now serves the unit at %s.";
 
     explicit UnitConnection(QM7App& app);
     ~UnitConnection();
@@ -196,7 +201,21 @@ private:
         unit as they are. */
     static bool IsLinkReady();
 
-    /** The firmware update offer of the pulse, with link supervision off around it. */
+    /** The pulse's watch of a unit the link serves: a new hand-shake when a unit comes back, the
+        firmware update offer (also to a unit found in its bootloader), the preset-dirty mark. False
+        when a hand-shake began, which has the rest of the pulse wait. */
+    bool WatchUnit();
+    /** The meters' fall while the link serves no unit speaking frames, and the clean-up once. */
+    void ShowLinkLoss();
+    /** The place of the unit the link serves, kept; a place other than the last one's is told
+        (movedNotice) before the next question. */
+    void NoteServedPlace();
+    /** A modal OK message. */
+    void TellUser(const char* title, const XString& text);
+    /** The firmware update offer of the pulse, with link supervision off around it. The pulse
+        goes on showing the link's loss while the offer, the update and their messages are up.
+        With several units attached the user first learns which unit the update is for, or why it
+        cannot be done (then no offer). */
     void OfferFirmwareUpdate();
     /** Command 3 and its wait when a unit is there, then EndGoodbye. */
     void SendGoodbye();
@@ -225,8 +244,15 @@ private:
     uint32_t greetedOpening = 0;
     uint32_t answeredOpening = 0;
     uint32_t declinedOpening = 0;
+    /** The opening of the bootloader last offered the update (0: none). */
+    uint32_t offeredBootloaderOpening = 0;
+    /** Where the last unit served was attached, and what the user is to learn of a move. */
+    XString servedPlace;
+    XString movedNotice;
     bool handshakeDone = false;
     bool pulseGuard = false;
+    /** The firmware offer, the update or its messages are up. */
+    bool updateRunning = false;
     bool linkLost = false;
     /** The firmware is checked once the device info is in. */
     bool deviceCheckPending = true;
