@@ -257,11 +257,27 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                 }
                 std::vector<bool> supervisedAtOffer;
                 std::vector<double> usbActiveAtOffer;
+                // What the user sees while the update's error is up: the unit left for its bootloader.
+                std::vector<double> usbActiveAtError;
+                std::vector<std::string> statusAtError;
+                bool metersFellUnderTheError = false;
                 AnswerBy(
                     [&](const Asked& asked)
                     {
+                        if (asked.title == UnitConnection::kFirmwareErrorTitle)
+                        {
+                            usbActiveAtError.push_back(Value("QM7\\usbActive"));
+                            statusAtError.push_back(app->Statuses().back());
+                            XParam* meter = GetInputChannel(0)->GetParam(ChannelParamTables::kInputMeterId);
+                            const double before = meter->GetValue();
+                            GuiTestSupport::RunLoopFor(kSettleMs);
+                            metersFellUnderTheError = meter->GetValue() < before || before == meter->GetMin();
+                        }
                         if (asked.title != UnitConnection::kFirmwareTitle)
                             return XDialog::kOK;
+                        // A level on the meters as the update begins.
+                        XParam* meter = GetInputChannel(0)->GetParam(ChannelParamTables::kInputMeterId);
+                        meter->SetValue(meter->GetMax(), true);
                         supervisedAtOffer.push_back(UsbLinkManager::Instance().IsAutoReconnect());
                         usbActiveAtOffer.push_back(Value("QM7\\usbActive"));
                         return silent ? XDialog::kCancel : XDialog::kOK;
@@ -282,6 +298,10 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                 SCENARIO_CHECK(usbActiveAtOffer == std::vector<double>{silent ? 0.0 : 1.0});
                 if (!silent)
                 {
+                    SCENARIO_CHECK(usbActiveAtError == std::vector<double>{0.0});
+                    SCENARIO_CHECK(statusAtError ==
+                                   std::vector<std::string>{UnitConnection::kNoConnectionStatus});
+                    SCENARIO_CHECK(metersFellUnderTheError);
                     const std::string& error = dialogs.back().text;
                     SCENARIO_CHECK(
                         error.size() > std::string(UnitConnection::kFirmwareErrorAdvice).size() &&
