@@ -91,7 +91,7 @@ std::optional<E2EWindows::Window> E2ECase::WaitForWindow(const std::string& titl
     std::optional<E2EWindows::Window> found;
     // A new window may still be placed after it shows: it counts once it stays where it is.
     std::optional<E2EWindows::Window> previous;
-    E2EPoll::Until(
+    WaitWhileRunning(
         [&]
         {
             previous = found;
@@ -157,9 +157,29 @@ bool E2ECase::LeftTheScreen(const E2EWindows::Window& gone)
     return still.isValid() && E2EScreenshot::Alike(still, moved);
 }
 
+bool E2ECase::WaitWhileRunning(const std::function<bool()>& condition, int timeoutMs, bool withUnit)
+{
+    std::string why;
+    const bool held = E2EPoll::Until(
+        [&]
+        {
+            if (condition())
+                return true;
+            why = world->WhyEnded(withUnit);
+            return !why.empty();
+        },
+        timeoutMs);
+    if (!why.empty() && !toldWhyEnded)
+    {
+        toldWhyEnded = true;
+        ADD_FAILURE() << why;
+    }
+    return held && why.empty();
+}
+
 bool E2ECase::WaitForUnitFrames(int command, int count, int timeoutMs)
 {
-    return E2EPoll::Until([&] { return world->UnitLog().CountReceived(command) >= count; }, timeoutMs);
+    return WaitWhileRunning([&] { return world->UnitLog().CountReceived(command) >= count; }, timeoutMs);
 }
 
 bool E2ECase::ClickDialogButton(const std::string& title, const E2EDialogs::Button& button, int timeoutMs)
@@ -194,7 +214,12 @@ std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Butt
     const bool unitStarted = unitOn == UnitOn::usb ? StartUsbUnit() : StartUnit();
     if (!unitStarted || StartEditor() == nullptr)
         return std::nullopt;
-    if (WaitForWindow(kConnectTitle))
+    // The start-up's programs must stay up until the question shows.
+    const bool asked =
+        WaitWhileRunning([&] { return world->Windows().Find(kConnectTitle).has_value(); }, kStartupMs, true);
+    if (toldWhyEnded)
+        return std::nullopt;
+    if (asked && WaitForWindow(kConnectTitle))
         Shot("connect-question");
     if (!ClickDialogButton(kConnectTitle, answer))
     {
@@ -202,7 +227,7 @@ std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Butt
         return std::nullopt;
     }
     // The answer's work: the presets come in (a progress window), then the values go one way.
-    const bool synchronised = E2EPoll::Until(
+    const bool synchronised = WaitWhileRunning(
         [&]
         {
             return world->UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand) > 0 ||

@@ -29,7 +29,10 @@
 
     Every program the case started ends when the case ends, also when it fails or is killed; a
     failing case leaves a screenshot of the whole screen ("<case>-failure.png"). Never sleep a fixed
-    time: poll (E2EPoll::Until) with the bounds below. Cases run in parallel with each other. */
+    time: poll (E2EPoll::Until) with the bounds below. Cases run in parallel with each other.
+
+    The waits below end early, failing the case with the program's output, once nothing can come any
+    more: every editor has ended (and, through start-up, the unit's program). */
 class E2ECase : public ::testing::Test
 {
 public:
@@ -98,6 +101,10 @@ protected:
         once the pointer has moved aside: a stalled message loop leaves the window's picture there
         until the next input event. Moves the pointer. */
     bool LeftTheScreen(const E2EWindows::Window& gone);
+    /** Polls condition until it holds, up to timeoutMs; gives up at once, failing the case with
+        the reason (E2EWorld::WhyEnded), when every editor has ended or (withUnit) the unit's
+        program has. Whether condition held. */
+    bool WaitWhileRunning(const std::function<bool()>& condition, int timeoutMs, bool withUnit = false);
     /** Waits until the unit has received count frames of the command. */
     bool WaitForUnitFrames(int command, int count, int timeoutMs = kStartupMs);
 
@@ -108,4 +115,5 @@ protected:
 
 private:
     std::unique_ptr<E2EWorld> world;
+    bool toldWhyEnded = false;
 };

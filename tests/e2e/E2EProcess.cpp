@@ -45,6 +45,19 @@ std::vector<std::string> MergedEnvironment(const std::map<std::string, std::stri
     return merged;
 }
 
+/** In the calling child: a mount namespace of its own with folder bound over /var/tmp. The step
+    that failed (errno tells why), null when it worked. Only system calls: async-signal-safe. */
+const char* MakePrivateVarTmp(const char* folder)
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return "unshare";
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "mount private";
+    if (mount(folder, "/var/tmp", nullptr, MS_BIND, nullptr) != 0)
+        return "bind /var/tmp";
+    return nullptr;
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
@@ -58,6 +71,20 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 E2EProcess::~E2EProcess()
 {
     Stop(500);
+}
+
+bool E2EProcess::CanMakePrivateVarTmp()
+{
+    static const bool can = []
+    {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(MakePrivateVarTmp("/tmp") == nullptr ? 0 : 1);
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }();
+    return can;
 }
 
 bool E2EProcess::Start(const Options& options, std::string& error)
@@ -108,12 +135,8 @@ bool E2EProcess::Start(const Options& options, std::string& error)
             dup2(none, STDIN_FILENO);
         if (!varTmp.empty())
         {
-            if (unshare(CLONE_NEWNS) != 0)
-                ChildFail("unshare");
-            if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-                ChildFail("mount private");
-            if (mount(varTmp.c_str(), "/var/tmp", nullptr, MS_BIND, nullptr) != 0)
-                ChildFail("bind /var/tmp");
+            if (const char* failed = MakePrivateVarTmp(varTmp.c_str()))
+                ChildFail(failed);
         }
         execve(argv[0], argv.data(), envp.data());
         ChildFail("execve");

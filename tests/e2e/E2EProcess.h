@@ -11,8 +11,10 @@
 
     The child gets the test program's environment with the given variables set on top, writes its
     standard output and error to files, and may get a private /var/tmp: a mount namespace of its
-    own in which a folder of the case is bound over /var/tmp (root only), so that each case's editor
-    has its own instance lock. Not thread-safe: one case's thread starts and stops its processes. */
+    own in which a folder of the case is bound over /var/tmp, so that each case's editor has its own
+    instance lock. That needs the right to mount and a root that is a mount point (not so in a chroot
+    or a container without mount rights): CanMakePrivateVarTmp says whether this machine gives it.
+    Not thread-safe: one case's thread starts and stops its processes. */
 class E2EProcess final
 {
 public:
@@ -29,6 +31,10 @@ public:
     ~E2EProcess();
     E2EProcess(const E2EProcess&) = delete;
     E2EProcess& operator=(const E2EProcess&) = delete;
+
+    /** Whether a child can get a private /var/tmp here; asked once per test program by a child
+        that tries it. */
+    static bool CanMakePrivateVarTmp();
 
     /** Starts the program; false, with the reason in error, when it could not be started. */
     bool Start(const Options& options, std::string& error);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,8 @@ E2EWorld::~E2EWorld()
         XCloseDisplay(x);
     windowManager.Stop(1000);
     xvfb.Stop(1000);
+    if (sharedVarTmpLock >= 0)
+        close(sharedVarTmpLock);
 }
 
 std::map<std::string, std::string> E2EWorld::Environment() const
@@ -193,7 +196,8 @@ bool E2EWorld::StartUnitProgram(std::vector<std::string> arguments, const std::v
     start.outputPath = UnitOutputPath();
     // A unit killed before leaves its pipes: the new one's log must be there before they count.
     unlink(unitLog.Path().c_str());
-    return unit.Start(start, error);
+    unitMeantToRun = unit.Start(start, error);
+    return unitMeantToRun;
 }
 
 std::string E2EWorld::UnitOutputPath() const
@@ -207,13 +211,14 @@ bool E2EWorld::StartUnit(const std::vector<std::string>& options, std::string& e
                            kUnitName, "--log", unitLog.Path()},
                           options, error))
         return false;
-    if (!E2EPoll::Until([&] { return UnitPipesExist() && access(unitLog.Path().c_str(), F_OK) == 0; },
-                        kStartMs))
-    {
+    const bool up = E2EPoll::Until(
+        [&] { return (UnitPipesExist() && access(unitLog.Path().c_str(), F_OK) == 0) || !unit.IsRunning(); },
+        kStartMs);
+    if (!unit.IsRunning())
+        error = WhyEnded(true);
+    else if (!up)
         error = "the unit's pipes did not come up";
-        return false;
-    }
-    return true;
+    return up && unit.IsRunning();
 }
 
 bool E2EWorld::StartUsbUnit(const std::vector<std::string>& options, std::string& error)
@@ -228,12 +233,14 @@ bool E2EWorld::StartUsbUnit(const std::vector<std::string>& options, std::string
             for (std::string line; std::getline(file, line) && !file.eof();)
                 if (line.rfind(kTestbedLine, 0) == 0)
                     usbTestbed = line.substr(std::strlen(kTestbedLine));
-            return !usbTestbed.empty();
+            return !usbTestbed.empty() || !unit.IsRunning();
         },
         kStartMs);
-    if (!onTheBus)
+    if (!unit.IsRunning())
+        error = WhyEnded(true);
+    else if (!onTheBus)
         error = "the emulated USB unit did not come up";
-    return onTheBus;
+    return onTheBus && unit.IsRunning();
 }
 
 void E2EWorld::SignalUnit(int signal)
@@ -244,26 +251,26 @@ void E2EWorld::SignalUnit(int signal)
 
 void E2EWorld::KillUnit()
 {
+    unitMeantToRun = false;
     unit.Kill();
 }
 
 void E2EWorld::StopUnit()
 {
+    unitMeantToRun = false;
     unit.Stop();
 }
 
 E2EProcess* E2EWorld::StartEditor(std::string& error)
 {
-    if (getuid() != 0)
-    {
-        error = "the editors need a private /var/tmp for their instance lock, which needs root";
-        return nullptr;
-    }
     E2EProcess::Options start;
     start.arguments = {TestSupport::BinaryPath("KRX-640")};
     start.environment = Environment();
     start.outputPath = folder.Child("editor" + std::to_string(editors.size()) + ".out");
-    start.privateVarTmp = folder.Child("vartmp");
+    if (E2EProcess::CanMakePrivateVarTmp())
+        start.privateVarTmp = folder.Child("vartmp");
+    else if (!TakeSharedVarTmp(error))
+        return nullptr;
     auto editor = std::make_unique<E2EProcess>();
     if (!editor->Start(start, error))
         return nullptr;
@@ -275,4 +282,53 @@ std::string E2EWorld::EditorOutput(size_t index) const
 {
     std::ifstream file(folder.Child("editor" + std::to_string(index) + ".out"));
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string E2EWorld::EditorsVarTmp() const
+{
+    return E2EProcess::CanMakePrivateVarTmp() ? folder.Child("vartmp") : std::string("/var/tmp");
+}
+
+bool E2EWorld::TakeSharedVarTmp(std::string& error)
+{
+    if (sharedVarTmpLock >= 0)
+        return true;
+    const int fd = open(kSharedVarTmpLock, O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+    {
+        error = std::string("cannot open ") + kSharedVarTmpLock + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!E2EPoll::Until([&] { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, kSharedVarTmpWaitMs))
+    {
+        close(fd);
+        error = std::string("no private /var/tmp here, and another case held ") + kSharedVarTmpLock +
+                " for " + std::to_string(kSharedVarTmpWaitMs / 1000) + " s";
+        return false;
+    }
+    sharedVarTmpLock = fd;
+    return true;
+}
+
+std::string E2EWorld::WhyEnded(bool withUnit)
+{
+    const auto read = [](const std::string& path)
+    {
+        std::ifstream file(path);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    if (withUnit && unitMeantToRun && !unit.IsRunning())
+        return "the unit's program ended (exit code " + std::to_string(unit.ExitCode()) + "); it printed:\n" +
+               read(UnitOutputPath());
+    if (editors.empty())
+        return {};
+    for (auto& editor : editors)
+        if (editor->IsRunning())
+            return {};
+    const size_t last = editors.size() - 1;
+    std::string why = "the editor ended (exit code " + std::to_string(editors[last]->ExitCode()) + ")";
+    if (!E2EProcess::CanMakePrivateVarTmp())
+        why +=
+            ", with the machine's /var/tmp (no private one here): another editor may hold its instance lock";
+    return why + "; it printed:\n" + EditorOutput(last);
 }

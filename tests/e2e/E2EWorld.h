@@ -18,6 +18,11 @@ typedef struct _XDisplay Display;
     window manager (openbox) on it, the simulated unit (build/bin/krx640-sim --log) and the editors
     (build/bin/KRX-640) it starts. Cases on separate worlds can run at the same time.
 
+    Where no private /var/tmp can be made (no right to mount, a root that is no mount point), the
+    editors use the machine's /var/tmp: the world then holds kSharedVarTmpLock from its first editor
+    on, so that worlds of any test program take turns, and an editor that meets another one's
+    instance lock there ends at once, which WhyEnded reports.
+
     Each program runs in a process group of its own and dies with the test program; the world ends
     them all when it goes (editors first, the display last). The world's programs write their
     standard output and error to <folder>/<program>.out. One world per case, used on the case's
@@ -31,6 +36,10 @@ public:
         but on a loaded machine (other cases, other builds) its start, which compiles its keymap,
         has taken more than ten: the bound only ends a world that will not come up at all. */
     static constexpr int kStartMs = 60000;
+    /** The lock file that worlds without a private /var/tmp take turns on. */
+    static constexpr const char* kSharedVarTmpLock = "/var/tmp/krx640-e2e.lock";
+    /** How long a world waits for its turn on the machine's /var/tmp: another case's whole run. */
+    static constexpr int kSharedVarTmpWaitMs = 240000;
 
     E2EWorld();
     ~E2EWorld();
@@ -63,6 +72,10 @@ public:
         error, when it could not be started. Editors of one world share its /var/tmp, so the second
         one meets the first one's instance lock. */
     E2EProcess* StartEditor(std::string& error);
+    /** Why the world's programs cannot come up any more, empty while they can: every editor
+        started has ended, or (withUnit) the unit's program ended though the case did not end it.
+        Names the program, its exit code and what it printed. */
+    std::string WhyEnded(bool withUnit);
     /** The editor started as number index (0 the first). */
     E2EProcess& Editor(size_t index = 0) { return *editors.at(index); }
     /** What the editor started as number index printed (standard output and error). */
@@ -74,6 +87,9 @@ public:
     E2EScreenshot& Screen() { return *screen; }
     const E2EUnitLog& UnitLog() const { return unitLog; }
     const std::string& Folder() const { return folder.Path(); }
+    /** The folder the editors see as /var/tmp: the world's own, or the machine's where no private
+        one can be made. */
+    std::string EditorsVarTmp() const;
     /** The editor's settings folder (XDG_CONFIG_HOME). */
     std::string ConfigFolder() const { return folder.Child("cfg"); }
     /** The unit's pipe from the unit to the editor (PIPE01), which the editor reads. */
@@ -85,6 +101,9 @@ private:
     bool StartUnitProgram(std::vector<std::string> arguments, const std::vector<std::string>& options,
                           std::string& error);
     std::string UnitOutputPath() const;
+    /** Takes this world's turn on the machine's /var/tmp; false, with the reason, when it did not
+        come within kSharedVarTmpWaitMs. */
+    bool TakeSharedVarTmp(std::string& error);
     std::map<std::string, std::string> Environment() const;
     bool UnitPipesExist() const;
 
@@ -95,6 +114,8 @@ private:
     E2EProcess xvfb;
     E2EProcess windowManager;
     E2EProcess unit;
+    bool unitMeantToRun = false; // started, and not ended by the case
+    int sharedVarTmpLock = -1;   // the descriptor holding kSharedVarTmpLock, -1 until taken
     std::vector<std::unique_ptr<E2EProcess>> editors;
     Display* x = nullptr;
     std::unique_ptr<E2EInput> input;
