@@ -4,6 +4,7 @@
 #include "core/ThreadServices.h"
 #include "core/XSmartLock.h"
 #include "core/XThreadInfo.h"
+#include "platform/PlatformClock.h"
 
 XThread::XThread(bool deleteWhenEnded, const char* name)
     : autoDelete(deleteWhenEnded), info(new XThreadInfo(name, 0, 0))
@@ -55,7 +56,7 @@ int32_t XThread::Start(int32_t level, IThreadCallback* threadCallback, void* thr
         autoDelete ? nullptr : &handle);
     if (id == 0)
     {
-        running.store(false);
+        MarkEnded();
         threadId.store(0);
         XSmartLock hold(GetThreadRegistry());
         info->level = level;
@@ -95,7 +96,24 @@ void XThread::Finish()
     finished.store(true);
     stopRequested.store(false);
     if (autoDelete)
+    {
         delete this;
-    else
+        return;
+    }
+    MarkEnded();
+}
+
+void XThread::MarkEnded()
+{
+    {
+        std::lock_guard<std::mutex> hold(endLock);
         running.store(false);
+    }
+    endSignal.notify_all();
+}
+
+bool XThread::WaitUntilEnded(uint32_t ms)
+{
+    std::unique_lock<std::mutex> hold(endLock);
+    return PlatformClock::WaitFor(endSignal, hold, ms, [this] { return !running.load(); });
 }

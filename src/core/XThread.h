@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 class IThreadCallback;
@@ -38,6 +40,9 @@ public:
     bool IsStopRequested() const { return stopRequested.load(); }
     bool IsRunning() const { return running.load(); }
     bool IsFinished() const { return finished.load(); }
+    /** Waits until the thread has ended, at most ms of the clock's time; whether it has (also when
+        it never ran). Not for an auto-delete thread, whose object goes when it ends. */
+    bool WaitUntilEnded(uint32_t ms);
     bool IsAutoDelete() const { return autoDelete; }
     /** The system id of the last started thread, 0 before a start or when it failed. */
     int32_t GetThreadId() const { return threadId.load(); }
@@ -56,6 +61,8 @@ private:
     /** Marks the thread ended; deletes the object when auto-delete. Runs also when the thread is ended
         early by ExitCurrentThread. */
     void Finish();
+    /** Turns running false and wakes WaitUntilEnded. */
+    void MarkEnded();
 
     std::thread handle; // touched only by the thread that starts and destroys the object
     std::atomic<int32_t> threadId{0};
@@ -63,6 +70,8 @@ private:
     std::atomic<bool> running{false};
     std::atomic<bool> finished{false};
     std::atomic<bool> stopRequested{false};
+    std::mutex endLock;                // held while running turns false, so that WaitUntilEnded misses no end
+    std::condition_variable endSignal; // notified when running turns false
     XThreadInfo* info;
     IThreadCallback* callback = nullptr; // written by Start before the thread runs
     void* argument = nullptr;            // written by Start before the thread runs

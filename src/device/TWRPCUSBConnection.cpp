@@ -68,14 +68,7 @@ bool TWRPCUSBConnection::Stop()
     if (!readerThread->IsRunning())
         return true; // a stop flag left on an idle thread would end the next Open's reader at once
     readerThread->RequestStop();
-    const uint32_t start = PlatformClock::GetTickCount();
-    while (readerThread->IsRunning())
-    {
-        if (PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) >= kStopWaitMs)
-            return false;
-        PlatformClock::Sleep(kWaitStepMs);
-    }
-    return true;
+    return readerThread->WaitUntilEnded(kStopWaitMs);
 }
 
 bool TWRPCUSBConnection::IsReading() const

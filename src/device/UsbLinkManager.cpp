@@ -140,11 +140,16 @@ void UsbLinkManager::ScanDevices()
 
 void UsbLinkManager::Close()
 {
-    const uint64_t start = PlatformClock::GetRealMicroseconds();
     stopRequested.store(true);
     pipe.CancelReads(); // a flash job waiting for an answer gives up
-    WaitFor([this] { return !IsConnected(); }, start, kCloseWaitMs);
-    WaitFor([this] { return !IsPumpRunning(); }, start, kCloseWaitMs);
+    std::shared_ptr<XThread> pump;
+    {
+        XSmartLock hold(pumpLock);
+        pump = pumpThread;
+    }
+    // The pump closes the unit's pipes before it ends.
+    if (pump != nullptr)
+        pump->WaitUntilEnded(ScaledMs(static_cast<uint64_t>(kCloseWaitMs) * kMicrosecondsPerMs));
     ReapPump();
 }
 
@@ -511,7 +516,7 @@ bool UsbLinkManager::StartPump(DeviceNode* node)
         XSmartLock states(mutex);
         node->state = kServed;
     }
-    pumpThread = std::make_unique<XThread>(false, kPumpThreadName);
+    pumpThread = std::make_shared<XThread>(false, kPumpThreadName);
     if (pumpThread->Start(kPumpThreadLevel, this, node) != 0)
         return true;
     pumpThread.reset();

@@ -206,7 +206,7 @@ private:
     XMutex scanLock;   // held through a scan, so that scans never interleave
     XMutex pumpLock;   // guards pumpThread; never held by the pump thread itself
     XMutex engineLock; // held by the pump while it runs the engine's job, and by SetFlashEngine
-    std::unique_ptr<XThread> pumpThread;
+    std::shared_ptr<XThread> pumpThread; // shared with a Close that waits for its end without pumpLock
 
     std::atomic<bool> opened{false};
     std::atomic<bool> stopRequested{false};

@@ -231,6 +231,7 @@ void XGuiApp::OnGuiStart() {}
 
 bool XGuiApp::OnMessageDispatched()
 {
+    PlatformClock::StartLoopTurn();
     PumpMessages();
     return false;
 }

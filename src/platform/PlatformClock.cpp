@@ -43,9 +43,52 @@ struct ScaledTimeBase
     }
 };
 
-/** Set on the thread that WatchThreadForLongSleeps marked. */
-thread_local bool watchedForLongSleeps = false;
+/** What the guard knows of the watched thread's current turn. */
+struct WatchedTurn
+{
+    bool watched = false;   // set on the thread that WatchThreadForLongSleeps marked
+    bool loopMarks = false; // its loop calls StartLoopTurn: no turn is guessed from the gaps
+    double blockedMs = 0.0; // sleeps and waits of the turn so far
+    bool reported = false;
+    SteadyClock::time_point lastBlockEnd{};
+
+    void Restart()
+    {
+        blockedMs = 0.0;
+        reported = false;
+    }
+};
+thread_local WatchedTurn watchedTurn;
 std::atomic<uint32_t> longSleepCount{0};
+
+void ReportLongBlock(const char* what, double ms)
+{
+    longSleepCount.fetch_add(1);
+    std::fprintf(stderr, "PlatformClock: %s of %u ms on the message thread\n", what,
+                 static_cast<unsigned>(ms));
+}
+
+/** Adds a block of ms that starts now (a sleep, before it) or started at start (a wait, after it)
+    to the watched thread's turn, and reports the turn once it holds the thread too long. */
+void NoteBlock(const char* what, double ms, SteadyClock::time_point start)
+{
+    WatchedTurn& turn = watchedTurn;
+    if (!turn.watched)
+        return;
+    if (!turn.loopMarks && start - turn.lastBlockEnd > std::chrono::milliseconds(PlatformClock::kTurnGapMs))
+        turn.Restart();
+    turn.blockedMs += ms;
+    if (ms > PlatformClock::kLongSleepMs)
+    {
+        turn.reported = true;
+        ReportLongBlock(what, ms);
+    }
+    else if (turn.blockedMs > PlatformClock::kLongSleepMs && !turn.reported)
+    {
+        turn.reported = true;
+        ReportLongBlock("one turn's sleeps and waits", turn.blockedMs);
+    }
+}
 
 ScaledTimeBase& TimeBase()
 {
@@ -64,23 +107,42 @@ uint32_t PlatformClock::GetTickCount()
 
 void PlatformClock::Sleep(uint32_t ms)
 {
-    if (watchedForLongSleeps && ms > kLongSleepMs)
-    {
-        longSleepCount.fetch_add(1);
-        std::fprintf(stderr, "PlatformClock: a sleep of %u ms on the message thread\n", ms);
-    }
+    NoteBlock("a sleep", ms, SteadyClock::now());
     if (ms == 0)
     {
         std::this_thread::yield();
-        return;
     }
-    const double realMs = ms / GetTimeScale();
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(realMs));
+    else
+    {
+        const double realMs = ms / GetTimeScale();
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(realMs));
+    }
+    watchedTurn.lastBlockEnd = SteadyClock::now();
+}
+
+bool PlatformClock::WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                            uint32_t ms, const std::function<bool()>& done)
+{
+    const auto start = SteadyClock::now();
+    const bool held =
+        condition.wait_for(lock, std::chrono::duration<double, std::milli>(ms / GetTimeScale()), done);
+    const auto end = SteadyClock::now();
+    NoteBlock("a wait", std::chrono::duration<double, std::milli>(end - start).count(), start);
+    watchedTurn.lastBlockEnd = end;
+    return held;
 }
 
 void PlatformClock::WatchThreadForLongSleeps(bool on)
 {
-    watchedForLongSleeps = on;
+    watchedTurn.watched = on;
+    watchedTurn.loopMarks = false;
+    watchedTurn.Restart();
+}
+
+void PlatformClock::StartLoopTurn()
+{
+    watchedTurn.loopMarks = true;
+    watchedTurn.Restart();
 }
 
 uint32_t PlatformClock::GetLongSleepCount()

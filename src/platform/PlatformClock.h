@@ -1,6 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 /** The one clock and sleep service of the program: every tick count and every fixed wait goes
     through it, so that tests can run the long waits of the link (hand-shake, bootloader, progress)
@@ -21,13 +24,26 @@ public:
     /** Waits ms milliseconds of scaled time (0 yields the processor). */
     static void Sleep(uint32_t ms);
 
-    /** A sleep longer than this on the watched thread (the one that runs the program's message
-        loop, which must never stop that long) counts as long: it is counted and reported on
-        standard error. Measured in asked milliseconds, whatever the time scale. */
+    /** Waits on condition, with lock held by the caller, until done holds or ms of scaled time
+        pass; whether done holds. The waker changes what done reads under the lock and notifies. */
+    static bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, uint32_t ms,
+                        const std::function<bool()>& done);
+
+    /** The watched thread (the one that runs the program's message loop, which must never stop this
+        long) may block at most this long in one turn of its loop: a longer block is counted and
+        reported on standard error. A sleep counts its asked milliseconds whatever the time scale, a
+        wait on a condition (WaitFor) the real time it took; the sleeps and waits of one turn add
+        up, so that a poll made of short sleeps counts whole. A turn starts at StartLoopTurn; on a
+        watched thread whose loop does not call it, a turn is taken to start whenever the thread ran
+        longer than kTurnGapMs between two of its blocks (it has been back in its loop). */
     static constexpr uint32_t kLongSleepMs = 50;
-    /** Watches the calling thread for long sleeps from now on (on), or stops watching it (off). */
+    static constexpr uint32_t kTurnGapMs = 2;
+    /** Watches the calling thread for long blocks from now on (on), or stops watching it (off);
+        either way its loop is taken not to mark its turns until it calls StartLoopTurn. */
     static void WatchThreadForLongSleeps(bool on);
-    /** How many long sleeps watched threads have made since the program started. */
+    /** Called by the watched thread's loop at the start of each turn. */
+    static void StartLoopTurn();
+    /** How many long blocks watched threads have made since the program started. */
     static uint32_t GetLongSleepCount();
 
     /** Sets how many times faster than real time the clock runs; values <= 0 are ignored. */

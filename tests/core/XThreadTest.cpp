@@ -143,6 +143,23 @@ TEST(XThreadTest, FlagsFollowTheLifeCycleAndTheThreadCanRunAgain)
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return second.started.load(); }, kWaitMs));
 }
 
+// The waiter wakes when the thread ends, not at its bound: a bound far longer than the test may run
+// shows that; a thread that does not end is given up at the bound.
+TEST(XThreadTest, WaitUntilEndedWakesWhenTheThreadEndsAndGivesUpAtItsBound)
+{
+    XThread thread(false, "Waited");
+    EXPECT_TRUE(thread.WaitUntilEnded(0)) << "a thread never started has ended";
+    PollingCallback callback;
+    ASSERT_NE(thread.Start(3, &callback, nullptr), 0);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return callback.started.load(); }, kWaitMs));
+    EXPECT_FALSE(thread.WaitUntilEnded(1)) << "it runs until asked to stop";
+    std::thread stopper([&] { thread.RequestStop(); });
+    constexpr uint32_t kLongerThanAnyTestMs = 3600000;
+    EXPECT_TRUE(thread.WaitUntilEnded(kLongerThanAnyTestMs));
+    EXPECT_TRUE(callback.exited.load());
+    stopper.join();
+}
+
 TEST(XThreadTest, AutoDeleteThreadDeletesItself)
 {
     static std::atomic<bool> destroyed{false};

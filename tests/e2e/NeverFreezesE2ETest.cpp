@@ -26,8 +26,8 @@ constexpr int kAnswerFramesBeforeSilence = 20;
 constexpr const char* kFirmwareTitle = "New Firmware Available";
 /** The message of an answer with every value that was cut. */
 constexpr const char* kTakeCutTitle = "Receiving Data";
-/** What the editor prints when its message thread sleeps longer than it may. */
-constexpr const char* kLongSleepReport = "a sleep of";
+/** What the editor prints when its message thread sleeps or waits longer than it may in a turn. */
+constexpr const char* kLongSleepReport = " ms on the message thread";
 
 class NeverFreezesE2ETest : public E2ECase
 {
@@ -88,7 +88,7 @@ protected:
         return main;
     }
 
-    /** The editor's message thread never slept long (it reports every such sleep). */
+    /** The editor's message thread never blocked long (it reports every such turn). */
     void ExpectNoLongSleep()
     {
         const std::string output = World().EditorOutput();
