@@ -20,7 +20,7 @@ constexpr int kGroupParams = 32;
 constexpr int kSetterThreads = 3;
 /** Rounds of each setter after the group is gone. */
 constexpr int kRoundsAfterGroup = 2000;
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = 10000;
 
 /** Counts what it is told and reads the parameter back, as a bound view would. */
 class CountingWatcher final : public XHandler

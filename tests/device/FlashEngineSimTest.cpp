@@ -1,5 +1,4 @@
 #include "SimLinkTest.h"
-#include "device/FirmwareCommands.h"
 #include "device/FirmwareImages.h"
 
 #include <chrono>
@@ -16,10 +15,11 @@ constexpr int kWaitMs = SimLinkTest::kSimWaitMs;
 constexpr int kPulledUnitMs = 1000;
 constexpr uint8_t kStore = 10, kEnterBootloader = 11, kPresetInfo = 13;
 constexpr uint32_t kOldVersion = 0x42010300, kCurrentVersion = 0x42010400;
-/** The waits of the firmware update around the bootloader's restarts. */
-constexpr uint32_t kBootloaderRestartMs = FirmwareCommandSet::kBootloaderRestartMs;
-constexpr uint32_t kExitBootloaderMs = FirmwareCommandSet::kAfterExitJobMs;
-constexpr uint32_t kApplicationRestartMs = FirmwareCommandSet::kApplicationRestartMs;
+/** The unit's notes in its log (after each line's milliseconds): the bootloader up, the application
+    up, an upload under way. */
+constexpr const char* kBootloaderServing = "bootloader serving ";
+constexpr const char* kApplicationServing = "serving ";
+constexpr const char* kSectorWriting = "bootloader: writing sector ";
 constexpr size_t kControllerFlashBytes = 512 * 128;
 constexpr size_t kSectorBytes = 256 * 256;
 
@@ -29,11 +29,27 @@ class FlashEngineSimTest : public SimLinkTest
 {
 protected:
     std::string FlashDump() const { return folder.Child("flash.bin"); }
+    std::string UnitLog() const { return folder.Child("unit.log"); }
 
     void StartUnit(juce::StringArray options)
     {
-        options.addArray({"--flash-dump", juce::String(FlashDump())});
+        options.addArray({"--flash-dump", juce::String(FlashDump()), "--log", juce::String(UnitLog())});
         SimLinkTest::StartUnit(options);
+    }
+
+    /** Waits until the unit's log holds count notes that begin with the text. */
+    bool WaitForNote(const std::string& text, int count = 1)
+    {
+        return TestSupport::WaitUntil(
+            [&]
+            {
+                std::ifstream log(UnitLog());
+                int found = 0;
+                for (std::string line; std::getline(log, line);)
+                    found += line.compare(line.find(' ') + 1, text.size(), text) == 0 ? 1 : 0;
+                return found >= count;
+            },
+            kWaitMs);
     }
 
     /** As the firmware update enters the bootloader: command 11, the link closed for the restart. */
@@ -43,8 +59,8 @@ protected:
         ASSERT_EQ(link->QueueFrame(request.data(), static_cast<int>(request.size())), 0);
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return link->GetPendingFrames() == 0; }, kWaitMs));
         link->Close();
-        PlatformClock::Sleep(kBootloaderRestartMs);
-        ASSERT_TRUE(Reconnect()) << "the bootloader did not come up";
+        ASSERT_TRUE(WaitForNote(kBootloaderServing)) << "the bootloader did not come up";
+        ASSERT_TRUE(Reconnect()) << "the bootloader's pipes were not found";
     }
 
     /** Waits for the posted job to end; the message text it left. */
@@ -97,10 +113,10 @@ TEST_F(FlashEngineSimTest, AFullUpdateLeavesTheCarriedImagesInFlashAndKeepsTheUs
     ASSERT_TRUE(engine->StartExitBootloader());
     EXPECT_EQ(RunToEnd(), "");
     EXPECT_FALSE(link->IsFlashMode());
-    PlatformClock::Sleep(kExitBootloaderMs);
+    // The application serves a second time once it has restarted.
+    ASSERT_TRUE(WaitForNote(kApplicationServing, 2)) << "the unit did not come back";
     link->Close();
-    PlatformClock::Sleep(kApplicationRestartMs);
-    ASSERT_TRUE(Reconnect()) << "the unit did not come back";
+    ASSERT_TRUE(Reconnect()) << "the unit's pipes were not found";
     EXPECT_EQ(FirmwareVersion(), kCurrentVersion);
     EXPECT_TRUE(IsUserPresetStored(3)) << "sectors 5..10 were spared";
 
@@ -133,7 +149,7 @@ TEST_F(FlashEngineSimTest, PullingTheUnitDuringAnUploadClosesTheLinkWithinASecon
     EnterBootloader();
     const auto& dsp = FirmwareImages::DspProgram();
     ASSERT_TRUE(engine->StartUploadDsp(dsp.Data(), dsp.Size()));
-    PlatformClock::Sleep(500); // a few pages into the upload
+    ASSERT_TRUE(WaitForNote(kSectorWriting)) << "the upload did not start";
     ASSERT_FALSE(engine->IsFlashJobIdle());
 
     unit.kill();

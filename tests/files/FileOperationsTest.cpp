@@ -122,14 +122,17 @@ TEST(FileListenersTest, AListenerRemovedWhileAnotherThreadCallsItIsNeverCalledAf
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return shared.inside.load(); }, kWaitMs));
 
     std::atomic<bool> insideWhenRemoved{true};
+    std::atomic<int> removerId{0};
     std::thread remover(
         [&]
         {
+            removerId = TestSupport::CurrentThreadId();
             XFileEntry::RemoveNotifyCallback(slow, &shared);
             insideWhenRemoved = shared.inside.load();
         });
-    // Give the remover time to reach the list; it must wait for the call to end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The remover has reached the list and waits there for the call to end.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return removerId.load() != 0; }, kWaitMs));
+    EXPECT_TRUE(TestSupport::WaitUntilThreadBlocks(removerId.load(), kWaitMs));
     shared.release = true;
     remover.join();
     copier.join();

@@ -41,6 +41,8 @@ namespace
 /** Time runs this much faster in the scenarios, so that the pauses of quit and destruction stay short. */
 constexpr double kScenarioTimeScale = 10.0;
 constexpr int kWaitMs = 20000;
+/** A quit ends the message loop within milliseconds; after this long it has hung. */
+constexpr int kQuitHangSeconds = 10;
 constexpr uint32_t kWorkCode = 7101;
 constexpr uint32_t kOpenModalCode = 7102;
 constexpr int32_t kProbeTimerId = 1;
@@ -744,7 +746,7 @@ int RunQuitFromNestedLoop()
     std::thread(
         []
         {
-            std::this_thread::sleep_for(std::chrono::seconds(60));
+            std::this_thread::sleep_for(std::chrono::seconds(kQuitHangSeconds));
             std::fprintf(stderr, "the message loop did not end after the quit\n");
             std::_Exit(3);
         })

@@ -120,6 +120,33 @@ juce::MouseEvent Event(juce::Component& component, int x, int y, juce::ModifierK
                             &component, now, position, now, 1, false);
 }
 
+/** Holds the program's clock all but still while it lives, so that keys pressed one after another
+    fall in one repeat window however loaded the machine is; PassTime moves it on. */
+/** Longer than the window in which the same key again is a repeat. */
+constexpr uint32_t kPastRepeatMs = XView::kKeyRepeatWindowMs + 1;
+
+class StillClock final
+{
+public:
+    StillClock() { PlatformClock::SetTimeScale(kStillScale); }
+    ~StillClock() { PlatformClock::SetTimeScale(savedScale); }
+    StillClock(const StillClock&) = delete;
+    StillClock& operator=(const StillClock&) = delete;
+
+    /** At least ms of the clock pass, in well under a millisecond of real time. */
+    void PassTime(uint32_t ms)
+    {
+        PlatformClock::SetTimeScale(kRushScale);
+        PlatformClock::Sleep(ms);
+        PlatformClock::SetTimeScale(kStillScale);
+    }
+
+private:
+    static constexpr double kStillScale = 1e-6;
+    static constexpr double kRushScale = 1e6;
+    const double savedScale = PlatformClock::GetTimeScale();
+};
+
 const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys kRight(juce::ModifierKeys::rightButtonModifier);
 
@@ -315,6 +342,7 @@ TEST_F(ViewTree, WaitCursorSwallowsPressesAndTheInspectorSeesEveryPress)
 
 TEST_F(ViewTree, KeysGoToTheFocusViewThenUpItsParentsThenToTheHotKeysOnce)
 {
+    StillClock clock;
     Probe* panel = Add(root, 0, 0, 100, 100);
     Probe* field = Add(*panel, 0, 0, 50, 20);
     field->FocusChanged(true);
@@ -329,7 +357,7 @@ TEST_F(ViewTree, KeysGoToTheFocusViewThenUpItsParentsThenToTheHotKeysOnce)
     EXPECT_TRUE(Application().hotKeys.empty());
 
     panel->handlesKeys = false;
-    PlatformClock::Sleep(120); // not a repeat
+    clock.PassTime(kPastRepeatMs);
     EXPECT_TRUE(field->keyPressed(juce::KeyPress('q', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ(root.calls.size(), 1u);
     EXPECT_EQ(Application().hotKeys, (std::vector<std::pair<int32_t, int32_t>>{{'q', 0xC}}));
@@ -337,6 +365,7 @@ TEST_F(ViewTree, KeysGoToTheFocusViewThenUpItsParentsThenToTheHotKeysOnce)
 
 TEST_F(ViewTree, SameKeyWithin50MsCarriesTheRepeatBitAndCapsInvertsShiftOnLetters)
 {
+    StillClock clock;
     Probe* field = Add(root, 0, 0, 50, 20);
     field->FocusChanged(true);
     auto press = [&](int key, int mods = 0)
@@ -345,10 +374,10 @@ TEST_F(ViewTree, SameKeyWithin50MsCarriesTheRepeatBitAndCapsInvertsShiftOnLetter
         root.keyPressed(juce::KeyPress(key, juce::ModifierKeys(mods), 0));
         return field->keyModifiers.at(0);
     };
-    PlatformClock::Sleep(120);
+    clock.PassTime(kPastRepeatMs);
     EXPECT_EQ(press('x'), 0);
     EXPECT_EQ(press('x'), XKeyMod::kRepeat);
-    PlatformClock::Sleep(120);
+    clock.PassTime(kPastRepeatMs);
     EXPECT_EQ(press('x'), 0);
     EXPECT_EQ(press('y'), 0);
 
@@ -362,14 +391,14 @@ TEST_F(ViewTree, SameKeyWithin50MsCarriesTheRepeatBitAndCapsInvertsShiftOnLetter
         caps = ownCaps.get();
     }
     caps->SetValue(1, false);
-    PlatformClock::Sleep(120);
+    clock.PassTime(kPastRepeatMs);
     EXPECT_EQ(press('a'), XKeyMod::kShift);
-    PlatformClock::Sleep(120);
+    clock.PassTime(kPastRepeatMs);
     EXPECT_EQ(press('A', juce::ModifierKeys::shiftModifier), 0);
-    PlatformClock::Sleep(120);
+    clock.PassTime(kPastRepeatMs);
     EXPECT_EQ(press('1'), 0) << "only letters";
     caps->SetValue(0, false);
-    PlatformClock::Sleep(120);
+    clock.PassTime(kPastRepeatMs);
     EXPECT_EQ(press('b'), 0);
 }
 

@@ -66,7 +66,7 @@ Result ReadPrefixThenKill(const std::vector<std::string>& arguments, const Envir
     result.output = prefix.substr(0, static_cast<size_t>(std::max(length, 0)));
     stillRunning = process.isRunning();
     process.kill();
-    process.waitForProcessToFinish(60000);
+    process.waitForProcessToFinish(10000);
     return result;
 }
 

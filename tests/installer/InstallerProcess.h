@@ -21,7 +21,7 @@ struct Result
 
 /** Runs to the end (or kills the program after timeoutMs). Empty arguments cannot be passed. */
 Result Run(const std::vector<std::string>& arguments, const Environment& environment,
-           const std::string& workingFolder, int timeoutMs = 60000);
+           const std::string& workingFolder, int timeoutMs = 10000);
 
 /** Starts the program, reads exactly expectedPrefix.size() bytes of its output and reports in
     stillRunning whether it had not yet ended once they arrived; the program is then killed. */

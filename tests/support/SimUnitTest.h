@@ -29,7 +29,7 @@
 class SimUnitTest : public UsbDeviceFolderTest
 {
 public:
-    static constexpr int kSimWaitMs = 60000;
+    static constexpr int kSimWaitMs = 10000;
     static constexpr const char* kUnitName = "unit0";
 
 protected:

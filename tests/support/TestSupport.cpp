@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -45,6 +46,27 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+int CurrentThreadId()
+{
+    return static_cast<int>(::syscall(SYS_gettid));
+}
+
+bool WaitUntilThreadBlocks(int threadId, int timeoutMs)
+{
+    const std::string statPath = "/proc/self/task/" + std::to_string(threadId) + "/stat";
+    return WaitUntil(
+        [&]
+        {
+            // The state follows the program's name, which is in parentheses and may hold spaces.
+            std::ifstream file(statPath);
+            const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const size_t nameEnd = stat.rfind(')');
+            return nameEnd != std::string::npos && nameEnd + 2 < stat.size() &&
+                   (stat[nameEnd + 2] == 'S' || stat[nameEnd + 2] == 'D');
+        },
+        timeoutMs);
 }
 
 void RunWithin(const std::function<void()>& work, int timeoutMs)

@@ -31,6 +31,14 @@ private:
     whether it held. For headless tests; GUI tests pump the message loop instead. */
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 
+/** The calling thread's system id, for WaitUntilThreadBlocks. */
+int CurrentThreadId();
+
+/** Waits up to timeoutMs until the thread of this process with the system id sleeps in the kernel
+    (on a lock, a condition, a read); whether it did. A test that must know another thread has
+    reached a lock waits on this instead of a guessed pause. */
+bool WaitUntilThreadBlocks(int threadId, int timeoutMs);
+
 /** Runs work on a thread of its own and waits up to timeoutMs of real time for it to return. When
     it does not (a hang), the failure is printed and the test program ends at once with exit code 1:
     a thread that never returns cannot be stopped, and it still uses the test's objects. */

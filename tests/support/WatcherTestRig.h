@@ -151,7 +151,7 @@ public:
     }
 
 private:
-    static constexpr int kStartWaitMs = 60000;
+    static constexpr int kStartWaitMs = 10000;
 
     std::atomic<bool> started{false};
     std::mutex lock; // guards posts

@@ -87,6 +87,14 @@ protected:
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
+    /** How often the log says that the editor went (the unit saw PIPE00 end). */
+    size_t CountEditorsLeft() const
+    {
+        const auto lines = LogLines();
+        return static_cast<size_t>(std::count_if(
+            lines.begin(), lines.end(),
+            [](const std::string& line) { return line.find(" editor disconnected") != std::string::npos; }));
+    }
     /** A line of the log led by its milliseconds that ends in ending. */
     bool LogHasLineEndingIn(const std::string& ending) const
     {
@@ -551,7 +559,8 @@ TEST_F(Krx640SimTest, AFrameCutShortNeverSwallowsTheNextGoodFrame)
     {
         SCOPED_TRACE(cutAfter);
         ASSERT_TRUE(client.WriteBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + cutAfter)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The unit has the cut frame's bytes before the next frame comes.
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return client.BytesUnreadByUnit() == 0; }, kTimeoutMs));
         EXPECT_EQ(Request(kDeviceInfoRequest, {}, kDeviceInfo).command, kDeviceInfo);
         EXPECT_EQ(U32(GetValue(kCurrentConfig), 3), 4u) << "nothing of the cut frame was stored";
     }
@@ -561,7 +570,7 @@ TEST_F(Krx640SimTest, AFrameCutShortNeverSwallowsTheNextGoodFrame)
 
 TEST_F(Krx640SimTest, ANewEditorSessionGetsNothingMeantForTheOneBefore)
 {
-    StartAndConnect();
+    StartAndConnect({"--log", LogFile()});
     struct Case
     {
         const char* name;
@@ -571,16 +580,20 @@ TEST_F(Krx640SimTest, ANewEditorSessionGetsNothingMeantForTheOneBefore)
     {
         SCOPED_TRACE(c.name);
         // Answers the editor never reads: 143 + 505 frames, in the pipe and in the unit's queue.
+        const size_t leftBefore = CountEditorsLeft();
         ASSERT_TRUE(client.Send(kAllValuesRequest));
         ASSERT_TRUE(client.Send(kCompareRequest, {0, 1}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return client.BytesWaitingFromUnit() > 0; }, kTimeoutMs));
         if (c.closeToUnitFirst)
         {
             client.CloseToUnit();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return CountEditorsLeft() > leftBefore; }, kTimeoutMs));
         }
         client.Close();
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.closeToUnitFirst ? 0 : 100));
+        if (!c.closeToUnitFirst)
+        {
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return CountEditorsLeft() > leftBefore; }, kTimeoutMs));
+        }
         ASSERT_TRUE(client.Connect(UnitFolder(), kTimeoutMs));
 
         ASSERT_TRUE(client.Send(kDeviceInfoRequest));
@@ -680,17 +693,20 @@ TEST_F(Krx640SimTest, PresetRequestsThatNameNoPresetAreRefusedClearly)
 
 TEST_F(Krx640SimTest, EditorMayLeaveAndComeBack)
 {
-    StartAndConnect();
+    StartAndConnect({"--log", LogFile()});
     Request(kDeviceInfoRequest, {}, kDeviceInfo);
     // A frame cut short when the editor leaves must not swallow the next editor's first frame,
     // whether the unit sees the editor go (a pause) or not (an immediate return).
     const std::vector<uint8_t> halfFrame = {0xBB, 0x00, 0xAA, 0xFF, 0x20, 0, 0, 0, 3, 0, 5, 20, 1, 2};
     for (const bool pause : {false, true, false})
     {
+        const size_t leftBefore = CountEditorsLeft();
         ASSERT_TRUE(client.WriteBytes(halfFrame));
         client.Close();
         if (pause)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        {
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return CountEditorsLeft() > leftBefore; }, kTimeoutMs));
+        }
         ASSERT_TRUE(client.Connect(UnitFolder(), kTimeoutMs));
         EXPECT_EQ(Request(kDeviceInfoRequest, {}, kDeviceInfo).command, kDeviceInfo) << "pause " << pause;
     }

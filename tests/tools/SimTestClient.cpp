@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace
@@ -258,4 +259,24 @@ void SimTestClient::Drain()
         {
         }
     }
+}
+
+namespace
+{
+/** The bytes in the pipe behind fd, -1 for no pipe. */
+int BytesInPipe(int fd)
+{
+    int count = 0;
+    return fd >= 0 && ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+} // namespace
+
+int SimTestClient::BytesUnreadByUnit() const
+{
+    return BytesInPipe(toUnit);
+}
+
+int SimTestClient::BytesWaitingFromUnit() const
+{
+    return BytesInPipe(fromUnit);
 }

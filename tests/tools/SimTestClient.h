@@ -51,6 +51,11 @@ public:
     /** Reads and forgets the frames the unit has sent so far. */
     void Drain();
 
+    /** Bytes written to PIPE00 that the unit has not read yet, -1 when not connected. */
+    int BytesUnreadByUnit() const;
+    /** Bytes the unit has written to PIPE01 that this client has not read yet, -1 when not connected. */
+    int BytesWaitingFromUnit() const;
+
     const std::string& StreamError() const { return streamError; }
 
 private:

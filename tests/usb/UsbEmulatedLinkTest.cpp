@@ -36,7 +36,7 @@ using FrameBytes::Sent;
 
 namespace
 {
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = 10000;
 constexpr int kServePollMs = 2;
 /** Values the unit is sent when every parameter goes. */
 constexpr size_t kSentValueCount = 519;

@@ -365,6 +365,9 @@ void SimBootloader::HandleFlashBlock(Expect was, const uint8_t* block, size_t si
         return;
     case Expect::flashData:
     {
+        // The log shows an upload's progress, a line per sector.
+        if (headerSecond == 0)
+            outcome.notes.push_back("bootloader: writing sector " + std::to_string(headerFirst));
         uint8_t* page = serial.data() + (static_cast<size_t>(headerFirst) * kPagesPerSector +
                                          static_cast<size_t>(headerSecond)) *
                                             kFlashPageSize;
