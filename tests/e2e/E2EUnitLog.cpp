@@ -1,7 +1,9 @@
 #include "e2e/E2EUnitLog.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace
@@ -16,6 +18,29 @@ int E2EUnitLog::Frame::WireId() const
     if (command != kSetParameterCommand || payload.size() < 2)
         return -1;
     return payload[0] | (payload[1] << 8);
+}
+
+double E2EUnitLog::Frame::Value() const
+{
+    constexpr size_t kKindAt = 2;
+    constexpr size_t kBitsAt = 3;
+    constexpr uint8_t kFloatKind = 1;
+    if (WireId() < 0 || payload.size() < kBitsAt + sizeof(uint32_t))
+        return std::numeric_limits<double>::quiet_NaN();
+    uint32_t bits = 0;
+    for (size_t byte = 0; byte < sizeof bits; ++byte)
+        bits |= static_cast<uint32_t>(payload[kBitsAt + byte]) << (8 * byte);
+    if (payload[kKindAt] != kFloatKind)
+        return static_cast<int32_t>(bits);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+int E2EUnitLog::Frame::Flags() const
+{
+    constexpr size_t kFlagsAt = 7;
+    return WireId() >= 0 && payload.size() > kFlagsAt ? payload[kFlagsAt] : -1;
 }
 
 std::vector<E2EUnitLog::Frame> E2EUnitLog::Frames() const
@@ -75,6 +100,15 @@ int E2EUnitLog::CountReceivedWire(int wireId) const
     for (const Frame& frame : Received())
         count += frame.WireId() == wireId ? 1 : 0;
     return count;
+}
+
+std::vector<E2EUnitLog::Frame> E2EUnitLog::ReceivedWire(int wireId) const
+{
+    std::vector<Frame> frames;
+    for (Frame& frame : Received())
+        if (frame.WireId() == wireId)
+            frames.push_back(std::move(frame));
+    return frames;
 }
 
 std::vector<int> E2EUnitLog::WireIdsReceivedAfter(size_t skip) const

@@ -24,6 +24,11 @@ public:
 
         /** A set-parameter (command 5) frame's wire id, -1 for other frames. */
         int WireId() const;
+        /** A set-parameter frame's value (its payload: wire id, kind 0 for an integer or 1 for a
+            float, the value's four bytes, flags); NaN for other frames. */
+        double Value() const;
+        /** A set-parameter frame's flags (the parameter's lock and hidden bits); -1 for other frames. */
+        int Flags() const;
     };
 
     static constexpr int kGreetingCommand = 3;
@@ -43,6 +48,8 @@ public:
     int CountReceived(int command) const;
     /** How many set-parameter frames for the wire id the editor sent. */
     int CountReceivedWire(int wireId) const;
+    /** The set-parameter frames for the wire id that the editor sent, in order. */
+    std::vector<Frame> ReceivedWire(int wireId) const;
     /** The set-parameter frames the editor sent after the first `skip` received frames, as wire ids. */
     std::vector<int> WireIdsReceivedAfter(size_t skip) const;
     const std::string& Path() const { return path; }
