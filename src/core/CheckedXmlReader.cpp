@@ -4,10 +4,13 @@
 #include "core/XStringConversion.h"
 #include "platform/PlatformFileSystem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <juce_core/juce_core.h>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -27,6 +30,35 @@ constexpr long kLastSurrogate = 0xDFFF;
 /** Digits of a character number: enough for the highest character, in decimal and hexadecimal. */
 constexpr size_t kMaxDecimalDigits = 7;
 constexpr size_t kMaxHexDigits = 6;
+
+/** The reasons for files beyond the reader's bounds, which name the bound. */
+const char* TooManyNames()
+{
+    static const std::string text = "has more than " + std::to_string(CheckedXmlReader::kMaxNames) +
+                                    " different names of elements and attributes";
+    return text.c_str();
+}
+
+const char* TooManyAttributes()
+{
+    static const std::string text =
+        "has a tag with more than " + std::to_string(CheckedXmlReader::kMaxAttributesPerTag) + " attributes";
+    return text.c_str();
+}
+
+const char* ValueTooLong()
+{
+    static const std::string text = "has an attribute value longer than " +
+                                    std::to_string(CheckedXmlReader::kMaxValueBytes / 1024) + " KB";
+    return text.c_str();
+}
+
+const char* TooManyReferences()
+{
+    static const std::string text = "has an attribute value with more than " +
+                                    std::to_string(CheckedXmlReader::kMaxReferencesPerValue) + " references";
+    return text.c_str();
+}
 
 bool IsXmlBlank(char c)
 {
@@ -90,7 +122,13 @@ size_t RootStart(const std::string& text)
 }
 
 /** Walks the text from the root's start tag to its end as plain XML, element by element, keeping
-    the names of the open elements; Run gives the first reason to refuse the text, or null. */
+    the names of the open elements, and holds it to the reader's bounds; Run gives the first reason to
+    refuse the text, or null.
+
+    It also decodes every attribute value itself, and makes the text that JUCE's reader gets with
+    each value emptied: that reader appends each run and each reference of a value to a string that
+    grows by a copy, which costs the square of the value's length, so the values are put into its
+    tree afterwards (PutValues). */
 class BodyScanner final
 {
 public:
@@ -114,16 +152,65 @@ public:
                     return why;
                 continue;
             }
-            const char* why = c == '&' ? Reference() : c == '<' ? Markup() : Skip();
+            char32_t ignored = 0;
+            const char* why = c == '&' ? Reference(ignored) : c == '<' ? Markup() : Skip();
             if (why != nullptr)
                 return why;
             rootClosed = open.empty();
         }
-        return rootClosed ? nullptr : kCutShort;
+        if (!rootClosed)
+            return kCutShort;
+        emptied.append(text, copiedUpTo, std::string::npos);
+        return nullptr;
+    }
+
+    /** After a Run without a reason: the text with every attribute value emptied. */
+    const std::string& EmptiedText() const { return emptied; }
+
+    /** Gives the attributes of root and of every element below it, in the order of the text, the
+        values that Run decoded; false when the tree does not hold the attributes Run read. */
+    bool PutValues(juce::XmlElement& root) const
+    {
+        std::vector<juce::Identifier> identifiers;
+        identifiers.reserve(names.size());
+        for (const std::string_view name : names)
+            identifiers.emplace_back(ToJuceString(name.data(), name.size()));
+        size_t next = 0;
+        std::vector<juce::XmlElement*> pending{&root};
+        std::vector<juce::XmlElement*> children;
+        while (!pending.empty())
+        {
+            juce::XmlElement* element = pending.back();
+            pending.pop_back();
+            if (element->isTextElement())
+                continue;
+            // The attributes are a list: counted once, and set by name, which finds them from the start.
+            const int attributes = element->getNumAttributes();
+            for (int index = 0; index < attributes; ++index, ++next)
+            {
+                if (next >= values.size())
+                    return false;
+                const juce::Identifier& name = identifiers[values[next].nameId];
+                element->setAttribute(name, ToJuceString(values[next].text.data(), values[next].text.size()));
+            }
+            children.clear();
+            for (juce::XmlElement* child : element->getChildIterator())
+                children.push_back(child);
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+        return next == values.size();
     }
 
 private:
     static constexpr const char* kCutShort = "is cut short";
+    static constexpr uint32_t kNoTag = 0;
+
+    /** A decoded attribute value and the name it belongs to. */
+    struct Value
+    {
+        uint32_t nameId;
+        std::string text;
+    };
 
     /** One character of text. */
     const char* Skip()
@@ -135,14 +222,15 @@ private:
     /** A comment, character data, a start tag or an end tag at pos (a '<'). */
     const char* Markup()
     {
+        const char next = pos + 1 < text.size() ? text[pos + 1] : 0;
+        if (IsNameChar(next))
+            return StartTag();
+        if (next == '/')
+            return EndTag();
         if (StartsAt(text, pos, kCommentOpen))
             return SkipPast(kCommentOpen, kCommentClose);
         if (StartsAt(text, pos, kCharacterDataOpen))
             return SkipPast(kCharacterDataOpen, kCharacterDataClose);
-        if (StartsAt(text, pos, "</"))
-            return EndTag();
-        if (pos + 1 < text.size() && IsNameChar(text[pos + 1]))
-            return StartTag();
         return pos + 1 < text.size() ? "has a '<' that starts no element" : kCutShort;
     }
 
@@ -155,12 +243,30 @@ private:
         return nullptr;
     }
 
-    std::string ReadName()
+    std::string_view ReadName()
     {
         const size_t start = pos;
         while (pos < text.size() && IsNameChar(text[pos]))
             ++pos;
-        return text.substr(start, pos - start);
+        return std::string_view(text).substr(start, pos - start);
+    }
+
+    /** The number of a name among the distinct names read so far; null when it is one too many. */
+    const char* NoteName(std::string_view name, uint32_t& id)
+    {
+        const auto found = nameIds.find(name);
+        if (found != nameIds.end())
+        {
+            id = found->second;
+            return nullptr;
+        }
+        if (names.size() >= static_cast<size_t>(CheckedXmlReader::kMaxNames))
+            return TooManyNames();
+        id = static_cast<uint32_t>(names.size());
+        nameIds.emplace(name, id);
+        names.push_back(name);
+        lastTagOfName.push_back(kNoTag);
+        return nullptr;
     }
 
     void SkipBlanks()
@@ -172,8 +278,12 @@ private:
     const char* StartTag()
     {
         ++pos;
-        std::string name = ReadName();
-        for (;;)
+        const std::string_view name = ReadName();
+        uint32_t id = 0;
+        if (const char* why = NoteName(name, id))
+            return why;
+        ++tagNumber;
+        for (int attributes = 0;; ++attributes)
         {
             SkipBlanks();
             if (pos >= text.size())
@@ -186,11 +296,13 @@ private:
             if (text[pos] == '>')
             {
                 ++pos;
-                open.push_back(std::move(name));
+                open.push_back(name);
                 return open.size() > static_cast<size_t>(CheckedXmlReader::kMaxDepth)
                            ? "nests its elements too deep"
                            : nullptr;
             }
+            if (attributes == CheckedXmlReader::kMaxAttributesPerTag)
+                return TooManyAttributes();
             if (const char* why = Attribute())
                 return why;
         }
@@ -199,8 +311,15 @@ private:
     /** name = "value" (or 'value'), with blanks allowed around the '='. */
     const char* Attribute()
     {
-        if (ReadName().empty())
+        const std::string_view name = ReadName();
+        if (name.empty())
             return "has a tag that holds more than attributes";
+        uint32_t id = 0;
+        if (const char* why = NoteName(name, id))
+            return why;
+        if (lastTagOfName[id] == tagNumber)
+            return "has a tag that names an attribute twice";
+        lastTagOfName[id] = tagNumber;
         SkipBlanks();
         if (pos >= text.size())
             return kCutShort;
@@ -213,23 +332,41 @@ private:
         const char quote = text[pos];
         if (quote != '"' && quote != '\'')
             return "has an attribute value without quotes";
-        for (++pos; pos < text.size() && text[pos] != quote;)
+        const size_t valueStart = ++pos;
+        Value value{id, std::string()};
+        const char stops[] = {'<', '&', quote, 0};
+        for (int references = 0;;)
         {
+            const size_t stop = std::min(text.find_first_of(stops, pos), text.size());
+            value.text.append(text, pos, stop - pos);
+            pos = stop;
+            if (pos - valueStart > static_cast<size_t>(CheckedXmlReader::kMaxValueBytes))
+                return ValueTooLong();
+            if (pos >= text.size())
+                return kCutShort;
+            if (text[pos] == quote)
+                break;
             if (text[pos] == '<')
                 return "has a '<' in an attribute value";
-            if (const char* why = text[pos] == '&' ? Reference() : Skip())
+            if (++references > CheckedXmlReader::kMaxReferencesPerValue)
+                return TooManyReferences();
+            char32_t character = 0;
+            if (const char* why = Reference(character))
                 return why;
+            AppendUtf8(value.text, character);
         }
-        if (pos >= text.size())
-            return kCutShort;
+        // JUCE's reader gets the value empty; the closing quote stays.
+        emptied.append(text, copiedUpTo, valueStart - copiedUpTo);
+        copiedUpTo = pos;
         ++pos;
+        values.push_back(std::move(value));
         return nullptr;
     }
 
     const char* EndTag()
     {
         pos += 2;
-        const std::string name = ReadName();
+        const std::string_view name = ReadName();
         SkipBlanks();
         if (pos >= text.size())
             return kCutShort;
@@ -242,19 +379,23 @@ private:
         return nullptr;
     }
 
-    /** A reference at pos (a '&'): one of the five named ones (any case, as JUCE's reader takes
-        them) or a character number ("&#N;", "&#xH;") of a character other than zero and the
-        surrogates. */
-    const char* Reference()
+    /** A reference at pos (a '&') and the character it names: one of the five named ones (any case,
+        as JUCE's reader takes them) or a character number ("&#N;", "&#xH;") of a character other
+        than zero and the surrogates. */
+    const char* Reference(char32_t& character)
     {
-        static constexpr const char* kNamed[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
-        ++pos;
-        for (const char* named : kNamed)
+        static constexpr struct
         {
-            const size_t length = Length(named);
-            if (MatchesNoCase(pos, named))
+            const char* name;
+            char32_t character;
+        } kNamed[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+        ++pos;
+        for (const auto& named : kNamed)
+        {
+            if (MatchesNoCase(pos, named.name))
             {
-                pos += length;
+                pos += Length(named.name);
+                character = named.character;
                 return nullptr;
             }
         }
@@ -281,6 +422,7 @@ private:
             (value >= kFirstSurrogate && value <= kLastSurrogate))
             return "has a character number that names no character";
         ++pos;
+        character = static_cast<char32_t>(value);
         return nullptr;
     }
 
@@ -298,7 +440,19 @@ private:
 
     const std::string& text;
     size_t pos;
-    std::vector<std::string> open;
+    /** The names of the open elements, outermost first (views into text). */
+    std::vector<std::string_view> open;
+    /** Every distinct element and attribute name in the order met, and its number. */
+    std::vector<std::string_view> names;
+    std::unordered_map<std::string_view, uint32_t> nameIds;
+    /** Per name: the number of the last start tag that had an attribute of that name. */
+    std::vector<uint32_t> lastTagOfName;
+    uint32_t tagNumber = kNoTag;
+    /** The attribute values in the order of the text. */
+    std::vector<Value> values;
+    /** The text for JUCE's reader, up to copiedUpTo of text. */
+    std::string emptied;
+    size_t copiedUpTo = 0;
 };
 
 std::unique_ptr<juce::XmlElement> Refuse(XString* problem, const char* why)
@@ -356,12 +510,14 @@ std::unique_ptr<juce::XmlElement> CheckedXmlReader::Parse(const juce::String& te
         return Refuse(problem, "is cut short");
     if (utf8.find(kInstructionOpen, rootStart) != std::string::npos)
         return Refuse(problem, "has a processing instruction after its root's start");
-    if (const char* why = BodyScanner(utf8, rootStart).Run())
+    BodyScanner scanner(utf8, rootStart);
+    if (const char* why = scanner.Run())
         return Refuse(problem, why);
 
-    juce::XmlDocument document(text);
+    const std::string& emptied = scanner.EmptiedText();
+    juce::XmlDocument document(ToJuceString(emptied.data(), emptied.size()));
     std::unique_ptr<juce::XmlElement> root = document.getDocumentElement();
-    if (root == nullptr)
+    if (root == nullptr || !scanner.PutValues(*root))
         return Refuse(problem, "is not XML");
     return root;
 }

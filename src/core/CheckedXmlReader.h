@@ -24,9 +24,12 @@ class XmlElement;
 
     So a file is refused when it has a document type (its entities are not to be expanded), a
     processing instruction anywhere after the root's start (JUCE's reader loops for ever on one
-    between an element's children), a '<' in an attribute value, an unknown reference, elements
-    nested deeper than kMaxDepth (JUCE's reader recurses once per level and runs out of stack), or is
-    cut short. Stateless; any thread. */
+    between an element's children), a '<' in an attribute value, an unknown reference, an attribute
+    named twice in one tag, elements nested deeper than kMaxDepth (JUCE's reader recurses once per
+    level and runs out of stack), or is cut short; and when it holds more than the bounds below
+    allow. Within them a file of kMaxFileBytes is read in about a second: JUCE's reader keeps every
+    name in one sorted list, and builds an attribute value by a copy per piece, so the scan decodes
+    the values itself and JUCE's reader gets them empty. Stateless; any thread. */
 class CheckedXmlReader final
 {
 public:
@@ -34,6 +37,14 @@ public:
     static constexpr int64_t kMaxFileBytes = 16 * 1024 * 1024;
     /** Deeper nesting is refused; the program's files nest three levels. */
     static constexpr int kMaxDepth = 256;
+    /** What one file may hold, far above what the program's own files need: a preset names about 20
+        elements and attributes, gives a tag at most 6 attributes and a value a few dozen bytes; a
+        disc index holds paths, at most 4 KB, whose characters outside ASCII are written as
+        references (so about 14 KB and 2048 references). */
+    static constexpr int kMaxNames = 1024; // different element and attribute names in all
+    static constexpr int kMaxAttributesPerTag = 32;
+    static constexpr int kMaxValueBytes = 64 * 1024; // one attribute value as written
+    static constexpr int kMaxReferencesPerValue = 8192;
 
     /** The root element of the file; null when it cannot be read, is not a regular file (a pipe or
         a device, which could block the read), is larger than kMaxFileBytes or is refused, and then

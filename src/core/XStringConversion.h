@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <juce_core/juce_core.h>
+#include <string>
 
 /** The one conversion each way between the framework's strings and JUCE's.
 
@@ -16,6 +17,9 @@
 /** True when the bytes are well-formed UTF-8: no stray or missing continuation byte, no overlong
     form, no surrogate, nothing above U+10FFFF. */
 bool IsValidUtf8(const char* bytes, size_t length);
+/** Appends the UTF-8 form of a character (a Unicode scalar value: not a surrogate, at most
+    U+10FFFF) to out. */
+void AppendUtf8(std::string& out, char32_t code);
 /** True for a byte that continues a UTF-8 sequence (10xxxxxx) rather than starting a character. */
 bool IsUtf8Continuation(uint8_t byte);
 

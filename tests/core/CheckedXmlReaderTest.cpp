@@ -19,7 +19,8 @@ constexpr int kHangTimeoutMs = 120000;
 
 const std::string kGood =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<root name=\"a &amp; b\">\n  <group><param pid=\"1\" val=\"2\"/></group>\n</root>\n";
+    "<root name=\"a &amp; b\" c='&#1052;x&apos;'>\n  <group a=\"1\" b=\"&lt;2&gt;\"><param pid=\"1\" "
+    "val=\"2\"/>text &amp; more<e/></group>\n</root>\n";
 
 std::string Nested(int depth)
 {
@@ -106,6 +107,86 @@ TEST(CheckedXmlReader, RefusesTextsThatAreNotWholePlainXml)
     }
 }
 
+TEST(CheckedXmlReader, HoldsWhatAFileMayHoldToItsBounds)
+{
+    // Each bound is met and then passed by one: the names of elements and attributes together, the
+    // attributes of one tag, the bytes of one value as written and the references in it.
+    const auto manyNames = [](int count)
+    {
+        std::string text = "<r>";
+        for (int i = 1; i < count; ++i)
+            text += "<n" + std::to_string(i) + "/>";
+        return text + "</r>";
+    };
+    const auto manyAttributes = [](int count)
+    {
+        std::string text = "<r";
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string(i) + "='1'";
+        return text + "/>";
+    };
+    // Tags "e" of 32 attributes each, in a root "r": count attribute names and two element names.
+    const auto manyAttributeNames = [](int count)
+    {
+        std::string text = "<r>";
+        for (int i = 0; i < count; ++i)
+            text += (i % 32 == 0 ? "<e" : "") + std::string(" a") + std::to_string(i) + "=''" +
+                    (i % 32 == 31 || i == count - 1 ? "/>" : "");
+        return text + "</r>";
+    };
+    const auto value = [](const std::string& written) { return "<r a=\"" + written + "\"/>"; };
+    const auto references = [](int count)
+    {
+        std::string written;
+        for (int i = 0; i < count; ++i)
+            written += i % 2 == 0 ? "&amp;" : "&#1052;";
+        return written;
+    };
+    const int maxValue = CheckedXmlReader::kMaxValueBytes;
+    const std::string moreThan = "more than ";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string problem; // "" when read
+    } cases[] = {
+        {"the most names", manyNames(CheckedXmlReader::kMaxNames), ""},
+        {"a name too many", manyNames(CheckedXmlReader::kMaxNames + 1),
+         "has " + moreThan + std::to_string(CheckedXmlReader::kMaxNames) +
+             " different names of elements and attributes"},
+        {"attribute names count", manyAttributeNames(CheckedXmlReader::kMaxNames - 1), "different names"},
+        {"the most attributes in a tag", manyAttributes(CheckedXmlReader::kMaxAttributesPerTag), ""},
+        {"an attribute too many", manyAttributes(CheckedXmlReader::kMaxAttributesPerTag + 1),
+         "has a tag with " + moreThan + std::to_string(CheckedXmlReader::kMaxAttributesPerTag) +
+             " attributes"},
+        {"an attribute twice", "<r a='1' b='2' a='3'/>", "has a tag that names an attribute twice"},
+        {"the same attribute in two tags", "<r a='1'><s a='2'/></r>", ""},
+        {"the longest value", value(std::string(static_cast<size_t>(maxValue), 'x')), ""},
+        {"a value a byte too long", value(std::string(static_cast<size_t>(maxValue) + 1, 'x')),
+         "has an attribute value longer than " + std::to_string(maxValue / 1024) + " KB"},
+        {"a value too long in references",
+         value(std::string(static_cast<size_t>(maxValue) - 3, 'x') + "&lt;"),
+         "has an attribute value longer than"},
+        {"the most references", value(references(CheckedXmlReader::kMaxReferencesPerValue)), ""},
+        {"a reference too many", value(references(CheckedXmlReader::kMaxReferencesPerValue + 1)),
+         "has an attribute value with " + moreThan +
+             std::to_string(CheckedXmlReader::kMaxReferencesPerValue) + " references"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string problem = ProblemOf(c.text);
+        if (c.problem.empty())
+        {
+            EXPECT_EQ(problem, "");
+        }
+        else
+        {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
+}
+
 TEST(CheckedXmlReader, RefusesEveryCutOfAWholeDocument)
 {
     juce::XmlElement root("QM-Seven");
@@ -150,6 +231,9 @@ TEST(CheckedXmlReader, ReadsPlainXmlAsJuceDoes)
         {"comments, character data and a trailing comment",
          "<r><!-- <a> --><![CDATA[<b>&]]>t</r>\n<!-- after -->\n"},
         {"references in any case", "<r a='&AMP;&Lt;&#65;&#x10FFFF;&quot;'>&apos;&gt;</r>"},
+        {"values of references and runs around other markup",
+         "<r a=\"&#1052;x&#12354;&amp;&lt;/&gt;&#10;&#13;&#9;&#128512;\" b='\"&apos;' c=\"'&quot;\" d=''>"
+         "<s a=\"1\"/>t&amp;u<!-- <s a='2'/> --><s b=\"&lt;!--\" a=\"2\"/><![CDATA[<s a=\"3\"/>]]></r>"},
         {"blanks around '=' and before '>'", "<r a = \"1\"\n\tb='2' ></r >"},
         {"deepest nesting", Nested(CheckedXmlReader::kMaxDepth)},
     };
@@ -228,9 +312,16 @@ TEST(CheckedXmlReader, RandomTextsAreReadOrRefusedAndNeverHang)
                         text.erase(at, random() % 8);
                 }
                 XString problem;
-                const auto root = CheckedXmlReader::Parse(
-                    juce::String::createStringFromData(text.data(), static_cast<int>(text.size())), &problem);
+                const juce::String juceText =
+                    juce::String::createStringFromData(text.data(), static_cast<int>(text.size()));
+                const auto root = CheckedXmlReader::Parse(juceText, &problem);
                 EXPECT_TRUE((root == nullptr) != problem.IsEmpty()) << text;
+                // What is read is what JUCE's reader makes of the text.
+                if (root != nullptr)
+                {
+                    EXPECT_TRUE(root->isEquivalentTo(juce::XmlDocument::parse(juceText).get(), false))
+                        << text;
+                }
             }
         },
         kHangTimeoutMs);

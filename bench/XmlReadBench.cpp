@@ -1,0 +1,201 @@
+// Time to read a preset or a disc index through the checked XML reader, for files of the reader's size
+// limit built to be as costly as its bounds allow: the most names, attributes, value length and
+// references it accepts, each filling the file, beside a real preset's shape grown to the limit.
+// Every accepted file of that size should be read in about a second. Each shape is read once; give
+// shape names as arguments to run only those.
+
+#include "core/CheckedXmlReader.h"
+#include "core/XString.h"
+#include "platform/PlatformClock.h"
+
+#include <cstdio>
+#include <functional>
+#include <juce_core/juce_core.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Limits = CheckedXmlReader;
+constexpr size_t kFileBytes = static_cast<size_t>(Limits::kMaxFileBytes) - 64;
+
+/** root + repeated pieces until the text would pass kFileBytes, then the root's end tag. */
+std::string Fill(const std::string& head, const std::function<std::string(size_t index)>& piece,
+                 const std::string& tail)
+{
+    std::string text = head;
+    for (size_t index = 0;; ++index)
+    {
+        const std::string next = piece(index);
+        if (text.size() + next.size() + tail.size() > kFileBytes)
+            break;
+        text += next;
+    }
+    return text + tail;
+}
+
+std::string Repeat(const std::string& unit, size_t count)
+{
+    std::string text;
+    text.reserve(unit.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+/** A preset's shape: groups of parameter elements as the editor writes them. */
+std::string LikeAPreset()
+{
+    return Fill(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<QM-Seven>\n",
+        [](size_t index)
+        {
+            const std::string group = "Output" + std::to_string(index % 6 + 1);
+            std::string text = "  <" + group + ">\n";
+            for (int param = 0; param < 40; ++param)
+                text += "    <param name=\"HighPassFrequency\" pid=\"" + std::to_string(param) +
+                        "\" flags=\"64\" val=\"1234.5\" min=\"20.0\" max=\"20000.0\"/>\n";
+            return text + "  </" + group + ">\n";
+        },
+        "</QM-Seven>\n");
+}
+
+/** A disc index of paths whose every character is a reference (the writer's form of non-ASCII). */
+std::string IndexOfNonAsciiPaths()
+{
+    const std::string name = Repeat("&#1052;", 120) + "/" + Repeat("&#12354;", 120) + ".wav";
+    return Fill(
+        "<backup name=\"Set\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/\" imageBase=\"/\">",
+        [&](size_t) { return "<file relPath=\"" + name + "\"/>\n"; }, "</group></backup>\n");
+}
+
+std::string MostNames()
+{
+    return Fill(
+        "<r>",
+        [](size_t index)
+        {
+            const std::string name = "n" + std::to_string(index % (Limits::kMaxNames - 1));
+            return "<" + name + "/>";
+        },
+        "</r>");
+}
+
+std::string MostAttributesPerTag()
+{
+    std::string tag = "<e";
+    for (int i = 0; i < Limits::kMaxAttributesPerTag; ++i)
+        tag += " a" + std::to_string(i) + "=\"\"";
+    tag += "/>";
+    return Fill(
+        "<r>", [&](size_t) { return tag; }, "</r>");
+}
+
+std::string LongestValuesOfReferences()
+{
+    const std::string value = Repeat("&amp;", Limits::kMaxReferencesPerValue);
+    return Fill(
+        "<r>", [&](size_t) { return "<e a=\"" + value + "\"/>"; }, "</r>");
+}
+
+std::string LongestValuesOfTextAndReferences()
+{
+    // As many references as a value may hold, with the runs between them as long as its length allows.
+    const size_t piece = Limits::kMaxValueBytes / Limits::kMaxReferencesPerValue;
+    const std::string value = Repeat(std::string(piece - 4, 'x') + "&lt;", Limits::kMaxReferencesPerValue);
+    return Fill(
+        "<r>", [&](size_t) { return "<e a=\"" + value + "\"/>"; }, "</r>");
+}
+
+std::string TextOfReferences()
+{
+    return Fill(
+        "<r>", [](size_t) { return "&amp;&#65;x"; }, "</r>");
+}
+
+std::string DeepestNesting()
+{
+    const std::string nest = Repeat("<a>", Limits::kMaxDepth - 1) + Repeat("</a>", Limits::kMaxDepth - 1);
+    return Fill(
+        "<r>", [&](size_t) { return nest; }, "</r>");
+}
+
+std::string ManyEmptyElements()
+{
+    return Fill(
+        "<r>", [](size_t) { return "<a/>"; }, "</r>");
+}
+
+/** Beyond a bound: refused, and quickly. */
+std::string TooManyNames()
+{
+    return Fill(
+        "<r>", [](size_t index) { return "<n" + std::to_string(index) + "/>"; }, "</r>");
+}
+
+std::string TooManyReferences()
+{
+    return "<r a=\"" + Repeat("&lt;", kFileBytes / 4 - 8) + "\"/>";
+}
+
+struct Shape
+{
+    const char* name;
+    std::function<std::string()> make;
+};
+
+void Run(const Shape& shape, const juce::File& file)
+{
+    const std::string text = shape.make();
+    file.replaceWithData(text.data(), text.size());
+    XString problem;
+    const uint64_t start = PlatformClock::GetRealMicroseconds();
+    const bool read = CheckedXmlReader::Read(file, &problem) != nullptr;
+    const double ms = static_cast<double>(PlatformClock::GetRealMicroseconds() - start) / 1000.0;
+    std::printf("%-40s %6.2f MB %8.1f ms  %s%s", shape.name, static_cast<double>(text.size()) / 1048576.0, ms,
+                read ? "read" : "refused: ", read ? "" : problem.CStr());
+    if (read)
+    {
+        // For comparison: JUCE's reader alone on the same text, as it was used before.
+        const juce::String whole = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+        const uint64_t juceStart = PlatformClock::GetRealMicroseconds();
+        const bool parsed = juce::XmlDocument::parse(whole) != nullptr;
+        std::printf(" (JUCE's reader alone: %.1f ms%s)",
+                    static_cast<double>(PlatformClock::GetRealMicroseconds() - juceStart) / 1000.0,
+                    parsed ? "" : ", not read");
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<Shape> shapes = {
+        {"a preset's shape", LikeAPreset},
+        {"an index of non-ASCII paths", IndexOfNonAsciiPaths},
+        {"the most names", MostNames},
+        {"the most attributes per tag", MostAttributesPerTag},
+        {"the longest values of references", LongestValuesOfReferences},
+        {"the longest values, text and references", LongestValuesOfTextAndReferences},
+        {"text of references", TextOfReferences},
+        {"the deepest nesting", DeepestNesting},
+        {"empty elements", ManyEmptyElements},
+        {"too many names", TooManyNames},
+        {"too many references in a value", TooManyReferences},
+    };
+    const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                .getNonexistentChildFile("xml-read-bench", ".xml");
+    std::printf("Reading files of the checked XML reader's limit (%lld bytes)\n",
+                static_cast<long long>(Limits::kMaxFileBytes));
+    for (const Shape& shape : shapes)
+    {
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i)
+            wanted = wanted || juce::String(argv[i]) == shape.name;
+        if (wanted)
+            Run(shape, file);
+    }
+    file.deleteFile();
+    return 0;
+}
