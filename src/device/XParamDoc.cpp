@@ -18,10 +18,15 @@
 #include "device/ParamPaths.h"
 #include "platform/PlatformFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <juce_core/juce_core.h>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -51,18 +56,6 @@ juce::File SystemFile(const char* path)
 {
     const std::string systemPath = PlatformFile::ToSystemPath(path);
     return juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(systemPath.c_str()));
-}
-
-/** The first child of root tagged name without regard to case; null when none. */
-const juce::XmlElement* FindGroupElement(const juce::XmlElement& root, const XString& name)
-{
-    const juce::String tag = ToJuceString(name);
-    for (const juce::XmlElement* element : root.getChildIterator())
-    {
-        if (element->getTagName().equalsIgnoreCase(tag))
-            return element;
-    }
-    return nullptr;
 }
 
 /** The document's name of a path: its last component, '/' counting as '\'. */
@@ -286,23 +279,44 @@ int32_t XParamDoc::ReadXml(const char* path, XString& problem)
         problem = "is not a preset file";
         return XResult::kFailed;
     }
+    // The group of each element, looked up once per tag name: the elements of one name share one
+    // pooled text, and the reader bounds how many names a file holds.
+    std::vector<std::pair<XParamGroup*, const juce::XmlElement*>> groupElements;
+    std::unordered_map<const void*, XParamGroup*> groupOfTag;
+    for (const juce::XmlElement* element : root->getChildIterator())
+    {
+        const juce::String& tag = element->getTagName();
+        const auto [found, added] = groupOfTag.try_emplace(tag.getCharPointer().getAddress(), nullptr);
+        if (added)
+            found->second = FindGroup(tag.toRawUTF8());
+        if (found->second != nullptr)
+            groupElements.emplace_back(found->second, element);
+    }
     // Every preset holds every group of the document: a file without one of them was cut short or
     // is not a whole preset, and reading the rest would leave that group as it was.
+    std::unordered_set<XParamGroup*> present;
+    for (const auto& groupElement : groupElements)
+        present.insert(groupElement.first);
     for (GenericList::Link* link = groups.GetHead(); link != nullptr; link = link->next)
     {
-        if (FindGroupElement(*root, XList<XParamGroup>::ItemOf(link)->GetName()) == nullptr)
+        if (present.count(XList<XParamGroup>::ItemOf(link)) == 0)
         {
             problem.Format("has no group %s", XList<XParamGroup>::ItemOf(link)->GetName().CStr());
             return XResult::kFailed;
         }
     }
 
-    for (const juce::XmlElement* element : root->getChildIterator())
+    // Elements are read in the file's order; then each group read is announced once, in the order
+    // its first element came, so that many elements of one group do not announce it each time.
+    std::vector<XParamGroup*> readGroups;
+    for (const auto& [group, element] : groupElements)
     {
-        XParamGroup* group = FindGroup(element->getTagName().toRawUTF8());
-        if (group == nullptr)
-            continue;
         ReadGroupElement(*group, *element);
+        if (std::find(readGroups.begin(), readGroups.end(), group) == readGroups.end())
+            readGroups.push_back(group);
+    }
+    for (XParamGroup* group : readGroups)
+    {
         for (int32_t index = group->CountParams() - 1; index >= 0; --index)
             group->GetParamAt(index)->Notify(XMsgCode::kParamValueSet);
     }

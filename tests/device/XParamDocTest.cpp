@@ -15,6 +15,7 @@
 #include "support/AppServicesStandIn.h"
 #include "support/HostileXml.h"
 #include "support/LogCapture.h"
+#include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -485,6 +486,36 @@ TEST_F(PresetDocument, ReadsGroupsAndParamsByTheirRules)
     EXPECT_EQ(Param("global\\ListenMode")->GetValue(), 1) << "a load leaves ListenMode at 1";
     EXPECT_STREQ(session->GetText().CStr(), "Rules.qm7") << "the title follows the read";
     EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(PresetDocument, AGroupOfManyElementsIsReadInTheirOrderAndAnnouncedOnce)
+{
+    // A file may hold a group's element many times (the writer makes one): each is read, the last
+    // value stands, and the group's parameters are announced once, not once per element, which made
+    // a file of thousands of elements cost minutes.
+    const std::string path = folder.Child("Repeated.qm7");
+    ASSERT_EQ(document.SaveAs(path.c_str()), 0);
+    XParam* gain = Param("Output3\\outputGain");
+    XParam* release = Param("Output3\\limitRelease");
+    const std::string gainId = std::to_string(gain->GetId());
+    std::string repeated;
+    constexpr int kRepeats = 200;
+    for (int i = 1; i <= kRepeats; ++i)
+        repeated +=
+            "<output3><param pid=\"" + gainId + "\" val=\"-" + std::to_string(i % 20) + "\"/></output3>";
+    std::string text = Contents(path);
+    text.insert(text.rfind("</QM-Seven>"), repeated);
+    Write(path, text);
+
+    ParamTest::Recorder recorder;
+    release->AddWatcher(&recorder, 0, false);
+    ASSERT_EQ(document.Open(path.c_str()), 0);
+    release->RemoveWatcher(&recorder);
+    EXPECT_DOUBLE_EQ(gain->GetValue(), -static_cast<double>(kRepeats % 20)) << "the last element's value";
+    int announced = 0;
+    for (const int32_t code : recorder.Codes())
+        announced += code == static_cast<int32_t>(XMsgCode::kParamValueSet) ? 1 : 0;
+    EXPECT_EQ(announced, 1) << "Output3 is announced once";
 }
 
 TEST_F(PresetDocument, ValueChangesMarkTheDocumentModified)
