@@ -296,9 +296,7 @@ juce::Image PlatformGifDecoder::Decode(const void* data, size_t size, std::strin
         const uint64_t pixelCount = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
         if (pixelCount > MostPixelsOf(compressed.size(), rootBits))
         {
-            SetProblem(problem, "declares " + std::to_string(width) + " x " + std::to_string(height) +
-                                    " pixels, more than its " + std::to_string(compressed.size()) +
-                                    " bytes of picture data can fill");
+            SetProblem(problem, PlatformImageDecoder::MoreThanDataCanFill(width, height, compressed.size()));
             return {};
         }
 

@@ -1,12 +1,16 @@
 #include "platform/PlatformImageDecoder.h"
 
 #include "platform/PlatformGifDecoder.h"
+#include "platform/PlatformJpegCheck.h"
+#include "platform/PlatformPngCheck.h"
 
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+// after jpeglib.h, which it needs
+#include <jerror.h>
 #include <png.h>
 #include <string>
 #include <vector>
@@ -160,6 +164,8 @@ struct JpegErrors
     jpeg_error_mgr manager; // first: libjpeg hands this pointer to the handlers
     std::jmp_buf jump;
     char error[JMSG_LENGTH_MAX];
+    /** The first warning that pixels are missing (JWRN_*), 0 while none came. */
+    int lostPixels;
 };
 
 /** libjpeg errors must not return: keep the message and leave through the jump buffer of ReadJpeg. */
@@ -170,7 +176,25 @@ struct JpegErrors
     std::longjmp(errors->jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr) {}
+/** Warnings after which the decoder fills in pixels it did not read: coded data cut short or
+    unreadable. */
+bool LosesPixels(int warning)
+{
+    return warning == JWRN_JPEG_EOF || warning == JWRN_HIT_MARKER || warning == JWRN_HUFF_BAD_CODE ||
+           warning == JWRN_ARITH_BAD_CODE || warning == JWRN_MUST_RESYNC || warning == JWRN_BOGUS_PROGRESSION;
+}
+
+/** Keeps the first warning that pixels are missing; libjpeg's traces and other warnings are
+    dropped. */
+void OnJpegMessage(j_common_ptr info, int level)
+{
+    constexpr int kWarning = -1;
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (level != kWarning || errors->lostPixels != 0 || !LosesPixels(info->err->msg_code))
+        return;
+    errors->lostPixels = info->err->msg_code;
+    info->err->format_message(info, errors->error);
+}
 
 bool ReadJpeg(jpeg_decompress_struct& decoder, JpegErrors& errors, const uint8_t* data, size_t size,
               DecodedPixels& pixels, std::string* problem)
@@ -202,7 +226,7 @@ bool ReadJpeg(jpeg_decompress_struct& decoder, JpegErrors& errors, const uint8_t
             return false;
     }
     jpeg_finish_decompress(&decoder);
-    return true;
+    return errors.lostPixels == 0;
 }
 } // namespace
 
@@ -214,6 +238,12 @@ bool PlatformImageDecoder::IsAllowedSize(int64_t width, int64_t height, std::str
                             " pixels; a picture may have from 1 to " + std::to_string(kMaxSide) +
                             " on a side and " + std::to_string(kMaxPixels) + " in all");
     return false;
+}
+
+std::string PlatformImageDecoder::MoreThanDataCanFill(int64_t width, int64_t height, uint64_t bytes)
+{
+    return "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than its " +
+           std::to_string(bytes) + " bytes of picture data can fill";
 }
 
 juce::Image PlatformImageDecoder::Decode(const void* data, size_t size, std::string* problem)
@@ -242,11 +272,8 @@ bool PlatformImageDecoder::IsJpeg(const void* data, size_t size)
 
 juce::Image PlatformImageDecoder::DecodePng(const void* data, size_t size, std::string* problem)
 {
-    if (!IsPng(data, size))
-    {
-        SetProblem(problem, "is not PNG data");
+    if (!PlatformPngCheck::Check(data, size, problem))
         return {};
-    }
     std::string sizeProblem;
     PngInput input{static_cast<const uint8_t*>(data), size, 0, &sizeProblem, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, OnPngError, OnPngWarning);
@@ -275,18 +302,16 @@ juce::Image PlatformImageDecoder::DecodePng(const void* data, size_t size, std::
 
 juce::Image PlatformImageDecoder::DecodeJpeg(const void* data, size_t size, std::string* problem)
 {
-    if (!IsJpeg(data, size))
-    {
-        SetProblem(problem, "is not JPEG data");
+    if (!PlatformJpegCheck::Check(data, size, problem))
         return {};
-    }
     jpeg_decompress_struct decoder;
     std::memset(&decoder, 0, sizeof(decoder));
     JpegErrors errors;
     errors.error[0] = 0;
+    errors.lostPixels = 0;
     decoder.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnJpegError;
-    errors.manager.output_message = OnJpegMessage;
+    errors.manager.emit_message = OnJpegMessage;
     DecodedPixels pixels;
     std::string sizeProblem;
     const bool decoded =
@@ -294,7 +319,10 @@ juce::Image PlatformImageDecoder::DecodeJpeg(const void* data, size_t size, std:
     jpeg_destroy_decompress(&decoder);
     if (!decoded)
     {
-        SetProblem(problem, !sizeProblem.empty() ? sizeProblem : DamagedProblem(errors.error));
+        const bool cutShort = errors.lostPixels == JWRN_JPEG_EOF || errors.lostPixels == JWRN_HIT_MARKER;
+        SetProblem(problem, !sizeProblem.empty() ? sizeProblem
+                            : cutShort           ? std::string("is cut short")
+                                                 : DamagedProblem(errors.error));
         return {};
     }
     return ToJuceImage(pixels, kRgbBytes);

@@ -11,8 +11,11 @@
     allow, and their GIF reader trusts the data's code sizes. PNG and JPEG go through the system
     libraries with handlers that jump out on every error, GIF through PlatformGifDecoder; damaged
     data gives a null image. A picture is refused before any pixel is allocated when its header
-    declares more than kMaxSide pixels on a side or more than kMaxPixels in all: a few bytes could
-    otherwise make a decoder allocate and clear hundreds of megabytes.
+    declares more than kMaxSide pixels on a side or more than kMaxPixels in all, or more than its
+    compressed data could fill (PlatformPngCheck, PlatformJpegCheck, PlatformGifDecoder): a few bytes
+    could otherwise make a decoder allocate and clear hundreds of megabytes. PNG and JPEG data cut
+    short is refused, also when a decoder would fill in what is missing; so is JPEG data whose
+    decoder reports coded data it could not read.
 
     The result has JUCE's layout: ARGB (premultiplied) when the picture has transparency, else RGB.
     Every decoder says in problem (when given) why it gave a null image. Thread-safe (no shared
@@ -27,6 +30,10 @@ public:
     /** Whether a picture of width x height may be decoded: both sides from 1 to kMaxSide and at most
         kMaxPixels in all. When not, problem (when given) says why. */
     static bool IsAllowedSize(int64_t width, int64_t height, std::string* problem = nullptr);
+
+    /** The reason given for a picture that declares width x height pixels, more than its bytes of
+        compressed picture data can fill. */
+    static std::string MoreThanDataCanFill(int64_t width, int64_t height, uint64_t bytes);
 
     /** The picture of PNG, JPEG or GIF data, by content; a null image for anything else and for data
         that does not decode. */

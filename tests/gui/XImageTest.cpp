@@ -62,6 +62,13 @@ TEST(XImage, MissingOrUndecodableFilesLeaveNoPicture)
     const uint8_t hugeSize[] = {0x49, 0x38, 0x46, 0x39};
     std::copy(std::begin(hugeSize), std::end(hugeSize), huge + 24);
     SkinTestFiles::WriteFile(folder.Child("huge.gif"), huge, sizeof(huge));
+    // Whole pictures cut short, as a copy that stopped midway leaves them.
+    const juce::MemoryBlock png =
+        SkinTestFiles::EncodePng(SkinTestFiles::SolidImage(40, 30, juce::Colours::red));
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream(SkinTestFiles::SolidImage(40, 30, juce::Colours::red), jpeg);
+    SkinTestFiles::WriteFile(folder.Child("cut.png"), png.getData(), png.getSize() * 2 / 3);
+    SkinTestFiles::WriteFile(folder.Child("cut.jpg"), jpeg.getData(), jpeg.getDataSize() * 2 / 3);
     LogCapture log;
 
     XImage missing(XString(folder.Child("none.png").c_str()));
@@ -80,9 +87,14 @@ TEST(XImage, MissingOrUndecodableFilesLeaveNoPicture)
     EXPECT_EQ(image.LoadFromFile(XString(folder.Path().c_str())), XResult::kFailed) << "a folder";
     EXPECT_EQ(image.LoadFromFile(XString()), XResult::kFailed);
     EXPECT_EQ(image.LoadFromFile(XString(folder.Child("huge.gif").c_str())), XResult::kFailed);
+    EXPECT_EQ(image.LoadFromFile(XString(folder.Child("cut.png").c_str())), XResult::kFailed);
+    EXPECT_EQ(image.LoadFromFile(XString(folder.Child("cut.jpg").c_str())), XResult::kFailed);
+    EXPECT_FALSE(image.HasPicture());
 
     // Data that is there but gives no picture is logged with its name; a missing file is not.
-    EXPECT_EQ(log.CountLinesWith("XImage: "), 2) << log.Text();
+    EXPECT_EQ(log.CountLinesWith("XImage: "), 4) << log.Text();
+    EXPECT_EQ(log.CountLinesWith("cut.png is not loaded: it is cut short"), 1);
+    EXPECT_EQ(log.CountLinesWith("cut.jpg is not loaded: it is cut short"), 1);
     EXPECT_EQ(log.CountLinesWith("text.png is not loaded: it is not PNG, JPEG or GIF data"), 1);
     EXPECT_EQ(log.CountLinesWith("huge.gif is not loaded: it declares 14409 x 14662 pixels"), 1);
 }

@@ -1,8 +1,11 @@
 #include "platform/PlatformImageDecoder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -61,6 +64,107 @@ juce::MemoryBlock WithDeclaredSize(juce::MemoryBlock data, uint32_t width, uint3
         }
     }
     return data;
+}
+
+/** JPEG data of an RGB picture written progressively, as photo editors often save it. */
+juce::MemoryBlock EncodeProgressiveJpeg(const juce::Image& picture)
+{
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &bytes, &size);
+    encoder.image_width = static_cast<JDIMENSION>(picture.getWidth());
+    encoder.image_height = static_cast<JDIMENSION>(picture.getHeight());
+    encoder.input_components = 3;
+    encoder.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&encoder);
+    jpeg_simple_progression(&encoder);
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(picture.getWidth()) * 3);
+    for (int y = 0; y < picture.getHeight(); ++y)
+    {
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const juce::Colour colour = picture.getPixelAt(x, y);
+            row[static_cast<size_t>(x) * 3] = colour.getRed();
+            row[static_cast<size_t>(x) * 3 + 1] = colour.getGreen();
+            row[static_cast<size_t>(x) * 3 + 2] = colour.getBlue();
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&encoder, rows, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    juce::MemoryBlock data(bytes, size);
+    std::free(bytes);
+    return data;
+}
+
+/** A picture of noise, which compresses badly: its coded data is long. */
+juce::Image Noise(int width, int height)
+{
+    juce::Image picture(juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    juce::Random random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(random.nextInt()) | 0xFF000000u));
+    return picture;
+}
+
+/** The data with the size in a frame header (JPEG's SOF0 or SOF2) replaced. */
+juce::MemoryBlock WithJpegFrameSize(juce::MemoryBlock data, uint32_t width, uint32_t height)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data.getData());
+    for (size_t at = 2; at + 9 < data.getSize(); ++at)
+    {
+        if (bytes[at] == 0xFF && (bytes[at + 1] == 0xC0 || bytes[at + 1] == 0xC2))
+        {
+            PutBigEndian(data, at + 5, height, 2);
+            PutBigEndian(data, at + 7, width, 2);
+            break;
+        }
+    }
+    return data;
+}
+
+/** The first place of the two bytes in data, or the data's size. */
+size_t Find(const juce::MemoryBlock& data, uint8_t first, uint8_t second)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data.getData());
+    for (size_t at = 0; at + 1 < data.getSize(); ++at)
+        if (bytes[at] == first && bytes[at + 1] == second)
+            return at;
+    return data.getSize();
+}
+
+/** PNG data of chunks: the signature, then each chunk with its length and check sum. */
+juce::MemoryBlock PngOf(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks)
+{
+    const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    juce::MemoryBlock data(signature, sizeof(signature));
+    for (const auto& [type, bytes] : chunks)
+    {
+        juce::MemoryBlock chunk(12 + bytes.size());
+        PutBigEndian(chunk, 0, static_cast<uint32_t>(bytes.size()), 4);
+        std::memcpy(static_cast<char*>(chunk.getData()) + 4, type.data(), 4);
+        if (!bytes.empty())
+            std::memcpy(static_cast<char*>(chunk.getData()) + 8, bytes.data(), bytes.size());
+        PutBigEndian(chunk, 8 + bytes.size(),
+                     Crc32(static_cast<const uint8_t*>(chunk.getData()) + 4, 4 + bytes.size()), 4);
+        data.append(chunk.getData(), chunk.getSize());
+    }
+    return data;
+}
+
+std::string ProblemOf(const juce::MemoryBlock& data)
+{
+    std::string problem;
+    if (PlatformImageDecoder::Decode(data.getData(), data.getSize(), &problem).isValid())
+        return "";
+    return problem.empty() ? "refused without a reason" : problem;
 }
 
 /** A 1 x 1 GIF of one red pixel. */
@@ -146,6 +250,102 @@ TEST(PlatformImageDecoder, PicturesTooBigToBeRealAreRefusedInEveryFormat)
         EXPECT_FALSE(PlatformImageDecoder::Decode(huge.getData(), huge.getSize(), &problem).isValid());
         EXPECT_NE(problem.find("declares 5000 x 4000 pixels"), std::string::npos) << problem;
     }
+}
+
+TEST(PlatformImageDecoder, PicturesLargerThanTheirDataCanFillAreRefusedBeforeTheyAreDecoded)
+{
+    // A few bytes declaring the largest allowed picture made the decoders allocate its pixels (a 69-byte
+    // PNG 70 MB, a 523-byte progressive JPEG 152 MB) before they found the data missing.
+    const std::vector<uint8_t> header4096 = {0, 0, 0x10, 0, 0, 0, 0x10, 0, 8, 6, 0, 0, 0}; // 4096 x 4096 RGBA
+    const juce::MemoryBlock tinyPng =
+        PngOf({{"IHDR", header4096},
+               {"IDAT", {0x78, 0x9C, 0xED, 0xC1, 0x01, 0x0D, 0, 0, 0, 0xC2, 0xA0, 0xF7}},
+               {"IEND", {}}});
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    const juce::Image noise = Noise(32, 32);
+    juce::Image solid(juce::Image::RGB, 2048, 2048, true, juce::SoftwareImageType());
+    solid.clear(solid.getBounds(), juce::Colour(0xFF336699));
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock data;
+        std::string problem; // "" when the picture is read
+    } cases[] = {
+        {"a tiny PNG", tinyPng,
+         "declares 4096 x 4096 pixels, more than its 12 bytes of picture data can fill"},
+        {"a progressive JPEG", WithJpegFrameSize(EncodeProgressiveJpeg(noise), 4096, 4096),
+         "declares 4096 x 4096 pixels, more than its "},
+        {"a baseline JPEG", WithJpegFrameSize(Encode(jpeg, noise), 4096, 4096),
+         "declares 4096 x 4096 pixels, more than its "},
+        // As compressible as pictures come, and still read.
+        {"a solid PNG", Encode(png, solid), ""},
+        {"a solid JPEG", Encode(jpeg, solid), ""},
+        {"a solid progressive JPEG", EncodeProgressiveJpeg(solid), ""},
+        {"a progressive JPEG of noise", EncodeProgressiveJpeg(noise), ""},
+    };
+    EXPECT_EQ(tinyPng.getSize(), 69u);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string problem = ProblemOf(c.data);
+        if (c.problem.empty())
+        {
+            EXPECT_EQ(problem, "");
+        }
+        else
+        {
+            EXPECT_EQ(problem.find(c.problem), 0u) << problem;
+        }
+    }
+}
+
+TEST(PlatformImageDecoder, PngAndJpegDataCutShortIsRefusedWhereverItIsCut)
+{
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    const juce::Image noise = Noise(24, 16);
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock whole;
+    } samples[] = {
+        {"PNG", Encode(png, noise)},
+        {"JPEG", Encode(jpeg, noise)},
+        {"progressive JPEG", EncodeProgressiveJpeg(noise)},
+    };
+    for (const auto& sample : samples)
+    {
+        SCOPED_TRACE(sample.name);
+        ASSERT_EQ(ProblemOf(sample.whole), "");
+        for (size_t length = 8; length < sample.whole.getSize(); ++length)
+        {
+            const juce::MemoryBlock cut(sample.whole.getData(), length);
+            EXPECT_EQ(ProblemOf(cut), "is cut short") << "cut at byte " << length;
+        }
+    }
+
+    // Cut inside the coded data with the end marker put back: the decoder warned and filled in the
+    // rest, and the cut picture was shown as a whole one.
+    for (const juce::MemoryBlock& whole : {Encode(jpeg, noise), EncodeProgressiveJpeg(noise)})
+    {
+        const size_t firstScan = Find(whole, 0xFF, 0xDA);
+        ASSERT_LT(firstScan, whole.getSize());
+        juce::MemoryBlock cut(whole.getData(), firstScan + (whole.getSize() - firstScan) * 3 / 4);
+        const uint8_t end[] = {0xFF, 0xD9};
+        cut.append(end, sizeof(end));
+        EXPECT_EQ(ProblemOf(cut), "is cut short");
+    }
+    // PNG data whose compressed picture data is cut, in chunks that are whole.
+    const juce::MemoryBlock whole = Encode(png, noise);
+    const auto* bytes = static_cast<const uint8_t*>(whole.getData());
+    const size_t pictureData = Find(whole, 'I', 'D') + 4; // after the type of the first IDAT chunk
+    const size_t length = static_cast<size_t>(bytes[pictureData - 6]) << 8 | bytes[pictureData - 5];
+    const juce::MemoryBlock shortPng =
+        PngOf({{"IHDR", std::vector<uint8_t>(bytes + 16, bytes + 29)},
+               {"IDAT", std::vector<uint8_t>(bytes + pictureData, bytes + pictureData + length / 2)},
+               {"IEND", {}}});
+    EXPECT_NE(ProblemOf(shortPng), "");
 }
 
 TEST(PlatformImageDecoder, RandomAndDamagedDataNeverCrashesTheDecoders)
