@@ -202,6 +202,21 @@ int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
             relatives.push_back(relative);
         }
     }
+    // The disc is the index's folder: its files lie below it.
+    XString folder = path;
+    folder.ReplaceChar('/', '\\');
+    folder = folder.Left(folder.FindLast("\\") + 1);
+    if (folder.EndsWithChar('\\'))
+        folder.SetLength(folder.Length() - 1);
+    XString base = folder;
+    if (group != nullptr && why.IsEmpty())
+    {
+        const XString written(group->getStringAttribute("imageBase").toRawUTF8());
+        base += written;
+        base.ReplaceChar('/', '\\');
+        if (!PlatformFileSystem::PathLiesUnder(base.CStr(), folder.CStr()))
+            why.Format("has an imageBase that leads out of its disc: \"%s\"", written.CStr());
+    }
     if (root == nullptr || !why.IsEmpty())
     {
         if (problem != nullptr)
@@ -217,16 +232,10 @@ int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
         return kOk;
 
     relativePaths = std::move(relatives);
+    discFolder = folder;
     origBase = group->getStringAttribute("origBase").toRawUTF8();
     origBase.ReplaceChar('/', '\\');
-    XString folder = path;
-    folder.ReplaceChar('/', '\\');
-    folder = folder.Left(folder.FindLast("\\") + 1);
-    if (folder.EndsWithChar('\\'))
-        folder.SetLength(folder.Length() - 1);
-    imageBase = folder;
-    imageBase += group->getStringAttribute("imageBase").toRawUTF8();
-    imageBase.ReplaceChar('/', '\\');
+    imageBase = base;
     return kOk;
 }
 
@@ -267,6 +276,21 @@ XString XDiskImage::FindEntryLeadingOut(const XString& destinationBase) const
     return XString();
 }
 
+bool XDiskImage::SourceLiesOnDisc(const XString& relative) const
+{
+    XString source = imageBase;
+    source += relative;
+    return PlatformFileSystem::PathLiesUnder(source.CStr(), discFolder.CStr());
+}
+
+XString XDiskImage::FindEntryLeavingDisc() const
+{
+    for (const XString& relative : relativePaths)
+        if (!SourceLiesOnDisc(relative))
+            return relative;
+    return XString();
+}
+
 int32_t XDiskImage::RestoreFiles(XString& error)
 {
     const XString destinationBase = WithTrailingBackslash(origBase);
@@ -276,10 +300,12 @@ int32_t XDiskImage::RestoreFiles(XString& error)
         return kFailed;
     }
     // Every entry is checked before anything is written: a disc that would write outside the
-    // destination (through a symbolic link found there) is refused whole.
-    XString leadingOut = FindEntryLeadingOut(destinationBase);
+    // destination (through a symbolic link found there), or read outside itself (through a link on
+    // the disc), is refused whole.
+    XString leavingDisc = FindEntryLeavingDisc();
+    XString leadingOut = leavingDisc.IsEmpty() ? FindEntryLeadingOut(destinationBase) : XString();
     const size_t count = relativePaths.size();
-    for (size_t i = 0; i < count && leadingOut.IsEmpty(); ++i)
+    for (size_t i = 0; i < count && leadingOut.IsEmpty() && leavingDisc.IsEmpty(); ++i)
     {
         if (IsAborted())
         {
@@ -313,6 +339,11 @@ int32_t XDiskImage::RestoreFiles(XString& error)
             leadingOut = relativePaths[i];
             break;
         }
+        if (!SourceLiesOnDisc(relativePaths[i]))
+        {
+            leavingDisc = relativePaths[i];
+            break;
+        }
         const int32_t copied = CopyOrMoveFile(source.CStr(), destination.CStr(), true, false);
         if (copied != 0)
         {
@@ -328,6 +359,12 @@ int32_t XDiskImage::RestoreFiles(XString& error)
             return kFailed;
         }
         PlatformFileTree::MakeWritable(destination.CStr());
+    }
+    if (!leavingDisc.IsEmpty())
+    {
+        error.Format(kLeavesDiscFormat, Shown(leavingDisc).CStr(), Shown(indexPath).CStr(),
+                     Shown(WithTrailingBackslash(discFolder)).CStr());
+        return kFailed;
     }
     if (!leadingOut.IsEmpty())
     {

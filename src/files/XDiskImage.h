@@ -15,12 +15,14 @@ class XFileEntry;
     with origBase and imageBase; one `file` per file with its relPath, '/' separated).
 
     An index read from a disc is outside input: it goes through the checked XML reader, and an entry
-    whose relPath is empty, absolute or has a ".." part makes the whole index unreadable.
+    whose relPath is empty, absolute or has a ".." part, or an imageBase that leads out of the index's
+    folder (the disc), makes the whole index unreadable.
 
     As a task it restores the disc: step 0 copies every file from imageBase back below origBase (the
-    folder to restore to), replacing what is there and leaving the copies writable. Nothing is written outside
-   that folder: an entry that would lead out of it (through a symbolic link found inside) fails the step, and
-   before anything is written when it is found at the start.
+    folder to restore to), replacing what is there and leaving the copies writable. Nothing is written
+    outside that folder and nothing is read from outside the disc: an entry that would lead out of
+    either (through a symbolic link found inside, links resolved) fails the step, and before anything
+    is written when it is found at the start.
 
     The image owns copies of its file entries. The backup fills and writes it on its own thread; a
     restore reads it on the GUI thread and runs it on a task dialog's worker. One thread at a time,
@@ -34,6 +36,8 @@ public:
     static constexpr int32_t kMediaDVD = 4;
     static constexpr const char* kLeadsOutFormat =
         "The entry \"%s\" of the index %s leads out of the folder to restore to:\r\n\t\t%s";
+    static constexpr const char* kLeavesDiscFormat =
+        "The entry \"%s\" of the index %s leads out of its disc:\r\n\t\t%s";
     static constexpr const char* kUnknownName = "unknown";
 
     XDiskImage();
@@ -56,8 +60,9 @@ public:
     int32_t WriteIndex(int32_t numDisks);
     /** Reads an index file (and takes its path as the index path): 0, or 0x80000001 with the image
         unchanged when the checked XML reader refuses the file (CheckedXmlReader), its root is not
-        `backup` (any case), or an entry's relPath is empty, absolute or has a ".." part; then
-        problem, when given, says so in a sentence naming the index and the entry. Only the first
+        `backup` (any case), an entry's relPath is empty, absolute or has a ".." part, or the
+        imageBase leads out of the index's folder; then problem, when given, says so in a sentence
+        naming the index and the entry. Only the first
         `group` counts; without one the bases and paths stay as they were. */
     int32_t ReadIndex(const XString& path, XString* problem = nullptr);
 
@@ -85,6 +90,10 @@ private:
     int32_t RestoreFiles(XString& error);
     /** The first relative path that does not lead below the folder; "" when all do. */
     XString FindEntryLeadingOut(const XString& destinationBase) const;
+    /** True when the entry's source lies below the disc's folder, links resolved. */
+    bool SourceLiesOnDisc(const XString& relative) const;
+    /** The first relative path whose source does not lie on the disc; "" when all do. */
+    XString FindEntryLeavingDisc() const;
 
     std::vector<std::unique_ptr<XFileEntry>> files;
     XString name;
@@ -93,5 +102,7 @@ private:
     XString indexPath;
     XString origBase;
     XString imageBase;
+    /** The folder of the index read (the disc), without a trailing separator; "" before a read. */
+    XString discFolder;
     std::vector<XString> relativePaths;
 };

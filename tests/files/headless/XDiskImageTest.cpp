@@ -343,3 +343,84 @@ TEST_F(DiskImageTest, ARestoreThroughALinkThatLeadsOutOfTheFolderWritesNothing)
         EXPECT_FALSE(FS::FileExists((destination + "/first.txt").c_str())) << "the disc is refused whole";
     }
 }
+
+TEST_F(DiskImageTest, ARestoreReadsOnlyFromItsDisc)
+{
+    // The index's imageBase and links on the disc could make a restore copy any file the user can
+    // read into the chosen folder: every source must lie on the disc (the index's folder), links
+    // resolved.
+    const std::string disc = folder.Child("disc");
+    const std::string destination = folder.Child("destination");
+    const std::string elsewhere = folder.Child("elsewhere");
+    WriteText(disc + "/first.txt", "first");
+    WriteText(disc + "/sub/inner.txt", "inner");
+    WriteText(elsewhere + "/secret.txt", "the user's secret");
+    ::mkdir(destination.c_str(), 0755);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (disc + "/away").c_str()), 0);
+    ASSERT_EQ(::symlink((elsewhere + "/secret.txt").c_str(), (disc + "/notes.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((disc + "/sub").c_str(), (disc + "/near").c_str()), 0);
+    const auto index = [](const std::string& imageBase, const std::string& relPath)
+    {
+        return "<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
+               "imageBase=\"" +
+               imageBase + "\"><file relPath=\"first.txt\"/><file relPath=\"" + relPath +
+               "\"/></group></backup>";
+    };
+    const std::string outOfDisc = "leads out of its disc";
+    const struct
+    {
+        const char* name;
+        std::string imageBase;
+        std::string relPath;
+        std::string readProblem;  // "" when the index is read
+        std::string restoreError; // "" when the restore copies both files
+    } cases[] = {
+        {"an imageBase above the disc", "/../", "elsewhere/secret.txt",
+         "has an imageBase that leads out of its disc: \"/../\"", ""},
+        {"an imageBase through the disc's folder and out", "/sub/../../elsewhere", "secret.txt",
+         "has an imageBase that leads out of its disc: \"/sub/../../elsewhere\"", ""},
+        {"an imageBase through a link off the disc", "/away", "secret.txt",
+         "has an imageBase that leads out of its disc: \"/away\"", ""},
+        {"a folder linked off the disc", "/", "away/secret.txt", "", "The entry \"away/secret.txt\""},
+        {"a file linked off the disc", "/", "notes.txt", "", "The entry \"notes.txt\""},
+        {"a link that stays on the disc", "/", "near/inner.txt", "", ""},
+        {"an imageBase below the disc's root", "/sub/", "inner.txt", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::File(juce::String(destination)).deleteRecursively();
+        ::mkdir(destination.c_str(), 0755);
+        if (std::string(c.name) == "an imageBase below the disc's root")
+            WriteText(disc + "/sub/first.txt", "first");
+        WriteText(disc + "/Backup_00.dat", index(c.imageBase, c.relPath));
+        XDiskImage image;
+        XString problem;
+        const int32_t read = image.ReadIndex(Backslashed(disc + "/Backup_00.dat"), &problem);
+        if (!c.readProblem.empty())
+        {
+            EXPECT_EQ(read, static_cast<int32_t>(0x80000001));
+            EXPECT_EQ(std::string(problem.CStr()),
+                      "The index " + disc + "/Backup_00.dat " + c.readProblem + ".");
+            EXPECT_STREQ(image.GetName().CStr(), XDiskImage::kUnknownName) << "unchanged";
+            continue;
+        }
+        ASSERT_EQ(read, 0) << problem.CStr();
+        image.SetOrigBase(Backslashed(destination));
+        XString error;
+        image.Begin();
+        const int32_t restored = image.RunStep(0, error);
+        if (c.restoreError.empty())
+        {
+            EXPECT_EQ(restored, 0) << error.CStr();
+            EXPECT_EQ(ReadText(destination + "/first.txt"), "first");
+            continue;
+        }
+        EXPECT_EQ(restored, static_cast<int32_t>(0x80000001));
+        EXPECT_EQ(std::string(error.CStr()), c.restoreError + " of the index " + disc + "/Backup_00.dat " +
+                                                 outOfDisc + ":\r\n\t\t" + disc + "/");
+        EXPECT_FALSE(FS::FileExists((destination + "/first.txt").c_str())) << "the disc is refused whole";
+        EXPECT_FALSE(FS::FileExists((destination + "/" + c.relPath).c_str()));
+    }
+    EXPECT_EQ(ReadText(elsewhere + "/secret.txt"), "the user's secret");
+}
