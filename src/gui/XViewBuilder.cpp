@@ -94,12 +94,12 @@ void XViewBuilder::Build(XView* view, XView* parent)
     text = DescriptionText::Preprocess(text, textReader, macroArguments, 0, fileName, &origins);
     if (DescriptionText::CollectVariables(text, variables, &origins))
         text = DescriptionText::RewriteVariables(text, variables);
+    // A '[' opens a macro argument's name whether or not the file records arguments: one left open
+    // is a slip worth a line either way.
+    for (const size_t line : DescriptionText::LinesWithUnclosedBracket(text))
+        LogAt(line, "a macro argument's '[' has no ']' on its line");
     if (macroArguments.GetCount() > 0)
-    {
-        for (const size_t line : DescriptionText::LinesWithUnclosedBracket(text))
-            LogAt(line, "a macro argument's '[' has no ']' on its line");
         text = DescriptionText::ReplaceMacroArguments(text, macroArguments);
-    }
     RunBlocks(text);
     DeleteOrphans();
 }

@@ -394,6 +394,10 @@ TEST_F(XViewBuilderTest, DamageIsLoggedWithItsFileAndLineAndTheBuildGoesOn)
          "main.txt, line 4: label:\"OK has an unbalanced quote", 1},
         {"macro bracket", "view:recording\n\nview:recording\nlabel:[name\n\nmacro \"none.txt\" name=a\n",
          "main.txt, line 4: a macro argument's '[' has no ']' on its line", 1},
+        {"bracket without macros", "view:recording\n\nview:recording\nname:[brace\n",
+         "main.txt, line 4: a macro argument's '[' has no ']' on its line", 1},
+        {"bracket in an included file", "view:recording\n\naddfile:bracket.txt\n",
+         "bracket.txt, line 3: a macro argument's '[' has no ']' on its line", 1},
     };
     for (const auto& c : cases)
     {
@@ -402,6 +406,7 @@ TEST_F(XViewBuilderTest, DamageIsLoggedWithItsFileAndLineAndTheBuildGoesOn)
         files.clear();
         files["main.txt"] = c.text;
         files["part.txt"] = "\nview:recording\nlocation:1,2,3\n";
+        files["bracket.txt"] = "\nview:recording\nlabel:a [b\n";
         LogCapture log;
         XView root;
         Build("main.txt", root);
