@@ -83,9 +83,6 @@ std::string FolderOf(const std::string& path)
 
 thread_local int lastError = 0;
 
-std::mutex observerLock;
-std::shared_ptr<const PlatformFileSystem::DurableStepObserver> observer; // guarded by observerLock
-
 /** A mount table and volume look-up that tests put in place of the system's. */
 struct VolumeSeam
 {
@@ -316,13 +313,10 @@ mode_t ProcessMask()
     return kUsualMask;
 }
 
-/** Writes the open file to disk, telling the observer; false (errno kept) when the system fails. */
-bool SyncFile(int descriptor, const std::string& path)
+/** Writes the open file to disk; false (errno kept) when the system fails. */
+bool SyncFile(int descriptor)
 {
-    if (::fsync(descriptor) != 0)
-        return false;
-    PlatformFileSystem::NoteDurableStep(PlatformFileSystem::DurableStep::kFileSynced, path);
-    return true;
+    return ::fsync(descriptor) == 0;
 }
 
 /** A temporary file beside target, opened for writing; its name in temporary. */
@@ -346,7 +340,6 @@ bool PlaceTemporary(const std::string& temporary, const std::string& target, boo
         errno = reason;
         return false;
     }
-    PlatformFileSystem::NoteDurableStep(PlatformFileSystem::DurableStep::kPlaced, target);
     return PlatformFileSystem::SyncFolderOf(target) == PlatformFileSystem::kOk;
 }
 
@@ -568,7 +561,6 @@ int32_t PlatformFileSystem::CopyOrMoveFile(const char* source, const char* targe
         return kFailed;
     if (::unlink(from.c_str()) != 0)
         return Failed(errno);
-    NoteDurableStep(DurableStep::kSourceDeleted, from);
     return kOk;
 }
 
@@ -610,9 +602,9 @@ int32_t PlatformFileSystem::CopyFileAtSystemPath(const std::string& source, cons
     if (output.Get() < 0)
         return Failed(errno);
     const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    const bool written =
-        CopyBytes(input.Get(), output.Get()) && ::fchmod(output.Get(), sourceInfo.st_mode & 07777) == 0 &&
-        ::futimens(output.Get(), times) == 0 && SyncFile(output.Get(), temporary) && output.Close();
+    const bool written = CopyBytes(input.Get(), output.Get()) &&
+                         ::fchmod(output.Get(), sourceInfo.st_mode & 07777) == 0 &&
+                         ::futimens(output.Get(), times) == 0 && SyncFile(output.Get()) && output.Close();
     if (!written)
     {
         const int reason = errno;
@@ -637,8 +629,7 @@ int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* dat
     const mode_t mode =
         ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (kNewFileMode & ~ProcessMask());
     const bool written = WriteAll(output.Get(), static_cast<const char*>(data), size) &&
-                         ::fchmod(output.Get(), mode) == 0 && SyncFile(output.Get(), temporary) &&
-                         output.Close();
+                         ::fchmod(output.Get(), mode) == 0 && SyncFile(output.Get()) && output.Close();
     if (!written)
     {
         const int reason = errno;
@@ -728,25 +719,6 @@ int32_t PlatformFileSystem::Failed(int errorNumber)
     return kFailed;
 }
 
-void PlatformFileSystem::ObserveDurableSteps(DurableStepObserver replacement)
-{
-    auto installed =
-        replacement ? std::make_shared<const DurableStepObserver>(std::move(replacement)) : nullptr;
-    std::lock_guard<std::mutex> hold(observerLock);
-    observer = std::move(installed);
-}
-
-void PlatformFileSystem::NoteDurableStep(DurableStep step, const std::string& path)
-{
-    std::shared_ptr<const DurableStepObserver> current;
-    {
-        std::lock_guard<std::mutex> hold(observerLock);
-        current = observer;
-    }
-    if (current != nullptr)
-        (*current)(step, path);
-}
-
 int32_t PlatformFileSystem::SyncFolderOf(const std::string& path)
 {
     Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
@@ -754,7 +726,6 @@ int32_t PlatformFileSystem::SyncFolderOf(const std::string& path)
         return Failed(errno);
     if (::fsync(folder.Get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS)
         return Failed(errno);
-    NoteDurableStep(DurableStep::kFolderSynced, path);
     return kOk;
 }
 

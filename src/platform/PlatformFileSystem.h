@@ -112,21 +112,6 @@ public:
         platform's file operations. */
     static int32_t Failed(int errorNumber);
 
-    /** The steps that make a copy safe on disk, in the order they happen, for tests. */
-    enum class DurableStep
-    {
-        kFileSynced,   // a copy's data reached the disk (path: the temporary file)
-        kPlaced,       // the copy took its name (path: the target)
-        kFolderSynced, // the folder that holds the new name reached the disk (path: the target)
-        kVolumeSynced, // the target's whole volume reached the disk (path: the target)
-        kSourceDeleted // a moved source was deleted (path: the source)
-    };
-    using DurableStepObserver = std::function<void(DurableStep step, const std::string& path)>;
-    /** Calls observer at each DurableStep on the thread that takes it, until it is replaced; an
-        empty observer stops. For tests. */
-    static void ObserveDurableSteps(DurableStepObserver observer);
-    /** Tells the observer of a step (nothing without one); for the platform's file operations. */
-    static void NoteDurableStep(DurableStep step, const std::string& path);
     /** Writes the folder that holds path to disk: kOk, or kFailed when the system reports an error
         (a file system that cannot write folders to disk on request counts as done). */
     static int32_t SyncFolderOf(const std::string& path);

@@ -174,17 +174,13 @@ int32_t SyncVolumeOf(const std::string& path)
     ::close(descriptor);
     if (!synced)
         return FS::Failed(reason);
-    FS::NoteDurableStep(FS::DurableStep::kVolumeSynced, path);
     return FS::kOk;
 }
 
-/** Deletes a moved source (its copy on disk already) and tells the observer. */
+/** Deletes a moved source (its copy on disk already). */
 int32_t DeleteMovedSource(const std::string& from)
 {
-    const int32_t deleted = DeleteItem(from, 0, true);
-    if (deleted == FS::kOk)
-        FS::NoteDurableStep(FS::DurableStep::kSourceDeleted, from);
-    return deleted;
+    return DeleteItem(from, 0, true);
 }
 
 /** Copies, then deletes the source once all of the copy is on disk. */

@@ -1,5 +1,5 @@
 #include "core/XString.h"
-#include "platform/PlatformFileSystem.h"
+#include "support/SyncSpy.h"
 #include "support/TestSupport.h"
 
 #include <fstream>
@@ -83,21 +83,14 @@ TEST_F(XStringFileTest, SavingNeverCutsTheOldFileInPlace)
     // The new text is on disk under another name before it replaces the old file, so a crash in
     // between leaves the old file whole; a save that fails leaves it as it was.
     Put("prefs.txt", "[VERSION]=2\r\nthe old content\r\n");
-    std::vector<std::string> steps;
-    PlatformFileSystem::ObserveDurableSteps(
-        [&steps](PlatformFileSystem::DurableStep step, const std::string& path)
-        {
-            const std::string name = path.substr(path.find_last_of('/') + 1);
-            steps.push_back(step == PlatformFileSystem::DurableStep::kFileSynced
-                                ? "synced " + name.substr(0, 9)
-                            : step == PlatformFileSystem::DurableStep::kPlaced ? "placed " + name
-                                                                               : "folder " + name);
-        });
+    const ino_t old = SyncSpy::InodeOf(Path("prefs.txt"));
+    SyncSpy spy({Path("prefs.txt")});
     EXPECT_TRUE(XString("new").SaveToFile(Path("prefs.txt").c_str()));
+    EXPECT_EQ(SyncSpy::FaultOfPlacing(spy.Take(), Path("prefs.txt"), 0), "");
     EXPECT_FALSE(XString("new").SaveToFile(folder.Path().c_str())) << "a folder is never replaced";
-    PlatformFileSystem::ObserveDurableSteps(nullptr);
-    EXPECT_EQ(steps, (std::vector<std::string>{"synced .krxcopy-", "placed prefs.txt", "folder prefs.txt",
-                                               "synced .krxcopy-"}));
+    for (const SyncSpy::Call& call : spy.Take())
+        EXPECT_NE(call.kind, SyncSpy::Call::Kind::kFolder) << "a refused save places nothing";
+    EXPECT_NE(SyncSpy::InodeOf(Path("prefs.txt")), old);
     EXPECT_EQ(Contents("prefs.txt"), "new");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/PlatformFileSystem.h"
 
 #include "NameRace.h"
+#include "support/SyncSpy.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -425,45 +426,6 @@ TEST_F(VolumeSeamTest, DriveRootsKindsAndLabelsComeFromTheSeam)
     EXPECT_EQ(FS::GetDriveRoots().front().mountPoint, "/");
 }
 
-namespace
-{
-/** Records the durable steps of the copies made while it lives (on any thread). */
-class StepRecorder final
-{
-public:
-    StepRecorder()
-    {
-        FS::ObserveDurableSteps(
-            [this](FS::DurableStep step, const std::string& path)
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                steps.emplace_back(step, path);
-            });
-    }
-    ~StepRecorder() { FS::ObserveDurableSteps(nullptr); }
-
-    /** The steps taken, each with the path's last name. */
-    std::vector<std::pair<FS::DurableStep, std::string>> Take()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        std::vector<std::pair<FS::DurableStep, std::string>> names;
-        for (const auto& [step, path] : steps)
-            names.emplace_back(step, path.substr(path.find_last_of('/') + 1));
-        steps.clear();
-        return names;
-    }
-
-private:
-    std::mutex lock;
-    std::vector<std::pair<FS::DurableStep, std::string>> steps; // guarded by lock
-};
-
-bool IsTemporaryName(const std::string& name)
-{
-    return name.rfind(".krxcopy-", 0) == 0;
-}
-} // namespace
-
 TEST(PlatformFileSystemTest, PathLiesUnderResolvesLinksAndDotDotParts)
 {
     TestSupport::TempFolder folder;
@@ -511,38 +473,38 @@ TEST(PlatformFileSystemTest, PathLiesUnderResolvesLinksAndDotDotParts)
 
 TEST(PlatformFileSystemTest, ACopyIsOnDiskBeforeItTakesItsNameAndAMoveDeletesItsSourceOnlyAfter)
 {
+    // The system's own syncs are watched: the data under its temporary name, then the folder once the
+    // copy holds its name.
     TestSupport::TempFolder folder;
     const std::string source = folder.Child("a.bin");
+    const std::string target = folder.Child("b.bin");
     WriteText(source, "content");
-    StepRecorder recorder;
-    using Step = FS::DurableStep;
+    {
+        SyncSpy spy({target, source});
+        ASSERT_EQ(FS::CopyOrMoveFile(source.c_str(), target.c_str(), true, false), FS::kOk);
+        EXPECT_EQ(SyncSpy::FaultOfPlacing(spy.Take(), target, 0), "");
 
-    ASSERT_EQ(FS::CopyOrMoveFile(source.c_str(), folder.Child("b.bin").c_str(), true, false), FS::kOk);
-    const auto copied = recorder.Take();
-    ASSERT_EQ(copied.size(), 3u);
-    EXPECT_EQ(copied[0].first, Step::kFileSynced);
-    EXPECT_TRUE(IsTemporaryName(copied[0].second)) << "the data is on disk under its temporary name";
-    EXPECT_EQ(copied[1], std::make_pair(Step::kPlaced, std::string("b.bin")));
-    EXPECT_EQ(copied[2], std::make_pair(Step::kFolderSynced, std::string("b.bin")));
-
-    // A copy that cannot take its name leaves neither its data nor a step beyond the sync.
-    EXPECT_EQ(FS::CopyOrMoveFile(source.c_str(), folder.Child("b.bin").c_str(), true, true), FS::kFailed);
-    for (const auto& step : recorder.Take())
-        EXPECT_NE(step.first, Step::kPlaced);
-    EXPECT_EQ(CountEntries(folder.Path()), 2);
+        // A copy that cannot take its name leaves neither its data nor the old target changed.
+        const ino_t before = SyncSpy::InodeOf(target);
+        EXPECT_EQ(FS::CopyOrMoveFile(source.c_str(), target.c_str(), true, true), FS::kFailed);
+        EXPECT_EQ(SyncSpy::InodeOf(target), before);
+        EXPECT_EQ(CountEntries(folder.Path()), 2);
+    }
 
     const std::string otherVolume = OtherWritableVolume(folder.Path());
     if (otherVolume.empty())
         GTEST_SKIP() << "no second writable volume";
-    const std::string target = otherVolume + "/krx-durable-test-" + std::to_string(::getpid());
-    ASSERT_EQ(FS::CopyOrMoveFile(source.c_str(), target.c_str(), false, true), FS::kOk);
-    const auto moved = recorder.Take();
-    ::unlink(target.c_str());
-    ASSERT_EQ(moved.size(), 4u);
-    EXPECT_EQ(moved[0].first, Step::kFileSynced);
-    EXPECT_EQ(moved[1].first, Step::kPlaced);
-    EXPECT_EQ(moved[2].first, Step::kFolderSynced);
-    EXPECT_EQ(moved[3], std::make_pair(Step::kSourceDeleted, std::string("a.bin")));
+    const std::string moved = otherVolume + "/krx-durable-test-" + std::to_string(::getpid());
+    SyncSpy spy({moved, source});
+    const int32_t result = FS::CopyOrMoveFile(source.c_str(), moved.c_str(), false, true);
+    const std::vector<SyncSpy::Call> calls = spy.Take();
+    const std::string fault = SyncSpy::FaultOfPlacing(calls, moved, 0);
+    ::unlink(moved.c_str());
+    ASSERT_EQ(result, FS::kOk);
+    EXPECT_EQ(fault, "");
+    for (const SyncSpy::Call& call : calls)
+        EXPECT_NE(call.watched[1], 0u) << "the source is there until the copy is on disk: " << call.path;
+    EXPECT_FALSE(FS::FileExists(source.c_str()));
 }
 
 TEST(PlatformFileSystemTest, AMoveWithoutReplaceNeverReplacesAFileThatAppearsMeanwhile)
@@ -574,15 +536,13 @@ TEST(PlatformFileSystemTest, ReplacingAFileWritesItWholeOrLeavesTheOldOne)
     const std::string path = folder.Child("prefs.txt");
     WriteText(path, "the old, longer content");
     ::chmod(path.c_str(), 0600);
-    StepRecorder recorder;
-    ASSERT_EQ(FS::ReplaceFileContent(path.c_str(), "new", 3), FS::kOk);
+    {
+        SyncSpy spy({path});
+        ASSERT_EQ(FS::ReplaceFileContent(path.c_str(), "new", 3), FS::kOk);
+        EXPECT_EQ(SyncSpy::FaultOfPlacing(spy.Take(), path, 0), "");
+    }
     EXPECT_EQ(ReadText(path), "new");
     EXPECT_EQ(ModeOf(path), 0600u) << "the old file's permissions";
-    const auto steps = recorder.Take();
-    ASSERT_EQ(steps.size(), 3u);
-    EXPECT_EQ(steps[0].first, FS::DurableStep::kFileSynced);
-    EXPECT_EQ(steps[1].first, FS::DurableStep::kPlaced);
-    EXPECT_EQ(steps[2].first, FS::DurableStep::kFolderSynced);
 
     // A new file gets the usual permissions less the process's mask.
     const mode_t savedMask = ::umask(027);

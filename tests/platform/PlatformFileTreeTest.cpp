@@ -2,6 +2,7 @@
 
 #include "NameRace.h"
 #include "platform/PlatformFileSystem.h"
+#include "support/SyncSpy.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -135,8 +136,15 @@ TEST(PlatformFileTreeTest, MoveRenamesOrMergesAndCopiesAcrossVolumes)
     if (otherVolume.empty())
         GTEST_SKIP() << "no second writable volume";
     const std::string away = otherVolume + "/krx640-tree-" + std::to_string(::getpid());
+    SyncSpy spy({merged, away});
     ASSERT_EQ(Tree::MoveTree(merged.c_str(), away.c_str(), true, false), FS::kOk);
     EXPECT_FALSE(Tree::PathExists(merged.c_str()));
+    // The copy's volume reached the disk while the source was still there.
+    bool syncedBeforeDelete = false;
+    for (const SyncSpy::Call& call : spy.Take())
+        syncedBeforeDelete = syncedBeforeDelete || (call.kind == SyncSpy::Call::Kind::kVolume &&
+                                                    call.watched[0] != 0 && call.watched[1] != 0);
+    EXPECT_TRUE(syncedBeforeDelete);
     EXPECT_EQ(TestSupport::TreeSnapshot(away), expected);
     EXPECT_EQ(Tree::DeleteTree(away.c_str()), FS::kOk);
 }
