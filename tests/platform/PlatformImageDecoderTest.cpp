@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <jpeglib.h>
 #include <string>
 #include <vector>
@@ -357,13 +358,15 @@ TEST(PlatformImageDecoder, RandomAndDamagedDataNeverCrashesTheDecoders)
     juce::PNGImageFormat png;
     juce::JPEGImageFormat jpeg;
     const juce::MemoryBlock samples[] = {Encode(png, picture), Encode(jpeg, picture),
-                                         juce::MemoryBlock(kRedPixelGif, sizeof(kRedPixelGif))};
+                                         juce::MemoryBlock(kRedPixelGif, sizeof(kRedPixelGif)),
+                                         EncodeProgressiveJpeg(picture)};
+    constexpr int kSamples = static_cast<int>(std::size(samples));
     juce::Random random(0xDECAF);
-    for (int round = 0; round < 600; ++round)
+    for (int round = 0; round < 800; ++round)
     {
-        const juce::MemoryBlock& sample = samples[round % 3];
+        const juce::MemoryBlock& sample = samples[round % kSamples];
         juce::MemoryBlock data;
-        switch (round / 3 % 3)
+        switch (round / kSamples % 3)
         {
         case 0: // damaged in place
             data = sample;
