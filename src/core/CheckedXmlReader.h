@@ -38,7 +38,7 @@ public:
     /** Deeper nesting is refused; the program's files nest three levels. */
     static constexpr int kMaxDepth = 256;
     /** What one file may hold, far above what the program's own files need: a preset names about 20
-        elements and attributes, gives a tag at most 6 attributes and a value a few dozen bytes; a
+        elements and attributes, gives a tag at most 6 attributes and a value a few hundred bytes; a
         disc index holds paths, at most 4 KB, whose characters outside ASCII are written as
         references (so about 14 KB and 2048 references). */
     static constexpr int kMaxNames = 1024; // different element and attribute names in all
