@@ -54,8 +54,9 @@ XString Joined(const XString& first, const XString& second)
     return second.IsEmpty() ? first : first + "\n\n" + second;
 }
 
-/** Which of several units attached the editor serves. */
-XString ServedUnitText(size_t attached, const XString& place)
+} // namespace
+
+XString UnitConnection::ServedUnitText(size_t attached, const XString& place)
 {
     XString text;
     if (place.IsEmpty())
@@ -68,7 +69,13 @@ XString ServedUnitText(size_t attached, const XString& place)
                     static_cast<int>(attached), place.CStr());
     return text;
 }
-} // namespace
+
+XString UnitConnection::MovedUnitText(const XString& from, const XString& to)
+{
+    XString text;
+    text.Format("The unit at %s has gone; the editor now serves the unit at %s.", from.CStr(), to.CStr());
+    return text;
+}
 
 UnitConnection::UnitConnection(QM7App& owner)
     : app(owner), handshakeSteps(&owner, "handshakeSteps"), goodbyeStep(&owner, "goodbyeStep")
@@ -498,7 +505,7 @@ void UnitConnection::NoteServedPlace()
     if (place.IsEmpty())
         return;
     if (!servedPlace.IsEmpty() && place.Compare(servedPlace.CStr()) != 0)
-        movedNotice.Format(kMovedUnitText, servedPlace.CStr(), place.CStr());
+        movedNotice = MovedUnitText(servedPlace, place);
     servedPlace = place;
 }
 

@@ -3,6 +3,7 @@
 #include "core/XStepTimer.h"
 #include "device/DeviceCommWatcher.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,9 +85,12 @@ public:
     static constexpr int32_t kFirmwareErrorAdviceMax = 128;
     /** Follows the update's text when the unit was updated but is late to come back. */
     static constexpr const char* kUnitLateAdvice = "The editor connects to it as soon as it is back.";
+
+    /** Which of several units attached the editor serves (an empty place: it cannot tell), told
+        before the connect question. */
+    static XString ServedUnitText(size_t attached, const XString& place);
     /** Told before the next question when the unit greeted is at another place than the last one. */
-    static constexpr const char* kMovedUnitText =
-        "The unit at %s has gone; the editor now serves the unit at %s.";
+    static XString MovedUnitText(const XString& from, const XString& to);
 
     explicit UnitConnection(QM7App& app);
     ~UnitConnection();

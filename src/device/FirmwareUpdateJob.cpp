@@ -64,11 +64,14 @@ XString FirmwareUpdateJob::GetErrorText() const
 
 bool FirmwareUpdateJob::CheckTarget(UsbLinkManager& link, XString& notice)
 {
+    return CheckTarget(link.ListAttached().size(), link.GetServedPlace(), notice);
+}
+
+bool FirmwareUpdateJob::CheckTarget(size_t attached, const XString& place, XString& notice)
+{
     notice = XString();
-    const size_t attached = link.ListAttached().size();
     if (attached <= 1)
         return true;
-    const XString place = link.GetServedPlace();
     if (place.IsEmpty())
     {
         notice.Format("%d units are attached, and the editor cannot tell where the one it serves is "

@@ -4,6 +4,7 @@
 #include "device/IReceivePresetHandler.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -69,6 +70,8 @@ public:
         (false: the link cannot tell where the unit is plugged in, so it could not find it again
         after its restart); with one attached, true and no notice. */
     static bool CheckTarget(UsbLinkManager& link, XString& notice);
+    /** As above, with attached units and the served unit's place (empty: unknown). */
+    static bool CheckTarget(size_t attached, const XString& place, XString& notice);
 
     /** The whole update; on the job thread. With a connected link it first clears the link's
         message text, which may still hold the failure of an earlier device open. */

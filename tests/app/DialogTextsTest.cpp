@@ -14,6 +14,8 @@
 #include "app/StorePresetDialog.h"
 #include "app/UnitConnection.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/FirmwareUpdateJob.h"
+#include "device/ui/FirmwareUpdateWindow.h"
 #include "gui/NewDocumentCmd.h"
 #include "gui/OpenDocumentCmd.h"
 #include "gui/XDocumentCmd.h"
@@ -151,6 +153,25 @@ const std::string kOpenFailure = "Can not open device 0\nusb:001:005:7b3d:a701\n
                                  "it: with the unit plugged in, run KRX640DriverInstaller as root (sudo), "
                                  "then unplug the unit and plug it in "
                                  "again.\n";
+/** A bootloader found at the unit's port that could not be opened, as the link words it. */
+const std::string kBootloaderOpenFailure =
+    "Can not open device 3\nusb:001:012:03eb:6124\nNo permission to use the USB device 03eb:6124. Install "
+    "the udev rule /etc/udev/rules.d/60-krx640-03eb-6124.rules, which gives the person at this computer "
+    "(and the group plugdev) access to it: run KRX640DriverInstaller as root (sudo) with the folder of its "
+    "driver package, then plug the unit in again.\n";
+/** A unit behind two hubs, and another one. */
+const XString kDeepPlace = "USB port 3-1.4.2";
+const XString kOtherPlace = "USB port 3-2";
+/** Which of several units the editor serves, or an update is for. */
+std::string TargetText(size_t attached, const XString& place)
+{
+    XString text;
+    FirmwareUpdateJob::CheckTarget(attached, place, text);
+    return text.CStr();
+}
+const std::string kUnitLateText = std::string(FirmwareUpdateJob::kUnitLateText) +
+                                  FirmwareUpdateJob::kPresetsKeptText + "\n" +
+                                  UnitConnection::kUnitLateAdvice;
 /** A preset name of twenty wide letters, the most the unit keeps. */
 const std::string kWidestPresetName(20, 'W');
 /** Preset file names as users give them: long, with blanks and without. */
@@ -179,6 +200,34 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
          [] { return Dialog(ShellDialogs::FirmwareOffer(nullptr)); }},
         {"firmware error", kUpdateError + "\n" + UnitConnection::kFirmwareErrorAdvice,
          [] { return Dialog(ShellDialogs::FirmwareError(kUpdateError.c_str())); }},
+        {"bootloader not opened", kBootloaderOpenFailure + "\n" + UnitConnection::kFirmwareErrorAdvice,
+         [] { return Dialog(ShellDialogs::FirmwareError(kBootloaderOpenFailure.c_str())); }},
+        {"unit late after the update", kUnitLateText,
+         [] {
+             return Dialog(
+                 ShellDialogs::Message(FirmwareUpdateWindow::kTitle, kUnitLateText.c_str(), nullptr));
+         }},
+        {"update of one of several units", TargetText(12, kDeepPlace),
+         []
+         {
+             return Dialog(ShellDialogs::Message(UnitConnection::kFirmwareTitle,
+                                                 TargetText(12, kDeepPlace).c_str(), nullptr));
+         }},
+        {"update refused among several units", TargetText(12, ""),
+         []
+         {
+             return Dialog(
+                 ShellDialogs::Message(UnitConnection::kFirmwareTitle, TargetText(12, "").c_str(), nullptr));
+         }},
+        {"served unit moved, among several",
+         std::string(UnitConnection::MovedUnitText(kOtherPlace, kDeepPlace).CStr()) + "\n\n" +
+             UnitConnection::ServedUnitText(12, kDeepPlace).CStr(),
+         []
+         {
+             const XString text = UnitConnection::MovedUnitText(kOtherPlace, kDeepPlace) + "\n\n" +
+                                  UnitConnection::ServedUnitText(12, kDeepPlace);
+             return Dialog(ShellDialogs::Message(UnitConnection::kNoHardwareTitle, text, nullptr));
+         }},
         {"take cut", UnitConnection::kTakeCutText, [] { return Dialog(ShellDialogs::TakeCut()); }},
         {"configuration change", QM7App::kConfigChangeText,
          [] { return Dialog(ShellDialogs::ConfigurationChange(nullptr)); }},
