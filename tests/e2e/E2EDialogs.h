@@ -31,6 +31,9 @@ constexpr Button kConnectSendEditorsData{168, 130, 136, 24};
 constexpr Button kConnectQuit{16, 130, 80, 24};
 /** The message box's OK button. */
 constexpr Button kOkDialogOk{284, 110, 80, 24};
+/** The firmware offer's Yes and No. */
+constexpr Button kFirmwareOfferYes{344, 160, 80, 24};
+constexpr Button kFirmwareOfferNo{256, 160, 80, 24};
 
 /** Clicks the middle of the button of the dialog. */
 void ClickButton(E2EWorld& world, const E2EWindows::Window& dialog, const Button& button);

@@ -28,13 +28,10 @@ constexpr int kEditReachesMs = 2000;
 constexpr int kEditAttempts = 10;
 /** The hand-shake's wait between the greeting and the device-info request. */
 constexpr int64_t kGreetingWaitMs = 500;
-/** The "No" of the firmware offer, as its description file lays it out. */
-constexpr E2EDialogs::Button kFirmwareOfferNo{256, 160, 80, 24};
 constexpr int kBulkValuesCommand = 8;
 /** A unit that hangs in its answer with every value, after this many of its frames. */
 constexpr const char* kBulkHangsAfter = "8:20";
 constexpr int kBulkFramesBeforeHanging = 20;
-constexpr const char* kFirmwareTitle = "New Firmware Available";
 constexpr const char* kTakeCutTitle = "Receiving Data";
 
 class LinkFaultsE2ETest : public E2ECase
@@ -221,7 +218,7 @@ TEST_F(LinkFaultsE2ETest, ASilentUnitThatGoesIsNoticedAndTheNextUnitIsGreeted)
     const int silentIn = ::open((UnitFolder() + "/PIPE00").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(silentIn, 0);
     ASSERT_NE(StartEditor(), nullptr);
-    const bool offered = ClickDialogButton(kFirmwareTitle, kFirmwareOfferNo);
+    const bool offered = ClickDialogButton(kFirmwareTitle, E2EDialogs::kFirmwareOfferNo);
     // It goes: nothing reads what the editor writes any more, and its pipes are removed.
     ::close(silentIn);
     ::unlink((UnitFolder() + "/PIPE00").c_str());

@@ -23,7 +23,6 @@ constexpr int kAllValuesCommand = 8;
 constexpr int kAllValuesFrames = 143;
 constexpr const char* kFallsSilentInTheAnswer = "8:20";
 constexpr int kAnswerFramesBeforeSilence = 20;
-constexpr const char* kFirmwareTitle = "New Firmware Available";
 /** The message of an answer with every value that was cut. */
 constexpr const char* kTakeCutTitle = "Receiving Data";
 /** What the editor prints when its message thread sleeps or waits longer than it may in a turn. */

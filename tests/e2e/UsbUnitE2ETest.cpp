@@ -4,6 +4,32 @@
 #include "e2e/E2ECase.h"
 
 #include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+/** The update's fixed waits, ten times faster. */
+constexpr int kUpdateTimeScale = 10;
+/** A whole update: its restarts, its waits and every page written and read back over the bus. */
+constexpr int kUpdateMs = 240000;
+constexpr const char* kBootloaderReadNote = "bootloader received ";
+/** The first byte the bootloader reads of an update that keeps no user presets: erase all. */
+constexpr const char* kEraseAllRead = "bootloader received 1 bytes: 08";
+
+/** The reads of the unit's bootloader, as the emulator's log notes them: each one's count and first
+    bytes. */
+std::vector<std::string> BootloaderReads(const std::string& logPath)
+{
+    std::vector<std::string> reads;
+    std::ifstream log(logPath);
+    for (std::string line; std::getline(log, line) && !log.eof();)
+        if (const size_t at = line.find(kBootloaderReadNote); at != std::string::npos)
+            reads.push_back(line.substr(at));
+    return reads;
+}
+} // namespace
 
 TEST_F(E2ECase, AUnitOnUsbIsGreetedAndAskedForEveryValueWhenTheUnitsDataIsTaken)
 {
@@ -47,4 +73,44 @@ TEST_F(E2ECase, AUnitOnUsbHeldByAnotherProgramIsReportedAndConnectedOnceLetGo)
     ASSERT_TRUE(WaitForWindow(kConnectTitle));
     EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kGreetingCommand, 1));
     Shot("connect-question-once-let-go");
+}
+
+// A unit left in its bootloader (an update cut short) takes each byte of a frame as a command: the
+// editor writes nothing to it and offers the update, which after Yes starts at the erase; the unit
+// comes back as itself and is greeted.
+TEST_F(E2ECase, AUnitOnUsbFoundInItsBootloaderHearsNothingAndIsUpdatedWhenTheUserSaysYes)
+{
+    World().SetTimeScale(kUpdateTimeScale);
+    ASSERT_TRUE(StartUsbUnit({"--bootloader"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    const auto offer = WaitForWindow(kFirmwareTitle);
+    ASSERT_TRUE(offer) << "no update offered to the unit in its bootloader";
+    WaitUntilSteady([&] { return World().Screen().Grab(offer->x, offer->y, offer->width, offer->height); });
+    Shot("offer");
+    EXPECT_TRUE(BootloaderReads(World().UnitLog().Path()).empty());
+    EXPECT_FALSE(World().Windows().Find(kNoHardwareTitle).has_value());
+
+    ASSERT_TRUE(ClickDialogButton(kFirmwareTitle, E2EDialogs::kFirmwareOfferYes));
+    ASSERT_TRUE(WaitForWindow(kConnectTitle, kUpdateMs)) << "the updated unit was not greeted";
+    const std::vector<std::string> reads = BootloaderReads(World().UnitLog().Path());
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.front(), kEraseAllRead);
+    const std::vector<E2EUnitLog::Frame> received = World().UnitLog().Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.front().command, E2EUnitLog::kGreetingCommand);
+    EXPECT_FALSE(World().Windows().Find(kFirmwareTitle).has_value()) << "the unit came back up to date";
+    Shot("updated-and-greeted");
+}
+
+// Two units on the bus: the editor serves the first and says so before it asks which way to
+// synchronise; the unit it names is the one that gets the frames.
+TEST_F(E2ECase, WithTwoUnitsOnUsbTheEditorSaysWhichOneItServes)
+{
+    ASSERT_TRUE(StartUsbUnit({"--second-unit"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(WaitForWindow(kNoHardwareTitle)) << "not told which unit is served";
+    Shot("which-unit");
+    ASSERT_TRUE(AnswerDialog(kNoHardwareTitle, "Return"));
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
 }

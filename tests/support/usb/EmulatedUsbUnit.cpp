@@ -48,6 +48,16 @@ std::string Hex8(uint8_t value)
     return text;
 }
 
+/** The log's note of one read of the bootloader: its count and its first bytes. */
+std::string BootloaderReadNote(const uint8_t* bytes, size_t count)
+{
+    constexpr size_t kShownBytes = 8;
+    std::string note = "bootloader received " + std::to_string(count) + " bytes:";
+    for (size_t i = 0; i < count && i < kShownBytes; ++i)
+        note += " " + Hex8(bytes[i]);
+    return note;
+}
+
 /** Device, configuration, interface and endpoint descriptors in a row, as sysfs shows them. */
 std::string Descriptors(EmulatedUsbUnit::Kind kind)
 {
@@ -514,9 +524,12 @@ void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)
     if (kind == Kind::bootloader)
     {
         bootloaderReceived.insert(bootloaderReceived.end(), bytes, bytes + count);
+        log.Note(BootloaderReadNote(bytes, count));
         std::vector<uint8_t> answer;
         SimBootloader::Outcome outcome;
         bootloader.Receive(bytes, count, answer, outcome);
+        for (const std::string& note : outcome.notes)
+            log.Note(note);
         if (outcome.userPresetsErased)
             responder.EraseUserPresets();
         if (!answer.empty())

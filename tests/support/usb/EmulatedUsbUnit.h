@@ -104,7 +104,8 @@ public:
     void SetFaults(const Faults& changed);
 
     /** Writes every frame the application receives and sends to the file, as the simulated unit's
-        log does; false with a reason when the file cannot be opened. */
+        log does, and a note of each read of the bootloader ("bootloader received N bytes: ...");
+        false with a reason when the file cannot be opened. */
     bool LogFramesTo(const std::string& path, std::string& error);
     /** Every frame the application received, in order. */
     std::vector<FrameBytes::Sent> Received() const;

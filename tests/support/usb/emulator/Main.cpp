@@ -3,9 +3,12 @@
 // is there; a program started with that variable and LD_PRELOAD=libumockdev-preload.so.0 finds the
 // unit through libusb, and its transfers are answered here. Runs until SIGTERM or SIGINT.
 //
-// usage: krx640-usb-emulator [--log PATH] [--held]
-//   --log PATH  the frames, as krx640-sim --log writes them
-//   --held      the unit's interface is held by another program until SIGUSR1 lets it go
+// usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit]
+//   --log PATH       the frames, as krx640-sim --log writes them (and a note of each read of the
+//                    bootloader)
+//   --held           the unit's interface is held by another program until SIGUSR1 lets it go
+//   --bootloader     the unit is plugged in running its bootloader, as an update cut short leaves it
+//   --second-unit    a second unit (without a log) is plugged in at the next port, after the first
 
 #include "platform/PlatformClock.h"
 #include "support/usb/EmulatedUsbUnit.h"
@@ -14,12 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
 {
 /** How often the bus's events (the restarts of a firmware update) are looked at. */
 constexpr uint32_t kServeStepMs = 5;
+constexpr int kSecondUnitPort = 2;
 
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t letGo = 0;
@@ -37,8 +42,13 @@ void LetGo(int)
 
 int main(int argc, char** argv)
 {
+    // The bus's uevents (a unit's restarts) reach the editor's process only from a test bed made
+    // under the preload library.
+    EmulatedUsbUnit::RestartUnderTestBed(argv);
     std::string logPath;
     EmulatedUsbUnit::Faults faults;
+    EmulatedUsbUnit::Kind firstKind = EmulatedUsbUnit::Kind::unit;
+    bool secondUnit = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
@@ -49,9 +59,18 @@ int main(int argc, char** argv)
         {
             faults.claimBusy = true;
         }
+        else if (std::strcmp(argv[i], "--bootloader") == 0)
+        {
+            firstKind = EmulatedUsbUnit::Kind::bootloader;
+        }
+        else if (std::strcmp(argv[i], "--second-unit") == 0)
+        {
+            secondUnit = true;
+        }
         else
         {
-            std::fprintf(stderr, "usage: krx640-usb-emulator [--log PATH] [--held]\n");
+            std::fprintf(stderr,
+                         "usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit]\n");
             return 2;
         }
     }
@@ -67,7 +86,13 @@ int main(int argc, char** argv)
         return 1;
     }
     unit.SetFaults(faults);
-    unit.Plug();
+    unit.Plug(firstKind);
+    std::optional<EmulatedUsbUnit> second;
+    if (secondUnit)
+    {
+        second.emplace(unit, kSecondUnitPort);
+        second->Plug();
+    }
     std::printf("UMOCKDEV_DIR=%s\n", std::getenv("UMOCKDEV_DIR"));
     std::fflush(stdout);
     while (stopRequested == 0)
@@ -78,6 +103,8 @@ int main(int argc, char** argv)
             unit.SetFaults(faults);
         }
         unit.ServeEvents();
+        if (second)
+            second->ServeEvents();
         PlatformClock::Sleep(kServeStepMs);
     }
     return 0;
