@@ -333,3 +333,47 @@ TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUn
             return failures;
         });
 }
+
+// Two units: the editor says which one it serves before it asks which way to synchronise, and when
+// that one has gone and the other is served, the user is told so before the other's question.
+TEST_F(UnitConnectionFaultsTest, WithTwoUnitsTheEditorSaysWhichItServesAndTellsTheMoveToTheOther)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            constexpr const char* kSecondUnit = "unit1";
+            juce::ChildProcess second;
+            SCENARIO_CHECK(
+                second.start(juce::StringArray{juce::String(TestSupport::BinaryPath("krx640-sim")), "--dir",
+                                               juce::String(folder.Path()), "--name", kSecondUnit},
+                             0));
+            SCENARIO_CHECK(StartUnitAndWait());
+            const std::string secondPipe = folder.Child(kSecondUnit) + "/PIPE01";
+            SCENARIO_CHECK(
+                TestSupport::WaitUntil([&] { return std::filesystem::exists(secondPipe); }, kWaitMs));
+            AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
+            StartEditor();
+            const XString first = ("pipe folder " + folder.Child(kUnitName)).c_str();
+            const XString other = ("pipe folder " + folder.Child(kSecondUnit)).c_str();
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kNoHardwareTitle) == 1 &&
+                           dialogs.front().text == UnitConnection::ServedUnitText(2, first).CStr());
+
+            // The first unit is unplugged: its pipes go with it.
+            StopUnit();
+            std::filesystem::remove_all(folder.Child(kUnitName));
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [&] {
+                    return CountDialogs(UnitConnection::kConnectTitle) == 2 &&
+                           app->GetUnitConnection().IsHandshakeDone();
+                }));
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kNoHardwareTitle) == 2 &&
+                           dialogs.back().title == UnitConnection::kConnectTitle &&
+                           dialogs[dialogs.size() - 2].text ==
+                               UnitConnection::MovedUnitText(first, other).CStr());
+            EndEditor();
+            second.kill();
+            second.waitForProcessToFinish(kWaitMs);
+            return failures;
+        });
+}
