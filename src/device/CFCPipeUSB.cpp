@@ -122,12 +122,19 @@ int CFCPipeUSB::Write(const void* buffer, int n, unsigned* written)
         return kPipeNotOpen;
     if (buffer == nullptr || n < 0)
         return kBadArguments;
-    const int count = channel->Write(buffer, static_cast<size_t>(n));
-    if (count < 0)
-        return kSystemFailure;
+    size_t taken = 0;
+    const PlatformDeviceChannel::WriteOutcome outcome = channel->Write(buffer, static_cast<size_t>(n), taken);
     if (written != nullptr)
-        *written = static_cast<unsigned>(count);
-    return 0;
+        *written = static_cast<unsigned>(taken);
+    switch (outcome)
+    {
+    case PlatformDeviceChannel::WriteOutcome::taken:
+        return 0;
+    case PlatformDeviceChannel::WriteOutcome::timedOut:
+        return kWriteTimedOut;
+    default:
+        return kSystemFailure;
+    }
 }
 
 uint16_t CFCPipeUSB::Status()

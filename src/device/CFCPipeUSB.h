@@ -13,7 +13,8 @@ class PlatformUsbHost;
 /** One pair of the unit's pipes: PIPE00 written to the unit and PIPE01 read from it, opened under
     one device path. A unit is the simulated unit's pipe folder or a unit attached by USB (a device
     path of PlatformUsbHost); both look the same from here. Operations return the link's pipe codes:
-    0, kPipeNotOpen, kBadArguments or kSystemFailure.
+    0, kPipeNotOpen, kBadArguments, kSystemFailure or (a write the unit did not take in time)
+    kWriteTimedOut.
 
     Reads, writes, Open and Close belong to one thread (the link's pump thread); IsOpen and
     CancelReads may be called from any thread. Read takes what has arrived without waiting and
@@ -45,6 +46,7 @@ public:
     static constexpr int kPipeNotOpen = -32768;
     static constexpr int kBadArguments = -32640;
     static constexpr int kSystemFailure = -32752;
+    static constexpr int kWriteTimedOut = -32736;
     /** Device paths the enumeration holds at most. */
     static constexpr int kMaxDevicePaths = 128;
     /** Wait after both pipes opened, for the unit to settle. */
@@ -83,8 +85,10 @@ public:
     /** Waits at most microseconds of real time until PIPE01 has bytes or the unit's side has gone;
         whether either happened. False at once while closed. */
     bool WaitForInput(uint32_t microseconds);
-    /** Writes the n bytes with one write; written (may be null) gets the count. 0, kPipeNotOpen,
-        kBadArguments for a null buffer, kSystemFailure when the write fails. */
+    /** Writes the n bytes with one write; written (may be null) gets the count the unit took. 0 when
+        it took them all, kWriteTimedOut when it took fewer (or none) in the write's time (it is
+        busy: write the rest again), kSystemFailure when the write failed (after written bytes),
+        kPipeNotOpen, kBadArguments for a null buffer. */
     virtual int Write(const void* buffer, int n, unsigned* written);
     /** The last byte PollByte took; 0 after Open and Close. */
     virtual uint16_t Status();

@@ -78,11 +78,11 @@ XParam* DeviceJobLink::GetLiveParam(int wireId)
     return watcher != nullptr ? watcher->GetLiveParam(wireId) : nullptr;
 }
 
-int32_t DeviceJobLink::GetPendingFrames()
+LinkFrameCounts DeviceJobLink::GetFrameCounts()
 {
     if (watcher == nullptr || watcher->GetConnection() == nullptr)
-        return 0;
-    return watcher->GetConnection()->GetLink().GetPendingFrames();
+        return {};
+    return watcher->GetConnection()->GetLink().GetFrameCounts();
 }
 
 uint32_t DeviceJobLink::GetLinkOpenCount()

@@ -26,7 +26,7 @@ public:
     IReceivePresetHandler* GetPresetHandler() override;
     void SetSendingEnabled(bool on) override;
     XParam* GetLiveParam(int wireId) override;
-    int32_t GetPendingFrames() override;
+    LinkFrameCounts GetFrameCounts() override;
     uint32_t GetLinkOpenCount() override;
 
     int32_t FindLiveWireId(const XParam* param) override;

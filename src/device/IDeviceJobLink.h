@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/IPresetLink.h"
+#include "device/LinkFrameCounts.h"
 
 #include <cstdint>
 
@@ -8,7 +9,7 @@ class XParam;
 
 /** What the device jobs ask of the device watcher and its link: besides the preset requests and the
     preset-handler slot of IPresetLink, the few other requests they send, the watcher's sending
-    switch, its live wire map and the link's queue of frames not yet written. DeviceJobLink
+    switch, its live wire map and the link's counts of the frames it was given. DeviceJobLink
     implements it over the application's watcher; tests play it with fakes. Any thread may call
     it. */
 class IDeviceJobLink : public IPresetLink
@@ -31,8 +32,8 @@ public:
 
     /** The live parameter of a wire id, null when the map has none. */
     virtual XParam* GetLiveParam(int wireId) = 0;
-    /** Frames queued for the unit and not yet written. */
-    virtual int32_t GetPendingFrames() = 0;
+    /** The link's counts of frames queued for the unit, settled (taken or lost) and lost so far. */
+    virtual LinkFrameCounts GetFrameCounts() = 0;
     /** How often the link has opened a unit: an exchange begun under an earlier count was cut off
         by the link's loss, even when the link is up again. */
     virtual uint32_t GetLinkOpenCount() = 0;

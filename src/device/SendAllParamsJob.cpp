@@ -12,6 +12,22 @@
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
 
+#include <algorithm>
+
+namespace
+{
+/** Values among the frames queued after firstCounts.queued up to lastValueFrame that the unit took
+    whole by the time of counts (lost frames, which the run counts as its own, excepted). */
+int32_t ValuesTaken(const LinkFrameCounts& firstCounts, const LinkFrameCounts& counts,
+                    uint32_t lastValueFrame)
+{
+    const int64_t settled =
+        static_cast<int64_t>(std::min(counts.settled, lastValueFrame)) - firstCounts.queued;
+    const int64_t lost = static_cast<int64_t>(counts.lost) - firstCounts.lost;
+    return static_cast<int32_t>(std::max<int64_t>(settled - lost, 0));
+}
+} // namespace
+
 SendAllParamsJob::SendAllParamsJob(IDeviceJobLink* link) : link(link) {}
 
 SendAllParamsJob::~SendAllParamsJob()
@@ -76,7 +92,7 @@ void SendAllParamsJob::SendAllParams()
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
 
     link->SendBulkBracket(true);
-    const int32_t startLevel = link->GetPendingFrames();
+    const LinkFrameCounts firstCounts = link->GetFrameCounts();
     sentCount.store(0);
     for (int wireId = 0; wireId < WireIdSpace::kCount && !ShouldEnd(openCount); ++wireId)
     {
@@ -87,19 +103,41 @@ void SendAllParamsJob::SendAllParams()
         sentCount.fetch_add(1);
         PlatformClock::Sleep(kValueSpacingMs);
     }
-    for (int step = 0;
-         step < kMaxQueueWaitSteps && !ShouldEnd(openCount) && link->GetPendingFrames() > startLevel; ++step)
+    const uint32_t lastValueFrame = link->GetFrameCounts().queued;
+    const auto valuesQueued = static_cast<int32_t>(lastValueFrame - firstCounts.queued);
+    // Until the link is done with every value: the frames queued before them are done by then too.
+    for (int step = 0; step < kMaxQueueWaitSteps && !ShouldEnd(openCount) &&
+                       link->GetFrameCounts().settled < lastValueFrame;
+         ++step)
         PlatformClock::Sleep(kQueueWaitStepMs);
 
     if (IsLinkCut(openCount))
     {
         // The unit holds part of the editor's values: nothing may say the send-all is done. The
         // application shows the link lost, and the next connect asks which way to synchronise.
-        LogFormatted(nullptr, "SendAllParamsJob: the link went after %d values; the send-all is not complete",
-                     sentCount.load());
-        link->SetSendingEnabled(true);
-        groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
-        cut.store(true);
+        LogFormatted(
+            nullptr,
+            "SendAllParamsJob: the link went after the unit took %d of %d values; the send-all is not "
+            "complete",
+            ValuesTaken(firstCounts, link->GetFrameCounts(), lastValueFrame), valuesQueued);
+        EndIncomplete();
+        return;
+    }
+    if (stopRequested.load())
+    {
+        EndIncomplete(); // asked to end before the unit had every value
+        return;
+    }
+    const LinkFrameCounts counts = link->GetFrameCounts();
+    if (const int32_t taken = ValuesTaken(firstCounts, counts, lastValueFrame); taken < valuesQueued)
+    {
+        // The link stayed, but a value was lost or the unit stopped taking frames: the unit is not
+        // equal to the editor, and the status says so instead of the end.
+        LogFormatted(nullptr, "SendAllParamsJob: the unit took %d of %d values; the send-all is not complete",
+                     taken, valuesQueued);
+        EndIncomplete();
+        status.SetStatusText(kIncompleteText);
+        status.ShowCompareButton();
         return;
     }
 
@@ -115,4 +153,11 @@ void SendAllParamsJob::SendAllParams()
     status.ShowCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
     finished.store(true);
+}
+
+void SendAllParamsJob::EndIncomplete()
+{
+    link->SetSendingEnabled(true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+    cut.store(true);
 }

@@ -18,8 +18,11 @@ class XThread;
     Start begins it on its own thread; SendAllParams is the body, callable on any thread. Every wait
     is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
     came back as a new opening) is not complete: only sending and the loading mark are restored, and
-    neither the end bracket, the status nor the compare button say it is done. The destructor stops
-    the thread and joins it. The link is not owned and must outlive the job. */
+    neither the end bracket, the status nor the compare button say it is done; the log says how many
+    values the unit took. A send-all whose link stayed but whose unit did not take every value (a
+    frame lost, or frames still waiting when the queue's wait ran out) is not complete either: the
+    status says kIncompleteText instead of the end. The destructor stops the thread and joins it.
+    The link is not owned and must outlive the job. */
 class SendAllParamsJob final : private IThreadCallback
 {
 public:
@@ -31,6 +34,7 @@ public:
     static constexpr int kMaxQueueWaitSteps = 1200;
     static constexpr const char* kSendingText = "sending data to device...";
     static constexpr const char* kConnectedText = "connected to QM-Seven";
+    static constexpr const char* kIncompleteText = "not every value reached the device";
 
     /** link may be null (no watcher: nothing is sent). */
     explicit SendAllParamsJob(IDeviceJobLink* link);
@@ -50,7 +54,7 @@ public:
     int32_t GetSentCount() const { return sentCount.load(); }
     /** True once the body has run to its end at least once. */
     bool HasFinished() const { return finished.load(); }
-    /** True when the last run was cut by the link. */
+    /** True when the last run did not complete: the link went, or the unit did not take every value. */
     bool WasCut() const { return cut.load(); }
 
 private:
@@ -58,6 +62,8 @@ private:
     bool ShouldEnd(uint32_t openCount) const;
     /** The link went or opened anew since the run began at openCount. */
     bool IsLinkCut(uint32_t openCount) const;
+    /** Ends a run that did not complete: sending and the loading mark are restored. */
+    void EndIncomplete();
 
     IDeviceJobLink* const link; // not owned; may be null
     std::unique_ptr<XThread> thread;

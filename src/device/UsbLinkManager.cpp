@@ -187,16 +187,31 @@ int32_t UsbLinkManager::QueueFrame(const void* data, int n)
     // A bootloader would take each byte of a frame as a command (0x08 erases the flash).
     if (bootloaderServed.load())
         return -1;
+    XSmartLock hold(queueLock);
     const int32_t result = WritePort(transmitPort.load(), 0, data, n);
     if (result == 0)
+    {
         queuedTotal.fetch_add(1);
+        framesQueued.fetch_add(1);
+    }
     return result;
 }
 
 int32_t UsbLinkManager::GetPendingFrames() const
 {
-    const int32_t queued = CountPortBlocks(transmitPort.load());
-    return queued > 0 ? queued : 0;
+    const uint32_t settled = framesSettled.load();
+    const uint32_t queued = framesQueued.load();
+    // Counted on: a frame settled between the two loads is not queued twice.
+    return queued > settled ? static_cast<int32_t>(queued - settled) : 0;
+}
+
+LinkFrameCounts UsbLinkManager::GetFrameCounts() const
+{
+    LinkFrameCounts counts;
+    counts.lost = framesLost.load();
+    counts.settled = framesSettled.load();
+    counts.queued = framesQueued.load();
+    return counts;
 }
 
 int32_t UsbLinkManager::PopReceived(XMemory& out)
@@ -268,7 +283,10 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     flashMode.store(node->kind == DeviceKind::bootloader);
     const bool openedDevice = OpenDevice(node) == 0;
     if (openedDevice)
+    {
         openCount.fetch_add(1);
+        LogFormatted(nullptr, "UsbLinkManager: the unit at %s is served", node->path.CStr());
+    }
     serving.store(openedDevice);
     // A unit whose pipes did not open is not alive: the application goes on treating the link as lost.
     alive.store(openedDevice);
@@ -296,7 +314,8 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
         WaitOutTurn(turnEnd);
         turnStart = NextTurnStart(turnEnd, turnLength);
     }
-    if (openedDevice && !flashMode.load())
+    // After a loss the frames left were logged with it; a close that was asked for writes them first.
+    if (openedDevice && !flashMode.load() && IsConnected())
         WriteQueuedBeforeClose();
     serving.store(false);
     CloseDevice(node);
@@ -313,7 +332,7 @@ void UsbLinkManager::RunFlashTurn(DeviceNode* node)
     }
     // Nothing else would ever close the pipes of a unit that left while in its bootloader.
     if (pipe.IsPeerGone())
-        CloseDevice(node);
+        CloseLostUnit(node);
 }
 
 void UsbLinkManager::RunFrameTurn(DeviceNode* node)
@@ -331,7 +350,7 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
             failedReads = 0;
             goodReads = 0;
             TakeLastBytes();
-            CloseDevice(node);
+            CloseLostUnit(node);
         }
     }
     else
@@ -341,7 +360,7 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
         if (pipe.IsPeerGone())
         {
             TakeLastBytes();
-            CloseDevice(node);
+            CloseLostUnit(node);
         }
     }
     if (IsConnected())
@@ -411,9 +430,18 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
             return 0;
         // Set before the new ports exist, so that no frame is ever queued for a bootloader.
         bootloaderServed.store(node->kind == DeviceKind::bootloader);
-        // Frames left in the old ports belong to the unit that went; they are no longer pending.
-        DeletePort(transmitPort.exchange(-1));
-        transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
+        {
+            // Frames left in the old ports belong to the unit that went; they are lost, no longer pending.
+            XSmartLock queueing(queueLock);
+            const int32_t left = CountPortBlocks(transmitPort.load());
+            if (left > 0)
+            {
+                framesLost.fetch_add(static_cast<uint32_t>(left));
+                framesSettled.fetch_add(static_cast<uint32_t>(left));
+            }
+            DeletePort(transmitPort.exchange(-1));
+            transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
+        }
         DeletePort(receivePort.exchange(-1));
         receivePort.store(CreatePort(kReceivePortName, kPortCapacity));
     }
@@ -442,6 +470,8 @@ int32_t UsbLinkManager::CloseDevice(DeviceNode* node)
 {
     if (node == nullptr)
         return XResult::kFailed;
+    if (holdingFrame)
+        SettleHeldFrame(true); // the unit never took it; it goes with the pipes
     {
         XSmartLock hold(mutex);
         if (!IsConnected())
@@ -451,6 +481,15 @@ int32_t UsbLinkManager::CloseDevice(DeviceNode* node)
     }
     pipe.Close();
     return 0;
+}
+
+void UsbLinkManager::CloseLostUnit(DeviceNode* node)
+{
+    if (!IsConnected())
+        return;
+    LogFormatted(nullptr, "UsbLinkManager: the unit at %s was lost with %d frames not written to it",
+                 node->path.CStr(), GetPendingFrames());
+    CloseDevice(node);
 }
 
 void UsbLinkManager::TakeLastBytes()
@@ -488,19 +527,58 @@ void UsbLinkManager::WritePending()
 {
     // No wait for a frame: the turn waits on the read pipe instead, and a frame queued meanwhile
     // leaves at the next turn.
-    if (ReadPort(transmitPort.load(), nullptr, &writeScratch, 0) == 0)
+    if (!holdingFrame && ReadPort(transmitPort.load(), nullptr, &writeScratch, 0) == 0)
     {
-        // A frame the unit did not take is lost, as the link has always had it; the log says so.
-        if (pipe.Write(writeScratch.GetData(), writeScratch.GetLength(), nullptr) != 0)
-            LogFormatted(nullptr,
-                         "UsbLinkManager::WritePending: a frame of %d bytes was not written to the unit",
-                         static_cast<int>(writeScratch.GetLength()));
-        writeScratch.Clear();
+        holdingFrame = true;
+        heldBytesTaken = 0;
+        heldFrameLogged = false;
+    }
+    if (holdingFrame)
+    {
+        const auto length = static_cast<uint32_t>(writeScratch.GetLength());
+        unsigned taken = 0;
+        const int result = pipe.Write(writeScratch.GetData() + heldBytesTaken,
+                                      static_cast<int>(length - heldBytesTaken), &taken);
+        heldBytesTaken += taken;
+        if (result == 0)
+        {
+            SettleHeldFrame(false);
+        }
+        else if (result == CFCPipeUSB::kWriteTimedOut || heldBytesTaken == 0)
+        {
+            // As a blocking write would, the frame (or its rest) is written again next turn, and the
+            // frames behind it wait; a unit that went is closed by the read rules, the frame with it.
+            if (!heldFrameLogged && !pipe.IsPeerGone())
+                LogFormatted(
+                    nullptr,
+                    "UsbLinkManager::WritePending: the unit has not taken a frame of %u bytes yet; it "
+                    "is written again",
+                    length);
+            heldFrameLogged = true;
+        }
+        else
+        {
+            LogFormatted(
+                nullptr,
+                "UsbLinkManager::WritePending: a frame of %u bytes was cut: the unit took %u bytes of "
+                "it before the write failed",
+                length, heldBytesTaken);
+            SettleHeldFrame(true);
+        }
     }
     int32_t turns = turnCounter.load();
     while (turns < kMaxTurnCount && !turnCounter.compare_exchange_weak(turns, turns + 1))
     {
     }
+}
+
+void UsbLinkManager::SettleHeldFrame(bool lost)
+{
+    holdingFrame = false;
+    writeScratch.Clear();
+    if (lost)
+        framesLost.fetch_add(1);
+    framesSettled.fetch_add(1);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/XResult.h"
 #include "core/XString.h"
 #include "device/CFCPipeUSB.h"
+#include "device/LinkFrameCounts.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,13 +25,16 @@ class XThread;
     instance stops and joins its pump when destroyed. Every operation may be called from any thread.
     One unit is served at a time: a scan starts no pump while one runs. A turn of the pump lasts
     kPumpTurnMs, its read wait included: it reads what has arrived, writes at most one queued frame
-    and spends the rest of the turn waiting on the read pipe, taking bytes as they come. Close asks
-    the pump to end and joins it, waiting at most kCloseWaitMs of real time; outside flash mode the
-    pump first writes the frames still queued, one a turn, for at most kCloseDrainMs (a write that
-    fails loses its frame; frames left are logged). Failures to open a device leave their text in
-    GetMessageText(). While flash mode is on, the pump runs the registered flash engine instead of
-    its frame reads and writes; each unit the pump opens starts outside flash mode (a unit that comes
-    back after a failed update speaks frames again).
+    and spends the rest of the turn waiting on the read pipe, taking bytes as they come. A frame the
+    unit has not taken when the write's time runs out (a busy unit) is held and written again, the
+    frames behind it waiting in order, until the unit takes it or the link counts the unit as lost;
+    only a write that fails after part of a frame loses that frame, and the log says so with its
+    byte count. Close asks the pump to end and joins it, waiting at most kCloseWaitMs of real time;
+    outside flash mode the pump first writes the frames still queued for at most kCloseDrainMs
+    (frames left are logged). A unit served and a unit lost each get one line in the log. Failures
+    to open a device leave their text in GetMessageText(). While flash mode is on, the pump runs the
+   registered flash engine instead of its frame reads and writes; each unit the pump opens starts outside
+   flash mode (a unit that comes back after a failed update speaks frames again).
 
     A unit whose side of the pipes has gone (it left without a word: no end of file, only a pipe
     nobody reads any more) is closed at once and is no longer alive, also when it never wrote.
@@ -109,9 +113,12 @@ public:
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
 
-    /** Frames queued and not yet taken for writing: those on the transmit port. Frames lost with a
-        port that a reopen replaced are no longer counted. */
+    /** Frames queued and not yet settled: those on the transmit port and one the pump holds because
+        the unit has not taken it yet. Frames lost with a port that a reopen replaced are no longer
+        counted. */
     int32_t GetPendingFrames() const;
+    /** The frames queued, settled and lost so far (see LinkFrameCounts). */
+    LinkFrameCounts GetFrameCounts() const;
     int32_t GetQueuedTotal() const { return queuedTotal.load(); }
     /** Pump turns since the last scan, up to kMaxTurnCount. */
     int32_t GetTurnCounter() const { return turnCounter.load(); }
@@ -185,7 +192,12 @@ private:
     void TakeLastBytes();
     /** Cuts received bytes into frames and puts each on the receive port. */
     void DeliverReceived(const uint8_t* bytes, int count);
+    /** Writes the next frame (or the rest of the one held): at most one frame a call. */
     void WritePending();
+    /** The pump is done with the frame it holds: taken whole, or lost. */
+    void SettleHeldFrame(bool lost);
+    /** Logs the unit's loss with the frames it leaves unwritten, once, and closes its pipes. */
+    void CloseLostUnit(DeviceNode* node);
     /** Writes the frames still on the transmit port when the pump is asked to end, one a turn for
         at most kCloseDrainMs, so that a frame queued just before Close (the bootloader restart's
         command 11) is not lost to the pump's timing; logs the frames it had to leave. */
@@ -206,12 +218,16 @@ private:
     XMutex scanLock;   // held through a scan, so that scans never interleave
     XMutex pumpLock;   // guards pumpThread; never held by the pump thread itself
     XMutex engineLock; // held by the pump while it runs the engine's job, and by SetFlashEngine
+    XMutex queueLock;  // guards the transmit port's replacement and the count of frames put on it
     std::shared_ptr<XThread> pumpThread; // shared with a Close that waits for its end without pumpLock
 
     std::atomic<bool> opened{false};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> turnCounter{0};
     std::atomic<int32_t> queuedTotal{0};
+    std::atomic<uint32_t> framesQueued{0};  // written under queueLock
+    std::atomic<uint32_t> framesSettled{0}; // by the pump, or under queueLock when a port is replaced
+    std::atomic<uint32_t> framesLost{0};
     std::atomic<int32_t> scanCount{0};
     std::atomic<uint32_t> arrivalsAtScan{0};
     std::atomic<uint32_t> openCount{0};
@@ -236,7 +252,10 @@ private:
     uint32_t failedReads = 0;
     uint32_t goodReads = 0;
     XMemory receiveScratch;
-    XMemory writeScratch;
+    XMemory writeScratch; // the frame being written, while holdingFrame
+    bool holdingFrame = false;
+    uint32_t heldBytesTaken = 0; // bytes of the held frame the unit took so far
+    bool heldFrameLogged = false;
     XMemory frameScratch;
     std::unique_ptr<FrameSplitter> splitter;
 };

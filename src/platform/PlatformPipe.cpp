@@ -85,10 +85,11 @@ int PlatformPipe::Write(const void* buffer, size_t n)
             continue;
         if (errno == EAGAIN)
         {
-            // The pipe is full: wait briefly for the unit to drain it rather than losing the frame.
+            // The pipe is full: wait briefly for the unit to drain it; the caller writes again later.
             pollfd watch = {descriptor, POLLOUT, 0};
-            if (::poll(&watch, 1, 100) > 0)
+            if (::poll(&watch, 1, kFullPipeWaitMs) > 0)
                 continue;
+            return 0;
         }
         if (errno == EPIPE)
             peerGone = true;

@@ -18,6 +18,9 @@ public:
         write
     };
 
+    /** How long a write waits for a reader to make room in a full pipe. */
+    static constexpr int kFullPipeWaitMs = 100;
+
     PlatformPipe() = default;
     ~PlatformPipe();
     PlatformPipe(const PlatformPipe&) = delete;
@@ -35,8 +38,9 @@ public:
         without taking any; whether either happened. False at once while closed. */
     bool WaitReadable(int64_t microseconds);
 
-    /** Writes all n bytes with one write (n below the pipe's atomic size); the count written,
-        or -1 on failure. */
+    /** Writes all n bytes with one write (n below the pipe's atomic size); the count written (0
+        when the pipe stayed full for kFullPipeWaitMs: the reader is slow, write it again), or -1
+        on failure. */
     int Write(const void* buffer, size_t n);
 
     /** True once the peer's end has gone: a read met end of file, a write met a broken pipe, or a

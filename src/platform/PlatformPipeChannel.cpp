@@ -21,9 +21,13 @@ bool PlatformPipeChannel::WaitReadable(int64_t microseconds)
     return readPipe.WaitReadable(microseconds);
 }
 
-int PlatformPipeChannel::Write(const void* buffer, size_t n)
+PlatformDeviceChannel::WriteOutcome PlatformPipeChannel::Write(const void* buffer, size_t n, size_t& taken)
 {
-    return writePipe.Write(buffer, n);
+    const int count = writePipe.Write(buffer, n);
+    taken = count > 0 ? static_cast<size_t>(count) : 0;
+    if (count < 0)
+        return WriteOutcome::failed;
+    return taken == n ? WriteOutcome::taken : WriteOutcome::timedOut;
 }
 
 bool PlatformPipeChannel::PeerGone()

@@ -18,7 +18,7 @@ public:
 
     int Read(void* buffer, size_t n, int waitMs) override;
     bool WaitReadable(int64_t microseconds) override;
-    int Write(const void* buffer, size_t n) override;
+    WriteOutcome Write(const void* buffer, size_t n, size_t& taken) override;
     bool PeerGone() override;
 
 private:

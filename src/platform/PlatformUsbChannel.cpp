@@ -134,26 +134,30 @@ bool PlatformUsbChannel::WaitReadable(int64_t microseconds)
                             [this] { return !received.empty() || failed; });
 }
 
-int PlatformUsbChannel::Write(const void* buffer, size_t n)
+PlatformDeviceChannel::WriteOutcome PlatformUsbChannel::Write(const void* buffer, size_t n, size_t& taken)
 {
+    taken = 0;
     {
         std::lock_guard<std::mutex> hold(lock);
         if (gone)
-            return -1;
+            return WriteOutcome::failed;
     }
     // libusb takes the bytes through a non-const pointer; the copy keeps the caller's untouched.
     std::vector<uint8_t> bytes(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + n);
     int written = 0;
     const int result = libusb_bulk_transfer(handle, outEndpoint, bytes.data(), static_cast<int>(n), &written,
                                             kWriteTimeoutMs);
-    if (result == 0)
-        return written;
+    taken = written > 0 ? static_cast<size_t>(written) : 0;
+    if (result == 0 && taken == n)
+        return WriteOutcome::taken;
+    if (result == 0 || result == LIBUSB_ERROR_TIMEOUT)
+        return WriteOutcome::timedOut; // the unit refused the packets meanwhile: it is busy
     if (result == LIBUSB_ERROR_NO_DEVICE)
     {
         std::lock_guard<std::mutex> hold(lock);
         Fail(true);
     }
-    return -1;
+    return WriteOutcome::failed;
 }
 
 bool PlatformUsbChannel::PeerGone()

@@ -20,7 +20,8 @@ struct libusb_transfer;
 
     A transfer that fails (the unit unplugged, an endpoint halted, a device error) ends the reading:
     Read gives what was collected and then -1, and PeerGone says so when the device has gone, as its
-    transfers or the host's hot-plug tell. A write is bounded by kWriteTimeoutMs and never repeated.
+    transfers or the host's hot-plug tell. A write waits at most kWriteTimeoutMs for the unit to take
+    the frame; what the unit did not take by then is the caller's to write again.
     Read, WaitReadable, Write and PeerGone belong to one thread; the event thread only fills the
     buffer and marks the device gone. The host knows the channel from construction to destruction,
     which cancels the IN transfers, waits for them (at most kCancelWaitMs), releases the interface and
@@ -45,7 +46,7 @@ public:
 
     int Read(void* buffer, size_t n, int waitMs) override;
     bool WaitReadable(int64_t microseconds) override;
-    int Write(const void* buffer, size_t n) override;
+    WriteOutcome Write(const void* buffer, size_t n, size_t& taken) override;
     bool PeerGone() override;
 
     /** An IN transfer ended (event thread). */

@@ -16,6 +16,7 @@ constexpr long kEventTurnMicroseconds = 100000;
 constexpr int kFirstInterfaceSetting = 0;
 /** Hubs a USB device may sit behind, at most (USB allows seven tiers). */
 constexpr int kMaxPortDepth = 7;
+constexpr const char* kGoneReason = "The unit is no longer attached.";
 
 bool IsUnitId(uint16_t vendorId, uint16_t productId)
 {
@@ -188,6 +189,16 @@ BulkInterface FindInterface(const FoundDevice& found, int& error, std::string& r
                  "this program can drive.";
     }
     return bulk;
+}
+
+/** Whether the opened device has left the bus: the system answers its requests as a gone device's.
+    A device that leaves while it is opened may fail a step in other ways (descriptors cut short, a
+    claim refused) before its leaving shows. */
+bool HasLeft(libusb_device_handle* handle)
+{
+    int configuration = 0;
+    return libusb_get_configuration(handle, &configuration) == LIBUSB_ERROR_NO_DEVICE ||
+           libusb_kernel_driver_active(handle, 0) == LIBUSB_ERROR_NO_DEVICE;
 }
 
 /** Step 4: claims the interface for this program, and clears a halt its endpoints may have been left
@@ -370,17 +381,22 @@ std::unique_ptr<PlatformDeviceChannel> PlatformUsbHost::Open(const std::string& 
     if (found.device == nullptr)
     {
         error = ENODEV;
-        reason = "The unit is no longer attached.";
+        reason = kGoneReason;
         return nullptr;
     }
     libusb_device_handle* handle = OpenDevice(found, error, reason);
     const BulkInterface bulk = handle != nullptr ? FindInterface(found, error, reason) : BulkInterface();
     libusb_unref_device(found.device);
-    if (handle == nullptr)
-        return nullptr;
-    if (!bulk.Found() || !ClaimInterface(handle, bulk, found.ids, error, reason))
+    const bool claimed = bulk.Found() && ClaimInterface(handle, bulk, found.ids, error, reason);
+    // A unit that left in the middle of the open is gone, whatever the step it failed said.
+    if (!claimed && handle != nullptr && error != ENODEV && HasLeft(handle))
+        error = ENODEV;
+    if (!claimed)
     {
-        libusb_close(handle);
+        if (handle != nullptr)
+            libusb_close(handle);
+        if (error == ENODEV)
+            reason = kGoneReason;
         return nullptr;
     }
 
@@ -389,7 +405,8 @@ std::unique_ptr<PlatformDeviceChannel> PlatformUsbHost::Open(const std::string& 
     error = channel->Start();
     if (error != 0)
     {
-        reason = "The USB device " + found.ids + " stopped answering while it was opened.";
+        reason = error == ENODEV ? kGoneReason
+                                 : "The USB device " + found.ids + " stopped answering while it was opened.";
         return nullptr;
     }
     reason.clear();

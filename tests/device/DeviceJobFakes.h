@@ -98,12 +98,12 @@ public:
     void SendParamIdCommand(XParam* param) override
     {
         Record("id", param != nullptr ? param->GetId() : -1);
-        pending.fetch_add(1);
+        Queue();
     }
     void SendParamValue(XParam* /*param*/, int wireId) override
     {
         Record("value", wireId);
-        pending.fetch_add(1);
+        Queue();
     }
     void RequestPresetInfo(int presetNumber) override
     {
@@ -136,7 +136,7 @@ public:
     void SendBulkBracket(bool begin) override
     {
         Record("bracket", begin ? 1 : 0);
-        pending.fetch_add(1);
+        Queue();
     }
     void SetPresetHandler(IReceivePresetHandler* handler) override
     {
@@ -150,10 +150,24 @@ public:
         const auto found = liveMap.find(wireId);
         return found != liveMap.end() ? found->second : nullptr;
     }
-    int32_t GetPendingFrames() override { return pending.load(); }
+    LinkFrameCounts GetFrameCounts() override
+    {
+        LinkFrameCounts counts;
+        counts.lost = lost.load();
+        counts.queued = queued.load();
+        const auto waiting = static_cast<uint32_t>(pending.load());
+        counts.settled = counts.queued > waiting ? counts.queued - waiting : 0;
+        return counts;
+    }
     uint32_t GetLinkOpenCount() override { return openCount.load(); }
 
     void DrainQueue() { pending.store(0); }
+    /** The unit takes every frame queued but count of them, which are lost. */
+    void DrainQueueLosing(uint32_t count)
+    {
+        lost.fetch_add(count);
+        pending.store(0);
+    }
     void SetPresetName(int number, const std::string& name)
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -177,9 +191,16 @@ public:
     std::atomic<uint32_t> openCount{1};
     std::atomic<bool> silent{false};
     std::atomic<int32_t> pending{0};
+    std::atomic<uint32_t> queued{0};
+    std::atomic<uint32_t> lost{0};
     std::map<int, XParam*> liveMap; // set before the job runs
 
 private:
+    void Queue()
+    {
+        queued.fetch_add(1);
+        pending.fetch_add(1);
+    }
     void Record(const char* what, int argument)
     {
         std::lock_guard<std::mutex> hold(lock);

@@ -6,6 +6,7 @@
 #include "device/SendAllParamsJob.h"
 #include "device/UserPresetSavingMananger.h"
 #include "platform/PlatformClock.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "support/WatcherTestRig.h"
 
@@ -278,6 +279,52 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
     EXPECT_EQ(groups.services.compareButtonHidden.load(), 1);
     EXPECT_EQ(groups.services.compareButtonShown.load(), 1);
     EXPECT_EQ(Param(GlobalParamTables::kConfirmChangeListenModeId)->GetValue(), 1.0);
+}
+
+// A send-all whose link stays but whose unit did not take every value: nothing says it is done, the
+// status says what happened, the log how many values the unit took, and the editor stays usable.
+TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> unit;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a value is lost", [&] { link.DrainQueueLosing(1); }, "the unit took 4 of 5 values"},
+        {"the unit stops taking frames", [] {}, "the unit took 0 of 5 values"},
+    };
+    for (int wireId : {51, 65, 300, 301, 302})
+        link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    PlatformClock::SetTimeScale(kFastTimeScale); // the wait for the link ends in a second
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const size_t before = link.Requests().size();
+        const size_t valuesBefore = link.RequestsOf("value").size();
+        const int shown = groups.services.compareButtonShown.load();
+        SendAllParamsJob job(&link);
+        ASSERT_TRUE(job.Start());
+        ASSERT_TRUE(TestSupport::WaitUntil(
+            [&] { return link.RequestsOf("value").size() == valuesBefore + 5; }, kWaitMs));
+        c.unit();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.WasCut(); }, kWaitMs));
+        job.Stop();
+        EXPECT_FALSE(job.HasFinished());
+        const std::vector<Request> requests = link.Requests();
+        EXPECT_EQ(requests.back(), (Request{"sending", 1}));
+        EXPECT_EQ(std::count(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+                             Request{"bracket", 0}),
+                  0);
+        EXPECT_TRUE(link.RequestsOf("id").empty());
+        EXPECT_EQ(groups.services.StatusTexts().back(), SendAllParamsJob::kIncompleteText);
+        EXPECT_EQ(groups.services.compareButtonShown.load(), shown + 1);
+        EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
+        EXPECT_EQ(log.CountLinesWith(c.logged), 1) << log.Text();
+        link.DrainQueue();
+    }
 }
 
 // A send-all whose link goes, or comes back as a new opening, while it runs: sending and the loading

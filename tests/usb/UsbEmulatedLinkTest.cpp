@@ -18,6 +18,7 @@
 #include "device/WatcherFirmwareUpdateHost.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
+#include "support/LogCapture.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 #include "support/usb/EmulatedUsbUnit.h"
@@ -350,28 +351,42 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
     // The unit goes while the send-all's hundredth value is on its way.
     const long framesSoFar = static_cast<long>(unit.Received().size());
     unit.faults.unplugInEditorFrame = framesSoFar + 1 + 100;
+    LogCapture log;
     SendAllParamsJob sendAll(&jobLink);
     ASSERT_TRUE(sendAll.Start());
 
     ASSERT_TRUE(WaitServing([&] { return !unit.IsPlugged(); }));
     ASSERT_TRUE(WaitServing([&] { return !editor->link.IsConnected(); })) << "the link saw the unit go";
     ASSERT_TRUE(WaitServing([&] { return !sendAll.IsRunning(); })) << "the send-all ended";
+    EXPECT_TRUE(sendAll.WasCut());
     const std::vector<Sent> beforeReturn = ReceivedOf(kCmdSetParamValue);
     EXPECT_EQ(beforeReturn.size(), 99u) << "the cut value is not taken as a frame";
 
     unit.faults.unplugInEditorFrame = -1;
     ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
+
+    // Once each: the cut frame with its byte count, the loss, the values the unit took, the return.
+    const std::string usbPath = "the unit at usb:001:";
+    for (const std::string& line : {std::string("bytes was cut: the unit took 10 bytes of it"), usbPath,
+                                    usbPath + "002:7b3d:a701 is served", std::string("was lost with"),
+                                    std::string("the link went after the unit took 99 of ")})
+        EXPECT_EQ(log.CountLinesWith(line), line == usbPath ? 2 : 1) << line << "\n" << log.Text();
+    EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 0) << log.Text();
 }
 
-TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeAFrameHoldsTheFramesBehindItBackAndLosesNone)
+TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAndLosesNone)
 {
     unit.Plug();
     ASSERT_TRUE(ConnectEditor());
     DeviceJobLink jobLink(&editor->watcher);
     editor->watcher.BuildWireIdMaps(true);
-    // The unit takes the send-all's tenth value only after a while, well within a write's patience.
-    unit.faults.holdEditorFrame = static_cast<long>(unit.Received().size()) + 1 + 10;
-    unit.faults.holdMs = PlatformUsbChannel::kWriteTimeoutMs / 2;
+    LogCapture log;
+    // The unit takes the send-all's tenth value only after one write's time and a half, and its
+    // two-hundredth after five: each is written again until taken, the frames behind wait.
+    const long firstValue = static_cast<long>(unit.Received().size()) + 2;
+    unit.faults.heldFrames = {{firstValue + 9, PlatformUsbChannel::kWriteTimeoutMs * 3 / 2},
+                              {firstValue + 199, PlatformUsbChannel::kWriteTimeoutMs * 5}};
+    PlatformClock::SetTimeScale(1.0); // the send-all's wait for the link in real time, beyond the holds
     SendAllParamsJob sendAll(&jobLink);
     ASSERT_TRUE(sendAll.Start());
     int32_t mostPending = 0;
@@ -379,15 +394,18 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeAFrameHoldsTheFramesBehindItBackAndLo
         [&]
         {
             mostPending = std::max(mostPending, editor->link.GetPendingFrames());
-            return sendAll.HasFinished();
+            return !sendAll.IsRunning();
         }));
     sendAll.Stop();
-    ASSERT_TRUE(WaitServing([&] { return !ReceivedOf(kCmdParamId).empty(); }));
+    EXPECT_TRUE(sendAll.HasFinished());
     EXPECT_FALSE(sendAll.WasCut());
+    ASSERT_TRUE(WaitServing([&] { return !ReceivedOf(kCmdParamId).empty(); }));
     EXPECT_GT(mostPending, 1) << "the senders saw the frames wait behind the held one";
     EXPECT_TRUE(editor->link.IsConnected());
 
     ExpectTheWholeSendAll();
+    EXPECT_EQ(editor->link.GetFrameCounts().lost, 0u);
+    EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 2) << log.Text();
 }
 
 TEST_F(UsbEmulatedLinkTest, AUnitThatLeavesTheBusClosesTheLinkWhateverItsTransfersMet)
@@ -432,24 +450,44 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeaves
         EmulatedUsbUnit::Kind kind;
         EmulatedUsbUnit::Faults faults;
         std::vector<const char*> advice;
+        const char* notSaid;
     };
-    EmulatedUsbUnit::Faults denied, busy, driver;
+    EmulatedUsbUnit::Faults denied, busy, driver, leaving;
     denied.denyAccess = true;
     busy.claimBusy = true;
     driver.kernelDriver = true;
+    leaving.leaveDuringOpen = true;
+    const char* notAUnit = "not a unit this program can drive";
     const Case cases[] = {
         {"permission denied",
          EmulatedUsbUnit::Kind::unit,
          denied,
          {"No permission", "udev rule /etc/udev/rules.d/60-krx640-7b3d-a701.rules",
-          "run KRX640DriverInstaller as root (sudo)"}},
+          "run KRX640DriverInstaller as root (sudo)"},
+         notAUnit},
         {"the bootloader without permission",
          EmulatedUsbUnit::Kind::bootloader,
          denied,
-         {"udev rule /etc/udev/rules.d/60-krx640-03eb-6124.rules"}},
-        {"held by a program", EmulatedUsbUnit::Kind::unit, busy, {"in use by another program"}},
-        {"held by a kernel driver", EmulatedUsbUnit::Kind::unit, driver, {"held by a kernel driver"}},
-        {"wrong endpoints", EmulatedUsbUnit::Kind::interruptEndpoints, {}, {"bulk OUT and a bulk IN"}},
+         {"udev rule /etc/udev/rules.d/60-krx640-03eb-6124.rules"},
+         notAUnit},
+        {"held by a program", EmulatedUsbUnit::Kind::unit, busy, {"in use by another program"}, notAUnit},
+        {"held by a kernel driver",
+         EmulatedUsbUnit::Kind::unit,
+         driver,
+         {"held by a kernel driver"},
+         notAUnit},
+        {"wrong endpoints",
+         EmulatedUsbUnit::Kind::interruptEndpoints,
+         {},
+         {"bulk OUT and a bulk IN"},
+         "attached"},
+        {"leaves during the open", EmulatedUsbUnit::Kind::unit, leaving, {"no longer attached"}, "claimed"},
+        // The interface is looked for in the descriptors libusb read before the device left.
+        {"leaves during the open, without the unit's interface",
+         EmulatedUsbUnit::Kind::interruptEndpoints,
+         leaving,
+         {"no longer attached"},
+         notAUnit},
     };
     UsbLinkManager link;
     for (const Case& c : cases)
@@ -466,6 +504,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeaves
         EXPECT_EQ(text.rfind("Can not open device ", 0), 0u) << text;
         for (const char* advice : c.advice)
             EXPECT_NE(text.find(advice), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.notSaid), std::string::npos) << text;
         unit.Unplug();
     }
     EXPECT_TRUE(unit.Received().empty());

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -155,6 +156,7 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         outgoingOffset = 0;
         answerBytes = -1;
         editorFrames = 0;
+        heldNumber = 0;
         claimed = false;
         inHalted = faults.inHalted;
         if (kind == Kind::bootloader)
@@ -181,6 +183,7 @@ void EmulatedUsbUnit::Unplug()
             return;
         plugged = false;
         gone = true;
+        unplugDue = false;
         FailPendingIn();
         path = "/sys" + sysPath;
     }
@@ -309,6 +312,12 @@ void EmulatedUsbUnit::HandleIoctl(UMockdevIoctlClient* client)
     const unsigned long request = umockdev_ioctl_client_get_request(client);
     UMockdevIoctlData* argument = umockdev_ioctl_client_get_arg(client);
     std::lock_guard<std::mutex> hold(lock);
+    if (request == USBDEVFS_GET_CAPABILITIES && faults.leaveDuringOpen && !gone)
+    {
+        gone = true; // what the open asks next meets a device that has gone
+        unplugDue = true;
+        FailPendingIn();
+    }
     // The nodes of devices that left stay attached; whatever is asked of them meets a device that is gone.
     const bool current = !gone && node == umockdev_ioctl_client_get_devnode(client);
     if (!current && request != USBDEVFS_REAPURB && request != USBDEVFS_REAPURBNDELAY &&
@@ -412,17 +421,18 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
     {
         UMockdevIoctlData* buffer =
             umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), urb->buffer_length, nullptr);
-        if (++editorFrames == faults.holdEditorFrame)
+        const long number = editorFrames + 1;
+        if (MustWait(number))
         {
             // Taken later, by TakeHeldFrameWhenDue: until then the write waits, as on a busy unit.
             heldFrame.assign(buffer->data, buffer->data + urb->buffer_length);
             heldOut = {data, false};
-            heldUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(faults.holdMs);
         }
-        else if (editorFrames == faults.unplugInEditorFrame)
+        else if (number == faults.unplugInEditorFrame)
         {
             // The device goes while the frame is on its way: half of it arrived, the rest is lost.
             const int half = urb->buffer_length / 2;
+            ++editorFrames;
             FromEditor(buffer->data, static_cast<size_t>(half));
             Finish(data, -ENODEV, half);
             gone = true;
@@ -431,6 +441,7 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
         }
         else
         {
+            ++editorFrames;
             FromEditor(buffer->data, static_cast<size_t>(urb->buffer_length));
             Finish(data, 0, urb->buffer_length);
         }
@@ -464,7 +475,7 @@ void EmulatedUsbUnit::Discard(UMockdevIoctlClient* client, UMockdevIoctlData* ar
     const auto address = reinterpret_cast<gulong>(*reinterpret_cast<void**>(argument->data));
     if (heldOut.data != nullptr && heldOut.data->client_addr == address)
     {
-        // The editor gave the held frame up: the unit never takes it.
+        // The editor gave the held frame up: the unit never got it, and refuses it again until its time.
         Finish(heldOut.data, -ENOENT, 0);
         completed.push_back(heldOut);
         heldOut = {};
@@ -512,11 +523,32 @@ void EmulatedUsbUnit::TakeHeldFrameWhenDue()
 {
     if (heldOut.data == nullptr || std::chrono::steady_clock::now() < heldUntil)
         return;
+    ++editorFrames;
+    heldNumber = 0;
     FromEditor(heldFrame.data(), heldFrame.size());
     Finish(heldOut.data, 0, static_cast<int>(heldFrame.size()));
     completed.push_back(heldOut);
     heldOut = {};
     Feed();
+}
+
+bool EmulatedUsbUnit::MustWait(long frame)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (frame != heldNumber)
+    {
+        const auto held =
+            std::find_if(faults.heldFrames.begin(), faults.heldFrames.end(),
+                         [frame](const HeldFrame& candidate) { return candidate.frame == frame; });
+        if (held == faults.heldFrames.end())
+            return false;
+        heldNumber = frame;
+        heldUntil = now + std::chrono::milliseconds(held->ms);
+    }
+    if (now < heldUntil)
+        return true;
+    heldNumber = 0;
+    return false;
 }
 
 void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)

@@ -48,6 +48,13 @@ public:
         interruptEndpoints ///< the unit's ids, but interrupt endpoints where the unit has bulk ones
     };
 
+    /** One of the editor's frames that the unit takes late. */
+    struct HeldFrame
+    {
+        long frame;  ///< numbered as unplugInEditorFrame
+        uint32_t ms; ///< real time from the frame's first coming to its taking
+    };
+
     /** Faults to play; set before Plug. */
     struct Faults
     {
@@ -59,14 +66,16 @@ public:
         /** Unplug while this many frames of the editor's (counted from Plug, from 1) is on its way
             in: the device takes half of it and goes; -1: never. */
         long unplugInEditorFrame = -1;
-        /** Take the editor's frame of this number (counted as unplugInEditorFrame) only
-            holdMs of real time after it came, as a unit busy elsewhere, which refuses its OUT
-            endpoint's packets meanwhile; -1: never. */
-        long holdEditorFrame = -1;
-        uint32_t holdMs = 0;
+        /** Frames the unit takes only a while after they first came, as a unit busy elsewhere,
+            which refuses its OUT endpoint's packets meanwhile: a write the editor gives up and makes
+            again meets the same refusal until the time has come. */
+        std::vector<HeldFrame> heldFrames;
         /** An unplug ends the waiting IN transfers with bus errors, as a device dropping off the
             bus may, rather than as transfers of a device that has gone. */
         bool busErrorsOnUnplug = false;
+        /** The device leaves the bus at the first request of the editor's open: every later
+            request fails as a gone device's, and it is taken off the bus at ServeEvents. */
+        bool leaveDuringOpen = false;
         /** The IN endpoint is halted when the unit is plugged, as a program that stopped in the
             middle of a transfer may leave it: every IN transfer ends stalled until the halt is
             cleared. */
@@ -151,6 +160,9 @@ private:
     void FailPendingIn();
     /** Takes the held frame once its time has come. Caller holds lock. */
     void TakeHeldFrameWhenDue();
+    /** Whether the editor's frame of this number must wait, starting its wait when it first comes.
+        Caller holds lock. */
+    bool MustWait(long frame);
     static void Finish(UMockdevIoctlData* urb, int status, int length);
 
     std::shared_ptr<Bus> bus; // reset first when the unit goes
@@ -170,14 +182,15 @@ private:
     std::string sysPath;
     std::deque<Urb> pendingIn;
     std::deque<Urb> completed;
-    Urb heldOut; // the OUT transfer of a frame held back (holdEditorFrame), while data is set
+    Urb heldOut; // the OUT transfer of a frame held back (heldFrames), while data is set
     std::vector<uint8_t> heldFrame;
+    long heldNumber = 0; // the frame whose wait has begun, until it is taken; 0: none
     std::chrono::steady_clock::time_point heldUntil;
     std::deque<std::vector<uint8_t>> outgoing; // frames (or bootloader answers) not yet sent
     size_t outgoingOffset = 0;                 // bytes of the front one already sent
     long sentBytes = 0;
     long answerBytes = -1; // bytes sent since "all values" was asked for; -1: not asked
-    long editorFrames = 0; // OUT transfers of the editor since Plug
+    long editorFrames = 0; // frames of the editor taken (whole or in part) since Plug
     long writesNotOneWholeFrame = 0;
     std::vector<uint8_t> bootloaderReceived;
     long claims = 0;

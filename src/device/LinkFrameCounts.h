@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+/** The frames a link was given, counted in the order it writes them; each count only grows. A frame
+    is settled once the link is done with it: the unit took it whole, or it is lost (a write failed
+    after part of it, or the link went with the frame still queued). The frames queued from a given
+    count on are therefore all settled once settled reaches the count queued after them. */
+struct LinkFrameCounts
+{
+    uint32_t queued = 0;
+    uint32_t settled = 0;
+    uint32_t lost = 0;
+};
