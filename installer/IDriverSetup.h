@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /** Result codes and flags of the driver setup services, with the values the installer's messages
     are keyed on. */
@@ -23,10 +24,20 @@ constexpr int kResultTrue = 1;
 constexpr int kResultFalse = 0;
 } // namespace SetupCodes
 
+/** What a failure of the setup services met beyond its code: the file or folder that could not be
+    written, as the system names it (empty when the code says all there is), and the system's error
+    number. */
+struct SetupFailure
+{
+    std::string path;
+    int systemError = 0;
+};
+
 /** The services the installer needs from the system: installing a driver package for a hardware
     identifier, copying a package into the driver store, the calling thread's last error and a
     pause. Paths are given with backslashes; an implementation converts them where it touches the
-    file system. Failures are reported by the result and the last error, never by exceptions. */
+    file system, and ShownPath gives them as the system names them. Failures are reported by the
+    result, the last error and GetLastFailure, never by exceptions. */
 class IDriverSetup
 {
 public:
@@ -45,6 +56,13 @@ public:
                                   uint32_t sourceMediaType, uint32_t copyStyle) = 0;
 
     virtual uint32_t GetLastError() = 0;
+    /** What the last failure met; see SetupFailure. */
+    virtual SetupFailure GetLastFailure() = 0;
+    /** What the user must know about the last call that succeeded (rules written but not applied,
+        say), as one sentence; empty when there is nothing. */
+    virtual std::string GetLastNotice() = 0;
+    /** A path given with backslashes as the system names it. */
+    virtual std::string ShownPath(const char* path) = 0;
 
     /** Waits ms milliseconds, through PlatformClock, so the platform's one time scale shortens it in tests.
      */

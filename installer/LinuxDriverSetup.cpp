@@ -4,11 +4,13 @@
 #include "UdevRules.h"
 #include "UsbDeviceLookup.h"
 #include "platform/PlatformClock.h"
-#include "platform/UsbUnitIds.h"
+#include "platform/PlatformFileModes.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace
@@ -34,15 +36,14 @@ bool PackageExists(const std::string& path)
     return fs::is_regular_file(path, error);
 }
 
-int Fail(uint32_t code)
+/** The whole content of a file; false when it cannot be read. */
+bool ReadWhole(const std::string& path, std::string& content)
 {
-    LastError::Set(code);
-    return SetupCodes::kResultFalse;
-}
-
-int WriteRule(UsbUnitId id)
-{
-    return UdevRules::WriteRule(id.vendorId, id.productId);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    content = all.str();
+    return in.good() || in.eof();
 }
 } // namespace
 
@@ -68,27 +69,26 @@ int LinuxDriverSetup::UpdateDriverForPlugAndPlayDevicesA(void* parentWindow, con
     if (rebootRequired != nullptr)
         *rebootRequired = 0;
     if ((installFlags & ~SetupCodes::kValidInstallFlags) != 0)
-        return Fail(SetupCodes::ERROR_INVALID_FLAGS);
+        return FailWith(SetupCodes::ERROR_INVALID_FLAGS);
     if (fullInfPath == nullptr || !PackageExists(ToFileSystemPath(fullInfPath)))
-        return Fail(SetupCodes::ERROR_FILE_NOT_FOUND);
+        return FailWith(SetupCodes::ERROR_FILE_NOT_FOUND);
 
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     if (!UsbDeviceLookup::ParseHardwareId(hardwareId, vendorId, productId))
-        return Fail(SetupCodes::ERROR_NO_SUCH_DEVINST);
+        return FailWith(SetupCodes::ERROR_NO_SUCH_DEVINST);
     const std::string device = UsbDeviceLookup::FindDevice(vendorId, productId);
     if (device.empty())
-        return Fail(SetupCodes::ERROR_NO_SUCH_DEVINST);
+        return FailWith(SetupCodes::ERROR_NO_SUCH_DEVINST);
 
-    if (const int failure = UdevRules::WriteRule(vendorId, productId))
-        return Fail(SystemErrorAsLastError(failure));
+    if (!WriteRuleOf({vendorId, productId}))
+        return SetupCodes::kResultFalse;
     // A firmware update restarts the unit as its bootloader, which must be reachable then too:
     // without its rule the update would stop with the unit left in the bootloader.
-    if (vendorId == UsbUnitIds::kUnit.vendorId && productId == UsbUnitIds::kUnit.productId)
-        if (const int failure = WriteRule(UsbUnitIds::kBootloader))
-            return Fail(SystemErrorAsLastError(failure));
-    UdevRules::ApplyRules(device);
-    LastError::Set(SetupCodes::ERROR_SUCCESS);
+    if (vendorId == UsbUnitIds::kUnit.vendorId && productId == UsbUnitIds::kUnit.productId &&
+        !WriteRuleOf(UsbUnitIds::kBootloader))
+        return SetupCodes::kResultFalse;
+    Succeed(UdevRules::ApplyRules(device));
     return SetupCodes::kResultTrue;
 }
 
@@ -98,32 +98,82 @@ bool LinuxDriverSetup::SetupCopyOEMInfA(const char* sourceInfFileName, const cha
     const std::string source = ToFileSystemPath(sourceInfFileName);
     if (!PackageExists(source))
     {
-        LastError::Set(SetupCodes::ERROR_FILE_NOT_FOUND);
+        FailWith(SetupCodes::ERROR_FILE_NOT_FOUND);
         return false;
     }
-    const fs::path store(DriverStoreFolder());
-    std::error_code error;
-    fs::create_directories(store, error);
-    const fs::path copy = store / fs::path(source).filename();
+    const std::string store = DriverStoreFolder();
+    std::string failedPath;
+    if (const int failure =
+            PlatformFileModes::CreateFolders(store, PlatformFileModes::kSharedFolderMode, failedPath))
+        return FailAt(failedPath, failure);
+    const std::string copy = (fs::path(store) / fs::path(source).filename()).string();
     // A package run from the store itself is already in place.
-    if (!error && !fs::equivalent(source, copy, error))
-        fs::copy_file(source, copy, fs::copy_options::overwrite_existing, error);
-    if (error)
+    std::error_code error;
+    if (!fs::equivalent(source, copy, error))
     {
-        LastError::Set(SystemErrorAsLastError(error.value()));
-        return false;
+        std::string package;
+        if (!ReadWhole(source, package))
+            return FailAt(source, EIO);
+        if (const int failure =
+                PlatformFileModes::WriteFile(copy, package, PlatformFileModes::kSharedFileMode, failedPath))
+            return FailAt(failedPath, failure);
     }
     // What lets the system find the driver when the unit is plugged in later is, here, the rules
     // in place: udev applies them to the unit and its bootloader as they arrive.
     for (const UsbUnitId& id : UsbUnitIds::kAll)
-        if (const int failure = WriteRule(id))
-        {
-            LastError::Set(SystemErrorAsLastError(failure));
+        if (!WriteRuleOf(id))
             return false;
-        }
-    UdevRules::ApplyRules({});
-    LastError::Set(SetupCodes::ERROR_SUCCESS);
+    Succeed(UdevRules::ApplyRules({}));
     return true;
+}
+
+bool LinuxDriverSetup::WriteRuleOf(UsbUnitId id)
+{
+    std::string failedPath;
+    if (const int failure = UdevRules::WriteRule(id.vendorId, id.productId, failedPath))
+        return FailAt(failedPath, failure);
+    return true;
+}
+
+int LinuxDriverSetup::FailWith(uint32_t code)
+{
+    LastError::Set(code);
+    lastFailure = {};
+    lastNotice.clear();
+    return SetupCodes::kResultFalse;
+}
+
+bool LinuxDriverSetup::FailAt(const std::string& path, int systemError)
+{
+    LastError::Set(SystemErrorAsLastError(systemError));
+    lastFailure = {path, systemError};
+    lastNotice.clear();
+    return false;
+}
+
+void LinuxDriverSetup::Succeed(const std::string& rulesNotApplied)
+{
+    LastError::Set(SetupCodes::ERROR_SUCCESS);
+    lastFailure = {};
+    lastNotice.clear();
+    if (!rulesNotApplied.empty())
+        lastNotice = "The udev rules were written to " + UdevRules::RulesFolder() + " but not applied (" +
+                     rulesNotApplied + "): plug the unit in again before using it.";
+}
+
+SetupFailure LinuxDriverSetup::GetLastFailure()
+{
+    return lastFailure;
+}
+
+std::string LinuxDriverSetup::GetLastNotice()
+{
+    return lastNotice;
+}
+
+std::string LinuxDriverSetup::ShownPath(const char* path)
+{
+    return ToFileSystemPath(path);
 }
 
 uint32_t LinuxDriverSetup::GetLastError()

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int kExitBadTestSetup = 1;
+constexpr int kExitBadTestSetup = 2; // apart from DriverInstaller::kExitNotInstalled
 
 /** The simulated services when KRX640_SETUP_SIM names a scenario, else the system's; null with a
     message on stderr when the scenario is unusable, so a test never reaches the real system by

@@ -1,6 +1,7 @@
 #include "SimulatedDriverSetup.h"
 
 #include "LastError.h"
+#include "LinuxDriverSetup.h"
 #include "platform/PlatformClock.h"
 
 #include <cctype>
@@ -108,10 +109,7 @@ int SimulatedDriverSetup::UpdateDriverForPlugAndPlayDevicesA(void* parentWindow,
            std::to_string(installFlags));
     if (rebootRequired != nullptr)
         *rebootRequired = 0;
-    const auto found = outcomeByUpperCaseId.find(UpperCase(Text(hardwareId)));
-    const Outcome outcome = found != outcomeByUpperCaseId.end()
-                                ? found->second
-                                : Outcome{false, SetupCodes::ERROR_NO_SUCH_DEVINST};
+    const Outcome outcome = OutcomeOf(hardwareId);
     LastError::Set(outcome.succeeds ? SetupCodes::ERROR_SUCCESS : outcome.errorCode);
     return outcome.succeeds ? SetupCodes::kResultTrue : SetupCodes::kResultFalse;
 }
@@ -121,13 +119,37 @@ bool SimulatedDriverSetup::SetupCopyOEMInfA(const char* sourceInfFileName, const
 {
     Record("SetupCopyOEMInfA " + Text(sourceInfFileName) + " " + Text(sourceMediaLocation) + " " +
            std::to_string(sourceMediaType) + " " + std::to_string(copyStyle));
-    LastError::Set(SetupCodes::ERROR_SUCCESS);
-    return true;
+    const bool listed = outcomeByUpperCaseId.count(UpperCase(kStoreId)) != 0;
+    const Outcome outcome = listed ? OutcomeOf(kStoreId) : Outcome{true, SetupCodes::ERROR_SUCCESS};
+    LastError::Set(outcome.succeeds ? SetupCodes::ERROR_SUCCESS : outcome.errorCode);
+    return outcome.succeeds;
+}
+
+SimulatedDriverSetup::Outcome SimulatedDriverSetup::OutcomeOf(const char* identifier) const
+{
+    const auto found = outcomeByUpperCaseId.find(UpperCase(Text(identifier)));
+    return found != outcomeByUpperCaseId.end() ? found->second
+                                               : Outcome{false, SetupCodes::ERROR_NO_SUCH_DEVINST};
 }
 
 uint32_t SimulatedDriverSetup::GetLastError()
 {
     return LastError::Get();
+}
+
+SetupFailure SimulatedDriverSetup::GetLastFailure()
+{
+    return {};
+}
+
+std::string SimulatedDriverSetup::GetLastNotice()
+{
+    return {};
+}
+
+std::string SimulatedDriverSetup::ShownPath(const char* path)
+{
+    return LinuxDriverSetup::ToFileSystemPath(path);
 }
 
 void SimulatedDriverSetup::Sleep(uint32_t ms)

@@ -1,8 +1,9 @@
 #include "UdevRules.h"
 
+#include "ShellWords.h"
+#include "platform/PlatformFileModes.h"
 #include "platform/UsbUnitIds.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,15 +22,6 @@ std::string FourHexDigits(uint16_t id)
     char text[8];
     std::snprintf(text, sizeof text, "%04x", id);
     return text;
-}
-
-/** Quotes text for the shell, so that any path is passed as one argument. */
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 std::string FindUdevadm()
@@ -61,17 +53,11 @@ std::string FindUdevadm()
     return {};
 }
 
-/** errno after a failed call; EIO when the call left it unset. */
-int FailureNumber()
-{
-    return errno != 0 ? errno : EIO;
-}
-
-void RunQuietly(const std::string& commandLine)
+/** Runs the command line without its output; whether it ran and succeeded. */
+bool RunQuietly(const std::string& commandLine)
 {
     const std::string quiet = commandLine + " >/dev/null 2>&1";
-    const int ignoredStatus = std::system(quiet.c_str());
-    (void)ignoredStatus;
+    return std::system(quiet.c_str()) == 0;
 }
 } // namespace
 
@@ -98,39 +84,26 @@ std::string UdevRules::RuleText(uint16_t vendorId, uint16_t productId)
            "\", TAG+=\"uaccess\", GROUP=\"plugdev\", MODE=\"0660\"\n";
 }
 
-int UdevRules::WriteRule(uint16_t vendorId, uint16_t productId)
+int UdevRules::WriteRule(uint16_t vendorId, uint16_t productId, std::string& failedPath)
 {
-    const fs::path folder(RulesFolder());
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-        return error.value() != 0 ? error.value() : EIO;
-
-    // Written beside the rule and renamed over it, so udev never reads half a rule.
-    const fs::path rule = folder / RuleFileName(vendorId, productId);
-    const fs::path partial = folder / (RuleFileName(vendorId, productId) + ".partial");
-    const std::string text = RuleText(vendorId, productId);
-    errno = 0;
-    std::FILE* stream = std::fopen(partial.c_str(), "wb");
-    if (stream == nullptr)
-        return FailureNumber();
-    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    int failure = written ? 0 : FailureNumber();
-    if (std::fclose(stream) != 0 && failure == 0)
-        failure = FailureNumber();
-    if (failure == 0 && std::rename(partial.c_str(), rule.c_str()) != 0)
-        failure = FailureNumber();
-    if (failure != 0)
-        fs::remove(partial, error);
-    return failure;
+    // A rule runs what it names as root: nobody but root may write it, or the folder it is in.
+    const std::string folder = RulesFolder();
+    if (const int failure =
+            PlatformFileModes::CreateFolders(folder, PlatformFileModes::kSharedFolderMode, failedPath))
+        return failure;
+    return PlatformFileModes::WriteFile((fs::path(folder) / RuleFileName(vendorId, productId)).string(),
+                                        RuleText(vendorId, productId), PlatformFileModes::kSharedFileMode,
+                                        failedPath);
 }
 
-void UdevRules::ApplyRules(const std::string& devicePath)
+std::string UdevRules::ApplyRules(const std::string& devicePath)
 {
     const std::string udevadm = FindUdevadm();
     if (udevadm.empty())
-        return;
-    RunQuietly(ShellQuoted(udevadm) + " control --reload-rules");
-    if (!devicePath.empty())
-        RunQuietly(ShellQuoted(udevadm) + " trigger --action=add " + ShellQuoted(devicePath));
+        return "no udevadm was found";
+    bool applied = RunQuietly(ShellWords::Quoted(udevadm) + " control --reload-rules");
+    if (applied && !devicePath.empty())
+        applied = RunQuietly(ShellWords::Quoted(udevadm) + " trigger --action=add " +
+                             ShellWords::Quoted(devicePath));
+    return applied ? std::string() : udevadm + " failed";
 }

@@ -1,6 +1,7 @@
 #include "InstallerProcess.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -14,6 +15,10 @@ const std::string kTimeScaleFast = "1000";
 const std::string kTooLongMessage = "Driver Install Error: Folder path too long\n";
 // The longest folder whose joined path ('\', "krx640usb.Inf" and the terminating zero) fits 260 bytes.
 constexpr size_t kLongestFolder = 260 - 1 - 13 - 1;
+/** Exit codes: the driver in place, not in place, a scenario the simulation cannot use. */
+constexpr int kInstalled = 0;
+constexpr int kNotInstalled = 1;
+constexpr int kBadTestSetup = 2;
 
 /** Call log lines: an install for an identifier with a path, a pause, a copy into the store. */
 std::string InstallUnit(const std::string& path)
@@ -70,12 +75,14 @@ TEST(DriverInstallerTest, EveryRoadPrintsItsMessagesPausesAndCopiesInOrder)
         std::string scenario;
         std::string expectedOutput;
         std::vector<std::string> expectedCalls;
+        int exitCode = kInstalled;
     };
     const std::string bare = "krx640usb.Inf";
     const std::string setup = "E:\\Setup\\krx640usb.Inf";
     const std::string notFound = "Driver Install Error: File not found: " + bare + "\n";
     const std::string longestFolder(kLongestFolder, 'a');
     const std::string longestPath = longestFolder + "\\" + bare;
+    const std::string longestShown = longestFolder + "/" + bare;
 
     const Case cases[] = {
         {"no argument, unit installed",
@@ -86,17 +93,17 @@ TEST(DriverInstallerTest, EveryRoadPrintsItsMessagesPausesAndCopiesInOrder)
         {"folder argument, unit installed",
          {"E:\\Setup"},
          kUnitId + " ok\n",
-         "Installing E:\\Setup\\krx640usb.Inf\nPhase 3\n",
+         "Installing E:/Setup/krx640usb.Inf\nPhase 3\n",
          {InstallUnit(setup)}},
         {"only the first argument is read",
          {"E:\\Setup", "F:\\Other"},
          kUnitId + " ok\n",
-         "Installing E:\\Setup\\krx640usb.Inf\nPhase 3\n",
+         "Installing E:/Setup/krx640usb.Inf\nPhase 3\n",
          {InstallUnit(setup)}},
         {"a trailing backslash is kept",
          {"E:\\Setup\\"},
          kUnitId + " ok\n",
-         "Installing E:\\Setup\\\\krx640usb.Inf\nPhase 3\n",
+         "Installing E:/Setup//krx640usb.Inf\nPhase 3\n",
          {InstallUnit("E:\\Setup\\\\krx640usb.Inf")}},
         {"code 0 on the unit: no better driver, bootloader not tried",
          {},
@@ -111,30 +118,39 @@ TEST(DriverInstallerTest, EveryRoadPrintsItsMessagesPausesAndCopiesInOrder)
         {"neither attached: two silent pauses, then the copy",
          {"E:\\Setup"},
          "# nothing attached\n",
-         "Installing E:\\Setup\\krx640usb.Inf\nPhase 3\n",
+         "Installing E:/Setup/krx640usb.Inf\nPhase 3\n",
          {InstallUnit(setup), kPause, InstallBootloader(setup), kPause, CopyToStore(setup)}},
+        {"neither attached, and the copy fails",
+         {},
+         std::string("store 5\n"),
+         "Installing krx640usb.Inf\nDriver Install Error: Unknown error [5]\nPhase 3\n",
+         {InstallUnit(bare), kPause, InstallBootloader(bare), kPause, CopyToStore(bare), kPause},
+         kNotInstalled},
         {"missing package: the message twice, no copy",
          {},
          kUnitId + " 2\n" + kBootloaderId + " 2\n",
          "Installing krx640usb.Inf\n" + notFound + notFound + "Phase 3\n",
-         {InstallUnit(bare), kPause, InstallBootloader(bare), kPause}},
-        {"unknown code prints negative, without line feed",
+         {InstallUnit(bare), kPause, InstallBootloader(bare), kPause},
+         kNotInstalled},
+        {"unknown code prints negative, on a line of its own",
          {},
          kUnitId + " 0xE0000203\n",
-         "Installing krx640usb.Inf\nDriver Install Error: Unknown error [-536870397]Phase 3\n",
+         "Installing krx640usb.Inf\nDriver Install Error: Unknown error [-536870397]\nPhase 3\n",
          {InstallUnit(bare), kPause, InstallBootloader(bare), kPause, CopyToStore(bare)}},
-        {"unknown code continues into the next message; both fail: no copy",
+        {"unknown code, then another message; both fail: no copy",
          {},
          kUnitId + " 5\n" + kBootloaderId + " 1004\n",
-         "Installing krx640usb.Inf\nDriver Install Error: Unknown error [5]Driver Install Error: Invalid "
+         "Installing krx640usb.Inf\nDriver Install Error: Unknown error [5]\nDriver Install Error: Invalid "
          "Flags\nPhase 3\n",
-         {InstallUnit(bare), kPause, InstallBootloader(bare), kPause}},
+         {InstallUnit(bare), kPause, InstallBootloader(bare), kPause},
+         kNotInstalled},
         {"both fail, the second not for a missing device: no copy",
          {},
          kUnitId + " 1004\n" + kBootloaderId + " 0xE0000235\n",
          "Installing krx640usb.Inf\nDriver Install Error: Invalid Flags\nDriver Install Error: non-64 bit "
          "app\nPhase 3\n",
-         {InstallUnit(bare), kPause, InstallBootloader(bare), kPause}},
+         {InstallUnit(bare), kPause, InstallBootloader(bare), kPause},
+         kNotInstalled},
         {"code 0 on the bootloader is not a missing device: no copy",
          {},
          kUnitId + " 0xE000020B\n" + kBootloaderId + " 0\n",
@@ -143,26 +159,27 @@ TEST(DriverInstallerTest, EveryRoadPrintsItsMessagesPausesAndCopiesInOrder)
         {"printf directives in the folder are printed as they are",
          {"%s%d%n"},
          kUnitId + " 2\n" + kBootloaderId + " ok\n",
-         "Installing %s%d%n\\krx640usb.Inf\nDriver Install Error: File not found: %s%d%n\\krx640usb.Inf\n"
+         "Installing %s%d%n/krx640usb.Inf\nDriver Install Error: File not found: %s%d%n/krx640usb.Inf\n"
          "Phase 3\n",
          {InstallUnit("%s%d%n\\krx640usb.Inf"), kPause, InstallBootloader("%s%d%n\\krx640usb.Inf")}},
         {"the longest folder that fits",
          {longestFolder},
          kUnitId + " ok\n",
-         "Installing " + longestPath + "\nPhase 3\n",
+         "Installing " + longestShown + "\nPhase 3\n",
          {InstallUnit(longestPath)}},
         {"one byte longer is refused",
          {longestFolder + "a"},
          kUnitId + " ok\n",
          kTooLongMessage + "Phase 3\n",
-         {kPause}},
+         {kPause},
+         kNotInstalled},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const auto outcome = RunSimulated(c.arguments, c.scenario);
         EXPECT_EQ(outcome.output, c.expectedOutput);
-        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
         EXPECT_EQ(outcome.calls, Lines(c.expectedCalls));
     }
 }
@@ -200,11 +217,13 @@ TEST(DriverInstallerTest, RandomFolderArgumentsArePrintedWholeOrRefused)
             folder += letters[letter(random)];
         SCOPED_TRACE(folder);
         const auto outcome = RunSimulated({folder}, kUnitId + " ok\n");
-        const std::string expected = folder.size() <= kLongestFolder
-                                         ? "Installing " + folder + "\\krx640usb.Inf\nPhase 3\n"
-                                         : kTooLongMessage + "Phase 3\n";
+        std::string shown = folder;
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        const bool fits = folder.size() <= kLongestFolder;
+        const std::string expected =
+            fits ? "Installing " + shown + "/krx640usb.Inf\nPhase 3\n" : kTooLongMessage + "Phase 3\n";
         EXPECT_EQ(outcome.output, expected);
-        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.exitCode, fits ? kInstalled : kNotInstalled);
     }
 }
 
@@ -222,10 +241,10 @@ TEST(DriverInstallerTest, AnUnusableScenarioStopsBeforeTouchingTheSystem)
         const auto result =
             InstallerProcess::Run({}, {{"KRX640_SETUP_SIM", folder.Child("scenario")}}, folder.Path());
         EXPECT_EQ(result.output, "");
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, kBadTestSetup);
     }
     const auto missing =
         InstallerProcess::Run({}, {{"KRX640_SETUP_SIM", folder.Child("absent")}}, folder.Path());
     EXPECT_EQ(missing.output, "");
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, kBadTestSetup);
 }

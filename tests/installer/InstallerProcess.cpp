@@ -13,11 +13,21 @@ constexpr const char* kInstallerVariables[] = {
     "KRX640_SETUP_SIM",      "KRX640_SETUP_SIM_LOG", "KRX640_TIME_SCALE", "KRX640_SYSFS_USB_DIR",
     "KRX640_UDEV_RULES_DIR", "KRX640_DRIVER_STORE",  "KRX640_UDEVADM"};
 constexpr int kReadChunkBytes = 4096;
+/** Takes from a process started as root the right to write, read and change any file. */
+constexpr const char* kNoFileOverride[] = {"/usr/bin/setpriv",
+                                           "--inh-caps=-dac_override,-dac_read_search,-fowner",
+                                           "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"};
 
 bool Start(juce::ChildProcess& process, const std::vector<std::string>& arguments,
-           const Environment& environment, const std::string& workingFolder)
+           const Environment& environment, const std::string& workingFolder, const Launch& launch = {})
 {
-    juce::StringArray command{kEnvProgram, "-C", juce::String(workingFolder)};
+    juce::StringArray command;
+    if (launch.asAUser)
+        for (const char* word : kNoFileOverride)
+            command.add(word);
+    if (!launch.umask.empty())
+        command.addArray({"/bin/sh", "-c", "umask " + juce::String(launch.umask) + " && exec \"$0\" \"$@\""});
+    command.addArray({kEnvProgram, "-C", juce::String(workingFolder)});
     for (const char* name : kInstallerVariables)
         command.addArray({"-u", name});
     for (const auto& [name, value] : environment)
@@ -30,11 +40,12 @@ bool Start(juce::ChildProcess& process, const std::vector<std::string>& argument
 } // namespace
 
 Result Run(const std::vector<std::string>& arguments, const Environment& environment,
-           const std::string& workingFolder, int timeoutMs)
+           const std::string& workingFolder, const Launch& launch)
 {
+    const int timeoutMs = launch.timeoutMs;
     Result result;
     juce::ChildProcess process;
-    result.started = Start(process, arguments, environment, workingFolder);
+    result.started = Start(process, arguments, environment, workingFolder, launch);
     if (!result.started)
         return result;
     char chunk[kReadChunkBytes];

@@ -11,6 +11,16 @@ namespace InstallerProcess
 {
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
+/** How the program is started beyond its arguments and environment. */
+struct Launch
+{
+    /** The file creation mask it starts with, in octal ("022"); empty: the test's own. */
+    std::string umask;
+    /** Without root's right to write any file (when the test runs as root), as a user runs it. */
+    bool asAUser = false;
+    int timeoutMs = 10000;
+};
+
 struct Result
 {
     bool started = false;
@@ -19,9 +29,10 @@ struct Result
     int exitCode = -1;
 };
 
-/** Runs to the end (or kills the program after timeoutMs). Empty arguments cannot be passed. */
+/** Runs to the end (or kills the program after the launch's time-out). Empty arguments cannot be
+    passed. */
 Result Run(const std::vector<std::string>& arguments, const Environment& environment,
-           const std::string& workingFolder, int timeoutMs = 10000);
+           const std::string& workingFolder, const Launch& launch = {});
 
 /** Starts the program, reads exactly expectedPrefix.size() bytes of its output and reports in
     stillRunning whether it had not yet ended once they arrived; the program is then killed. */

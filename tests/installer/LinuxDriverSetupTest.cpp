@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -56,15 +57,16 @@ public:
     }
 
     InstallerProcess::Result Run(const std::vector<std::string>& arguments,
-                                 const std::string& workingFolder = {})
+                                 const std::string& workingFolder = {},
+                                 const InstallerProcess::Launch& launch = {})
     {
         return InstallerProcess::Run(arguments,
                                      {{"KRX640_SYSFS_USB_DIR", root.Child("sys")},
                                       {"KRX640_UDEV_RULES_DIR", rulesFolder},
-                                      {"KRX640_DRIVER_STORE", root.Child("store")},
-                                      {"KRX640_UDEVADM", root.Child("udevadm")},
+                                      {"KRX640_DRIVER_STORE", storeFolder},
+                                      {"KRX640_UDEVADM", udevadm},
                                       {"KRX640_TIME_SCALE", "1000"}},
-                                     workingFolder.empty() ? root.Path() : workingFolder);
+                                     workingFolder.empty() ? root.Path() : workingFolder, launch);
     }
 
     std::string PackageFolder() const { return root.Child("pkg"); }
@@ -73,20 +75,26 @@ public:
     {
         return InstallerProcess::ReadFile(rulesFolder + "/" + name);
     }
-    std::string StoredPackage() const
-    {
-        return InstallerProcess::ReadFile(root.Child("store/krx640usb.Inf"));
-    }
+    std::string StoredPackage() const { return InstallerProcess::ReadFile(storeFolder + "/krx640usb.Inf"); }
     std::string UdevadmCalls() const { return InstallerProcess::ReadFile(root.Child("udevadm.calls")); }
     int RuleCount() const { return juce::File(rulesFolder).getNumberOfChildFiles(juce::File::findFiles); }
 
     TestSupport::TempFolder root;
     std::string rulesFolder = root.Child("rules");
+    std::string storeFolder = root.Child("store");
+    std::string udevadm = root.Child("udevadm");
 };
 
 std::string InstallingLine(const std::string& folder)
 {
-    return "Installing " + folder + "\\krx640usb.Inf\n";
+    return "Installing " + folder + "/krx640usb.Inf\n";
+}
+
+/** The permission bits of a file or folder, -1 when it is not there. */
+int ModeOf(const std::string& path)
+{
+    struct stat info = {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 } // namespace
 
@@ -136,7 +144,7 @@ TEST(LinuxDriverSetupTest, BackslashPathsAreFoundThroughTheFileSystem)
     juce::File(system.root.Child("E:/Setup")).createDirectory();
     InstallerProcess::WriteFile(system.root.Child("E:/Setup/krx640usb.Inf"), kPackageText);
     const auto withFolder = system.Run({"E:\\Setup"});
-    EXPECT_EQ(withFolder.output, "Installing E:\\Setup\\krx640usb.Inf\nPhase 3\n");
+    EXPECT_EQ(withFolder.output, "Installing E:/Setup/krx640usb.Inf\nPhase 3\n");
 
     const auto withoutArgument = system.Run({}, system.PackageFolder());
     EXPECT_EQ(withoutArgument.output, "Installing krx640usb.Inf\nPhase 3\n");
@@ -163,27 +171,142 @@ TEST(LinuxDriverSetupTest, AMissingPackageIsReportedTwiceAndNothingIsWritten)
     system.AddDevice("1-2", "7b3d\n", "a701\n");
     const std::string emptyFolder = system.root.Child("devices");
     const auto result = system.Run({emptyFolder});
-    const std::string notFound = "Driver Install Error: File not found: " + emptyFolder + "\\krx640usb.Inf\n";
+    const std::string notFound = "Driver Install Error: File not found: " + emptyFolder + "/krx640usb.Inf\n";
     EXPECT_EQ(result.output, InstallingLine(emptyFolder) + notFound + notFound + "Phase 3\n");
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(system.RuleCount(), 0);
     EXPECT_EQ(system.StoredPackage(), "");
 }
 
-TEST(LinuxDriverSetupTest, ARuleThatCannotBeWrittenReportsTheSystemError)
+TEST(LinuxDriverSetupTest, ARuleThatCannotBeWrittenIsNamedWithTheReasonAndTheRunFails)
 {
     FakeSystem system;
     system.AddDevice("1-2", "7b3d\n", "a701\n");
     system.rulesFolder = system.root.Child("not-a-folder");
     InstallerProcess::WriteFile(system.rulesFolder, "a file");
     const auto result = system.Run({system.PackageFolder()});
-    // The unit fails with the system's error; the absent bootloader then leads to the store copy.
-    EXPECT_EQ(result.output, InstallingLine(system.PackageFolder()) +
-                                 "Driver Install Error: Unknown error [" + std::to_string(ENOTDIR) +
-                                 "]Phase 3\n");
-    EXPECT_EQ(result.exitCode, 0);
+    // The unit fails with the system's error; the absent bootloader then leads to the store copy,
+    // whose rules fail the same way.
+    const std::string failure =
+        "Driver Install Error: cannot write " + system.rulesFolder + ": Not a directory\n";
+    EXPECT_EQ(result.output, InstallingLine(system.PackageFolder()) + failure + failure + "Phase 3\n");
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(system.UdevadmCalls(), "");
-    EXPECT_EQ(system.StoredPackage(), kPackageText);
+}
+
+// Run by a user (not root), the installer writes nothing, names what it could not write and how to
+// run it instead, and fails.
+TEST(LinuxDriverSetupTest, WithoutPermissionTheFileIsNamedWithTheCommandToRunItAsRoot)
+{
+    struct Case
+    {
+        const char* name;
+        bool unitAttached;
+        std::string FakeSystem::*readOnlyFolderOf; // where the first write is refused
+    };
+    const Case cases[] = {{"a unit attached: its rule", true, &FakeSystem::rulesFolder},
+                          {"nothing attached: the driver store", false, &FakeSystem::storeFolder}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        if (c.unitAttached)
+            system.AddDevice("1-2", "7b3d\n", "a701\n");
+        // As /etc and /var are: a folder the user may not write into.
+        const std::string locked = system.root.Child("locked");
+        juce::File(locked).createDirectory();
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+        system.rulesFolder = locked + "/rules.d";
+        system.storeFolder = locked + "/driver-store";
+        const auto result = system.Run({system.PackageFolder()}, {}, {{}, true});
+        ::chmod(locked.c_str(), 0755);
+
+        const std::string refused = "Driver Install Error: cannot write " + system.*c.readOnlyFolderOf +
+                                    ": Permission denied: run it as root, e.g. sudo " +
+                                    TestSupport::BinaryPath("KRX640DriverInstaller") + " " +
+                                    system.PackageFolder() + "\n";
+        EXPECT_EQ(result.output.rfind(InstallingLine(system.PackageFolder()) + refused, 0), 0u)
+            << result.output;
+        EXPECT_EQ(result.output.substr(result.output.size() - 8), "Phase 3\n");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(system.RuleCount(), 0);
+        EXPECT_EQ(juce::File(locked).getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+        EXPECT_EQ(system.UdevadmCalls(), "");
+    }
+}
+
+// A rule runs what it names as root: whatever the umask it runs under, the installer makes the rules
+// and the package readable by all and writable by root alone, and the folders it makes likewise.
+TEST(LinuxDriverSetupTest, FilesAre0644AndMadeFolders0755WhateverTheUmask)
+{
+    for (const char* umask : {"000", "022", "077"})
+    {
+        SCOPED_TRACE(umask);
+        for (const bool unitAttached : {true, false})
+        {
+            SCOPED_TRACE(unitAttached ? "a unit attached" : "nothing attached");
+            FakeSystem system;
+            if (unitAttached)
+                system.AddDevice("1-2", "7b3d\n", "a701\n");
+            system.rulesFolder = system.root.Child("etc/udev/rules.d");
+            system.storeFolder = system.root.Child("var/lib/krx640/driver-store");
+            const auto result = system.Run({system.PackageFolder()}, {}, {umask});
+            ASSERT_EQ(result.exitCode, 0) << result.output;
+
+            for (const std::string& folder :
+                 {system.root.Child("etc"), system.root.Child("etc/udev"), system.rulesFolder})
+                EXPECT_EQ(ModeOf(folder), 0755) << folder;
+            for (const std::string& rule : {kUnitRuleName, kBootloaderRuleName})
+                EXPECT_EQ(ModeOf(system.rulesFolder + "/" + rule), 0644) << rule;
+            if (!unitAttached)
+            {
+                for (const std::string& folder :
+                     {system.root.Child("var"), system.root.Child("var/lib"), system.storeFolder})
+                    EXPECT_EQ(ModeOf(folder), 0755) << folder;
+                EXPECT_EQ(ModeOf(system.storeFolder + "/krx640usb.Inf"), 0644);
+            }
+        }
+    }
+}
+
+TEST(LinuxDriverSetupTest, RulesUdevWasNotAskedToApplySayThatTheUnitMustBePluggedInAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::string udevadmScript; // empty: no udevadm
+        std::string why;
+    };
+    const Case cases[] = {{"no udevadm", "", "no udevadm was found"},
+                          {"udevadm fails", "#!/bin/sh\nexit 1\n", ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const bool unitAttached : {true, false})
+        {
+            SCOPED_TRACE(unitAttached ? "a unit attached" : "nothing attached");
+            FakeSystem system;
+            if (unitAttached)
+                system.AddDevice("1-2", "7b3d\n", "a701\n");
+            if (c.udevadmScript.empty())
+            {
+                system.udevadm = "";
+            }
+            else
+            {
+                InstallerProcess::WriteFile(system.udevadm, c.udevadmScript);
+                juce::File(system.udevadm).setExecutePermission(true);
+            }
+            const auto result = system.Run({system.PackageFolder()});
+            const std::string why = c.why.empty() ? system.udevadm + " failed" : c.why;
+            EXPECT_EQ(result.output, InstallingLine(system.PackageFolder()) +
+                                         "The udev rules were written to " + system.rulesFolder +
+                                         " but not applied (" + why +
+                                         "): plug the unit in again before using it.\nPhase 3\n");
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_EQ(system.Rule(kUnitRuleName), RuleText("7b3d", "a701"));
+        }
+    }
 }
 
 TEST(LinuxDriverSetupTest, RandomDeviceEntriesNeverMatchOrCrash)
