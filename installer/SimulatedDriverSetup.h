@@ -11,8 +11,9 @@
     per line, where the result is "ok" or the error code to fail with (decimal or 0x hex); '#'
     starts a comment. An identifier not listed fails with ERROR_NO_SUCH_DEVINST; copying into the
     driver store succeeds unless the identifier kStoreId is given an error code. No failure names a
-    path, no call leaves a notice; paths are shown as the system shows them. Each call is appended as a line
-   to the call log named by KRX640_SETUP_SIM_LOG, if any, and flushed at once. Pauses really sleep, scaled. */
+    path, no call leaves a notice; paths are shown as the system shows them. Each call is appended
+    as a line to the call log named by KRX640_SETUP_SIM_LOG, if any, and flushed at once. Pauses
+    really sleep, scaled. */
 class SimulatedDriverSetup final : public IDriverSetup
 {
 public:

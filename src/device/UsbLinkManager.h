@@ -33,8 +33,8 @@ class XThread;
     outside flash mode the pump first writes the frames still queued for at most kCloseDrainMs
     (frames left are logged). A unit served and a unit lost each get one line in the log. Failures
     to open a device leave their text in GetMessageText(). While flash mode is on, the pump runs the
-   registered flash engine instead of its frame reads and writes; each unit the pump opens starts outside
-   flash mode (a unit that comes back after a failed update speaks frames again).
+    registered flash engine instead of its frame reads and writes; each unit the pump opens starts
+    outside flash mode (a unit that comes back after a failed update speaks frames again).
 
     A unit whose side of the pipes has gone (it left without a word: no end of file, only a pipe
     nobody reads any more) is closed at once and is no longer alive, also when it never wrote.
