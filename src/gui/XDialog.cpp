@@ -131,6 +131,8 @@ bool XDialog::HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers)
 {
     if (HandleLetterKey(keyCode))
         return true;
+    if (inModalLoop && keyCode != kKeyEscape && keyCode != kKeyReturn)
+        return true;
     return XPopupWindow::HandleKeyPress(keyCode, modifiers);
 }
 

@@ -81,6 +81,9 @@ public:
     const char* GetClassNameText() const override { return "XDialog"; }
     bool EscapePressed() override;
     bool ReturnPressed() override;
+    /** The kind's letters, then the window's keys. While its modal loop runs the dialog takes every
+        other key itself: the program's commands (a window's function key) wait until the dialog is
+        answered. */
     bool HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers) override;
     void LoadDescription(const char* name) override;
     void MessageReceived(XMessage& message) override;

@@ -1,4 +1,6 @@
 #include "core/ParamRegistry.h"
+#include "core/XCommand.h"
+#include "core/XCommandManager.h"
 #include "core/XMessage.h"
 #include "gui/GuiHelpers.h"
 #include "gui/IViewServices.h"
@@ -154,6 +156,31 @@ TEST_F(Dialogs, KeysEndEachKindWithItsResult)
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->GetCloseBox(), nullptr) << "a dialog ends through its buttons and keys only";
     }
+}
+
+TEST_F(Dialogs, AModalDialogKeepsTheProgramsCommandKeysUntilItIsAnswered)
+{
+    /** Counts its runs; bound to F2, as the window commands are bound to function keys. */
+    class CountingCommand final : public XCommand
+    {
+    public:
+        CountingCommand() : XCommand(XString("counted")) {}
+        void Execute(XMessage*) override { ++runs; }
+        XString GetTitle() override { return "Counted"; }
+        bool IsEnabled(XMessage*) override { return true; }
+        int runs = 0;
+    };
+    std::unique_ptr<XCommandManager> ownManager;
+    if (XCommandManager::GetProcessWide() == nullptr)
+        ownManager = std::make_unique<XCommandManager>();
+    CountingCommand command;
+    XCommandManager::GetProcessWide()->AddCommand(&command, "Windows", "F2");
+    const juce::KeyPress f2(juce::KeyPress::F2Key);
+
+    std::unique_ptr<XDialog> dialog = MakeDialog(1);
+    EXPECT_EQ(RunWithKeys(*dialog, {{50, f2}, {100, Escape()}}), XDialog::kCancel);
+    EXPECT_EQ(command.runs, 0) << "a window opened behind the question";
+    XCommandManager::GetProcessWide()->RemoveCommand(&command);
 }
 
 TEST_F(Dialogs, ATimeOutEndsWithCancelAndIsStoppedWhenTheDialogEndsOtherwise)
