@@ -203,6 +203,7 @@ XRect QM7MainWindow::GetChildWindowArea() const
 {
     XRect area = XMainWindow::GetChildWindowArea();
     area.top = std::min(area.bottom, area.top + kMenuBarHeight + kToolbarHeight);
+    area.bottom = std::max(area.top, area.bottom - kStatusBarHeight);
     return area;
 }
 

@@ -90,7 +90,7 @@ public:
 
     /** IDocumentTitleView: the window's title. */
     void SetDocumentTitle(const XString& title) override;
-    /** Below the menu bar and the toolbar. */
+    /** Below the menu bar and the toolbar, above the status bar. */
     XRect GetChildWindowArea() const override;
 
     XMenuBar* GetMenuBar() const { return menuBar; }

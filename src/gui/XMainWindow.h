@@ -20,6 +20,7 @@ public:
     /** Escape leaves the main window open: false. */
     bool EscapePressed() override { return false; }
     /** Where the application's secondary windows open, in screen pixels: the window's client area less
-        what the application keeps at its top (menu bar, toolbar); this base keeps nothing. */
+        the bars the application keeps at its top and bottom (menu bar, toolbar, status bar); this
+        base keeps none. */
     virtual XRect GetChildWindowArea() const;
 };

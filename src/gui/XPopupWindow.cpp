@@ -13,7 +13,9 @@
 #include "gui/XMinimizeButton.h"
 #include "gui/XStyle.h"
 #include "gui/XWindowList.h"
+#include "platform/PlatformModifierKeys.h"
 #include "platform/PlatformWindowOwner.h"
+#include "platform/PlatformWindowPlace.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,15 +77,6 @@ constexpr const char* kBorderLeftValue = "borderLeft";
 constexpr const char* kBorderTopValue = "borderTop";
 constexpr const char* kBorderRightValue = "borderRight";
 constexpr const char* kBorderBottomValue = "borderBottom";
-
-/** Writes the value unless the store holds it already: a move writes only what it changed. */
-void WriteIfChanged(XRegistrySettings& settings, const char* name, int32_t value)
-{
-    constexpr int32_t kAbsent = INT32_MIN;
-    if (value != kAbsent && settings.ReadInt(name, kAbsent) == value)
-        return;
-    settings.WriteInt(name, value);
-}
 
 constexpr const char* kStyleWords[] = {
     "noMDI",      "nozoom",         "toolbar",     "canmove",         "nohsize",  "novsize",
@@ -522,12 +515,103 @@ void XPopupWindow::resized()
 void XPopupWindow::moved()
 {
     XView::moved();
+    if (placingItself)
+    {
+        if (beingFramed)
+            placeWhileFramed = getPosition();
+    }
+    else if (beingFramed)
+    {
+        if (UndoFramingPlace())
+            return;
+    }
+    else if (isShowing() && !IsMinimised())
+    {
+        MovedByUser();
+    }
     NoteNormalBounds();
+}
+
+void XPopupWindow::broughtToFront()
+{
+    XView::broughtToFront();
+    if (beingFramed && isVisible())
+        EndFramingWhenShown();
+}
+
+void XPopupWindow::BeginFraming()
+{
+    // A window whose frame the system draws is placed by its frame's corner, which the toolkit
+    // counts in only once it knows the frame: before that, keeping its place would move it by the
+    // frame.
+    if (!HasPeer() || (IsNativeStyle() && !AreFrameBordersKnown(*this)))
+        return;
+    beingFramed = true;
+    placeWhileFramed = getPosition();
+}
+
+bool XPopupWindow::EndFramingWhenShown()
+{
+    juce::Point<int> shown;
+    if (!GetShownPlace(shown))
+        return false;
+    beingFramed = false;
+    if (shown != getPosition())
+        SetBoundsItself(getBounds().withPosition(shown));
+    return true;
+}
+
+bool XPopupWindow::UndoFramingPlace()
+{
+    if (!isVisible())
+        return false;
+    if (EndFramingWhenShown())
+        return false;
+    if (getPosition() != placeWhileFramed)
+        SetBoundsItself(getBounds().withPosition(placeWhileFramed));
+    return true;
+}
+
+/** Marks the moves made in its scope as the window's own. */
+class XPopupWindow::OwnMove final
+{
+public:
+    explicit OwnMove(XPopupWindow& window) : window(window), wasPlacing(window.placingItself)
+    {
+        window.placingItself = true;
+    }
+    ~OwnMove() { window.placingItself = wasPlacing; }
+    OwnMove(const OwnMove&) = delete;
+    OwnMove& operator=(const OwnMove&) = delete;
+
+private:
+    XPopupWindow& window;
+    const bool wasPlacing;
+};
+
+void XPopupWindow::SetBoundsItself(const juce::Rectangle<int>& bounds)
+{
+    const OwnMove own(*this);
+    setBounds(bounds);
+}
+
+bool XPopupWindow::GetShownPlace(juce::Point<int>& place) const
+{
+    const juce::ComponentPeer* peer = getPeer();
+    int x = 0;
+    int y = 0;
+    if (peer == nullptr || !PlatformWindowPlace::GetShownPlace(peer->getNativeHandle(), x, y))
+        return false;
+    place = {x, y};
+    return true;
 }
 
 void XPopupWindow::SetFrame(const XRect& frame)
 {
-    XView::SetFrame(frame);
+    {
+        const OwnMove own(*this);
+        XView::SetFrame(frame);
+    }
     LayoutTitleBar();
     if (XApplication* application = GetApplication())
         application->SetPrefsDirty(true);
@@ -609,12 +693,12 @@ void XPopupWindow::SetFullScreen(bool on)
     {
         SaveNormalBoundsNow();
         fullScreen = true;
-        setBounds(ToJuce(GetWindowArea(this)));
+        SetBoundsItself(ToJuce(GetWindowArea(this)));
     }
     else
     {
         fullScreen = false;
-        setBounds(maximised ? ToJuce(GetWindowArea(this)) : normalBounds);
+        SetBoundsItself(maximised ? ToJuce(GetWindowArea(this)) : normalBounds);
     }
     LayoutFrame();
     LayoutTitleBar();
@@ -629,13 +713,13 @@ void XPopupWindow::SetMaximised(bool on)
         SaveNormalBoundsNow();
         maximised = true;
         if (!fullScreen)
-            setBounds(ToJuce(GetWindowArea(this)));
+            SetBoundsItself(ToJuce(GetWindowArea(this)));
     }
     else
     {
         maximised = false;
         if (!fullScreen)
-            setBounds(normalBounds);
+            SetBoundsItself(normalBounds);
     }
     LayoutTitleBar();
 }
@@ -660,7 +744,11 @@ void XPopupWindow::SetMinimised(bool on)
 void XPopupWindow::minimisationStateChanged(bool isNowMinimised)
 {
     if (isNowMinimised)
+    {
+        // The window manager frames it anew when it brings it back.
+        BeginFraming();
         return;
+    }
     LayoutTitleBar();
     repaint();
 }
@@ -699,6 +787,14 @@ void XPopupWindow::OpenSettings(XRegistrySettings& settings) const
 {
     settings.PushKey(kWindowsKey);
     settings.PushKey(GetName().CStr());
+}
+
+void XPopupWindow::WriteIfChanged(XRegistrySettings& settings, const char* name, int32_t value)
+{
+    constexpr int32_t kAbsent = INT32_MIN;
+    if (value != kAbsent && settings.ReadInt(name, kAbsent) == value)
+        return;
+    settings.WriteInt(name, value);
 }
 
 void XPopupWindow::SaveWindowPos()
@@ -882,6 +978,8 @@ void XPopupWindow::Show()
         centredOnce = true;
         CentreOnParent();
     }
+    if (!isVisible() || IsMinimised())
+        BeginFraming();
     if (IsMinimised())
         SetMinimised(false);
     // Once more before the window shows: a window put on the desktop while its opener was not yet
@@ -898,14 +996,35 @@ void XPopupWindow::Show()
 
 void XPopupWindow::focusGained(FocusChangeType)
 {
+    if (beingFramed)
+        EndFramingWhenShown();
     if (isShowing())
+    {
+        ForgetReleasedModifierKeys();
         SetActiveWindow(this);
+    }
 }
 
 void XPopupWindow::focusOfChildComponentChanged(FocusChangeType)
 {
     if (isShowing() && hasKeyboardFocus(true))
+    {
+        ForgetReleasedModifierKeys();
         SetActiveWindow(this);
+    }
+}
+
+void XPopupWindow::ForgetReleasedModifierKeys()
+{
+    PlatformModifierKeys::Held held;
+    if (!PlatformModifierKeys::GetHeld(held))
+        return;
+    int flags = 0;
+    flags |= held.shift ? juce::ModifierKeys::shiftModifier : 0;
+    flags |= held.ctrl ? juce::ModifierKeys::ctrlModifier : 0;
+    flags |= held.alt ? juce::ModifierKeys::altModifier : 0;
+    juce::ModifierKeys::currentModifiers =
+        juce::ModifierKeys::currentModifiers.withOnlyMouseButtons().withFlags(flags);
 }
 
 void XPopupWindow::ReadAttributes(XMessage& block)
@@ -981,6 +1100,9 @@ bool XPopupWindow::HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers)
 
 void XPopupWindow::mouseDown(const juce::MouseEvent& event)
 {
+    // A window the user presses is on the screen.
+    if (beingFramed)
+        EndFramingWhenShown();
     SetActiveWindow(this);
     if (event.eventComponent != this)
         return;
@@ -1013,7 +1135,13 @@ void XPopupWindow::mouseDrag(const juce::MouseEvent& event)
     {
         if (event.getDistanceFromDragStart() > 1)
             movedSincePress = true;
-        dragger.dragComponent(this, event, &constrainer);
+        const juce::Point<int> before = getPosition();
+        {
+            const OwnMove own(*this);
+            dragger.dragComponent(this, event, &constrainer);
+        }
+        if (getPosition() != before)
+            MovedByUser();
     }
     XView::mouseDrag(event);
 }

@@ -69,7 +69,13 @@ static_assert(sizeof(XWindowOptions) == 26, "the options record is 26 one-byte f
     deletes it), and its unhandled messages still pass to the view.
 
     Full screen and maximised are the framework's own states (bounds = the monitor's area, the
-    former bounds kept as the normal bounds); minimised is the window system's. GUI thread only. */
+    former bounds kept as the normal bounds); minimised is the window system's.
+
+    A window keeps the place it is shown at while the window manager frames it: the toolkit reads
+    the window's place from the window system when the manager takes the window into its frame,
+    before the frame is placed, and would take that place (the screen's corner) as the window's and
+    write it back on the window's first paint. Until the window is seen on the screen, such a report
+    is undone; once it is, the place the window system shows is the window's. GUI thread only. */
 class XPopupWindow : public XView, public IWindowPosition, public virtual IStyledWindow
 {
 public:
@@ -177,6 +183,8 @@ public:
     bool IsFullScreen() const { return fullScreen; }
     bool IsMaximised() const { return maximised; }
     bool IsMinimised() const;
+    /** Shown and not minimised: on the screen for the user. */
+    bool IsOpen() const { return isVisible() && !IsMinimised(); }
     /** The bounds before full screen, maximised or minimised (screen coordinates). */
     XRect GetNormalBounds() const;
 
@@ -243,6 +251,9 @@ public:
     void moved() override;
     void childBoundsChanged(juce::Component* child) override;
     void parentHierarchyChanged() override;
+    /** The window came to the front (also when the window system has mapped it): once it is on the
+        screen, it is no longer being framed. */
+    void broughtToFront() override;
 
 protected:
     // The seam to the window system: minimising needs a window manager, which tests replace.
@@ -254,6 +265,16 @@ protected:
     virtual XRect GetNativeFrameBorders() const;
     /** The main window that secondary windows are owned by; null when there is none. */
     virtual XView* FindMainWindow() const;
+    /** Where the window system shows the window now: false while the window is not on the screen
+        (hidden, minimised, or being framed by the window manager). */
+    virtual bool GetShownPlace(juce::Point<int>& place) const;
+    /** The user moved the window while it is on the screen: dragged it, or its frame through the
+        window manager. Not called for the program's own placing. */
+    virtual void MovedByUser() {}
+    /** The settings key "windows\<name>". */
+    void OpenSettings(XRegistrySettings& settings) const;
+    /** Writes the value unless the store holds it already: a move writes only what it changed. */
+    static void WriteIfChanged(XRegistrySettings& settings, const char* name, int32_t value);
 
 private:
     void Initialise();
@@ -265,20 +286,35 @@ private:
     void FitToContent();
     /** Keeps the bounds as the normal bounds and schedules a save, when the state allows it. */
     void NoteNormalBounds();
+    /** The window is about to be shown or has been minimised: until it is seen on the screen, the
+        window manager frames it, and the window keeps its place. Only where the toolkit knows the
+        frame around the window: a native frame not yet known is the restore's business. */
+    void BeginFraming();
+    /** Ends the framing once the window is on the screen, taking the place the window system shows
+        (a place read while it was framed is not the window's); false while it is not on the screen. */
+    bool EndFramingWhenShown();
+    /** A move reported while the window is framed, not the window's own: true when it was the
+        window manager's place in between, which has been undone. */
+    bool UndoFramingPlace();
+    /** The window took the keyboard: the modifier keys the toolkit still counts as held but that
+        were let go while no window of the program had the keyboard (Alt of the Alt+F4 that closed
+        the window before) no longer change the keys it gets. */
+    void ForgetReleasedModifierKeys();
+    /** Sets the bounds as the window's own move (the program's or the user's drag). */
+    void SetBoundsItself(const juce::Rectangle<int>& bounds);
     void SaveNormalBoundsNow();
     void ScheduleSave();
     void CentreOnParent();
     void RepaintTitleStrip();
     bool IsSizable() const;
     void CreateTitleBoxes();
-    /** The settings key "windows\<name>". */
-    void OpenSettings(XRegistrySettings& settings) const;
     /** Takes the window out of the view it was added to, which keeps owning it on the desktop. */
     void LeaveOwnerView(XView& owner);
     /** The owner is being deleted: the window goes with it. */
     void OwnerDeleted();
 
     class OwnerLink;
+    class OwnMove;
 
     juce::Component::SafePointer<XView> parentWindowView;
     XWindowOptions options;
@@ -292,6 +328,12 @@ private:
     bool centredOnce = false;
     bool fullScreen = false;
     bool maximised = false;
+    /** Shown (or restored from minimised) and not yet seen on the screen. */
+    bool beingFramed = false;
+    /** The place the window keeps while it is being framed. */
+    juce::Point<int> placeWhileFramed;
+    /** Set while the window moves itself, not the window system. */
+    bool placingItself = false;
     XView* contentView = nullptr; // a child view: deleted with the window
     juce::ComponentBoundsConstrainer constrainer;
     std::unique_ptr<juce::ResizableBorderComponent> resizableBorder; // after the constrainer it uses

@@ -4,9 +4,9 @@
 
 /** Names a top-level window's owner to the window system, so that the window manager keeps the
     secondary window above its owner and minimises them together (an X11 transient-for hint on
-    the native window). Handles are the toolkit peers' native handles (X window ids). Uses one
-    connection to the display, opened on first use and kept for the life of the process.
-    GUI thread. Returns false when no display opens or a handle is null. */
+    the native window). Handles are the toolkit peers' native handles (X window ids). Uses the
+    platform's own connection to the display (PlatformXDisplay). GUI thread. Returns false when no
+    display opens or a handle is null. */
 class PlatformWindowOwner final
 {
 public:

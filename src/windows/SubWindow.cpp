@@ -3,14 +3,18 @@
 #include "core/IAppDocument.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "core/XRegistrySettings.h"
 #include "device/IAppParamGroups.h"
 #include "device/ParamPaths.h"
 #include "device/RegionsManager.h"
 #include "gui/GuiHelpers.h"
+#include "gui/WindowPlacement.h"
 #include "gui/XMainWindow.h"
 #include "gui/XPict.h"
 #include "gui/XStyle.h"
 #include "widgets/QM7Style.h"
+
+#include <climits>
 
 namespace
 {
@@ -19,6 +23,33 @@ bool IsTitleKey(int32_t key)
 {
     return key == SubWindow::kCurrentConfigKey || key == SubWindow::kProgramNameKey ||
            key == SubWindow::kCurrentPresetKey;
+}
+
+/** Windows opened from windows opened from the main window: no chain is longer. */
+constexpr int kMaxOpenerDepth = 8;
+
+/** The main window that the window, or the window that opened it, was opened from. */
+XMainWindow* MainWindowOf(XView* opener)
+{
+    for (int depth = 0; opener != nullptr && depth < kMaxOpenerDepth; ++depth)
+    {
+        if (auto* main = dynamic_cast<XMainWindow*>(opener))
+            return main;
+        auto* window = dynamic_cast<XPopupWindow*>(opener);
+        opener = window != nullptr ? window->GetOwnerWindow() : nullptr;
+    }
+    return nullptr;
+}
+
+XRect ScreenFrame(const juce::Component& window)
+{
+    const juce::Rectangle<int> bounds = window.getScreenBounds();
+    return XRect(bounds.getX(), bounds.getY(), bounds.getRight(), bounds.getBottom());
+}
+
+XRect MovedTo(const XRect& frame, juce::Point<int> topLeft)
+{
+    return XRect(topLeft.x, topLeft.y, topLeft.x + frame.Width(), topLeft.y + frame.Height());
 }
 } // namespace
 
@@ -82,35 +113,79 @@ void SubWindow::Show()
     }
     if (!isOnDesktop())
         Attach();
-    if (!placed)
-    {
-        placed = true;
-        if (!WasPositionRestored())
-            PlaceOverOpener();
-    }
+    if (!isVisible())
+        TakePlace();
     XPopupWindow::Show();
     SetWindowParam(1.0);
 }
 
-void SubWindow::PlaceOverOpener()
+void SubWindow::TakePlace()
 {
     XView* opener = GetOwnerWindow();
     if (opener == nullptr)
         return;
+    XMainWindow* mainWindow = MainWindowOf(opener);
+    if (mainWindow == nullptr)
+    {
+        SetFrame(CenterRectIn(GetFrame(), ScreenFrame(*opener)));
+        return;
+    }
+    LoadUserPlace();
+    const XRect area = mainWindow->GetChildWindowArea();
     XRect frame = GetFrame();
-    if (auto* mainWindow = dynamic_cast<XMainWindow*>(opener))
-    {
-        // As a child of the main window: in its area, below its bars.
-        const XRect area = mainWindow->GetChildWindowArea();
-        frame = XRect(area.left, area.top, area.left + frame.Width(), area.top + frame.Height());
-    }
+    if (placedByUser)
+        frame = MovedTo(frame, mainWindow->getScreenPosition() + placeInMain);
+    else if (opener == mainWindow)
+        frame = MovedTo(frame, {area.left, area.top});
     else
-    {
-        const juce::Rectangle<int> bounds = opener->getScreenBounds();
-        frame =
-            CenterRectIn(frame, XRect(bounds.getX(), bounds.getY(), bounds.getRight(), bounds.getBottom()));
-    }
-    SetFrame(frame);
+        frame = CenterRectIn(frame, ScreenFrame(*opener));
+    SetFrame(WindowPlacement::Fit(frame, area));
+}
+
+void SubWindow::LoadUserPlace()
+{
+    if (userPlaceLoaded)
+        return;
+    userPlaceLoaded = true;
+    if (GetOptions().saveWindowPos == 0 || GetName().IsEmpty())
+        return;
+    XRegistrySettings settings(nullptr, nullptr);
+    OpenSettings(settings);
+    constexpr int32_t kNotSaved = INT32_MIN;
+    const int32_t left = settings.ReadInt(kLeftInMainValue, kNotSaved);
+    const int32_t top = settings.ReadInt(kTopInMainValue, kNotSaved);
+    if (left == kNotSaved || top == kNotSaved)
+        return;
+    placeInMain = {left, top};
+    placedByUser = true;
+}
+
+void SubWindow::MovedByUser()
+{
+    XMainWindow* mainWindow = MainWindowOf(GetOwnerWindow());
+    if (mainWindow == nullptr)
+        return;
+    placeInMain = getScreenPosition() - mainWindow->getScreenPosition();
+    placedByUser = true;
+    userPlaceLoaded = true;
+}
+
+void SubWindow::SaveWindowPos()
+{
+    XPopupWindow::SaveWindowPos();
+    if (!placedByUser || GetOptions().saveWindowPos == 0 || GetName().IsEmpty())
+        return;
+    XRegistrySettings settings(nullptr, nullptr);
+    OpenSettings(settings);
+    WriteIfChanged(settings, kLeftInMainValue, placeInMain.x);
+    WriteIfChanged(settings, kTopInMainValue, placeInMain.y);
+}
+
+void SubWindow::minimisationStateChanged(bool isNowMinimised)
+{
+    XPopupWindow::minimisationStateChanged(isNowMinimised);
+    if (isVisible())
+        SetWindowParam(isNowMinimised ? 0.0 : 1.0);
 }
 
 void SubWindow::Hide()

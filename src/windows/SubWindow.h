@@ -15,9 +15,10 @@ class XPict;
     the first Show (BuildContent, once in the window's life).
 
     A window that owns a window-open parameter (ids 70..79 of the main group) names it at
-    construction: Show sets it to 1 and Hide (also the close box and Escape) to 0, as a user change.
-    The application shows and hides the window when that parameter changes, so each side tolerates
-    being called back by the other.
+    construction: Show sets it to 1 and Hide (also the close box, Escape and the window manager's
+    close request) to 0, as a user change; minimised, the window counts as closed (0) until it is
+    back (1). The application shows and hides the window when that parameter changes, so each side
+    tolerates being called back by the other.
 
     The first Show also marks the preset document clean ("QM7\documentDirty" and the document's
     modified mark) and applies the current preset's lock mode to every region parameter
@@ -26,7 +27,14 @@ class XPict;
     A concrete window watches its parameters under four-character keys, ends its ParamChanged with
     SubWindow::ParamChanged, and calls XParam::ForgetWatcher(this) first thing in its destructor
     when it owns parameters it watches. Added to a view as a child, the window stays hidden until
-    shown. GUI thread only; the window is hooked to the application's looper at construction, so
+    shown.
+
+    Each time it opens, the window takes its place from the main window (the window it was opened
+    from, or the one that opened that): the place the user last moved it to, relative to the main
+    window, kept in the settings ("leftInMain", "topInMain") across runs; else the main window's area
+    below its bars, or, opened from another window, the middle of that window. The place is kept on
+    a monitor and below the main window's bars (WindowPlacement). A minimised window comes back
+    where it was. GUI thread only; the window is hooked to the application's looper at construction, so
     notifications of other threads arrive on the GUI thread. */
 class SubWindow : public XPopupWindow, public ISubWindow
 {
@@ -52,14 +60,20 @@ public:
     /** Stops watching every parameter first. */
     ~SubWindow() override;
 
+    /** The settings values of the place the user gave the window, relative to the main window. */
+    static constexpr const char* kLeftInMainValue = "leftInMain";
+    static constexpr const char* kTopInMainValue = "topInMain";
+
     /** Builds the content on the first call (then marks the document clean and applies the lock
-        mode), puts the window on the desktop when it is not, shows it in front and sets its
-        window-open parameter to 1. A window without a saved position opens over the window it was
-        opened from: in the main window's area below its bars, or centred on another window. */
+        mode), puts the window on the desktop when it is not, takes its place when it was hidden,
+        shows it in front (back from minimised) and sets its window-open parameter to 1. */
     void Show() override;
     /** Hides the window and sets its window-open parameter to 0. */
     void Hide() override;
-    bool IsShown() const override { return isVisible(); }
+    /** Shown and not minimised. */
+    bool IsShown() const override { return IsOpen(); }
+    /** The base's, and the place the user gave the window relative to the main window. */
+    void SaveWindowPos() override;
 
     /** The base's show parameter; then, while the window is visible, a value change of a title-bar
         parameter repaints the title bar's strip. */
@@ -71,6 +85,11 @@ public:
     XPict* GetBackground() const { return background; }
 
 protected:
+    /** Keeps the window's place relative to the main window as the user's. */
+    void MovedByUser() override;
+    /** Minimised, the window counts as closed: its window-open parameter follows (0 while it is
+        minimised, 1 once it is back). */
+    void minimisationStateChanged(bool isNowMinimised) override;
     /** Whether the current preset's lock is on ("QM7\currentPresetLockMode" is 1): its graphs then take no
         drag. */
     static bool IsPresetLockOn();
@@ -78,11 +97,16 @@ protected:
 private:
     /** Sets the window-open parameter, when the window has one, as a user change. */
     void SetWindowParam(double value);
-    void PlaceOverOpener();
+    /** Places the window before it opens (see the class comment). */
+    void TakePlace();
+    /** Reads the user's place from the settings, once. */
+    void LoadUserPlace();
 
     const int32_t windowParamId;
     XPict* background = nullptr; // child of the content view
     bool contentBuilt = false;
-    /** Set at the first show, when the window took its place. */
-    bool placed = false;
+    /** The place the user moved the window to, relative to the main window's top-left corner. */
+    juce::Point<int> placeInMain;
+    bool placedByUser = false;
+    bool userPlaceLoaded = false;
 };

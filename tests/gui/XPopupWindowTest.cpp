@@ -24,6 +24,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -62,6 +63,27 @@ protected:
     }
     bool IsPeerMinimised() const override { return peerMinimised; }
     XView* FindMainWindow() const override { return mainWindow; }
+};
+
+/** A window that a window manager of the test frames: until the test lets it show, the window
+    system has it off the screen; then at the place the test gives. */
+class FramedWindow final : public SeamWindow
+{
+public:
+    FramedWindow(const XRect& frame, const char* title) : SeamWindow(frame, title) {}
+
+    std::optional<juce::Point<int>> shownAt;
+
+    /** The toolkit reads the window's place from the window system, as on a configure event. */
+    void ReportPlace(juce::Point<int> place) { getPeer()->setBounds(getBounds().withPosition(place), false); }
+
+protected:
+    bool GetShownPlace(juce::Point<int>& place) const override
+    {
+        if (shownAt)
+            place = *shownAt;
+        return shownAt.has_value();
+    }
 };
 
 /** A command that does nothing, bound to a hot key while it lives. */
@@ -638,4 +660,68 @@ TEST_F(PopupWindowTest, ADragOnAViewThatIgnoresTheMouseMovesOnlyASelfDrawnWindow
         EXPECT_EQ(after.left != before.left || after.top != before.top, c.moves)
             << after.left << "," << after.top;
     }
+}
+
+TEST_F(PopupWindowTest, AWindowKeepsItsPlaceWhileTheWindowManagerFramesItAndThenTakesThePlaceItShowsAt)
+{
+    const juce::Point<int> place(300, 200);
+    const juce::Point<int> corner(0, 0);
+    FramedWindow window(XRect(place.x, place.y, place.x + 200, place.y + 150), "framedPos");
+    window.Attach();
+    window.Show();
+    // Taken into its frame at the screen's corner, the window is read there: the report is undone,
+    // and the window system gets the window's place back (the toolkit writes the window's bounds to
+    // it on the first paint).
+    window.ReportPlace(corner);
+    EXPECT_EQ(window.getPosition(), place);
+    EXPECT_EQ(window.getPeer()->getBounds().getPosition(), place);
+
+    // On the screen, where the window system shows it is its place, and later moves are the user's.
+    window.shownAt = place + juce::Point<int>(5, 5);
+    window.ReportPlace(corner);
+    EXPECT_EQ(window.getPosition(), *window.shownAt) << "a place read while it was framed";
+    window.ReportPlace({420, 330});
+    EXPECT_EQ(window.getPosition(), juce::Point<int>(420, 330));
+
+    // Brought back from minimised, it is framed again; its own moves meanwhile stand.
+    window.SetMinimised(true);
+    window.shownAt.reset();
+    window.SetFrame(XRect(250, 240, 450, 390));
+    window.Show();
+    window.ReportPlace(corner);
+    EXPECT_EQ(window.getPosition(), juce::Point<int>(250, 240));
+    ASSERT_TRUE(PumpUntil([] { return Stored("framedPos", "left") == 250; }, kWaitMs))
+        << "the corner is never saved";
+}
+
+TEST_F(PopupWindowTest, TheWindowSystemTellsWhereAWindowIsShownOnlyWhileItIsOnTheScreen)
+{
+    struct AskingWindow final : XPopupWindow
+    {
+        AskingWindow() : XPopupWindow(XRect(240, 160, 440, 310), "askedPos", nullptr) {}
+        bool Ask(juce::Point<int>& place) const { return GetShownPlace(place); }
+    } window;
+    juce::Point<int> place;
+    EXPECT_FALSE(window.Ask(place)) << "not on the desktop";
+    window.Attach();
+    EXPECT_FALSE(window.Ask(place)) << "on the desktop, not shown";
+    window.Show();
+    ASSERT_TRUE(PumpUntil([&] { return window.Ask(place); }, kWaitMs));
+    EXPECT_EQ(place, juce::Point<int>(240, 160));
+    window.Hide();
+    EXPECT_TRUE(PumpUntil([&] { return !window.Ask(place); }, kWaitMs));
+}
+
+TEST_F(PopupWindowTest, AModifierLetGoWhileNoWindowHadTheKeyboardIsForgottenWhenAWindowTakesIt)
+{
+    SeamWindow window(XRect(100, 100, 300, 200), "modifiersPos");
+    window.Attach();
+    window.Show();
+    ASSERT_TRUE(PumpUntil([&] { return window.isShowing(); }, kWaitMs));
+    // Alt went down in a window that Alt+F4 then closed; it came up while none of the program's had
+    // the keyboard (no key is held on the test's display).
+    juce::ModifierKeys::currentModifiers =
+        juce::ModifierKeys::currentModifiers.withFlags(juce::ModifierKeys::altModifier);
+    window.focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(juce::ModifierKeys::currentModifiers.isAltDown()) << "F7 would arrive as Alt+F7";
 }

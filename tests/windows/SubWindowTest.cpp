@@ -8,11 +8,14 @@
 #include "core/XMessageCodes.h"
 #include "core/XParamDesc.h"
 #include "core/XParamGroup.h"
+#include "core/XRegistrySettings.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
+#include "gui/GuiHelpers.h"
+#include "gui/ShowViewCmd.h"
 #include "gui/XCloseBox.h"
 #include "gui/XMainWindow.h"
 #include "gui/XMinimizeButton.h"
@@ -103,6 +106,30 @@ int CountWithLockFlag(const std::vector<XParam*>& params)
 
 class SubWindowTest : public WindowTest::WindowTestBase
 {
+};
+
+/** A main window that keeps a band at its top for its bars, as the application's does. */
+class MainWithBars final : public XMainWindow
+{
+public:
+    static constexpr int32_t kBarsHeight = 60;
+
+    MainWithBars() : XMainWindow(XRect(0, 0, 1024, 768), "Main") {}
+    XRect GetChildWindowArea() const override
+    {
+        XRect area = XMainWindow::GetChildWindowArea();
+        area.top += kBarsHeight;
+        return area;
+    }
+    /** Puts the window on the screen with its top-left there. */
+    bool ShowAt(const XPoint& topLeft)
+    {
+        SetFrame(XRect(topLeft.x, topLeft.y, topLeft.x + getWidth(), topLeft.y + getHeight()));
+        Attach();
+        Show();
+        return ViewTest::PumpUntil([&] { return isShowing(); }, WindowTest::kWaitMs);
+    }
+    juce::Point<int> AreaTopLeft() const { return getScreenPosition() + juce::Point<int>(0, kBarsHeight); }
 };
 } // namespace
 
@@ -323,30 +350,65 @@ TEST_F(SubWindowTest, ClickingTheCloseBoxWithTheMouseHidesTheWindowAndClearsItsP
     EXPECT_EQ(windowParam->GetValue(), 0.0);
 }
 
-TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfIt)
+TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParameterSaysWhetherItIsOpen)
 {
-    // The main window keeps a band at its top for its bars.
-    constexpr int32_t kBarsHeight = 60;
-    class MainWithBars final : public XMainWindow
+    /** A window that the test minimises and brings back as a window manager would. */
+    class MinimisableWindow final : public SubWindow
     {
     public:
-        MainWithBars() : XMainWindow(XRect(120, 140, 1144, 908), "Main") {}
-        XRect GetChildWindowArea() const override
+        MinimisableWindow() : SubWindow("Minimisable", TestWindow::kBackground, kWindowParamId) {}
+        ~MinimisableWindow() override { XParam::ForgetWatcher(this); }
+
+    protected:
+        void BuildContent() override {}
+        void SetPeerMinimised(bool on) override
         {
-            XRect area = XMainWindow::GetChildWindowArea();
-            area.top += kBarsHeight;
-            return area;
+            minimised = on;
+            minimisationStateChanged(on);
         }
+        bool IsPeerMinimised() const override { return minimised; }
+
+    private:
+        bool minimised = false;
     };
+    XParam* windowParam = Param(kWindowParamPath);
+    MinimisableWindow window;
+    // The function key and the Window menu item run the window's command.
+    ShowViewCmd command(&window, XString("Minimisable"));
+    ASSERT_TRUE(WindowTest::ShowOnScreen(window));
+    XKeyInfo noKeys = 0;
+    const struct
+    {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"Escape", [&] { window.HandleKeyPress(XPopupWindow::kKeyEscape, noKeys); }},
+        {"the window manager's close request (Alt+F4)", [&] { window.userTriedToCloseWindow(); }},
+        {"minimised", [&] { window.SetMinimised(true); }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        way.close();
+        EXPECT_FALSE(window.IsShown());
+        EXPECT_FALSE(command.IsChecked());
+        EXPECT_EQ(windowParam->GetValue(), 0.0) << "the toolbar button stays lit";
+        command.Execute(nullptr);
+        EXPECT_TRUE(window.IsShown());
+        EXPECT_FALSE(window.IsMinimised());
+        EXPECT_TRUE(command.IsChecked());
+        EXPECT_EQ(windowParam->GetValue(), 1.0);
+    }
+}
+
+TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfIt)
+{
     MainWithBars main;
-    main.Attach();
-    main.Show();
-    ASSERT_TRUE(ViewTest::PumpUntil([&] { return main.isShowing(); }, WindowTest::kWaitMs));
+    ASSERT_TRUE(main.ShowAt(XPoint(120, 140)));
     auto* editor = new TestWindow();
     main.AddChild(editor); // the application makes every editor window a child of its main window
     ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
-    const juce::Rectangle<int> area = main.getScreenBounds().withTrimmedTop(kBarsHeight);
-    EXPECT_EQ(editor->getScreenPosition(), area.getTopLeft()) << "below the bars, not over them";
+    EXPECT_EQ(editor->getScreenPosition(), main.AreaTopLeft()) << "below the bars, not over them";
 
     // A window opened from the editor window (built with its content) is centred on it, and the
     // window manager keeps it above its opener.
@@ -359,11 +421,72 @@ TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfI
     EXPECT_EQ(PlatformWindowOwner::GetOwner(editor->getPeer()->getNativeHandle()),
               main.getPeer()->getNativeHandle());
 
-    // Moved by the user, a window opens where it was left.
+    // Not moved by the user, a window opens at that place again wherever the main window went, also
+    // when the program moved it meanwhile.
     editor->Hide();
     editor->SetFrame(XRect(300, 320, 300 + editor->getWidth(), 320 + editor->getHeight()));
+    main.SetFrame(XRect(200, 100, 1224, 868));
     ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
-    EXPECT_EQ(editor->getScreenPosition(), juce::Point<int>(300, 320));
+    EXPECT_EQ(editor->getScreenPosition(), main.AreaTopLeft());
+}
+
+TEST_F(SubWindowTest, AWindowReopensWhereTheUserMovedItRelativeToTheMainWindowInThisRunAndTheNext)
+{
+    MainWithBars main;
+    ASSERT_TRUE(main.ShowAt(XPoint(120, 140)));
+    auto* editor = new TestWindow();
+    main.AddChild(editor);
+    ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
+    // The user drags the window by its title bar (a window follows the pointer on the screen).
+    const juce::Point<int> moveBy(40, 30);
+    GuiTestSupport::PeerMouse mouse(*editor);
+    const juce::Point<int> grip(100, 12);
+    const juce::Point<int> gripOnScreen = editor->getScreenPosition() + grip;
+    SetMousePosition(gripOnScreen.x, gripOnScreen.y);
+    mouse.Send(grip, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    SetMousePosition(gripOnScreen.x + moveBy.x, gripOnScreen.y + moveBy.y);
+    mouse.Send(grip + moveBy, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    mouse.Send(grip + moveBy, juce::ModifierKeys());
+    const juce::Point<int> placeInMain = main.AreaTopLeft() + moveBy - main.getScreenPosition();
+    ASSERT_EQ(editor->getScreenPosition() - main.getScreenPosition(), placeInMain);
+
+    struct Case
+    {
+        const char* what;
+        XPoint mainAt;
+        bool restart;
+    };
+    for (const Case& c :
+         {Case{"main window moved", XPoint(260, 180), false}, Case{"after a restart", XPoint(40, 60), true}})
+    {
+        SCOPED_TRACE(c.what);
+        editor->Close(); // saves the place
+        if (c.restart)
+        {
+            delete editor;
+            editor = new TestWindow();
+            main.AddChild(editor);
+        }
+        main.SetFrame(
+            XRect(c.mainAt.x, c.mainAt.y, c.mainAt.x + main.getWidth(), c.mainAt.y + main.getHeight()));
+        ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
+        EXPECT_EQ(editor->getScreenPosition() - main.getScreenPosition(), placeInMain);
+    }
+
+    // A place saved over the main window's bars is brought below them.
+    editor->Close();
+    delete editor;
+    {
+        XRegistrySettings settings(nullptr, nullptr);
+        settings.PushKey(XPopupWindow::kWindowsKey);
+        settings.PushKey("Test Window");
+        settings.WriteInt(SubWindow::kTopInMainValue, 0);
+    }
+    editor = new TestWindow();
+    main.AddChild(editor);
+    ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
+    EXPECT_EQ(editor->getScreenPosition().y, main.AreaTopLeft().y);
+    EXPECT_EQ(editor->getScreenPosition().x - main.getScreenPosition().x, placeInMain.x);
 }
 
 TEST_F(SubWindowTest, TheImagesAWindowNamesAreFoundInTheSkinAndAMissingOneIsLogged)

@@ -1,0 +1,17 @@
+#pragma once
+
+// The X connection, without X11 headers, whose macros clash with other headers.
+typedef struct _XDisplay Display;
+
+/** The platform layer's own connection to the X display, for the questions and hints the toolkit
+    gives no way to ask or set (a window's owner, where the window system shows a window). Opened
+    on first use and kept for the life of the process; null when no display opens. GUI thread. */
+class PlatformXDisplay final
+{
+public:
+    static Display* Get();
+    /** The X window id of a toolkit peer's native handle. */
+    static unsigned long WindowOf(void* handle);
+
+    PlatformXDisplay() = delete;
+};
