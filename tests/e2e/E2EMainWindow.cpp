@@ -1,6 +1,7 @@
 #include "e2e/E2EMainWindow.h"
 
 #include "e2e/E2EMenus.h"
+#include "e2e/E2EPoll.h"
 #include "e2e/E2EWorld.h"
 
 #include <algorithm>
@@ -31,6 +32,11 @@ constexpr int kMuteY = 202;
 constexpr int kUsbLightX = 20;
 constexpr int kUsbLightY = 150;
 constexpr int kUsbLightSize = 12;
+/** Where a drag takes the main window's frame: its title bar, left of the middle. */
+constexpr int kTitleGripX = 300;
+constexpr int kDragSteps = 20;
+/** A window manager's move ends with the pointer's last event. */
+constexpr int kMoveSettleMs = 10000;
 } // namespace
 
 bool E2EMainWindow::ChooseFileMenuItem(const std::string& item)
@@ -72,6 +78,33 @@ void E2EMainWindow::ClickWindowButton(int index)
     world.Input().Click(window.x + kFirstWindowButtonLeft + kToolbarButtonWidth * index +
                             kToolbarButtonWidth / 2,
                         window.y + kMenuBarHeight + kToolbarHeight / 2);
+}
+
+juce::Image E2EMainWindow::GrabWindowButton(int index) const
+{
+    return world.Screen().Grab(window.x + kFirstWindowButtonLeft + kToolbarButtonWidth * index,
+                               window.y + kMenuBarHeight + 2, kToolbarButtonWidth, kToolbarHeight - 4);
+}
+
+std::optional<E2EWindows::Window> E2EMainWindow::DragTo(int x, int y)
+{
+    world.Input().Drag(window.x + kTitleGripX, window.y - kCloseBoxAboveClient, x + kTitleGripX,
+                       y - kCloseBoxAboveClient, kDragSteps);
+    std::optional<E2EWindows::Window> moved;
+    std::optional<E2EWindows::Window> previous;
+    E2EPoll::Until(
+        [&]
+        {
+            previous = moved;
+            moved = world.Windows().Refresh(window.id);
+            return moved && previous && moved->x == previous->x && moved->y == previous->y &&
+                   (moved->x != window.x || moved->y != window.y);
+        },
+        kMoveSettleMs);
+    if (!moved || (moved->x == window.x && moved->y == window.y))
+        return std::nullopt;
+    window = *moved;
+    return moved;
 }
 
 void E2EMainWindow::ClickCompareButton()

@@ -3,6 +3,7 @@
 #include "e2e/E2EWindows.h"
 
 #include <juce_graphics/juce_graphics.h>
+#include <optional>
 #include <string>
 
 class E2EWorld;
@@ -39,6 +40,12 @@ public:
         System Overview, Input PEQ, Input GEQ, Input Delay, Crossover, Output PEQ, Output Delay,
         Output Levels, Frequency Response. */
     void ClickWindowButton(int index);
+    /** The toolbar's window button number index as it shows now: lit while its window is open. */
+    juce::Image GrabWindowButton(int index) const;
+    /** Drags the window by the title bar of the frame the window manager draws, so that its client
+        area's top-left goes to x, y; the window as it then stands (the manager may stop it short at
+        a screen edge), none when it did not settle. */
+    std::optional<E2EWindows::Window> DragTo(int x, int y);
     /** Clicks the toolbar's compare button, which switches the unit between edit and compare mode
         (shown while a unit is connected). */
     void ClickCompareButton();
