@@ -349,11 +349,14 @@ XMenuItem* XMenu::FindItemById(int itemId) const
 
 // Showing -------------------------------------------------------------------------------------------
 
-int XMenu::RunNativeMenu(const XPoint& screenPoint)
+int XMenu::RunNativeMenu(const XRect& target, bool asDropDown)
 {
 #if JUCE_MODAL_LOOPS_PERMITTED
-    const auto options = juce::PopupMenu::Options().withTargetScreenArea(
-        juce::Rectangle<int>(screenPoint.x, screenPoint.y, 1, 1));
+    auto options = juce::PopupMenu::Options().withTargetScreenArea(
+        juce::Rectangle<int>(target.left, target.top, std::max(1, target.Width()), std::max(1, target.Height())));
+    // A long list would otherwise spread over columns far wider than the control it belongs to.
+    if (asDropDown)
+        options = options.withMinimumWidth(target.Width()).withMaximumNumColumns(1);
     return nativeMenu.showMenu(options);
 #else
     return 0;
@@ -362,11 +365,21 @@ int XMenu::RunNativeMenu(const XPoint& screenPoint)
 
 void XMenu::PopupAt(const XPoint& screenPoint, XMessage* message)
 {
+    ShowNextTo(XRect(screenPoint.x, screenPoint.y, screenPoint.x + 1, screenPoint.y + 1), false, message);
+}
+
+void XMenu::DropDownFrom(const XRect& controlOnScreen, XMessage* message)
+{
+    ShowNextTo(controlOnScreen, true, message);
+}
+
+void XMenu::ShowNextTo(const XRect& target, bool asDropDown, XMessage* message)
+{
     if (showing)
         return;
     PrepareNativeMenu();
     showing = true;
-    const int chosenId = RunNativeMenu(screenPoint);
+    const int chosenId = RunNativeMenu(target, asDropDown);
     showing = false;
     XMenuItem* chosen = FindItemById(chosenId);
     if (chosen != nullptr)

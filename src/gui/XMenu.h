@@ -66,6 +66,10 @@ public:
     /** Shows the menu modally at the point (screen coordinates); the chosen item runs with message
         (may be null), then the signals follow (see the class comment). */
     virtual void PopupAt(const XPoint& screenPoint, XMessage* message);
+    /** Shows the menu modally as the drop-down list of a control whose frame on the screen is given:
+        below it (above when there is no room), at least as wide, in one column that scrolls when the
+        list is longer than the screen. The choice runs as with PopupAt. */
+    void DropDownFrom(const XRect& controlOnScreen, XMessage* message);
     virtual void Popup(const XPoint& screenPoint);
     /** IContextMenu: PopupAt without a message. */
     void Popup(const XPoint& screenPoint, IViewContainer* owner) override;
@@ -97,10 +101,13 @@ public:
     void ReadAttributes(XMessage& block) override;
 
 protected:
-    /** Shows the prepared native menu modally at the point; the chosen native id, 0 for none. */
-    virtual int RunNativeMenu(const XPoint& screenPoint);
+    /** Shows the prepared native menu modally next to the target (screen coordinates), as a
+        drop-down list of the target when asked; the chosen native id, 0 for none. */
+    virtual int RunNativeMenu(const XRect& target, bool asDropDown);
 
 private:
+    /** One showing: prepares, runs the native menu, runs the choice and emits the signals. */
+    void ShowNextTo(const XRect& target, bool asDropDown, XMessage* message);
     void AddItem(std::unique_ptr<XMenuItem> item);
     /** The common adding procedure of AddParamItems and AddParamItemsByPath. */
     void AddParamItemsFor(XParam* param, const char* path, bool isDynamic, bool noCheck, const char* label);

@@ -179,8 +179,8 @@ void XPopupMenu::ShowMenu()
     if (menu == nullptr)
         return;
     menuOpen = true;
-    const juce::Point<int> screen = localPointToGlobal(juce::Point<int>(0, GetBounds().bottom));
-    menu->PopupAt(XPoint(screen.x, screen.y), nullptr);
+    const juce::Rectangle<int> screen = getScreenBounds();
+    menu->DropDownFrom(XRect(screen.getX(), screen.getY(), screen.getRight(), screen.getBottom()), nullptr);
 }
 
 void XPopupMenu::OnItemChosen(XMenuItem* item)

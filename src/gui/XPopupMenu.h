@@ -60,7 +60,8 @@ public:
     /** Recomputes the shown text: the parameter's menu label, else the attached menu's selected
         item, else the label (the name when the label is empty). */
     void UpdateDisplayText();
-    /** Marks the control pressed and pops the attached menu up under it (modal). */
+    /** Marks the control pressed and shows the attached menu as its drop-down list (modal; see
+        XMenu::DropDownFrom). */
     virtual void ShowMenu();
 
     XMenu* GetMenu() const { return menu.get(); }

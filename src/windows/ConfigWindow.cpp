@@ -342,7 +342,7 @@ void ConfigWindow::BuildConfigurationColumn()
     AddChild(fullEdit);
 
     AddChild(
-        new XText(Box(188, 171, 98, 7), "INPUT SOURCE", labelColour, Font("smallbold"), XView::kJustifyLeft));
+        new XText(Box(188, 171, 98, 9), "INPUT SOURCE", labelColour, Font("smallbold"), XView::kJustifyLeft));
     dropDown(180, FindParam("%s", ParamPaths::kInputMode), nullptr);
 }
 

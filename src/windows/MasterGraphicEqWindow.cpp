@@ -42,8 +42,10 @@ constexpr int32_t kLabelBandTop = 9;
 constexpr int32_t kLabelBandBottom = 25;
 constexpr int32_t kStripLeft = 39;
 constexpr int32_t kStripPitch = 24;
-constexpr int32_t kStripTop = 430;
-constexpr int32_t kStripBottom = 656;
+// The faders right below the graph's axis labels: the window then fits between the main window's
+// bars and its status line.
+constexpr int32_t kStripTop = 406;
+constexpr int32_t kStripBottom = 632;
 const XRect kLinkButtonAt(274, 14, 274, 14);
 const XRect kTabBarAt(13, 38, 13, 38);
 const XRect kTabFrames[UnitShape::kInputCount] = {XRect(20, 16, 135, 41), XRect(140, 16, 255, 41)};

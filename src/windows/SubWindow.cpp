@@ -14,6 +14,7 @@
 #include "gui/XStyle.h"
 #include "widgets/QM7Style.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -206,9 +207,15 @@ void SubWindow::SetWindowParam(double value)
         GetAppParamGroups().GetParam(windowParamId)->ChangeValue(value, true);
 }
 
+int32_t SubWindow::TitleStripHeight() const
+{
+    // A shorter title must not leave the bottom of a longer one's letters behind.
+    return std::max(kTitleRepaintHeight, GetFrameInsetsWithTitle().top);
+}
+
 void SubWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 {
     XPopupWindow::ParamChanged(code, param, key);
     if (XMsgCode::IsValueChange(code) && IsTitleKey(key) && isVisible())
-        RepaintRect(XRect(0, 0, getWidth(), kTitleRepaintHeight));
+        RepaintRect(XRect(0, 0, getWidth(), TitleStripHeight()));
 }

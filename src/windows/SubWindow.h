@@ -45,7 +45,8 @@ public:
     static constexpr int32_t kBackgroundTop = 2;
     static constexpr int32_t kExtraWidth = 6;
     static constexpr int32_t kExtraHeight = 4;
-    /** The strip repainted when a parameter shown in the title bar changes. */
+    /** The least strip repainted when a parameter shown in the title bar changes; the whole title
+        bar when it is higher (the title's descenders reach below this). */
     static constexpr int32_t kTitleRepaintHeight = 28;
 
     /** The keys the window watches the title bar's parameters under (the style's paths). */
@@ -76,11 +77,13 @@ public:
     void SaveWindowPos() override;
 
     /** The base's show parameter; then, while the window is visible, a value change of a title-bar
-        parameter repaints the title bar's strip. */
+        parameter repaints the title bar (TitleStripHeight). */
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;
     const char* GetClassNameText() const override { return "SubWindow"; }
 
     bool IsContentBuilt() const { return contentBuilt; }
+    /** The height of the strip repainted for the title: the title bar's, at least kTitleRepaintHeight. */
+    int32_t TitleStripHeight() const;
     /** The background picture, a child of the content view (its size is the window's content size). */
     XPict* GetBackground() const { return background; }
 

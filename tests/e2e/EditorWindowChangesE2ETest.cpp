@@ -71,7 +71,7 @@ const Change kChanges[] = {
     {"Configuration", "F2", nullptr, "STANDARD EDIT", Gesture::Click, 268, 145, 8, -1, false, 0,
      kNoClickBack},
     {"INPUT PARAMETRIC EQ", "F4", nullptr, "band 1's BYPASS", Gesture::Click, 125, 581, 116, -1, false, 1, 0},
-    {"Input Graphic Eq", "F5", nullptr, "the first band's bypass", Gesture::Click, 49, 464, 157, -1, false, 1,
+    {"Input Graphic Eq", "F5", nullptr, "the first band's bypass", Gesture::Click, 49, 440, 157, -1, false, 1,
      0},
     {"Input Delay", "F6", nullptr, "input A's BYPASS", Gesture::Click, 312, 520, 161, -1, false, 0, 1},
     {"Crossover", "F7", nullptr, "FR 1's BYPASS", Gesture::Click, 53, 573, 269, -1, false, 0, 1},

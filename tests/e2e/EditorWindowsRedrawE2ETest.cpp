@@ -575,15 +575,18 @@ TEST_F(EditorWindowsRedraw, EditorWindowsOpenInTheMainWindowBelowItsToolbar)
     {
         const char* key;
         const char* title;
-    } windows[] = {{"F2", kConfigurationTitle}, {"F3", kOverviewTitle}, {"F4", kInputEqTitle},
-                   {"F7", kCrossoverTitle},     {"F8", kOutputEqTitle}, {"F10", "Limiters and Levels"}};
+    } windows[] = {{"F2", kConfigurationTitle},   {"F3", kOverviewTitle},  {"F4", kInputEqTitle},
+                   {"F5", kGraphicEqTitle},       {"F7", kCrossoverTitle}, {"F8", kOutputEqTitle},
+                   {"F10", "Limiters and Levels"}};
     const int belowToolbar = main->y + E2EMainWindow::kMenuBarHeight + E2EMainWindow::kToolbarHeight;
+    const int aboveStatusLine = main->y + main->height - E2EMainWindow::kStatusBarHeight;
     for (const auto& window : windows)
     {
         SCOPED_TRACE(window.title);
         const auto opened = Open(*main, window.key, window.title);
         ASSERT_TRUE(opened);
         EXPECT_GE(opened->y, belowToolbar) << "over the menu bar or the toolbar";
+        EXPECT_LE(opened->y + opened->height, aboveStatusLine) << "over the status line";
         EXPECT_GE(opened->x, main->x);
         EXPECT_LT(opened->x, main->x + main->width);
         EXPECT_LT(opened->y, main->y + main->height);

@@ -216,6 +216,32 @@ TEST_F(XPopupMenuTest, AChoiceSetsTheParameterWithinAnEditAndRelabels)
     EXPECT_FALSE(popup->IsMenuOpen());
 }
 
+TEST_F(XPopupMenuTest, ALongListDropsDownInOneColumnAtLeastAsWideAsTheControl)
+{
+    // The store and recall dialogs' 80 preset locations, each text shorter than the control is wide.
+    std::vector<std::string> locations;
+    for (int number = 1; number <= 80; ++number)
+        locations.push_back("L" + std::to_string(number));
+    auto param = TextParam(locations, 0);
+    constexpr int kControlWidth = 190;
+    XPopupMenu* popup = new XPopupMenu(XRect(40, 40, 40 + kControlWidth, 56), "location", nullptr);
+    root.AddChild(popup);
+    popup->SetPot(param.get());
+    juce::Rectangle<int> shown;
+    ModalMenuDriver look(
+        [&](juce::Component& window)
+        {
+            shown = window.getScreenBounds();
+            popup->GetMenu()->Dismiss(false);
+        });
+    popup->ShowMenu();
+    ASSERT_TRUE(look.HasActed());
+    EXPECT_GE(shown.getWidth(), kControlWidth);
+    EXPECT_LT(shown.getWidth(), 2 * kControlWidth) << "the list spreads over columns";
+    const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getTotalBounds(true);
+    EXPECT_LE(shown.getHeight(), screen.getHeight());
+}
+
 TEST_F(XPopupMenuTest, AHiddenControlForgetsItsTextUntilTheNextRefresh)
 {
     auto param = TextParam({"x", "y"}, 0);

@@ -11,10 +11,13 @@
 #include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XPict.h"
+#include "gui/XFont.h"
 #include "gui/XPopupMenu.h"
+#include "gui/XText.h"
 #include "widgets/XTextEditView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -526,3 +529,32 @@ TEST_F(ConfigWindowSimTest, TypingClickingAndChoosingReachTheUnit)
     GuiTestSupport::TakeScreenshot(*window, "ConfigWindow");
 }
 } // namespace
+
+TEST_F(ConfigWindowTest, EveryLabelIsTallEnoughForItsLetters)
+{
+    ConfigWindow& window = Window();
+    ASSERT_TRUE(WindowTest::ShowOnScreen(window));
+    int labels = 0;
+    std::function<void(juce::Component&)> visit = [&](juce::Component& component)
+    {
+        for (juce::Component* child : component.getChildren())
+        {
+            const auto* text = dynamic_cast<const XText*>(child);
+            if (text != nullptr && text->GetFont() != nullptr && !text->GetDisplayText().IsEmpty())
+            {
+                SCOPED_TRACE(text->GetDisplayText().CStr());
+                ++labels;
+                juce::GlyphArrangement glyphs;
+                glyphs.addLineOfText(text->GetFont()->GetJuceFont(), juce::String(text->GetDisplayText().CStr()),
+                                     0.0f, 0.0f);
+                juce::Path outline;
+                glyphs.createPath(outline);
+                const float inkHeight = outline.getBounds().getHeight();
+                EXPECT_GE(static_cast<float>(text->getHeight()), inkHeight) << "its letters are cut";
+            }
+            visit(*child);
+        }
+    };
+    visit(window);
+    EXPECT_GT(labels, 10);
+}

@@ -245,7 +245,9 @@ TEST_F(SubWindowTest, TitleBarParametersRepaintOnlyTheTopStripOnlyForValueChange
     ASSERT_NE(config, nullptr);
     ASSERT_NE(programName, nullptr);
     ASSERT_NE(preset, nullptr);
-    const XRect strip(0, 0, window.GetWidth(), SubWindow::kTitleRepaintHeight);
+    // The whole title bar: a shorter title leaves nothing of the letters of a longer one.
+    const XRect strip(0, 0, window.GetWidth(), rig->style.GetTitleBarHeight());
+    ASSERT_GE(strip.Height(), SubWindow::kTitleRepaintHeight);
 
     struct Case
     {

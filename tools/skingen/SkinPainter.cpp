@@ -9,6 +9,12 @@ namespace
 {
 constexpr float kCorner = 2.5f;
 constexpr float kCaptionHeight = 13.0f;
+/** The caption of a "small" button: one size for a row of narrow buttons (the toolbar's), whose
+    longest label fits it without being squeezed smaller than its neighbours'. */
+constexpr float kSmallCaptionHeight = 12.0f;
+/** How far a button's caption keeps from its left and right edges; a small button's closer. */
+constexpr float kCaptionInset = 3.0f;
+constexpr float kSmallCaptionInset = 1.0f;
 /** A caption placed at a point gets this many times its text height as its line. */
 constexpr float kCaptionLineShare = 1.4f;
 constexpr float kPotSweepDegrees = 270.0f;
@@ -249,9 +255,12 @@ void SkinPainter::DrawButton(juce::Graphics& g, const SkinImageRow& row, int)
     else if (down)
         face = face.darker(0.15f);
     Face(g, area, face, kCorner, down);
-    const float height = std::min(kCaptionHeight, row.height * 0.6f);
-    Caption(g, area.reduced(3.0f, 1.0f).translated(down ? 1.0f : 0.0f, down ? 1.0f : 0.0f), row.label, text,
-            height);
+    const bool small = row.HasVariant("small");
+    const float height = std::min(small ? kSmallCaptionHeight : kCaptionHeight, row.height * 0.6f);
+    Caption(g,
+            area.reduced(small ? kSmallCaptionInset : kCaptionInset, 1.0f)
+                .translated(down ? 1.0f : 0.0f, down ? 1.0f : 0.0f),
+            row.label, text, height);
 }
 
 void SkinPainter::DrawLed(juce::Graphics& g, const SkinImageRow& row, int)
