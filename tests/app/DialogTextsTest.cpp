@@ -1,7 +1,8 @@
 // Every message the editor shows in its dialogs, in the dialog as the editor makes it: the message
 // stands on its own lines, wrapped at the text's width, and the laid-out lines fit the text's place,
-// which lies inside the dialog and clear of its buttons and its other controls. Each dialog is also
-// kept as a screenshot (build/screenshots/DialogText-*.png).
+// which lies inside the dialog and clear of its buttons and its other controls; the buttons of the
+// dialog's kind lie inside it and are drawn in its picture. Each dialog is also kept as a
+// screenshot (build/screenshots/DialogText-*.png).
 
 #include "app/FirmwareUpdateDialog.h"
 #include "app/PresetLocationDialog.h"
@@ -129,6 +130,42 @@ void ExpectLaidOutAndFitting(XOKDialog& dialog, const std::string& message)
             EXPECT_FALSE(Overlaps(frame, other->GetFrame())) << name;
             EXPECT_LE(other->GetFrame().bottom, content->GetHeight()) << name;
         }
+}
+
+/** The dialog's buttons: OK (Yes) and each other one it shows, inside the dialog's content and drawn
+    in the dialog's picture, most of each button's place showing something else than the dialog's
+    ground. */
+void ExpectButtonsInsideAndDrawn(XOKDialog& dialog, const juce::Image& picture)
+{
+    XView* content = dialog.GetContentView();
+    const juce::Rectangle<int> contentArea = dialog.getLocalArea(content, content->getLocalBounds());
+    // The ground in the content's bottom-left corner, where no dialog has a control.
+    const juce::Colour ground = picture.getPixelAt(contentArea.getX() + 3, contentArea.getBottom() - 3);
+    constexpr int kDifferent = 40;
+    XView* ok = dialog.FindView("OKButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isVisible()) << "a dialog without its OK button";
+    for (const char* name : {"OKButton", "CancelButton", "NoButton"})
+    {
+        SCOPED_TRACE(name);
+        XView* button = dialog.FindView(name);
+        if (button == nullptr || !button->isVisible())
+            continue;
+        const juce::Rectangle<int> area = dialog.getLocalArea(button, button->getLocalBounds());
+        EXPECT_TRUE(contentArea.contains(area)) << area.toString() << " outside " << contentArea.toString();
+        int shown = 0;
+        const juce::Rectangle<int> seen = area.getIntersection(picture.getBounds());
+        for (int y = seen.getY(); y < seen.getBottom(); ++y)
+            for (int x = seen.getX(); x < seen.getRight(); ++x)
+            {
+                const juce::Colour pixel = picture.getPixelAt(x, y);
+                const int difference = std::abs(pixel.getRed() - ground.getRed()) +
+                                       std::abs(pixel.getGreen() - ground.getGreen()) +
+                                       std::abs(pixel.getBlue() - ground.getBlue());
+                shown += difference > kDifferent ? 1 : 0;
+            }
+        EXPECT_GT(shown * 2, area.getWidth() * area.getHeight()) << "the button is not drawn";
+    }
 }
 
 class DialogTextsTest : public ShellDialogTest
@@ -285,8 +322,9 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
                 GuiTestSupport::RunLoopFor(kPaintMs);
                 std::string shot = std::string("DialogText-") + c.name;
                 std::replace(shot.begin(), shot.end(), ' ', '-');
-                GuiTestSupport::TakeScreenshot(*dialog, shot);
+                const juce::Image picture = GuiTestSupport::TakeScreenshot(*dialog, shot);
                 ExpectLaidOutAndFitting(*dialog, c.message);
+                ExpectButtonsInsideAndDrawn(*dialog, picture);
                 inspected = true;
                 dialog->EndModal(XDialog::kCancel);
                 return true;
