@@ -282,6 +282,11 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
         ticked = true;
         lastTick = now;
     }
+    std::vector<SentValue> requested;
+    {
+        std::lock_guard<std::mutex> hold(requestedSendsLock);
+        requested.swap(requestedSends);
+    }
     if (!sendingEnabled.load())
     {
         lastTick = now; // what changed meanwhile is never sent
@@ -295,6 +300,8 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
         sentAtLastTick.clear();
     }
 
+    // What was sent on request since the last tick counts as sent at it.
+    sentAtLastTick.insert(sentAtLastTick.end(), requested.begin(), requested.end());
     std::vector<SentValue> sentNow;
     SendChangedMainParams(lastTick, now, sentNow);
     if (XParamGroup* preset = GetAppParamGroups().GetPresetGroup())
@@ -362,16 +369,22 @@ void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::
     if (!ShouldSendParam(param, wireId) || GetLiveParam(wireId) != param)
         return;
     const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
-    // A stamp at the last tick itself is collected by both passes; send such a value only once.
-    bool sentBefore = false;
-    for (const SentValue& before : sentAtLastTick)
-        sentBefore = sentBefore || (before.param == param && before.stamp == sent.stamp &&
-                                    before.value == sent.value && before.flags == sent.flags);
-    if (!sentBefore)
+    // A stamp at the last tick itself is collected by both passes, and a change sent on request is
+    // collected by the next pass: send such a value only once.
+    if (!IsAmong(sentAtLastTick, sent))
         SendValue(wireId, param->GetType(), sent.value, sent.flags);
     // Still at or after this tick (the clock may not have moved): the next pass collects it again.
     if (XParamGroup::StampedSince(sent.stamp, now, PlatformClock::GetTickCount()))
         sentNow.push_back(sent);
+}
+
+bool DeviceCommWatcher::IsAmong(const std::vector<SentValue>& sent, const SentValue& value)
+{
+    for (const SentValue& before : sent)
+        if (before.param == value.param && before.stamp == value.stamp && before.value == value.value &&
+            before.flags == value.flags)
+            return true;
+    return false;
 }
 
 // Requests -----------------------------------------------------------------------------------------
@@ -422,8 +435,12 @@ void DeviceCommWatcher::SendCommand3()
 
 void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
 {
-    if (ShouldSendParam(param, wireId))
-        SendValue(wireId, param->GetType(), param->GetValue(), param->GetFlags());
+    if (!ShouldSendParam(param, wireId))
+        return;
+    const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
+    SendValue(wireId, param->GetType(), sent.value, sent.flags);
+    std::lock_guard<std::mutex> hold(requestedSendsLock);
+    requestedSends.push_back(sent);
 }
 
 void DeviceCommWatcher::SendParamIdCommand(XParam* param)

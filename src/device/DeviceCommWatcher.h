@@ -151,7 +151,9 @@ public:
 
     void RequestDeviceInfo();
     void SendCommand3();
-    /** Command 5: one value with its flags; nothing when ShouldSendParam refuses. */
+    /** Command 5: one value with its flags; nothing when ShouldSendParam refuses. A change sent so
+        is not sent again by the next tick while the parameter's stamp, value and flags stay. Any
+        thread. */
     void SendParamValue(XParam* param, int wireId);
     /** Command 6 with the parameter's live wire id (0 when not mapped). */
     void SendParamIdCommand(XParam* param);
@@ -240,8 +242,9 @@ public:
     bool IsParamSendingSuspended() override { return !sendingEnabled.load(); }
 
 private:
-    /** A value sent whose stamp lies at or after the last tick: the next pass would collect it
-        again, so it is skipped there while its stamp, value and flags stay the same. */
+    /** A value sent whose stamp lies at or after the last tick (by a pass, or by SendParamValue):
+        the next pass would collect it again, so it is skipped there while its stamp, value and
+        flags stay the same. */
     struct SentValue
     {
         const XParam* param;
@@ -276,6 +279,8 @@ private:
     void SendCollected(int32_t base, int32_t idCount, uint32_t now, std::vector<SentValue>& sentNow);
     void SendChangedMainParams(uint32_t since, uint32_t now, std::vector<SentValue>& sentNow);
     void SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<SentValue>& sentNow);
+    /** Whether sent holds this value of the parameter, stamp and flags alike. */
+    static bool IsAmong(const std::vector<SentValue>& sent, const SentValue& value);
     void MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids, int base);
 
     /** Sends command 7 with the steps around it, for an answer that has begun (allAnswer). */
@@ -365,6 +370,10 @@ private:
     // the compare request.
     UnitAnswer allAnswer{kAllAnswerStallMs};
     UnitAnswer compareAnswer{kCompareAnswerStallMs};
+
+    std::mutex requestedSendsLock; // guards requestedSends
+    /** Values sent by SendParamValue since the last tick, for the sender to leave alone. */
+    std::vector<SentValue> requestedSends;
 
     // The sender's: the looper thread only.
     bool ticked = false;

@@ -454,6 +454,52 @@ TEST_F(DeviceCommWatcherTest, AChangeInTheSameTickAsTheLastPassIsSentOnceAndNotL
     EXPECT_EQ(Tick().size(), 1u) << "a newer value at the same tick still goes";
 }
 
+// The application sends some changes at once (a configuration, its LED pattern, the edit mode); the
+// next tick leaves such a change alone, but not a later one of the same parameter nor any other.
+TEST_F(DeviceCommWatcherTest, AChangeSentOnRequestIsNotSentAgainByTheNextTick)
+{
+    StartSender();
+    struct Case
+    {
+        const char* name;
+        XParam* param;
+        int wireId;
+    };
+    const Case cases[] = {
+        {"preset group: configuration", groups.preset.GetParam(GlobalParamTables::kCurrentConfigId),
+         EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId)},
+        {"main group: edit mode", MainParam(GlobalParamTables::kGlobalEditModeId),
+         EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kGlobalEditModeId)},
+        {"output delay", Output(2, ChannelParamTables::kOutputDelayId),
+         EncodeWireId(WireIdSpace::kOutput, 2, ChannelParamTables::kOutputDelayId)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.param, nullptr);
+        c.param->ChangeValue(c.param->GetValue() == 1.0 ? 2.0 : 1.0, true);
+        watcher->SendParamValue(c.param, c.wireId);
+        EXPECT_EQ(connection.Take().size(), 1u) << "sent at once";
+        EXPECT_TRUE(Tick().empty()) << "and not again by the tick";
+
+        // Sent on request, then changed again before the tick: the new value goes.
+        watcher->SendParamValue(c.param, c.wireId);
+        connection.Take();
+        PlatformClock::Sleep(2);
+        c.param->ChangeValue(c.param->GetValue() + 1.0, true);
+        EXPECT_EQ(Tick().size(), 1u) << "a later change goes";
+    }
+    // Another parameter changed in the same tick still goes.
+    XParam* config = groups.preset.GetParam(GlobalParamTables::kCurrentConfigId);
+    XParam* delay = Output(0, ChannelParamTables::kOutputDelayId);
+    config->ChangeValue(config->GetValue() == 1.0 ? 2.0 : 1.0, true);
+    delay->SetValue(5.0, true);
+    watcher->SendParamValue(config,
+                            EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
+    connection.Take();
+    EXPECT_EQ(Tick().size(), 1u) << "the delay, not the configuration";
+}
+
 TEST_F(DeviceCommWatcherTest, ABulkAnswerFillsTheMapAndEndsAfter572Values)
 {
     StartSender();
