@@ -669,6 +669,10 @@ void QM7App::OnConfigurationChanged(double config)
         return;
     if (IsStartupComplete())
         RefreshDelayWindows();
+    // Live and compare trading places show the stored preset's configuration for a while: the
+    // outputs' set-up and labels, the edit mode and the unit stay as they are.
+    if (syncing)
+        return;
     // A configuration that came from the unit comes with the unit's own set-up (a take applies every
     // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
     // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
@@ -677,12 +681,11 @@ void QM7App::OnConfigurationChanged(double config)
     if (!userConfigChange && deviceWatcher != nullptr && deviceWatcher->HoldsUnitsValue(configParam))
     {
         ApplyOutputLabels();
-        if (!syncing && IsUnitConnected() && deviceWatcher->HoldsUnitsOwnChange(configParam))
+        if (IsUnitConnected() && deviceWatcher->HoldsUnitsOwnChange(configParam))
             PostCode(kMsgRereadConfiguration);
         return;
     }
-    if (!syncing)
-        ApplyConfiguration(config);
+    ApplyConfiguration(config);
 
     const int32_t configuration = ParamEdits::TruncToInt(config);
     XParam* editMode = GetParam(kGlobalEditModeId);
@@ -690,22 +693,21 @@ void QM7App::OnConfigurationChanged(double config)
     if (configuration != SpeakerConfigurations::kFreeConfiguration)
     {
         editMode->SetValue(0.0, true);
-        if (deviceWatcher != nullptr && !syncing)
+        if (deviceWatcher != nullptr)
             deviceWatcher->SendParamValue(editMode, editModeWireId);
     }
     // While the watcher receives everything (its maps built, its sending off), the unit already has
     // the configuration.
     if (deviceWatcher != nullptr && !(deviceWatcher->AreMapsBuilt() && !deviceWatcher->IsSendingEnabled()))
     {
-        if (!syncing)
-            deviceWatcher->SendParamValue(GetPresetParam(kCurrentConfigId),
-                                          EncodeWireId(WireIdSpace::kPreset, 0, kCurrentConfigId));
+        deviceWatcher->SendParamValue(GetPresetParam(kCurrentConfigId),
+                                      EncodeWireId(WireIdSpace::kPreset, 0, kCurrentConfigId));
         if (configuration == SpeakerConfigurations::kFreeConfiguration)
         {
             editMode->SetValue(1.0, true);
             deviceWatcher->SendParamValue(editMode, editModeWireId);
         }
-        if (!syncing && IsUnitConnected())
+        if (IsUnitConnected())
             PostCode(kMsgRereadConfiguration);
     }
     userConfigChange = false;
@@ -1060,7 +1062,10 @@ void QM7App::ToggleListenMode()
     listenMode->SetChangeTracking(false);
     // The unit gets the other mode; the local value changes only when the unit reports it.
     const double current = listenMode->GetValue();
-    listenMode->SetValue(current == 0.0 ? 1.0 : 0.0, false);
+    listenMode->SetValue(current == GlobalParamTables::kListenModeCompare
+                             ? GlobalParamTables::kListenModeEdit
+                             : GlobalParamTables::kListenModeCompare,
+                         false);
     if (deviceWatcher != nullptr)
         deviceWatcher->SendParamValue(listenMode, EncodeWireId(WireIdSpace::kMain, 0, kListenModeId));
     listenMode->SetValue(current, false);
@@ -1070,6 +1075,19 @@ void QM7App::ToggleListenMode()
     // The button's own click flipped its parameter: it shows the listen mode as it now is.
     GetParam(kCompareEditDisplayButtonId)->SetValue(listenMode->GetValue(), true);
     listenModeSwitching = false;
+}
+
+void QM7App::LeaveCompareMode()
+{
+    XParam* listenMode = GetParam(kListenModeId);
+    if (listenMode->GetValue() == GlobalParamTables::kListenModeEdit)
+        return;
+    // Sent here, not by the sender: a store's re-read may switch the sender off before its tick.
+    listenMode->SetChangeTracking(false);
+    listenMode->SetValue(GlobalParamTables::kListenModeEdit, true);
+    listenMode->SetChangeTracking(true);
+    if (deviceWatcher != nullptr)
+        deviceWatcher->SendParamValue(listenMode, EncodeWireId(WireIdSpace::kMain, 0, kListenModeId));
 }
 
 void QM7App::RefreshDelayWindows()

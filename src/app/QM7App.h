@@ -305,6 +305,10 @@ public:
     void ToggleListenMode();
     /** The compare button's click: posts kMsgToggleListenMode, so the switch runs after the click. */
     void OnCompareButtonClicked();
+    /** Back to edit mode when comparing: the listen mode becomes edit at once (the live values come
+        back and the compare button dims, through the 'clm' watch) and the unit is told. Nothing in
+        edit mode. GUI thread. */
+    void LeaveCompareMode();
     void EnableParamSending(bool on) override;
     void SendAllParamsIfConnected() override;
 

@@ -72,16 +72,16 @@ void QM7RecallCmd::RunExecute()
                 app->GetParam(kStoreMemLocationId)->ChangeValue(current, true);
             app->GetDeviceWatcher()->SetRecallAfterStore(true);
             store->StoreFlow(
-                [this](bool stored)
+                [](bool stored)
                 {
                     // The recall dialog comes back once the unit's data has been read again after
-                    // the store.
+                    // the store. A store the user cancelled (or declined to overwrite with) ends the
+                    // recall too: the changes the user asked to keep are not recalled over.
                     if (stored)
                         return;
                     QM7App* still = QM7App::GetInstance();
                     if (DeviceCommWatcher* watcher = still != nullptr ? still->GetDeviceWatcher() : nullptr)
                         watcher->SetRecallAfterStore(false);
-                    AskAndRequestPresetInfo();
                 });
             return;
         }

@@ -14,10 +14,11 @@ class DeviceCommWatcher;
 
 /** "Recall Preset...": recalls a preset (1..80) of the unit into the unit and the editor. Unsaved
     changes are offered to be stored first; the recall then waits for the unit's data to come back
-    (RecallAfterStore). The recall dialog's choice is checked with the unit's information about
-    that preset, which the command asks for as the watcher's preset handler: an empty preset is not
-    recalled, one of another speaker configuration only after a question. The recall itself runs in
-    Prepare, on the message 'cPrf' that the answer posts to the application.
+    (RecallAfterStore). A Cancel (or No) in any of its questions, the store's among them, ends the
+    recall: nothing is stored or recalled. The recall dialog's choice is checked with the unit's
+    information about that preset, which the command asks for as the watcher's preset handler: an
+    empty preset is not recalled, one of another speaker configuration only after a question. The
+    recall itself runs in Prepare, on the message 'cPrf' that the answer posts to the application.
 
     Nothing here holds up the GUI thread: the wait for the unit's answer (at most
     kPresetInfoTimeoutMs, with the status line saying so) and the recall's pauses are steps of the

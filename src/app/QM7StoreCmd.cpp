@@ -54,12 +54,14 @@ void QM7StoreCmd::RunStoreFlow(const Then& then)
     {
         confirmed = ShellDialogs::OverwritePreset(parent)->RunModal(parent, 0) == XDialog::kOK;
     }
+    // A store ends a comparison, stored or not: the editor and the unit are back in edit mode before
+    // the unit stores its edit buffer.
+    app->LeaveCompareMode();
     DeviceCommWatcher* watcher = app->GetDeviceWatcher();
     if (confirmed && watcher != nullptr)
     {
         watcher->StorePreset(slot);
         stored = true;
     }
-    app->GetParam(kListenModeId)->SetValue(0.0, true);
     settle.RunAfter(kSettleMs, [next, stored] { next(stored); });
 }

@@ -9,10 +9,10 @@
 
 /** "Store Preset...": stores the unit's current settings into a user preset. The user chooses the
     location (1..20) in the store dialog; a location that holds a preset is overwritten only after
-    a second question. After a Yes in the store dialog the unit's listen mode returns to 0 (live),
-    whether or not anything was stored, and a pause follows (a step of the message loop, which goes
-    on meanwhile); a store asked for during that pause follows it. GUI thread; registered by the
-    application. */
+    a second question. After a Yes in the store dialog the editor and the unit leave compare mode
+    (QM7App::LeaveCompareMode), whether or not anything is stored, and a pause follows the store (a
+    step of the message loop, which goes on meanwhile); a store asked for during that pause follows
+    it. GUI thread; registered by the application. */
 class QM7StoreCmd final : public XCommand
 {
 public:
@@ -21,12 +21,10 @@ public:
     static constexpr const char* kDialogText = " ";
     static constexpr const char* kOverwriteTitle = "Warning ";
     static constexpr const char* kOverwriteText = "This will overwrite existing data.  Are you sure?";
-    /** Main group ids: the location the store dialog edits, the unit's current preset, its listen
-        mode. */
+    /** Main group ids: the location the store dialog edits, the unit's current preset. */
     static constexpr int32_t kStoreMemLocationId = GlobalParamTables::kStoreMemLocationId;
     static constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
-    static constexpr int32_t kListenModeId = GlobalParamTables::kListenModeId;
-    /** The pause after the listen mode is set. */
+    /** The pause after the store. */
     static constexpr uint32_t kSettleMs = 100;
 
     /** What follows a store flow: whether a store request was sent. */

@@ -828,7 +828,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     {
         GetAppParamGroups().GetParam(kConfirmChangeListenModeId)->SetValue(1.0, true);
         XParam* listenMode = GetAppParamGroups().GetParam(kListenModeId);
-        if (listenMode->GetValue() == 0.0)
+        if (listenMode->GetValue() == GlobalParamTables::kListenModeCompare)
             listenMode->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), this);
     }
     XMessage done(kMsgAllValuesReceived);

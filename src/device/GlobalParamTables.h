@@ -40,6 +40,10 @@ constexpr int32_t kMSStateId = 0;                    // MSState
 constexpr int32_t kTempId = 1;                       // Temp
 constexpr int32_t kTempUnitsId = 2;                  // TempUnits
 constexpr int32_t kListenModeId = 6;                 // ListenMode
+/** ListenMode's values: the unit plays the edit buffer (its default), or the current preset as it was
+    stored, for comparison (the editor then shows those values and locks its controls). */
+constexpr double kListenModeEdit = 1.0;
+constexpr double kListenModeCompare = 0.0;
 constexpr int32_t kGlobalEditModeId = 8;             // globalEditMode
 constexpr int32_t kCurrentPresetId = 14;             // CurrentPreset
 constexpr int32_t kRS232OrContactsId = 15;           // RS232OrContacts

@@ -44,11 +44,11 @@ bool SendAllParamsJob::Start()
 {
     if (link == nullptr || !link->IsConnected() || IsRunning())
         return false;
-    // The unit starts from listen mode 1; the sender must not send this change on its own.
+    // The unit starts in edit mode; the sender must not send this change on its own.
     XParam* listenMode = GetAppParamGroups().GetParam(DeviceCommWatcher::kListenModeId);
     const bool wasTracking = listenMode->IsChangeTracking();
     listenMode->SetChangeTracking(false);
-    listenMode->SetValue(1.0, true);
+    listenMode->SetValue(GlobalParamTables::kListenModeEdit, true);
     listenMode->SetChangeTracking(wasTracking);
 
     thread.reset(); // joins an ended earlier run
@@ -148,7 +148,7 @@ void SendAllParamsJob::SendAllParams()
     status.SetStatusText(kConnectedText);
     groups.GetParam(DeviceCommWatcher::kConfirmChangeListenModeId)->SetValue(1.0, true);
     XParam* listenMode = groups.GetParam(DeviceCommWatcher::kListenModeId);
-    if (listenMode->GetValue() == 0.0)
+    if (listenMode->GetValue() == GlobalParamTables::kListenModeCompare)
         listenMode->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), nullptr);
     status.ShowCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);

@@ -12,6 +12,7 @@
 #include "core/XStepTimer.h"
 #include "core/XStringConversion.h"
 #include "core/XmlAttributes.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppChannelControl.h"
 #include "device/IAppSendingControl.h"
 #include "device/IAppWindowControl.h"
@@ -221,10 +222,10 @@ int32_t XParamDoc::Open(const char* path)
 int32_t XParamDoc::Load()
 {
     if (XParam* listenMode = FindParam("%s", ParamPaths::kListenMode);
-        listenMode != nullptr && listenMode->GetValue() == 0)
+        listenMode != nullptr && listenMode->GetValue() == GlobalParamTables::kListenModeCompare)
     {
         listenMode->SetChangeTracking(false);
-        listenMode->SetValue(1, true);
+        listenMode->SetValue(GlobalParamTables::kListenModeEdit, true);
         listenMode->SetChangeTracking(true);
     }
 

@@ -7,6 +7,7 @@
 #include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
+#include "device/IParamSendingState.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/XButton.h"
@@ -439,7 +440,10 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         {
             const int32_t config = Truncated(param->GetValue());
             XParam* editMode = FindParam("%s", ParamPaths::kGlobalEditMode);
-            if (config == kFreeConfiguration && editMode != nullptr)
+            // Not while the values are not the editor's own edits (sending is off while the unit's
+            // values come, a file loads, or live and compare trade places): the edit mode is the
+            // unit's, and a peek at a stored preset must not change it.
+            if (config == kFreeConfiguration && editMode != nullptr && !IsParamSendingSuspended())
                 editMode->ChangeValue(1.0, true);
             // The user's choice of a configuration lights its LEDs and gives the unit their pattern
             // at once: the application asks the unit for every value after a configuration change,

@@ -246,36 +246,68 @@ int RunSilentUnitScenario()
                       });
     PresetsManager::Instance().SetEntryInfo(6, "?", PresetsManager::kNoConfiguration);
     app.GetParam(kCurrentPresetId)->SetValue(5, false);
-    app.GetParam(kListenModeId)->SetValue(1, false);
+    XParam* listenMode = app.GetParam(kListenModeId);
+    listenMode->SetValue(GlobalParamTables::kListenModeEdit, false);
     scenario.connection->Take();
     SCENARIO_CHECK(RunCommand(app, QM7StoreCmd::kName));
     SCENARIO_CHECK(styled);
     SCENARIO_CHECK(dialogs.Take() == std::vector<std::string>{kStoreDialog});
     SCENARIO_CHECK(scenario.connection->Take() == std::vector<Sent>{PresetFrame(kCmdStorePreset, 7)});
-    SCENARIO_CHECK(app.GetParam(kListenModeId)->GetValue() == 0.0);
+    SCENARIO_CHECK(listenMode->GetValue() == GlobalParamTables::kListenModeEdit);
 
-    // A location that holds a preset is overwritten only after a Yes; No still ends the listen mode.
+    // A location that holds a preset is overwritten only after a Yes. A Yes in the store dialog ends
+    // a comparison, stored or not: the unit hears edit mode before the store, and the editor shows it;
+    // in edit mode the unit hears only the store.
     PresetsManager::Instance().SetEntryInfo(4, "Stage left", 1);
     dialogs.SetLocation(kStoreDialog, 5);
-    for (XDialogResult answer : {XDialog::kCancel, XDialog::kOK})
+    TWMsgBuf editModePayload;
+    RequestPayloads::SetParamValue(editModePayload, kListenModeId, listenMode->GetType(),
+                                   GlobalParamTables::kListenModeEdit, 0);
+    const Sent editModeFrame{kCmdSetParamValue, FrameBytes::Contents(editModePayload)};
+    struct StoreCase
     {
-        app.GetParam(kListenModeId)->SetValue(1, false);
-        dialogs.Set(kOverwrite, answer);
+        const char* name;
+        double listenModeBefore;
+        XDialogResult overwrite;
+        std::vector<Sent> sent;
+    };
+    const StoreCase storeCases[] = {
+        {"edit mode, overwrite declined", GlobalParamTables::kListenModeEdit, XDialog::kCancel, {}},
+        {"edit mode, overwritten",
+         GlobalParamTables::kListenModeEdit,
+         XDialog::kOK,
+         {PresetFrame(kCmdStorePreset, 5)}},
+        {"compare mode, overwrite declined",
+         GlobalParamTables::kListenModeCompare,
+         XDialog::kCancel,
+         {editModeFrame}},
+        {"compare mode, overwritten",
+         GlobalParamTables::kListenModeCompare,
+         XDialog::kOK,
+         {editModeFrame, PresetFrame(kCmdStorePreset, 5)}},
+    };
+    for (const StoreCase& c : storeCases)
+    {
+        std::fprintf(stderr, "store: %s\n", c.name);
+        listenMode->SetValue(c.listenModeBefore, false);
+        app.GetParam(QM7App::kCompareEditDisplayButtonId)->SetValue(c.listenModeBefore, false);
+        dialogs.Set(kOverwrite, c.overwrite);
         // A store asked for during the last one's pause follows it.
         SCENARIO_CHECK(RunCommand(app, QM7StoreCmd::kName));
         SCENARIO_CHECK((dialogs.TakeAtLeast(2) == std::vector<std::string>{kStoreDialog, kOverwrite}));
-        const std::vector<Sent> sent = scenario.connection->Take();
-        SCENARIO_CHECK(sent == (answer == XDialog::kOK ? std::vector<Sent>{PresetFrame(kCmdStorePreset, 5)}
-                                                       : std::vector<Sent>{}));
-        SCENARIO_CHECK(app.GetParam(kListenModeId)->GetValue() == 0.0);
+        SCENARIO_CHECK(scenario.connection->Take() == c.sent);
+        SCENARIO_CHECK(listenMode->GetValue() == GlobalParamTables::kListenModeEdit);
+        SCENARIO_CHECK(app.GetParam(QM7App::kCompareEditDisplayButtonId)->GetValue() ==
+                       GlobalParamTables::kListenModeEdit);
     }
     // Cancel in the store dialog sends nothing and leaves the listen mode.
-    app.GetParam(kListenModeId)->SetValue(1, false);
+    listenMode->SetValue(GlobalParamTables::kListenModeCompare, false);
     dialogs.Set(kStoreDialog, XDialog::kCancel);
     RunCommand(app, QM7StoreCmd::kName);
     SCENARIO_CHECK(dialogs.TakeAtLeast(1) == std::vector<std::string>{kStoreDialog});
     SCENARIO_CHECK(scenario.connection->Take().empty());
-    SCENARIO_CHECK(app.GetParam(kListenModeId)->GetValue() == 1.0);
+    SCENARIO_CHECK(listenMode->GetValue() == GlobalParamTables::kListenModeCompare);
+    listenMode->SetValue(GlobalParamTables::kListenModeEdit, false);
 
     // The recall dialog starts at the current preset; the unit never answers. Meanwhile the status
     // line says what the editor waits for; when the wait ends it shows what it showed before.
@@ -494,6 +526,49 @@ int RunSimUnitScenario()
     }
     SCENARIO_CHECK(
         Scenario::RunUntil([&] { return app.GetCurrentConfig() == (otherConfigPreset - 21) % 7; }));
+
+    // Store first, then a Cancel in the store dialog or a No to overwriting: the recall ends there,
+    // nothing is stored or recalled, and the changes stay.
+    presets.SetEntryInfo(3, "Stored", app.GetCurrentConfig());
+    struct Declined
+    {
+        const char* name;
+        XDialogResult storeAnswer;
+        std::vector<std::string> asked;
+    };
+    const Declined declinedCases[] = {
+        {"store dialog cancelled", XDialog::kCancel, {kStoreFirst, kStoreDialog}},
+        {"overwrite declined", XDialog::kOK, {kStoreFirst, kStoreDialog, kOverwrite}},
+    };
+    for (const Declined& c : declinedCases)
+    {
+        std::fprintf(stderr, "store first: %s\n", c.name);
+        SCENARIO_CHECK(unit.WaitForAllValues());
+        SCENARIO_CHECK(changeAndWaitForDirty(c.storeAnswer == XDialog::kCancel ? 9.0 : 11.0));
+        const double edited = gain->GetValue();
+        dialogs.Set(kStoreFirst, XDialog::kOK);
+        dialogs.SetAnswer(kStoreDialog,
+                          [&c](XDialog& shown)
+                          {
+                              auto& location = dynamic_cast<PresetLocationDialog&>(shown);
+                              location.GetMenu()->GetPot()->ChangeValue(4, true);
+                              return c.storeAnswer;
+                          });
+        dialogs.Set(kOverwrite, XDialog::kCancel);
+        dialogs.Set(kRecallDialog, XDialog::kOK);
+        const size_t storesBefore = unit.Count(kCmdStorePreset);
+        const size_t recallsBefore = unit.Count(kCmdRecallPreset);
+        const size_t infosBefore = unit.Count(kCmdPresetInfo);
+        SCENARIO_CHECK(RunCommand(app, QM7RecallCmd::kName));
+        SCENARIO_CHECK(dialogs.TakeAtLeast(c.asked.size()) == c.asked);
+        // The recall has ended once its store-first mark is gone; it asked nothing more.
+        SCENARIO_CHECK(Scenario::RunUntil([&] { return !unit.watcher->IsRecallAfterStore(); }));
+        SCENARIO_CHECK(dialogs.Take().empty());
+        SCENARIO_CHECK(unit.Count(kCmdStorePreset) == storesBefore);
+        SCENARIO_CHECK(unit.Count(kCmdRecallPreset) == recallsBefore);
+        SCENARIO_CHECK(unit.Count(kCmdPresetInfo) == infosBefore);
+        SCENARIO_CHECK(gain->GetValue() == edited && app.IsGlobalDirty());
+    }
 
     // Save all user presets: the two stored ones become files, and every value is read again.
     TestSupport::TempFolder saved;

@@ -361,6 +361,71 @@ int RunListenModeScenario()
     return failures;
 }
 
+/** A peek at a stored preset of another configuration (compare on, then off) in either edit mode:
+    the edit mode, the outputs' labels and the unit stay as they were; only the values trade places. */
+int RunComparePeekScenario()
+{
+    int failures = 0;
+    Scenario scenario;
+    QM7App& app = *scenario.app;
+    DeviceCommWatcher& watcher = scenario.AttachWatcher();
+    watcher.BuildWireIdMaps(true); // the scenario ticks the sender itself
+    WatcherRig::RecordingConnection& connection = *scenario.connection;
+    XParam* listenMode = app.GetParam(QM7App::kListenModeId);
+    XParam* editMode = app.GetParam(QM7App::kGlobalEditModeId);
+    XParam* liveConfig = app.GetPresetParam(QM7App::kCurrentConfigId);
+    XParam* storedConfig = app.GetComparePresetParam(QM7App::kCurrentConfigId);
+    XParam* label = OutputParam(1, "label");
+    const auto tick = [&]
+    {
+        watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
+        return connection.Take();
+    };
+
+    struct Case
+    {
+        const char* name;
+        int liveConfig, storedConfig;
+        double editMode;
+    };
+    const Case cases[] = {
+        {"standard edit, a free configuration stored", 1, 4, 0.0},
+        {"full edit, another configuration stored", 4, 1, 1.0},
+        {"full edit, a three-way configuration stored", 1, 0, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        std::fprintf(stderr, "peek: %s\n", c.name);
+        liveConfig->SetValue(c.liveConfig, true);
+        editMode->SetValue(c.editMode, true);
+        label->SetText("Stage", true);
+        storedConfig->SetValue(c.storedConfig, true);
+        app.GetParam(QM7App::kGlobalDirtyId)->SetValue(1, true);
+        app.GetParam(QM7App::kGetAllFromRecallId)->SetValue(0, true);
+        app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(1, true);
+        tick();
+        PlatformClock::Sleep(2);
+        tick();
+
+        // The unit reports each switch as the watcher applies it.
+        for (const double mode : {GlobalParamTables::kListenModeCompare, GlobalParamTables::kListenModeEdit})
+        {
+            listenMode->SetChangeTracking(false);
+            listenMode->SetValue(mode, true);
+            listenMode->SetChangeTracking(true);
+            const bool comparing = mode == GlobalParamTables::kListenModeCompare;
+            SCENARIO_CHECK(app.GetCurrentConfig() == (comparing ? c.storedConfig : c.liveConfig));
+            SCENARIO_CHECK(editMode->GetValue() == c.editMode);
+            SCENARIO_CHECK(label->GetText() == "Stage");
+            PlatformClock::Sleep(2);
+            SCENARIO_CHECK(tick().empty());
+            PlatformClock::Sleep(2);
+            SCENARIO_CHECK(tick().empty());
+        }
+    }
+    return failures;
+}
+
 int RunEditLinksScenario()
 {
     int failures = 0;
@@ -509,6 +574,11 @@ TEST(QM7AppReactions, GraphicEqBypassMasksFollowTheBands)
 TEST(QM7AppReactions, ListenModeSwapsLiveAndCompareWhenAsked)
 {
     ChildScenario::ExpectPasses(RunListenModeScenario);
+}
+
+TEST(QM7AppReactions, APeekAtAStoredPresetChangesNoGlobalSetting)
+{
+    ChildScenario::ExpectPasses(RunComparePeekScenario);
 }
 
 TEST(QM7AppReactions, StandardEditCopiesLinkedChannels)

@@ -333,6 +333,14 @@ TEST_F(ConfigWindowTest, TheFreeConfigurationSetsFullEditOnceTheContentIsBuilt)
     editMode->SetValue(0, true);
     EXPECT_FALSE(config->ChangeValue(4, true));
     EXPECT_EQ(editMode->GetValue(), 0.0);
+
+    // While sending is off the values are not the editor's own edits (the unit's values coming, a
+    // file loading, live and compare trading places): the edit mode stays the unit's.
+    config->SetValue(1, true);
+    watcher->SetSendingEnabled(false);
+    config->SetValue(4, true);
+    EXPECT_EQ(editMode->GetValue(), 0.0);
+    watcher->SetSendingEnabled(true);
 }
 
 TEST_F(ConfigWindowTest, ALabelIsCopiedOnlyFromTheLowerOutputOfALinkedPair)
