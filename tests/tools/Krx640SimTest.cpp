@@ -37,7 +37,7 @@ constexpr uint8_t kDeviceInfoRequest = 1, kDeviceInfo = 2, kDisplay = 4, kValue 
                   kCompareValue = 20, kEnterBootloader = 11;
 
 // Wire ids used below.
-constexpr uint16_t kCurrentPreset = 14, kDspLoad = 28, kGlobalDirty = 49, kPresetName1 = 51,
+constexpr uint16_t kListenMode = 6, kCurrentPreset = 14, kDspLoad = 28, kGlobalDirty = 49, kPresetName1 = 51,
                    kCurrentConfig = 60, kOutput1Mute = 0x131, kOutput1Gain = 311, kOutput4Gain = 0x1D3;
 
 bool Exists(const std::string& path)
@@ -424,7 +424,11 @@ TEST_F(Krx640SimTest, PresetsAreListedStoredRecalledAndErased)
     ASSERT_TRUE(client.Send(kSetPresetFlags, {21, 0x0C, 0, 0, 0}));
     EXPECT_EQ(Request(kPresetFlags, {21}, kPresetFlags).payload, (std::vector<uint8_t>{21, 0x0C}));
 
-    // Store: name and a value into user preset 5; the unit answers 10, then 9.
+    // Store: name and a value into user preset 5, while comparing; the unit answers 10, then 9, and
+    // plays its edit buffer again (listen mode 1, as after power-up).
+    EXPECT_EQ(U32(GetValue(kListenMode), 3), 1u);
+    SetValue(kListenMode, kKindInt, 0);
+    EXPECT_EQ(U32(GetValue(kListenMode), 3), 0u);
     const auto name = PackName("MY SHOW");
     for (size_t i = 0; i < name.size(); ++i)
         SetValue(static_cast<uint16_t>(kPresetName1 + i), kKindInt, name[i]);
@@ -446,11 +450,15 @@ TEST_F(Krx640SimTest, PresetsAreListedStoredRecalledAndErased)
     EXPECT_EQ(PresetInfo(5), std::make_pair(std::string("MY SHOW"), 4));
     EXPECT_EQ(U32(GetValue(kCurrentPreset), 3), 5u);
     EXPECT_EQ(U32(GetValue(kGlobalDirty), 3), 0u);
+    EXPECT_EQ(U32(GetValue(kListenMode), 3), 1u);
 
-    // Recall user preset 5 after a change, then factory preset 1.
+    // Recall user preset 5 after a change, while comparing, then factory preset 1; a recall ends the
+    // comparison too.
     SetValue(kOutput1Gain, kKindFloat, FloatBits(0.0f));
+    SetValue(kListenMode, kKindInt, 0);
     ASSERT_TRUE(client.Send(kRecall, {5, 1}));
     EXPECT_EQ(U32(GetValue(kOutput1Gain), 3), FloatBits(-6.0f));
+    EXPECT_EQ(U32(GetValue(kListenMode), 3), 1u);
     ASSERT_TRUE(client.Send(kRecall, {0, 0}));
     EXPECT_EQ(U32(GetValue(kCurrentPreset), 3), 21u);
     EXPECT_EQ(U32(GetValue(kCurrentConfig), 3), 0u);

@@ -284,6 +284,7 @@ SimResponder::Outcome SimResponder::Recall(SimPayloadReader& in, std::string& no
 
     editBuffer.CopyPresetData(presets.Contents(number));
     editBuffer.SetInteger(SimWireTable::kCurrentPreset, number);
+    editBuffer.SetInteger(SimWireTable::kListenMode, SimWireTable::kListenEdit);
     MarkDirty(false, nullptr);
     return Outcome::handled;
 }
@@ -299,6 +300,7 @@ SimResponder::Outcome SimResponder::Store(SimPayloadReader& in, std::vector<SimF
                       "store names no user preset: location " + std::to_string(number) + " is not 1..20");
 
     editBuffer.SetInteger(SimWireTable::kCurrentPreset, number);
+    editBuffer.SetInteger(SimWireTable::kListenMode, SimWireTable::kListenEdit);
     MarkDirty(false, nullptr);
     SimFrame stored = MakeFrame(SimCommand::kStore);
     SimPayloadWriter(stored.payload).U8(number);

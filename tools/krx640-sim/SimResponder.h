@@ -25,6 +25,9 @@ enum class SimUnitMode
     flags; 18 erase user presets; 19 preset values for comparison (-> 505 x 20). 3, 11, 12, 21 and
     unknown commands are accepted without effect (the unit itself restarts into its bootloader on 11).
 
+    Listen mode (wire id 6): 1 plays the edit buffer, 0 the current preset as stored, to compare; a
+    store or a recall ends a comparison (the preset and the edit buffer are alike then).
+
     Values are checked as the unit does: a value that is not finite or lies outside its id's range,
     a value for an id without a parameter and a value the unit keeps itself (current preset,
     GlobalDirty, DSP load, meters) are refused, and the old value stays. A request that names no

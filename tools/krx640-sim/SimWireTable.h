@@ -31,6 +31,11 @@ public:
     static constexpr int kCurrentPreset = 14;
     static constexpr int kDspLoad = 28;
     static constexpr int kGlobalDirty = 49;
+    /** What the unit plays: 1 (its value after power-up) the edit buffer, 0 the current preset as
+        it was stored, to compare. */
+    static constexpr int kListenMode = 6;
+    static constexpr int32_t kListenEdit = 1;
+    static constexpr int32_t kListenCompare = 0;
     static constexpr int kPresetName1 = kPresetBase + 0; // five ints of four characters each
     static constexpr int kCurrentConfig = kPresetBase + 9;
     // Channel offsets the unit itself touches.
