@@ -561,6 +561,9 @@ void QM7App::MessageReceived(XMessage& message)
     case DeviceCommWatcher::kMsgAllValuesCut:
         unitConnection->OnAllValuesCut();
         break;
+    case SendAllParamsJob::kMsgSendAllCut:
+        unitConnection->OnSendAllCut();
+        break;
     case kMsgRepaintFrontPanel:
         frontPanelRepaintPosted.store(false);
         if (auto* window = windows->Find<FrontPanelWindow>(EditorWindows::kFrontPanelAccess))

@@ -19,7 +19,7 @@ constexpr const char* kOk = "Ok";
 constexpr const char* kQuit = "Quit";
 } // namespace
 
-std::unique_ptr<XOKDialog> ShellDialogs::ConnectQuestion(uint8_t unitMode, XView* parent)
+std::unique_ptr<XOKDialog> ShellDialogs::ConnectQuestion(uint8_t unitMode, XView* parent, bool returnSends)
 {
     const XString title(UnitConnection::kConnectTitle);
     switch (unitMode)
@@ -31,8 +31,13 @@ std::unique_ptr<XOKDialog> ShellDialogs::ConnectQuestion(uint8_t unitMode, XView
         return std::make_unique<XOKDialog>(title, XString(UnitConnection::kSlavedUnitText), parent,
                                            UnitConnection::kQuitDescription, XString(kOk));
     default:
-        return std::make_unique<UploadPresetDialog>(title, XString(UnitConnection::kUnitConnectedText),
-                                                    parent, XString(kQuit));
+    {
+        auto question = std::make_unique<UploadPresetDialog>(
+            title, XString(UnitConnection::kUnitConnectedText), parent, XString(kQuit));
+        if (returnSends)
+            question->SetReturnAnswer(XDialog::kNo);
+        return question;
+    }
     }
 }
 
@@ -64,6 +69,12 @@ std::unique_ptr<XErrorDialog> ShellDialogs::TakeCut()
 {
     return std::make_unique<XErrorDialog>(XString(UnitConnection::kTakeCutTitle),
                                           XString(UnitConnection::kTakeCutText));
+}
+
+std::unique_ptr<XErrorDialog> ShellDialogs::SendCut()
+{
+    return std::make_unique<XErrorDialog>(XString(UnitConnection::kSendCutTitle),
+                                          XString(UnitConnection::kSendCutText));
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)

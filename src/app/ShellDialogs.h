@@ -31,8 +31,10 @@ public:
 
     /** The question when a unit connects, by the unit's mode (DeviceCommWatcher::kUnitLockedOut,
         kUnitSlaved, any other): the locked-out unit's Yes/No, the slaved unit's Ok, or take the
-        unit's data, send the editor's or Quit. */
-    static std::unique_ptr<XOKDialog> ConnectQuestion(uint8_t unitMode, XView* parent);
+        unit's data, send the editor's or Quit; returnSends makes Return answer the last with
+        "send the editor's data". */
+    static std::unique_ptr<XOKDialog> ConnectQuestion(uint8_t unitMode, XView* parent,
+                                                      bool returnSends = false);
     /** "The hardware was not found...", followed by the reason when there is one. */
     static std::unique_ptr<XErrorDialog> MissingUnit(const XString& reason);
     static std::unique_ptr<FirmwareUpdateDialog> FirmwareOffer(XView* parent);
@@ -40,6 +42,8 @@ public:
     static std::unique_ptr<XErrorDialog> FirmwareError(const XString& errorText);
     /** The unit's data was not fully received: the editor kept its values. */
     static std::unique_ptr<XErrorDialog> TakeCut();
+    /** The editor's data was not fully sent: the unit holds part of it. */
+    static std::unique_ptr<XErrorDialog> SendCut();
     static std::unique_ptr<XOKCancelDialog> ConfigurationChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> EditModeChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> QuitQuestion(const XString& appName, XView* parent);

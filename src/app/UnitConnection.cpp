@@ -148,7 +148,9 @@ void UnitConnection::ReportMissingUnit()
     if (link.IsConnected())
         return;
     // A unit that was found but could not be opened says why and what to do (a missing udev rule).
-    ShellDialogs::MissingUnit(link.GetMessageText())->RunModal(app.GetParentView(), 0);
+    // The report goes when a unit is greeted.
+    messages.Run(*ShellDialogs::MissingUnit(link.GetMessageText()), app.GetParentView(),
+                 UnitMessages::Kind::lossReport);
 }
 
 // Connect hand-shake ----------------------------------------------------------------------------
@@ -208,6 +210,8 @@ void UnitConnection::Greet()
     }
     greetedOpening = UsbLinkManager::Instance().GetOpenCount();
     NoteServedPlace();
+    // A unit is there: what was said about its absence or loss is no longer true.
+    messages.Withdraw(UnitMessages::Kind::lossReport);
     watcher->SendCommand3();
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
 }
@@ -277,12 +281,14 @@ void UnitConnection::AskAndSynchronise()
             return;
     }
     const int32_t direction = AskSyncDirection(watcher->GetUnitMode());
+    // The unit may have left while the question was open (which withdrew it): the hand-shake ends
+    // as for a lost unit.
+    if (GreetedUnitWatcher() == nullptr)
+        return;
     app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
-        // The unit may have left while the question was open.
-        if (GreetedUnitWatcher() != nullptr)
-            Synchronise(direction);
+        Synchronise(direction);
         return;
     }
     if (direction == kSyncQuit)
@@ -297,7 +303,12 @@ void UnitConnection::AskAndSynchronise()
 int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
 {
     XView* parent = app.GetParentView();
-    const XDialogResult answer = ShellDialogs::ConnectQuestion(unitMode, parent)->RunModal(parent, 0);
+    bool withdrawn = false;
+    const XDialogResult answer = messages.Run(*ShellDialogs::ConnectQuestion(unitMode, parent, sendCut),
+                                              parent, UnitMessages::Kind::unitQuestion, &withdrawn);
+    if (withdrawn)
+        return kSyncNothing;
+    sendCut = false;
     switch (unitMode)
     {
     case DeviceCommWatcher::kUnitLockedOut:
@@ -416,6 +427,7 @@ void UnitConnection::ResetCrossoverDelays()
 
 void UnitConnection::OnPulse()
 {
+    WithdrawQuestionOfGoneUnit();
     // A hand-shake and the goodbye have the link to themselves.
     if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
@@ -512,6 +524,15 @@ void UnitConnection::NoteServedPlace()
 void UnitConnection::TellUser(const char* title, const XString& text)
 {
     ShellDialogs::Message(XString(title), text, app.GetParentView())->RunModal(app.GetParentView(), 0);
+}
+
+void UnitConnection::WithdrawQuestionOfGoneUnit()
+{
+    if (!messages.IsOpen(UnitMessages::Kind::unitQuestion))
+        return;
+    const UsbLinkManager& link = UsbLinkManager::Instance();
+    if (!link.IsConnected() || link.GetOpenCount() != greetedOpening)
+        messages.Withdraw(UnitMessages::Kind::unitQuestion);
 }
 
 void UnitConnection::OfferFirmwareUpdate()
@@ -621,7 +642,13 @@ void UnitConnection::OnConnectionLost()
 
 void UnitConnection::OnAllValuesCut()
 {
-    ShellDialogs::TakeCut()->RunModal(app.GetParentView(), 0);
+    messages.Run(*ShellDialogs::TakeCut(), app.GetParentView(), UnitMessages::Kind::lossReport);
+}
+
+void UnitConnection::OnSendAllCut()
+{
+    sendCut = true;
+    messages.Run(*ShellDialogs::SendCut(), app.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 // Quit ------------------------------------------------------------------------------------------

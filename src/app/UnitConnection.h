@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UnitMessages.h"
 #include "core/XStepTimer.h"
 #include "device/DeviceCommWatcher.h"
 
@@ -33,6 +34,12 @@ class TWRPCUSBConnection;
     hand-shake. The firmware offer rests on the device info of the unit there now (an old version,
     or silence through the whole poll); after "No" the unit is greeted again and, declined once, goes
     on to the connect question without a second offer.
+
+    Its messages follow the link (UnitMessages): the connect question of a unit that goes is
+    withdrawn at the next pulse and the hand-shake ends as for a lost unit, so that the unit that
+    comes back is greeted; the reports of a missing unit and of a take or send-all cut by the loss
+    are withdrawn when a unit is greeted. After a send-all cut by the loss, Return in the next
+    connect question sends the editor's data again rather than taking the unit's half-written mix.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's. It owns the connection over the link; the device watcher stays the application's. Main
@@ -81,6 +88,10 @@ public:
     static constexpr const char* kTakeCutTitle = "Receiving Data";
     static constexpr const char* kTakeCutText =
         "The unit's data was not fully received.\nThe editor keeps the values it had before.";
+    /** The send-all was cut: the unit holds a mix of the editor's values and its own. */
+    static constexpr const char* kSendCutTitle = "Sending Data";
+    static constexpr const char* kSendCutText = "The editor's data was not fully sent.\nThe unit holds part "
+                                                "of the editor's values and part of its own.";
     /** The advice appended to an update's error text is cut to this many characters. */
     static constexpr int32_t kFirmwareErrorAdviceMax = 128;
     /** Follows the update's text when the unit was updated but is late to come back. */
@@ -139,6 +150,11 @@ public:
     void OnConnectionLost();
     /** The watcher gave up the answer with every value ('dvCt'): the user is told. */
     void OnAllValuesCut();
+    /** The link cut a send-all (SendAllParamsJob::kMsgSendAllCut): the user is told, and Return in
+        the next connect question sends the editor's data. */
+    void OnSendAllCut();
+    /** True from a send-all cut until the next connect question is answered. */
+    bool IsSendCut() const { return sendCut; }
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
 
@@ -180,8 +196,10 @@ private:
     /** The connect question (from a step of its own: it runs a modal dialog), then the chosen way. */
     void AskAndSynchronise();
     /** The connect dialog of the unit's mode: 1 take the unit's data, 3 send the editor's, 2 quit,
-        0 nothing. */
+        0 nothing (also when it was withdrawn). */
     int32_t AskSyncDirection(uint8_t unitMode);
+    /** At the pulse: the connect question of a unit that has gone is withdrawn. */
+    void WithdrawQuestionOfGoneUnit();
     /** Takes the unit's data (1) or sends the editor's (3): the maps, command 12, the recall of the
         edit buffer with its wait, the presets list, then the values one way or the other. */
     void Synchronise(int32_t direction);
@@ -262,4 +280,6 @@ private:
     bool deviceCheckPending = true;
     bool dirtyCheckStarted = false;
     uint32_t lastDirtyCheck = 0;
+    UnitMessages messages;
+    bool sendCut = false;
 };

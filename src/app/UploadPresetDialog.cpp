@@ -41,6 +41,12 @@ void UploadPresetDialog::InitControls()
         no->SetLabel(fileNoLabel, false);
 }
 
+bool UploadPresetDialog::ReturnPressed()
+{
+    EndModal(returnAnswer);
+    return true;
+}
+
 bool UploadPresetDialog::HandleLetterKey(int32_t keyCode)
 {
     if (twoWay && (keyCode == 'N' || keyCode == 'n'))

@@ -5,7 +5,8 @@
 /** The question asked when a unit connects, from "Dialogs\uploadPresetdialog.txt": which way to
     synchronise (OK takes the unit's data, No sends the editor's, Cancel quits), with the OK and No
     labels of the description file; or, for a locked-out unit, Yes or No alone (the file's No button
-    is hidden then and the N key answers Cancel). Created, run and deleted on the GUI thread. */
+    is hidden then and the N key answers Cancel). Return (and the O and Y keys) answer OK unless
+    SetReturnAnswer says otherwise. Created, run and deleted on the GUI thread. */
 class UploadPresetDialog final : public XYesNoCancelDialog
 {
 public:
@@ -17,8 +18,12 @@ public:
     UploadPresetDialog(const XString& title, const XString& text, XView* parent, const XString& okLabel,
                        const XString& cancelLabel);
 
+    /** What Return answers (kOK, or kNo: send the editor's data). */
+    void SetReturnAnswer(XDialogResult answer) { returnAnswer = answer; }
+
     void LoadDescription(const char* name) override;
     void InitControls() override;
+    bool ReturnPressed() override;
     const char* GetClassNameText() const override { return "UploadPresetDialog"; }
 
 protected:
@@ -26,6 +31,7 @@ protected:
 
 private:
     const bool twoWay;
+    XDialogResult returnAnswer = kOK;
     XString fileOKLabel;
     XString fileNoLabel;
 };

@@ -1,6 +1,8 @@
 #include "device/SendAllParamsJob.h"
 
 #include "core/Log.h"
+#include "core/XApplication.h"
+#include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XThread.h"
@@ -121,6 +123,11 @@ void SendAllParamsJob::SendAllParams()
             "complete",
             ValuesTaken(firstCounts, link->GetFrameCounts(), lastValueFrame), valuesQueued);
         EndIncomplete();
+        if (XApplication* application = GetApplication())
+        {
+            XMessage told(kMsgSendAllCut);
+            application->PostMessage(&told);
+        }
         return;
     }
     if (stopRequested.load())

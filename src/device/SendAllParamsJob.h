@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IThreadCallback.h"
+#include "core/XMessageCodes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,12 +18,12 @@ class XThread;
 
     Start begins it on its own thread; SendAllParams is the body, callable on any thread. Every wait
     is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
-    came back as a new opening) is not complete: only sending and the loading mark are restored, and
-    neither the end bracket, the status nor the compare button say it is done; the log says how many
-    values the unit took. A send-all whose link stayed but whose unit did not take every value (a
-    frame lost, or frames still waiting when the queue's wait ran out) is not complete either: the
-    status says kIncompleteText instead of the end. The destructor stops the thread and joins it.
-    The link is not owned and must outlive the job. */
+    came back as a new opening) is not complete: only sending and the loading mark are restored,
+    neither the end bracket, the status nor the compare button say it is done, the log says how many
+    values the unit took, and the application is told (kMsgSendAllCut). A send-all whose link stayed
+    but whose unit did not take every value (a frame lost, or frames still waiting when the queue's
+    wait ran out) is not complete either: the status says kIncompleteText instead of the end. The
+    destructor stops the thread and joins it. The link is not owned and must outlive the job. */
 class SendAllParamsJob final : private IThreadCallback
 {
 public:
@@ -35,6 +36,8 @@ public:
     static constexpr const char* kSendingText = "sending data to device...";
     static constexpr const char* kConnectedText = "connected to QM-Seven";
     static constexpr const char* kIncompleteText = "not every value reached the device";
+    /** Posted to the application when the link cut a send-all. */
+    static constexpr uint32_t kMsgSendAllCut = FourCharCode("saCt");
 
     /** link may be null (no watcher: nothing is sent). */
     explicit SendAllParamsJob(IDeviceJobLink* link);

@@ -266,6 +266,7 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
              return Dialog(ShellDialogs::Message(UnitConnection::kNoHardwareTitle, text, nullptr));
          }},
         {"take cut", UnitConnection::kTakeCutText, [] { return Dialog(ShellDialogs::TakeCut()); }},
+        {"send cut", UnitConnection::kSendCutText, [] { return Dialog(ShellDialogs::SendCut()); }},
         {"configuration change", QM7App::kConfigChangeText,
          [] { return Dialog(ShellDialogs::ConfigurationChange(nullptr)); }},
         {"edit mode change", QM7App::kEditModeChangeText,

@@ -36,6 +36,8 @@ constexpr int32_t kInputGainId = ChannelParamTables::kInputGainFirstId + 1;
 constexpr double kEditorsGain = 7.5;
 /** A few pulses' time, to see that something does not happen again. */
 constexpr int kSettleMs = 300;
+/** A script's answer that presses Return in the dialog: the dialog's own default answer. */
+constexpr XDialogResult kPressReturn = -1;
 
 /** One dialog as it was asked. */
 struct Asked
@@ -117,7 +119,7 @@ protected:
             kWaitMs);
     }
 
-    /** Answers the dialogs by script from now on. */
+    /** Answers the dialogs by script from now on (kPressReturn: by the dialog's Return). */
     void AnswerBy(Script answers)
     {
         script = std::move(answers);
@@ -131,7 +133,11 @@ protected:
                     asked.text = box->GetText().CStr();
                 }
                 dialogs.push_back(asked);
-                return script(asked);
+                const XDialogResult answer = script(asked);
+                if (answer != kPressReturn)
+                    return answer;
+                dialog.ReturnPressed();
+                return dialog.GetResult();
             });
     }
 

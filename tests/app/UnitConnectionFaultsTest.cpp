@@ -86,6 +86,7 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
         XDialogResult connectAnswer; // kOK takes the unit's data, kNo sends the editor's
         bool storeFirst;             // after the hand-shake the editor stores, and the re-read is cut
         bool takeCut;                // the user is told that the unit's data was not fully received
+        bool sendCut;                // the user is told that the editor's data was not fully sent
         int firmwareOffers;
     };
     const Phase phases[] = {
@@ -95,15 +96,24 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
          XDialog::kOK,
          false,
          false,
+         false,
          0},
-        {"the presets list", {"--unplug-after", "sent:13:40"}, 1.0, XDialog::kOK, false, false, 0},
-        {"the request for all values", {"--unplug-after", "sent:8:50"}, 1.0, XDialog::kOK, false, true, 0},
-        {"the send-all", {"--unplug-after", "received:5:200"}, 1.0, XDialog::kNo, false, false, 0},
-        {"a store's re-read", {"--unplug-after", "sent:8:50"}, 1.0, XDialog::kNo, true, true, 0},
+        {"the presets list", {"--unplug-after", "sent:13:40"}, 1.0, XDialog::kOK, false, false, false, 0},
+        {"the request for all values",
+         {"--unplug-after", "sent:8:50"},
+         1.0,
+         XDialog::kOK,
+         false,
+         true,
+         false,
+         0},
+        {"the send-all", {"--unplug-after", "received:5:200"}, 1.0, XDialog::kNo, false, false, true, 0},
+        {"a store's re-read", {"--unplug-after", "sent:8:50"}, 1.0, XDialog::kNo, true, true, false, 0},
         {"the firmware's page writes",
          {"--firmware-version", "42010300", "--fail-at", "data:3:vanish"},
          AppScenario::kTimeScale,
          XDialog::kOK,
+         false,
          false,
          false,
          1},
@@ -125,13 +135,16 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                     app->GetUnitConnection().ResetCrossoverDelays();
                     before = EditorValues();
                 };
+                // The first unit's question is answered by the phase, the next one by Return.
+                int questionsAsked = 0;
                 AnswerBy(
                     [&](const Asked& asked)
                     {
                         if (before.empty())
                             takeSnapshot();
-                        return asked.title == UnitConnection::kConnectTitle ? phase.connectAnswer
-                                                                            : XDialog::kOK;
+                        if (asked.title != UnitConnection::kConnectTitle)
+                            return XDialog::kOK;
+                        return ++questionsAsked == 1 ? phase.connectAnswer : kPressReturn;
                     });
                 StartEditor();
                 if (phase.storeFirst)
@@ -152,13 +165,15 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                         const std::vector<std::string> statuses = app->Statuses();
                         return !unit.isRunning() && !app->GetUnitConnection().IsConnecting() &&
                                !statuses.empty() && statuses.back() == UnitConnection::kNoConnectionStatus &&
-                               CountDialogs(UnitConnection::kTakeCutTitle) == (phase.takeCut ? 1 : 0);
+                               CountDialogs(UnitConnection::kTakeCutTitle) == (phase.takeCut ? 1 : 0) &&
+                               CountDialogs(UnitConnection::kSendCutTitle) == (phase.sendCut ? 1 : 0);
                     }));
                 SCENARIO_CHECK(Value("QM7\\usbActive") == 0.0);
                 SCENARIO_CHECK(Value("QM7\\displayloading") == 0.0);
                 SCENARIO_CHECK(!before.empty() && EditorValues() == before);
 
-                // The unit comes back: the whole hand-shake with its waits, and no false offer.
+                // The unit comes back: the whole hand-shake with its waits, and no false offer. Return
+                // takes its data, unless the editor's data was cut short: then it sends them again.
                 const int questions = CountDialogs(UnitConnection::kConnectTitle);
                 StopUnit();
                 SCENARIO_CHECK(StartUnitAndWait());
@@ -172,10 +187,70 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                 SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == phase.firmwareOffers);
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kTakeCutTitle) == (phase.takeCut ? 1 : 0));
+                SCENARIO_CHECK(CountDialogs(UnitConnection::kSendCutTitle) == (phase.sendCut ? 1 : 0));
+                SCENARIO_CHECK(UnitGot(phase.sendCut ? kBulkBracketCommand : kRequestAllCommand));
+                SCENARIO_CHECK(
+                    UnitReceived(phase.sendCut ? kRequestAllCommand : kBulkBracketCommand).empty());
+                SCENARIO_CHECK(!app->GetUnitConnection().IsSendCut());
                 EndEditor();
                 return failures;
             });
     }
+}
+
+// The unit goes while its connect question is open (a real modal question, not answered): the
+// question is withdrawn, the loss is shown, and the unit back on the bus is greeted and asked anew.
+TEST_F(UnitConnectionFaultsTest, TheConnectQuestionOfAUnitThatGoesIsWithdrawnAndTheUnitBackIsGreeted)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            SCENARIO_CHECK(StartUnitAndWait());
+            int questions = 0;
+            // Ends the question should it stay: the check below then fails instead of hanging.
+            bool questionStayed = false;
+            const uint32_t start = juce::Time::getMillisecondCounter();
+            GuiTestSupport::ModalDialogDriver watchdog(
+                [&](juce::Component& modal)
+                {
+                    auto* question = dynamic_cast<XOKDialog*>(&modal);
+                    if (question == nullptr || question->GetDialogTitle() != UnitConnection::kConnectTitle ||
+                        juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(kWaitMs))
+                        return false;
+                    questionStayed = true;
+                    question->EndModal(XDialog::kOK);
+                    return true;
+                });
+            AnswerBy(
+                [&](const Asked& asked)
+                {
+                    if (asked.title != UnitConnection::kConnectTitle)
+                        return XDialog::kOK;
+                    if (++questions > 1)
+                        return XDialog::kOK;
+                    StopUnit();
+                    return XDialog::kNotEnded; // the question opens and waits for the user
+                });
+            StartEditor();
+            SCENARIO_CHECK(!questionStayed);
+            const std::vector<std::string> statuses = app->Statuses();
+            SCENARIO_CHECK(!statuses.empty() && statuses.back() == UnitConnection::kNoConnectionStatus);
+            SCENARIO_CHECK(Value("QM7\\usbActive") == 0.0);
+            SCENARIO_CHECK(UnitReceived(kRequestAllCommand).empty() &&
+                           UnitReceived(kBulkBracketCommand).empty());
+
+            SCENARIO_CHECK(StartUnitAndWait());
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [&] {
+                    return questions == 2 && app->GetUnitConnection().IsHandshakeDone() &&
+                           UnitGot(kRequestAllCommand);
+                }));
+            SCENARIO_CHECK(GreetedWithItsWaits());
+            SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+            EndEditor();
+            return failures;
+        });
 }
 
 // The unit leaves and another comes on the same path while the connect question of a reconnect is

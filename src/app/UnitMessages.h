@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gui/XDialog.h"
+
+#include <vector>
+
+class XView;
+
+/** The open messages and questions about the unit. Each runs modally from a step of its own (a
+    newer one over older ones), and each is withdrawn as soon as what it says has stopped being
+    true: a report of a missing or lost unit once a unit is greeted, a question about a unit once
+    that unit has gone. A withdrawn dialog leaves the screen at once; its run returns when the runs
+    opened over it have returned, with kCancel, and tells its caller that it was withdrawn.
+
+    The dialogs stay their callers'; an entry lives only while its run does. GUI thread only. */
+class UnitMessages final
+{
+public:
+    enum class Kind
+    {
+        lossReport,  ///< no unit was found, or what the editor did with it was cut by its loss
+        unitQuestion ///< a question about the unit there now
+    };
+
+    /** Runs the dialog modally over parent as a message of the kind; withdrawn (optional) tells
+        whether it ended by Withdraw. */
+    XDialogResult Run(XDialog& dialog, XView* parent, Kind kind, bool* withdrawn = nullptr);
+    /** Withdraws every open dialog of the kind. */
+    void Withdraw(Kind kind);
+    bool IsOpen(Kind kind) const;
+
+private:
+    struct Entry
+    {
+        XDialog* dialog; // not owned
+        Kind kind;
+        bool withdrawn;
+    };
+
+    std::vector<Entry> open;
+};
