@@ -33,7 +33,10 @@ class TWRPCUSBConnection;
     (one that came back, also unseen between two pulses, or after a firmware update) gets the whole
     hand-shake. The firmware offer rests on the device info of the unit there now (an old version,
     or silence through the whole poll); after "No" the unit is greeted again and, declined once, goes
-    on to the connect question without a second offer.
+    on to the connect question without a second offer. A unit found in its bootloader is not
+    greeted (it would take the frames' bytes as commands): it is offered the update, once each time
+    it is found. With several units attached, the user learns which one is served, and a unit served
+    at another place than the last one is told before the next question.
 
     Its messages follow the link (UnitMessages): the connect question of a unit that goes is
     withdrawn at the next pulse and the hand-shake ends as for a lost unit, so that the unit that

@@ -164,6 +164,7 @@ void FirmwareUpdateJob::Run()
     // Every scan of the update finds this unit at its place, as its bootloader and then as itself.
     const XString place = link.GetServedPlace();
     const ScanRestrictionLift liftAtEnd(link);
+    link.RestrictScans(place, DeviceKind::bootloader);
     if (link.IsBootloaderServed())
     {
         // A unit left in its bootloader (an update cut short) hears no frame: it is updated as it is.
@@ -171,7 +172,6 @@ void FirmwareUpdateJob::Run()
     }
     else
     {
-        link.RestrictScans(place, DeviceKind::bootloader);
         if (reporter.status)
             reporter.status("Entering bootloader mode...");
         Execute(FirmwareCommandSet::kEnterBootloader);

@@ -81,10 +81,10 @@ public:
 
     /** The first call scans for units (ScanDevices); later calls do nothing. */
     void Open();
-    /** Finds the units and serves the first one that opens, unless one is served already: each
-        path's pump is given kOpenOutcomeWaitMs of real time to open its unit or end before the next
-        path is tried. Waits kScanSettleMs when any unit was found; then clears the turn counter and
-        the queued total. Pending frames are those on the transmit port, so frames queued meanwhile
+    /** Finds the units and serves the first one that opens (of those the restriction lets it serve),
+        unless one is served already: each path's pump is given kOpenOutcomeWaitMs of real time to
+        open its unit or end before the next path is tried. Waits kScanSettleMs when any unit it may
+        serve was found; then clears the turn counter and the queued total. Pending frames are those on the transmit port, so frames queued meanwhile
         stay counted. */
     void ScanDevices();
     /** Asks the pump to close the pipes and end; returns once it ended or after kCloseWaitMs of real
@@ -211,8 +211,8 @@ private:
     /** Releases a pump thread that has ended. */
     void ReapPump();
 
-    CFCPipeUSB pipe; // used by the pump thread only, apart from IsOpen, CancelReads and the scan's
-                     // EnumerateDevices and GetArrivalCount
+    CFCPipeUSB pipe; // used by the pump thread only, apart from IsOpen, CancelReads, GetOpenKind,
+                     // ListDevices and GetArrivalCount
     std::vector<std::unique_ptr<DeviceNode>> nodes; // guarded by mutex
     mutable XMutex mutex;
     XMutex scanLock;   // held through a scan, so that scans never interleave
