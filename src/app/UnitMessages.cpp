@@ -19,14 +19,20 @@ XDialogResult UnitMessages::Run(XDialog& dialog, XView* parent, Kind kind, bool*
 
 void UnitMessages::Withdraw(Kind kind)
 {
+    // Marked first: ending a dialog emits its result, whose receivers may open another.
+    std::vector<XDialog*> withdrawn;
     for (Entry& entry : open)
+        if (entry.kind == kind && !entry.withdrawn)
+        {
+            entry.withdrawn = true;
+            withdrawn.push_back(entry.dialog);
+        }
+    // A run returns only after the runs opened over it, and so after this call: the dialogs live.
+    for (XDialog* dialog : withdrawn)
     {
-        if (entry.kind != kind || entry.withdrawn)
-            continue;
-        entry.withdrawn = true;
-        entry.dialog->EndModal(XDialog::kCancel);
-        // Its run returns only after the runs over it: it leaves the screen now.
-        entry.dialog->Hide();
+        dialog->EndModal(XDialog::kCancel);
+        // It leaves the screen now, not when its run returns.
+        dialog->Hide();
     }
 }
 
