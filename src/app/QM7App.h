@@ -316,9 +316,9 @@ public:
 
     /** Every graphic-equaliser band takes its input's bypass flags; the masks follow. */
     void SyncGeqBypassFlags();
-    /** The speaker configuration changed to config: nothing while the document loads or saves;
-        otherwise the default set-up (unless live and compare are being swapped), the edit mode, and
-        the unit told and read again. */
+    /** The speaker configuration changed to config: nothing while the document loads or saves or
+        live and compare values are swapped (a peek at the stored preset changes no global setting);
+        otherwise the default set-up, the edit mode, and the unit told and read again. */
     void OnConfigurationChanged(double config);
     /** The default set-up of the outputs for config (0..6; others change nothing). */
     void ApplyConfiguration(double config);
