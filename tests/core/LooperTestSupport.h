@@ -56,7 +56,9 @@ private:
 };
 
 /** Records timers ("<name>:timer:<id>"), messages ("<name>:msg:<what>") and parameter changes
-    ("<name>:param:<code>:<key>") with the thread they ran on; hooks run after the record. */
+    ("<name>:param:<code>:<key>") with the thread they ran on; hooks run after the record. The thread
+    and the parameter are stored before the journal entry, so that a test that has waited for the
+    entry reads them. */
 class RecordingHandler : public XHandler
 {
 public:
@@ -70,24 +72,24 @@ public:
 
     void OnTimer(int32_t timerId) override
     {
-        journal.Add(GetName().CStr() + std::string(":timer:") + std::to_string(timerId));
         lastThread.store(CurrentThreadId());
+        journal.Add(GetName().CStr() + std::string(":timer:") + std::to_string(timerId));
         if (onTimer)
             onTimer(timerId);
     }
     void MessageReceived(XMessage& message) override
     {
+        lastThread.store(CurrentThreadId());
         if (message.GetWhat() != kParamMessageCode)
             journal.Add(GetName().CStr() + std::string(":msg:") + std::to_string(message.GetWhat()));
-        lastThread.store(CurrentThreadId());
         XHandler::MessageReceived(message);
     }
     void ParamChanged(int32_t code, XParam* param, int32_t key) override
     {
-        journal.Add(GetName().CStr() + std::string(":param:") + std::to_string(code) + ":" +
-                    std::to_string(key));
         lastParam.store(param);
         lastThread.store(CurrentThreadId());
+        journal.Add(GetName().CStr() + std::string(":param:") + std::to_string(code) + ":" +
+                    std::to_string(key));
     }
 
     std::function<void(int32_t)> onTimer;
