@@ -3,6 +3,7 @@
 // does not hang, says that the link is lost, holds no mix of the unit's values and its own, and
 // greets the unit that comes back with the whole hand-shake and its waits.
 
+#include "PipeWriteSpy.h"
 #include "StartupTest.h"
 #include "app/QM7App.h"
 #include "device/ChannelLists.h"
@@ -11,25 +12,34 @@
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 namespace
 {
 constexpr int kBulkValuesCommand = 8;
-/** A greeting's wait before the device-info request as the unit sees it, in the unit's real
-    milliseconds (the editor's clock runs kTimeScale times faster). The unit logs a frame when it
-    reads it, and on a loaded machine it may read the greeting late by more than a few milliseconds:
-    half the wait is required, far more than the one or two pump turns between a greeting and a
-    request that waited in the link's queue together and left at once. */
-constexpr int64_t kLeastGreetingGapMs =
-    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs / AppScenario::kTimeScale / 2);
+/** A greeting's wait before the device-info request, from the editor's write of the greeting into
+    the unit's pipe to its write of the request, in real microseconds (the editor's clock runs
+    kTimeScale times faster). Half the wait is required: far more than the one or two pump turns
+    between a greeting and a request that waited in the link's queue together and left at once, and
+    room for a pump thread that a loaded machine runs a few milliseconds late. */
+constexpr int64_t kLeastGreetingGapUs =
+    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs * 1000 / AppScenario::kTimeScale / 2);
 
 class UnitConnectionFaultsTest : public StartupTest
 {
 protected:
+    /** Starts the unit and waits for its pipes; what the editor wrote before went to units before it. */
+    bool StartUnitAndWait(const juce::StringArray& options = {}, double timeScale = 1.0)
+    {
+        editorWrites.Take();
+        return StartupTest::StartUnitAndWait(options, timeScale);
+    }
+
     /** The editor's values of the preset and channel groups that go to the unit, by wire id. */
     std::map<int, double> EditorValues() const
     {
@@ -58,21 +68,63 @@ protected:
         }
     }
 
-    /** The unit's last greeting: command 3 first, then command 1 after the greeting's wait; what
-        the unit heard first is told when not. */
-    bool GreetedWithItsWaits() const
+    /** A frame the editor wrote into the unit's pipe: its command, and when the write that ended it
+        returned (steady clock, microseconds). */
+    struct WrittenFrame
+    {
+        int command;
+        int64_t microseconds;
+    };
+
+    /** The frames the editor wrote into the pipe of the unit started last, in order; the spy's notes
+        are taken. */
+    std::vector<WrittenFrame> EditorWroteToTheUnit()
+    {
+        std::vector<WrittenFrame> frames;
+        FrameBytes::Bytes pending;
+        for (const PipeWriteSpy::Write& write : editorWrites.Take())
+        {
+            pending.insert(pending.end(), write.bytes.begin(), write.bytes.end());
+            while (pending.size() >= TWMsgBuf::kHeaderSize)
+            {
+                const size_t length = std::max<size_t>(pending[4] | pending[5] << 8, TWMsgBuf::kHeaderSize);
+                if (pending.size() < length)
+                    break;
+                frames.push_back({pending[10], write.microseconds});
+                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(length));
+            }
+        }
+        return frames;
+    }
+
+    /** The unit's greeting, as the editor wrote it and the unit heard it: command 3 first, then
+        command 1 after the greeting's wait; what came first is told when not. The wait is measured
+        where the editor writes: when the unit reads depends on its process being scheduled. */
+    bool GreetedWithItsWaits()
     {
         const std::vector<LoggedFrame> heard = UnitLogged(true);
-        if (heard.size() >= 2 && heard[0].frame.command == kGreetingCommand &&
-            heard[1].frame.command == kDeviceInfoCommand && heard[1].ms - heard[0].ms >= kLeastGreetingGapMs)
+        const std::vector<WrittenFrame> wrote = EditorWroteToTheUnit();
+        const bool heardInOrder = heard.size() >= 2 && heard[0].frame.command == kGreetingCommand &&
+                                  heard[1].frame.command == kDeviceInfoCommand;
+        const bool wroteInOrder = wrote.size() >= 2 && wrote[0].command == kGreetingCommand &&
+                                  wrote[1].command == kDeviceInfoCommand;
+        if (heardInOrder && wroteInOrder &&
+            wrote[1].microseconds - wrote[0].microseconds >= kLeastGreetingGapUs)
             return true;
         std::fprintf(stderr, "the unit heard %zu frames", heard.size());
         if (heard.size() >= 2)
             std::fprintf(stderr, ": command %d, then %d %lld ms later", heard[0].frame.command,
                          heard[1].frame.command, static_cast<long long>(heard[1].ms - heard[0].ms));
+        std::fprintf(stderr, "; the editor wrote %zu frames", wrote.size());
+        if (wrote.size() >= 2)
+            std::fprintf(stderr, ": command %d, then %d %lld us later", wrote[0].command, wrote[1].command,
+                         static_cast<long long>(wrote[1].microseconds - wrote[0].microseconds));
         std::fprintf(stderr, "\n");
         return false;
     }
+
+    /** The editor's writes into the unit's pipe. */
+    PipeWriteSpy editorWrites{folder.Child(kUnitName) + "/PIPE00"};
 };
 } // namespace
 
