@@ -583,26 +583,46 @@ TEST_F(Krx640SimTest, ANewEditorSessionGetsNothingMeantForTheOneBefore)
     {
         const char* name;
         bool closeToUnitFirst; // the unit sees PIPE00 end well before PIPE01 goes
+        bool unreadAtEnd;      // the unit, held still, reads the requests only after both pipes went
     };
-    for (const Case& c : {Case{"both pipes closed at once", false}, Case{"PIPE00 closed first", true}})
+    for (const Case& c :
+         {Case{"both pipes closed at once", false, false}, Case{"PIPE00 closed first", true, false},
+          Case{"both pipes closed before the unit read the requests", false, true}})
     {
         SCOPED_TRACE(c.name);
         // Answers the editor never reads: 143 + 505 frames, in the pipe and in the unit's queue.
         const size_t leftBefore = CountEditorsLeft();
+        if (c.unreadAtEnd)
+            sim.Signal(SIGSTOP);
         ASSERT_TRUE(client.Send(kAllValuesRequest));
         ASSERT_TRUE(client.Send(kCompareRequest, {0, 1}));
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return client.BytesWaitingFromUnit() > 0; }, kTimeoutMs));
+        int nextEditorsPipe = -1;
+        if (c.unreadAtEnd)
+        {
+            // The next editor has PIPE00 open already: the unit sees no end of file there, only
+            // PIPE01 without a reader.
+            client.Close();
+            nextEditorsPipe = ::open((UnitFolder() + "/PIPE00").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            sim.Signal(SIGCONT);
+            ASSERT_GE(nextEditorsPipe, 0);
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return CountEditorsLeft() > leftBefore; }, kTimeoutMs));
+        }
+        else
+            ASSERT_TRUE(
+                TestSupport::WaitUntil([&] { return client.BytesWaitingFromUnit() > 0; }, kTimeoutMs));
         if (c.closeToUnitFirst)
         {
             client.CloseToUnit();
             ASSERT_TRUE(TestSupport::WaitUntil([&] { return CountEditorsLeft() > leftBefore; }, kTimeoutMs));
         }
         client.Close();
-        if (!c.closeToUnitFirst)
+        if (!c.closeToUnitFirst && !c.unreadAtEnd)
         {
             ASSERT_TRUE(TestSupport::WaitUntil([&] { return CountEditorsLeft() > leftBefore; }, kTimeoutMs));
         }
         ASSERT_TRUE(client.Connect(UnitFolder(), kTimeoutMs));
+        if (nextEditorsPipe >= 0)
+            ::close(nextEditorsPipe);
 
         ASSERT_TRUE(client.Send(kDeviceInfoRequest));
         int earlier = 0;

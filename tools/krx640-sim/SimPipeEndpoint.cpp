@@ -145,7 +145,10 @@ bool SimPipeEndpoint::OpenIncoming()
 void SimPipeEndpoint::EndSession()
 {
     if (outgoing >= 0)
+    {
         DropUnreadOutgoing();
+        DropUnreadIncoming();
+    }
     CloseOutgoing();
 }
 
@@ -168,6 +171,15 @@ void SimPipeEndpoint::DropUnreadOutgoing()
     {
     }
     ::close(drain);
+}
+
+void SimPipeEndpoint::DropUnreadIncoming()
+{
+    // What the editor wrote before it went is for no one: answered, it would reach the next editor.
+    uint8_t buffer[4096];
+    while (incoming >= 0 && ::read(incoming, buffer, sizeof buffer) > 0)
+    {
+    }
 }
 
 SimPipeEndpoint::Activity SimPipeEndpoint::Wait(bool wantWrite, int timeoutMs)

@@ -67,8 +67,9 @@ public:
     };
     /** Writes one whole frame (at most the pipe's atomic size) to PIPE01. */
     WriteResult WriteOutgoing(const uint8_t* bytes, size_t count);
-    /** Closes PIPE01 at the end of an editor's session and drops the bytes the editor did not read,
-        so that the next editor's session starts clean. */
+    /** Closes PIPE01 at the end of an editor's session and drops the bytes the editor did not read
+        and those it wrote that the unit has not read, so that the next editor's session starts
+        clean. */
     void EndSession();
 
 private:
@@ -77,6 +78,8 @@ private:
     bool OpenIncoming();
     /** Reads PIPE01 empty through an end of its own, which is closed again. */
     void DropUnreadOutgoing();
+    /** Reads PIPE00 empty, up to the end of what is there now (no wait). */
+    void DropUnreadIncoming();
 
     std::string deviceFolder;
     std::string unitFolder;
