@@ -38,6 +38,7 @@ int CFCPipeUSB::Open(const char* devicePath)
     const std::string path = devicePath != nullptr ? devicePath : "";
     readsCancelled.store(false);
     openFailureText = XString();
+    WaitCloseSettle();
 
     int error = 0;
     std::string reason;
@@ -70,8 +71,18 @@ int CFCPipeUSB::Close()
     bothOpen.store(false);
     openKind.store(DeviceKind::unknown);
     channel.reset();
-    PlatformClock::Sleep(kCloseSettleMs);
+    closedAtTick = PlatformClock::GetTickCount();
     return 0;
+}
+
+void CFCPipeUSB::WaitCloseSettle()
+{
+    const uint32_t closedAt = closedAtTick.exchange(0);
+    if (closedAt == 0)
+        return;
+    const uint32_t since = PlatformClock::GetTickCount() - closedAt;
+    if (since < kCloseSettleMs)
+        PlatformClock::Sleep(kCloseSettleMs - since);
 }
 
 int CFCPipeUSB::ReadOverlapped(void* buffer, int n)

@@ -51,7 +51,7 @@ public:
     static constexpr int kMaxDevicePaths = 128;
     /** Wait after both pipes opened, for the unit to settle. */
     static constexpr uint32_t kOpenSettleMs = 1000;
-    /** Wait after the pipes closed. */
+    /** Least time between closing the pipes and opening them again, for the unit to settle. */
     static constexpr uint32_t kCloseSettleMs = 100;
     /** How long ReadOverlapped waits without any byte coming before it fails, so that a silent
         unit cannot hold the pump thread. */
@@ -64,13 +64,15 @@ public:
     CFCPipeUSB& operator=(const CFCPipeUSB&) = delete;
 
     /** Opens the unit at devicePath (its folder's "PIPE00" for writing and "PIPE01" for reading, or
-        its USB device), then waits kOpenSettleMs. 0, or the system's error code (low 16 bits) with
-        both pipes closed and GetOpenFailureText saying why where it can. */
+        its USB device) once kCloseSettleMs have passed since the last Close, then waits
+        kOpenSettleMs. 0, or the system's error code (low 16 bits) with both pipes closed and
+        GetOpenFailureText saying why where it can. */
     int Open(const char* devicePath);
     /** What the last failed Open met, as a sentence a user can act on; empty when it has no more to
         say than its code. */
     const XString& GetOpenFailureText() const { return openFailureText; }
-    /** Closes both pipes, waits kCloseSettleMs; 0. */
+    /** Closes both pipes at once; 0. The unit's settle after a close is waited by the next Open, so
+        that a caller that only closes (the editor quitting) is not held. */
     int Close();
     /** Both pipes open. */
     bool IsOpen() const { return bothOpen.load(); }
@@ -114,6 +116,9 @@ public:
     uint32_t GetArrivalCount() const;
 
 private:
+    /** Sleeps what is left of kCloseSettleMs since the last Close. */
+    void WaitCloseSettle();
+
     const std::unique_ptr<PlatformUsbHost> usbHost; // outlives the channel, which may be its
     std::unique_ptr<PlatformDeviceChannel> channel; // null while closed
     XString openFailureText;
@@ -121,4 +126,5 @@ private:
     std::atomic<DeviceKind> openKind{DeviceKind::unknown};
     std::atomic<bool> readsCancelled{false};
     uint16_t status = 0;
+    std::atomic<uint32_t> closedAtTick{0}; // 0: never closed
 };

@@ -15,6 +15,8 @@ constexpr int kTimeScale = 4;
 /** Twenty times faster: the unit's 51 one-second waits for the device info take under three seconds. */
 constexpr int kFastTimeScale = 20;
 constexpr int kQuitWithinMs = 3000;
+/** The same at the program's own time: the goodbye's second and the pauses of a few seconds. */
+constexpr int kQuitAtItsOwnTimeWithinMs = 4 * kQuitWithinMs;
 /** The wire id of the first output's mute. */
 constexpr int kFirstMuteWireId = 260 + 45;
 constexpr int kMuteAttempts = 5;
@@ -108,6 +110,13 @@ TEST_F(NeverFreezesE2ETest, WithAUnitTheWindowIsUpAtOnceAndTakingTheUnitsDataEnd
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
     EXPECT_TRUE(EditsReachTheUnit(*main)) << "the editor does not pass edits on after taking the unit's data";
     Shot("connected");
+    // Quitting at the program's own time: the goodbye and the link's close hold no turn long.
+    ASSERT_TRUE(E2EMainWindow(World(), *main).ChooseFileMenuItem(E2EMainWindow::kFileExitItem))
+        << "the File menu did not open";
+    const auto question = WaitForWindow(kQuitTitle, kActMs);
+    ASSERT_TRUE(question) << "no quit question";
+    E2EDialogs::ClickButton(World(), *question, E2EDialogs::kOkCancelOk);
+    EXPECT_TRUE(World().Editor().WaitForExit(kQuitAtItsOwnTimeWithinMs)) << "the editor still runs after Yes";
     ExpectNoLongSleep();
 }
 
