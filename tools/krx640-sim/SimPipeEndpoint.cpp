@@ -142,12 +142,13 @@ bool SimPipeEndpoint::OpenIncoming()
     return incoming >= 0;
 }
 
-void SimPipeEndpoint::EndSession()
+void SimPipeEndpoint::EndSession(bool incomingEnded)
 {
     if (outgoing >= 0)
     {
         DropUnreadOutgoing();
-        DropUnreadIncoming();
+        if (!incomingEnded)
+            DropUnreadIncoming();
     }
     CloseOutgoing();
 }
@@ -197,7 +198,7 @@ SimPipeEndpoint::Activity SimPipeEndpoint::Wait(bool wantWrite, int timeoutMs)
     activity.incoming = (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
     if (outgoing >= 0 && (watched[1].revents & (POLLERR | POLLHUP)) != 0)
     {
-        EndSession();
+        EndSession(false);
         activity.editorLeft = true;
     }
     else
@@ -249,7 +250,7 @@ SimPipeEndpoint::WriteResult SimPipeEndpoint::WriteOutgoing(const uint8_t* bytes
             continue;
         if (errno == EAGAIN)
             return WriteResult::full;
-        EndSession(); // EPIPE: the editor closed PIPE01
+        EndSession(false); // EPIPE: the editor closed PIPE01
         return WriteResult::editorLeft;
     }
 }

@@ -67,10 +67,10 @@ public:
     };
     /** Writes one whole frame (at most the pipe's atomic size) to PIPE01. */
     WriteResult WriteOutgoing(const uint8_t* bytes, size_t count);
-    /** Closes PIPE01 at the end of an editor's session and drops the bytes the editor did not read
-        and those it wrote that the unit has not read, so that the next editor's session starts
-        clean. */
-    void EndSession();
+    /** Closes PIPE01 at the end of an editor's session and drops the bytes the editor did not read,
+        and, unless PIPE00 was read to its end (incomingEnded), those it wrote that the unit has not
+        read, so that the next editor's session starts clean. */
+    void EndSession(bool incomingEnded);
 
 private:
     void CloseOutgoing();

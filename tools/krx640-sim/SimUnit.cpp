@@ -73,7 +73,7 @@ void SimUnit::ServeTurn()
     const bool wantWrite = endpoint.IsOutgoingOpen() && !outgoing.empty();
     const SimPipeEndpoint::Activity activity = endpoint.Wait(wantWrite, kTurnMs);
     if (activity.editorLeft)
-        EditorLeft();
+        EditorLeft(false);
     if (activity.incoming)
         ReadFromEditor();
     if (vanished || unplugged)
@@ -158,7 +158,7 @@ void SimUnit::ReadFromEditor()
         if (count < 0)
         {
             // The editor closed PIPE00: its session is over, whether or not PIPE01 was seen to go.
-            EditorLeft();
+            EditorLeft(true);
             return;
         }
         if (phase == Phase::bootloader)
@@ -201,15 +201,15 @@ void SimUnit::DecodeBuffered()
         HandleDecoded(decoded);
 }
 
-void SimUnit::EditorLeft()
+void SimUnit::EditorLeft(bool incomingEnded)
 {
     // Its answers can no longer be delivered, and a frame it left unfinished will never be completed.
     // PIPE01 is closed as well, so that nothing written for this session waits in the pipe for the
-    // next editor.
+    // next editor. The log tells of it once the pipes are clean: a next editor may wait for the line.
+    endpoint.EndSession(incomingEnded);
     if (editorConnected)
         log.Note("editor disconnected");
     editorConnected = false;
-    endpoint.EndSession();
     DiscardQueue();
     HandleDecoded(codec.Reset());
     bootloader.ResetInput();
@@ -283,7 +283,7 @@ void SimUnit::WriteQueued()
             return;
         if (result == SimPipeEndpoint::WriteResult::editorLeft)
         {
-            EditorLeft();
+            EditorLeft(false);
             return;
         }
         log.Sent(bytes);

@@ -65,7 +65,8 @@ private:
     void ReadFromEditor();
     void HandleBootloaderBytes(const uint8_t* bytes, size_t count);
     void DecodeBuffered();
-    void EditorLeft();
+    /** Ends the editor's session; incomingEnded when PIPE00 was read to its end. */
+    void EditorLeft(bool incomingEnded);
     void HandleDecoded(const SimFrameCodec::Decoded& decoded);
     void Queue(const std::vector<SimFrame>& frames);
     void WriteQueued();
