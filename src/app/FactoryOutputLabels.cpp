@@ -13,9 +13,9 @@ constexpr int32_t kRowCount =
 
 const char* FactoryOutputLabels::Find(int32_t preset, int32_t output)
 {
-    const int32_t row = preset - kFirstPreset;
-    if (preset < kFirstPreset || preset > kLastPreset || row >= kRowCount || output < 1 ||
-        output > UnitShape::kOutputCount)
+    const int32_t row = preset - UnitShape::kFirstFactoryPreset;
+    if (preset < UnitShape::kFirstFactoryPreset || preset > UnitShape::kPresetCount || row >= kRowCount ||
+        output < 1 || output > UnitShape::kOutputCount)
         return nullptr;
     return gKRX640FactoryPresetNames[row][output - 1];
 }

@@ -8,9 +8,6 @@
 class FactoryOutputLabels final
 {
 public:
-    static constexpr int32_t kFirstPreset = 21;
-    static constexpr int32_t kLastPreset = 80;
-
     /** The label of output (1..6) in factory preset (21..80); null for either outside its range. */
     static const char* Find(int32_t preset, int32_t output);
 

@@ -90,7 +90,6 @@ constexpr const char* kVersionParamName = "VersionStr";
 constexpr const char* kPresetGroupName = "preset";
 constexpr const char* kComparePresetGroupName = "presetComapreMode";
 constexpr const char* kSlaveGroupName = "slave";
-constexpr const char* kLabelName = "label";
 /** Every output starts the set-up muted by its gain. */
 constexpr double kSetUpOutputGain = -100.0;
 /** The ids of an output that a standard-edit link copies to its partner (all but linkedChannel and
@@ -226,7 +225,7 @@ void QM7App::BuildParameterModel()
     PresetsManager::Instance().FillPlaceholders();
     SetUpParameterTables();
     document->AddGroup(&presetGroup);
-    channels->SetSelector(dynamic_cast<FloatParam*>(mainGroup.GetParam(kToolbarABId)));
+    channels->SetSelector(dynamic_cast<FloatParam*>(mainGroup.GetParam(GlobalParamTables::kToolbarABId)));
     document->NotifyAllParams();
 }
 
@@ -264,9 +263,9 @@ void QM7App::SetUpParameterTables()
 
 void QM7App::WatchParameters()
 {
-    if (XParam* config = presetGroup.GetParam(kCurrentConfigId))
+    if (XParam* config = presetGroup.GetParam(GlobalParamTables::kCurrentConfigId))
         config->AddWatcher(this, kCurrentConfigKey, false);
-    if (XParam* linking = mainGroup.GetParam(kChannelLinkingId))
+    if (XParam* linking = mainGroup.GetParam(GlobalParamTables::kChannelLinkingId))
         linking->AddWatcher(this, kChannelLinkingKey, false);
     if (XParam* temp = FindParam("%s", ParamPaths::kTemperature))
     {
@@ -274,12 +273,12 @@ void QM7App::WatchParameters()
             if (XParam* view = FindParam("%s", path))
                 temp->AddWatcher(view, 0, true);
     }
-    if (XParam* listenMode = mainGroup.GetParam(kListenModeId))
+    if (XParam* listenMode = mainGroup.GetParam(GlobalParamTables::kListenModeId))
         listenMode->AddWatcher(this, kListenModeKey, true);
     for (int32_t id = EditorWindows::kFirstWindowParamId; id <= EditorWindows::kLastWindowParamId; ++id)
         if (XParam* windowParam = mainGroup.GetParam(id))
             windowParam->AddWatcher(this, kWindowParamKey, false);
-    for (int32_t id : {kMasterSlaveModeId, kRS232OrContactsId})
+    for (int32_t id : {GlobalParamTables::kMasterSlaveModeId, GlobalParamTables::kRS232OrContactsId})
         if (XParam* param = mainGroup.GetParam(id))
             param->AddWatcher(this, kMasterSlaveKey, false);
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
@@ -365,7 +364,7 @@ XParam* QM7App::GetSlaveParam(int32_t id)
 
 int32_t QM7App::GetCurrentConfig() const
 {
-    const XParam* config = presetGroup.GetParam(kCurrentConfigId);
+    const XParam* config = presetGroup.GetParam(GlobalParamTables::kCurrentConfigId);
     return config != nullptr ? ParamEdits::TruncToInt(config->GetValue()) : kDefaultConfiguration;
 }
 
@@ -635,15 +634,16 @@ void QM7App::OnMasterSlaveChanged()
 {
     // The progress window waits for the unit, which must be free to change the parameters meanwhile:
     // it runs from a message, outside this notification.
-    if (!slaveWaitRunning && IsUnitConnected() && GetParam(kMasterSlaveModeId)->GetValue() == 1.0 &&
-        GetParam(kRS232OrContactsId)->GetValue() == 1.0)
+    if (!slaveWaitRunning && IsUnitConnected() &&
+        GetParam(GlobalParamTables::kMasterSlaveModeId)->GetValue() == 1.0 &&
+        GetParam(GlobalParamTables::kRS232OrContactsId)->GetValue() == 1.0)
         PostCode(kMsgRunSlaveWait);
 }
 
 void QM7App::RunSlaveWait()
 {
-    XParam* masterSlave = GetParam(kMasterSlaveModeId);
-    XParam* contacts = GetParam(kRS232OrContactsId);
+    XParam* masterSlave = GetParam(GlobalParamTables::kMasterSlaveModeId);
+    XParam* contacts = GetParam(GlobalParamTables::kRS232OrContactsId);
     if (slaveWaitRunning || !IsUnitConnected() || masterSlave->GetValue() != 1.0 ||
         contacts->GetValue() != 1.0)
         return;
@@ -659,9 +659,9 @@ void QM7App::RunSlaveWait()
 
 void QM7App::OnListenModeChanged(XParam* listenMode)
 {
-    if (GetParam(kConfirmChangeListenModeId)->GetValue() == 1.0)
+    if (GetParam(GlobalParamTables::kConfirmChangeListenModeId)->GetValue() == 1.0)
         SwapLiveAndCompare();
-    GetParam(kCompareEditDisplayButtonId)->SetValue(listenMode->GetValue(), true);
+    GetParam(GlobalParamTables::kCompareEditDisplayButtonId)->SetValue(listenMode->GetValue(), true);
 }
 
 // Configuration ---------------------------------------------------------------------------------
@@ -680,7 +680,7 @@ void QM7App::OnConfigurationChanged(double config)
     // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
     // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
     // unit itself is read back, as the unit has set its outputs up anew.
-    XParam* configParam = GetPresetParam(kCurrentConfigId);
+    XParam* configParam = GetPresetParam(GlobalParamTables::kCurrentConfigId);
     if (!userConfigChange && deviceWatcher != nullptr && deviceWatcher->HoldsUnitsValue(configParam))
     {
         ApplyOutputLabels();
@@ -691,8 +691,8 @@ void QM7App::OnConfigurationChanged(double config)
     ApplyConfiguration(config);
 
     const int32_t configuration = ParamEdits::TruncToInt(config);
-    XParam* editMode = GetParam(kGlobalEditModeId);
-    const int editModeWireId = EncodeWireId(WireIdSpace::kMain, 0, kGlobalEditModeId);
+    XParam* editMode = GetParam(GlobalParamTables::kGlobalEditModeId);
+    const int editModeWireId = EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kGlobalEditModeId);
     if (configuration != SpeakerConfigurations::kFreeConfiguration)
     {
         editMode->SetValue(0.0, true);
@@ -703,8 +703,8 @@ void QM7App::OnConfigurationChanged(double config)
     // the configuration.
     if (deviceWatcher != nullptr && !(deviceWatcher->AreMapsBuilt() && !deviceWatcher->IsSendingEnabled()))
     {
-        deviceWatcher->SendParamValue(GetPresetParam(kCurrentConfigId),
-                                      EncodeWireId(WireIdSpace::kPreset, 0, kCurrentConfigId));
+        deviceWatcher->SendParamValue(GetPresetParam(GlobalParamTables::kCurrentConfigId),
+                                      EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
         if (configuration == SpeakerConfigurations::kFreeConfiguration)
         {
             editMode->SetValue(1.0, true);
@@ -763,19 +763,19 @@ void QM7App::ApplyOutputSetups(int32_t config)
         SetOutputValue(output, ChannelParamTables::kHipassFreqId, setup->hipassFreq);
         SetOutputValue(output, ChannelParamTables::kLopassFreqId, setup->lopassFreq);
         SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup->linkedChannel);
-        if (XParam* colour = presetGroup.GetParam(kColorChanFirstId + number - 1))
+        if (XParam* colour = presetGroup.GetParam(GlobalParamTables::kColorChanFirstId + number - 1))
             colour->SetValue(setup->colour, true);
     }
 }
 
 void QM7App::ApplyOutputLabels()
 {
-    const int32_t preset = ParamEdits::TruncToInt(GetParam(kCurrentPresetId)->GetValue());
+    const int32_t preset = ParamEdits::TruncToInt(GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
     const int32_t config = GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
         const char* text = nullptr;
-        if (preset <= kUserPresetCount)
+        if (preset <= UnitShape::kUserPresetCount)
         {
             const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
             text = setup != nullptr ? setup->label : nullptr;
@@ -784,7 +784,7 @@ void QM7App::ApplyOutputLabels()
         {
             text = FactoryOutputLabels::Find(preset, number);
         }
-        XParam* label = FindOutputParam(number, kLabelName);
+        XParam* label = OutputParam(number - 1, ChannelParamTables::kOutputLabelId);
         if (text == nullptr || label == nullptr)
             continue;
         label->SetText(text, true);
@@ -821,7 +821,7 @@ void QM7App::ApplyStandardEditLinks()
     }
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
-        XParam* linked = FindOutputParam(number, "linkedChannel");
+        XParam* linked = OutputParam(number - 1, ChannelParamTables::kLinkedChannelId);
         const int32_t partner = linked != nullptr ? ParamEdits::TruncToInt(linked->GetValue()) : 0;
         if (partner <= number || partner > UnitShape::kOutputCount)
             continue;
@@ -868,7 +868,7 @@ void QM7App::CopyLinkedOutput(int32_t from, int32_t to)
 
 void QM7App::SwapLiveAndCompare()
 {
-    if (!IsGlobalDirty() || GetParam(kGetAllFromRecallId)->GetValue() == 1.0)
+    if (!IsGlobalDirty() || GetParam(GlobalParamTables::kGetAllFromRecallId)->GetValue() == 1.0)
         return;
     const bool linking = IsChannelLinkingEnabled();
     SetChannelLinking(false);
@@ -892,7 +892,7 @@ void QM7App::SyncCompareGroups(bool toLive)
         CompareChannelOutput::SyncWithLive(output, toLive);
     ChannelTwinCopy::Sync(&presetGroup, &comparePresetGroup, toLive,
                           ChannelTwinCopy::SaveTracking::Untouched);
-    GetParam(kGetAllFromRecallId)->ChangeValue(0.0, true);
+    GetParam(GlobalParamTables::kGetAllFromRecallId)->ChangeValue(0.0, true);
 }
 
 // Graphic equaliser and display -----------------------------------------------------------------
@@ -918,18 +918,18 @@ void QM7App::RepaintDisplay()
 
 bool QM7App::IsGlobalDirty()
 {
-    return GetParam(kGlobalDirtyId)->GetValue() == 1.0;
+    return GetParam(GlobalParamTables::kGlobalDirtyId)->GetValue() == 1.0;
 }
 
 bool QM7App::IsChannelLinkingEnabled() const
 {
-    const XParam* linking = mainGroup.GetParam(kChannelLinkingId);
+    const XParam* linking = mainGroup.GetParam(GlobalParamTables::kChannelLinkingId);
     return linking != nullptr && linking->GetValue() > 0.0;
 }
 
 void QM7App::SetChannelLinking(bool on)
 {
-    GetParam(kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetParam(GlobalParamTables::kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
 }
 
 void QM7App::EnableParamSending(bool on)
@@ -983,10 +983,10 @@ void QM7App::ShowWindowForParam(int32_t paramId, bool show)
 void QM7App::ShowEditorWindow(int32_t windowParamId, int32_t channel)
 {
     // The input windows first choose the input the message names (out-of-range inputs are ignored).
-    if (windowParamId == EditorWindows::kInputPeqParamId)
+    if (windowParamId == GlobalParamTables::kWndMasterEqId)
         if (auto* inputPeq = windows->Get<InputPEQWindow>(EditorWindows::kInputParametricEq))
             inputPeq->SelectChannel(static_cast<uint32_t>(channel));
-    if (windowParamId == EditorWindows::kInputGeqParamId)
+    if (windowParamId == GlobalParamTables::kWndGraphicEqId)
         if (auto* inputGeq = windows->Get<MasterGraphicEqWindow>(EditorWindows::kInputGraphicEq))
             inputGeq->SelectChannel(static_cast<uint32_t>(channel));
     if (SubWindow* window = windows->Get(windowParamId))
@@ -1036,7 +1036,7 @@ void QM7App::SetStatusText(const XString& text)
     std::string line = GetStatusPrefix().CStr();
     line += text.CStr();
     std::replace(line.begin(), line.end(), ':', '|');
-    GetParam(kStatusId)->ChangeText(line.c_str(), true);
+    GetParam(GlobalParamTables::kStatusId)->ChangeText(line.c_str(), true);
 }
 
 void QM7App::ShowCompareButton()
@@ -1059,7 +1059,7 @@ void QM7App::ToggleListenMode()
     if (listenModeSwitching)
         return;
     listenModeSwitching = true;
-    XParam* listenMode = GetParam(kListenModeId);
+    XParam* listenMode = GetParam(GlobalParamTables::kListenModeId);
     ListenModeMananger job(jobLink.get());
     listenMode->AddWatcher(&job, ListenModeMananger::kWatchKey, false);
     listenMode->SetChangeTracking(false);
@@ -1070,13 +1070,14 @@ void QM7App::ToggleListenMode()
                              : GlobalParamTables::kListenModeCompare,
                          false);
     if (deviceWatcher != nullptr)
-        deviceWatcher->SendParamValue(listenMode, EncodeWireId(WireIdSpace::kMain, 0, kListenModeId));
+        deviceWatcher->SendParamValue(listenMode,
+                                      EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kListenModeId));
     listenMode->SetValue(current, false);
     DeviceJobWindow::RunJob(job);
     listenMode->SetChangeTracking(true);
     listenMode->RemoveWatcher(&job);
     // The button's own click flipped its parameter: it shows the listen mode as it now is.
-    GetParam(kCompareEditDisplayButtonId)->SetValue(listenMode->GetValue(), true);
+    GetParam(GlobalParamTables::kCompareEditDisplayButtonId)->SetValue(listenMode->GetValue(), true);
     listenModeSwitching = false;
 }
 
@@ -1193,14 +1194,14 @@ bool QM7App::StartApp()
     BuildMainWindow();
     InstallCloseHook();
     SetStatusText(UnitConnection::kNoConnectionStatus);
-    XParam* config = GetPresetParam(kCurrentConfigId);
+    XParam* config = GetPresetParam(GlobalParamTables::kCurrentConfigId);
     config->ResetToDefault();
     config->Notify(XMsgCode::kParamValueSet);
     // The hand-shake runs in steps from here on; the start-up ends with it, while the window is up.
     unitConnection->Connect(
         [this]
         {
-            GetParam(kDocumentDirtyId)->SetValue(0.0, true);
+            GetParam(GlobalParamTables::kDocumentDirtyId)->SetValue(0.0, true);
             document->SetModified(false);
             // A take under way switches linking on when its answer is in: the unit's values come
             // without the links' copies.

@@ -70,28 +70,8 @@ public:
     static constexpr const char* kVersionParamPath = "global\\VersionStr";
 
     /** The tables' ids under the names the application's code uses (GlobalParamTables holds them). */
-    static constexpr int32_t kMSStateId = GlobalParamTables::kMSStateId;
-    static constexpr int32_t kListenModeId = GlobalParamTables::kListenModeId;
-    static constexpr int32_t kGlobalEditModeId = GlobalParamTables::kGlobalEditModeId;
-    static constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
-    static constexpr int32_t kRS232OrContactsId = GlobalParamTables::kRS232OrContactsId;
-    static constexpr int32_t kMasterSlaveModeId = GlobalParamTables::kMasterSlaveModeId;
-    static constexpr int32_t kGlobalDirtyId = GlobalParamTables::kGlobalDirtyId;
-    static constexpr int32_t kToolbarABId = GlobalParamTables::kToolbarABId;
-    static constexpr int32_t kChannelLinkingId = GlobalParamTables::kChannelLinkingId;
-    static constexpr int32_t kDSPLoadId = GlobalParamTables::kDSPLoadId;
-    static constexpr int32_t kDocumentDirtyId = GlobalParamTables::kDocumentDirtyId;
-    static constexpr int32_t kPresetDirtyId = GlobalParamTables::kPresetDirtyId;
-    static constexpr int32_t kUsbActiveId = GlobalParamTables::kUsbActiveId;
-    static constexpr int32_t kRs232ActiveId = GlobalParamTables::kRs232ActiveId;
-    static constexpr int32_t kCompareEditDisplayButtonId = GlobalParamTables::kCompareEditDisplayButtonId;
-    static constexpr int32_t kConfirmChangeListenModeId = GlobalParamTables::kConfirmChangeListenModeId;
-    static constexpr int32_t kGetAllFromRecallId = GlobalParamTables::kGetAllFromRecallId;
-    static constexpr int32_t kCurrentConfigId = GlobalParamTables::kCurrentConfigId;
-    static constexpr int32_t kColorChanFirstId = GlobalParamTables::kColorChanFirstId;
     /** The configuration when preset\CurrentConfig is missing: the free configuration. */
     static constexpr int32_t kDefaultConfiguration = 4;
-    static constexpr int32_t kUserPresetCount = 20;
 
     /** Keys under which the application watches its parameters. */
     static constexpr int32_t kMasterSlaveKey = 0x6D73;    // 'ms'
@@ -122,7 +102,6 @@ public:
     /** The skin folder of the program's images. */
     static constexpr const char* kSkinFolder = "QM7";
     static constexpr const char* kStyleName = "default";
-    static constexpr int32_t kStatusId = GlobalParamTables::kStatusId;
     /** The menu group of the document and preset commands. */
     static constexpr const char* kFileCommandGroup = "File";
 

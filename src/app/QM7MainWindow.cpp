@@ -11,6 +11,7 @@
 #include "core/XMessage.h"
 #include "core/XParam.h"
 #include "device/FirmwareCommands.h"
+#include "device/GlobalParamTables.h"
 #include "gui/NewDocumentCmd.h"
 #include "gui/OpenDocumentCmd.h"
 #include "gui/SaveDocumentCmd.h"
@@ -93,25 +94,25 @@ constexpr ToolButton kLeftButtons[] = {
 };
 
 constexpr ToolButton kWindowButtons[] = {
-    {ToolKind::Window, nullptr, EditorWindows::kConfigParamId, "toolbarMainConfigUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndConfigId, "toolbarMainConfigUp.png",
      "toolbarMainConfigDown.png", "Configuration", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kOverviewParamId, "toolbarMainBlocksUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndOverviewId, "toolbarMainBlocksUp.png",
      "toolbarMainBlocks.png", "System Overview", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kInputPeqParamId, "toolbarMainInPEQUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndMasterEqId, "toolbarMainInPEQUp.png",
      "toolbarMainInPEQDown.png", "Input PEQ", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kInputGeqParamId, "toolbarMainInGEQUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndGraphicEqId, "toolbarMainInGEQUp.png",
      "toolbarMainInGEQDown.png", "Input GEQ", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kInputDelayParamId, "toolbarMainInDelayUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndInputDelayId, "toolbarMainInDelayUp.png",
      "toolbarMainInDelayDown.png", "Input Delay", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kCrossoverParamId, "toolbarMainCrossoverUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndCrossoverId, "toolbarMainCrossoverUp.png",
      "toolbarMainCrossoverDown.png", "Crossover", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kOutputEqParamId, "toolbarMainOutPEQUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndChanEqId, "toolbarMainOutPEQUp.png",
      "toolbarMainOutPEQDown.png", "Output PEQ", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kOutputDelayParamId, "toolbarMainOutDelayUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndChanDelayId, "toolbarMainOutDelayUp.png",
      "toolbarMainOutDelayDown.png", "Output Delay", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kLevelsParamId, "toolbarMainLevelUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndOutputLevelsId, "toolbarMainLevelUp.png",
      "toolbarMainLevelDown.png", "Output Levels", 0},
-    {ToolKind::Window, nullptr, EditorWindows::kFreqResponseParamId, "toolbarMainFreqRespUp.png",
+    {ToolKind::Window, nullptr, GlobalParamTables::kWndOutputFreqRespId, "toolbarMainFreqRespUp.png",
      "toolbarMainFreqRespDown.png", "Frequency Response", 0},
 };
 
@@ -302,9 +303,9 @@ void QM7MainWindow::BuildToolbar()
         addButton(tool);
     Shift(running, kCompareGap, kCompareDrop);
 
-    compareButton =
-        new XButton(running, app.GetParam(kCompareButtonId), kCompareLitImage, kCompareDimImage, "");
-    compareButton->SetShowParam(app.GetParam(kUsbActiveId), 1);
+    compareButton = new XButton(running, app.GetParam(GlobalParamTables::kCompareEditDisplayButtonId),
+                                kCompareLitImage, kCompareDimImage, "");
+    compareButton->SetShowParam(app.GetParam(GlobalParamTables::kUsbActiveId), 1);
     toolbar->AddChild(compareButton);
     compareButton->GetClickedSignal().Connect([this] { app.OnCompareButtonClicked(); });
     const XRect compareFrame = compareButton->GetFrame();
@@ -312,9 +313,10 @@ void QM7MainWindow::BuildToolbar()
 
     busyText = new XText(compareFrame, kBusyText, kCompareGrey, NamedFont(kLabelFont), kJustifyCentred);
     busyText->SetTransparentWithColor(true, kCompareGrey);
-    busyText->SetShowParam(app.GetParam(kDisplayLoadingId), 1);
+    busyText->SetShowParam(app.GetParam(GlobalParamTables::kDisplayLoadingId), 1);
     toolbar->AddChild(busyText);
-    app.GetParam(kDisplayLoadingId)->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+    app.GetParam(GlobalParamTables::kDisplayLoadingId)
+        ->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
     Shift(running, kCompareGap, -kCompareDrop);
 
     for (const ToolButton& tool : kWindowButtons)
@@ -328,8 +330,9 @@ void QM7MainWindow::BuildStatusBar()
     frame.right -= kStatusInsetX;
     frame.top += kStatusInsetY;
     frame.bottom -= kStatusInsetY;
-    statusText = new XText(frame, app.GetParam(kStatusId), GetColorDictionary().GetColor(kStatusColour),
-                           NamedFont(kStatusFont), kJustifyLeft);
+    statusText =
+        new XText(frame, app.GetParam(GlobalParamTables::kStatusId),
+                  GetColorDictionary().GetColor(kStatusColour), NamedFont(kStatusFont), kJustifyLeft);
     statusBar->AddChild(statusText);
 }
 
@@ -340,9 +343,9 @@ void QM7MainWindow::BuildFrontPanel()
     XRect slaveFrame = kPanelFrame;
     Shift(slaveFrame, 0, kSlavePanelDrop);
     slavePanel = new QM7SlavePanel(slaveFrame);
-    slavePanel->SetShowParam(app.GetParam(kRs232ActiveId), 1);
+    slavePanel->SetShowParam(app.GetParam(GlobalParamTables::kRs232ActiveId), 1);
     background->AddChild(slavePanel);
-    app.GetParam(kRs232ActiveId)->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
+    app.GetParam(GlobalParamTables::kRs232ActiveId)->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
 }
 
 void QM7MainWindow::BuildCompareAreas()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device/GlobalParamTables.h"
 #include "device/XParamDoc.h"
 #include "gui/XMainWindow.h"
 
@@ -69,12 +68,6 @@ public:
     static const WindowCommand kWindowCommands[kWindowCommandCount];
 
     /** Main group ids the window binds. */
-    static constexpr int32_t kStatusId = GlobalParamTables::kStatusId;
-    static constexpr int32_t kUsbActiveId = GlobalParamTables::kUsbActiveId;
-    static constexpr int32_t kRs232ActiveId = GlobalParamTables::kRs232ActiveId;
-    static constexpr int32_t kLockUIForEditCompareId = GlobalParamTables::kEditCompareLockId;
-    static constexpr int32_t kCompareButtonId = GlobalParamTables::kCompareEditDisplayButtonId;
-    static constexpr int32_t kDisplayLoadingId = GlobalParamTables::kDisplayLoadingId;
 
     /** The window with the application's name as title; its content comes with BuildContents. */
     explicit QM7MainWindow(QM7App& app);

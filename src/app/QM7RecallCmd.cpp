@@ -13,6 +13,8 @@
 #include "core/XParam.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/EmptyPresetName.h"
+#include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "gui/XOKDialog.h"
 #include "gui/XYesNoCancelDialog.h"
 
@@ -55,11 +57,13 @@ void QM7RecallCmd::RunExecute()
     QM7App* app = QM7App::GetInstance();
     if (app == nullptr || !CheckUnitConnection())
         return;
-    app->GetParam(kRecallMemLocationId)->ChangeValue(ValueOf(*app, kCurrentPresetId), true);
+    app->GetParam(GlobalParamTables::kRecallMemLocationId)
+        ->ChangeValue(ValueOf(*app, GlobalParamTables::kCurrentPresetId), true);
 
     if (app->IsGlobalDirty())
     {
-        const XString programName = app->GetPresetParam(kProgramNameId)->GetText().TrimRight(' ');
+        const XString programName =
+            app->GetPresetParam(GlobalParamTables::kProgramNameId)->GetText().TrimRight(' ');
         XView* parent = app->GetParentView();
         const XDialogResult answer = ShellDialogs::StoreFirst(programName, parent)->RunModal(parent, 0);
         if (answer == XDialog::kCancel)
@@ -67,9 +71,9 @@ void QM7RecallCmd::RunExecute()
         auto* store = dynamic_cast<QM7StoreCmd*>(FindCommandByName(QM7StoreCmd::kName));
         if (answer == XDialog::kOK && store != nullptr)
         {
-            const int32_t current = ValueOf(*app, kCurrentPresetId);
-            if (current < QM7App::kUserPresetCount)
-                app->GetParam(kStoreMemLocationId)->ChangeValue(current, true);
+            const int32_t current = ValueOf(*app, GlobalParamTables::kCurrentPresetId);
+            if (current < UnitShape::kUserPresetCount)
+                app->GetParam(GlobalParamTables::kStoreMemLocationId)->ChangeValue(current, true);
             app->GetDeviceWatcher()->SetRecallAfterStore(true);
             store->StoreFlow(
                 [](bool stored)
@@ -117,7 +121,7 @@ void QM7RecallCmd::AskAndRequestPresetInfo()
     DeviceCommWatcher* watcher = app->GetDeviceWatcher();
     if (watcher == nullptr)
         return;
-    const int32_t location = ValueOf(*app, kRecallMemLocationId);
+    const int32_t location = ValueOf(*app, GlobalParamTables::kRecallMemLocationId);
     BecomeHandler(watcher, location);
     watcher->RequestPresetInfo(location);
     ShowWaitingStatus();
@@ -162,7 +166,7 @@ void QM7RecallCmd::LeaveHandlerSlot()
 void QM7RecallCmd::ShowWaitingStatus()
 {
     QM7App* app = QM7App::GetInstance();
-    XParam* status = app->GetParam(QM7App::kStatusId);
+    XParam* status = app->GetParam(GlobalParamTables::kStatusId);
     if (statusShown.IsEmpty())
         statusBefore = status->GetText();
     app->SetStatusText(UnitConnection::kWaitingForUnitStatus);
@@ -174,7 +178,7 @@ void QM7RecallCmd::RestoreStatus()
     QM7App* app = QM7App::GetInstance();
     if (app == nullptr || statusShown.IsEmpty())
         return;
-    XParam* status = app->GetParam(QM7App::kStatusId);
+    XParam* status = app->GetParam(GlobalParamTables::kStatusId);
     if (status->GetText() == statusShown)
         status->ChangeText(statusBefore.CStr(), true);
     statusShown = XString();
@@ -216,7 +220,8 @@ void QM7RecallCmd::RunPrepare(int32_t config, const XString& name)
     }
     // The unit's recall: command 3 and the recall, command 12 after the recall's wait, then every
     // value asked for, each pause a step.
-    app->GetDeviceWatcher()->SendRecallPreset(static_cast<unsigned>(ValueOf(*app, kRecallMemLocationId)));
+    app->GetDeviceWatcher()->SendRecallPreset(
+        static_cast<unsigned>(ValueOf(*app, GlobalParamTables::kRecallMemLocationId)));
     const auto watcher = []
     {
         QM7App* still = QM7App::GetInstance();

@@ -8,7 +8,9 @@
 #include "core/XParam.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/EmptyPresetName.h"
+#include "device/GlobalParamTables.h"
 #include "device/PresetsManager.h"
+#include "device/UnitShape.h"
 
 namespace
 {
@@ -38,9 +40,10 @@ void QM7StoreCmd::RunStoreFlow(const Then& then)
     QM7App* app = QM7App::GetInstance();
     if (app == nullptr)
         return next(false);
-    XParam* location = app->GetParam(kStoreMemLocationId);
-    const int32_t current = ParamEdits::TruncToInt(app->GetParam(kCurrentPresetId)->GetValue());
-    if (current < QM7App::kUserPresetCount)
+    XParam* location = app->GetParam(GlobalParamTables::kStoreMemLocationId);
+    const int32_t current =
+        ParamEdits::TruncToInt(app->GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
+    if (current < UnitShape::kUserPresetCount)
         location->ChangeValue(current, true);
 
     XView* parent = app->GetParentView();

@@ -2,7 +2,6 @@
 
 #include "core/XCommand.h"
 #include "core/XStepTimer.h"
-#include "device/GlobalParamTables.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,9 +20,6 @@ public:
     static constexpr const char* kDialogText = " ";
     static constexpr const char* kOverwriteTitle = "Warning ";
     static constexpr const char* kOverwriteText = "This will overwrite existing data.  Are you sure?";
-    /** Main group ids: the location the store dialog edits, the unit's current preset. */
-    static constexpr int32_t kStoreMemLocationId = GlobalParamTables::kStoreMemLocationId;
-    static constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
     /** The pause after the store. */
     static constexpr uint32_t kSettleMs = 100;
 

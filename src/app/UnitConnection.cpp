@@ -16,6 +16,7 @@
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
+#include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
 #include "device/SendAllParamsJob.h"
 #include "device/TWRPCUSBConnection.h"
@@ -35,10 +36,6 @@ namespace
 {
 
 /** Ids of the channels' parameters the connection's life touches. */
-constexpr int32_t kInputMeterId = ChannelParamTables::kInputMeterId;
-constexpr int32_t kOutputMeterId = ChannelParamTables::kOutputMeterId;
-constexpr int32_t kXoverDelayTimeId = ChannelParamTables::kCrossoverDelayId;
-constexpr int32_t kGainReductionId = ChannelParamTables::kGainReductionId;
 
 /** Answers of the connect dialogs: which way the data goes. */
 constexpr int32_t kSyncNothing = 0;
@@ -254,7 +251,7 @@ void UnitConnection::PollDeviceInfo()
     {
         // No connect question: the pulse offers the firmware update.
         app.SetStatusText(DeviceCommWatcher::kConnectedStatus);
-        app.GetParam(QM7App::kUsbActiveId)->SetValue(1.0, true);
+        app.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
         EndHandshake();
         return;
     }
@@ -285,7 +282,7 @@ void UnitConnection::AskAndSynchronise()
     // as for a lost unit.
     if (GreetedUnitWatcher() == nullptr)
         return;
-    app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(0.0, true);
+    app.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
         Synchronise(direction);
@@ -383,7 +380,7 @@ void UnitConnection::FinishHandshake()
     app.ClearPresetList(true);
     handshakeDone = true;
     app.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
-    app.GetParam(QM7App::kUsbActiveId)->SetValue(1.0, true);
+    app.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
     EndHandshake();
 }
 
@@ -419,7 +416,7 @@ void UnitConnection::ResetCrossoverDelays()
 {
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         if (ChannelOutput* group = GetOutputChannel(output))
-            if (XParam* delay = group->GetParam(kXoverDelayTimeId))
+            if (XParam* delay = group->GetParam(ChannelParamTables::kCrossoverDelayId))
                 delay->SetValue(delay->GetDefault(), true);
 }
 
@@ -481,7 +478,7 @@ bool UnitConnection::WatchUnit()
         }
         if (PlatformClock::TicksSince(lastDirtyCheck, PlatformClock::GetTickCount()) > kPresetDirtyCheckMs)
         {
-            app.GetParam(QM7App::kPresetDirtyId)->SetValue(app.IsPresetDirty() ? 1.0 : 0.0, true);
+            app.GetParam(GlobalParamTables::kPresetDirtyId)->SetValue(app.IsPresetDirty() ? 1.0 : 0.0, true);
             lastDirtyCheck = PlatformClock::GetTickCount();
         }
     }
@@ -595,21 +592,21 @@ void UnitConnection::DecayMeters()
     };
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         if (ChannelInput* group = GetInputChannel(input))
-            fall(group->GetParam(kInputMeterId));
+            fall(group->GetParam(ChannelParamTables::kInputMeterId));
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         ChannelOutput* group = GetOutputChannel(output);
         if (group == nullptr)
             continue;
-        fall(group->GetParam(kOutputMeterId));
-        if (XParam* reduction = group->GetParam(kGainReductionId))
+        fall(group->GetParam(ChannelParamTables::kOutputMeterId));
+        if (XParam* reduction = group->GetParam(ChannelParamTables::kGainReductionId))
         {
             const double risen = reduction->GetValue() + kMeterDecayStep;
             const double max = reduction->GetMax();
             reduction->SetValue(risen > max - kMeterDecayStep ? max : risen, true);
         }
     }
-    XParam* load = app.GetParam(QM7App::kDSPLoadId);
+    XParam* load = app.GetParam(GlobalParamTables::kDSPLoadId);
     load->SetValue(load->GetDefault(), true);
 }
 
@@ -631,11 +628,11 @@ void UnitConnection::OnConnectionLost()
     deviceCheckPending = true;
     // What the editor was busy with on the unit's behalf ended with it.
     app.SetStatusText(kNoConnectionStatus);
-    app.GetParam(DeviceCommWatcher::kDisplayLoadingId)->SetValue(0.0, true);
-    XParam* msState = app.GetParam(QM7App::kMSStateId);
+    app.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+    XParam* msState = app.GetParam(GlobalParamTables::kMSStateId);
     msState->SetValue(msState->GetDefault(), true);
-    app.GetParam(QM7App::kUsbActiveId)->SetValue(0.0, true);
-    app.GetParam(QM7App::kRs232ActiveId)->SetValue(0.0, true);
+    app.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
+    app.GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
     if (watcher != nullptr)
         watcher->HoldRequests(false);
 }

@@ -72,11 +72,6 @@ XParam* OtherInputParam(const XParam* param)
     return partner != param ? partner : nullptr;
 }
 
-XParam* OutputParam(int outputNumber, const char* name)
-{
-    return FindParam(ParamPaths::kOutputParamFormat, outputNumber, name);
-}
-
 /** A value from the unit, a sync or a load (change tracking off) is taken as it is, with no effect
     on other parameters; true when it was such a value. */
 bool TookUntrackedValue(XParam* param, double value)
@@ -174,32 +169,28 @@ bool ChannelBehaviours::CoupleCrossoverNeighbour(XParam* param, double* value, i
     const int32_t id = param->GetId();
     const bool isHighPass =
         id == ChannelParamTables::kHipassTypeId || id == ChannelParamTables::kHipassFreqId;
-    const char* partnerSuffix =
-        (id == ChannelParamTables::kHipassTypeId || id == ChannelParamTables::kLopassTypeId) ? "TypeQ"
-                                                                                             : "Freq";
+    const bool isType = id == ChannelParamTables::kHipassTypeId || id == ChannelParamTables::kLopassTypeId;
     const int mode = GetChannelFilterMode(output);
     if (mode < kFirstCoupledMode)
         return true;
 
     int partnerOutput = 0;
-    const char* partnerFilter = nullptr;
+    int32_t partnerId = 0;
     if (isHighPass && mode <= kLastHighPassCoupledMode)
     {
         partnerOutput = output - 1;
-        partnerFilter = "lopass";
+        partnerId = isType ? ChannelParamTables::kLopassTypeId : ChannelParamTables::kLopassFreqId;
     }
     else if (!isHighPass && mode >= kFirstLowPassCoupledMode)
     {
         partnerOutput = output + 1;
-        partnerFilter = "hipass";
+        partnerId = isType ? ChannelParamTables::kHipassTypeId : ChannelParamTables::kHipassFreqId;
     }
     else
     {
         return true;
     }
-    if (partnerOutput < 1 || partnerOutput > UnitShape::kOutputCount)
-        return false;
-    XParam* partner = FindParam("Output%d\\%s%s", partnerOutput, partnerFilter, partnerSuffix);
+    XParam* partner = OutputParam(partnerOutput - 1, partnerId);
     if (partner == nullptr)
         return false;
 
@@ -215,7 +206,8 @@ bool ChannelBehaviours::AmplifierChanged(XParam* param, double* value, int32_t u
     if (!IsTrackedEdit(param, value, phase))
         return true;
     const int output = OutputNumberOfParam(param);
-    XParam* threshold = output != 0 ? OutputParam(output, "limitThreshold") : nullptr;
+    XParam* threshold =
+        output != 0 ? OutputParam(output - 1, ChannelParamTables::kLimitThresholdId) : nullptr;
     if (threshold == nullptr)
         return false;
 
@@ -237,7 +229,7 @@ bool ChannelBehaviours::LimitThresholdChanged(XParam* param, double* value, int3
     const int output = OutputNumberOfParam(param);
     if (output == 0)
         return false;
-    XParam* amplifier = OutputParam(output, "OutChLimAmpIndex");
+    XParam* amplifier = OutputParam(output - 1, ChannelParamTables::kAmplifierIndexId);
     CopyValue(amplifier, AmplifierTables::kNoAmplifier);
     CopyValue(LinkedOutputParam(amplifier), AmplifierTables::kNoAmplifier);
     return CopyToLinkedOutput(param, value, user, phase);

@@ -1,5 +1,7 @@
 #include "device/ChannelLists.h"
 
+#include "device/ChannelOutput.h"
+
 namespace
 {
 /** Never destroyed: groups may leave their lists during static destruction. */
@@ -48,4 +50,10 @@ ChannelOutput* GetOutputChannel(int32_t index)
 CompareChannelOutput* GetCompareOutputChannel(int32_t index)
 {
     return ChannelLists::CompareOutputs().At(index);
+}
+
+XParam* OutputParam(int32_t output, int32_t id)
+{
+    ChannelOutput* channel = GetOutputChannel(output);
+    return channel != nullptr ? channel->GetParam(id) : nullptr;
 }

@@ -8,6 +8,7 @@ class ChannelInput;
 class ChannelOutput;
 class CompareChannelInput;
 class CompareChannelOutput;
+class XParam;
 
 /** One of the four program-wide lists of channel groups (live inputs, compare inputs, live outputs,
     compare outputs): a group appends itself when it is built, so its index is its order of
@@ -70,3 +71,6 @@ CompareChannelInput* GetCompareInputChannel(int32_t index);
 ChannelOutput* GetOutputChannel(int32_t index);
 /** The compare twin of output index; null outside the list. */
 CompareChannelOutput* GetCompareOutputChannel(int32_t index);
+/** The parameter of the live output at index (0..5) by its id in the output table; null when the
+    output or the id is missing. */
+XParam* OutputParam(int32_t output, int32_t id);

@@ -13,6 +13,7 @@
 #include "device/CompareChannelInput.h"
 #include "device/CompareChannelOutput.h"
 #include "device/DeviceCommand.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppChannelControl.h"
 #include "device/IAppParamGroups.h"
 #include "device/IAppStatusDisplay.h"
@@ -461,7 +462,7 @@ void DeviceCommWatcher::RequestAllParams()
 void DeviceCommWatcher::StartAllRequest()
 {
     GetAppStatusDisplay().HideCompareButton();
-    GetAppParamGroups().GetParam(kDisplayLoadingId)->SetValue(1.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
     SetChannelLinking(false);
     SetSendingEnabled(false);
     receivingAll.store(true);
@@ -521,7 +522,7 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     const bool linkUp = IsLinkUp();
     if (linkUp)
         GetAppStatusDisplay().ShowCompareButton();
-    GetAppParamGroups().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
     XMessage cut(kMsgAllValuesCut);
     PostToApplication(cut);
     if (requestWaited && linkUp)
@@ -594,7 +595,7 @@ void DeviceCommWatcher::RecallPresetForSaving(unsigned presetNumber)
 
 void DeviceCommWatcher::SendRecallPresetForSaving(unsigned presetNumber)
 {
-    GetAppParamGroups().GetParam(kConfirmChangeListenModeId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
     // A compare answer cut short earlier must not shift the count of this one.
     compareCount.store(0);
     strayCompareRecords.store(0);
@@ -817,7 +818,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     receivingAll.store(false);
     ShowAnswerStatus(kConnectedStatus);
     GetAppStatusDisplay().ShowCompareButton();
-    GetAppParamGroups().GetParam(kDisplayLoadingId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
 
     if (IsGetAllFromRecall())
     {
@@ -826,8 +827,8 @@ void DeviceCommWatcher::FinishReceiveAll()
     }
     else
     {
-        GetAppParamGroups().GetParam(kConfirmChangeListenModeId)->SetValue(1.0, true);
-        XParam* listenMode = GetAppParamGroups().GetParam(kListenModeId);
+        GetAppParamGroups().GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
+        XParam* listenMode = GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId);
         if (listenMode->GetValue() == GlobalParamTables::kListenModeCompare)
             listenMode->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), this);
     }
@@ -1017,7 +1018,7 @@ void DeviceCommWatcher::HandleSlaveStatus(uint8_t mode, uint8_t value)
     serialNoticeTick.store(0);
     if (mode == kSerialNoticeOn)
     {
-        GetAppParamGroups().GetSlaveParam(kSlavedChanConfigId)->ChangeValue(value, true);
+        GetAppParamGroups().GetSlaveParam(GlobalParamTables::kSlavedChanConfigId)->ChangeValue(value, true);
         serialNoticeTick.store(PlatformClock::GetTickCount());
         serialNoticeActive.store(true);
         SetRs232Active(true);
@@ -1042,22 +1043,22 @@ void DeviceCommWatcher::HandleUnitRecall()
 
 bool DeviceCommWatcher::IsGetAllFromRecall() const
 {
-    return GetAppParamGroups().GetParam(kGetAllFromRecallId)->GetValue() == 1.0;
+    return GetAppParamGroups().GetParam(GlobalParamTables::kGetAllFromRecallId)->GetValue() == 1.0;
 }
 
 void DeviceCommWatcher::SetGetAllFromRecall(bool on)
 {
-    GetAppParamGroups().GetParam(kGetAllFromRecallId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kGetAllFromRecallId)->ChangeValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetChannelLinking(bool on)
 {
-    GetAppParamGroups().GetParam(kEnableChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetRs232Active(bool on)
 {
-    GetAppParamGroups().GetParam(kRs232ActiveId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->ChangeValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetSlaveMeter(XParam* /*param*/, float value, int wireId)
@@ -1066,8 +1067,8 @@ void DeviceCommWatcher::SetSlaveMeter(XParam* /*param*/, float value, int wireId
     int block = 0;
     if (!DecodeWireId(wireId, &kind, &block, nullptr))
         return;
-    const int32_t meterId =
-        kind == WireIdSpace::kOutput ? kSlaveMeterOutputFirstId + block : kSlaveMeterInputFirstId + block;
+    const int32_t meterId = kind == WireIdSpace::kOutput ? GlobalParamTables::kSlaveMeterOut1Id + block
+                                                         : GlobalParamTables::kSlaveMeterInAId + block;
     GetAppParamGroups().GetSlaveParam(meterId)->ChangeValue(value, true);
 }
 

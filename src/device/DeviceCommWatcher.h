@@ -4,7 +4,6 @@
 #include "core/ObjectArray.h"
 #include "core/XHandler.h"
 #include "core/XMessageCodes.h"
-#include "device/GlobalParamTables.h"
 #include "device/IParamSendingState.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
@@ -96,15 +95,6 @@ public:
     static constexpr uint32_t kMsgPresetStored = FourCharCode("stor");
 
     /** Ids of the application's parameters the watcher writes (main group, slave group). */
-    static constexpr int32_t kListenModeId = GlobalParamTables::kListenModeId;
-    static constexpr int32_t kEnableChannelLinkingId = GlobalParamTables::kChannelLinkingId;
-    static constexpr int32_t kRs232ActiveId = GlobalParamTables::kRs232ActiveId;
-    static constexpr int32_t kConfirmChangeListenModeId = GlobalParamTables::kConfirmChangeListenModeId;
-    static constexpr int32_t kGetAllFromRecallId = GlobalParamTables::kGetAllFromRecallId;
-    static constexpr int32_t kDisplayLoadingId = GlobalParamTables::kDisplayLoadingId;
-    static constexpr int32_t kSlaveMeterInputFirstId = GlobalParamTables::kSlaveMeterInAId;
-    static constexpr int32_t kSlaveMeterOutputFirstId = GlobalParamTables::kSlaveMeterOut1Id;
-    static constexpr int32_t kSlavedChanConfigId = GlobalParamTables::kSlavedChanConfigId;
 
     /** connection may be null (nothing is sent then). */
     explicit DeviceCommWatcher(TWRPCUSBConnection* connection);

@@ -13,6 +13,7 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFileSystem.h"
@@ -219,7 +220,7 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
     }
 
     PutUInt16(&image[0], kImageTag);
-    PutUInt16(&image[2], static_cast<uint16_t>(presetIndex + kFirstPresetNumber));
+    PutUInt16(&image[2], static_cast<uint16_t>(presetIndex + UnitShape::kFirstFactoryPreset));
     PutUInt16(&image[4], kEntryBytes);
     PutUInt16(&image[6], kImageFormat);
 
@@ -284,8 +285,8 @@ int32_t FactoryPresetBuilder::LoadData(const XString& sourceFolder, const XStrin
     std::sort(files.begin(), files.end(),
               [](const juce::File& a, const juce::File& b)
               { return std::strcmp(a.getFileName().toRawUTF8(), b.getFileName().toRawUTF8()) < 0; });
-    if (files.size() > kMaxPresets)
-        files.removeRange(kMaxPresets, files.size() - kMaxPresets);
+    if (files.size() > UnitShape::kFactoryPresetCount)
+        files.removeRange(UnitShape::kFactoryPresetCount, files.size() - UnitShape::kFactoryPresetCount);
 
     ShowStatus("building parameter data...", kFirstStatusWaitMs);
     for (int index = 0; index < files.size(); ++index)
@@ -299,7 +300,7 @@ int32_t FactoryPresetBuilder::LoadData(const XString& sourceFolder, const XStrin
         // Every file keeps a name row, a file that is not a preset an empty one: row n names preset n.
         labels.push_back(label);
     }
-    while (static_cast<int>(images.size()) < kMaxPresets)
+    while (static_cast<int>(images.size()) < UnitShape::kFactoryPresetCount)
     {
         ShowStatus("creating NULL preset", kStatusWaitMs);
         images.push_back(EmptyImage());
@@ -378,7 +379,7 @@ XString FactoryPresetBuilder::FormatChannelNamesHeader(const std::vector<OutputL
         text += "},\r\n";
         ++rows;
     }
-    for (; rows < kMaxPresets; ++rows)
+    for (; rows < UnitShape::kFactoryPresetCount; ++rows)
         text += std::string(kEmptyRow) + ",\r\n";
     text += std::string("\r\n") + kEmptyRow + "\r\n\r\n";
     text += "};\r\n\r\n";

@@ -29,11 +29,11 @@ public:
     the unit's 64 KiB flash sectors (15 per sector, the rest of each sector 0xFF), and the C header
     "KRX640FactoryChannelNames.h" with the six output names of every preset.
 
-    The files are the first kMaxPresets files of the folder by name; entries are placed by the
-    editor's groups (input A, input B, outputs 1..6 and the preset group), which only serve to tell
-    which parameter ids exist and which values are floats. Preset files are outside input, read as the
-    preset document reads them (CheckedXmlReader): a file that is not a preset, or is damaged or cut
-    short, gives an image with a zero header and empty entries and an empty name row.
+    The files are the first UnitShape::kFactoryPresetCount files of the folder by name; entries are placed by
+   the editor's groups (input A, input B, outputs 1..6 and the preset group), which only serve to tell which
+   parameter ids exist and which values are floats. Preset files are outside input, read as the preset
+   document reads them (CheckedXmlReader): a file that is not a preset, or is damaged or cut short, gives an
+   image with a zero header and empty entries and an empty name row.
 
     Status texts go to the status view, each followed by a short wait (scaled clock) so that a person
     can read them. Not thread-safe: one thread uses a builder. The groups are borrowed. */
@@ -44,9 +44,6 @@ public:
     static constexpr int kHeaderSize = 8;
     static constexpr int kEntrySize = 8;
     static constexpr int kEntryCount = 521;
-    static constexpr int kMaxPresets = 60;
-    /** The unit's number of the first factory preset (user presets come before). */
-    static constexpr int kFirstPresetNumber = 21;
     static constexpr int kImagesPerSector = 15;
     static constexpr int kSectorSize = 65536;
     /** A name per output. */
@@ -71,7 +68,7 @@ public:
 
     void SetStatusView(IFactoryPresetStatus* view) { statusView = view; }
 
-    /** Drops what was built, then builds kMaxPresets images from the first preset files of
+    /** Drops what was built, then builds UnitShape::kFactoryPresetCount images from the first preset files of
         sourceFolder and writes the names header into headerFolder (created when missing). 0;
         0x80000001 when the folder cannot be listed (nothing built) or the header cannot be written
         (the images are built). */
@@ -93,7 +90,7 @@ public:
     /** The ".fps" bytes of images: 0xFF fills up to the next sector before each 15th image after
         the first 15. */
     static std::vector<uint8_t> LayOutImages(const std::vector<Image>& images);
-    /** The text of the names header for the rows (CR LF line ends, kMaxPresets rows). */
+    /** The text of the names header for the rows (CR LF line ends, UnitShape::kFactoryPresetCount rows). */
     static XString FormatChannelNamesHeader(const std::vector<OutputLabel>& labels);
     /** The folder ".\src" below the current folder, where the firmware build expects the header. */
     static XString DefaultHeaderFolder();

@@ -4,6 +4,7 @@
 #include "core/XCommandManager.h"
 #include "device/FirmwareCommands.h"
 #include "device/IFirmwareUpdateHost.h"
+#include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "platform/PlatformClock.h"
 
@@ -280,7 +281,7 @@ void FirmwareUpdateJob::SaveUserPresets()
     host.SetPresetHandler(this);
     host.BuildWireIdMaps(true);
     host.SendCommand12(1);
-    for (int number = 1; number <= kUserPresetCount; ++number)
+    for (int number = 1; number <= UnitShape::kUserPresetCount; ++number)
     {
         presetEvent.store(false);
         host.RequestPresetInfo(number);

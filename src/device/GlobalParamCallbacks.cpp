@@ -12,6 +12,7 @@
 #include "device/ParamCallbackCodes.h"
 #include "device/ParamListText.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,8 +33,6 @@ constexpr const char* kDelayUnits[] = {"Milliseconds", "Microseconds", "Feet",
 constexpr const char* kThresholdUnits[] = {"dBu", "Volts"};
 constexpr const char* kInputModes[] = {"Analog", "Digital"};
 
-/** Presets 1..20 are the user presets U01..U20; above them come the factory presets F01... */
-constexpr int kUserPresetCount = 20;
 constexpr double kFahrenheitPerCelsius = 1.8;
 constexpr double kFahrenheitAtZeroCelsius = 32.0;
 
@@ -109,8 +108,8 @@ XString CurrentPresetText(XParam*, double value, int32_t)
     XString text;
     if (number <= 0)
         text = "None";
-    else if (number > kUserPresetCount)
-        text.Format("F%02d", number - kUserPresetCount);
+    else if (number > UnitShape::kUserPresetCount)
+        text.Format("F%02d", number - UnitShape::kUserPresetCount);
     else
         text.Format("U%02d", number);
     return text;

@@ -1,6 +1,7 @@
 #include "device/ListenModeMananger.h"
 
 #include "device/DeviceCommWatcher.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/IDeviceJobLink.h"
 
@@ -16,5 +17,5 @@ IDeviceJob::WindowStyle ListenModeMananger::GetWindowStyle() const
 
 void ListenModeMananger::Begin(IDeviceJobLink& link)
 {
-    link.SendParamIdCommand(GetAppParamGroups().GetParam(DeviceCommWatcher::kListenModeId));
+    link.SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId));
 }

@@ -4,46 +4,79 @@
     of a table (GlobalParamTables.h) or of a channel group, a backslash and the row's name. A path
     with %c or %d takes the input's letter or the output's number 1..6. A test resolves every one
     against the model the application builds, so that a renamed row fails there and not silently
-    where a lookup comes back empty. */
-namespace ParamPaths
-{
+    where a lookup comes back empty.
+
+    Each path that names one parameter is written once, in the lists below (X(constant, path), by
+    table): they make both its constant and its entry in kParamPaths, the list the test walks. */
 // The editor's own state ("QM7").
-constexpr const char* kToolbarAB = "QM7\\ToolbarAB";
-constexpr const char* kDocumentDirty = "QM7\\documentDirty";
-constexpr const char* kChannelLinking = "QM7\\enableChannelLinking";
-constexpr const char* kUsbActive = "QM7\\usbActive";
-constexpr const char* kInputsLinked = "QM7\\inputChansLinked";
-constexpr const char* kTempFahrenheit = "QM7\\TempFarenheit";
-constexpr const char* kTempCelsius = "QM7\\TempCelcuis";
-constexpr const char* kEditCompareLock = "QM7\\lockUIForEditCompare";
-constexpr const char* kPresetLockMode = "QM7\\currentPresetLockMode";
-constexpr const char* kDisplayLoading = "QM7\\displayloading";
+#define KRX_APP_STATE_PATHS(X)                                                                               \
+    X(kToolbarAB, "QM7\\ToolbarAB")                                                                          \
+    X(kDocumentDirty, "QM7\\documentDirty")                                                                  \
+    X(kChannelLinking, "QM7\\enableChannelLinking")                                                          \
+    X(kUsbActive, "QM7\\usbActive")                                                                          \
+    X(kInputsLinked, "QM7\\inputChansLinked")                                                                \
+    X(kTempFahrenheit, "QM7\\TempFarenheit")                                                                 \
+    X(kTempCelsius, "QM7\\TempCelcuis")                                                                      \
+    X(kEditCompareLock, "QM7\\lockUIForEditCompare")                                                         \
+    X(kPresetLockMode, "QM7\\currentPresetLockMode")                                                         \
+    X(kDisplayLoading, "QM7\\displayloading")
 
 // The unit's system settings ("QM7_KOVA").
-constexpr const char* kCurrentPreset = "QM7_KOVA\\CurrentPreset";
-constexpr const char* kGlobalEditMode = "QM7_KOVA\\globalEditMode";
-constexpr const char* kVuMode = "QM7_KOVA\\globalVuMode";
+#define KRX_UNIT_SETTINGS_PATHS(X)                                                                           \
+    X(kCurrentPreset, "QM7_KOVA\\CurrentPreset")                                                             \
+    X(kGlobalEditMode, "QM7_KOVA\\globalEditMode")                                                           \
+    X(kVuMode, "QM7_KOVA\\globalVuMode")
 
 // The editor's global settings ("global").
-constexpr const char* kTemperature = "global\\Temp";
-constexpr const char* kTempUnits = "global\\TempUnits";
-constexpr const char* kInDelayUnits = "global\\InDelayUnits";
-constexpr const char* kXOverDelayUnits = "global\\XOverDelayUnits";
-constexpr const char* kOutDelayUnits = "global\\OutDelayUnits";
-constexpr const char* kThresholdUnits = "global\\ThresholdUnits";
-constexpr const char* kInputMode = "global\\InputMode";
-constexpr const char* kListenMode = "global\\ListenMode";
-constexpr const char* kGlobalDirty = "global\\GlobalDirty";
+#define KRX_GLOBAL_SETTINGS_PATHS(X)                                                                         \
+    X(kTemperature, "global\\Temp")                                                                          \
+    X(kTempUnits, "global\\TempUnits")                                                                       \
+    X(kInDelayUnits, "global\\InDelayUnits")                                                                 \
+    X(kXOverDelayUnits, "global\\XOverDelayUnits")                                                           \
+    X(kOutDelayUnits, "global\\OutDelayUnits")                                                               \
+    X(kThresholdUnits, "global\\ThresholdUnits")                                                             \
+    X(kInputMode, "global\\InputMode")                                                                       \
+    X(kListenMode, "global\\ListenMode")                                                                     \
+    X(kGlobalDirty, "global\\GlobalDirty")
 
-// The current program ("preset").
-constexpr const char* kSessionName = "preset\\CurrentSessionName";
-constexpr const char* kProgramName = "preset\\programName";
-constexpr const char* kAuthorText = "preset\\authorStr";
-constexpr const char* kRevisionText = "preset\\revisionStr";
-constexpr const char* kProgramDateText = "preset\\programDateStr";
-constexpr const char* kCurrentConfig = "preset\\CurrentConfig";
-/** Output 1..6's colour index. */
-constexpr const char* kOutputColourFormat = "preset\\ColorChan%d";
+// The current program ("preset"); kOutputColourFormat is output 1..6's colour index.
+#define KRX_PRESET_PATHS(X)                                                                                  \
+    X(kSessionName, "preset\\CurrentSessionName")                                                            \
+    X(kProgramName, "preset\\programName")                                                                   \
+    X(kAuthorText, "preset\\authorStr")                                                                      \
+    X(kRevisionText, "preset\\revisionStr")                                                                  \
+    X(kProgramDateText, "preset\\programDateStr")                                                            \
+    X(kCurrentConfig, "preset\\CurrentConfig")                                                               \
+    X(kOutputColourFormat, "preset\\ColorChan%d")
+
+// The channel groups: input A's or B's ('A', 'B') switch of its whole parametric EQ, and the bypass
+// bits of its graphic EQ's bands with the flags they carry; output 1..6's partner in channel
+// linking, its crossover filter mode and its amplifier.
+#define KRX_CHANNEL_PATHS(X)                                                                                 \
+    X(kInputPeqBypassFormat, "Input%c\\PEQAllBypass")                                                        \
+    X(kGeqBandBypassFormat, "Input%c\\GEQBandBypass")                                                        \
+    X(kGeqBandBypassFlagFormat, "Input%c\\GEQBandBypassFlag")                                                \
+    X(kLinkedChannelFormat, "Output%d\\linkedChannel")                                                       \
+    X(kFilterModeFormat, "Output%d\\chFilterMode")                                                           \
+    X(kAmplifierFormat, "Output%d\\OutChLimAmpIndex")
+
+#define KRX_PARAM_PATHS(X)                                                                                   \
+    KRX_APP_STATE_PATHS(X)                                                                                   \
+    KRX_UNIT_SETTINGS_PATHS(X)                                                                               \
+    KRX_GLOBAL_SETTINGS_PATHS(X)                                                                             \
+    KRX_PRESET_PATHS(X)                                                                                      \
+    KRX_CHANNEL_PATHS(X)
+
+namespace ParamPaths
+{
+#define KRX_PARAM_PATH_CONSTANT(name, path) constexpr const char* name = path;
+KRX_PARAM_PATHS(KRX_PARAM_PATH_CONSTANT)
+#undef KRX_PARAM_PATH_CONSTANT
+
+/** Every path above. */
+#define KRX_PARAM_PATH_ENTRY(name, path) name,
+constexpr const char* kParamPaths[] = {KRX_PARAM_PATHS(KRX_PARAM_PATH_ENTRY)};
+#undef KRX_PARAM_PATH_ENTRY
 
 // The channel groups: inputs "InputA" and "InputB", outputs "Output1".."Output6".
 constexpr const char* kInputGroupNames[] = {"InputA", "InputB"};
@@ -51,53 +84,4 @@ constexpr const char* kInputGroupNames[] = {"InputA", "InputB"};
 constexpr const char* kOutputGroupFormat = "Output%d";
 /** A parameter of output 1..6 by its row's name. */
 constexpr const char* kOutputParamFormat = "Output%d\\%s";
-/** Input A's or B's ('A', 'B') switch of its whole parametric EQ, and the bypass bits of its graphic
-    EQ's bands with the flags they carry. */
-constexpr const char* kInputPeqBypassFormat = "Input%c\\PEQAllBypass";
-constexpr const char* kGeqBandBypassFormat = "Input%c\\GEQBandBypass";
-constexpr const char* kGeqBandBypassFlagFormat = "Input%c\\GEQBandBypassFlag";
-/** Output 1..6's partner in channel linking, its crossover filter mode and its amplifier. */
-constexpr const char* kLinkedChannelFormat = "Output%d\\linkedChannel";
-constexpr const char* kFilterModeFormat = "Output%d\\chFilterMode";
-constexpr const char* kAmplifierFormat = "Output%d\\OutChLimAmpIndex";
-
-/** Every path above that names one parameter, with its %c or %d still in it (the group names and
-    kOutputParamFormat aside); the test of the paths resolves each one. */
-constexpr const char* kParamPaths[] = {
-    kToolbarAB,
-    kDocumentDirty,
-    kChannelLinking,
-    kUsbActive,
-    kInputsLinked,
-    kTempFahrenheit,
-    kTempCelsius,
-    kEditCompareLock,
-    kPresetLockMode,
-    kDisplayLoading,
-    kCurrentPreset,
-    kGlobalEditMode,
-    kVuMode,
-    kTemperature,
-    kTempUnits,
-    kInDelayUnits,
-    kXOverDelayUnits,
-    kOutDelayUnits,
-    kThresholdUnits,
-    kInputMode,
-    kListenMode,
-    kGlobalDirty,
-    kSessionName,
-    kProgramName,
-    kAuthorText,
-    kRevisionText,
-    kProgramDateText,
-    kCurrentConfig,
-    kOutputColourFormat,
-    kInputPeqBypassFormat,
-    kGeqBandBypassFormat,
-    kGeqBandBypassFlagFormat,
-    kLinkedChannelFormat,
-    kFilterModeFormat,
-    kAmplifierFormat,
-};
 } // namespace ParamPaths

@@ -6,6 +6,7 @@
 #include "device/IAppParamGroups.h"
 #include "device/IPresetLink.h"
 #include "device/PresetsManager.h"
+#include "device/UnitShape.h"
 #include "platform/PlatformClock.h"
 
 namespace
@@ -138,9 +139,9 @@ void PresetReceiveJob::PresetInfoReceived(int number, int configuration, XString
         return;
 
     presets.SetEntryInfo(number - 1, StoredName(name), configuration);
-    if (number < PresetsManager::kPresetCount)
+    if (number < UnitShape::kPresetCount)
     {
-        progressPercent.store(number * kProgressDone / PresetsManager::kPresetCount);
+        progressPercent.store(number * kProgressDone / UnitShape::kPresetCount);
         link.RequestPresetInfo(number + 1);
         link.RequestPresetFlags(number + 1);
     }

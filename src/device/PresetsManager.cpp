@@ -1,6 +1,7 @@
 #include "device/PresetsManager.h"
 
 #include "device/GlobalParamCallbacks.h"
+#include "device/UnitShape.h"
 
 #include <cstdio>
 
@@ -25,10 +26,10 @@ XString PresetsManager::Preset::ConfigName(int32_t configuration)
 const char* PresetsManager::Preset::LocationName(int32_t index)
 {
     thread_local char text[kLocationNameSize];
-    if (index < kUserPresetCount)
+    if (index < UnitShape::kUserPresetCount)
         std::snprintf(text, sizeof text, "U%02d", index + 1);
     else
-        std::snprintf(text, sizeof text, "F%02d", index - (kUserPresetCount - 1));
+        std::snprintf(text, sizeof text, "F%02d", index - (UnitShape::kUserPresetCount - 1));
     return text;
 }
 
@@ -85,7 +86,7 @@ int32_t PresetsManager::InsertPreset(Preset* preset, int32_t index)
 void PresetsManager::FillPlaceholders()
 {
     std::lock_guard<std::mutex> hold(presetLock);
-    while (static_cast<int32_t>(presets.size()) < kPresetCount)
+    while (static_cast<int32_t>(presets.size()) < UnitShape::kPresetCount)
         presets.push_back(std::make_unique<Preset>(kPlaceholderName, kNoConfiguration, 0));
 }
 

@@ -21,9 +21,6 @@
 class PresetsManager final : public IPresetEntries
 {
 public:
-    static constexpr int32_t kUserPresetCount = 20;
-    static constexpr int32_t kFactoryPresetCount = 60;
-    static constexpr int32_t kPresetCount = kUserPresetCount + kFactoryPresetCount;
     /** The configuration of a slot whose contents are not known. */
     static constexpr int32_t kNoConfiguration = -1;
     static constexpr const char* kPlaceholderName = "---";
@@ -61,7 +58,8 @@ public:
     /** Takes ownership of preset (null is ignored); -1 appends, any other index inserts before it
         (an index beyond the end appends). Returns 0. */
     int32_t InsertPreset(Preset* preset, int32_t index);
-    /** Appends placeholders ("---", configuration -1, flags 0) until the list holds kPresetCount. */
+    /** Appends placeholders ("---", configuration -1, flags 0) until the list holds UnitShape::kPresetCount.
+     */
     void FillPlaceholders();
 
     /** A copy of the entry at index; false when there is none. */

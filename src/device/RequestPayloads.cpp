@@ -2,6 +2,7 @@
 
 #include "core/XResult.h"
 #include "device/TWMsgBuf.h"
+#include "device/UnitShape.h"
 #include "device/WireId.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@ namespace
 {
 constexpr int kKindInt32 = 0;
 constexpr int kKindFloat32 = 1;
-constexpr int kFirstFactoryPreset = RequestPayloads::kLastUserPreset + 1;
 
 bool IsWireIdInRange(int wireId)
 {
@@ -20,7 +20,7 @@ bool IsWireIdInRange(int wireId)
 
 bool IsPresetNumber(int presetNumber)
 {
-    return presetNumber >= 0 && presetNumber <= RequestPayloads::kLastPreset;
+    return presetNumber >= 0 && presetNumber <= UnitShape::kPresetCount;
 }
 
 float ToWireFloat(double value)
@@ -81,11 +81,11 @@ int32_t RequestPayloads::Int32Value(TWMsgBuf& out, int32_t value)
 
 int32_t RequestPayloads::Recall(TWMsgBuf& out, unsigned presetNumber)
 {
-    if (presetNumber > static_cast<unsigned>(kLastPreset))
+    if (presetNumber > static_cast<unsigned>(UnitShape::kPresetCount))
         return XResult::kFailed;
-    const bool user = presetNumber <= static_cast<unsigned>(kLastUserPreset);
+    const bool user = presetNumber <= static_cast<unsigned>(UnitShape::kUserPresetCount);
     out.WriteInt8(user ? static_cast<int>(presetNumber)
-                       : static_cast<int>(presetNumber) - kFirstFactoryPreset);
+                       : static_cast<int>(presetNumber) - UnitShape::kFirstFactoryPreset);
     out.WriteInt8(user ? 1 : 0);
     return 0;
 }

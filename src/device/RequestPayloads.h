@@ -15,10 +15,6 @@ class TWMsgBuf;
 class RequestPayloads final
 {
 public:
-    /** Presets 1..20 are user presets, 21..80 factory presets; 0 is the unit's edit buffer. */
-    static constexpr int kLastUserPreset = 20;
-    static constexpr int kLastPreset = 80;
-
     RequestPayloads() = delete;
 
     /** Command 5: uint16 wire id; for a float-typed parameter uint8 1 and the value as float32,

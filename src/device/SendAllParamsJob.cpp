@@ -47,7 +47,7 @@ bool SendAllParamsJob::Start()
     if (link == nullptr || !link->IsConnected() || IsRunning())
         return false;
     // The unit starts in edit mode; the sender must not send this change on its own.
-    XParam* listenMode = GetAppParamGroups().GetParam(DeviceCommWatcher::kListenModeId);
+    XParam* listenMode = GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId);
     const bool wasTracking = listenMode->IsChangeTracking();
     listenMode->SetChangeTracking(false);
     listenMode->SetValue(GlobalParamTables::kListenModeEdit, true);
@@ -153,8 +153,8 @@ void SendAllParamsJob::SendAllParams()
 
     link->SetSendingEnabled(true);
     status.SetStatusText(kConnectedText);
-    groups.GetParam(DeviceCommWatcher::kConfirmChangeListenModeId)->SetValue(1.0, true);
-    XParam* listenMode = groups.GetParam(DeviceCommWatcher::kListenModeId);
+    groups.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
+    XParam* listenMode = groups.GetParam(GlobalParamTables::kListenModeId);
     if (listenMode->GetValue() == GlobalParamTables::kListenModeCompare)
         listenMode->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), nullptr);
     status.ShowCompareButton();

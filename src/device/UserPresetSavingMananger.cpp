@@ -4,6 +4,7 @@
 #include "device/EmptyPresetName.h"
 #include "device/IAppChannelControl.h"
 #include "device/IDeviceJobLink.h"
+#include "device/UnitShape.h"
 #include "platform/PlatformClock.h"
 
 namespace
@@ -95,7 +96,7 @@ void UserPresetSavingMananger::SetFailure(const XString& text)
 
 void UserPresetSavingMananger::RequestNextAfter(int number)
 {
-    if (number <= 0 || number >= kUserPresetCount)
+    if (number <= 0 || number >= UnitShape::kUserPresetCount)
         return;
     currentNumber.store(number + 1);
     link->RequestPresetInfo(number + 1);
@@ -107,7 +108,7 @@ void UserPresetSavingMananger::PresetInfoReceived(int number, int configuration,
     if (!IsActive())
         return;
     // Only the slot asked for moves the job on; a stray answer would skip or repeat slots.
-    if (number != currentNumber.load() || number < 1 || number > kUserPresetCount)
+    if (number != currentNumber.load() || number < 1 || number > UnitShape::kUserPresetCount)
         return;
     NoteActivity();
     presetName = name;
@@ -156,13 +157,13 @@ void UserPresetSavingMananger::ProgressStep(int n)
     Hold hold(callbackLock);
     if (!IsActive())
         return;
-    if (n >= 1 && n < kUserPresetCount)
+    if (n >= 1 && n < UnitShape::kUserPresetCount)
     {
-        progress.store(n * 100 / kUserPresetCount);
+        progress.store(n * 100 / UnitShape::kUserPresetCount);
         if (sink != nullptr)
             sink->SetProgress(progress.load() / 100.0);
     }
-    else if (n == kUserPresetCount)
+    else if (n == UnitShape::kUserPresetCount)
     {
         currentNumber.store(0);
         link->RecallPresetForSaving(0);

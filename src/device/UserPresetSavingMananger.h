@@ -29,7 +29,6 @@ public:
     static constexpr const char* kTitle = "Saving User Presets ";
     static constexpr int kCancelTimeoutMs = 10000;
     static constexpr const char* kFileNameFormat = "User Preset _%d.qm7";
-    static constexpr int kUserPresetCount = 20;
     static constexpr int32_t kProgressDone = 100;
     static constexpr uint32_t kWaitStepMs = 50;
     /** The pause after a recall request and after the request for all values. */

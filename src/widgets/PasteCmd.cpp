@@ -5,6 +5,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
 #include "device/IAppChannelControl.h"
 #include "widgets/BlockClipboard.h"
 
@@ -38,7 +39,8 @@ void PasteCmd::Execute(XMessage* /*request*/)
         XParam* from = source->GetParamAt(index);
         if (from == nullptr)
             continue;
-        if ((from->GetFlags() & mask) == 0 && !(withGain && from->GetId() == kOutputGainId))
+        if ((from->GetFlags() & mask) == 0 &&
+            !(withGain && from->GetId() == ChannelParamTables::kOutputGainId))
             continue;
         if (XParam* to = target->GetParam(from->GetId()))
             to->ChangeValue(from->GetValue(), true);

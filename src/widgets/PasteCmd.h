@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device/ChannelParamTables.h"
 #include "widgets/BlockCmd.h"
 
 #include <cstdint>
@@ -15,7 +14,6 @@ class PasteCmd : public BlockCmd
 public:
     /** The clipboard slot whose output paste also takes the output gain. */
     static constexpr int32_t kCrossoverSlot = 1;
-    static constexpr int32_t kOutputGainId = ChannelParamTables::kOutputGainId;
 
     using BlockCmd::BlockCmd;
 

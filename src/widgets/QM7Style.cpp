@@ -4,6 +4,7 @@
 #include "core/XParam.h"
 #include "core/XStringConversion.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "gui/IStyledButton.h"
 #include "gui/IStyledSlider.h"
 #include "gui/JUCECanvas.h"
@@ -167,8 +168,8 @@ void QM7Style::ResetSkinCaches()
 XString QM7Style::FormatPresetNumber(int presetNumber)
 {
     XString text;
-    if (presetNumber > kUserPresetCount)
-        text.Format("%c%02d", 'F', presetNumber - kUserPresetCount);
+    if (presetNumber > UnitShape::kUserPresetCount)
+        text.Format("%c%02d", 'F', presetNumber - UnitShape::kUserPresetCount);
     else
         text.Format("%c%02d", 'U', presetNumber);
     return text;

@@ -63,10 +63,6 @@ public:
     static constexpr const char* kScrollButtonBottomPressed =
         "scrollbars\\vScrollbarButtonBottom_Pressed.png";
 
-    // Parameters shown in the title bars.
-    /** Presets above this number are factory presets ("F" and the number less it). */
-    static constexpr int kUserPresetCount = 20;
-
     QM7Style() = default;
 
     /** Forgets the images and colours looked up for the process, so that the next use reads them

@@ -3,8 +3,10 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
+#include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/DelayUnits.h"
+#include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
@@ -36,7 +38,6 @@ namespace
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
 constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
-constexpr int32_t kLabelId = ChannelParamTables::kOutputLabelId;
 
 constexpr int32_t kRowPitch = 56;
 
@@ -127,7 +128,7 @@ bool ChannelDelayWindow::IsCheckShown(int32_t config, int32_t check)
 }
 
 ChannelDelayWindow::ChannelDelayWindow()
-    : SubWindow("Output Delay", "OutputDelay\\OutputDelayBg.png", EditorWindows::kOutputDelayParamId),
+    : SubWindow("Output Delay", "OutputDelay\\OutputDelayBg.png", GlobalParamTables::kWndChanDelayId),
       mirrors(localGroup, kDistanceFirstIds, UnitShape::kOutputCount, &GetOutputDelayParam,
               [this](XParam* mirror, double* value, int32_t unit, int32_t output)
               {
@@ -166,14 +167,15 @@ ChannelDelayWindow::ChannelDelayWindow()
     if (XParam* config = Find(ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, false);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
-        for (int32_t id : {DelayTotals::kAlignmentTimeId, DelayTotals::kAlignmentBypassId})
-            if (XParam* param = GetOutputParamById(i, id))
+        for (int32_t id :
+             {ChannelParamTables::kCrossoverDelayId, ChannelParamTables::kCrossoverDelayBypassId})
+            if (XParam* param = OutputParam(i, id))
                 param->AddWatcher(this, kAlignKey + i, false);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         if (XParam* delay = GetOutputDelayParam(i))
             delay->AddWatcher(this, kDelayKey + i, false);
-        if (XParam* bypass = GetOutputParamById(i, DelayTotals::kDelayBypassId))
+        if (XParam* bypass = OutputParam(i, ChannelParamTables::kOutputDelayBypassId))
             bypass->AddWatcher(this, kBypassKey + i, false);
     }
 }
@@ -258,7 +260,7 @@ void ChannelDelayWindow::AddOutputLabels()
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         const int32_t top = 99 + (UnitShape::kOutputCount - 1 - i) * kRowPitch;
-        AddChild(new XText(XRect(16, top, 140, top + 16), GetOutputParamById(i, kLabelId),
+        AddChild(new XText(XRect(16, top, 140, top + 16), OutputParam(i, ChannelParamTables::kOutputLabelId),
                            Colour("windowText"), Font("smallbold"), kJustifyLeft));
     }
 }

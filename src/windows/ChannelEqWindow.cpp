@@ -6,6 +6,8 @@
 #include "device/ChannelLinking.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
@@ -62,12 +64,6 @@ int32_t IntegerOf(const XParam* param, int32_t fallback)
     return param != nullptr ? static_cast<int32_t>(param->GetValue()) : fallback;
 }
 
-XParam* OutputParam(int32_t output, int32_t id)
-{
-    ChannelOutput* channel = GetOutputChannel(output);
-    return channel != nullptr ? channel->GetParam(id) : nullptr;
-}
-
 XString Formatted(const char* format, const char* word)
 {
     XString text;
@@ -83,16 +79,16 @@ int32_t IndexInFamily(int32_t key, int32_t familyKey, int32_t count)
 }
 } // namespace
 
-ChannelEqWindow::ChannelEqWindow() : SubWindow(kTitle, kBackground, EditorWindows::kOutputEqParamId)
+ChannelEqWindow::ChannelEqWindow() : SubWindow(kTitle, kBackground, GlobalParamTables::kWndChanEqId)
 {
     SharedWindowState& state = SharedWindowState::Instance();
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         for (int32_t band = 0; band < kBands; ++band)
         {
-            if (XParam* type = OutputParam(output, kTypeId + band))
+            if (XParam* type = OutputParam(output, ChannelParamTables::kOutputTypeFirstId + band))
                 type->AddWatcher(this, kTypeKey + band, true);
-            if (XParam* slope = OutputParam(output, kSlopeId + band))
+            if (XParam* slope = OutputParam(output, ChannelParamTables::kOutputSlopeFirstId + band))
                 slope->AddWatcher(this, kSlopeKey + band, true);
             state.ChannelEqQShown(output, band)->SetValue(0, true);
         }
@@ -114,7 +110,7 @@ ChannelEqWindow::ChannelEqWindow() : SubWindow(kTitle, kBackground, EditorWindow
     // The draw types exist now: the type rule runs for every band.
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         for (int32_t band = 0; band < kBands; ++band)
-            if (XParam* type = OutputParam(output, kTypeId + band))
+            if (XParam* type = OutputParam(output, ChannelParamTables::kOutputTypeFirstId + band))
                 type->Notify(kValueSet);
 
     if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
@@ -137,10 +133,10 @@ EqBandRules::Band ChannelEqWindow::BandOf(int32_t output, int32_t band)
     EqBandRules::Band params;
     if (output < 0 || output >= UnitShape::kOutputCount || band < 0 || band >= kBands)
         return params;
-    params.type = OutputParam(output, kTypeId + band);
-    params.gain = OutputParam(output, kGainId + band);
-    params.q = OutputParam(output, kQId + band);
-    params.slope = OutputParam(output, kSlopeId + band);
+    params.type = OutputParam(output, ChannelParamTables::kOutputTypeFirstId + band);
+    params.gain = OutputParam(output, ChannelParamTables::kOutputGainFirstId + band);
+    params.q = OutputParam(output, ChannelParamTables::kOutputQFirstId + band);
+    params.slope = OutputParam(output, ChannelParamTables::kOutputSlopeFirstId + band);
     params.drawType = SharedWindowState::Instance().DrawType(output, band);
     params.qShown = SharedWindowState::Instance().ChannelEqQShown(output, band);
     return params;
@@ -196,14 +192,14 @@ void ChannelEqWindow::BuildContent()
 
     BuildTabs();
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        if (XParam* label = OutputParam(output, kLabelId))
+        if (XParam* label = OutputParam(output, ChannelParamTables::kOutputLabelId))
             label->AddWatcher(this, kLabelKey, true);
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
 
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
-        XParam* bypass = OutputParam(output, kEqBypassId);
+        XParam* bypass = OutputParam(output, ChannelParamTables::kChannelEqBypassId);
         if (bypass == nullptr)
             continue;
         bypass->AddWatcher(this, kEqBypassKey + output, true);
@@ -242,7 +238,7 @@ void ChannelEqWindow::BuildContent()
 
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         for (int32_t band = 0; band < kBands; ++band)
-            if (XParam* type = OutputParam(output, kTypeId + band))
+            if (XParam* type = OutputParam(output, ChannelParamTables::kOutputTypeFirstId + band))
                 type->Notify(kValueSet);
     state.CurActiveChannel().Notify(kValueSet);
     state.ChannelEqFocusBand(0)->Notify(kValueSet);
@@ -268,7 +264,7 @@ void ChannelEqWindow::BuildTabs()
         TabButton* tab = tabs[output];
         tab->SetLitTextColor(kTabLitLabelColor);
         tab->SetLabelRect(kTabLabelRect);
-        if (XParam* label = OutputParam(output, kLabelId))
+        if (XParam* label = OutputParam(output, ChannelParamTables::kOutputLabelId))
             tab->SetLabel(label->GetText(), false);
         tab->SetMatchValue(static_cast<float>(output));
     }
@@ -313,11 +309,15 @@ void ChannelEqWindow::BindBands(int32_t output)
         return;
     for (int32_t band = 0; band < kBands; ++band)
     {
-        eqView->BindBandParam(XEQView::kBandGain, OutputParam(output, kGainId + band), band);
-        eqView->BindBandParam(XEQView::kBandFrequency, OutputParam(output, kFreqId + band), band);
-        eqView->BindBandParam(XEQView::kBandQ, OutputParam(output, kQId + band), band);
+        eqView->BindBandParam(XEQView::kBandGain,
+                              OutputParam(output, ChannelParamTables::kOutputGainFirstId + band), band);
+        eqView->BindBandParam(XEQView::kBandFrequency,
+                              OutputParam(output, ChannelParamTables::kOutputFreqFirstId + band), band);
+        eqView->BindBandParam(XEQView::kBandQ,
+                              OutputParam(output, ChannelParamTables::kOutputQFirstId + band), band);
         eqView->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().DrawType(output, band), band);
-        eqView->BindBandParam(XEQView::kBandOn, OutputParam(output, kBandBypassId + band), band);
+        eqView->BindBandParam(XEQView::kBandOn,
+                              OutputParam(output, ChannelParamTables::kOutputBypassFirstId + band), band);
     }
 }
 
@@ -434,7 +434,7 @@ void ChannelEqWindow::ApplyLockMode()
 
 bool ChannelEqWindow::IsEqOn(int32_t output)
 {
-    const XParam* bypass = OutputParam(output, kEqBypassId);
+    const XParam* bypass = OutputParam(output, ChannelParamTables::kChannelEqBypassId);
     return bypass == nullptr || bypass->GetValue() == 0.0;
 }
 
@@ -447,7 +447,7 @@ bool ChannelEqWindow::IsActiveChannelFlat() const
         return true;
     for (int32_t band = 0; band < kBands; ++band)
     {
-        const XParam* gain = OutputParam(output, kGainId + band);
+        const XParam* gain = OutputParam(output, ChannelParamTables::kOutputGainFirstId + band);
         if (gain != nullptr && gain->GetValue() != 0.0)
             return false;
     }
@@ -462,6 +462,6 @@ void ChannelEqWindow::OnEqFlat()
     if (!EqFlatQuestion::Ask(FindMainWindow()))
         return;
     for (int32_t band = 0; band < kBands; ++band)
-        if (XParam* gain = OutputParam(output, kGainId + band))
+        if (XParam* gain = OutputParam(output, ChannelParamTables::kOutputGainFirstId + band))
             gain->ChangeValue(0, true);
 }

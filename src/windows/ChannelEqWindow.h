@@ -3,7 +3,6 @@
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
 #include "core/XRGB.h"
-#include "device/ChannelParamTables.h"
 #include "device/UnitShape.h"
 #include "windows/EqBandRules.h"
 #include "windows/SubWindow.h"
@@ -35,14 +34,6 @@ public:
     static constexpr const char* kBackground = "ChannelEq\\ChannelEqBg.png";
 
     /** Channel parameter ids of band b: id + b. */
-    static constexpr int32_t kTypeId = ChannelParamTables::kOutputTypeFirstId;
-    static constexpr int32_t kGainId = ChannelParamTables::kOutputGainFirstId;
-    static constexpr int32_t kFreqId = ChannelParamTables::kOutputFreqFirstId;
-    static constexpr int32_t kQId = ChannelParamTables::kOutputQFirstId;
-    static constexpr int32_t kSlopeId = ChannelParamTables::kOutputSlopeFirstId;
-    static constexpr int32_t kBandBypassId = ChannelParamTables::kOutputBypassFirstId;
-    static constexpr int32_t kEqBypassId = ChannelParamTables::kChannelEqBypassId;
-    static constexpr int32_t kLabelId = ChannelParamTables::kOutputLabelId;
 
     static constexpr double kWideRangeDb = 25.5;
     static constexpr double kNarrowRangeDb = 12.75;

@@ -2,6 +2,7 @@
 
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "gui/XFont.h"
 #include "gui/XText.h"
@@ -16,7 +17,7 @@ constexpr int32_t kShownAtIndex = 0;
 
 XParam* EditLock()
 {
-    return GetAppParamGroups().GetParam(CompareOverlay::kEditLockParamId);
+    return GetAppParamGroups().GetParam(GlobalParamTables::kEditCompareLockId);
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "core/XPoint.h"
 #include "core/XRect.h"
-#include "device/GlobalParamTables.h"
 #include "gui/XCanvas.h"
 
 #include <cstdint>
@@ -20,7 +19,6 @@ namespace CompareOverlay
 {
 constexpr const char* kTooltip = "Compare Mode";
 /** Main group id of "QM7\lockUIForEditCompare". */
-constexpr int kEditLockParamId = GlobalParamTables::kEditCompareLockId;
 
 /** The skin font and justification of a cover's blank text. */
 struct Look

@@ -3,6 +3,9 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppChannelControl.h"
 #include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
@@ -84,11 +87,6 @@ XParam* PresetParam(int32_t id)
     return group != nullptr ? group->GetParam(id) : nullptr;
 }
 
-XParam* OutputParam(int32_t number, const char* name)
-{
-    return FindParam(ParamPaths::kOutputParamFormat, number, name);
-}
-
 int32_t Truncated(double value)
 {
     return std::isfinite(value) ? static_cast<int32_t>(value) : 0;
@@ -109,7 +107,7 @@ double LedValue(XParam*, double, int32_t user)
 {
     const int32_t output = user / 256;
     const int32_t led = user % 256;
-    XParam* mask = PresetParam(ConfigWindow::kConfigLedsId);
+    XParam* mask = PresetParam(GlobalParamTables::kConfigLedsId);
     if (mask == nullptr || !IsLedIndex(output, led))
         return 0.0;
     return (Truncated(mask->GetValue()) >> LedBit(output, led)) & 1 ? 1.0 : 0.0;
@@ -123,7 +121,7 @@ bool LedVeto(XParam*, double* value, int32_t user, int32_t phase)
         return true;
     const int32_t output = user / 256;
     const int32_t led = user % 256;
-    XParam* mask = PresetParam(ConfigWindow::kConfigLedsId);
+    XParam* mask = PresetParam(GlobalParamTables::kConfigLedsId);
     if (mask == nullptr || value == nullptr || !IsLedIndex(output, led))
         return false;
     const int32_t bit = 1 << LedBit(output, led);
@@ -196,7 +194,7 @@ XString ConfigWindow::PrintableText(const XString& text)
 
 // Construction ----------------------------------------------------------------------------------------
 
-ConfigWindow::ConfigWindow() : SubWindow("Configuration", kBackground, EditorWindows::kConfigParamId)
+ConfigWindow::ConfigWindow() : SubWindow("Configuration", kBackground, GlobalParamTables::kWndConfigId)
 {
     struct Watch
     {
@@ -208,25 +206,25 @@ ConfigWindow::ConfigWindow() : SubWindow("Configuration", kBackground, EditorWin
         {FindParam("%s", ParamPaths::kAuthorText), kAuthorKey},
         {FindParam("%s", ParamPaths::kRevisionText), kRevisionKey},
         {FindParam("%s", ParamPaths::kProgramDateText), kDateKey},
-        {PresetParam(kPresetNameFirstId), kPresetNameKey},
-        {PresetParam(kPresetNameFirstId + 1), kPresetNameKey + 1},
-        {PresetParam(kPresetNameFirstId + 2), kPresetNameKey + 2},
-        {PresetParam(kPresetNameFirstId + 3), kPresetNameKey + 3},
-        {PresetParam(kPresetNameFirstId + 4), kPresetNameKey + 4},
-        {PresetParam(kAuthorId), kAuthorIntKey},
-        {PresetParam(kRevisionId), kRevisionIntKey},
-        {PresetParam(kProgramDate1Id), kDate1Key},
-        {PresetParam(kProgramDate2Id), kDate2Key},
+        {PresetParam(GlobalParamTables::kPresetNameFirstId), kPresetNameKey},
+        {PresetParam(GlobalParamTables::kPresetNameFirstId + 1), kPresetNameKey + 1},
+        {PresetParam(GlobalParamTables::kPresetNameFirstId + 2), kPresetNameKey + 2},
+        {PresetParam(GlobalParamTables::kPresetNameFirstId + 3), kPresetNameKey + 3},
+        {PresetParam(GlobalParamTables::kPresetNameFirstId + 4), kPresetNameKey + 4},
+        {PresetParam(GlobalParamTables::kAuthorId), kAuthorIntKey},
+        {PresetParam(GlobalParamTables::kRevisionId), kRevisionIntKey},
+        {PresetParam(GlobalParamTables::kProgramDate1Id), kDate1Key},
+        {PresetParam(GlobalParamTables::kProgramDate2Id), kDate2Key},
         {FindParam("%s", ParamPaths::kGlobalEditMode), kEditModeKey},
     };
     for (const Watch& watch : watches)
         if (watch.param != nullptr)
             watch.param->AddWatcher(this, watch.key, false);
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        if (XParam* label = OutputParam(output + 1, "label"))
+        if (XParam* label = OutputParam(output, ChannelParamTables::kOutputLabelId))
             label->AddWatcher(this, kLabelKey + output, false);
 
-    XParam* mask = PresetParam(kConfigLedsId);
+    XParam* mask = PresetParam(GlobalParamTables::kConfigLedsId);
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         for (int32_t led = 0; led < kLedsPerOutput; ++led)
@@ -291,7 +289,8 @@ void ConfigWindow::BuildProgramColumn()
 
     label("UNIT MEMORY", 51);
     AddChild(new XPict(At(23, 62), nullptr, kLongFieldPicture, true));
-    AddChild(new XText(Box(26, 65, 127, 15), GetAppParamGroups().GetParam(kCurrentPresetId), textColour,
+    AddChild(new XText(Box(26, 65, 127, 15),
+                       GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId), textColour,
                        Font("medium"), XView::kJustifyLeft));
 
     const char* const paths[] = {ParamPaths::kProgramName, ParamPaths::kAuthorText, ParamPaths::kRevisionText,
@@ -352,8 +351,8 @@ void ConfigWindow::BuildOutputMarkers(int32_t x)
     for (int32_t number = UnitShape::kOutputCount; number >= 1; --number)
     {
         const int32_t row = UnitShape::kOutputCount - number;
-        WindowPieces::AddColourBlocks(*this, PresetParam(kColorChanFirstId + number - 1), x,
-                                      61 + kRowPitch * row);
+        WindowPieces::AddColourBlocks(*this, PresetParam(GlobalParamTables::kColorChanFirstId + number - 1),
+                                      x, 61 + kRowPitch * row);
         XString text;
         text.Format("%d", number);
         AddChild(new XText(Box(x + 14, 55 + kRowPitch * row, 28, 28), text.CStr(), kHeadingColour,
@@ -376,7 +375,7 @@ void ConfigWindow::BuildRoutingColumn()
         popup->SetForeColor(textColour);
         popup->SetTransparent(true);
         AddChild(popup);
-        popup->SetPot(OutputParam(number, "source"));
+        popup->SetPot(OutputParam(number - 1, ChannelParamTables::kOutputSourceId));
         // In standard edit the sources follow the configuration: a cover keeps them from the mouse.
         auto* cover = new XPict(At(394, 55 + kRowPitch * row), nullptr, kRoutingDisabled, true);
         AddChild(cover);
@@ -394,7 +393,8 @@ void ConfigWindow::BuildDestinationColumn()
     for (int32_t number = UnitShape::kOutputCount; number >= 1; --number)
     {
         const int32_t row = UnitShape::kOutputCount - number;
-        AddTextField(556, 59 + kRowPitch * row, 86, 21, OutputParam(number, "label"), kLabelFieldPicture);
+        AddTextField(556, 59 + kRowPitch * row, 86, 21,
+                     OutputParam(number - 1, ChannelParamTables::kOutputLabelId), kLabelFieldPicture);
     }
 }
 
@@ -504,14 +504,14 @@ void ConfigWindow::PackProgramName()
     WriteText(ParamPaths::kProgramName, name);
     const XString fitted = FitText(name, kProgramNameLength);
     for (int32_t index = 0; index < kPresetNameIntegers; ++index)
-        WritePacked(kPresetNameFirstId + index,
+        WritePacked(GlobalParamTables::kPresetNameFirstId + index,
                     PackChars(fitted, kCharsPerInteger * index, index == kPresetNameIntegers - 1));
 }
 
 void ConfigWindow::UnpackProgramName(int32_t index)
 {
     XParam* nameParam = FindParam("%s", ParamPaths::kProgramName);
-    XParam* packed = PresetParam(kPresetNameFirstId + index);
+    XParam* packed = PresetParam(GlobalParamTables::kPresetNameFirstId + index);
     if (nameParam == nullptr || packed == nullptr)
         return;
     std::string name = FitText(nameParam->GetText(), kProgramNameLength).CStr();
@@ -533,12 +533,12 @@ void ConfigWindow::PackAuthor()
         return;
     const XString text = PrintableText(author->GetText());
     WriteText(ParamPaths::kAuthorText, text);
-    WritePacked(kAuthorId, PackChars(FitText(text, kAuthorLength), 0));
+    WritePacked(GlobalParamTables::kAuthorId, PackChars(FitText(text, kAuthorLength), 0));
 }
 
 void ConfigWindow::UnpackAuthor()
 {
-    if (XParam* packed = PresetParam(kAuthorId))
+    if (XParam* packed = PresetParam(GlobalParamTables::kAuthorId))
         WriteText(ParamPaths::kAuthorText, StripTrailingBlanks(UnpackChars(packed->GetValue())));
 }
 
@@ -549,12 +549,12 @@ void ConfigWindow::PackRevision()
         return;
     const XString text = PrintableText(revision->GetText());
     WriteText(ParamPaths::kRevisionText, text);
-    WritePacked(kRevisionId, PackChars(FitText(text, kRevisionLength), 0));
+    WritePacked(GlobalParamTables::kRevisionId, PackChars(FitText(text, kRevisionLength), 0));
 }
 
 void ConfigWindow::UnpackRevision()
 {
-    if (XParam* packed = PresetParam(kRevisionId))
+    if (XParam* packed = PresetParam(GlobalParamTables::kRevisionId))
         WriteText(ParamPaths::kRevisionText, StripTrailingBlanks(UnpackChars(packed->GetValue())));
 }
 
@@ -566,14 +566,15 @@ void ConfigWindow::PackDate()
     const XString text = PrintableText(date->GetText());
     WriteText(ParamPaths::kProgramDateText, text);
     const XString fitted = FitText(text, kDateLength);
-    WritePacked(kProgramDate1Id, PackChars(fitted, 0));
-    WritePacked(kProgramDate2Id, PackChars(fitted, kCharsPerInteger));
+    WritePacked(GlobalParamTables::kProgramDate1Id, PackChars(fitted, 0));
+    WritePacked(GlobalParamTables::kProgramDate2Id, PackChars(fitted, kCharsPerInteger));
 }
 
 void ConfigWindow::UnpackDate(int32_t index)
 {
     XParam* date = FindParam("%s", ParamPaths::kProgramDateText);
-    XParam* packed = PresetParam(index == 0 ? kProgramDate1Id : kProgramDate2Id);
+    XParam* packed =
+        PresetParam(index == 0 ? GlobalParamTables::kProgramDate1Id : GlobalParamTables::kProgramDate2Id);
     if (date == nullptr || packed == nullptr)
         return;
     std::string text = FitText(date->GetText(), kDateLength).CStr();
@@ -588,12 +589,12 @@ void ConfigWindow::CopyLinkedLabel(int32_t output, XParam* label)
 {
     if (!IsChannelLinkingEnabled())
         return;
-    XParam* linked = OutputParam(output + 1, "linkedChannel");
+    XParam* linked = OutputParam(output, ChannelParamTables::kLinkedChannelId);
     const int32_t partner = linked != nullptr ? Truncated(linked->GetValue()) : 0;
     // Only the lower output of a pair names the higher one.
     if (partner <= output + 1 || partner > UnitShape::kOutputCount)
         return;
-    if (XParam* partnerLabel = OutputParam(partner, "label"))
+    if (XParam* partnerLabel = OutputParam(partner - 1, ChannelParamTables::kOutputLabelId))
         partnerLabel->ChangeText(label->GetText().CStr(), true);
 }
 
@@ -610,7 +611,7 @@ void ConfigWindow::ShowConfigLeds(uint32_t config)
 
 void ConfigWindow::SendConfigLeds()
 {
-    XParam* mask = PresetParam(kConfigLedsId);
+    XParam* mask = PresetParam(GlobalParamTables::kConfigLedsId);
     IDeviceRequests& requests = GetDeviceRequests();
     const int32_t wireId = mask != nullptr ? requests.FindLiveWireId(mask) : -1;
     if (wireId >= 0)
@@ -621,7 +622,7 @@ void ConfigWindow::CopyLinkedConfigLeds()
 {
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
-        XParam* linked = OutputParam(output + 1, "linkedChannel");
+        XParam* linked = OutputParam(output, ChannelParamTables::kLinkedChannelId);
         const int32_t partner = linked != nullptr ? Truncated(linked->GetValue()) : 0;
         if (partner < 1 || partner > UnitShape::kOutputCount || output >= partner - 1)
             continue;

@@ -5,7 +5,6 @@
 #include "core/XParamGroup.h"
 #include "core/XRGB.h"
 #include "core/XString.h"
-#include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "windows/EditorWindows.h"
 #include "windows/SubWindow.h"
@@ -42,17 +41,7 @@ public:
     static constexpr int32_t kLedsPerOutput = 4;
 
     /** Preset group ids. */
-    static constexpr int32_t kPresetNameFirstId =
-        GlobalParamTables::kPresetNameFirstId; // PresetName1..5 = 0..4
-    static constexpr int32_t kProgramDate1Id = GlobalParamTables::kProgramDate1Id;
-    static constexpr int32_t kProgramDate2Id = GlobalParamTables::kProgramDate2Id;
-    static constexpr int32_t kAuthorId = GlobalParamTables::kAuthorId;
-    static constexpr int32_t kRevisionId = GlobalParamTables::kRevisionId;
-    static constexpr int32_t kCurrentConfigId = GlobalParamTables::kCurrentConfigId;
-    static constexpr int32_t kConfigLedsId = GlobalParamTables::kConfigLedsId;
-    static constexpr int32_t kColorChanFirstId = GlobalParamTables::kColorChanFirstId;
     /** Main group ids. */
-    static constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
 
     /** Widths of the texts in the unit's integers. */
     static constexpr int32_t kProgramNameLength = 19;

@@ -1,6 +1,7 @@
 #include "windows/ContactClosureWindow.h"
 
 #include "core/XParam.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "gui/XButton.h"
 #include "gui/XCanvas.h"
@@ -66,7 +67,7 @@ bool SlaveChannelEdited(XParam* param, double*, int32_t user, int32_t phase)
 {
     if (phase != kVetoEnd || param == nullptr || user < 0 || user >= ContactClosureWindow::kSlaveChannelCount)
         return true;
-    XParam* mask = GetAppParamGroups().GetParam(ContactClosureWindow::kSlaveMaskId);
+    XParam* mask = GetAppParamGroups().GetParam(GlobalParamTables::kMSChanConfigId);
     if (mask == nullptr)
         return true;
     const int32_t bit = 1 << user;
@@ -90,12 +91,12 @@ ContactClosureWindow::ContactClosureWindow() : SubWindow("Contact Closure", kBac
     IAppParamGroups& groups = GetAppParamGroups();
     // Told at once: the unit's report of a mask equal to the one the editor holds notifies no one,
     // and the states would keep their own default ("OPEN") against the unit's closed contacts.
-    if (XParam* contacts = groups.GetParam(kContactsValueId))
+    if (XParam* contacts = groups.GetParam(GlobalParamTables::kContactsValueId))
         contacts->AddWatcher(this, kContactsKey, true);
-    if (XParam* slaveMask = groups.GetParam(kSlaveMaskId))
+    if (XParam* slaveMask = groups.GetParam(GlobalParamTables::kMSChanConfigId))
         slaveMask->AddWatcher(this, kSlaveMaskKey, false);
     for (int32_t channel = 0; channel < kSlaveChannelCount; ++channel)
-        if (XParam* slave = groups.GetSlaveParam(kSlaveChannelFirstId + channel))
+        if (XParam* slave = groups.GetSlaveParam(GlobalParamTables::kSlavedChanFirstId + channel))
             slave->SetVetoCallback(&SlaveChannelEdited, channel);
 }
 
@@ -115,7 +116,7 @@ FloatParam* ContactClosureWindow::GetContactState(int32_t contact) const
 void ContactClosureWindow::BuildContent()
 {
     IAppParamGroups& groups = GetAppParamGroups();
-    XParam* serialOrContacts = groups.GetParam(kSerialOrContactsId);
+    XParam* serialOrContacts = groups.GetParam(GlobalParamTables::kRS232OrContactsId);
     auto* serial = new XButton(At(67, 34), serialOrContacts, kRadioOff, kRadioOn);
     serial->SetMatchValue(1.0f);
     AddChild(serial);
@@ -153,14 +154,15 @@ void ContactClosureWindow::BuildContent()
     };
     for (int32_t contact = 0; contact < kContactCount; ++contact)
         dropDown(Box(276, 95 + 29 * contact, 190, 18), kPresetDropDown,
-                 groups.GetParam(kContactPresetFirstId + contact));
-    XParam* mode = groups.GetParam(kMasterSlaveModeId);
+                 groups.GetParam(GlobalParamTables::kContactPresetFirstId + contact));
+    XParam* mode = groups.GetParam(GlobalParamTables::kMasterSlaveModeId);
     dropDown(Box(163, 341, 122, 18), kModeDropDown, mode)->SetHilite(false);
 
     for (int32_t channel = 0; channel < kSlaveChannelCount; ++channel)
     {
         const XRect place = At(42 + 41 * channel, 389);
-        AddChild(new XButton(place, groups.GetSlaveParam(kSlaveChannelFirstId + channel), kBoxOff, kBoxOn));
+        AddChild(new XButton(place, groups.GetSlaveParam(GlobalParamTables::kSlavedChanFirstId + channel),
+                             kBoxOff, kBoxOn));
         auto* cover = new XPict(place, nullptr, kBoxCover, true);
         AddChild(cover);
         if (mode != nullptr)
@@ -183,7 +185,7 @@ void ContactClosureWindow::ShowSlaveChannels(int32_t mask)
     IAppParamGroups& groups = GetAppParamGroups();
     for (int32_t channel = 0; channel < kSlaveChannelCount; ++channel)
     {
-        XParam* slave = groups.GetSlaveParam(kSlaveChannelFirstId + channel);
+        XParam* slave = groups.GetSlaveParam(GlobalParamTables::kSlavedChanFirstId + channel);
         const double wanted = (mask >> channel) & 1 ? 1.0 : 0.0;
         if (slave != nullptr && slave->GetValue() != wanted)
             slave->ChangeValue(wanted, true);

@@ -2,7 +2,6 @@
 
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
-#include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "windows/SubWindow.h"
 
@@ -33,13 +32,7 @@ public:
     static constexpr int32_t kSlaveChannelCount = UnitShape::kInputCount + UnitShape::kOutputCount;
 
     /** Main group ids. */
-    static constexpr int32_t kSerialOrContactsId = GlobalParamTables::kRS232OrContactsId;
-    static constexpr int32_t kContactsValueId = GlobalParamTables::kContactsValueId;
-    static constexpr int32_t kContactPresetFirstId = GlobalParamTables::kContactPresetFirstId; // 8 in a row
-    static constexpr int32_t kMasterSlaveModeId = GlobalParamTables::kMasterSlaveModeId;
-    static constexpr int32_t kSlaveMaskId = GlobalParamTables::kMSChanConfigId;
     /** Slave group ids: slavedChanInA, slavedChanInB, slavedChanOut1..6 = 101..108. */
-    static constexpr int32_t kSlaveChannelFirstId = GlobalParamTables::kSlavedChanFirstId;
 
     static constexpr int32_t kContactsKey = static_cast<int32_t>(FourCharCode("ccst"));
     static constexpr int32_t kSlaveMaskKey = static_cast<int32_t>(FourCharCode("slCh"));

@@ -6,6 +6,9 @@
 #include "core/XProperty.h"
 #include "core/XVariant.h"
 #include "device/ChannelLinking.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
@@ -20,7 +23,6 @@
 #include "windows/DistanceMirrors.h"
 #include "windows/EditorWindows.h"
 #include "windows/LocalParamDesc.h"
-#include "windows/OutputParamIds.h"
 #include "windows/XOverPanel.h"
 
 #include <cmath>
@@ -28,7 +30,6 @@
 
 namespace
 {
-using namespace OutputParamIds;
 
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 
@@ -128,13 +129,13 @@ CrossOverWindow::CurveFilter CrossOverWindow::CurveFilterFor(int32_t unitCode, b
 // Construction ----------------------------------------------------------------------------------------
 
 CrossOverWindow::CrossOverWindow()
-    : SubWindow("Crossover", "xover\\CrossoverBg.png", EditorWindows::kCrossoverParamId),
+    : SubWindow("Crossover", "xover\\CrossoverBg.png", GlobalParamTables::kWndCrossoverId),
       rangeToggleParam(LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 0, 2)),
       constantOn(LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 1, 2)),
       zeroGain(LocalParamDesc(nullptr, XParamDesc::kTypeGain, -15, 15, 0, 31)),
       mirrors(
           crossoverGroup, kMirrorFirstIds, UnitShape::kOutputCount,
-          [](int32_t output) { return OutputParam(output, kXoverDelayTime); },
+          [](int32_t output) { return OutputParam(output, ChannelParamTables::kCrossoverDelayId); },
           [this](XParam* mirror, double* value, int32_t unit, int32_t output)
           { return ApplyMirrorEntry(mirror, value, unit, output); })
 {
@@ -144,20 +145,20 @@ CrossOverWindow::CrossOverWindow()
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
-        if (XParam* gain = OutputParam(i, kOutputGain))
+        if (XParam* gain = OutputParam(i, ChannelParamTables::kOutputGainId))
             gain->AddWatcher(this, kGainKey + i, true);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
-        if (XParam* type = OutputParam(i, kHipassTypeQ))
+        if (XParam* type = OutputParam(i, ChannelParamTables::kHipassTypeId))
             type->AddWatcher(this, kHpfTypeKey + i, true);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
-        if (XParam* type = OutputParam(i, kLopassTypeQ))
+        if (XParam* type = OutputParam(i, ChannelParamTables::kLopassTypeId))
             type->AddWatcher(this, kLpfTypeKey + i, true);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
-        for (int32_t id : {kHipassFreq, kLopassFreq})
+        for (int32_t id : {ChannelParamTables::kHipassFreqId, ChannelParamTables::kLopassFreqId})
             if (XParam* frequency = OutputParam(i, id))
                 frequency->AddWatcher(this, kFreqKey, true);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
-        if (XParam* delay = OutputParam(i, kXoverDelayTime))
+        if (XParam* delay = OutputParam(i, ChannelParamTables::kCrossoverDelayId))
             delay->AddWatcher(this, kDelayKey + i, false);
     if (XParam* units = FindParam("%s", ParamPaths::kXOverDelayUnits))
         units->AddWatcher(this, kDelayUnitsKey, false);
@@ -261,8 +262,8 @@ XEQView* CrossOverWindow::MakeCurve(int32_t output)
     SetProperty(*curve, "LineWidth", XVariant(static_cast<uint32_t>(2)));
     curve->BindEnableParam(&constantOn);
     curve->SetHighlightSelectedBand(true);
-    curve->BindOffsetParam(OutputParam(output, kOutputGain));
-    curve->BindEnableParam(OutputParam(output, kOutputMute));
+    curve->BindOffsetParam(OutputParam(output, ChannelParamTables::kOutputGainId));
+    curve->BindEnableParam(OutputParam(output, ChannelParamTables::kOutputMuteId));
     curve->SetEnablePolarity(0);
     curve->SetDisplayRange(kInitialRange);
     BindCurveSide(*curve, 0, output, true, &zeroGain, &constantOn, GetLocalParam(kHpfQId + output),
@@ -281,8 +282,10 @@ void CrossOverWindow::BindCurveSide(XEQView& view, int32_t slot, int32_t output,
     if (type == nullptr)
         type = FindParam(highPass ? kHpfTypePathFormat : kLpfTypePathFormat, number);
     view.BindBandParam(XEQView::kBandGain, gain, slot);
-    view.BindBandParam(XEQView::kBandFrequency, OutputParam(output, highPass ? kHipassFreq : kLopassFreq),
-                       slot);
+    view.BindBandParam(
+        XEQView::kBandFrequency,
+        OutputParam(output, highPass ? ChannelParamTables::kHipassFreqId : ChannelParamTables::kLopassFreqId),
+        slot);
     view.BindBandParam(XEQView::kBandQ, q, slot);
     view.BindBandParam(XEQView::kBandType, type, slot);
     view.BindBandParam(XEQView::kBandOn, on, slot);
@@ -416,7 +419,7 @@ void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         else if (key == kDelayUnitsKey)
         {
             for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
-                if (XParam* delay = OutputParam(o, kXoverDelayTime))
+                if (XParam* delay = OutputParam(o, ChannelParamTables::kCrossoverDelayId))
                     delay->NotifyWatchers(kValueSet, this);
         }
         else if (key == kTemperatureKey)

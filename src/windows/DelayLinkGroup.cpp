@@ -2,6 +2,8 @@
 
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/UnitShape.h"
 #include "gui/XPict.h"
 #include "widgets/XSlider.h"
@@ -125,11 +127,11 @@ void DelayLinkGroup::FollowMemberDelay(int32_t output, double ms)
 
 void DelayLinkGroup::SyncBypass(int32_t output)
 {
-    XParam* source = GetOutputParamById(output, DelayTotals::kDelayBypassId);
+    XParam* source = OutputParam(output, ChannelParamTables::kOutputDelayBypassId);
     if (!Holds(output) || source == nullptr)
         return;
     for (int32_t i = First(); i <= Last(); ++i)
         if (i != output)
-            if (XParam* bypass = GetOutputParamById(i, DelayTotals::kDelayBypassId))
+            if (XParam* bypass = OutputParam(i, ChannelParamTables::kOutputDelayBypassId))
                 bypass->ChangeValue(source->GetValue(), true);
 }

@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/ParamPaths.h"
 #include "gui/XButton.h"
@@ -18,8 +19,6 @@
 namespace
 {
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
-constexpr int32_t kLabelId = ChannelParamTables::kOutputLabelId;
 
 constexpr const char* kAssignImages[] = {"OutputDelay\\DelayInputAssignA.png",
                                          "OutputDelay\\DelayInputAssignB.png",
@@ -52,11 +51,11 @@ void DelayPanel::Build()
     const int32_t number = output + 1;
     WindowPieces::AddColourBlocks(*this, FindParam(ParamPaths::kOutputColourFormat, number), 8, 6);
 
-    AddChild(new XText(XRect(22, 2, 124, 23), GetOutputParamById(output, kLabelId),
+    AddChild(new XText(XRect(22, 2, 124, 23), OutputParam(output, ChannelParamTables::kOutputLabelId),
                        GetColorDictionary().GetColor("windowText"),
                        XFont::GetNamedFont(XString("dialogLabel"), false), kJustifyLeft));
 
-    XParam* source = GetOutputParamById(output, kSourceId);
+    XParam* source = OutputParam(output, ChannelParamTables::kOutputSourceId);
     for (int32_t k = 0; k < 3; ++k)
     {
         XPict* assign = WindowPieces::PictureAt(8, 31, kAssignImages[k]);
@@ -70,7 +69,7 @@ void DelayPanel::Build()
     delayBoxes = AddDelayFields(*this, XRect(9, 74, 125, 99), mirrors, output,
                                 FindParam("%s", ParamPaths::kOutDelayUnits));
 
-    bypass = new XButton(XRect(7, 107, 7, 107), GetOutputParamById(output, DelayTotals::kDelayBypassId),
+    bypass = new XButton(XRect(7, 107, 7, 107), OutputParam(output, ChannelParamTables::kOutputDelayBypassId),
                          "buttons\\bypassDim.png", "buttons\\bypassLit.png");
     AddChild(bypass);
 }

@@ -4,6 +4,7 @@
 #include "core/XParamGroup.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
 #include "device/UnitShape.h"
 
 namespace
@@ -11,35 +12,30 @@ namespace
 /** The value of valueId while bypassId is missing or 0; 0 otherwise. */
 double Effective(int32_t output, int32_t valueId, int32_t bypassId)
 {
-    XParam* value = GetOutputParamById(output, valueId);
-    XParam* bypass = GetOutputParamById(output, bypassId);
+    XParam* value = OutputParam(output, valueId);
+    XParam* bypass = OutputParam(output, bypassId);
     if (value == nullptr || (bypass != nullptr && bypass->GetValue() != 0.0))
         return 0.0;
     return value->GetValue();
 }
 } // namespace
 
-XParam* GetOutputParamById(int32_t output, int32_t id)
-{
-    ChannelOutput* channel = GetOutputChannel(output);
-    return channel != nullptr ? channel->GetParam(id) : nullptr;
-}
-
 XParam* GetOutputDelayParam(int32_t output)
 {
     if (output < 0 || output >= UnitShape::kOutputCount)
         return nullptr;
-    return GetOutputParamById(output, DelayTotals::kDelayTimeId);
+    return OutputParam(output, ChannelParamTables::kOutputDelayId);
 }
 
 double GetEffectiveAlignment(int32_t output)
 {
-    return Effective(output, DelayTotals::kAlignmentTimeId, DelayTotals::kAlignmentBypassId);
+    return Effective(output, ChannelParamTables::kCrossoverDelayId,
+                     ChannelParamTables::kCrossoverDelayBypassId);
 }
 
 double GetEffectiveOutputDelay(int32_t output)
 {
-    return Effective(output, DelayTotals::kDelayTimeId, DelayTotals::kDelayBypassId);
+    return Effective(output, ChannelParamTables::kOutputDelayId, ChannelParamTables::kOutputDelayBypassId);
 }
 
 double GetOutputDelayOffset()

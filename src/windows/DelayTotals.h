@@ -1,7 +1,5 @@
 #pragma once
 
-#include "device/ChannelParamTables.h"
-
 #include <cstdint>
 
 class XParam;
@@ -12,14 +10,8 @@ class XParam;
     Read from the live output groups at each call; GUI thread. */
 namespace DelayTotals
 {
-constexpr int32_t kAlignmentTimeId = ChannelParamTables::kCrossoverDelayId;
-constexpr int32_t kAlignmentBypassId = ChannelParamTables::kCrossoverDelayBypassId;
-constexpr int32_t kDelayTimeId = ChannelParamTables::kOutputDelayId;
-constexpr int32_t kDelayBypassId = ChannelParamTables::kOutputDelayBypassId;
 } // namespace DelayTotals
 
-/** The output's parameter by id; null for a missing output or id. */
-XParam* GetOutputParamById(int32_t output, int32_t id);
 /** The output's delayTime; null for an index outside 0..5. */
 XParam* GetOutputDelayParam(int32_t output);
 /** xoverDelayTime while its bypass is missing or 0, else 0. */

@@ -1,5 +1,6 @@
 #include "windows/EditorWindows.h"
 
+#include "device/GlobalParamTables.h"
 #include "windows/ChannelDelayWindow.h"
 #include "windows/ChannelEqWindow.h"
 #include "windows/ConfigWindow.h"
@@ -17,7 +18,7 @@
 #include "windows/SystemOverviewWindow.h"
 
 // Each editor window includes its header here and gives its row its function:
-// {kConfiguration, kConfigParamId, &MakeWindow<ConfigWindow>}.
+// {kConfiguration, GlobalParamTables::kWndConfigId, &MakeWindow<ConfigWindow>}.
 
 void EditorWindows::Register(SubWindowRegistry& registry)
 {
@@ -26,16 +27,22 @@ void EditorWindows::Register(SubWindowRegistry& registry)
     SharedWindowState::Instance();
     using Row = SubWindowRegistry::Row;
     constexpr int32_t kNone = SubWindowRegistry::kNoWindowParam;
-    registry.Register(Row{kConfiguration, kConfigParamId, &MakeWindow<ConfigWindow>});
-    registry.Register(Row{kCrossover, kCrossoverParamId, &MakeWindow<CrossOverWindow>});
-    registry.Register(Row{kInputParametricEq, kInputPeqParamId, &MakeWindow<InputPEQWindow>});
-    registry.Register(Row{kInputGraphicEq, kInputGeqParamId, &MakeWindow<MasterGraphicEqWindow>});
-    registry.Register(Row{kInputDelay, kInputDelayParamId, &MakeWindow<InputDelayWindow>});
-    registry.Register(Row{kOutputDelay, kOutputDelayParamId, &MakeWindow<ChannelDelayWindow>});
-    registry.Register(Row{kSystemOverview, kOverviewParamId, &MakeWindow<SystemOverviewWindow>});
-    registry.Register(Row{kOutputParametricEq, kOutputEqParamId, &MakeWindow<ChannelEqWindow>});
-    registry.Register(Row{kLimitersAndLevels, kLevelsParamId, &MakeWindow<OutputLevelsWindow>});
-    registry.Register(Row{kFrequencyResponse, kFreqResponseParamId, &MakeWindow<FreqResponseWindow>});
+    registry.Register(Row{kConfiguration, GlobalParamTables::kWndConfigId, &MakeWindow<ConfigWindow>});
+    registry.Register(Row{kCrossover, GlobalParamTables::kWndCrossoverId, &MakeWindow<CrossOverWindow>});
+    registry.Register(
+        Row{kInputParametricEq, GlobalParamTables::kWndMasterEqId, &MakeWindow<InputPEQWindow>});
+    registry.Register(
+        Row{kInputGraphicEq, GlobalParamTables::kWndGraphicEqId, &MakeWindow<MasterGraphicEqWindow>});
+    registry.Register(Row{kInputDelay, GlobalParamTables::kWndInputDelayId, &MakeWindow<InputDelayWindow>});
+    registry.Register(Row{kOutputDelay, GlobalParamTables::kWndChanDelayId, &MakeWindow<ChannelDelayWindow>});
+    registry.Register(
+        Row{kSystemOverview, GlobalParamTables::kWndOverviewId, &MakeWindow<SystemOverviewWindow>});
+    registry.Register(
+        Row{kOutputParametricEq, GlobalParamTables::kWndChanEqId, &MakeWindow<ChannelEqWindow>});
+    registry.Register(
+        Row{kLimitersAndLevels, GlobalParamTables::kWndOutputLevelsId, &MakeWindow<OutputLevelsWindow>});
+    registry.Register(
+        Row{kFrequencyResponse, GlobalParamTables::kWndOutputFreqRespId, &MakeWindow<FreqResponseWindow>});
     registry.Register(Row{kFrontPanelAccess, kNone, &MakeWindow<FrontPanelWindow>});
     registry.Register(Row{kPresets, kNone, &MakeWindow<PresetsWindow>});
     registry.Register(Row{kContactClosure, kNone, &MakeWindow<ContactClosureWindow>});

@@ -25,18 +25,9 @@ constexpr const char* kFrontPanelAccess = "Front Panel Access";
 constexpr const char* kPresets = "Presets";
 constexpr const char* kContactClosure = "Contact Closure";
 
-constexpr int32_t kOverviewParamId = GlobalParamTables::kWndOverviewId;
-constexpr int32_t kConfigParamId = GlobalParamTables::kWndConfigId;
-constexpr int32_t kCrossoverParamId = GlobalParamTables::kWndCrossoverId;
-constexpr int32_t kInputPeqParamId = GlobalParamTables::kWndMasterEqId;
-constexpr int32_t kInputGeqParamId = GlobalParamTables::kWndGraphicEqId;
-constexpr int32_t kInputDelayParamId = GlobalParamTables::kWndInputDelayId;
-constexpr int32_t kOutputEqParamId = GlobalParamTables::kWndChanEqId;
-constexpr int32_t kOutputDelayParamId = GlobalParamTables::kWndChanDelayId;
-constexpr int32_t kLevelsParamId = GlobalParamTables::kWndOutputLevelsId;
-constexpr int32_t kFreqResponseParamId = GlobalParamTables::kWndOutputFreqRespId;
-constexpr int32_t kFirstWindowParamId = kOverviewParamId;
-constexpr int32_t kLastWindowParamId = kFreqResponseParamId;
+/** The window-open parameters run from the overview's to the frequency response's. */
+constexpr int32_t kFirstWindowParamId = GlobalParamTables::kWndOverviewId;
+constexpr int32_t kLastWindowParamId = GlobalParamTables::kWndOutputFreqRespId;
 
 /** Registers a row for every editor window, in the start-up order above; a window not built yet has
     a row without a function. */

@@ -3,6 +3,7 @@
 #include "core/XParam.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -66,7 +67,7 @@ XParam* FilterPanel::GetFocusParam() const
 
 XParam* FilterPanel::GetTypeParam() const
 {
-    return GetChannelParam(ChannelEqWindow::kTypeId + band);
+    return GetChannelParam(ChannelParamTables::kOutputTypeFirstId + band);
 }
 
 void FilterPanel::ApplyStyle()
@@ -88,14 +89,14 @@ void FilterPanel::ApplyStyle()
     AddChild(bandButton);
 
     BuildCaptions(qShown, "FREQUENCY");
-    BuildControls({GetTypeParam(), GetChannelParam(ChannelEqWindow::kGainId + band),
-                   GetChannelParam(ChannelEqWindow::kFreqId + band),
-                   GetChannelParam(ChannelEqWindow::kQId + band),
-                   GetChannelParam(ChannelEqWindow::kSlopeId + band)},
+    BuildControls({GetTypeParam(), GetChannelParam(ChannelParamTables::kOutputGainFirstId + band),
+                   GetChannelParam(ChannelParamTables::kOutputFreqFirstId + band),
+                   GetChannelParam(ChannelParamTables::kOutputQFirstId + band),
+                   GetChannelParam(ChannelParamTables::kOutputSlopeFirstId + band)},
                   qShown);
 
     AddBypassButton(new XButton(XRect(kBypassAt.x, kBypassAt.y, kBypassAt.x, kBypassAt.y),
-                                GetChannelParam(ChannelEqWindow::kBandBypassId + band),
+                                GetChannelParam(ChannelParamTables::kOutputBypassFirstId + band),
                                 "buttons\\bypassDim.png", "buttons\\bypassLit.png"));
 }
 

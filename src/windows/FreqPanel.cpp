@@ -24,31 +24,14 @@
 #include "windows/FreqResponseWindow.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/MasterGraphicEqWindow.h"
-#include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
 #include "windows/SummedBands.h"
 #include "windows/WindowPieces.h"
 
 namespace
 {
-using namespace OutputParamIds;
 
 // Output parameters by id.
-constexpr int32_t kSource = ChannelParamTables::kOutputSourceId;
-constexpr int32_t kFirstBandGain = ChannelParamTables::kOutputGainFirstId;
-constexpr int32_t kFirstBandFreq = ChannelParamTables::kOutputFreqFirstId;
-constexpr int32_t kFirstBandQ = ChannelParamTables::kOutputQFirstId;
-constexpr int32_t kFirstBandBypass = ChannelParamTables::kOutputBypassFirstId;
-constexpr int32_t kChannelEqBypass = ChannelParamTables::kChannelEqBypassId;
-
-// Input parameters by id: the high-pass filter, then bands 1..9.
-constexpr int32_t kInputFirstGain = ChannelParamTables::kInputGainFirstId;
-constexpr int32_t kInputFirstFreq = ChannelParamTables::kInputFreqFirstId;
-constexpr int32_t kInputFirstQ = ChannelParamTables::kInputQFirstId;
-constexpr int32_t kInputFirstBypass = ChannelParamTables::kInputBypassFirstId;
-constexpr int32_t kPeqAllBypass = ChannelParamTables::kPeqAllBypassId;
-constexpr int32_t kFirstGeqGain = ChannelParamTables::kGeqGainFirstId;
-constexpr int32_t kGeqAllBypass = ChannelParamTables::kGeqAllBypassId;
 
 constexpr XRect kGraphRect{49, 3, 651, 70};
 /** The gain entry under the fader: 37 pixels wide, so that "-94.5" fits in the "small" font; centred
@@ -76,17 +59,17 @@ bool IsBypassed(const XParam* blockBypass)
 // The draw parameters read 1 (not drawn) while their block is bypassed.
 double OutputBandDrawValue(XParam*, double stored, int32_t output)
 {
-    return IsBypassed(OutputParam(output, kChannelEqBypass)) ? 1.0 : stored;
+    return IsBypassed(OutputParam(output, ChannelParamTables::kChannelEqBypassId)) ? 1.0 : stored;
 }
 
 double GraphicBandDrawValue(XParam*, double stored, int32_t input)
 {
-    return IsBypassed(InputParam(input, kGeqAllBypass)) ? 1.0 : stored;
+    return IsBypassed(InputParam(input, ChannelParamTables::kGeqAllBypassId)) ? 1.0 : stored;
 }
 
 double ParametricBandDrawValue(XParam*, double stored, int32_t input)
 {
-    return IsBypassed(InputParam(input, kPeqAllBypass)) ? 1.0 : stored;
+    return IsBypassed(InputParam(input, ChannelParamTables::kPeqAllBypassId)) ? 1.0 : stored;
 }
 
 void DescribeDraw(FloatParam& param, const char* name, ParamValueMapCallback map, int32_t user)
@@ -174,21 +157,22 @@ void FreqPanel::WatchBypasses()
         if (param != nullptr)
             param->AddWatcher(this, key, true);
     };
-    watch(OutputParam(output, kChannelEqBypass), kChannelEqBypassKey);
+    watch(OutputParam(output, ChannelParamTables::kChannelEqBypassId), kChannelEqBypassKey);
     for (int32_t m = 0; m < UnitShape::kOutputEqBandCount; ++m)
-        watch(OutputParam(output, kFirstBandBypass + m), kBandBypassKey + m);
+        watch(OutputParam(output, ChannelParamTables::kOutputBypassFirstId + m), kBandBypassKey + m);
     for (int32_t n = 0; n < UnitShape::kInputCount; ++n)
     {
-        watch(InputParam(n, kGeqAllBypass), kGeqAllBypassKey + n);
+        watch(InputParam(n, ChannelParamTables::kGeqAllBypassId), kGeqAllBypassKey + n);
         for (int32_t k = 0; k < UnitShape::kGraphicBandCount; ++k)
             watch(InputParam(n, ChannelParamTables::kGeqBypassFirstId + k),
                   kGeqBandBypassKey + UnitShape::kGraphicBandCount * n + k);
     }
     for (int32_t n = 0; n < UnitShape::kInputCount; ++n)
     {
-        watch(InputParam(n, kPeqAllBypass), kPeqAllBypassKey + n);
+        watch(InputParam(n, ChannelParamTables::kPeqAllBypassId), kPeqAllBypassKey + n);
         for (int32_t k = 0; k < UnitShape::kInputEqBandCount; ++k)
-            watch(InputParam(n, kInputFirstBypass + k), kPeqBandBypassKey + kPeqDrawCount * n + k);
+            watch(InputParam(n, ChannelParamTables::kInputBypassFirstId + k),
+                  kPeqBandBypassKey + kPeqDrawCount * n + k);
     }
     // Not told at once: each strip's notification would give the views built so far the toggle's
     // range while the later ones keep the range they are built with.
@@ -212,7 +196,7 @@ void FreqPanel::Build()
     number.Format("text\\label%d.png", output + 1);
     AddChild(new XPict(XRect(5, 33, 5, 33), nullptr, number.CStr(), true));
 
-    XParam* gain = OutputParam(output, kOutputGain);
+    XParam* gain = OutputParam(output, ChannelParamTables::kOutputGainId);
     gainFader = new XSlider(XRect(660, 6, 660, 6), nullptr, true, "freqResp\\FaderTrack.png",
                             "freqResp\\faderSlider.png");
     gainFader->SetFocusKnobImage("freqResp\\faderSlider_focus.png");
@@ -228,24 +212,24 @@ void FreqPanel::Build()
     gainField->SetClickOnlyFocuses(true);
     AddChild(gainField);
 
-    levelMeter =
-        new XQM7FrontPanelLEDMeter(XRect(753, 9, 785, 91), kMeterSegments, "block\\blockLedDim.png",
-                                   "block\\blockLedGreen.png", OutputParam(output, kOutputGuiMeter), true);
+    levelMeter = new XQM7FrontPanelLEDMeter(XRect(753, 9, 785, 91), kMeterSegments, "block\\blockLedDim.png",
+                                            "block\\blockLedGreen.png",
+                                            OutputParam(output, ChannelParamTables::kGuiMeterId), true);
     levelMeter->SetLevels(kLevelThresholds, kMeterSegments);
     levelMeter->SetSegmentImage("block\\blockLedYellow.png", kYellowSegment);
     levelMeter->SetSegmentImage("block\\blockLedRed.png", kOverloadSegment);
     levelMeter->SetSegmentLabels("-15,-12,-9,-6,-3,-1,0,OL");
     levelMeter->SetLabelColour(kMeterLabelGrey, kMeterLabelGrey, kMeterLabelGrey);
     levelMeter->SetSegmentSpacing(3);
-    levelMeter->SetIndicator(kOverloadSegment, OutputParam(output, kOutputMeter), 0.0);
+    levelMeter->SetIndicator(kOverloadSegment, OutputParam(output, ChannelParamTables::kOutputMeterId), 0.0);
     AddChild(levelMeter);
 
-    muteButton = new XButton(XRect(686, 37, 686, 37), OutputParam(output, kOutputMute),
+    muteButton = new XButton(XRect(686, 37, 686, 37), OutputParam(output, ChannelParamTables::kOutputMuteId),
                              "buttons\\buttonMute.png", "buttons\\buttonMuteLit.png");
     AddChild(muteButton);
 
-    label = new XText(XRect(680, 12, 758, 31), OutputParam(output, kLabel), Colour("windowText"),
-                      Font("dialogLabel"), kJustifyCentred);
+    label = new XText(XRect(680, 12, 758, 31), OutputParam(output, ChannelParamTables::kOutputLabelId),
+                      Colour("windowText"), Font("dialogLabel"), kJustifyCentred);
     AddChild(label);
 
     auto* background = new XEQViewBg(kGraphRect);
@@ -265,7 +249,7 @@ void FreqPanel::Build()
 
 void FreqPanel::ConfigureView()
 {
-    const XParam* sourceParam = OutputParam(output, kSource);
+    const XParam* sourceParam = OutputParam(output, ChannelParamTables::kOutputSourceId);
     const int32_t source = sourceParam != nullptr ? static_cast<int32_t>(sourceParam->GetValue()) : 0;
     view->SetNumBands(SummedBands::kCount);
     SetProperty(*view, "LineWidth", XVariant(static_cast<uint32_t>(2)));
@@ -274,8 +258,8 @@ void FreqPanel::ConfigureView()
     SetProperty(*view, "BallRadius", XVariant(static_cast<uint32_t>(0)));
     view->SetDisplayRange(FreqResponseWindow::kInitialRange);
     view->SetTransparent(true);
-    view->BindOffsetParam(OutputParam(output, kOutputGain));
-    view->BindEnableParam(OutputParam(output, kOutputMute));
+    view->BindOffsetParam(OutputParam(output, ChannelParamTables::kOutputGainId));
+    view->BindEnableParam(OutputParam(output, ChannelParamTables::kOutputMuteId));
     view->SetEnablePolarity(0);
     BindFixedBands();
     BindInputBands(source);
@@ -288,16 +272,19 @@ void FreqPanel::BindFixedBands()
         for (int32_t k = 0; k < UnitShape::kInputEqBandCount; ++k)
         {
             const int32_t band = UnitShape::kInputEqBandCount * n + k;
-            view->BindBandParam(XEQView::kBandGain, InputParam(n, kInputFirstGain + k), band);
-            view->BindBandParam(XEQView::kBandFrequency, InputParam(n, kInputFirstFreq + k), band);
-            view->BindBandParam(XEQView::kBandQ, InputParam(n, kInputFirstQ + k), band);
+            view->BindBandParam(XEQView::kBandGain, InputParam(n, ChannelParamTables::kInputGainFirstId + k),
+                                band);
+            view->BindBandParam(XEQView::kBandFrequency,
+                                InputParam(n, ChannelParamTables::kInputFreqFirstId + k), band);
+            view->BindBandParam(XEQView::kBandQ, InputParam(n, ChannelParamTables::kInputQFirstId + k), band);
             // Drawn with the shape the input's window draws (slopes and shelves), not the unit's type.
             view->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().InputDrawType(n, k), band);
         }
         for (int32_t k = 0; k < UnitShape::kGraphicBandCount; ++k)
         {
             const int32_t band = SummedBands::kFirstGraphicBand + UnitShape::kGraphicBandCount * n + k;
-            view->BindBandParam(XEQView::kBandGain, InputParam(n, kFirstGeqGain + k), band);
+            view->BindBandParam(XEQView::kBandGain, InputParam(n, ChannelParamTables::kGeqGainFirstId + k),
+                                band);
             view->BindBandParam(XEQView::kBandFrequency, MasterGraphicEqWindow::BandFrequency(k), band);
             view->BindBandParam(XEQView::kBandQ, &window.GraphicQ(), band);
             view->BindBandParam(XEQView::kBandType, &window.GraphicType(), band);
@@ -312,9 +299,12 @@ void FreqPanel::BindFixedBands()
     for (int32_t m = 0; m < UnitShape::kOutputEqBandCount; ++m)
     {
         const int32_t band = SummedBands::kFirstOutputBand + m;
-        view->BindBandParam(XEQView::kBandGain, OutputParam(output, kFirstBandGain + m), band);
-        view->BindBandParam(XEQView::kBandFrequency, OutputParam(output, kFirstBandFreq + m), band);
-        view->BindBandParam(XEQView::kBandQ, OutputParam(output, kFirstBandQ + m), band);
+        view->BindBandParam(XEQView::kBandGain,
+                            OutputParam(output, ChannelParamTables::kOutputGainFirstId + m), band);
+        view->BindBandParam(XEQView::kBandFrequency,
+                            OutputParam(output, ChannelParamTables::kOutputFreqFirstId + m), band);
+        view->BindBandParam(XEQView::kBandQ, OutputParam(output, ChannelParamTables::kOutputQFirstId + m),
+                            band);
         // The output EQ window's draw type: 6 and 12 dB/oct slopes and shelves drawn as they are.
         view->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().DrawType(output, m), band);
         view->BindBandParam(XEQView::kBandOn, OutputBandDraw(m), band);

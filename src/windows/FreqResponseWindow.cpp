@@ -5,7 +5,9 @@
 #include "core/XParamDesc.h"
 #include "core/XProperty.h"
 #include "core/XVariant.h"
+#include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
@@ -17,11 +19,9 @@
 #include "windows/EditorWindows.h"
 #include "windows/FreqPanel.h"
 #include "windows/LocalParamDesc.h"
-#include "windows/OutputParamIds.h"
 
 namespace
 {
-constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
 constexpr int32_t kCoverRight = 690;
 
 /** The strips, output 6 at the top: left, top of the first, spacing, right and height. */
@@ -41,10 +41,10 @@ void Describe(FloatParam& param, int32_t type, double min, double max, double va
 } // namespace
 
 FreqResponseWindow::FreqResponseWindow()
-    : SubWindow("Output Frequency Response", "outputFreqRespBg.png", EditorWindows::kFreqResponseParamId)
+    : SubWindow("Output Frequency Response", "outputFreqRespBg.png", GlobalParamTables::kWndOutputFreqRespId)
 {
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
-        if (XParam* source = OutputParam(i, kSourceId))
+        if (XParam* source = OutputParam(i, ChannelParamTables::kOutputSourceId))
             source->AddWatcher(this, i, true);
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);

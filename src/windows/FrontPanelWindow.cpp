@@ -8,6 +8,7 @@
 #include "device/IDeviceRequests.h"
 #include "device/IPresetEntries.h"
 #include "device/RegionsManager.h"
+#include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -20,10 +21,6 @@
 namespace
 {
 /** Ids of the watched parameters: main group, preset group. */
-constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
-constexpr int32_t kProgramNameId = GlobalParamTables::kProgramNameId;
-constexpr int32_t kCurrentConfigId = GlobalParamTables::kCurrentConfigId;
-constexpr int32_t kUserPresetCount = 20;
 
 constexpr int32_t kOnOff = XParamDesc::kTypeOnOff;
 constexpr int32_t kEditEnds = 2;
@@ -50,11 +47,11 @@ FrontPanelWindow::FrontPanelWindow()
     header.SetTextCallback(HeaderTextOf, 0);
 
     IAppParamGroups& groups = GetAppParamGroups();
-    XParam* currentPreset = groups.GetParam(kCurrentPresetId);
+    XParam* currentPreset = groups.GetParam(GlobalParamTables::kCurrentPresetId);
     presetNumber = ParamEdits::TruncToInt(currentPreset->GetValue());
     currentPreset->AddWatcher(this, kCurrentPresetKey, false);
-    groups.GetPresetParam(kProgramNameId)->AddWatcher(this, kProgramNameKey, false);
-    groups.GetPresetParam(kCurrentConfigId)->AddWatcher(this, kConfigKey, false);
+    groups.GetPresetParam(GlobalParamTables::kProgramNameId)->AddWatcher(this, kProgramNameKey, false);
+    groups.GetPresetParam(GlobalParamTables::kCurrentConfigId)->AddWatcher(this, kConfigKey, false);
     TakeKnownPresetFlags();
 }
 
@@ -65,12 +62,13 @@ FrontPanelWindow::~FrontPanelWindow()
 
 XString FrontPanelWindow::HeaderText(int32_t presetNumber)
 {
-    const bool user = presetNumber <= kUserPresetCount;
+    const bool user = presetNumber <= UnitShape::kUserPresetCount;
     XString label;
-    label.Format("%c%02d", user ? 'U' : 'P', user ? presetNumber : presetNumber - kUserPresetCount);
+    label.Format("%c%02d", user ? 'U' : 'P',
+                 user ? presetNumber : presetNumber - UnitShape::kUserPresetCount);
     IAppParamGroups& groups = GetAppParamGroups();
-    return XString("[") + label + "] " + groups.GetPresetParam(kProgramNameId)->GetText() + "  -  " +
-           groups.GetPresetParam(kCurrentConfigId)->GetDisplayText();
+    return XString("[") + label + "] " + groups.GetPresetParam(GlobalParamTables::kProgramNameId)->GetText() +
+           "  -  " + groups.GetPresetParam(GlobalParamTables::kCurrentConfigId)->GetDisplayText();
 }
 
 XString FrontPanelWindow::HeaderTextOf(XParam* param, double /*value*/, int32_t /*user*/)

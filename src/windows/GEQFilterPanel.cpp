@@ -3,6 +3,7 @@
 #include "core/XParam.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "gui/XButton.h"
 
 GEQFader::GEQFader(const XRect& frame, const char* trackImage, const char* knobImage)
@@ -41,13 +42,14 @@ void GEQFilterPanel::ApplyStyle()
     handlerName.Format("input%dfader", input);
     fader = new GEQFader(kFaderFrame, kTrackImage, kKnobImage);
     fader->SetName(handlerName);
-    if (XParam* gain = GetInputParam(kGainFirstId + band))
+    if (XParam* gain = GetInputParam(ChannelParamTables::kGeqGainFirstId + band))
         fader->SetPot(gain);
     AddChild(fader);
 
     handlerName.Format("input%dbypass", input);
-    bypassLed = new XButton(XRect(kLedAt.x, kLedAt.y, kLedAt.x, kLedAt.y),
-                            GetInputParam(kBypassFirstId + band), kLedOnImage, kLedOffImage);
+    bypassLed =
+        new XButton(XRect(kLedAt.x, kLedAt.y, kLedAt.x, kLedAt.y),
+                    GetInputParam(ChannelParamTables::kGeqBypassFirstId + band), kLedOnImage, kLedOffImage);
     bypassLed->SetName(handlerName);
     AddChild(bypassLed);
 }

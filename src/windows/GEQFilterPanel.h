@@ -46,9 +46,8 @@ public:
     static constexpr const char* kLedOnImage = "eq\\eqLedYellow.png";
     static constexpr const char* kLedOffImage = "eq\\eqLedDim.png";
 
-    /** Channel parameter ids: the gain of band b is kGainFirstId + b, its bypass kBypassFirstId + b. */
-    static constexpr int32_t kGainFirstId = ChannelParamTables::kGeqGainFirstId;
-    static constexpr int32_t kBypassFirstId = ChannelParamTables::kGeqBypassFirstId;
+    /** Channel parameter ids: the gain of band b is ChannelParamTables::kGeqGainFirstId + b, its bypass
+     * ChannelParamTables::kGeqBypassFirstId + b. */
 
     /** input 0 (A) or 1 (B); band 0..30. */
     GEQFilterPanel(int32_t input, int32_t band);

@@ -6,7 +6,9 @@
 #include "core/XParamDesc.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/DelayUnits.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/InputChansLinked.h"
 #include "device/ParamPaths.h"
@@ -107,18 +109,19 @@ FloatParam& InputDelayWindow::GetLinkState()
 InputDelayWindow::InputDelayWindow() : InputDelayWindow({GetInputChannel(0), GetInputChannel(1)}) {}
 
 InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, UnitShape::kInputCount>& inputGroups)
-    : SubWindow("Input Delay", "InputDelay\\InputDelayBG.png", EditorWindows::kInputDelayParamId),
-      inputs(inputGroups), mirrors(
-                               localGroup, kFirstIds, UnitShape::kInputCount,
-                               [this](int32_t input) { return GetInputParam(input, kDelayTimeId); },
-                               [this](XParam* mirror, double* value, int32_t unit, int32_t input)
-                               { return ApplyDistanceEntry(mirror, value, unit, input); })
+    : SubWindow("Input Delay", "InputDelay\\InputDelayBG.png", GlobalParamTables::kWndInputDelayId),
+      inputs(inputGroups),
+      mirrors(
+          localGroup, kFirstIds, UnitShape::kInputCount,
+          [this](int32_t input) { return GetInputParam(input, ChannelParamTables::kInputDelayId); },
+          [this](XParam* mirror, double* value, int32_t unit, int32_t input)
+          { return ApplyDistanceEntry(mirror, value, unit, input); })
 {
     const std::vector<XParamDesc> rows = LocalRows();
     localGroup.AddParams(rows.data(), "InputDelay");
 
     for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
-        if (XParam* delay = GetInputParam(a, kDelayTimeId))
+        if (XParam* delay = GetInputParam(a, ChannelParamTables::kInputDelayId))
             delay->AddWatcher(this, kDelayKey + a, true);
     if (XParam* temperature = Find(ParamPaths::kTemperature))
         temperature->AddWatcher(this, kTemperatureKey, true);
@@ -195,7 +198,7 @@ void InputDelayWindow::BuildContent()
 
 void InputDelayWindow::BuildLinkControls()
 {
-    XParam* linkWindowParam = GetAppParamGroups().GetParam(kLinkWindowParamId);
+    XParam* linkWindowParam = GetAppParamGroups().GetParam(GlobalParamTables::kWndLinkInputDelayId);
     linkWindow = new InputParameterLinkWindow(InputParameterLinkWindow::kInputDelayRegion, linkWindowParam,
                                               &GetDelayLinkFlag());
     AddChild(linkWindow);
@@ -251,7 +254,7 @@ void InputDelayWindow::BuildInputControls(int32_t a)
 
     auto* slider = new XSlider(XRect(145, top, 788, top + 54), nullptr, true,
                                "InputDelay\\SliderTrackSingle.png", kKnobs[a]);
-    slider->SetPot(GetInputParam(a, kDelayTimeId));
+    slider->SetPot(GetInputParam(a, ChannelParamTables::kInputDelayId));
     slider->SetStyle(sliderStyle.get());
     AddChild(slider);
     sliders[static_cast<size_t>(a)] = slider;
@@ -262,7 +265,8 @@ void InputDelayWindow::BuildInputControls(int32_t a)
     delayBoxes[static_cast<size_t>(a)] = AddDelayFields(*this, XRect(153 + shift, 478, 269 + shift, 503),
                                                         mirrors, a, Find(ParamPaths::kInDelayUnits));
 
-    auto* bypass = new XButton(XRect(279 + shift, 482, 279 + shift, 482), GetInputParam(a, kDelayBypassId),
+    auto* bypass = new XButton(XRect(279 + shift, 482, 279 + shift, 482),
+                               GetInputParam(a, ChannelParamTables::kInputDelayBypassId),
                                "buttons\\bypassDim.png", "buttons\\bypassLit.png");
     AddChild(bypass);
     bypassButtons[static_cast<size_t>(a)] = bypass;
@@ -277,7 +281,7 @@ void InputDelayWindow::UpdateDistanceParams(XParam* source, int32_t input, doubl
 
 bool InputDelayWindow::SetInputDelayFromDistance(XParam* source, int32_t input, double ms)
 {
-    XParam* delay = GetInputParam(input, kDelayTimeId);
+    XParam* delay = GetInputParam(input, ChannelParamTables::kInputDelayId);
     if (delay == nullptr || !std::isfinite(ms))
         return false;
     // A delay that would stay as it is (also after clamping) refuses the entry.
@@ -303,7 +307,7 @@ bool InputDelayWindow::ApplyDistanceEntry(XParam* mirror, double* value, int32_t
     if (!SetInputDelayFromDistance(mirror, input, ms))
         return false;
     // The delay's range clamped the entry: the field shows the distance of the delay that was set.
-    const XParam* delay = GetInputParam(input, kDelayTimeId);
+    const XParam* delay = GetInputParam(input, ChannelParamTables::kInputDelayId);
     if (ms < delay->GetMin() || ms > delay->GetMax())
         *value = DistanceMirrors::FromMs(unit, delay->GetValue());
     return true;
@@ -345,7 +349,7 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         else if (key == kUnitsKey)
         {
             for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
-                if (XParam* delay = GetInputParam(a, kDelayTimeId))
+                if (XParam* delay = GetInputParam(a, ChannelParamTables::kInputDelayId))
                     delay->Notify(kValueSet);
         }
         else if (const int32_t a = key - kDelayKey; a >= 0 && a < UnitShape::kInputCount)

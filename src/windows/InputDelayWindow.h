@@ -2,8 +2,6 @@
 
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
-#include "device/ChannelParamTables.h"
-#include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "windows/DistanceMirrors.h"
 #include "windows/SubWindow.h"
@@ -47,10 +45,7 @@ public:
     static constexpr int32_t kMicroSecId = 8;
     static constexpr int32_t kLocalCount = 10;
     /** The input group's delay and bypass ids. */
-    static constexpr int32_t kDelayTimeId = ChannelParamTables::kInputDelayId;
-    static constexpr int32_t kDelayBypassId = ChannelParamTables::kInputDelayBypassId;
     /** Main group id of the input linking window for the delay ("WndLinkInputDelay"). */
-    static constexpr int32_t kLinkWindowParamId = GlobalParamTables::kWndLinkInputDelayId;
 
     /** Link states: which link button shows. */
     static constexpr int32_t kLinkStateUnlinked = 0;

@@ -5,6 +5,8 @@
 #include "core/XParamDesc.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/InputChansLinked.h"
 #include "device/ParamPaths.h"
@@ -70,17 +72,17 @@ int32_t IndexInFamily(int32_t key, int32_t familyKey, int32_t count)
 /** Whether the input's equaliser is on (PEQAllBypass 0); a missing parameter counts as on. */
 bool IsEqOn(int32_t input)
 {
-    const XParam* bypass = InputPEQWindow::InputParam(input, InputPEQWindow::kEqBypassId);
+    const XParam* bypass = InputPEQWindow::InputParam(input, ChannelParamTables::kPeqAllBypassId);
     return bypass == nullptr || bypass->GetValue() == 0.0;
 }
 
 XParam* LinkWindowParam()
 {
-    return GetAppParamGroups().GetParam(InputPEQWindow::kLinkWindowParamId);
+    return GetAppParamGroups().GetParam(GlobalParamTables::kWndLinkInputPeqId);
 }
 } // namespace
 
-InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, EditorWindows::kInputPeqParamId)
+InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, GlobalParamTables::kWndMasterEqId)
 {
     SharedWindowState& state = SharedWindowState::Instance();
     const XParamDesc channel = LocalParamDesc("CurActiveChannel", XParamDesc::kTypeInteger, 0, 1, 0, 2);
@@ -108,9 +110,9 @@ InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, EditorWindows:
         eqViews[input] = nullptr;
         for (int32_t band = 0; band < kBands; ++band)
         {
-            if (XParam* type = InputParam(input, kTypeId + band))
+            if (XParam* type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band))
                 type->AddWatcher(this, kTypeKey + band, false);
-            if (XParam* slope = InputParam(input, kSlopeId + band))
+            if (XParam* slope = InputParam(input, ChannelParamTables::kInputSlopeFirstId + band))
                 slope->AddWatcher(this, kSlopeKey + band, false);
             state.InputPeqQShown(input, band)->SetValue(0, true);
         }
@@ -122,7 +124,7 @@ InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, EditorWindows:
     // band now.
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         for (int32_t band = 0; band < kBands; ++band)
-            if (XParam* type = InputParam(input, kTypeId + band))
+            if (XParam* type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band))
                 type->Notify(kValueSet);
 }
 
@@ -148,10 +150,10 @@ EqBandRules::Band InputPEQWindow::BandOf(int32_t input, int32_t band)
     EqBandRules::Band params;
     if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= kBands)
         return params;
-    params.type = InputParam(input, kTypeId + band);
-    params.gain = InputParam(input, kGainId + band);
-    params.q = InputParam(input, kQId + band);
-    params.slope = InputParam(input, kSlopeId + band);
+    params.type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band);
+    params.gain = InputParam(input, ChannelParamTables::kInputGainFirstId + band);
+    params.q = InputParam(input, ChannelParamTables::kInputQFirstId + band);
+    params.slope = InputParam(input, ChannelParamTables::kInputSlopeFirstId + band);
     params.drawType = SharedWindowState::Instance().InputDrawType(input, band);
     params.qShown = SharedWindowState::Instance().InputPeqQShown(input, band);
     return params;
@@ -242,7 +244,7 @@ void InputPEQWindow::BuildContent()
     SharedWindowState::Instance().InputPeqFocusBand(1)->Notify(kValueSet);
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         for (int32_t band = 0; band < kBands; ++band)
-            if (XParam* type = InputParam(input, kTypeId + band))
+            if (XParam* type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band))
                 type->Notify(kValueSet);
 
     BuildCompareCovers();
@@ -276,7 +278,7 @@ void InputPEQWindow::BuildEqView(int32_t input)
     const XRGB colour = InputColor(input);
     auto* view = new QM7EQView(kGraphFrame);
     view->SetNumBands(kBands);
-    view->BindEnableParam(InputParam(input, kEqBypassId));
+    view->BindEnableParam(InputParam(input, ChannelParamTables::kPeqAllBypassId));
     view->SetEnablePolarity(0); // enabled while the bypass is 0
     view->SetBallRadius(front ? kBallRadiusOn : 0);
     view->SetBallColor(XRGB::Scaled(colour, kBallPercent));
@@ -294,12 +296,16 @@ void InputPEQWindow::BuildEqView(int32_t input)
     view->SetDisplayRange(dbRange.GetValue() != 0.0 ? kNarrowRangeDb : kWideRangeDb);
     for (int32_t band = 0; band < kBands; ++band)
     {
-        view->BindBandParam(XEQView::kBandGain, InputParam(input, kGainId + band), band);
-        view->BindBandParam(XEQView::kBandFrequency, InputParam(input, kFreqId + band), band);
-        view->BindBandParam(XEQView::kBandQ, InputParam(input, kQId + band), band);
+        view->BindBandParam(XEQView::kBandGain,
+                            InputParam(input, ChannelParamTables::kInputGainFirstId + band), band);
+        view->BindBandParam(XEQView::kBandFrequency,
+                            InputParam(input, ChannelParamTables::kInputFreqFirstId + band), band);
+        view->BindBandParam(XEQView::kBandQ, InputParam(input, ChannelParamTables::kInputQFirstId + band),
+                            band);
         view->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().InputDrawType(input, band),
                             band);
-        view->BindBandParam(XEQView::kBandOn, InputParam(input, kBypassId + band), band);
+        view->BindBandParam(XEQView::kBandOn,
+                            InputParam(input, ChannelParamTables::kInputBypassFirstId + band), band);
     }
     AddChild(view);
     eqViews[input] = view;
@@ -407,13 +413,13 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         }
         else if ((band = IndexInFamily(key, kTypeKey, kBands)) >= 0)
         {
-            const int32_t input = InputOfParam(param, kTypeId + band);
+            const int32_t input = InputOfParam(param, ChannelParamTables::kInputTypeFirstId + band);
             if (input >= 0)
                 Rules().ApplyType(BandOf(input, band), value);
         }
         else if ((band = IndexInFamily(key, kSlopeKey, kBands)) >= 0)
         {
-            const int32_t input = InputOfParam(param, kSlopeId + band);
+            const int32_t input = InputOfParam(param, ChannelParamTables::kInputSlopeFirstId + band);
             if (input >= 0)
                 Rules().ApplySlope(BandOf(input, band), value);
         }
@@ -520,7 +526,7 @@ bool InputPEQWindow::IsActiveInputFlat() const
     const int32_t input = IntegerOf(&selectedInput, 0);
     for (int32_t band = 0; band < kBands; ++band)
     {
-        const XParam* gain = InputParam(input, kGainId + band);
+        const XParam* gain = InputParam(input, ChannelParamTables::kInputGainFirstId + band);
         if (gain != nullptr && gain->GetValue() != 0.0)
             return false;
     }
@@ -535,9 +541,9 @@ void InputPEQWindow::OnEqFlat()
     if (!EqFlatQuestion::Ask(FindMainWindow()))
         return;
     for (int32_t band = 0; band < kBands; ++band)
-        if (XParam* gain = InputParam(input, kGainId + band))
+        if (XParam* gain = InputParam(input, ChannelParamTables::kInputGainFirstId + band))
             gain->ChangeValue(0, true);
     // Flattening an input also bypasses its high-pass filter.
-    if (XParam* hpfBypass = InputParam(input, kHpfBypassId))
+    if (XParam* hpfBypass = InputParam(input, ChannelParamTables::kInputBypassFirstId))
         hpfBypass->ChangeValue(1, true);
 }

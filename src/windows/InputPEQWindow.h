@@ -4,7 +4,6 @@
 #include "core/XMessageCodes.h"
 #include "core/XRGB.h"
 #include "device/ChannelParamTables.h"
-#include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "windows/EqBandRules.h"
 #include "windows/SubWindow.h"
@@ -40,17 +39,8 @@ public:
     static constexpr const char* kBackground = "InputParametricEQ\\InputParametricEqBg.png";
 
     /** Input parameter ids of band k: id + k. */
-    static constexpr int32_t kTypeId = ChannelParamTables::kInputTypeFirstId;
-    static constexpr int32_t kGainId = ChannelParamTables::kInputGainFirstId;
-    static constexpr int32_t kFreqId = ChannelParamTables::kInputFreqFirstId;
-    static constexpr int32_t kQId = ChannelParamTables::kInputQFirstId;
-    static constexpr int32_t kSlopeId = ChannelParamTables::kInputSlopeFirstId;
-    static constexpr int32_t kBypassId = ChannelParamTables::kInputBypassFirstId;
-    static constexpr int32_t kEqBypassId = ChannelParamTables::kPeqAllBypassId;
     /** The high-pass filter's bypass, set by "EQ Flat". */
-    static constexpr int32_t kHpfBypassId = kBypassId;
     /** WndLinkInputPEQ: the embedded linking window's window-open parameter (main group). */
-    static constexpr int32_t kLinkWindowParamId = GlobalParamTables::kWndLinkInputPeqId;
 
     static constexpr double kWideRangeDb = 25.5;
     static constexpr double kNarrowRangeDb = 12.75;

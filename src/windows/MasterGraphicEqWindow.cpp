@@ -6,6 +6,8 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamCallbacks.h"
+#include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
@@ -190,7 +192,7 @@ double MasterGraphicEqWindow::PeqDrawFlagValueMap(XParam* /*param*/, double stor
 {
     if (ShowPeq().GetValue() == 0.0)
         return 1.0;
-    const XParam* allBypass = InputParam(input, kPeqAllBypassId);
+    const XParam* allBypass = InputParam(input, ChannelParamTables::kPeqAllBypassId);
     if (allBypass != nullptr && allBypass->GetValue() > 0.0)
         return 1.0;
     return stored;
@@ -199,7 +201,7 @@ double MasterGraphicEqWindow::PeqDrawFlagValueMap(XParam* /*param*/, double stor
 // Construction -----------------------------------------------------------------------------------
 
 MasterGraphicEqWindow::MasterGraphicEqWindow()
-    : SubWindow(kTitle, kBackground, EditorWindows::kInputGeqParamId)
+    : SubWindow(kTitle, kBackground, GlobalParamTables::kWndGraphicEqId)
 {
     const XParamDesc type = LocalParamDesc(nullptr, XParamDesc::kTypeInteger, 0, 2, kPeakingType, 3);
     bandType.SetDesc(&type);
@@ -223,13 +225,13 @@ MasterGraphicEqWindow::MasterGraphicEqWindow()
         }
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        if (XParam* allBypass = InputParam(input, kPeqAllBypassId))
+        if (XParam* allBypass = InputParam(input, ChannelParamTables::kPeqAllBypassId))
             allBypass->AddWatcher(this, kPeqAllBypassKey + input, true);
         for (int32_t band = 0; band < kPeqBands; ++band)
-            if (XParam* bypass = InputParam(input, kPeqBypassId + band))
+            if (XParam* bypass = InputParam(input, ChannelParamTables::kInputBypassFirstId + band))
                 bypass->AddWatcher(this, kPeqBypassKey + kPeqBands * input + band, true);
         for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
-            if (XParam* gain = InputParam(input, kGeqGainId + band))
+            if (XParam* gain = InputParam(input, ChannelParamTables::kGeqGainFirstId + band))
                 gain->AddWatcher(this, kGainKey + UnitShape::kGraphicBandCount * input + band, true);
     }
 
@@ -316,7 +318,7 @@ void MasterGraphicEqWindow::BuildContent()
 
 void MasterGraphicEqWindow::BuildLinkControls()
 {
-    XParam* linkWindowParam = GetAppParamGroups().GetParam(kLinkWindowParamId);
+    XParam* linkWindowParam = GetAppParamGroups().GetParam(GlobalParamTables::kWndLinkInputGeqId);
     linkWindow = new InputParameterLinkWindow(InputParameterLinkWindow::kInputGeqRegion, linkWindowParam,
                                               &GeqLinked());
     AddChild(linkWindow);
@@ -360,7 +362,7 @@ void MasterGraphicEqWindow::BuildEqView(int32_t input)
     const XRGB colour = InputColour(0);
     auto* view = new XEQView(kGraphFrame);
     view->SetNumBands(kViewBandCount);
-    view->BindEnableParam(InputParam(input, kGeqAllBypassId));
+    view->BindEnableParam(InputParam(input, ChannelParamTables::kGeqAllBypassId));
     view->SetEnablePolarity(0); // on while the bypass is 0
     view->SetBallColor(XRGB::Scaled(colour, kBallPercent));
     view->SetCurveColor(colour);
@@ -373,9 +375,12 @@ void MasterGraphicEqWindow::BuildEqView(int32_t input)
 
     for (int32_t band = 0; band < kPeqBands; ++band)
     {
-        view->BindBandParam(XEQView::kBandGain, InputParam(input, kPeqGainId + band), band);
-        view->BindBandParam(XEQView::kBandFrequency, InputParam(input, kPeqFreqId + band), band);
-        view->BindBandParam(XEQView::kBandQ, InputParam(input, kPeqQId + band), band);
+        view->BindBandParam(XEQView::kBandGain,
+                            InputParam(input, ChannelParamTables::kInputGainFirstId + band), band);
+        view->BindBandParam(XEQView::kBandFrequency,
+                            InputParam(input, ChannelParamTables::kInputFreqFirstId + band), band);
+        view->BindBandParam(XEQView::kBandQ, InputParam(input, ChannelParamTables::kInputQFirstId + band),
+                            band);
         view->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().InputDrawType(input, band),
                             band);
         view->BindBandParam(XEQView::kBandOn, &drawFlags[input][band], band);
@@ -383,11 +388,13 @@ void MasterGraphicEqWindow::BuildEqView(int32_t input)
     for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
     {
         const int32_t slot = kPeqBands + band;
-        view->BindBandParam(XEQView::kBandGain, InputParam(input, kGeqGainId + band), slot);
+        view->BindBandParam(XEQView::kBandGain, InputParam(input, ChannelParamTables::kGeqGainFirstId + band),
+                            slot);
         view->BindBandParam(XEQView::kBandFrequency, BandFrequency(band), slot);
         view->BindBandParam(XEQView::kBandQ, BandQ(input, band), slot);
         view->BindBandParam(XEQView::kBandType, &bandType, slot);
-        view->BindBandParam(XEQView::kBandOn, InputParam(input, kGeqBypassId + band), slot);
+        view->BindBandParam(XEQView::kBandOn, InputParam(input, ChannelParamTables::kGeqBypassFirstId + band),
+                            slot);
     }
     AddChild(view);
     views[input] = view;
@@ -403,7 +410,7 @@ void MasterGraphicEqWindow::BuildButtons()
 
     for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
     {
-        auto* button = new XButton(kEqOnFrame, InputParam(input, kGeqAllBypassId),
+        auto* button = new XButton(kEqOnFrame, InputParam(input, ChannelParamTables::kGeqAllBypassId),
                                    "InputParametricEq\\eqOnLit.png", "InputParametricEq\\EqOffDim.png");
         button->SetShowParam(&curActiveChannel, input);
         AddChild(button);
@@ -442,9 +449,11 @@ void MasterGraphicEqWindow::WatchAfterBuild()
     if (inputsLinked != nullptr)
         inputsLinked->AddWatcher(this, kInputsLinkedKey, true);
     GeqLinked().AddWatcher(this, kLinkFlagKey, true);
-    GetAppParamGroups().GetParam(kLinkWindowParamId)->AddWatcher(this, kLinkWindowKey, true);
+    GetAppParamGroups()
+        .GetParam(GlobalParamTables::kWndLinkInputGeqId)
+        ->AddWatcher(this, kLinkWindowKey, true);
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
-        if (XParam* allBypass = InputParam(input, kGeqAllBypassId))
+        if (XParam* allBypass = InputParam(input, ChannelParamTables::kGeqAllBypassId))
             allBypass->AddWatcher(this, input == 0 ? kEnableAKey : kEnableBKey, true);
     curActiveChannel.Notify(kValueSet);
 }
@@ -507,10 +516,10 @@ void MasterGraphicEqWindow::ParamChanged(int32_t code, XParam* param, int32_t ke
                     view->InvalidateAllBands();
             for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
             {
-                if (XParam* allBypass = InputParam(input, kPeqAllBypassId))
+                if (XParam* allBypass = InputParam(input, ChannelParamTables::kPeqAllBypassId))
                     allBypass->Notify(kValueSet);
                 for (int32_t band = 0; band < kPeqBands; ++band)
-                    if (XParam* bypass = InputParam(input, kPeqBypassId + band))
+                    if (XParam* bypass = InputParam(input, ChannelParamTables::kInputBypassFirstId + band))
                         bypass->Notify(kValueSet);
             }
         }
@@ -548,7 +557,7 @@ void MasterGraphicEqWindow::ShowInputEnabled(int32_t input)
     XEQView* view = GetEqView(input);
     if (view == nullptr)
         return;
-    const bool on = IsOn(InputParam(input, kGeqAllBypassId));
+    const bool on = IsOn(InputParam(input, ChannelParamTables::kGeqAllBypassId));
     const XRGB colour = InputColour(input);
     if (input == static_cast<int32_t>(curActiveChannel.GetValue()))
     {
@@ -602,7 +611,7 @@ void MasterGraphicEqWindow::OnEqFlat()
     bool flat = true;
     for (int32_t band = 0; band < UnitShape::kGraphicBandCount && flat; ++band)
     {
-        const XParam* gain = InputParam(input, kGeqGainId + band);
+        const XParam* gain = InputParam(input, ChannelParamTables::kGeqGainFirstId + band);
         flat = gain == nullptr || gain->GetValue() == 0.0;
     }
     if (flat)
@@ -622,7 +631,7 @@ void MasterGraphicEqWindow::OnEqFlat()
 
 void MasterGraphicEqWindow::FlattenBand(int32_t input, int32_t band, bool toBothInputs)
 {
-    XParam* gain = InputParam(input, kGeqGainId + band);
+    XParam* gain = InputParam(input, ChannelParamTables::kGeqGainFirstId + band);
     if (gain == nullptr)
         return FlattenNextBand(input, band, toBothInputs);
     // Untracked, so that the periodic sender never sends it: it goes below, paced.
@@ -636,7 +645,7 @@ void MasterGraphicEqWindow::FlattenBand(int32_t input, int32_t band, bool toBoth
 
 void MasterGraphicEqWindow::SendFlatBand(int32_t input, int32_t band, bool toBothInputs, int32_t target)
 {
-    XParam* gain = InputParam(input, kGeqGainId + band);
+    XParam* gain = InputParam(input, ChannelParamTables::kGeqGainFirstId + band);
     if (gain == nullptr)
         return FlattenNextBand(input, band, toBothInputs);
     IDeviceRequests& requests = GetDeviceRequests();
@@ -649,7 +658,7 @@ void MasterGraphicEqWindow::SendFlatBand(int32_t input, int32_t band, bool toBot
                            [this, input, band, toBothInputs] { FlattenNextBand(input, band, toBothInputs); });
         return;
     }
-    XParam* copy = InputParam(target, kGeqGainId + band);
+    XParam* copy = InputParam(target, ChannelParamTables::kGeqGainFirstId + band);
     if (copy != nullptr && copy != gain && copy->GetValue() != 0.0)
     {
         // The linking callback did not copy the change (Shift held): the unit gets 0 for both

@@ -4,8 +4,6 @@
 #include "core/XMessageCodes.h"
 #include "core/XRGB.h"
 #include "core/XStepTimer.h"
-#include "device/ChannelParamTables.h"
-#include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "windows/SubWindow.h"
 
@@ -43,16 +41,7 @@ public:
     static constexpr int32_t kDrawFlagCount = 11;
 
     /** Input channel parameter ids (parametric band k adds k, graphic band m adds m). */
-    static constexpr int32_t kPeqGainId = ChannelParamTables::kInputGainFirstId;
-    static constexpr int32_t kPeqFreqId = ChannelParamTables::kInputFreqFirstId;
-    static constexpr int32_t kPeqQId = ChannelParamTables::kInputQFirstId;
-    static constexpr int32_t kPeqBypassId = ChannelParamTables::kInputBypassFirstId;
-    static constexpr int32_t kPeqAllBypassId = ChannelParamTables::kPeqAllBypassId;
-    static constexpr int32_t kGeqGainId = ChannelParamTables::kGeqGainFirstId;
-    static constexpr int32_t kGeqBypassId = ChannelParamTables::kGeqBypassFirstId;
-    static constexpr int32_t kGeqAllBypassId = ChannelParamTables::kGeqAllBypassId;
     /** The application's "QM7\WndLinkInputGEQ". */
-    static constexpr int32_t kLinkWindowParamId = GlobalParamTables::kWndLinkInputGeqId;
 
     /** The graphic band's Q: |gain| x kQPerDb + kFlatQ. */
     static constexpr double kQPerDb = 0.722;

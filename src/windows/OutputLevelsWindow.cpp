@@ -2,6 +2,9 @@
 
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
@@ -12,11 +15,9 @@
 #include "windows/CompareOverlay.h"
 #include "windows/EditorWindows.h"
 #include "windows/OutputPanel.h"
-#include "windows/OutputParamIds.h"
 
 namespace
 {
-using namespace OutputParamIds;
 
 /** The strips: left of the first, their spacing and their size. */
 constexpr int32_t kPanelLeft = 11;
@@ -33,7 +34,7 @@ constexpr XRect kGainCover{15, 215, 70, 240};
 } // namespace
 
 OutputLevelsWindow::OutputLevelsWindow()
-    : SubWindow("Limiters and Levels", "outputLevelsbg.png", EditorWindows::kLevelsParamId)
+    : SubWindow("Limiters and Levels", "outputLevelsbg.png", GlobalParamTables::kWndOutputLevelsId)
 {
 }
 
@@ -101,7 +102,7 @@ void OutputLevelsWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 {
     if (key == kThresholdUnitsKey && XMsgCode::IsValueChange(code))
         for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
-            if (XParam* threshold = OutputParam(o, kLimitThreshold))
+            if (XParam* threshold = OutputParam(o, ChannelParamTables::kLimitThresholdId))
                 threshold->Notify(code);
     SubWindow::ParamChanged(code, param, key);
 }

@@ -3,6 +3,8 @@
 #include "core/ParamRegistry.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/ParamPaths.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -15,12 +17,10 @@
 #include "widgets/XQM7FrontPanelLEDMeter.h"
 #include "widgets/XSlider.h"
 #include "widgets/XTextEditView.h"
-#include "windows/OutputParamIds.h"
 #include "windows/WindowPieces.h"
 
 namespace
 {
-using namespace OutputParamIds;
 
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 
@@ -81,14 +81,14 @@ void OutputPanel::Build()
 {
     AddChild(WindowPieces::PictureAt(0, 0, "output\\outputPanelBg.png"));
 
-    label = new XText(XRect(20, 0, 123, 22), OutputParam(output, kLabel), Colour("windowText"),
-                      Font("dialogLabel"), kJustifyCentred);
+    label = new XText(XRect(20, 0, 123, 22), OutputParam(output, ChannelParamTables::kOutputLabelId),
+                      Colour("windowText"), Font("dialogLabel"), kJustifyCentred);
     AddChild(label);
 
     WindowPieces::AddColourBlocks(*this, FindParam(ParamPaths::kOutputColourFormat, output + 1), 7, 5,
                                   &colourBlocks);
 
-    XParam* gain = OutputParam(output, kOutputGain);
+    XParam* gain = OutputParam(output, ChannelParamTables::kOutputGainId);
     gainFader = new XSlider(XRect(24, 59, 47, 191), nullptr, true, "output\\outFaderTrackBig.png",
                             "output\\faderSlider.png");
     gainFader->SetFocusKnobImage("output\\faderSlider_focus.png");
@@ -107,7 +107,7 @@ void OutputPanel::Build()
 
     BuildMeters();
 
-    muteButton = new XButton(XRect(70, 203, 70, 203), OutputParam(output, kOutputMute),
+    muteButton = new XButton(XRect(70, 203, 70, 203), OutputParam(output, ChannelParamTables::kOutputMuteId),
                              "output\\outButtonMute.png", "output\\outButtonMuteLit.png");
     AddChild(muteButton);
 
@@ -116,20 +116,22 @@ void OutputPanel::Build()
 
 void OutputPanel::BuildMeters()
 {
-    levelMeter =
-        new XQM7FrontPanelLEDMeter(XRect(58, 65, 91, 199), kMeterSegments, "block\\blockLedDim.png",
-                                   "block\\blockLedGreen.png", OutputParam(output, kOutputGuiMeter), true);
+    levelMeter = new XQM7FrontPanelLEDMeter(XRect(58, 65, 91, 199), kMeterSegments, "block\\blockLedDim.png",
+                                            "block\\blockLedGreen.png",
+                                            OutputParam(output, ChannelParamTables::kGuiMeterId), true);
     levelMeter->SetLevels(kLevelThresholds, kMeterSegments);
     levelMeter->SetSegmentImage("block\\blockLedYellow.png", kYellowSegment);
     levelMeter->SetSegmentImage("block\\blockLedRed.png", kOverloadSegment);
     levelMeter->SetSegmentLabels(kLevelLabels);
     levelMeter->SetLabelColour(kMeterLabelGrey, kMeterLabelGrey, kMeterLabelGrey);
     levelMeter->SetSegmentSpacing(kMeterSpacing);
-    levelMeter->SetIndicator(kOverloadSegment, OutputParam(output, kOutputMeter), kOverloadLevel);
+    levelMeter->SetIndicator(kOverloadSegment, OutputParam(output, ChannelParamTables::kOutputMeterId),
+                             kOverloadLevel);
     AddChild(levelMeter);
 
     reductionMeter = new XLEDMeter(XRect(94, 65, 127, 199), kMeterSegments, "block\\blockLedYellow.png",
-                                   "block\\blockLedDim.png", OutputParam(output, kGainReduction), false);
+                                   "block\\blockLedDim.png",
+                                   OutputParam(output, ChannelParamTables::kGainReductionId), false);
     reductionMeter->SetLevels(kReductionThresholds, kMeterSegments);
     reductionMeter->SetSegmentLabels(kReductionLabels);
     reductionMeter->SetLabelColour(kMeterLabelGrey, kMeterLabelGrey, kMeterLabelGrey);
@@ -139,14 +141,15 @@ void OutputPanel::BuildMeters()
 
 void OutputPanel::BuildLimiter()
 {
-    thresholdBox = MakeLimiterBox(XRect(20, 283, 113, 308), OutputParam(output, kLimitThreshold));
+    thresholdBox =
+        MakeLimiterBox(XRect(20, 283, 113, 308), OutputParam(output, ChannelParamTables::kLimitThresholdId));
     AddChild(thresholdBox);
     // Paths are found regardless of case.
     if (XParam* units = FindParam("%s", ParamPaths::kThresholdUnits))
         units->Notify(kValueSet);
 
     amplifierMenu = new XPopupMenu(XRect(18, 323, 111, 348), nullptr, nullptr);
-    amplifierMenu->SetPot(OutputParam(output, kAmplifierIndex));
+    amplifierMenu->SetPot(OutputParam(output, ChannelParamTables::kAmplifierIndexId));
     amplifierMenu->SetLabelRect(XRect(0, 0, 67, 26));
     amplifierMenu->SetFont(Font("small"));
     // The skin's dark field text on the light face of the 96-pixel drop-down (its widget text is light).
@@ -156,10 +159,12 @@ void OutputPanel::BuildLimiter()
     amplifierMenu->SetTransparent(true);
     AddChild(amplifierMenu);
 
-    releaseBox = MakeLimiterBox(XRect(20, 363, 113, 388), OutputParam(output, kLimitRelease));
+    releaseBox =
+        MakeLimiterBox(XRect(20, 363, 113, 388), OutputParam(output, ChannelParamTables::kLimitReleaseId));
     AddChild(releaseBox);
 
-    limiterBypass = new XButton(XRect(18, 396, 18, 396), OutputParam(output, kLimitBypass),
-                                "buttons\\bypassNarrowDim.png", "buttons\\bypassNarrowLit.png");
+    limiterBypass =
+        new XButton(XRect(18, 396, 18, 396), OutputParam(output, ChannelParamTables::kLimitBypassId),
+                    "buttons\\bypassNarrowDim.png", "buttons\\bypassNarrowLit.png");
     AddChild(limiterBypass);
 }

@@ -3,6 +3,7 @@
 #include "core/XParam.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "gui/XButton.h"
 #include "gui/XFont.h"
 #include "gui/XPopupMenu.h"
@@ -77,7 +78,7 @@ XParam* PEQFilterPanel::GetFocusParam() const
 
 XParam* PEQFilterPanel::GetTypeParam() const
 {
-    return GetInputParam(InputPEQWindow::kTypeId + band);
+    return GetInputParam(ChannelParamTables::kInputTypeFirstId + band);
 }
 
 void PEQFilterPanel::ApplyStyle()
@@ -95,14 +96,15 @@ void PEQFilterPanel::ApplyStyle()
     bandButton->SetMatchValue(static_cast<float>(band));
     AddChild(bandButton);
 
-    XParam* slope = GetInputParam(InputPEQWindow::kSlopeId + band);
-    BuildControls({GetTypeParam(), GetInputParam(InputPEQWindow::kGainId + band),
-                   GetInputParam(InputPEQWindow::kFreqId + band), GetInputParam(InputPEQWindow::kQId + band),
-                   slope},
+    XParam* slope = GetInputParam(ChannelParamTables::kInputSlopeFirstId + band);
+    BuildControls({GetTypeParam(), GetInputParam(ChannelParamTables::kInputGainFirstId + band),
+                   GetInputParam(ChannelParamTables::kInputFreqFirstId + band),
+                   GetInputParam(ChannelParamTables::kInputQFirstId + band), slope},
                   qShown);
 
     AddBypassButton(new XButton(XRect(kBypassAt.x, kBypassAt.y, kBypassAt.x, kBypassAt.y),
-                                GetInputParam(InputPEQWindow::kBypassId + band), kBypassDim, kBypassLit));
+                                GetInputParam(ChannelParamTables::kInputBypassFirstId + band), kBypassDim,
+                                kBypassLit));
 
     BuildCaptions(qShown, "FREQ");
 }

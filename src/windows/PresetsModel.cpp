@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
@@ -104,7 +105,7 @@ void PresetsModel::SetPresetFlag(int row, int32_t bit, bool set)
     const int number = row + 1;
     IDeviceRequests& requests = GetDeviceRequests();
     requests.SetPresetFlags(number, flags);
-    XParam* current = GetAppParamGroups().GetParam(kCurrentPresetId);
+    XParam* current = GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId);
     if (current != nullptr && static_cast<int>(current->GetValue()) == number)
     {
         requests.RequestPresetFlags(number);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device/GlobalParamTables.h"
 #include "windows/FPModel.h"
 
 #include <cstdint>
@@ -27,7 +26,6 @@ public:
     static constexpr int32_t kPresetHidden = 8;
 
     /** Main group id of the unit's current preset. */
-    static constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
 
     /** The five columns in their order: Locked, Visible, Location, Name, Config. */
     static void AddColumns(juce::TableListBox& table);

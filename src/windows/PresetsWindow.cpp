@@ -3,12 +3,14 @@
 #include "core/ParamRegistry.h"
 #include "core/XMessage.h"
 #include "core/XParam.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
 #include "device/PresetReceiveJob.h"
 #include "device/PresetsManager.h"
 #include "device/RegionsManager.h"
+#include "device/UnitShape.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -28,7 +30,7 @@ const XRect kTableFrame(25, 22, 25 + 757, 22 + 408);
 
 PresetsWindow::PresetsWindow() : SubWindow("Presets", kBackground)
 {
-    if (XParam* current = GetAppParamGroups().GetParam(PresetsModel::kCurrentPresetId))
+    if (XParam* current = GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId))
         current->AddWatcher(this, kCurrentPresetKey, false);
     table = FPModel::MakeTable(model, kTableFrame);
     table->setName(kTableName);
@@ -72,12 +74,12 @@ void PresetsWindow::ClearPresetList(bool keep)
     if (keep)
         return;
     PresetsManager& presets = PresetsManager::Instance();
-    for (int32_t index = 0; index < PresetsManager::kPresetCount; ++index)
+    for (int32_t index = 0; index < UnitShape::kPresetCount; ++index)
         if (presets.SetEntryInfo(index, XString(PresetsManager::kPlaceholderName),
                                  PresetsManager::kNoConfiguration))
             presets.SetEntryFlags(index, 0);
     ShowList();
-    if (XParam* current = GetAppParamGroups().GetParam(PresetsModel::kCurrentPresetId))
+    if (XParam* current = GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId))
         current->Notify(kValueSet);
 }
 

@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
 /** The pictures of the sources 0 (input A), 1 (input B) and 2 (input A+B). */
 constexpr const char* kSourcePictures[] = {"block\\blockBlockRouteA.png", "block\\blockBlockRouteB.png",
                                            "block\\blockBlockRouteAB.png"};
@@ -21,7 +20,7 @@ SingleOutputRoutingPanel::SingleOutputRoutingPanel(const XPoint& position, int32
 
 void SingleOutputRoutingPanel::BuildChildren()
 {
-    XParam* source = ChannelParam(kSourceId);
+    XParam* source = ChannelParam(ChannelParamTables::kOutputSourceId);
     for (int32_t value = 0; value < 3; ++value)
     {
         auto* picture = new XPict(XRect(0, 0, 0, 0), nullptr, kSourcePictures[value], true);

@@ -6,6 +6,7 @@
 #include "core/XString.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/GlobalParamTables.h"
 #include "gui/XFont.h"
 #include "gui/XImage.h"
 #include "gui/XMenu.h"
@@ -16,36 +17,34 @@
 #include "widgets/XEQView.h"
 #include "widgets/XSlider.h"
 #include "windows/EditorWindows.h"
-#include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
 
 namespace
 {
 using Kind = SysOvvBlockPanel::Kind;
-using namespace EditorWindows;
 
 // The output delay has a clipboard slot of its own (3): sharing the crossover's slot would offer
 // the crossover's paste after a delay's copy and carry the output gain with a delay.
 const SysOvvBlockPanel::BlockInfo kBlocks[] = {
     {"CopyRouting%d", "PasteRouting%d", "Copy Routing block", "Paste Routing block", "OutputRoutingCopyPaste",
-     0x80000, 0, false, kConfigParamId},
+     0x80000, 0, false, GlobalParamTables::kWndConfigId},
     {"CopyXOver%d", "PasteXOver%d", "Copy Crossover block", "Paste Crossover block", "XOverCopyPaste",
-     0x100000, 1, false, kCrossoverParamId},
+     0x100000, 1, false, GlobalParamTables::kWndCrossoverId},
     {"CopyChanEQ%d", "PasteChanEQ%d", "Copy Output EQ block", "Paste Output EQ block", "OutputEQCopyPaste",
-     0x200000, 2, false, kOutputEqParamId},
+     0x200000, 2, false, GlobalParamTables::kWndChanEqId},
     {"CopyOutputDelay%d", "PasteOutputDelay%d", "Copy Delay block", "Paste Delay block",
-     "OutputDelayCopyPaste", 0x400000, 3, false, kOutputDelayParamId},
+     "OutputDelayCopyPaste", 0x400000, 3, false, GlobalParamTables::kWndChanDelayId},
     {"CopyLimiter%d", "PasteLimiter%d", "Copy Limiter block", "Paste Limiter block", "LimiterCopyPaste",
-     0x800000, 4, false, kLevelsParamId},
+     0x800000, 4, false, GlobalParamTables::kWndOutputLevelsId},
     {"CopyChannel%d", "PasteChannel%d", "Copy Output channel", "Paste Output channel",
-     "OutputChannelCopyPaste", 0xF00000, 5, false, kFreqResponseParamId},
+     "OutputChannelCopyPaste", 0xF00000, 5, false, GlobalParamTables::kWndOutputFreqRespId},
     {"CopyPEQ%d", "PastePEQ%d", "Copy Input PEQ block", "Paste Input PEQ block", "InputPEQCopyPaste", 0x10000,
-     6, true, kInputPeqParamId},
+     6, true, GlobalParamTables::kWndMasterEqId},
     {"CopyGEQ%d", "PasteGEQ%d", "Copy Input GEQ block", "Paste Input GEQ block", "InputGEQCopyPaste", 0x20000,
-     7, true, kInputGeqParamId},
+     7, true, GlobalParamTables::kWndGraphicEqId},
     {"CopyInputDelay%d", "PasteInputDelay%d", "Copy Input Delay block", "Paste Input Delay block",
-     "InputDelayCopyPaste", 0x40000, 8, true, kInputDelayParamId},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, true, kConfigParamId},
+     "InputDelayCopyPaste", 0x40000, 8, true, GlobalParamTables::kWndInputDelayId},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, true, GlobalParamTables::kWndConfigId},
 };
 
 XString Formatted(const char* format, int32_t channel)

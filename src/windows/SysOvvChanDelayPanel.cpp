@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int32_t kDelayTimeId = ChannelParamTables::kOutputDelayId;
-constexpr int32_t kDelayBypassId = ChannelParamTables::kOutputDelayBypassId;
 } // namespace
 
 SysOvvChanDelayPanel::SysOvvChanDelayPanel(const XPoint& position, int32_t channel, SysOvvShared& shared)
@@ -18,11 +16,11 @@ SysOvvChanDelayPanel::SysOvvChanDelayPanel(const XPoint& position, int32_t chann
 
 void SysOvvChanDelayPanel::BuildChildren()
 {
-    XParam* delay = ChannelParam(kDelayTimeId);
+    XParam* delay = ChannelParam(ChannelParamTables::kOutputDelayId);
     // The knob takes the output's colour from the window (SystemOverviewWindow::ApplyChannelColours).
     XSlider* slider =
         AddSlider(7, 8, delay, "block\\blockScreenTransBg.png", "block\\blockDelaySpeakerRed.png");
     shared.delaySliders[static_cast<size_t>(GetChannel())] = slider;
-    AddLed(32, 56, ChannelParam(kDelayBypassId), kLedGreen, kLedDim);
+    AddLed(32, 56, ChannelParam(ChannelParamTables::kOutputDelayBypassId), kLedGreen, kLedDim);
     AddValueText(XRect(4, 44, 72, 57), delay, XRGB(36, 38, 39, 255));
 }

@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr int32_t kDelayTimeId = ChannelParamTables::kInputDelayId;
-constexpr int32_t kDelayBypassId = ChannelParamTables::kInputDelayBypassId;
 } // namespace
 
 SysOvvInputDelayPanel::SysOvvInputDelayPanel(const XPoint& position, int32_t channel, SysOvvShared& shared)
@@ -17,10 +15,10 @@ SysOvvInputDelayPanel::SysOvvInputDelayPanel(const XPoint& position, int32_t cha
 
 void SysOvvInputDelayPanel::BuildChildren()
 {
-    XParam* delay = ChannelParam(kDelayTimeId);
+    XParam* delay = ChannelParam(ChannelParamTables::kInputDelayId);
     slider = AddSlider(7, 8, delay, "block\\blockScreenTransBg.png",
                        GetChannel() == 0 ? "block\\blockDelaySpeakerOrange.png"
                                          : "block\\blockDelaySpeakerCyan.png");
-    AddLed(32, 56, ChannelParam(kDelayBypassId), kLedGreen, kLedDim);
+    AddLed(32, 56, ChannelParam(ChannelParamTables::kInputDelayBypassId), kLedGreen, kLedDim);
     AddValueText(XRect(4, 44, 72, 57), delay, XRGB(36, 38, 39, 255));
 }

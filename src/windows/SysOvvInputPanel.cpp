@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int32_t kInputMeterId = ChannelParamTables::kInputMeterId;
 constexpr int32_t kSegmentCount = 8;
 constexpr float kSegmentLevels[kSegmentCount] = {-52, -42, -34, -28, -22, -19, -16, -1};
 } // namespace
@@ -17,8 +16,8 @@ SysOvvInputPanel::SysOvvInputPanel(const XPoint& position, int32_t channel, SysO
 
 void SysOvvInputPanel::BuildChildren()
 {
-    meter = new XLEDMeter(XRect(8, 8, 17, 70), kSegmentCount, kLedDim, kLedGreen, ChannelParam(kInputMeterId),
-                          true);
+    meter = new XLEDMeter(XRect(8, 8, 17, 70), kSegmentCount, kLedDim, kLedGreen,
+                          ChannelParam(ChannelParamTables::kInputMeterId), true);
     meter->SetLevels(kSegmentLevels, kSegmentCount);
     meter->SetSegmentImage("block\\blockMeterLedYellow.png", 6);
     meter->SetSegmentImage("block\\blockMeterLedRed.png", 7);

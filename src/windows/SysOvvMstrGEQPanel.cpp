@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr int32_t kGainFirstId = ChannelParamTables::kGeqGainFirstId;
-constexpr int32_t kAllBypassId = ChannelParamTables::kGeqAllBypassId;
 } // namespace
 
 SysOvvMstrGEQPanel::SysOvvMstrGEQPanel(const XPoint& position, int32_t channel, SysOvvShared& shared)
@@ -19,16 +17,17 @@ SysOvvMstrGEQPanel::SysOvvMstrGEQPanel(const XPoint& position, int32_t channel, 
 
 void SysOvvMstrGEQPanel::BuildChildren()
 {
-    AddLed(32, 56, ChannelParam(kAllBypassId), kLedGreen, kLedDim);
+    AddLed(32, 56, ChannelParam(ChannelParamTables::kGeqAllBypassId), kLedGreen, kLedDim);
 
     curve = MakeCurve(XRect(6, 6, 66, 42), UnitShape::kGraphicBandCount);
     curve->SetBandOnMode(1);
     curve->SetCurveColor(GetColorDictionary().GetColor(GetChannel() == 0 ? "inputA" : "inputB"));
-    curve->BindEnableParam(ChannelParam(kAllBypassId));
+    curve->BindEnableParam(ChannelParam(ChannelParamTables::kGeqAllBypassId));
     curve->SetEnablePolarity(0);
     for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
     {
-        curve->BindBandParam(XEQView::kBandGain, ChannelParam(kGainFirstId + band), band);
+        curve->BindBandParam(XEQView::kBandGain, ChannelParam(ChannelParamTables::kGeqGainFirstId + band),
+                             band);
         curve->BindBandParam(XEQView::kBandFrequency, shared.GeqFrequency(band), band);
         curve->BindBandParam(XEQView::kBandQ, &shared.GeqQ(), band);
         curve->BindBandParam(XEQView::kBandType, &shared.GeqType(), band);

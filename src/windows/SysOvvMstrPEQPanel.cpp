@@ -9,13 +9,6 @@
 namespace
 {
 constexpr int32_t kViewBandCount = 11;
-constexpr int32_t kTypeFirstId = ChannelParamTables::kInputTypeFirstId;
-constexpr int32_t kGainFirstId = ChannelParamTables::kInputGainFirstId;
-constexpr int32_t kFreqFirstId = ChannelParamTables::kInputFreqFirstId;
-constexpr int32_t kQFirstId = ChannelParamTables::kInputQFirstId;
-constexpr int32_t kBypassFirstId =
-    ChannelParamTables::kInputBypassFirstId; // HPFBypass, then Band1Bypass..Band9Bypass
-constexpr int32_t kAllBypassId = ChannelParamTables::kPeqAllBypassId;
 } // namespace
 
 XParam* SysOvvMstrPEQPanel::DrawTypeOf(int32_t input, int32_t band, XParam* unitType)
@@ -32,22 +25,26 @@ SysOvvMstrPEQPanel::SysOvvMstrPEQPanel(const XPoint& position, int32_t channel, 
 void SysOvvMstrPEQPanel::BuildChildren()
 {
     const int32_t input = GetChannel();
-    AddLed(17, 56, ChannelParam(kBypassFirstId), kLedGreen, kLedDim);
-    AddLed(47, 56, ChannelParam(kAllBypassId), kLedGreen, kLedDim);
+    AddLed(17, 56, ChannelParam(ChannelParamTables::kInputBypassFirstId), kLedGreen, kLedDim);
+    AddLed(47, 56, ChannelParam(ChannelParamTables::kPeqAllBypassId), kLedGreen, kLedDim);
 
     curve = MakeCurve(XRect(6, 6, 66, 42), kViewBandCount);
     curve->SetBandOnMode(1);
     curve->SetCurveColor(GetColorDictionary().GetColor(input == 0 ? "inputA" : "inputB"));
-    curve->BindEnableParam(ChannelParam(kAllBypassId));
+    curve->BindEnableParam(ChannelParam(ChannelParamTables::kPeqAllBypassId));
     curve->SetEnablePolarity(0);
     for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
     {
-        curve->BindBandParam(XEQView::kBandGain, ChannelParam(kGainFirstId + band), band);
-        curve->BindBandParam(XEQView::kBandFrequency, ChannelParam(kFreqFirstId + band), band);
-        curve->BindBandParam(XEQView::kBandQ, ChannelParam(kQFirstId + band), band);
-        curve->BindBandParam(XEQView::kBandType, DrawTypeOf(input, band, ChannelParam(kTypeFirstId + band)),
+        curve->BindBandParam(XEQView::kBandGain, ChannelParam(ChannelParamTables::kInputGainFirstId + band),
                              band);
-        curve->BindBandParam(XEQView::kBandOn, ChannelParam(kBypassFirstId + band), band);
+        curve->BindBandParam(XEQView::kBandFrequency,
+                             ChannelParam(ChannelParamTables::kInputFreqFirstId + band), band);
+        curve->BindBandParam(XEQView::kBandQ, ChannelParam(ChannelParamTables::kInputQFirstId + band), band);
+        curve->BindBandParam(
+            XEQView::kBandType,
+            DrawTypeOf(input, band, ChannelParam(ChannelParamTables::kInputTypeFirstId + band)), band);
+        curve->BindBandParam(XEQView::kBandOn, ChannelParam(ChannelParamTables::kInputBypassFirstId + band),
+                             band);
     }
     AddChild(curve);
 }

@@ -13,7 +13,6 @@
 #include "widgets/XEQView.h"
 #include "windows/CrossOverWindow.h"
 #include "windows/LocalParamDesc.h"
-#include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
 #include "windows/SummedBands.h"
 #include "windows/SysOvvMstrPEQPanel.h"
@@ -21,22 +20,6 @@
 
 namespace
 {
-using namespace OutputParamIds;
-
-constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
-constexpr int32_t kOutputEqBypassId = ChannelParamTables::kChannelEqBypassId;
-constexpr int32_t kOutputBandGainId = ChannelParamTables::kOutputGainFirstId;
-constexpr int32_t kOutputBandFreqId = ChannelParamTables::kOutputFreqFirstId;
-constexpr int32_t kOutputBandQId = ChannelParamTables::kOutputQFirstId;
-constexpr int32_t kOutputBandBypassId = ChannelParamTables::kOutputBypassFirstId;
-constexpr int32_t kInputTypeId = ChannelParamTables::kInputTypeFirstId;
-constexpr int32_t kInputGainId = ChannelParamTables::kInputGainFirstId;
-constexpr int32_t kInputFreqId = ChannelParamTables::kInputFreqFirstId;
-constexpr int32_t kInputQId = ChannelParamTables::kInputQFirstId;
-constexpr int32_t kInputBypassId = ChannelParamTables::kInputBypassFirstId;
-constexpr int32_t kPeqAllBypassId = ChannelParamTables::kPeqAllBypassId;
-constexpr int32_t kGeqGainId = ChannelParamTables::kGeqGainFirstId;
-constexpr int32_t kGeqAllBypassId = ChannelParamTables::kGeqAllBypassId;
 constexpr int32_t kPeqKeyStride = 11;
 
 XParam* InputParam(int32_t input, int32_t id)
@@ -53,15 +36,15 @@ bool IsOn(XParam* param)
 // Value maps of the own band-on parameters: bypassed (1) while the whole equaliser is.
 double OutputBandMap(XParam* /*param*/, double stored, int32_t output)
 {
-    return IsOn(OutputParam(output, kOutputEqBypassId)) ? 1.0 : stored;
+    return IsOn(OutputParam(output, ChannelParamTables::kChannelEqBypassId)) ? 1.0 : stored;
 }
 double GeqBandMap(XParam* /*param*/, double stored, int32_t input)
 {
-    return IsOn(InputParam(input, kGeqAllBypassId)) ? 1.0 : stored;
+    return IsOn(InputParam(input, ChannelParamTables::kGeqAllBypassId)) ? 1.0 : stored;
 }
 double PeqBandMap(XParam* /*param*/, double stored, int32_t input)
 {
-    return IsOn(InputParam(input, kPeqAllBypassId)) ? 1.0 : stored;
+    return IsOn(InputParam(input, ChannelParamTables::kPeqAllBypassId)) ? 1.0 : stored;
 }
 
 /** A two-step band-on parameter (0 on, 1 bypassed) that reads through map. */
@@ -111,22 +94,22 @@ SysOvvOutputPanel::~SysOvvOutputPanel()
 
 void SysOvvOutputPanel::WatchSources()
 {
-    if (XParam* eqBypass = ChannelParam(kOutputEqBypassId))
+    if (XParam* eqBypass = ChannelParam(ChannelParamTables::kChannelEqBypassId))
         eqBypass->AddWatcher(this, kEqBypassKey, true);
     for (int32_t band = 0; band < UnitShape::kOutputEqBandCount; ++band)
-        if (XParam* bypass = ChannelParam(kOutputBandBypassId + band))
+        if (XParam* bypass = ChannelParam(ChannelParamTables::kOutputBypassFirstId + band))
             bypass->AddWatcher(this, kOutputBandKey + band, true);
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        if (XParam* all = InputParam(input, kGeqAllBypassId))
+        if (XParam* all = InputParam(input, ChannelParamTables::kGeqAllBypassId))
             all->AddWatcher(this, kGeqAllKey + input, true);
         for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
             if (XParam* bypass = InputParam(input, ChannelParamTables::kGeqBypassFirstId + band))
                 bypass->AddWatcher(this, kGeqBandKey + UnitShape::kGraphicBandCount * input + band, true);
-        if (XParam* all = InputParam(input, kPeqAllBypassId))
+        if (XParam* all = InputParam(input, ChannelParamTables::kPeqAllBypassId))
             all->AddWatcher(this, kPeqAllKey + input, true);
         for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
-            if (XParam* bypass = InputParam(input, kInputBypassId + band))
+            if (XParam* bypass = InputParam(input, ChannelParamTables::kInputBypassFirstId + band))
                 bypass->AddWatcher(this, kPeqBandKey + kPeqKeyStride * input + band, true);
     }
 }
@@ -156,12 +139,12 @@ void SysOvvOutputPanel::BuildChildren()
     const int32_t output = GetChannel();
     const XRGB text(210, 211, 212, 255);
     AddChild(new XPict(XRect(6, 47, 66, 64), nullptr, "block\\blockTextField.png", false));
-    AddValueText(XRect(6, 47, 66, 64), ChannelParam(kLabel), text);
+    AddValueText(XRect(6, 47, 66, 64), ChannelParam(ChannelParamTables::kOutputLabelId), text);
 
     summedView = MakeCurve(XRect(6, 6, 66, 42), SummedBands::kCount);
-    summedView->BindOffsetParam(ChannelParam(kOutputGain));
+    summedView->BindOffsetParam(ChannelParam(ChannelParamTables::kOutputGainId));
     summedView->SetBandOnMode(1);
-    summedView->BindEnableParam(ChannelParam(kOutputMute));
+    summedView->BindEnableParam(ChannelParam(ChannelParamTables::kOutputMuteId));
     summedView->SetEnablePolarity(0);
 
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
@@ -169,17 +152,23 @@ void SysOvvOutputPanel::BuildChildren()
         for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
         {
             const int32_t slot = UnitShape::kInputEqBandCount * input + band;
-            summedView->BindBandParam(XEQView::kBandGain, InputParam(input, kInputGainId + band), slot);
-            summedView->BindBandParam(XEQView::kBandFrequency, InputParam(input, kInputFreqId + band), slot);
-            summedView->BindBandParam(XEQView::kBandQ, InputParam(input, kInputQId + band), slot);
+            summedView->BindBandParam(XEQView::kBandGain,
+                                      InputParam(input, ChannelParamTables::kInputGainFirstId + band), slot);
+            summedView->BindBandParam(XEQView::kBandFrequency,
+                                      InputParam(input, ChannelParamTables::kInputFreqFirstId + band), slot);
+            summedView->BindBandParam(XEQView::kBandQ,
+                                      InputParam(input, ChannelParamTables::kInputQFirstId + band), slot);
             summedView->BindBandParam(
                 XEQView::kBandType,
-                SysOvvMstrPEQPanel::DrawTypeOf(input, band, InputParam(input, kInputTypeId + band)), slot);
+                SysOvvMstrPEQPanel::DrawTypeOf(
+                    input, band, InputParam(input, ChannelParamTables::kInputTypeFirstId + band)),
+                slot);
         }
         for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
         {
             const int32_t slot = SummedBands::kFirstGraphicBand + UnitShape::kGraphicBandCount * input + band;
-            summedView->BindBandParam(XEQView::kBandGain, InputParam(input, kGeqGainId + band), slot);
+            summedView->BindBandParam(XEQView::kBandGain,
+                                      InputParam(input, ChannelParamTables::kGeqGainFirstId + band), slot);
             summedView->BindBandParam(XEQView::kBandFrequency, shared.GeqFrequency(band), slot);
             summedView->BindBandParam(XEQView::kBandQ, &shared.GeqQ(), slot);
             summedView->BindBandParam(XEQView::kBandType, &shared.GeqType(), slot);
@@ -194,15 +183,18 @@ void SysOvvOutputPanel::BuildChildren()
     for (int32_t band = 0; band < UnitShape::kOutputEqBandCount; ++band)
     {
         const int32_t slot = SummedBands::kFirstOutputBand + band;
-        summedView->BindBandParam(XEQView::kBandGain, ChannelParam(kOutputBandGainId + band), slot);
-        summedView->BindBandParam(XEQView::kBandFrequency, ChannelParam(kOutputBandFreqId + band), slot);
-        summedView->BindBandParam(XEQView::kBandQ, ChannelParam(kOutputBandQId + band), slot);
+        summedView->BindBandParam(XEQView::kBandGain,
+                                  ChannelParam(ChannelParamTables::kOutputGainFirstId + band), slot);
+        summedView->BindBandParam(XEQView::kBandFrequency,
+                                  ChannelParam(ChannelParamTables::kOutputFreqFirstId + band), slot);
+        summedView->BindBandParam(XEQView::kBandQ, ChannelParam(ChannelParamTables::kOutputQFirstId + band),
+                                  slot);
         summedView->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().DrawType(output, band),
                                   slot);
         summedView->BindBandParam(XEQView::kBandOn, OutputBandOn(band), slot);
     }
 
-    XParam* source = ChannelParam(kSourceId);
+    XParam* source = ChannelParam(ChannelParamTables::kOutputSourceId);
     AddChild(summedView);
     shared.summedViews[static_cast<size_t>(output)] = summedView;
     shared.outputPanels[static_cast<size_t>(output)] = this;

@@ -1,9 +1,9 @@
 #include "windows/SysOvvXoverPanel.h"
 
 #include "core/ParamRegistry.h"
+#include "device/ChannelParamTables.h"
 #include "widgets/XEQView.h"
 #include "windows/CrossOverWindow.h"
-#include "windows/OutputParamIds.h"
 #include "windows/SysOvvShared.h"
 
 SysOvvXoverPanel::SysOvvXoverPanel(const XPoint& position, int32_t channel, SysOvvShared& shared)
@@ -13,7 +13,6 @@ SysOvvXoverPanel::SysOvvXoverPanel(const XPoint& position, int32_t channel, SysO
 
 void SysOvvXoverPanel::BuildChildren()
 {
-    using namespace OutputParamIds;
     const int32_t output = GetChannel();
     XEQView* curve = MakeCurve(XRect(5, 6, 65, 42), 2);
     curve->BindEnableParam(&shared.One());
@@ -21,5 +20,5 @@ void SysOvvXoverPanel::BuildChildren()
     CrossOverWindow::BindCurveSide(*curve, 1, output, false, &shared.ZeroGain(), &shared.One());
     AddChild(curve);
     shared.crossoverViews[static_cast<size_t>(output)] = curve;
-    AddLed(30, 56, ChannelParam(kOutputPolarity), kLedDim, kLedGreen);
+    AddLed(30, 56, ChannelParam(ChannelParamTables::kOutputPolarityId), kLedDim, kLedGreen);
 }

@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
+#include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
@@ -16,7 +17,6 @@
 #include "widgets/XEQView.h"
 #include "widgets/XSlider.h"
 #include "windows/EditorWindows.h"
-#include "windows/OutputParamIds.h"
 #include "windows/SingleOutputRoutingPanel.h"
 #include "windows/SysOvvChEqPanel.h"
 #include "windows/SysOvvChanDelayPanel.h"
@@ -35,8 +35,6 @@ namespace
 using Kind = SysOvvBlockPanel::Kind;
 
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kSourceId = ChannelParamTables::kOutputSourceId;
-constexpr int32_t kCurrentPresetId = GlobalParamTables::kCurrentPresetId;
 constexpr const char* kCleanLight = "colorblocks\\green.png";
 constexpr const char* kDirtyLight = "colorblocks\\red.png";
 
@@ -80,7 +78,7 @@ const Column kColumns[] = {
 } // namespace
 
 SystemOverviewWindow::SystemOverviewWindow()
-    : SubWindow("SYSTEM OVERVIEW", "systemOverviewBg.png", EditorWindows::kOverviewParamId)
+    : SubWindow("SYSTEM OVERVIEW", "systemOverviewBg.png", GlobalParamTables::kWndOverviewId)
 {
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
@@ -89,7 +87,7 @@ SystemOverviewWindow::SystemOverviewWindow()
         if (XParam* colour = FindParam(ParamPaths::kOutputColourFormat, output + 1))
             colour->AddWatcher(this, kConfigKey, false);
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        if (XParam* source = OutputParam(output, kSourceId))
+        if (XParam* source = OutputParam(output, ChannelParamTables::kOutputSourceId))
             source->AddWatcher(this, output, true);
 }
 
@@ -162,8 +160,9 @@ void SystemOverviewWindow::BuildTitleArea()
                                   colours.GetColor("windowText"), font, kJustifyLeft);
     programName->SetTransparent(true);
     AddChild(programName);
-    auto* currentPreset = new XText(XRect(99, 6, 225, 23), GetAppParamGroups().GetParam(kCurrentPresetId),
-                                    colours.GetColor("windowText"), font, kJustifyLeft);
+    auto* currentPreset =
+        new XText(XRect(99, 6, 225, 23), GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId),
+                  colours.GetColor("windowText"), font, kJustifyLeft);
     currentPreset->SetTransparent(true);
     AddChild(currentPreset);
 }

@@ -2,6 +2,8 @@
 
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/ParamPaths.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -12,12 +14,10 @@
 #include "widgets/XComboBox.h"
 #include "widgets/XSlider.h"
 #include "widgets/XTextEditView.h"
-#include "windows/OutputParamIds.h"
 #include "windows/WindowPieces.h"
 
 namespace
 {
-using namespace OutputParamIds;
 
 const XRGB kMenuText(43, 45, 46, 255);
 const XRGB kInvertedMenuText(212, 210, 207, 255);
@@ -58,7 +58,7 @@ XPopupMenu* MakeTypeMenu(const XRect& frame, XParam* param)
 XOverPanel::XOverPanel(int32_t outputNumberIn, const DistanceMirrors& distanceMirrors)
     : outputNumber(outputNumberIn), mirrors(distanceMirrors)
 {
-    if (XParam* polarityParam = OutputParam(outputNumber - 1, kOutputPolarity))
+    if (XParam* polarityParam = OutputParam(outputNumber - 1, ChannelParamTables::kOutputPolarityId))
         polarityParam->AddWatcher(this, kPolarityKey, true);
     SetTransparent(true);
 }
@@ -96,17 +96,17 @@ XParam* XOverPanel::Param(int32_t id) const
 
 void XOverPanel::Build()
 {
-    label = new XText(XRect(21, 0, 129, 22), Param(kLabel), Colour("windowText"), Font("dialogLabel"),
-                      kJustifyCentred);
+    label = new XText(XRect(21, 0, 129, 22), Param(ChannelParamTables::kOutputLabelId), Colour("windowText"),
+                      Font("dialogLabel"), kJustifyCentred);
     AddChild(label);
     AddGainControls();
 
-    muteButton = new XButton(XRect(33, 338, 98, 363), Param(kOutputMute), "buttons\\buttonMute.png",
-                             "buttons\\buttonMuteLit.png");
+    muteButton = new XButton(XRect(33, 338, 98, 363), Param(ChannelParamTables::kOutputMuteId),
+                             "buttons\\buttonMute.png", "buttons\\buttonMuteLit.png");
     AddChild(muteButton);
 
     polarity = new XPopupMenu(XRect(6, 236, 128, 254), nullptr, nullptr);
-    polarity->SetPot(Param(kOutputPolarity));
+    polarity->SetPot(Param(ChannelParamTables::kOutputPolarityId));
     polarity->SetLabelRect(XRect(0, 0, 99, 18));
     polarity->SetFont(Font("medium"));
     polarity->SetTextColors(Colour("windowLabel"), Colour("windowLabel"));
@@ -117,7 +117,7 @@ void XOverPanel::Build()
     AddFilterControls();
     WindowPieces::AddColourBlocks(*this, FindParam(ParamPaths::kOutputColourFormat, outputNumber), 6, 5,
                                   &colourBlocks);
-    if (XParam* filterMode = Param(kChFilterMode))
+    if (XParam* filterMode = Param(ChannelParamTables::kFilterModeId))
         filterMode->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
     ShowPolarity();
 }
@@ -127,7 +127,7 @@ void XOverPanel::AddGainControls()
     gainFader =
         new XSlider(XRect(4, 34, 38, 192), nullptr, true, "xover\\FaderTrack.png", "xover\\faderSlider.png");
     gainFader->SetFocusKnobImage("xover\\faderSlider_focus.png");
-    gainFader->SetPot(Param(kOutputGain));
+    gainFader->SetPot(Param(ChannelParamTables::kOutputGainId));
     AddChild(gainFader);
 
     AddChild(new XPict(XRect(5, 196, 38, 211), nullptr, "widget\\TextFieldShort.png", false));
@@ -136,7 +136,7 @@ void XOverPanel::AddGainControls()
     gainField->SetBackColor(Colour("widgetBack"));
     gainField->SetTextColor(Colour("widgetText"));
     gainField->SetJustification(kJustifyCentred);
-    gainField->SetPot(Param(kOutputGain));
+    gainField->SetPot(Param(ChannelParamTables::kOutputGainId));
     gainField->SetClickOnlyFocuses(true);
     AddChild(gainField);
 }
@@ -154,31 +154,31 @@ void XOverPanel::AddDelayControls()
         delayBoxes[static_cast<size_t>(unit)] = box;
     }
 
-    delayBypass = new XButton(XRect(7, 305, 7, 305), Param(kXoverDelayBypass), "buttons\\bypassDim.png",
-                              "buttons\\bypassLit.png");
+    delayBypass = new XButton(XRect(7, 305, 7, 305), Param(ChannelParamTables::kCrossoverDelayBypassId),
+                              "buttons\\bypassDim.png", "buttons\\bypassLit.png");
     AddChild(delayBypass);
 }
 
 void XOverPanel::AddFilterControls()
 {
     AddChild(WindowPieces::PictureAt(40, 23, "xover\\hipassLabel.png"));
-    highPassType = MakeTypeMenu(XRect(46, 59, 128, 83), Param(kHipassTypeQ));
+    highPassType = MakeTypeMenu(XRect(46, 59, 128, 83), Param(ChannelParamTables::kHipassTypeId));
     AddChild(highPassType);
-    highPassFreq = MakeValueBox(XRect(46, 95, 130, 114), Param(kHipassFreq),
+    highPassFreq = MakeValueBox(XRect(46, 95, 130, 114), Param(ChannelParamTables::kHipassFreqId),
                                 "widget\\SpinnerTextFieldShort.png", "small");
     AddChild(highPassFreq);
 
     AddChild(WindowPieces::PictureAt(40, 123, "xover\\lopassLabel.png"));
-    lowPassType = MakeTypeMenu(XRect(46, 159, 128, 183), Param(kLopassTypeQ));
+    lowPassType = MakeTypeMenu(XRect(46, 159, 128, 183), Param(ChannelParamTables::kLopassTypeId));
     AddChild(lowPassType);
-    lowPassFreq = MakeValueBox(XRect(46, 195, 130, 214), Param(kLopassFreq),
+    lowPassFreq = MakeValueBox(XRect(46, 195, 130, 214), Param(ChannelParamTables::kLopassFreqId),
                                "widget\\SpinnerTextFieldShort.png", "small");
     AddChild(lowPassFreq);
 }
 
 void XOverPanel::ShowPolarity()
 {
-    XParam* polarityParam = OutputParam(outputNumber - 1, kOutputPolarity);
+    XParam* polarityParam = OutputParam(outputNumber - 1, ChannelParamTables::kOutputPolarityId);
     if (polarity == nullptr || polarityParam == nullptr)
         return;
     const bool inverted = polarityParam->GetValue() == 1.0;

@@ -55,7 +55,7 @@ public:
     XPict* GetColourBlock(int32_t colour) const;
 
 private:
-    /** The output's parameter of an OutputParamIds id; null when missing. */
+    /** The output's parameter of an output table id (ChannelParamTables); null when missing. */
     XParam* Param(int32_t id) const;
     void Build();
     // Build's steps, in the order the controls stack.

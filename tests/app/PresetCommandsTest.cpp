@@ -17,6 +17,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/PresetsManager.h"
 #include "device/RequestPayloads.h"
+#include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/UserPresetSavingMananger.h"
 #include "gui/IFolderChooser.h"
@@ -314,10 +315,10 @@ int RunSilentUnitScenario()
     dialogs.Take();
     dialogs.Set(kRecallDialog, XDialog::kOK);
     app.SetStatusText("connected to unit");
-    const XString statusBefore = app.GetParam(QM7App::kStatusId)->GetText();
+    const XString statusBefore = app.GetParam(GlobalParamTables::kStatusId)->GetText();
     SCENARIO_CHECK(RunCommand(app, QM7RecallCmd::kName));
     SCENARIO_CHECK(app.GetParam(kRecallMemLocationId)->GetValue() == 5.0);
-    SCENARIO_CHECK(std::string(app.GetParam(QM7App::kStatusId)->GetText().CStr())
+    SCENARIO_CHECK(std::string(app.GetParam(GlobalParamTables::kStatusId)->GetText().CStr())
                        .find(UnitConnection::kWaitingForUnitStatus) != std::string::npos);
     SCENARIO_CHECK(watcher.GetPresetHandler() != nullptr);
     SCENARIO_CHECK(
@@ -325,7 +326,7 @@ int RunSilentUnitScenario()
          std::vector<std::string>{kRecallDialog, std::string("XOKDialog: ") + QM7RecallCmd::kTitle}));
     SCENARIO_CHECK(scenario.connection->Take() == std::vector<Sent>{PresetFrame(kCmdPresetInfo, 5)});
     SCENARIO_CHECK(watcher.GetPresetHandler() == nullptr);
-    SCENARIO_CHECK(app.GetParam(QM7App::kStatusId)->GetText() == statusBefore);
+    SCENARIO_CHECK(app.GetParam(GlobalParamTables::kStatusId)->GetText() == statusBefore);
 
     // The recall of the preset the answer named: command 3 and the recall at once, then command 12
     // after the recall's wait and the request for every value after a pause, each wait a step of
@@ -442,7 +443,7 @@ int RunSimUnitScenario()
     DialogScript dialogs;
     XParam* gain = GetInputChannel(0)->GetParam(kGainId);
     PresetsManager& presets = PresetsManager::Instance();
-    for (int index = 0; index < PresetsManager::kUserPresetCount; ++index)
+    for (int index = 0; index < UnitShape::kUserPresetCount; ++index)
         presets.SetEntryInfo(index, "?", PresetsManager::kNoConfiguration);
     const auto changeAndWaitForDirty = [&](double value)
     {

@@ -39,7 +39,7 @@ XParam* OutputParam(int output, const char* name)
 
 void SetConfiguration(QM7App& app, int config)
 {
-    app.GetPresetParam(QM7App::kCurrentConfigId)->SetValue(config, true);
+    app.GetPresetParam(GlobalParamTables::kCurrentConfigId)->SetValue(config, true);
 }
 
 /** Command 5 with a value of an integer parameter at a wire id, as the watcher sends it. */
@@ -99,7 +99,7 @@ int RunConfigurationScenario()
     };
     for (const Case& c : cases)
     {
-        app.GetParam(QM7App::kCurrentPresetId)->SetValue(c.preset, true);
+        app.GetParam(GlobalParamTables::kCurrentPresetId)->SetValue(c.preset, true);
         OutputParam(c.output, "outputGain")->SetValue(0.0, true);
         SetConfiguration(app, (c.config + 1) % 7);
         SetConfiguration(app, c.config);
@@ -107,7 +107,7 @@ int RunConfigurationScenario()
             OutputParam(c.output, "chFilterMode")->GetValue() == c.filterMode &&
             OutputParam(c.output, "source")->GetValue() == c.source &&
             OutputParam(c.output, "linkedChannel")->GetValue() == c.linked &&
-            app.GetPresetParam(QM7App::kColorChanFirstId + c.output - 1)->GetValue() == c.colour &&
+            app.GetPresetParam(GlobalParamTables::kColorChanFirstId + c.output - 1)->GetValue() == c.colour &&
             OutputParam(c.output, "hipassFreq")->GetValue() == c.hipassFreq &&
             OutputParam(c.output, "outputGain")->GetValue() == -100.0 &&
             OutputParam(c.output, "label")->GetText() == c.label;
@@ -120,14 +120,14 @@ int RunConfigurationScenario()
     }
 
     // The set-up is both A/B settings of every channel.
-    app.GetParam(QM7App::kCurrentPresetId)->SetValue(1, true);
+    app.GetParam(GlobalParamTables::kCurrentPresetId)->SetValue(1, true);
     SetConfiguration(app, 0);
-    app.GetParam(QM7App::kToolbarABId)->SetValue(1, true);
+    app.GetParam(GlobalParamTables::kToolbarABId)->SetValue(1, true);
     SCENARIO_CHECK(OutputParam(2, "chFilterMode")->GetValue() == 3.0);
-    app.GetParam(QM7App::kToolbarABId)->SetValue(0, true);
+    app.GetParam(GlobalParamTables::kToolbarABId)->SetValue(0, true);
 
     // Without a watcher, only a configuration other than the free one touches the edit mode.
-    XParam* editMode = app.GetParam(QM7App::kGlobalEditModeId);
+    XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
     editMode->SetValue(1.0, true);
     SetConfiguration(app, 4);
     SCENARIO_CHECK(editMode->GetValue() == 1.0);
@@ -164,7 +164,7 @@ int RunConfigurationWithUnitScenario()
     QM7App& app = *scenario.app;
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
     WatcherRig::RecordingConnection& connection = *scenario.connection;
-    XParam* editMode = app.GetParam(QM7App::kGlobalEditModeId);
+    XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
     const Sent reread{kCmdRequestAllParams, {}};
 
     // The unit is told the edit mode and the configuration, and read again a moment later.
@@ -309,14 +309,14 @@ int RunListenModeScenario()
     int failures = 0;
     Scenario scenario;
     QM7App& app = *scenario.app;
-    XParam* listenMode = app.GetParam(QM7App::kListenModeId);
-    XParam* button = app.GetParam(QM7App::kCompareEditDisplayButtonId);
+    XParam* listenMode = app.GetParam(GlobalParamTables::kListenModeId);
+    XParam* button = app.GetParam(GlobalParamTables::kCompareEditDisplayButtonId);
     XParam* liveGain = OutputParam(1, "outputGain");
     XParam* compareGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
     XParam* liveDelay = OutputParam(2, "delayTime");
     XParam* compareDelay = GetCompareOutputChannel(1)->GetParam(ChannelParamTables::kOutputDelayId);
-    XParam* liveColour = app.GetPresetParam(QM7App::kColorChanFirstId);
-    XParam* compareColour = app.GetComparePresetParam(QM7App::kColorChanFirstId);
+    XParam* liveColour = app.GetPresetParam(GlobalParamTables::kColorChanFirstId);
+    XParam* compareColour = app.GetComparePresetParam(GlobalParamTables::kColorChanFirstId);
     SCENARIO_CHECK(button->GetValue() == 1.0);
 
     struct Case
@@ -334,9 +334,9 @@ int RunListenModeScenario()
         liveDelay->SetFlags(liveDelay->GetFlags() | kCompareDiffersFlag);
         liveColour->SetValue(0.0, true);
         compareColour->SetValue(3.0, true);
-        app.GetParam(QM7App::kGlobalDirtyId)->SetValue(c.globalDirty, true);
-        app.GetParam(QM7App::kGetAllFromRecallId)->SetValue(c.fromRecall, true);
-        app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(c.confirm, true);
+        app.GetParam(GlobalParamTables::kGlobalDirtyId)->SetValue(c.globalDirty, true);
+        app.GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(c.fromRecall, true);
+        app.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(c.confirm, true);
         listenMode->SetValue(0.0, true);
         SCENARIO_CHECK(button->GetValue() == 0.0);
         SCENARIO_CHECK(liveGain->GetValue() == (c.swaps ? -30.0 : -20.0));
@@ -353,11 +353,11 @@ int RunListenModeScenario()
     // 'cmp' saves the live values and the preset group into their compare twins.
     liveDelay->SetValue(7.0, true);
     app.GetPresetParam(GlobalParamTables::kProgramNameId)->SetText("Show", true);
-    app.GetParam(QM7App::kGetAllFromRecallId)->SetValue(1.0, true);
+    app.GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(1.0, true);
     app.PostCode(QM7App::kMsgSyncCompare);
     SCENARIO_CHECK(Scenario::RunUntil([&] { return compareDelay->GetValue() == 7.0; }));
     SCENARIO_CHECK(app.GetComparePresetParam(GlobalParamTables::kProgramNameId)->GetText() == "Show");
-    SCENARIO_CHECK(app.GetParam(QM7App::kGetAllFromRecallId)->GetValue() == 0.0);
+    SCENARIO_CHECK(app.GetParam(GlobalParamTables::kGetAllFromRecallId)->GetValue() == 0.0);
     return failures;
 }
 
@@ -502,7 +502,7 @@ int RunConfirmationScenario()
     titles.clear();
     answer = XDialog::kCancel;
     app.SetUserConfigChange(true);
-    SCENARIO_CHECK(!app.GetPresetParam(QM7App::kCurrentConfigId)->ChangeValue(3, true));
+    SCENARIO_CHECK(!app.GetPresetParam(GlobalParamTables::kCurrentConfigId)->ChangeValue(3, true));
     SCENARIO_CHECK(app.GetCurrentConfig() == 0);
     SetConfiguration(app, 4);
     app.SetUserEditModeChange(true);
@@ -518,8 +518,8 @@ int RunSlaveModeScenario()
     Scenario scenario;
     QM7App& app = *scenario.app;
     scenario.AttachWatcher();
-    XParam* masterSlave = app.GetParam(QM7App::kMasterSlaveModeId);
-    XParam* contacts = app.GetParam(QM7App::kRS232OrContactsId);
+    XParam* masterSlave = app.GetParam(GlobalParamTables::kMasterSlaveModeId);
+    XParam* contacts = app.GetParam(GlobalParamTables::kRS232OrContactsId);
     const int32_t watchers = masterSlave->GetWatcherCount();
 
     // Without the unit nothing waits.

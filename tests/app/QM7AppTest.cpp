@@ -71,9 +71,9 @@ int RunModelScenario()
                 ++failures;
             }
         }
-        SCENARIO_CHECK(app->GetPresetParam(QM7App::kCurrentConfigId) ==
+        SCENARIO_CHECK(app->GetPresetParam(GlobalParamTables::kCurrentConfigId) ==
                        Scenario::Param("preset\\CurrentConfig"));
-        SCENARIO_CHECK(app->GetComparePresetParam(QM7App::kCurrentConfigId) ==
+        SCENARIO_CHECK(app->GetComparePresetParam(GlobalParamTables::kCurrentConfigId) ==
                        Scenario::Param("presetComapreMode\\CurrentConfig"));
         SCENARIO_CHECK(app->GetSlaveParam(GlobalParamTables::kSlavedChanConfigId) ==
                        Scenario::Param("QM7_slave\\slavedChanConfig"));
@@ -82,7 +82,7 @@ int RunModelScenario()
         SCENARIO_CHECK(QM7App::FindOutputParam(3, "label") == Scenario::Param("Output3\\label"));
         SCENARIO_CHECK(QM7App::FindOutputParam(7, "label") == nullptr);
         SCENARIO_CHECK(static_cast<XParam*>(GetInputChannel(1)->GetSelector()) ==
-                       app->GetParam(QM7App::kToolbarABId));
+                       app->GetParam(GlobalParamTables::kToolbarABId));
 
         // An id no group holds: a usable stand-in that reads 0 at every hand-out, and a log line.
         XParam* missing = app->GetParam(999);

@@ -4,6 +4,7 @@
 #include "AppScenario.h"
 #include "core/XParam.h"
 #include "device/DeviceCommand.h"
+#include "device/GlobalParamTables.h"
 #include "device/IDeviceRequests.h"
 #include "device/XParamDoc.h"
 #include "support/FrameBytes.h"
@@ -48,9 +49,9 @@ int RunWindowScenario()
     QM7App* app = scenario.app;
     SubWindowRegistry& windows = app->GetWindows();
     SCENARIO_CHECK(windows.Count() == 13);
-    windows.Register({EditorWindows::kCrossover, EditorWindows::kCrossoverParamId,
-                      [] { return std::make_unique<CountingWindow>(EditorWindows::kCrossoverParamId); }});
-    XParam* crossoverParam = app->GetParam(EditorWindows::kCrossoverParamId);
+    windows.Register({EditorWindows::kCrossover, GlobalParamTables::kWndCrossoverId,
+                      [] { return std::make_unique<CountingWindow>(GlobalParamTables::kWndCrossoverId); }});
+    XParam* crossoverParam = app->GetParam(GlobalParamTables::kWndCrossoverId);
     SCENARIO_CHECK(windows.Find(EditorWindows::kCrossover) == nullptr);
 
     // A user change and a program write of the parameter both show and hide, from a message after
@@ -74,21 +75,21 @@ int RunWindowScenario()
     SCENARIO_CHECK(crossoverParam->GetValue() == 0.0);
 
     // The message of the window's id shows it and sets its parameter.
-    app->PostCode(EditorWindows::kCrossoverParamId);
+    app->PostCode(GlobalParamTables::kWndCrossoverId);
     SCENARIO_CHECK(Scenario::RunUntil([&] { return crossover->IsShown(); }));
     SCENARIO_CHECK(crossoverParam->GetValue() == 1.0);
 
     // A window not built yet, and an id no window has, do nothing.
-    windows.Register({EditorWindows::kConfiguration, EditorWindows::kConfigParamId, nullptr});
-    XParam* config = app->GetParam(EditorWindows::kConfigParamId);
+    windows.Register({EditorWindows::kConfiguration, GlobalParamTables::kWndConfigId, nullptr});
+    XParam* config = app->GetParam(GlobalParamTables::kWndConfigId);
     config->ChangeValue(1, true);
     crossoverParam->SetValue(0, true); // handled after the configuration's message
     SCENARIO_CHECK(Scenario::RunUntil([&] { return !crossover->IsShown(); }));
     SCENARIO_CHECK(windows.Find(EditorWindows::kConfiguration) == nullptr);
     app->ShowWindowForParam(80, true);
-    app->ShowWindowForParam(EditorWindows::kCrossoverParamId, true);
+    app->ShowWindowForParam(GlobalParamTables::kWndCrossoverId, true);
     SCENARIO_CHECK(crossover->IsShown());
-    app->ShowWindowForParam(EditorWindows::kCrossoverParamId, false);
+    app->ShowWindowForParam(GlobalParamTables::kWndCrossoverId, false);
     SCENARIO_CHECK(!crossover->IsShown());
 
     // The watcher's requests are the windows' way to the unit while the application has a watcher.
@@ -167,13 +168,13 @@ int RunInputEqMessageScenario(int32_t windowParamId, const char* windowName,
 
 int RunInputPeqMessageScenario()
 {
-    return RunInputEqMessageScenario(EditorWindows::kInputPeqParamId, EditorWindows::kInputParametricEq,
+    return RunInputEqMessageScenario(GlobalParamTables::kWndMasterEqId, EditorWindows::kInputParametricEq,
                                      &InputPEQWindow::GetSelectedInput);
 }
 
 int RunInputGeqMessageScenario()
 {
-    return RunInputEqMessageScenario(EditorWindows::kInputGeqParamId, EditorWindows::kInputGraphicEq,
+    return RunInputEqMessageScenario(GlobalParamTables::kWndGraphicEqId, EditorWindows::kInputGraphicEq,
                                      &MasterGraphicEqWindow::GetCurActiveChannel);
 }
 } // namespace

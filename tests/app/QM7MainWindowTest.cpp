@@ -41,10 +41,10 @@ namespace
 using AppScenario::Scenario;
 using FrameBytes::Sent;
 
-constexpr int kUsbActiveId = QM7MainWindow::kUsbActiveId;
-constexpr int kDisplayLoadingId = QM7MainWindow::kDisplayLoadingId;
-constexpr int kLockId = QM7MainWindow::kLockUIForEditCompareId;
-constexpr int kRs232Id = QM7MainWindow::kRs232ActiveId;
+constexpr int kUsbActiveId = GlobalParamTables::kUsbActiveId;
+constexpr int kDisplayLoadingId = GlobalParamTables::kDisplayLoadingId;
+constexpr int kLockId = GlobalParamTables::kEditCompareLockId;
+constexpr int kRs232Id = GlobalParamTables::kRs232ActiveId;
 
 std::string Text(const XString& text)
 {
@@ -179,7 +179,7 @@ int RunLayoutScenario()
     {
         app->GetParam(kUsbActiveId)->SetValue(c.usb, true);
         app->GetParam(kDisplayLoadingId)->SetValue(c.loading, true);
-        app->GetParam(QM7App::kListenModeId)->SetValue(c.listen, false);
+        app->GetParam(GlobalParamTables::kListenModeId)->SetValue(c.listen, false);
         app->GetParam(kRs232Id)->SetValue(c.rs232, true);
         lock->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
         SCENARIO_CHECK(Scenario::RunUntil(
@@ -201,7 +201,7 @@ int RunLayoutScenario()
     // On the screen: connected, in compare mode.
     app->GetParam(kUsbActiveId)->SetValue(1, true);
     app->GetParam(kDisplayLoadingId)->SetValue(0, true);
-    app->GetParam(QM7App::kListenModeId)->SetValue(0, false);
+    app->GetParam(GlobalParamTables::kListenModeId)->SetValue(0, false);
     app->GetParam(kRs232Id)->SetValue(0, true);
     lock->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
     app->SetStatusText("connected to unit");
@@ -262,9 +262,9 @@ int RunWindowCommandScenario()
         row.create = nullptr;
         windows.Register(row);
     }
-    windows.Register({EditorWindows::kCrossover, EditorWindows::kCrossoverParamId, [] {
-                          return std::make_unique<PlainWindow>("Crossover", EditorWindows::kCrossoverParamId);
-                      }});
+    windows.Register(
+        {EditorWindows::kCrossover, GlobalParamTables::kWndCrossoverId,
+         [] { return std::make_unique<PlainWindow>("Crossover", GlobalParamTables::kWndCrossoverId); }});
     windows.Register({EditorWindows::kPresets, SubWindowRegistry::kNoWindowParam, [] {
                           return std::make_unique<PlainWindow>("Presets", SubWindowRegistry::kNoWindowParam);
                       }});
@@ -299,7 +299,7 @@ int RunWindowCommandScenario()
     SCENARIO_CHECK(second != nullptr && Text(second->GetCommandName()) == "presetsWndCmd");
 
     // F7 shows the window (and its parameter follows), the command ticks; F7 again hides it.
-    XParam* crossoverParam = app->GetParam(EditorWindows::kCrossoverParamId);
+    XParam* crossoverParam = app->GetParam(GlobalParamTables::kWndCrossoverId);
     SCENARIO_CHECK(app->HandleHotKey(XKeyCode::kF1 + 6, 0));
     SCENARIO_CHECK(Scenario::RunUntil([&] { return crossover->IsShown(); }));
     SCENARIO_CHECK(crossoverParam->GetValue() == 1.0 && first->IsChecked());
@@ -332,7 +332,7 @@ int RunStatusAndCompareScenario()
     QM7App* app = scenario.app;
     scenario.AttachWatcher();
     QM7MainWindow* window = app->BuildMainWindow();
-    XParam* status = app->GetParam(QM7App::kStatusId);
+    XParam* status = app->GetParam(GlobalParamTables::kStatusId);
 
     // The status line, with every ':' as '|', written from other threads and shown by the GUI thread.
     const std::string prefix = "Software Rev| 1.4.0" + std::string(20, ' ') + "Status| ";
@@ -356,8 +356,8 @@ int RunStatusAndCompareScenario()
     SCENARIO_CHECK(Scenario::RunUntil([&] { return compare->IsVisible(); }));
 
     // A click sends the other listen mode while the local value stays; the unit's report changes it.
-    XParam* listenMode = app->GetParam(QM7App::kListenModeId);
-    XParam* buttonParam = app->GetParam(QM7App::kCompareEditDisplayButtonId);
+    XParam* listenMode = app->GetParam(GlobalParamTables::kListenModeId);
+    XParam* buttonParam = app->GetParam(GlobalParamTables::kCompareEditDisplayButtonId);
     SCENARIO_CHECK(listenMode->GetValue() == 1.0 && buttonParam->GetValue() == 1.0);
     scenario.connection->Take();
     std::atomic<bool> unitAsked{false};
@@ -373,7 +373,7 @@ int RunStatusAndCompareScenario()
                 for (const Sent& sent : scenario.connection->Take())
                 {
                     if (sent.command == kCmdSetParamValue)
-                        SCENARIO_CHECK(sent == IntegerValueFrame(QM7App::kListenModeId, 0.0));
+                        SCENARIO_CHECK(sent == IntegerValueFrame(GlobalParamTables::kListenModeId, 0.0));
                     if (sent.command == kCmdParamId)
                         unitAsked = true;
                 }
@@ -400,7 +400,7 @@ int RunStatusAndCompareScenario()
     SCENARIO_CHECK(Scenario::RunUntil([&] { return buttonParam->GetValue() == 0.0; }));
     SCENARIO_CHECK(listenMode->GetValue() == 0.0);
     const std::vector<Sent> sent = scenario.connection->Take();
-    SCENARIO_CHECK(!sent.empty() && sent.front() == IntegerValueFrame(QM7App::kListenModeId, 1.0));
+    SCENARIO_CHECK(!sent.empty() && sent.front() == IntegerValueFrame(GlobalParamTables::kListenModeId, 1.0));
     return failures;
 }
 

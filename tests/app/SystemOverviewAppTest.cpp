@@ -151,7 +151,7 @@ TEST_F(SystemOverviewAppTest, ClicksOpenTheBlocksWindowsAndTheMenusCopyALimiterB
             // F3's window, by its window parameter as the menu sets it; its blocks' copy and paste
             // commands come with its first show.
             SCENARIO_CHECK(CopyPasteCommandCount() == 0);
-            app->GetParam(EditorWindows::kOverviewParamId)->ChangeValue(1, true);
+            app->GetParam(GlobalParamTables::kWndOverviewId)->ChangeValue(1, true);
             SubWindowRegistry& windows = app->GetWindows();
             SCENARIO_CHECK(RunUntil(
                 [&]
@@ -176,7 +176,7 @@ TEST_F(SystemOverviewAppTest, ClicksOpenTheBlocksWindowsAndTheMenusCopyALimiterB
             SCENARIO_CHECK(unitLight->isVisible() && unitLight->GetPosition() == 0);
 
             // Output 3's crossover block opens the crossover window.
-            SubWindow* crossover = windows.Get(EditorWindows::kCrossoverParamId);
+            SubWindow* crossover = windows.Get(GlobalParamTables::kWndCrossoverId);
             SCENARIO_CHECK(crossover != nullptr && !crossover->IsShown());
             Click(mouse, *overview->GetBlock(Kind::Crossover, 2), false);
             SCENARIO_CHECK(RunUntil([&] { return crossover != nullptr && crossover->IsShown(); }));

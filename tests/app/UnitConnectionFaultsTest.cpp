@@ -9,8 +9,10 @@
 #include "device/ChannelLists.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
+#include "support/SendAllValueCount.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -386,9 +388,6 @@ TEST_F(UnitConnectionFaultsTest, NoToTheFirmwareOfferGreetsTheUnitAgainAndSynchr
 // and taken, every value the editor would send holds exactly what the unit's answer held.
 TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUnitsValues)
 {
-    constexpr int kFirstFactoryPreset = 21;
-    constexpr int kLastFactoryPreset = 80;
-    constexpr size_t kSentValueCount = 519;
     /** A few turns of the message loop. */
     constexpr int kReactionsMs = 60;
     ExpectPasses(
@@ -417,14 +416,14 @@ TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUn
                        !watcher->IsReceivingAll();
             };
             SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return answersAre(1); }));
-            for (int preset = kFirstFactoryPreset; preset <= kLastFactoryPreset; ++preset)
+            for (int preset = UnitShape::kFirstFactoryPreset; preset <= UnitShape::kPresetCount; ++preset)
             {
                 watcher->SendRecallPreset(static_cast<unsigned>(preset));
                 GuiTestSupport::RunLoopFor(
                     static_cast<int>(DeviceCommWatcher::kAfterRecallMs / AppScenario::kTimeScale));
                 watcher->SendCommand12(0);
                 watcher->RequestAllParams();
-                const size_t count = static_cast<size_t>(preset - kFirstFactoryPreset) + 2;
+                const size_t count = static_cast<size_t>(preset - UnitShape::kFirstFactoryPreset) + 2;
                 SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return answersAre(count); }));
                 // The application's reactions to the changed values (the configuration's) run.
                 GuiTestSupport::RunLoopFor(kReactionsMs);
@@ -453,7 +452,7 @@ TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUn
                                      wireId, param->GetValue(), unitsValue);
                     }
                 }
-                SCENARIO_CHECK(compared == kSentValueCount);
+                SCENARIO_CHECK(compared == SendAllValueCount(*watcher));
                 SCENARIO_CHECK(differing == 0);
             }
             EndEditor();

@@ -443,9 +443,8 @@ TEST_F(DeviceCommWatcherSimTest, MeterReadingsReachTheLiveMetersOrASlavedUnitsOw
         SCOPED_TRACE(c.slaved ? "slaved" : "ordinary");
         XParam* const liveMeters[] = {GetInputChannel(0)->GetParam(ChannelParamTables::kInputMeterId),
                                       GetOutputChannel(5)->GetParam(ChannelParamTables::kOutputMeterId)};
-        XParam* const slaveMeters[] = {
-            groups.slave.GetParam(DeviceCommWatcher::kSlaveMeterInputFirstId),
-            groups.slave.GetParam(DeviceCommWatcher::kSlaveMeterOutputFirstId + 5)};
+        XParam* const slaveMeters[] = {groups.slave.GetParam(GlobalParamTables::kSlaveMeterInAId),
+                                       groups.slave.GetParam(GlobalParamTables::kSlaveMeterOut1Id + 5)};
         for (XParam* meter : liveMeters)
             meter->SetValue(meter->GetDefault(), false);
         for (XParam* meter : slaveMeters)

@@ -509,7 +509,7 @@ TEST_F(DeviceCommWatcherTest, ABulkAnswerFillsTheMapAndEndsAfter572Values)
     EXPECT_EQ(connection.Take(), (std::vector<Sent>{{kCmdRequestAllParams, {}}}));
     EXPECT_TRUE(watcher->IsReceivingAll());
     EXPECT_FALSE(watcher->IsSendingEnabled());
-    EXPECT_EQ(MainParam(DeviceCommWatcher::kDisplayLoadingId)->GetValue(), 1.0);
+    EXPECT_EQ(MainParam(GlobalParamTables::kDisplayLoadingId)->GetValue(), 1.0);
 
     for (int frame = 0; frame < 143; ++frame)
     {
@@ -544,8 +544,8 @@ TEST_F(DeviceCommWatcherTest, ABulkAnswerFillsTheMapAndEndsAfter572Values)
               Output(5, ChannelParamTables::kOutputGainId)->GetDefault())
         << "the cut-off record";
     EXPECT_EQ(Input(1, ChannelParamTables::kInputDelayBypassId)->GetValue(), 1.0);
-    EXPECT_EQ(MainParam(DeviceCommWatcher::kDisplayLoadingId)->GetValue(), 0.0);
-    EXPECT_EQ(MainParam(DeviceCommWatcher::kConfirmChangeListenModeId)->GetValue(), 1.0);
+    EXPECT_EQ(MainParam(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
+    EXPECT_EQ(MainParam(GlobalParamTables::kConfirmChangeListenModeId)->GetValue(), 1.0);
     EXPECT_EQ(groups.services.compareButtonShown.load(), 1);
     EXPECT_EQ(groups.services.syncsToCompare.load(), 0);
     const auto texts = groups.services.StatusTexts();
@@ -686,7 +686,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerFillsTheCopiesAndEndsAfter505Records
 TEST_F(DeviceCommWatcherTest, FramesOfAnAnswerThatWasNotAskedForChangeNothing)
 {
     StartSender();
-    XParam* linking = MainParam(DeviceCommWatcher::kEnableChannelLinkingId);
+    XParam* linking = MainParam(GlobalParamTables::kChannelLinkingId);
     linking->SetValue(1.0, true);
     XParam* compareGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
     const double compareBefore = compareGain->GetValue();
@@ -745,7 +745,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
     };
     const Case cases[] = {{"one record short", false}, {"the link goes", true}};
     PlatformClock::SetTimeScale(1.0); // no answer stalls before the test says so
-    XParam* linking = MainParam(DeviceCommWatcher::kEnableChannelLinkingId);
+    XParam* linking = MainParam(GlobalParamTables::kChannelLinkingId);
     XParam* compareGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
     for (const Case& c : cases)
     {
@@ -848,8 +848,8 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         EXPECT_TRUE(watcher->IsSendingEnabled());
         EXPECT_FALSE(watcher->IsGetAllFromRecall());
         EXPECT_EQ(watcher->GetBulkIndex(), -1);
-        EXPECT_EQ(MainParam(DeviceCommWatcher::kEnableChannelLinkingId)->GetValue(), 1.0);
-        EXPECT_EQ(MainParam(DeviceCommWatcher::kDisplayLoadingId)->GetValue(), 0.0);
+        EXPECT_EQ(MainParam(GlobalParamTables::kChannelLinkingId)->GetValue(), 1.0);
+        EXPECT_EQ(MainParam(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
         EXPECT_EQ(groups.services.StatusTexts().back(),
                   c.linkLost ? "no connection..." : "connected to unit");
         EXPECT_EQ(groups.services.compareButtonShown.load(), shown + (c.linkLost ? 0 : 1))
@@ -890,7 +890,7 @@ TEST_F(DeviceCommWatcherTest, AnAnswerCompletedAfterTheLinkWentIsTakenWithoutSho
 TEST_F(DeviceCommWatcherTest, ValuesFromTheUnitAreKeptAsReceivedWhereAnEditWouldCoupleTheCrossover)
 {
     ChannelBehaviours behaviours;
-    XParam* linking = MainParam(DeviceCommWatcher::kEnableChannelLinkingId);
+    XParam* linking = MainParam(GlobalParamTables::kChannelLinkingId);
     linking->SetValue(1.0, true);
     for (int output = 0; output < WireIdSpace::kOutputCount; ++output)
         Output(output, ChannelParamTables::kFilterModeId)->SetValue(5.0, false);
@@ -1155,9 +1155,9 @@ TEST_F(DeviceCommWatcherTest, RequestsCarryTheirCommandsAndPayloads)
 
 TEST_F(DeviceCommWatcherTest, SerialNoticesAndSlaveMetersReachTheApplicationsParameters)
 {
-    XParam* rs232 = MainParam(DeviceCommWatcher::kRs232ActiveId);
+    XParam* rs232 = MainParam(GlobalParamTables::kRs232ActiveId);
     Deliver(kCmdSlaveStatus, {1, 3});
-    EXPECT_EQ(groups.services.GetSlaveParam(DeviceCommWatcher::kSlavedChanConfigId)->GetValue(), 3.0);
+    EXPECT_EQ(groups.services.GetSlaveParam(GlobalParamTables::kSlavedChanConfigId)->GetValue(), 3.0);
     EXPECT_EQ(rs232->GetValue(), 1.0);
     Deliver(kCmdSetParamValue, ValuePayload(264, 1));
     EXPECT_EQ(rs232->GetValue(), 1.0) << "a value soon after keeps the notice";
@@ -1281,7 +1281,7 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
     requests.SetSendingEnabled(true);
     EXPECT_TRUE(watcher->IsSendingEnabled());
     requests.SetGetAllFromRecall(true);
-    EXPECT_EQ(MainParam(DeviceCommWatcher::kGetAllFromRecallId)->GetValue(), 1.0);
+    EXPECT_EQ(MainParam(GlobalParamTables::kGetAllFromRecallId)->GetValue(), 1.0);
     SetDeviceRequests(nullptr);
     EXPECT_FALSE(GetDeviceRequests().IsConnected());
 }

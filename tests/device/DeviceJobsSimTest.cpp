@@ -14,6 +14,7 @@
 #include "device/UserPresetSavingMananger.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
+#include "support/SendAllValueCount.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 
@@ -29,8 +30,6 @@ using WatcherRig::Sent;
 namespace
 {
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
-/** Values the unit is sent when every parameter goes: the live map less the ids never sent. */
-constexpr size_t kSentValueCount = 519;
 
 /** The editor connected to the simulated unit, with the jobs' way to its watcher. */
 class Editor final : public SimEditor
@@ -88,22 +87,23 @@ TEST_F(DeviceJobsSimTest, SendAllBracketsEveryValueInWireOrderAndLeavesTheUnitEq
         kWaitMs));
 
     // 21 (1), the values in ascending wire id, 21 (0), then 6 for CurrentPreset.
+    const size_t sentValueCount = SendAllValueCount(editor->watcher);
     std::vector<Sent> frames = UnitReceived();
     const auto begin = std::find(frames.begin(), frames.end(), Sent{kCmdBulkBracket, {1}});
     ASSERT_NE(begin, frames.end());
     frames.erase(frames.begin(), begin + 1);
-    ASSERT_GE(frames.size(), kSentValueCount + 2);
+    ASSERT_GE(frames.size(), sentValueCount + 2);
     std::vector<int> wireIds;
-    for (size_t i = 0; i < kSentValueCount; ++i)
+    for (size_t i = 0; i < sentValueCount; ++i)
     {
         ASSERT_EQ(frames[i].command, kCmdSetParamValue) << i;
         wireIds.push_back(WireIdOf(frames[i]));
     }
     EXPECT_TRUE(std::is_sorted(wireIds.begin(), wireIds.end()));
     EXPECT_EQ(std::adjacent_find(wireIds.begin(), wireIds.end()), wireIds.end());
-    EXPECT_EQ(frames[kSentValueCount], (Sent{kCmdBulkBracket, {0}}));
-    EXPECT_EQ(frames[kSentValueCount + 1], (Sent{kCmdParamId, {GlobalParamTables::kCurrentPresetId, 0}}));
-    EXPECT_EQ(frames.size(), kSentValueCount + 2);
+    EXPECT_EQ(frames[sentValueCount], (Sent{kCmdBulkBracket, {0}}));
+    EXPECT_EQ(frames[sentValueCount + 1], (Sent{kCmdParamId, {GlobalParamTables::kCurrentPresetId, 0}}));
+    EXPECT_EQ(frames.size(), sentValueCount + 2);
 
     // The unit now holds the editor's values: reading them all back changes none.
     std::map<int, float> before;

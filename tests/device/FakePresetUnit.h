@@ -6,6 +6,7 @@
 #include "device/IPresetLink.h"
 #include "device/IReceivePresetHandler.h"
 #include "device/PresetsManager.h"
+#include "device/UnitShape.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +22,7 @@ namespace FakePresets
 {
 constexpr int kInfoCommand = 13;
 constexpr int kFlagsCommand = 14;
-constexpr int kPresets = PresetsManager::kPresetCount;
+constexpr int kPresets = UnitShape::kPresetCount;
 constexpr int kNoLimit = -1;
 
 /** A unit with 80 presets that answers each request on its own thread, and the ways it misbehaves. */

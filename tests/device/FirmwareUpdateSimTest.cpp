@@ -13,6 +13,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/IAppChannelControl.h"
 #include "device/IAppParamGroups.h"
+#include "device/UnitShape.h"
 #include "device/WatcherFirmwareUpdateHost.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -28,7 +29,7 @@
 namespace
 {
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
-constexpr int kUserPresetCount = FirmwareUpdateJob::kUserPresetCount;
+constexpr int kUserPresetCount = UnitShape::kUserPresetCount;
 /** A preset's name travels in PresetName1..5 (preset ids 0..4, wire ids 51..55), four characters to
     an int32 with the first in the low byte, padded with blanks. */
 constexpr int kNameInts = 5;

@@ -7,6 +7,7 @@
 #include "device/PresetReceiveJob.h"
 #include "device/PresetsManager.h"
 #include "device/TWRPCUSBConnection.h"
+#include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "support/AppServicesStandIn.h"
 #include "support/SimUnitTest.h"
@@ -88,19 +89,19 @@ TEST_F(PresetReceiveSimTest, FillsAllEightyPresetsInOrderFromTheUnit)
     EXPECT_EQ(watcher->GetPresetHandler(), nullptr);
 
     // Every user slot of the fresh unit is empty; the factory presets carry their configurations.
-    for (int index = 0; index < PresetsManager::kPresetCount; ++index)
+    for (int index = 0; index < UnitShape::kPresetCount; ++index)
     {
         SCOPED_TRACE(PresetsManager::Preset::LocationName(index));
         PresetsManager::Preset entry("", 0, 0);
         ASSERT_TRUE(presets.GetEntry(index, &entry));
-        if (index < PresetsManager::kUserPresetCount)
+        if (index < UnitShape::kUserPresetCount)
         {
             EXPECT_STREQ(entry.name.CStr(), "?");
             EXPECT_EQ(entry.configuration, -1);
         }
         else
         {
-            EXPECT_EQ(entry.configuration, (index - PresetsManager::kUserPresetCount) % 7);
+            EXPECT_EQ(entry.configuration, (index - UnitShape::kUserPresetCount) % 7);
             EXPECT_EQ(std::string(entry.name.CStr()).substr(entry.name.Length() - 3),
                       PresetsManager::Preset::LocationName(index));
         }
@@ -108,7 +109,7 @@ TEST_F(PresetReceiveSimTest, FillsAllEightyPresetsInOrderFromTheUnit)
         {
             EXPECT_EQ(entry.flags, kLockedFlag);
         }
-        else if (index < PresetsManager::kPresetCount - 1)
+        else if (index < UnitShape::kPresetCount - 1)
         {
             EXPECT_EQ(entry.flags, 0);
         }

@@ -3,6 +3,7 @@
 #include "device/PresetsManager.h"
 
 #include "device/GlobalParamCallbacks.h"
+#include "device/UnitShape.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(PresetsManager, TheProgramsManagerHoldsPlaceholdersAndServesThePresetTexts)
     EXPECT_EQ(&presets, &PresetsManager::Instance());
     presets.FillPlaceholders();
     presets.FillPlaceholders();
-    ASSERT_EQ(presets.Count(), PresetsManager::kPresetCount);
+    ASSERT_EQ(presets.Count(), UnitShape::kPresetCount);
     PresetsManager::Preset copy("", 0, 0);
     ASSERT_TRUE(presets.GetEntry(79, &copy));
     EXPECT_STREQ(copy.name.CStr(), "---");

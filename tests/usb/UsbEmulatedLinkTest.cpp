@@ -15,10 +15,12 @@
 #include "device/PresetReceiveJob.h"
 #include "device/PresetsManager.h"
 #include "device/SendAllParamsJob.h"
+#include "device/UnitShape.h"
 #include "device/WatcherFirmwareUpdateHost.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
 #include "support/LogCapture.h"
+#include "support/SendAllValueCount.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 #include "support/usb/EmulatedUsbUnit.h"
@@ -39,8 +41,6 @@ namespace
 {
 constexpr int kWaitMs = 10000;
 constexpr int kServePollMs = 2;
-/** Values the unit is sent when every parameter goes. */
-constexpr size_t kSentValueCount = 519;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
 /** Where the fixture's unit is plugged in. */
 const std::string kUnitPlace = "USB port 1-1";
@@ -229,22 +229,23 @@ protected:
         once and in wire-id order, then the closing bracket and the current preset. */
     void ExpectTheWholeSendAll() const
     {
+        const size_t sentValueCount = SendAllValueCount(editor->watcher);
         std::vector<Sent> frames = unit.Received();
         EXPECT_EQ(unit.WritesNotOneWholeFrame(), 0);
         const auto begin = std::find(frames.begin(), frames.end(), Sent{kCmdBulkBracket, {1}});
         ASSERT_NE(begin, frames.end());
         frames.erase(frames.begin(), begin + 1);
-        ASSERT_EQ(frames.size(), kSentValueCount + 2);
+        ASSERT_EQ(frames.size(), sentValueCount + 2);
         std::vector<int> wireIds;
-        for (size_t i = 0; i < kSentValueCount; ++i)
+        for (size_t i = 0; i < sentValueCount; ++i)
         {
             ASSERT_EQ(frames[i].command, kCmdSetParamValue) << i;
             wireIds.push_back(FrameBytes::U16At(frames[i].payload, 0));
         }
         EXPECT_TRUE(std::is_sorted(wireIds.begin(), wireIds.end()));
         EXPECT_EQ(std::adjacent_find(wireIds.begin(), wireIds.end()), wireIds.end()) << "nothing sent twice";
-        EXPECT_EQ(frames[kSentValueCount], (Sent{kCmdBulkBracket, {0}}));
-        EXPECT_EQ(frames[kSentValueCount + 1].command, kCmdParamId);
+        EXPECT_EQ(frames[sentValueCount], (Sent{kCmdBulkBracket, {0}}));
+        EXPECT_EQ(frames[sentValueCount + 1].command, kCmdParamId);
     }
 
     std::vector<Sent> ReceivedOf(int command) const
@@ -283,7 +284,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHandsha
     receive.Run(window);
     ASSERT_EQ(receive.GetOutcome(), PresetReceiveJob::Outcome::kComplete);
     PresetsManager::Preset first("", 0, 0);
-    presets.GetEntry(PresetsManager::kUserPresetCount, &first);
+    presets.GetEntry(UnitShape::kUserPresetCount, &first);
     EXPECT_STREQ(first.name.CStr(), "2-Way FR F01");
 
     // Every value of the unit, which carries 143 frames in 64-byte packets.
@@ -306,7 +307,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHandsha
     for (int command : {kCmdRequestDeviceInfo, kCmdCommand3, kCmdCommand12, kCmdRecallPresetForSaving,
                         kCmdPresetInfo, kCmdRequestAllParams})
         EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
-    EXPECT_EQ(ReceivedOf(kCmdPresetInfo).size(), static_cast<size_t>(PresetsManager::kPresetCount));
+    EXPECT_EQ(ReceivedOf(kCmdPresetInfo).size(), static_cast<size_t>(UnitShape::kPresetCount));
     ExpectTheWholeSendAll();
     EXPECT_EQ(unit.UnitValue(gainWireId), 2.5f);
 }

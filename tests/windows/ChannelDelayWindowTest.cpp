@@ -9,6 +9,8 @@
 #include "WindowTestSupport.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamDesc.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/DelayUnits.h"
 #include "device/DeviceCommand.h"
 #include "device/UnitShape.h"
@@ -42,7 +44,7 @@ constexpr auto Delay = &DelayWindowTest::OutputDelay::Delay;
 
 XParam* Bypass(int32_t output)
 {
-    return GetOutputParamById(output, DelayTotals::kDelayBypassId);
+    return OutputParam(output, ChannelParamTables::kOutputDelayBypassId);
 }
 
 /** Sets the six delays (ms) unbypassed, as the unit would. */
@@ -109,8 +111,8 @@ TEST_F(ChannelDelayWindowTest, TotalsCountBypassedDelaysAsZeroAndShiftByTheMostN
         SetDelays(c.delays);
         if (c.bypassed >= 0)
             Bypass(c.bypassed)->SetValue(1, true);
-        XParam* alignment = GetOutputParamById(0, DelayTotals::kAlignmentTimeId);
-        XParam* alignmentBypass = GetOutputParamById(0, DelayTotals::kAlignmentBypassId);
+        XParam* alignment = OutputParam(0, ChannelParamTables::kCrossoverDelayId);
+        XParam* alignmentBypass = OutputParam(0, ChannelParamTables::kCrossoverDelayBypassId);
         alignment->SetValue(c.alignment > 0 ? c.alignment : 5, true);
         alignmentBypass->SetValue(c.alignment > 0 ? 0 : 1, true);
         for (int32_t i = 0; i < kOutputs; ++i)
@@ -356,7 +358,7 @@ TEST_F(ChannelDelayWindowSimTest, DragsTicksAndTypedDistancesReachTheUnit)
     Param("preset\\currentconfig")->SetValue(4, true);
     const char* const names[kOutputs] = {"Sub L", "Low L", "High L", "Sub R", "Low R", "High R"};
     for (int32_t i = 0; i < kOutputs; ++i)
-        GetOutputParamById(i, ChannelParamTables::kOutputLabelId)->SetText(names[i], true);
+        OutputParam(i, ChannelParamTables::kOutputLabelId)->SetText(names[i], true);
     ChannelDelayWindow window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
     GuiTestSupport::PeerMouse mouse(window);

@@ -9,6 +9,7 @@
 #include "core/XParamDesc.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
 #include "device/ParamPaths.h"
 #include "device/WireId.h"
@@ -109,7 +110,7 @@ TEST_F(ChannelEqWindowTest, TheGraphFollowsTheSelectedOutputItsColourItsOnOffSta
     channel.ChangeValue(2, true);
     EXPECT_EQ(view->GetBandParam(XEQView::kBandGain, 3), Gain(2, 3));
     EXPECT_EQ(view->GetBandParam(XEQView::kBandType, 3), SharedWindowState::Instance().DrawType(2, 3));
-    EXPECT_EQ(view->GetBandParam(XEQView::kBandOn, 0), Out(2, ChannelEqWindow::kBandBypassId));
+    EXPECT_EQ(view->GetBandParam(XEQView::kBandOn, 0), Out(2, ChannelParamTables::kOutputBypassFirstId));
     EXPECT_EQ(view->GetSelectedBandParam(), SharedWindowState::Instance().ChannelEqFocusBand(2));
     EXPECT_EQ(window.GetCurActiveColor().GetValue(), 4.0);
     const XRGB green = OutputColour(4);
@@ -168,7 +169,7 @@ TEST_F(ChannelEqWindowTest, TheGraphFollowsTheSelectedOutputItsColourItsOnOffSta
 TEST_F(ChannelEqWindowTest, TabsShowTheOutputsLabelsAndTakeTheirColoursWhenTheConfigurationChanges)
 {
     Param("preset\\ColorChan2")->SetValue(5, true);
-    Out(3, ChannelEqWindow::kLabelId)->SetText("Sub L", true);
+    Out(3, ChannelParamTables::kOutputLabelId)->SetText("Sub L", true);
     ChannelEqWindow window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
     XResourceManager& skin = GetResourceManager();
@@ -178,7 +179,7 @@ TEST_F(ChannelEqWindowTest, TabsShowTheOutputsLabelsAndTakeTheirColoursWhenTheCo
     EXPECT_EQ(window.GetTab(1)->GetImage(), skin.GetImage("ChannelEq\\ChannelEqTabDim.png"));
     EXPECT_EQ(window.GetTab(3)->GetLabel(), "Sub L");
 
-    Out(4, ChannelEqWindow::kLabelId)->SetText("Top R", true);
+    Out(4, ChannelParamTables::kOutputLabelId)->SetText("Top R", true);
     EXPECT_EQ(window.GetTab(4)->GetLabel(), "Top R");
     Param("preset\\ColorChan1")->SetValue(3, true);
     EXPECT_EQ(litImageOf(0), skin.GetImage("ChannelEq\\ChannelEqTabred.png"))
@@ -277,7 +278,7 @@ TEST_F(ChannelEqWindowTest, BandPanelsShowTheRowsOfTheBandsTypeAndAnyControlFocu
     mouse.Send(*bypass, centre, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     mouse.Send(*bypass, centre, juce::ModifierKeys());
     EXPECT_EQ(focus->GetValue(), 3.0);
-    EXPECT_EQ(Out(0, ChannelEqWindow::kBandBypassId + 3)->GetValue(), 1.0);
+    EXPECT_EQ(Out(0, ChannelParamTables::kOutputBypassFirstId + 3)->GetValue(), 1.0);
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
 
@@ -303,7 +304,8 @@ TEST_F(ChannelEqWindowSimTest, TabsBallsAndTypeMenusWorkWithTheMouseAndReachTheU
     ASSERT_TRUE(ConnectEditor());
     ASSERT_NE(Param(ParamPaths::kEditCompareLock)->GetValue(), 0.0) << "balls can be dragged";
     for (int32_t output = 0; output < 6; ++output)
-        Out(output, ChannelEqWindow::kLabelId)->SetText(("Out " + std::to_string(output + 1)).c_str(), true);
+        Out(output, ChannelParamTables::kOutputLabelId)
+            ->SetText(("Out " + std::to_string(output + 1)).c_str(), true);
     ChannelEqWindow window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
     GuiTestSupport::PeerMouse mouse(window);
@@ -317,7 +319,7 @@ TEST_F(ChannelEqWindowSimTest, TabsBallsAndTypeMenusWorkWithTheMouseAndReachTheU
 
     // Dragging band 3's ball up and to the right changes its gain and frequency on the unit.
     XParam* gain = Gain(2, 2);
-    XParam* frequency = Out(2, ChannelEqWindow::kFreqId + 2);
+    XParam* frequency = Out(2, ChannelParamTables::kOutputFreqFirstId + 2);
     const double gainBefore = gain->GetValue();
     const double frequencyBefore = frequency->GetValue();
     const XRect ball = view->BallRect(2);

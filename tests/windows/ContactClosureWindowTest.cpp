@@ -6,6 +6,7 @@
 
 #include "WindowTestSupport.h"
 #include "core/XHandler.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "gui/XButton.h"
 #include "gui/XPict.h"
@@ -28,7 +29,7 @@ constexpr const char* kSerialPath = "QM7_KOVA\\RS232OrContacts";
 
 XParam* Slave(int32_t channel)
 {
-    return GetAppParamGroups().GetSlaveParam(ContactClosureWindow::kSlaveChannelFirstId + channel);
+    return GetAppParamGroups().GetSlaveParam(GlobalParamTables::kSlavedChanFirstId + channel);
 }
 
 /** Counts the value notices of the parameters it watches. */
@@ -178,7 +179,7 @@ TEST_F(ContactClosureWindowTest, ThePageCoversTheSlaveBoxesInMasterModeAndKeepsT
     }
     for (int32_t contact = 0; contact < ContactClosureWindow::kContactCount; ++contact)
     {
-        XParam* preset = GetAppParamGroups().GetParam(ContactClosureWindow::kContactPresetFirstId + contact);
+        XParam* preset = GetAppParamGroups().GetParam(GlobalParamTables::kContactPresetFirstId + contact);
         EXPECT_NE(FindIn<XPopupMenu>(*window, [&](XPopupMenu& popup) { return popup.GetPot() == preset; }),
                   nullptr);
     }

@@ -10,6 +10,7 @@
 #include "core/XParamDesc.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
 #include "device/DelayUnits.h"
 #include "device/DeviceCommand.h"
 #include "device/UnitShape.h"
@@ -20,7 +21,6 @@
 #include "support/ParamTestSupport.h"
 #include "widgets/XComboBox.h"
 #include "widgets/XEQView.h"
-#include "windows/OutputParamIds.h"
 #include "windows/XOverPanel.h"
 
 #include <algorithm>
@@ -30,7 +30,6 @@
 namespace
 {
 using WindowTest::Param;
-using namespace OutputParamIds;
 
 XParam* Out(int32_t output, int32_t id)
 {
@@ -93,8 +92,8 @@ TEST_F(CrossOverWindowTest, TheLocalTypesFollowTheOutputsAndLocalParametersAreNe
         EXPECT_EQ(FindParam("crossover\\HPFTypeCh%d", n)->GetValue(), 4);
         EXPECT_EQ(FindParam("crossover\\LPFQCh%d", n)->GetValue(), 0.8);
     }
-    Out(2, kLopassTypeQ)->ChangeValue(17, true);
-    Out(3, kHipassTypeQ)->SetValue(0, true); // as reported by the unit
+    Out(2, ChannelParamTables::kLopassTypeId)->ChangeValue(17, true);
+    Out(3, ChannelParamTables::kHipassTypeId)->SetValue(0, true); // as reported by the unit
     EXPECT_EQ(Param("crossover\\LPFTypeCh3")->GetValue(), 27);
     EXPECT_EQ(Param("crossover\\LPFQCh3")->GetValue(), 1);
     EXPECT_EQ(Param("crossover\\HPFTypeCh4")->GetValue(), 0);
@@ -141,14 +140,14 @@ TEST_F(CrossOverWindowTest, ADistanceEntrySetsTheDelayAndTheOtherMirrorsAndKeeps
         SCOPED_TRACE(c.path);
         XParam* edited = Mirror(c.path, 1);
         ASSERT_TRUE(edited->ChangeValue(c.typed, true));
-        EXPECT_NEAR(Out(0, kXoverDelayTime)->GetValue(), c.ms, 1e-9);
+        EXPECT_NEAR(Out(0, ChannelParamTables::kCrossoverDelayId)->GetValue(), c.ms, 1e-9);
         EXPECT_DOUBLE_EQ(edited->GetValue(), c.typed);
         EXPECT_NEAR(Param("crossover\\delayMicrosecCh1")->GetValue(), c.ms * 1000, 1e-6);
         EXPECT_NEAR(Param("crossover\\delayCmCh1")->GetValue(), c.ms * cmPerMs, 1e-6);
     }
     // 100 cm at 20 degrees: the time sound needs for a metre; the metre field shows 1.00.
     ASSERT_TRUE(Param("crossover\\delayCmCh1")->ChangeValue(100, true));
-    EXPECT_NEAR(Out(0, kXoverDelayTime)->GetValue(), 2.914, 0.001);
+    EXPECT_NEAR(Out(0, ChannelParamTables::kCrossoverDelayId)->GetValue(), 2.914, 0.001);
     EXPECT_EQ(Param("crossover\\delayMtCh1")->GetText(), "1.00 meters");
     EXPECT_EQ(Param("crossover\\delayCmCh1")->GetText(), "100.0 cm");
 
@@ -164,13 +163,13 @@ TEST_F(CrossOverWindowTest, ADistanceEntrySetsTheDelayAndTheOtherMirrorsAndKeeps
 
     // An entry beyond the delay's range shows the distance of the delay that was set.
     ASSERT_TRUE(Param("crossover\\delayCmCh2")->ChangeValue(1000, true));
-    EXPECT_EQ(Out(1, kXoverDelayTime)->GetValue(), 20);
+    EXPECT_EQ(Out(1, ChannelParamTables::kCrossoverDelayId)->GetValue(), 20);
     EXPECT_NEAR(Param("crossover\\delayCmCh2")->GetValue(), 20 * cmPerMs, 1e-6);
     EXPECT_FALSE(Param("crossover\\delayFtCh2")->ChangeValue(1000, true));
-    EXPECT_EQ(Out(1, kXoverDelayTime)->GetValue(), 20);
+    EXPECT_EQ(Out(1, ChannelParamTables::kCrossoverDelayId)->GetValue(), 20);
 
     // The mirrors take the delay's flags (so its lock) and stay transient, off the document.
-    Out(1, kXoverDelayTime)->SetFlags(0x80);
+    Out(1, ChannelParamTables::kCrossoverDelayId)->SetFlags(0x80);
     for (const Case& c : cases)
         EXPECT_EQ(Mirror(c.path, 2)->GetFlags(), 0x80 | XParamDesc::kFlagTransient) << c.path;
 }
@@ -178,14 +177,14 @@ TEST_F(CrossOverWindowTest, ADistanceEntrySetsTheDelayAndTheOtherMirrorsAndKeeps
 TEST_F(CrossOverWindowTest, ATemperatureChangeRecomputesEveryMirrorAndKeepsTheMilliseconds)
 {
     for (int32_t o = 0; o < 6; ++o)
-        Out(o, kXoverDelayTime)->SetValue(1 + o, true);
+        Out(o, ChannelParamTables::kCrossoverDelayId)->SetValue(1 + o, true);
     Param("global\\temp")->SetValue(40, true);
     const double metresPerMs = (331 + 0.61 * 40) / 1000;
     for (int32_t o = 0; o < 6; ++o)
     {
         SCOPED_TRACE(o);
         const double ms = 1 + o;
-        EXPECT_EQ(Out(o, kXoverDelayTime)->GetValue(), ms);
+        EXPECT_EQ(Out(o, ChannelParamTables::kCrossoverDelayId)->GetValue(), ms);
         EXPECT_NEAR(Mirror("crossover\\delayMtCh%d", o + 1)->GetValue(), ms * metresPerMs, 1e-9);
         EXPECT_NEAR(Mirror("crossover\\delayCmCh%d", o + 1)->GetValue(), ms * metresPerMs * 100, 1e-9);
         EXPECT_NEAR(Mirror("crossover\\delayFtCh%d", o + 1)->GetValue(), ms * metresPerMs * 3.2808, 1e-9);
@@ -206,8 +205,10 @@ TEST_F(CrossOverWindowTest, FilterTypesAndFrequenciesReachTheLinkedOutputOnlyWhi
         double value;
         bool fromUnit;
     };
-    for (const Case& c : {Case{kHipassFreq, 250, false}, Case{kLopassFreq, 3000, true},
-                          Case{kHipassTypeQ, 12, true}, Case{kLopassTypeQ, 16, false}})
+    for (const Case& c : {Case{ChannelParamTables::kHipassFreqId, 250, false},
+                          Case{ChannelParamTables::kLopassFreqId, 3000, true},
+                          Case{ChannelParamTables::kHipassTypeId, 12, true},
+                          Case{ChannelParamTables::kLopassTypeId, 16, false}})
     {
         SCOPED_TRACE(c.id);
         if (c.fromUnit)
@@ -219,8 +220,8 @@ TEST_F(CrossOverWindowTest, FilterTypesAndFrequenciesReachTheLinkedOutputOnlyWhi
     EXPECT_EQ(Param("crossover\\HPFTypeCh5")->GetValue(), 18);
 
     linking->SetValue(0, true);
-    Out(1, kHipassFreq)->ChangeValue(400, true);
-    EXPECT_EQ(Out(4, kHipassFreq)->GetValue(), 250);
+    Out(1, ChannelParamTables::kHipassFreqId)->ChangeValue(400, true);
+    EXPECT_EQ(Out(4, ChannelParamTables::kHipassFreqId)->GetValue(), 250);
 }
 
 TEST_F(CrossOverWindowTest, TheLockReNotifiesItsWatchersWhenTheConnectionOrListenModeChanges)
@@ -256,11 +257,11 @@ TEST_F(CrossOverWindowTest, TheStripsShowOneDelayBoxPerUnitAndTheCurvesFollowMut
     }
 
     XEQView* curve = window->GetCurve(2);
-    EXPECT_EQ(curve->GetOffsetParam(), Out(2, kOutputGain));
-    EXPECT_EQ(curve->GetBandParam(XEQView::kBandFrequency, 1), Out(2, kLopassFreq));
+    EXPECT_EQ(curve->GetOffsetParam(), Out(2, ChannelParamTables::kOutputGainId));
+    EXPECT_EQ(curve->GetBandParam(XEQView::kBandFrequency, 1), Out(2, ChannelParamTables::kLopassFreqId));
     EXPECT_EQ(curve->GetBandParam(XEQView::kBandType, 0), Param("crossover\\HPFTypeCh3"));
     EXPECT_TRUE(curve->IsEQEnabled());
-    Out(2, kOutputMute)->SetValue(1, true);
+    Out(2, ChannelParamTables::kOutputMuteId)->SetValue(1, true);
     EXPECT_FALSE(curve->IsEQEnabled());
 
     // The covers show while the lock is 0.
@@ -278,7 +279,7 @@ TEST_F(CrossOverWindowTest, TheStripsShowOneDelayBoxPerUnitAndTheCurvesFollowMut
     XPopupMenu* polarity = window->GetPanel(0)->GetPolarityMenu();
     for (const double value : {1.0, 0.0})
     {
-        Out(0, kOutputPolarity)->SetValue(value, true);
+        Out(0, ChannelParamTables::kOutputPolarityId)->SetValue(value, true);
         ASSERT_NE(polarity->GetMainImage(), nullptr);
         const juce::Image* face = polarity->GetMainImage()->GetJuceImage();
         ASSERT_NE(face, nullptr);
@@ -288,7 +289,7 @@ TEST_F(CrossOverWindowTest, TheStripsShowOneDelayBoxPerUnitAndTheCurvesFollowMut
             << "polarity " << value << ": text " << text.toDisplayString(false) << " on "
             << middle.toDisplayString(false);
     }
-    Out(0, kOutputPolarity)->SetValue(1, true);
+    Out(0, ChannelParamTables::kOutputPolarityId)->SetValue(1, true);
     EXPECT_EQ(polarity->GetPopupTextColor(), XRGB(212, 210, 207, 255));
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
@@ -311,7 +312,7 @@ TEST_F(CrossOverWindowTest, EveryDropDownOfTheStripsReadsClearlyOnItsFace)
     };
     for (const Case& c : cases)
     {
-        Out(0, kOutputPolarity)->SetValue(c.polarity, true);
+        Out(0, ChannelParamTables::kOutputPolarityId)->SetValue(c.polarity, true);
         ASSERT_NE(c.menu->GetMainImage(), nullptr) << c.what;
         const juce::Image* face = c.menu->GetMainImage()->GetJuceImage();
         ASSERT_NE(face, nullptr) << c.what;
@@ -330,9 +331,9 @@ TEST_F(CrossOverWindowTest, InTheRealWindowTypingAClickingTheToggleAndChoosingAT
     Param("global\\ListenMode")->SetValue(1, true); // editing allowed: no covers
     for (int32_t o = 0; o < 6; ++o)                 // the curves lie on the graph, each output a little lower
     {
-        Out(o, kOutputGain)->SetValue(-2 * o, true);
-        Out(o, kHipassFreq)->SetValue(60 + 60 * o, true);
-        Out(o, kLopassFreq)->SetValue(1000 + 2000 * o, true);
+        Out(o, ChannelParamTables::kOutputGainId)->SetValue(-2 * o, true);
+        Out(o, ChannelParamTables::kHipassFreqId)->SetValue(60 + 60 * o, true);
+        Out(o, ChannelParamTables::kLopassFreqId)->SetValue(1000 + 2000 * o, true);
     }
     ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
     GuiTestSupport::PeerMouse mouse(*window);
@@ -361,7 +362,7 @@ TEST_F(CrossOverWindowTest, InTheRealWindowTypingAClickingTheToggleAndChoosingAT
     for (char c : std::string("100"))
         key(juce::KeyPress(c, {}, static_cast<juce::juce_wchar>(c)));
     key(juce::KeyPress(juce::KeyPress::returnKey));
-    EXPECT_NEAR(Out(0, kXoverDelayTime)->GetValue(), 2.914, 0.001);
+    EXPECT_NEAR(Out(0, ChannelParamTables::kCrossoverDelayId)->GetValue(), 2.914, 0.001);
     EXPECT_EQ(Param("crossover\\delayCmCh1")->GetValue(), 100);
     EXPECT_EQ(Param("crossover\\delayMtCh1")->GetText(), "1.00 meters");
 
@@ -379,8 +380,9 @@ TEST_F(CrossOverWindowTest, InTheRealWindowTypingAClickingTheToggleAndChoosingAT
     MenuTest::ModalMenuDriver choose([](juce::Component& menu) { MenuTest::ChooseByKeys(menu, 17); });
     click(*window->GetPanel(1)->GetTypeMenu(true));
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return choose.HasActed(); }, WindowTest::kWaitMs));
-    ViewTest::PumpUntil([&] { return Out(1, kHipassTypeQ)->GetValue() == 17; }, WindowTest::kWaitMs);
-    EXPECT_EQ(Out(1, kHipassTypeQ)->GetText(), "Linkw 24 dB");
+    ViewTest::PumpUntil([&] { return Out(1, ChannelParamTables::kHipassTypeId)->GetValue() == 17; },
+                        WindowTest::kWaitMs);
+    EXPECT_EQ(Out(1, ChannelParamTables::kHipassTypeId)->GetText(), "Linkw 24 dB");
     EXPECT_EQ(Param("crossover\\HPFTypeCh2")->GetValue(), 28);
     curve->UpdateCurves();
     EXPECT_GT(curve->GetComputedRowCount(), rowsBefore);

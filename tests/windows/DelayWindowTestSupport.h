@@ -9,6 +9,7 @@
 #include "core/ParamRegistry.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
 #include "device/UnitShape.h"
 #include "gui/XButton.h"
@@ -63,7 +64,7 @@ struct OutputDelay
         for (int32_t output = 0; output < kChannelCount; ++output)
         {
             Delay(output)->SetValue(ms, true);
-            GetOutputParamById(output, DelayTotals::kDelayBypassId)->SetValue(0, true);
+            OutputParam(output, ChannelParamTables::kOutputDelayBypassId)->SetValue(0, true);
         }
     }
     static XComboBox* DelayBox(Window& window, int32_t output, int32_t field)
@@ -90,7 +91,7 @@ struct InputDelay
 
     static XParam* Delay(int32_t input)
     {
-        return GetInputChannel(input)->GetParam(InputDelayWindow::kDelayTimeId);
+        return GetInputChannel(input)->GetParam(ChannelParamTables::kInputDelayId);
     }
     static void Prepare()
     {

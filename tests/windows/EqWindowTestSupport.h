@@ -11,6 +11,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
@@ -58,11 +59,11 @@ struct OutputEq
     static constexpr const char* kChannelName = "output";
     static constexpr int32_t kChannelCount = UnitShape::kOutputCount;
     static constexpr int32_t kBandCount = UnitShape::kOutputEqBandCount;
-    static constexpr int32_t kTypeId = ChannelEqWindow::kTypeId;
-    static constexpr int32_t kGainId = ChannelEqWindow::kGainId;
-    static constexpr int32_t kQId = ChannelEqWindow::kQId;
-    static constexpr int32_t kSlopeId = ChannelEqWindow::kSlopeId;
-    static constexpr int32_t kEqBypassId = ChannelEqWindow::kEqBypassId;
+    static constexpr int32_t kTypeId = ChannelParamTables::kOutputTypeFirstId;
+    static constexpr int32_t kGainId = ChannelParamTables::kOutputGainFirstId;
+    static constexpr int32_t kQId = ChannelParamTables::kOutputQFirstId;
+    static constexpr int32_t kSlopeId = ChannelParamTables::kOutputSlopeFirstId;
+    static constexpr int32_t kEqBypassId = ChannelParamTables::kChannelEqBypassId;
 
     static XParam* Param(int32_t output, int32_t id) { return GetOutputChannel(output)->GetParam(id); }
     static XParam* DrawType(int32_t output, int32_t band)
@@ -118,11 +119,11 @@ struct InputPeq
     static constexpr const char* kChannelName = "input";
     static constexpr int32_t kChannelCount = UnitShape::kInputCount;
     static constexpr int32_t kBandCount = UnitShape::kInputEqBandCount;
-    static constexpr int32_t kTypeId = InputPEQWindow::kTypeId;
-    static constexpr int32_t kGainId = InputPEQWindow::kGainId;
-    static constexpr int32_t kQId = InputPEQWindow::kQId;
-    static constexpr int32_t kSlopeId = InputPEQWindow::kSlopeId;
-    static constexpr int32_t kEqBypassId = InputPEQWindow::kEqBypassId;
+    static constexpr int32_t kTypeId = ChannelParamTables::kInputTypeFirstId;
+    static constexpr int32_t kGainId = ChannelParamTables::kInputGainFirstId;
+    static constexpr int32_t kQId = ChannelParamTables::kInputQFirstId;
+    static constexpr int32_t kSlopeId = ChannelParamTables::kInputSlopeFirstId;
+    static constexpr int32_t kEqBypassId = ChannelParamTables::kPeqAllBypassId;
 
     static XParam* Param(int32_t input, int32_t id) { return GetInputChannel(input)->GetParam(id); }
     static XParam* DrawType(int32_t input, int32_t band)
@@ -162,7 +163,10 @@ struct InputPeq
     static constexpr BandAt kFlatBands{1, 9};
     static constexpr int32_t kOtherChannel = 0;
     /** "EQ Flat" also bypasses the input's high-pass filter. */
-    static XParam* FlatAlsoBypasses(int32_t input) { return Param(input, InputPEQWindow::kHpfBypassId); }
+    static XParam* FlatAlsoBypasses(int32_t input)
+    {
+        return Param(input, ChannelParamTables::kInputBypassFirstId);
+    }
     /** The inputs are not paired by the configuration unless a test says so. */
     static void Prepare() { FindParam("%s", "QM7_KOVA\\globalEditMode")->SetValue(1, true); }
 };

@@ -24,7 +24,6 @@
 #include "windows/FreqPanel.h"
 #include "windows/InputPEQWindow.h"
 #include "windows/MasterGraphicEqWindow.h"
-#include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
 #include "windows/SummedBands.h"
 
@@ -39,7 +38,6 @@ namespace
 {
 using WindowTest::Param;
 using WindowTest::SetCompareMode;
-using namespace OutputParamIds;
 
 constexpr int32_t kSource = ChannelParamTables::kOutputSourceId;
 constexpr int32_t kChannelEqBypass = ChannelParamTables::kChannelEqBypassId;
@@ -168,12 +166,13 @@ TEST_F(FreqResponseWindowTest, EachStripBindsItsOutputAndItsViewSumsTheBandsInOr
         const FreqPanel& strip = *window->GetPanel(o);
         // Output 6 at the top, output 1 at the bottom.
         EXPECT_EQ(strip.getBounds(), juce::Rectangle<int>(6, 3 + 95 * (5 - o), 787, 94));
-        EXPECT_EQ(strip.GetGainFader()->GetPot(), Out(o, kOutputGain));
-        EXPECT_EQ(strip.GetGainField()->GetPot(), Out(o, kOutputGain));
-        EXPECT_EQ(strip.GetLevelMeter()->GetPot(), Out(o, kOutputGuiMeter));
-        EXPECT_EQ(strip.GetLevelMeter()->GetHighIndicator().param, Out(o, kOutputMeter));
-        EXPECT_EQ(strip.GetMuteButton()->GetPot(), Out(o, kOutputMute));
-        EXPECT_EQ(strip.GetOutputLabel()->GetPot(), Out(o, kLabel));
+        EXPECT_EQ(strip.GetGainFader()->GetPot(), Out(o, ChannelParamTables::kOutputGainId));
+        EXPECT_EQ(strip.GetGainField()->GetPot(), Out(o, ChannelParamTables::kOutputGainId));
+        EXPECT_EQ(strip.GetLevelMeter()->GetPot(), Out(o, ChannelParamTables::kGuiMeterId));
+        EXPECT_EQ(strip.GetLevelMeter()->GetHighIndicator().param,
+                  Out(o, ChannelParamTables::kOutputMeterId));
+        EXPECT_EQ(strip.GetMuteButton()->GetPot(), Out(o, ChannelParamTables::kOutputMuteId));
+        EXPECT_EQ(strip.GetOutputLabel()->GetPot(), Out(o, ChannelParamTables::kOutputLabelId));
         EXPECT_EQ(strip.GetRangeButton()->GetPot(), &window->RangeToggle());
         EXPECT_EQ(strip.GetRangeButton()->GetTooltipText(), "dB range toggle");
         // The widest gain text fits its entry (one pixel of inset and one of margin on each side);
@@ -188,8 +187,8 @@ TEST_F(FreqResponseWindowTest, EachStripBindsItsOutputAndItsViewSumsTheBandsInOr
         EXPECT_EQ(view.GetBallRadius(), 0u);
         EXPECT_EQ(view.GetBandOnMode(), 1);
         EXPECT_FALSE(view.IsHilited());
-        EXPECT_EQ(view.GetOffsetParam(), Out(o, kOutputGain));
-        EXPECT_EQ(view.GetEnableParam(), Out(o, kOutputMute));
+        EXPECT_EQ(view.GetOffsetParam(), Out(o, ChannelParamTables::kOutputGainId));
+        EXPECT_EQ(view.GetEnableParam(), Out(o, ChannelParamTables::kOutputMuteId));
     }
 
     // The bands of output 3, fed by both inputs: gain, frequency, Q, type and on switch.
@@ -220,10 +219,10 @@ TEST_F(FreqResponseWindowTest, EachStripBindsItsOutputAndItsViewSumsTheBandsInOr
          {In(1, geq + 30), MasterGraphicEqWindow::BandFrequency(30), &window->GraphicQ(),
           &window->GraphicType(), strip.GraphicBandDraw(1, 30)}},
         {82,
-         {&window->ZeroGain(), Out(2, kHipassFreq), Param("crossover\\HPFQCh3"),
+         {&window->ZeroGain(), Out(2, ChannelParamTables::kHipassFreqId), Param("crossover\\HPFQCh3"),
           Param("crossover\\HPFTypeCh3"), &window->BandOn()}},
         {83,
-         {&window->ZeroGain(), Out(2, kLopassFreq), Param("crossover\\LPFQCh3"),
+         {&window->ZeroGain(), Out(2, ChannelParamTables::kLopassFreqId), Param("crossover\\LPFQCh3"),
           Param("crossover\\LPFTypeCh3"), &window->BandOn()}},
         {84, {Out(2, outGain), Out(2, outFreq), Out(2, outQ), draw.DrawType(2, 0), strip.OutputBandDraw(0)}},
         {88,
@@ -353,10 +352,10 @@ TEST_F(FreqResponseWindowTest, BandsDrawWithTheEqWindowsShapesAndTheCurveFollows
     EXPECT_EQ(view.GetBandParam(XEQView::kBandType, SummedBands::kHighPassBand),
               Param("crossover\\HPFTypeCh1"));
 
-    EXPECT_EQ(view.GetOffsetParam(), Out(0, kOutputGain));
-    Out(0, kOutputMute)->SetValue(1, true);
+    EXPECT_EQ(view.GetOffsetParam(), Out(0, ChannelParamTables::kOutputGainId));
+    Out(0, ChannelParamTables::kOutputMuteId)->SetValue(1, true);
     EXPECT_FALSE(view.IsEQEnabled());
-    Out(0, kOutputMute)->SetValue(0, true);
+    Out(0, ChannelParamTables::kOutputMuteId)->SetValue(0, true);
     EXPECT_TRUE(view.IsEQEnabled());
 
     // Each curve takes its output's colour, again when the configuration changes.
@@ -386,8 +385,8 @@ TEST_F(FreqResponseWindowTest, ACrossoverSideOfThruAddsNothingToTheCurve)
             std::all_of(values.begin(), values.begin() + columns, [](int16_t v) { return v == 0; });
         return std::pair{flat, values[0] > 0};
     };
-    Out(1, kHipassFreq)->SetValue(200, true);
-    Out(1, kLopassFreq)->SetValue(2000, true);
+    Out(1, ChannelParamTables::kHipassFreqId)->SetValue(200, true);
+    Out(1, ChannelParamTables::kLopassFreqId)->SetValue(2000, true);
     const struct
     {
         int32_t typeId;
@@ -396,10 +395,10 @@ TEST_F(FreqResponseWindowTest, ACrossoverSideOfThruAddsNothingToTheCurve)
         bool flat;
         bool lowCut;
     } cases[] = {
-        {kHipassTypeQ, 0, SummedBands::kHighPassBand, true, false},
-        {kHipassTypeQ, 16, SummedBands::kHighPassBand, false, true},
-        {kLopassTypeQ, 0, SummedBands::kLowPassBand, true, false},
-        {kLopassTypeQ, 16, SummedBands::kLowPassBand, false, false},
+        {ChannelParamTables::kHipassTypeId, 0, SummedBands::kHighPassBand, true, false},
+        {ChannelParamTables::kHipassTypeId, 16, SummedBands::kHighPassBand, false, true},
+        {ChannelParamTables::kLopassTypeId, 0, SummedBands::kLowPassBand, true, false},
+        {ChannelParamTables::kLopassTypeId, 16, SummedBands::kLowPassBand, false, false},
     };
     for (const auto& c : cases)
     {
@@ -440,11 +439,11 @@ TEST_F(FreqResponseWindowSimTest, MetersMoveAndOneGraphsToggleSetsTheRangeOfAllS
     const char* labels[] = {"Sub Mono", "Lo-Mid L", "Mid-Hi L", "FR", "Lo-Mid R", "Mid-Hi R"};
     for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
-        Out(o, kLabel)->SetText(labels[o], true);
+        Out(o, ChannelParamTables::kOutputLabelId)->SetText(labels[o], true);
         Out(o, kSource)->SetValue(sources[o], true);
-        Out(o, kOutputGain)->SetValue(-3 * o, true);
-        Out(o, kHipassFreq)->SetValue(40 + 30 * o, true);
-        Out(o, kLopassFreq)->SetValue(2000 + 3000 * o, true);
+        Out(o, ChannelParamTables::kOutputGainId)->SetValue(-3 * o, true);
+        Out(o, ChannelParamTables::kHipassFreqId)->SetValue(40 + 30 * o, true);
+        Out(o, ChannelParamTables::kLopassFreqId)->SetValue(2000 + 3000 * o, true);
         Out(o, ChannelParamTables::kOutputGainFirstId + o % 5)->SetValue(o % 2 == 0 ? 6 : -6, true);
     }
     for (int32_t k = 0; k < 31; k += 3)

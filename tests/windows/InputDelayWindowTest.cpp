@@ -12,8 +12,10 @@
 #include "core/XParamDesc.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/DelayUnits.h"
 #include "device/DeviceCommand.h"
+#include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XPict.h"
@@ -37,7 +39,7 @@ namespace
 using WindowTest::Param;
 
 constexpr double kStepMs = 0.02;
-constexpr int32_t kLinkWindowParamId = InputDelayWindow::kLinkWindowParamId;
+constexpr int32_t kLinkWindowParamId = GlobalParamTables::kWndLinkInputDelayId;
 
 constexpr auto Delay = &DelayWindowTest::InputDelay::Delay;
 
@@ -215,7 +217,7 @@ TEST_F(InputDelayWindowTest, TheControlsBindTheInputsAndTheDistancesAlwaysTakeTh
     EXPECT_EQ(windowOpen->GetValue(), 1.0);
     EXPECT_EQ(window->GetSlider(0)->GetPot(), Delay(0));
     EXPECT_EQ(window->GetBypassButton(1)->GetPot(),
-              GetInputChannel(1)->GetParam(InputDelayWindow::kDelayBypassId));
+              GetInputChannel(1)->GetParam(ChannelParamTables::kInputDelayBypassId));
 
     // Every flag, locked or not, reaches the input's five distances and no other; the distances stay
     // transient, so that a temperature from the unit never marks the document as modified.

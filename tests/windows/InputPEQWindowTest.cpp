@@ -8,7 +8,9 @@
 #include "WindowTestSupport.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
+#include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
 #include "device/WireId.h"
 #include "gui/XButton.h"
@@ -141,7 +143,7 @@ TEST_F(InputPEQWindowTest, TheSelectedInputsGraphLiesInFrontAndEachGraphShowsWhe
     const XRGB colourB = GetColorDictionary().GetColor("inputB");
     EXPECT_TRUE(IsInFrontOf(*a, *b));
     EXPECT_EQ(a->GetBandParam(XEQView::kBandType, 0), SharedWindowState::Instance().InputDrawType(0, 0));
-    EXPECT_EQ(b->GetBandParam(XEQView::kBandOn, 9), In(1, InputPEQWindow::kBypassId + 9));
+    EXPECT_EQ(b->GetBandParam(XEQView::kBandOn, 9), In(1, ChannelParamTables::kInputBypassFirstId + 9));
     EXPECT_EQ(b->GetEnableParam(), EqBypass(1));
 
     struct Look
@@ -255,7 +257,7 @@ TEST_F(InputPEQWindowTest, BandPanelsShowTheRowsOfTheBandsTypeAndAnyControlFocus
     QM7EQView* view = window.GetEqView(0);
     PEQFilterPanel* band4 = window.GetPanel(0, 4);
     focus->ChangeValue(0, true);
-    In(0, InputPEQWindow::kFreqId + 4)->ChangeValue(1000, true);
+    In(0, ChannelParamTables::kInputFreqFirstId + 4)->ChangeValue(1000, true);
     Gain(0, 4)->SetValue(3, true);
     ViewTest::Pump();
     EXPECT_EQ(focus->GetValue(), 0.0);
@@ -268,7 +270,7 @@ TEST_F(InputPEQWindowTest, BandPanelsShowTheRowsOfTheBandsTypeAndAnyControlFocus
     mouse.Send(*spinner, upper, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     mouse.Send(*spinner, upper, juce::ModifierKeys());
     EXPECT_EQ(focus->GetValue(), 4.0);
-    EXPECT_GT(In(0, InputPEQWindow::kFreqId + 4)->GetValue(), 1000.0);
+    EXPECT_GT(In(0, ChannelParamTables::kInputFreqFirstId + 4)->GetValue(), 1000.0);
 
     focus->ChangeValue(0, true);
     const juce::Point<int> background(37, 132); // between the last row and the bypass button
@@ -288,7 +290,7 @@ TEST_F(InputPEQWindowTest, BandPanelsShowTheRowsOfTheBandsTypeAndAnyControlFocus
     mouse.Send(*bypass, centre, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     mouse.Send(*bypass, centre, juce::ModifierKeys());
     EXPECT_EQ(focus->GetValue(), 4.0);
-    EXPECT_EQ(In(0, InputPEQWindow::kBypassId + 4)->GetValue(), 1.0);
+    EXPECT_EQ(In(0, ChannelParamTables::kInputBypassFirstId + 4)->GetValue(), 1.0);
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
 
@@ -320,12 +322,12 @@ TEST_F(InputPEQWindowTest, ATabClickBringsItsInputsGraphToTheFrontEqFlatFlattens
     GuiTestSupport::TakeScreenshot(window, "inputpeq_b");
 
     // "EQ Flat", answered Yes, flattens input B and bypasses its high-pass filter; input A keeps its gains.
-    In(1, InputPEQWindow::kHpfBypassId)->ChangeValue(0, true);
+    In(1, ChannelParamTables::kInputBypassFirstId)->ChangeValue(0, true);
     rig->dialogs.answers.push_back(XDialog::kOK);
     click(*window.GetEqFlatButton());
     ASSERT_EQ(rig->dialogs.dialogs.size(), 1u);
     EXPECT_EQ(Gain(1, 2)->GetValue(), 0.0);
-    EXPECT_EQ(In(1, InputPEQWindow::kHpfBypassId)->GetValue(), 1.0);
+    EXPECT_EQ(In(1, ChannelParamTables::kInputBypassFirstId)->GetValue(), 1.0);
     EXPECT_EQ(Gain(0, 5)->GetValue(), -6.0);
 
     // Not paired by the configuration: the "unlink" indicator opens the linking window.
@@ -333,9 +335,9 @@ TEST_F(InputPEQWindowTest, ATabClickBringsItsInputsGraphToTheFrontEqFlatFlattens
     XButton* unlinked = window.GetLinkIndicator(InputPEQWindow::kNotLinked);
     ASSERT_TRUE(unlinked->isVisible());
     click(*unlinked);
-    EXPECT_EQ(GetAppParamGroups().GetParam(InputPEQWindow::kLinkWindowParamId)->GetValue(), 1.0);
+    EXPECT_EQ(GetAppParamGroups().GetParam(GlobalParamTables::kWndLinkInputPeqId)->GetValue(), 1.0);
     EXPECT_TRUE(ViewTest::PumpUntil([&] { return window.GetLinkWindow()->IsShown(); }, WindowTest::kWaitMs));
-    GetAppParamGroups().GetParam(InputPEQWindow::kLinkWindowParamId)->ChangeValue(0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kWndLinkInputPeqId)->ChangeValue(0, true);
     EXPECT_FALSE(window.GetLinkWindow()->IsShown());
 
     click(*window.GetTab(0));

@@ -40,12 +40,12 @@ XParam* In(int32_t input, int32_t id)
 
 XParam* Gain(int32_t input, int32_t band)
 {
-    return In(input, W::kGeqGainId + band);
+    return In(input, ChannelParamTables::kGeqGainFirstId + band);
 }
 
 int GainWireId(int32_t input, int32_t band)
 {
-    return 64 + 98 * input + W::kGeqGainId + band;
+    return 64 + 98 * input + ChannelParamTables::kGeqGainFirstId + band;
 }
 
 XRGB Scaled(XRGB colour, double percent)
@@ -216,7 +216,7 @@ TEST_F(MasterGraphicEqWindowTest, GraphicBandsSitOnTheIsoFrequenciesWithAQThatGr
         XEQView* view = window.GetEqView(input);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetNumBands(), 41);
-        EXPECT_EQ(view->GetEnableParam(), In(input, W::kGeqAllBypassId));
+        EXPECT_EQ(view->GetEnableParam(), In(input, ChannelParamTables::kGeqAllBypassId));
         EXPECT_EQ(view->GetBandParam(XEQView::kBandGain, 0),
                   In(input, ChannelParamTables::kInputGainFirstId));
         EXPECT_EQ(view->GetBandParam(XEQView::kBandFrequency, 9),
@@ -232,7 +232,8 @@ TEST_F(MasterGraphicEqWindowTest, GraphicBandsSitOnTheIsoFrequenciesWithAQThatGr
             EXPECT_EQ(view->GetBandParam(XEQView::kBandGain, slot), Gain(input, band));
             EXPECT_EQ(view->GetBandParam(XEQView::kBandFrequency, slot), W::BandFrequency(band));
             EXPECT_EQ(view->GetBandParam(XEQView::kBandQ, slot), W::BandQ(input, band));
-            EXPECT_EQ(view->GetBandParam(XEQView::kBandOn, slot), In(input, W::kGeqBypassId + band));
+            EXPECT_EQ(view->GetBandParam(XEQView::kBandOn, slot),
+                      In(input, ChannelParamTables::kGeqBypassFirstId + band));
             EXPECT_EQ(view->GetBandParam(XEQView::kBandType, slot)->GetValue(), 2.0);
         }
     }
@@ -259,9 +260,9 @@ TEST_F(MasterGraphicEqWindowTest, ParametricBandsAreDrawnOnlyWithShowPeqOnAndWhe
     {
         SCOPED_TRACE(testing::Message()
                      << "show " << c.showPeq << " all " << c.allBypass << " band " << c.bandBypass);
-        In(1, W::kPeqBypassId + 4)->ChangeValue(c.bandBypass, true);
-        In(1, W::kPeqBypassId + 6)->ChangeValue(1 - c.bandBypass, true);
-        In(1, W::kPeqAllBypassId)->ChangeValue(c.allBypass, true);
+        In(1, ChannelParamTables::kInputBypassFirstId + 4)->ChangeValue(c.bandBypass, true);
+        In(1, ChannelParamTables::kInputBypassFirstId + 6)->ChangeValue(1 - c.bandBypass, true);
+        In(1, ChannelParamTables::kPeqAllBypassId)->ChangeValue(c.allBypass, true);
         W::ShowPeq().ChangeValue(c.showPeq, true);
         EXPECT_EQ(window.GetDrawFlag(1, 4)->GetValue(), c.drawn ? 0.0 : 1.0);
         EXPECT_EQ(view->IsBandOn(4), c.drawn);
@@ -306,8 +307,8 @@ TEST_F(MasterGraphicEqWindowTest, TheSelectedInputsViewIsInFrontMarkedAndDrawnBy
         SCOPED_TRACE(testing::Message()
                      << "active " << c.active << " on " << c.activeOn << " other on " << c.otherOn);
         const int32_t other = 1 - c.active;
-        In(c.active, W::kGeqAllBypassId)->ChangeValue(c.activeOn ? 0 : 1, true);
-        In(other, W::kGeqAllBypassId)->ChangeValue(c.otherOn ? 0 : 1, true);
+        In(c.active, ChannelParamTables::kGeqAllBypassId)->ChangeValue(c.activeOn ? 0 : 1, true);
+        In(other, ChannelParamTables::kGeqAllBypassId)->ChangeValue(c.otherOn ? 0 : 1, true);
         window.SelectChannel(static_cast<unsigned>(other));
         window.SelectChannel(static_cast<unsigned>(c.active));
         window.SelectChannel(2); // ignored
@@ -328,8 +329,8 @@ TEST_F(MasterGraphicEqWindowTest, TheSelectedInputsViewIsInFrontMarkedAndDrawnBy
         EXPECT_FALSE(active->HasCenterLine());
         EXPECT_TRUE(passive->HasCenterLine());
         // The other input's equaliser going off and on again leaves its view behind, thin and dimmed.
-        In(other, W::kGeqAllBypassId)->ChangeValue(c.otherOn ? 1 : 0, true);
-        In(other, W::kGeqAllBypassId)->ChangeValue(c.otherOn ? 0 : 1, true);
+        In(other, ChannelParamTables::kGeqAllBypassId)->ChangeValue(c.otherOn ? 1 : 0, true);
+        In(other, ChannelParamTables::kGeqAllBypassId)->ChangeValue(c.otherOn ? 0 : 1, true);
         EXPECT_EQ(passive->GetLineWidth(), 1u);
         EXPECT_EQ(passive->GetCurveColor(), Scaled(InputColour(other), c.otherPercent));
         for (int32_t band : {0, 30})
@@ -643,9 +644,9 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
 
     // "Show PEQ" adds input B's unbypassed parametric bands to its view.
     XEQView* view = window.GetEqView(1);
-    In(1, W::kPeqGainId + 3)->ChangeValue(9, true);
-    In(1, W::kPeqBypassId + 3)->ChangeValue(0, true);
-    In(1, W::kPeqBypassId + 5)->ChangeValue(1, true);
+    In(1, ChannelParamTables::kInputGainFirstId + 3)->ChangeValue(9, true);
+    In(1, ChannelParamTables::kInputBypassFirstId + 3)->ChangeValue(0, true);
+    In(1, ChannelParamTables::kInputBypassFirstId + 5)->ChangeValue(1, true);
     view->RefreshIfChanged();
     const auto before = view->GetCurves().GetSummedRow();
     EXPECT_FALSE(view->IsBandOn(3));
@@ -674,7 +675,8 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
     ASSERT_GT(rise, 20) << "band 3's +9 dB is drawn";
     EXPECT_LT(before[0] - after[0], rise / 4) << "20 Hz is far below the band";
     const double bandColumn =
-        view->FrequencyToX(In(1, W::kPeqFreqId + 3)->GetValue()) - view->GetInnerRect().left;
+        view->FrequencyToX(In(1, ChannelParamTables::kInputFreqFirstId + 3)->GetValue()) -
+        view->GetInnerRect().left;
     EXPECT_NEAR(static_cast<double>(first + last) / 2.0, bandColumn, 3.0) << "the top of the rise";
 
     Gain(1, 10)->ChangeValue(6, true);

@@ -9,6 +9,8 @@
 #include "WindowTestSupport.h"
 #include "device/AmplifierTables.h"
 #include "device/ChannelBehaviours.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
 #include "device/UnitShape.h"
 #include "gui/MenuTestSupport.h"
@@ -23,7 +25,6 @@
 #include "widgets/XSlider.h"
 #include "widgets/XTextEditView.h"
 #include "windows/OutputPanel.h"
-#include "windows/OutputParamIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,6 @@ namespace
 {
 using WindowTest::Param;
 using WindowTest::SetCompareMode;
-using namespace OutputParamIds;
 
 XParam* Out(int32_t output, int32_t id)
 {
@@ -130,17 +130,18 @@ TEST_F(OutputLevelsWindowTest, EachStripBindsItsOutputAndTheCoversLeaveOnlyTheMu
         const XTextEditView& field = *strip.GetGainField();
         EXPECT_LE(field.GetFont()->GetStringWidth(XString("-94.5")), field.getWidth() - 4);
         EXPECT_EQ(strip.getBounds(), juce::Rectangle<int>(11 + 130 * o, 11, 127, 430));
-        EXPECT_EQ(strip.GetOutputLabel()->GetPot(), Out(o, kLabel));
-        EXPECT_EQ(strip.GetGainFader()->GetPot(), Out(o, kOutputGain));
-        EXPECT_EQ(strip.GetGainField()->GetPot(), Out(o, kOutputGain));
-        EXPECT_EQ(strip.GetLevelMeter()->GetPot(), Out(o, kOutputGuiMeter));
-        EXPECT_EQ(strip.GetLevelMeter()->GetHighIndicator().param, Out(o, kOutputMeter));
-        EXPECT_EQ(strip.GetReductionMeter()->GetPot(), Out(o, kGainReduction));
-        EXPECT_EQ(strip.GetMuteButton()->GetPot(), Out(o, kOutputMute));
-        EXPECT_EQ(strip.GetThresholdBox()->GetParam(), Out(o, kLimitThreshold));
-        EXPECT_EQ(strip.GetAmplifierMenu()->GetPot(), Out(o, kAmplifierIndex));
-        EXPECT_EQ(strip.GetReleaseBox()->GetParam(), Out(o, kLimitRelease));
-        EXPECT_EQ(strip.GetLimiterBypassButton()->GetPot(), Out(o, kLimitBypass));
+        EXPECT_EQ(strip.GetOutputLabel()->GetPot(), Out(o, ChannelParamTables::kOutputLabelId));
+        EXPECT_EQ(strip.GetGainFader()->GetPot(), Out(o, ChannelParamTables::kOutputGainId));
+        EXPECT_EQ(strip.GetGainField()->GetPot(), Out(o, ChannelParamTables::kOutputGainId));
+        EXPECT_EQ(strip.GetLevelMeter()->GetPot(), Out(o, ChannelParamTables::kGuiMeterId));
+        EXPECT_EQ(strip.GetLevelMeter()->GetHighIndicator().param,
+                  Out(o, ChannelParamTables::kOutputMeterId));
+        EXPECT_EQ(strip.GetReductionMeter()->GetPot(), Out(o, ChannelParamTables::kGainReductionId));
+        EXPECT_EQ(strip.GetMuteButton()->GetPot(), Out(o, ChannelParamTables::kOutputMuteId));
+        EXPECT_EQ(strip.GetThresholdBox()->GetParam(), Out(o, ChannelParamTables::kLimitThresholdId));
+        EXPECT_EQ(strip.GetAmplifierMenu()->GetPot(), Out(o, ChannelParamTables::kAmplifierIndexId));
+        EXPECT_EQ(strip.GetReleaseBox()->GetParam(), Out(o, ChannelParamTables::kLimitReleaseId));
+        EXPECT_EQ(strip.GetLimiterBypassButton()->GetPot(), Out(o, ChannelParamTables::kLimitBypassId));
     }
 
     // Compare mode: every control of every strip lies under a cover but the mute.
@@ -172,7 +173,7 @@ TEST_F(OutputLevelsWindowTest, TheThresholdUnitRewritesAllSixTextsAndNoValue)
 {
     const double thresholds[] = {21, 10, 0, -9, 4.5, 15};
     for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
-        Out(o, kLimitThreshold)->SetValue(thresholds[o], true);
+        Out(o, ChannelParamTables::kLimitThresholdId)->SetValue(thresholds[o], true);
     ViewTest::Pump();
     for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
         EXPECT_EQ(ThresholdText(*window, o), XString().Format("%.2f dBu", thresholds[o]).CStr()) << o;
@@ -186,7 +187,7 @@ TEST_F(OutputLevelsWindowTest, TheThresholdUnitRewritesAllSixTextsAndNoValue)
         const auto step = static_cast<size_t>((thresholds[o] + 9) * 2);
         EXPECT_EQ(ThresholdText(*window, o),
                   XString().Format("%.3f V", ThresholdVoltsTable[step] / 1000.0).CStr());
-        EXPECT_EQ(Out(o, kLimitThreshold)->GetValue(), thresholds[o]);
+        EXPECT_EQ(Out(o, ChannelParamTables::kLimitThresholdId)->GetValue(), thresholds[o]);
     }
     EXPECT_EQ(ThresholdText(*window, 0), "8.691 V") << "the top step's voltage";
 
@@ -204,10 +205,10 @@ TEST_F(OutputLevelsWindowTest, TheReductionGrowsDownFromZeroAndTheOwnMeterLights
         int32_t yellow;
     } reductions[] = {{0, 0}, {-0.5, 0}, {-1.5, 1}, {-10, 4}, {-12, 4}, {-29, 7}, {-30, 7}};
     XLEDMeter& reduction = *window->GetPanel(2)->GetReductionMeter();
-    Out(2, kLimitBypass)->SetValue(0, true); // a bypassed limiter reduces nothing
+    Out(2, ChannelParamTables::kLimitBypassId)->SetValue(0, true); // a bypassed limiter reduces nothing
     for (const auto& c : reductions)
     {
-        Out(2, kGainReduction)->SetValue(c.reduction, true);
+        Out(2, ChannelParamTables::kGainReductionId)->SetValue(c.reduction, true);
         ViewTest::Pump();
         EXPECT_EQ(reduction.GetSegmentCount() - reduction.GetPosition(), c.yellow) << c.reduction;
     }
@@ -220,7 +221,7 @@ TEST_F(OutputLevelsWindowTest, TheReductionGrowsDownFromZeroAndTheOwnMeterLights
     const XQM7FrontPanelLEDMeter& meter = *window->GetPanel(4)->GetLevelMeter();
     for (const auto& c : levels)
     {
-        Out(4, kOutputMeter)->SetValue(c.level, true);
+        Out(4, ChannelParamTables::kOutputMeterId)->SetValue(c.level, true);
         ViewTest::Pump();
         EXPECT_EQ(meter.GetHighIndicator().lit, c.overload) << c.level;
     }
@@ -230,8 +231,8 @@ TEST_F(OutputLevelsWindowTest, TheReductionGrowsDownFromZeroAndTheOwnMeterLights
 TEST_F(OutputLevelsWindowTest, AnAmplifierChosenFromItsDropDownMovesTheThresholdOnce)
 {
     SetCompareMode(false);
-    XParam* threshold = Out(1, kLimitThreshold);
-    XParam* amplifier = Out(1, kAmplifierIndex);
+    XParam* threshold = Out(1, ChannelParamTables::kLimitThresholdId);
+    XParam* amplifier = Out(1, ChannelParamTables::kAmplifierIndexId);
     threshold->SetValue(10, true);
     amplifier->SetValue(-1, true);
     constexpr int32_t kChosen = 2;
@@ -245,7 +246,7 @@ TEST_F(OutputLevelsWindowTest, AnAmplifierChosenFromItsDropDownMovesTheThreshold
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return amplifier->GetValue() == kChosen; }, WindowTest::kWaitMs));
     EXPECT_NEAR(threshold->GetValue(), 10 + offset / 100.0, 1e-4);
     EXPECT_EQ(window->GetPanel(1)->GetAmplifierMenu()->GetPot()->GetText(), amplifier->GetText());
-    EXPECT_EQ(Out(0, kLimitThreshold)->GetValue(), 21) << "no other output moved";
+    EXPECT_EQ(Out(0, ChannelParamTables::kLimitThresholdId)->GetValue(), 21) << "no other output moved";
 }
 
 namespace
@@ -284,9 +285,9 @@ TEST_F(OutputLevelsWindowSimTest, MetersMoveAndTheFaderTheEntryAndTheUnitDropDow
     const char* labels[] = {"Sub Mono", "Lo-Mid L", "Mid-Hi L", "FR", "Lo-Mid R", "Mid-Hi R"};
     for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
     {
-        Out(o, kLabel)->SetText(labels[o], true);
-        Out(o, kLimitBypass)->SetValue(0, true);
-        Out(o, kOutputGain)->SetValue(-20, true);
+        Out(o, ChannelParamTables::kOutputLabelId)->SetText(labels[o], true);
+        Out(o, ChannelParamTables::kLimitBypassId)->SetValue(0, true);
+        Out(o, ChannelParamTables::kOutputGainId)->SetValue(-20, true);
     }
     OutputLevelsWindow window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
@@ -310,7 +311,7 @@ TEST_F(OutputLevelsWindowSimTest, MetersMoveAndTheFaderTheEntryAndTheUnitDropDow
 
     // Output 1's fader dragged up.
     XSlider& fader = *strip.GetGainFader();
-    XParam* gain = Out(0, kOutputGain);
+    XParam* gain = Out(0, ChannelParamTables::kOutputGainId);
     const XRect knob = fader.GetKnobRect(fader.GetPosition());
     const juce::Point<int> from((knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2);
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);

@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 #include "core/XMessage.h"
 #include "device/DeviceCommand.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
 #include "device/PresetsManager.h"
@@ -186,7 +187,7 @@ TEST_F(PresetsWindowTest, APresetInfoReplyStoresTheNameAndConfigurationAndAsksFo
 TEST_F(PresetsWindowTest, AToggleSendsTheFlagsAndAsksThemBackForTheCurrentPreset)
 {
     PresetsWindow& window = Window();
-    XParam* current = GetAppParamGroups().GetParam(PresetsModel::kCurrentPresetId);
+    XParam* current = GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId);
     struct Case
     {
         int32_t currentPreset;
@@ -275,7 +276,7 @@ class PresetsWindowSimTest : public WindowTest::WindowSimTestBase
 TEST_F(PresetsWindowSimTest, ClickingTheFirstVisibleCellHidesThePresetOnTheUnit)
 {
     ASSERT_TRUE(ConnectEditor());
-    GetAppParamGroups().GetParam(PresetsModel::kCurrentPresetId)->SetValue(1, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId)->SetValue(1, true);
     PresetsWindow window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
     ViewTest::Pump();

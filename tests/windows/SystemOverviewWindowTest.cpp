@@ -13,6 +13,7 @@
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -30,7 +31,6 @@
 #include "windows/CrossOverWindow.h"
 #include "windows/EditorWindows.h"
 #include "windows/MasterGraphicEqWindow.h"
-#include "windows/OutputParamIds.h"
 #include "windows/SharedWindowState.h"
 #include "windows/SysOvvInputDelayPanel.h"
 #include "windows/SysOvvInputPanel.h"
@@ -168,7 +168,7 @@ TEST_F(SystemOverviewWindowTest, EveryBlockSitsInItsRowAndColumnWithItsCommandsA
     GuiTestSupport::TakeScreenshot(*window, "system_overview");
 
     // Showing and hiding are told through the window-open parameter.
-    XParam* open = GetAppParamGroups().GetParam(EditorWindows::kOverviewParamId);
+    XParam* open = GetAppParamGroups().GetParam(GlobalParamTables::kWndOverviewId);
     EXPECT_EQ(open->GetValue(), 1.0);
     window->Hide();
     EXPECT_EQ(open->GetValue(), 0.0);
@@ -176,7 +176,6 @@ TEST_F(SystemOverviewWindowTest, EveryBlockSitsInItsRowAndColumnWithItsCommandsA
 
 TEST_F(SystemOverviewWindowTest, APasteIsOfferedOnlyForTheCopiedBlockAndCopiesThatBlocksParameters)
 {
-    using namespace OutputParamIds;
     constexpr int32_t kDelayTime = ChannelParamTables::kOutputDelayId;
     constexpr int32_t kEqBand1Gain = ChannelParamTables::kOutputGainFirstId;
     // Nothing copied: no paste anywhere.
@@ -188,8 +187,8 @@ TEST_F(SystemOverviewWindowTest, APasteIsOfferedOnlyForTheCopiedBlockAndCopiesTh
         EXPECT_FALSE(PasteEnabled(kind, 0) || PasteEnabled(kind, 1));
 
     // The limiter of output 2 onto output 5: its limiter and level parameters, nothing else.
-    OutputParam(1, kLimitThreshold)->SetValue(-7, true);
-    OutputParam(1, kOutputGain)->SetValue(-12, true);
+    OutputParam(1, ChannelParamTables::kLimitThresholdId)->SetValue(-7, true);
+    OutputParam(1, ChannelParamTables::kOutputGainId)->SetValue(-12, true);
     OutputParam(1, kEqBand1Gain)->SetValue(4, true);
     Choose(Kind::Limiter, 1, 0);
     EXPECT_EQ(BlockClipboard::Get(4), 2);
@@ -200,15 +199,15 @@ TEST_F(SystemOverviewWindowTest, APasteIsOfferedOnlyForTheCopiedBlockAndCopiesTh
                      PasteEnabled(Kind::OutputChannel, output));
     }
     Choose(Kind::Limiter, 4, 1);
-    EXPECT_EQ(OutputParam(4, kLimitThreshold)->GetValue(), -7);
-    EXPECT_EQ(OutputParam(4, kOutputGain)->GetValue(), -12);
+    EXPECT_EQ(OutputParam(4, ChannelParamTables::kLimitThresholdId)->GetValue(), -7);
+    EXPECT_EQ(OutputParam(4, ChannelParamTables::kOutputGainId)->GetValue(), -12);
     EXPECT_EQ(OutputParam(4, kEqBand1Gain)->GetValue(), 0);
 
     // The output delay has its own slot: after its copy the crossover's paste is not offered, and a
     // pasted delay leaves the gain; the crossover's paste still carries the gain.
     OutputParam(0, kDelayTime)->SetValue(12.5, true);
-    OutputParam(0, kOutputGain)->SetValue(-20, true);
-    OutputParam(0, kHipassFreq)->SetValue(180, true);
+    OutputParam(0, ChannelParamTables::kOutputGainId)->SetValue(-20, true);
+    OutputParam(0, ChannelParamTables::kHipassFreqId)->SetValue(180, true);
     Choose(Kind::OutputDelay, 0, 0);
     EXPECT_EQ(BlockClipboard::Get(3), 1);
     EXPECT_EQ(BlockClipboard::Get(1), BlockClipboard::kEmptySlot);
@@ -217,12 +216,12 @@ TEST_F(SystemOverviewWindowTest, APasteIsOfferedOnlyForTheCopiedBlockAndCopiesTh
     EXPECT_FALSE(PasteEnabled(Kind::Limiter, 3));
     Choose(Kind::OutputDelay, 3, 1);
     EXPECT_EQ(OutputParam(3, kDelayTime)->GetValue(), 12.5);
-    EXPECT_NE(OutputParam(3, kOutputGain)->GetValue(), -20);
+    EXPECT_NE(OutputParam(3, ChannelParamTables::kOutputGainId)->GetValue(), -20);
     Choose(Kind::Crossover, 0, 0);
     EXPECT_FALSE(PasteEnabled(Kind::OutputDelay, 2));
     Choose(Kind::Crossover, 2, 1);
-    EXPECT_EQ(OutputParam(2, kHipassFreq)->GetValue(), 180);
-    EXPECT_EQ(OutputParam(2, kOutputGain)->GetValue(), -20);
+    EXPECT_EQ(OutputParam(2, ChannelParamTables::kHipassFreqId)->GetValue(), 180);
+    EXPECT_EQ(OutputParam(2, ChannelParamTables::kOutputGainId)->GetValue(), -20);
     EXPECT_NE(OutputParam(2, kDelayTime)->GetValue(), 12.5);
 
     // An input block between the inputs.
@@ -385,9 +384,8 @@ TEST_F(SystemOverviewWindowTest, AnOutputsColourGoesToItsCurvesAndItsDelaySpeake
 
 TEST_F(SystemOverviewWindowTest, TheLimiterLightsWhileTheGainIsReducedAndTheInputMeterCountsItsSegments)
 {
-    constexpr int32_t kGainReduction = ChannelParamTables::kGainReductionId;
-    constexpr int32_t kLimitBypass = ChannelParamTables::kLimitBypassId;
-    OutputParam(1, kLimitBypass)->SetValue(0, true); // a bypassed limiter reads no reduction
+    OutputParam(1, ChannelParamTables::kLimitBypassId)
+        ->SetValue(0, true); // a bypassed limiter reads no reduction
     auto* levels = window->GetBlock<SysOvvOutputLevelsPanel>(Kind::Limiter, 1);
     ASSERT_NE(levels, nullptr);
     const struct
@@ -397,7 +395,7 @@ TEST_F(SystemOverviewWindowTest, TheLimiterLightsWhileTheGainIsReducedAndTheInpu
     } limiterCases[] = {{-0.1, 1}, {0, 0}, {-12, 1}, {0.5, 0}};
     for (const auto& c : limiterCases)
     {
-        OutputParam(1, kGainReduction)->SetValue(c.reduction, true);
+        OutputParam(1, ChannelParamTables::kGainReductionId)->SetValue(c.reduction, true);
         ViewTest::Pump();
         EXPECT_EQ(levels->GetLimiterParam().GetValue(), c.lit) << c.reduction;
     }
