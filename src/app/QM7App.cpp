@@ -1127,11 +1127,6 @@ void QM7App::RepaintFrontPanelParam(XParam* param)
         window->RepaintParamRow(param);
 }
 
-void QM7App::SwitchListenMode()
-{
-    ToggleListenMode();
-}
-
 void QM7App::ShowConfigLeds(int32_t config)
 {
     if (auto* window = windows->Get<ConfigWindow>(EditorWindows::kConfiguration))

@@ -276,8 +276,6 @@ public:
     /** True at once unless the user's own control changed the configuration; else the user's answer
         to "configuration change". */
     bool ConfirmConfigurationChange() override;
-    /** The compare button's switch (ToggleListenMode). */
-    void SwitchListenMode();
     /** Sends the other listen mode to the unit while the local value stays, then waits in the
         listen-mode job until the unit reports the switch; the compare button then shows the local
         value again. GUI thread; runs a modal progress window. */

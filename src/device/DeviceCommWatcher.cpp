@@ -534,13 +534,6 @@ bool DeviceCommWatcher::IsAllRequestWaiting() const
     return allAnswer.IsRequestWaiting();
 }
 
-void DeviceCommWatcher::RecallPreset(unsigned presetNumber)
-{
-    SendRecallPreset(presetNumber);
-    PlatformClock::Sleep(kAfterRecallMs);
-    SendCommand12(0);
-}
-
 void DeviceCommWatcher::SendRecallPreset(unsigned presetNumber)
 {
     SendCommand3();

@@ -154,10 +154,8 @@ public:
     /** After a recall request (command 9 or 19) the unit gets this long before command 12 (0). */
     static constexpr uint32_t kAfterRecallMs = 1000;
 
-    /** Command 3, command 9, a kAfterRecallMs wait, command 12 (0). Waits in the calling thread:
-        the GUI thread sends the first half (SendRecallPreset) and command 12 after its wait. */
-    void RecallPreset(unsigned presetNumber);
-    /** Command 3 and command 9: the recall's first half, without the wait and command 12. */
+    /** Command 3 and command 9: a recall's first half. The unit gets command 12 (0) kAfterRecallMs
+        later; the GUI thread sends it after a wait of its own. */
     void SendRecallPreset(unsigned presetNumber);
     void StorePreset(int location);
     void SendEnterBootloader();
@@ -167,7 +165,7 @@ public:
     void SetPresetFlags(int presetNumber, int32_t flags);
     void EraseUserPresets();
     /** confirmchangelistenmode := 0, command 19 (the compare answer starts counting again), a
-        kAfterRecallMs wait, command 12 (0). Waits in the calling thread, as RecallPreset. */
+        kAfterRecallMs wait, command 12 (0). Waits in the calling thread. */
     void RecallPresetForSaving(unsigned presetNumber);
     /** Its first half: confirmchangelistenmode := 0 and command 19, without the wait and command 12. */
     void SendRecallPresetForSaving(unsigned presetNumber);

@@ -106,8 +106,3 @@ XParam* XBackupMediaSelectDialog::GetMediaTypeParam()
 {
     return MediaTypeParam();
 }
-
-XParam* XBackupMediaSelectDialog::GetVerifyParam()
-{
-    return VerifyParam();
-}

@@ -32,9 +32,8 @@ public:
     /** Whether the disc images are to be verified once written (XFileBackup::SetVerify); off
         before the first showing. */
     static bool GetVerify();
-    /** The kept parameters, null before the first showing. */
+    /** The kept medium parameter, null before the first showing. */
     static XParam* GetMediaTypeParam();
-    static XParam* GetVerifyParam();
     /** The menu text of a medium: 2 "CD (700 MB/80 min)", 3 "CD (650 MB/74 min)", else
         "DVD (4.7 GB)". */
     static XString MediaTypeText(XParam* param, double value, int32_t user);

@@ -25,11 +25,7 @@ public:
     JUCECanvas(int32_t width, int32_t height);
     ~JUCECanvas() override;
 
-    bool ReservedQuery() override { return false; }
     void LineTo(int32_t x, int32_t y) override;
-    void* ReservedPointerQuery() override { return nullptr; }
-    int32_t ReservedQuery2(int32_t, int32_t) override { return 0; }
-    int32_t ReservedQuery1(int32_t) override { return 0; }
     void FrameRect(const XRect& rect) override;
     void FillRect(const XRect& rect) override;
     void FillRectColour(const XRect& rect, const XRGB& colour) override;
@@ -46,7 +42,6 @@ public:
     void DrawCanvas(XCanvas* other, const XRect& source, const XRect& destination, uint32_t rop) override;
     void StretchImage(const XImage* image, const XRect& source, const XRect& destination) override;
     void CopyCanvas(XCanvas* other, const XRect& source, const XRect& destination, uint32_t rop) override;
-    void ReservedHook1(int32_t) override {}
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t reserved1,
                   int32_t reserved2) override;
     void FillPie(int32_t x, int32_t y, int32_t w, int32_t h, float startRadians, float endRadians) override;
@@ -54,7 +49,6 @@ public:
     void FrameArc(int32_t x, int32_t y, int32_t w, int32_t h, float startRadians, float endRadians) override;
     void StrokePath(const juce::Path& path, float thickness) override;
     void FillPath(const juce::Path& path, const juce::FillType* brush) override;
-    void ReservedHook2() override {}
     void BeginReset() override {}
     void EndReset() override {}
     void DrawText(const XRect& rect, const XString& text, int32_t justification) override;

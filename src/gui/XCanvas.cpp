@@ -30,16 +30,6 @@ XCanvas::XCanvas() = default;
 
 XCanvas::~XCanvas() = default;
 
-bool XCanvas::ReservedQuery4(int32_t, int32_t, int32_t, int32_t)
-{
-    return false;
-}
-
-bool XCanvas::ReservedQuery3(int32_t, int32_t, int32_t)
-{
-    return false;
-}
-
 void XCanvas::SetPort(int32_t newPort, int32_t newOriginX, int32_t newOriginY)
 {
     port = newPort;

@@ -71,20 +71,11 @@ public:
     // Virtual operations, in slot order --------------------------------------------------------
 
     virtual ~XCanvas();
-    /** Reserved query; no caller relies on its answer. */
-    virtual bool ReservedQuery() = 0;
     /** Draws from the pen position to x, y; the pen moves there. */
     virtual void LineTo(int32_t x, int32_t y) = 0;
-    /** Reserved queries; false. */
-    virtual bool ReservedQuery4(int32_t a, int32_t b, int32_t c, int32_t d);
-    virtual bool ReservedQuery3(int32_t a, int32_t b, int32_t c);
     /** Stores the port and origin, sets the bounds' left and top to 0, then calls PortChanged. */
     virtual void SetPort(int32_t port, int32_t originX, int32_t originY);
     virtual uint8_t GetOpacity() const;
-    /** Reserved queries; no caller relies on their answers. */
-    virtual void* ReservedPointerQuery() = 0;
-    virtual int32_t ReservedQuery2(int32_t a, int32_t b) = 0;
-    virtual int32_t ReservedQuery1(int32_t a) = 0;
     /** A 1-pixel outline inside the rectangle in the fore colour. */
     virtual void FrameRect(const XRect& rect) = 0;
     virtual void FillRect(const XRect& rect) = 0;
@@ -121,8 +112,6 @@ public:
         wide as the source, source-wide pieces are drawn side by side instead. */
     virtual void StretchImage(const XImage* image, const XRect& source, const XRect& destination) = 0;
     virtual void CopyCanvas(XCanvas* other, const XRect& source, const XRect& destination, uint32_t rop) = 0;
-    /** Reserved hook. */
-    virtual void ReservedHook1(int32_t a) = 0;
     /** A line in the fore colour, one pixel wide for pen width 1, else the pen width thick. Callers
         pass 1, 1 for the two last arguments, which are not used. */
     virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t reserved1,
@@ -142,8 +131,6 @@ public:
     virtual void StrokePath(const juce::Path& path, float thickness);
     /** Fills the path with the brush, or the fore colour when brush is null; nothing by default. */
     virtual void FillPath(const juce::Path& path, const juce::FillType* brush);
-    /** Reserved hook. */
-    virtual void ReservedHook2() = 0;
     /** Hooks called first and last by Reset. */
     virtual void BeginReset() = 0;
     virtual void EndReset() = 0;

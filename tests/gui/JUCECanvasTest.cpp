@@ -695,10 +695,4 @@ TEST(XCanvas, ResetAndStateKeepWhatTheySay)
     EXPECT_EQ(canvas.GetOriginY(), 4);
     EXPECT_EQ(canvas.GetOffsetY(), 6);
     EXPECT_EQ(canvas.GetFont(), TestFont());
-
-    // The reserved queries answer nothing.
-    EXPECT_FALSE(canvas.ReservedQuery());
-    EXPECT_FALSE(canvas.ReservedQuery4(1, 2, 3, 4));
-    EXPECT_EQ(canvas.ReservedPointerQuery(), nullptr);
-    EXPECT_EQ(canvas.ReservedQuery1(1), 0);
 }
