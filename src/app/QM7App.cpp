@@ -703,8 +703,9 @@ void QM7App::OnConfigurationChanged(double config)
     // the configuration.
     if (deviceWatcher != nullptr && !(deviceWatcher->AreMapsBuilt() && !deviceWatcher->IsSendingEnabled()))
     {
-        deviceWatcher->SendParamValue(GetPresetParam(GlobalParamTables::kCurrentConfigId),
-                                      EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
+        deviceWatcher->SendParamValue(
+            GetPresetParam(GlobalParamTables::kCurrentConfigId),
+            EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
         if (configuration == SpeakerConfigurations::kFreeConfiguration)
         {
             editMode->SetValue(1.0, true);
@@ -1083,7 +1084,7 @@ void QM7App::ToggleListenMode()
 
 void QM7App::LeaveCompareMode()
 {
-    XParam* listenMode = GetParam(kListenModeId);
+    XParam* listenMode = GetParam(GlobalParamTables::kListenModeId);
     if (listenMode->GetValue() == GlobalParamTables::kListenModeEdit)
         return;
     // Sent here, not by the sender: a store's re-read may switch the sender off before its tick.
@@ -1091,7 +1092,8 @@ void QM7App::LeaveCompareMode()
     listenMode->SetValue(GlobalParamTables::kListenModeEdit, true);
     listenMode->SetChangeTracking(true);
     if (deviceWatcher != nullptr)
-        deviceWatcher->SendParamValue(listenMode, EncodeWireId(WireIdSpace::kMain, 0, kListenModeId));
+        deviceWatcher->SendParamValue(listenMode,
+                                      EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kListenModeId));
 }
 
 void QM7App::RefreshDelayWindows()

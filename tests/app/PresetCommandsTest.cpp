@@ -291,14 +291,14 @@ int RunSilentUnitScenario()
     {
         std::fprintf(stderr, "store: %s\n", c.name);
         listenMode->SetValue(c.listenModeBefore, false);
-        app.GetParam(QM7App::kCompareEditDisplayButtonId)->SetValue(c.listenModeBefore, false);
+        app.GetParam(GlobalParamTables::kCompareEditDisplayButtonId)->SetValue(c.listenModeBefore, false);
         dialogs.Set(kOverwrite, c.overwrite);
         // A store asked for during the last one's pause follows it.
         SCENARIO_CHECK(RunCommand(app, QM7StoreCmd::kName));
         SCENARIO_CHECK((dialogs.TakeAtLeast(2) == std::vector<std::string>{kStoreDialog, kOverwrite}));
         SCENARIO_CHECK(scenario.connection->Take() == c.sent);
         SCENARIO_CHECK(listenMode->GetValue() == GlobalParamTables::kListenModeEdit);
-        SCENARIO_CHECK(app.GetParam(QM7App::kCompareEditDisplayButtonId)->GetValue() ==
+        SCENARIO_CHECK(app.GetParam(GlobalParamTables::kCompareEditDisplayButtonId)->GetValue() ==
                        GlobalParamTables::kListenModeEdit);
     }
     // Cancel in the store dialog sends nothing and leaves the listen mode.

@@ -371,10 +371,10 @@ int RunComparePeekScenario()
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
     watcher.BuildWireIdMaps(true); // the scenario ticks the sender itself
     WatcherRig::RecordingConnection& connection = *scenario.connection;
-    XParam* listenMode = app.GetParam(QM7App::kListenModeId);
-    XParam* editMode = app.GetParam(QM7App::kGlobalEditModeId);
-    XParam* liveConfig = app.GetPresetParam(QM7App::kCurrentConfigId);
-    XParam* storedConfig = app.GetComparePresetParam(QM7App::kCurrentConfigId);
+    XParam* listenMode = app.GetParam(GlobalParamTables::kListenModeId);
+    XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
+    XParam* liveConfig = app.GetPresetParam(GlobalParamTables::kCurrentConfigId);
+    XParam* storedConfig = app.GetComparePresetParam(GlobalParamTables::kCurrentConfigId);
     XParam* label = OutputParam(1, "label");
     const auto tick = [&]
     {
@@ -400,9 +400,9 @@ int RunComparePeekScenario()
         editMode->SetValue(c.editMode, true);
         label->SetText("Stage", true);
         storedConfig->SetValue(c.storedConfig, true);
-        app.GetParam(QM7App::kGlobalDirtyId)->SetValue(1, true);
-        app.GetParam(QM7App::kGetAllFromRecallId)->SetValue(0, true);
-        app.GetParam(QM7App::kConfirmChangeListenModeId)->SetValue(1, true);
+        app.GetParam(GlobalParamTables::kGlobalDirtyId)->SetValue(1, true);
+        app.GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(0, true);
+        app.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1, true);
         tick();
         PlatformClock::Sleep(2);
         tick();

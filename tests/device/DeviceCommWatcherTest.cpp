@@ -1106,7 +1106,9 @@ TEST_F(DeviceCommWatcherTest, RequestsCarryTheirCommandsAndPayloads)
     };
     const Case cases[] = {
         {"device info", [&] { watcher->RequestDeviceInfo(); }, {{kCmdRequestDeviceInfo, {}}}},
-        {"recall user 7", [&] { watcher->SendRecallPreset(7); }, {{kCmdCommand3, zero}, {kCmdRecallPreset, {7, 1}}}},
+        {"recall user 7",
+         [&] { watcher->SendRecallPreset(7); },
+         {{kCmdCommand3, zero}, {kCmdRecallPreset, {7, 1}}}},
         {"recall factory 21",
          [&] { watcher->SendRecallPreset(21); },
          {{kCmdCommand3, zero}, {kCmdRecallPreset, {0, 0}}}},
