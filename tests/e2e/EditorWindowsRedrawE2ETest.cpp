@@ -758,11 +758,24 @@ TEST_F(EditorWindowsRedraw, ALockedPresetsGraphTakesNoDragAfterItsEqWentOffAndOn
     // A drag of band 3's ball takes nothing: neither the curve nor the band's focus moves, nothing goes
     // to the unit.
     const size_t mark = Mark();
-    const int ballX = ScreenX(*eq, AxisX(kOutputGraph, 400));
-    const int ballY = ScreenY(*eq, kOutputGraph.CentreY());
-    World().Input().Drag(ballX, ballY, ballX, ballY - 100);
+    const auto before = World().Windows().Find(kOutputEqTitle);
+    ASSERT_TRUE(before);
+    const int ballX = ScreenX(*before, AxisX(kOutputGraph, 400));
+    const int ballY = ScreenY(*before, kOutputGraph.CentreY());
+    constexpr int kDragUp = 100;
+    World().Input().Drag(ballX, ballY, ballX, ballY - kDragUp);
     Park();
-    // A drag on what takes no mouse moves the window, which is where the graph is looked at.
+    // A drag on what takes no mouse moves the window, which is where the graph is looked at. The
+    // editor takes the drag's events in its own time, after they were all sent on a loaded machine:
+    // the graph is watched once the window stands where the drag left it, not while it moves.
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            const auto moved = World().Windows().Find(kOutputEqTitle);
+            return moved && moved->x == before->x && moved->y == before->y - kDragUp;
+        },
+        kActMs))
+        << "the window did not follow the drag";
     EXPECT_TRUE(E2EPoll::Throughout(
         [&]
         {
