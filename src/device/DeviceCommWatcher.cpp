@@ -369,6 +369,10 @@ void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::
     // out (an output's linked channel), which the unit would refuse.
     if (!ShouldSendParam(param, wireId) || GetLiveParam(wireId) != param)
         return;
+    // Three loads, not one snapshot: the reader thread may set the unit's value or flags between them.
+    // Each load is atomic and the reader's writes leave the stamp alone (tracking is off), so a mixed
+    // reading at worst sends the unit a value it holds already, or once more at the next pass, whose
+    // reading then differs from this record.
     const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
     // A stamp at the last tick itself is collected by both passes, and a change sent on request is
     // collected by the next pass: send such a value only once.
@@ -438,6 +442,10 @@ void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
 {
     if (!ShouldSendParam(param, wireId))
         return;
+    // Three loads, not one snapshot: the reader thread may set the unit's value or flags between them.
+    // Each load is atomic and the reader's writes leave the stamp alone (tracking is off), so a mixed
+    // reading at worst sends the unit a value it holds already, or once more at the next pass, whose
+    // reading then differs from this record.
     const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
     SendValue(wireId, param->GetType(), sent.value, sent.flags);
     std::lock_guard<std::mutex> hold(requestedSendsLock);
