@@ -368,11 +368,6 @@ int32_t QM7App::GetCurrentConfig() const
     return config != nullptr ? ParamEdits::TruncToInt(config->GetValue()) : kDefaultConfiguration;
 }
 
-XParam* QM7App::FindOutputParam(int32_t output, const char* name)
-{
-    return FindParam(ParamPaths::kOutputParamFormat, output, name != nullptr ? name : "");
-}
-
 XImage* QM7App::GetDisplayImage() const
 {
     return display->GetImage();

@@ -193,8 +193,6 @@ public:
     XParamDoc* GetParamDoc() const { return document.get(); }
     /** preset\CurrentConfig as an integer; kDefaultConfiguration when it is missing. */
     int32_t GetCurrentConfig() const;
-    /** The parameter at "Output<output>\<name>" (outputs counted from 1); null when there is none. */
-    static XParam* FindOutputParam(int32_t output, const char* name);
     /** The 192 x 38 picture of the unit's display, owned by the application; views borrow it. */
     XImage* GetDisplayImage() const;
     FrontPanelDisplay& GetDisplay() const { return *display; }

@@ -2,6 +2,8 @@
 
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/IChannelBehaviours.h"
 #include "device/ParamCallbackCodes.h"
 #include "device/ParamListText.h"
@@ -35,10 +37,10 @@ constexpr const char* kSources[] = {"Input A", "Input B", "Input A+B"};
 using ParamListText::Entry;
 using ParamListText::Formatted;
 
-/** The value of a parameter of output index (0-based); false when it is missing. */
-bool OutputValue(int32_t outputIndex, const char* name, double* value)
+/** The value of the parameter id of output index (0-based); false when it is missing. */
+bool OutputValue(int32_t outputIndex, int32_t id, double* value)
 {
-    XParam* param = FindParam(ParamPaths::kOutputParamFormat, static_cast<int>(outputIndex) + 1, name);
+    XParam* param = OutputParam(outputIndex, id);
     if (param == nullptr)
         return false;
     *value = param->GetValue();
@@ -234,8 +236,9 @@ double GuiMeterValue(XParam*, double stored, int32_t user)
     double bypass = 0.0;
     double threshold = 0.0;
     double meter = 0.0;
-    if (!OutputValue(user, "limitBypass", &bypass) || !OutputValue(user, "limitThreshold", &threshold) ||
-        !OutputValue(user, "outputMeter", &meter))
+    if (!OutputValue(user, ChannelParamTables::kLimitBypassId, &bypass) ||
+        !OutputValue(user, ChannelParamTables::kLimitThresholdId, &threshold) ||
+        !OutputValue(user, ChannelParamTables::kOutputMeterId, &meter))
         return stored;
     return meter + (bypass == 0.0 ? kThresholdTopDbu - threshold : 0.0);
 }
@@ -245,10 +248,10 @@ double GainReductionValue(XParam*, double stored, int32_t user)
     if (user < 0 || user >= UnitShape::kOutputCount)
         return stored;
     double mute = 0.0;
-    if (!OutputValue(user, "outputMute", &mute))
+    if (!OutputValue(user, ChannelParamTables::kOutputMuteId, &mute))
         return stored;
     double bypass = 0.0;
-    const bool limiterOff = OutputValue(user, "limitBypass", &bypass) && bypass > 0.0;
+    const bool limiterOff = OutputValue(user, ChannelParamTables::kLimitBypassId, &bypass) && bypass > 0.0;
     return (mute > 0.0 || limiterOff) ? 0.0 : stored;
 }
 

@@ -493,7 +493,7 @@ int RunSimUnitScenario()
     SCENARIO_CHECK(unit.WaitForAllValues());
 
     // An empty preset is not recalled; one of another configuration only after a Yes.
-    const int otherConfigPreset = 21 + (app.GetCurrentConfig() + 1) % 7;
+    const int otherConfigPreset = UnitShape::kFirstFactoryPreset + (app.GetCurrentConfig() + 1) % 7;
     struct Case
     {
         int preset;

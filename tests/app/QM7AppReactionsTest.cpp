@@ -3,6 +3,7 @@
 // links, the confirmations and the slave-mode wait.
 
 #include "AppScenario.h"
+#include "core/ParamRegistry.h"
 #include "core/XABGroup.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
@@ -13,6 +14,7 @@
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/MasterSlaveGuiThread.h"
+#include "device/ParamPaths.h"
 #include "device/RequestPayloads.h"
 #include "device/SendAllParamsJob.h"
 #include "device/XParamDoc.h"
@@ -32,9 +34,10 @@ constexpr int32_t kBypassedFlag = 0x80;
 constexpr int32_t kCompareDiffersFlag = 0x400;
 constexpr double kAllBands = 2147483647.0;
 
+/** The parameter at "Output<output>\\<name>" (outputs counted from 1). */
 XParam* OutputParam(int output, const char* name)
 {
-    return QM7App::FindOutputParam(output, name);
+    return FindParam(ParamPaths::kOutputParamFormat, output, name);
 }
 
 void SetConfiguration(QM7App& app, int config)

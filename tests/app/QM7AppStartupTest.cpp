@@ -6,9 +6,12 @@
 #include "app/FrontPanelDisplay.h"
 #include "app/UnitConnection.h"
 #include "app/UploadPresetDialog.h"
+#include "core/ParamRegistry.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/ParamPaths.h"
 #include "device/PresetsManager.h"
+#include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/UsbUnitPeer.h"
 #include "device/XParamDoc.h"
@@ -50,11 +53,14 @@ TEST_F(StartupTest, WithoutAUnitTheEditorStartsOfflineInTheFreeConfigurationAndS
             SCENARIO_CHECK(!app->GetParamDoc()->IsModified());
             for (int output = 1; output <= 6; ++output)
             {
-                SCENARIO_CHECK(QM7App::FindOutputParam(output, "outputGain")->GetValue() == -100.0);
-                SCENARIO_CHECK(QM7App::FindOutputParam(output, "chFilterMode")->GetValue() == 8.0);
+                SCENARIO_CHECK(FindParam(ParamPaths::kOutputParamFormat, output, "outputGain")->GetValue() ==
+                               -100.0);
+                SCENARIO_CHECK(
+                    FindParam(ParamPaths::kOutputParamFormat, output, "chFilterMode")->GetValue() == 8.0);
                 XString label;
                 label.Format("FR %d", output);
-                SCENARIO_CHECK(QM7App::FindOutputParam(output, "label")->GetText() == label);
+                SCENARIO_CHECK(FindParam(ParamPaths::kOutputParamFormat, output, "label")->GetText() ==
+                               label);
             }
             SCENARIO_CHECK(GetCompareOutputChannel(5) != nullptr && GetCompareInputChannel(1) != nullptr);
             SCENARIO_CHECK(!app->GetUnitConnection().IsHandshakeDone());
@@ -118,7 +124,8 @@ TEST_F(StartupTest, TakingTheUnitsDataReadsItsPresetsAndValuesAndThePulseMarksTh
             SCENARIO_CHECK((handshake == std::vector<int>{kGreetingCommand, kDeviceInfoCommand, kCommand12,
                                                           kRecallForSavingCommand, kCommand12,
                                                           kPresetInfoCommand, kRequestAllCommand}));
-            SCENARIO_CHECK(UnitReceived(kPresetInfoCommand).size() >= 80);
+            SCENARIO_CHECK(UnitReceived(kPresetInfoCommand).size() >=
+                           static_cast<size_t>(UnitShape::kPresetCount));
             // The 60 factory presets came with their names.
             XString name;
             int32_t flags = 0;

@@ -13,6 +13,7 @@
 #include "device/IAppServices.h"
 #include "device/PresetsManager.h"
 #include "device/RegionsManager.h"
+#include "device/UnitShape.h"
 #include "device/XParamDoc.h"
 #include "files/XFileManager.h"
 #include "files/XListView.h"
@@ -79,8 +80,6 @@ int RunModelScenario()
                        Scenario::Param("QM7_slave\\slavedChanConfig"));
         SCENARIO_CHECK(GetAppParamGroups().GetPresetGroup() == app->GetPresetGroup());
         SCENARIO_CHECK(app->GetCurrentConfig() == 4);
-        SCENARIO_CHECK(QM7App::FindOutputParam(3, "label") == Scenario::Param("Output3\\label"));
-        SCENARIO_CHECK(QM7App::FindOutputParam(7, "label") == nullptr);
         SCENARIO_CHECK(static_cast<XParam*>(GetInputChannel(1)->GetSelector()) ==
                        app->GetParam(GlobalParamTables::kToolbarABId));
 
@@ -97,7 +96,7 @@ int RunModelScenario()
 
         // The regions, the 80 placeholders and the dark display.
         SCENARIO_CHECK(RegionsManager::Instance().Count() == RegionsManager::kRegionCount);
-        SCENARIO_CHECK(PresetsManager::Instance().Count() == 80);
+        SCENARIO_CHECK(PresetsManager::Instance().Count() == UnitShape::kPresetCount);
         PresetsManager::Preset entry("", 0, 0);
         SCENARIO_CHECK(PresetsManager::Instance().GetEntry(79, &entry) && entry.name == "---");
         XImage* image = app->GetDisplayImage();
