@@ -442,10 +442,7 @@ void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
 {
     if (!ShouldSendParam(param, wireId))
         return;
-    // Three loads, not one snapshot: the reader thread may set the unit's value or flags between them.
-    // Each load is atomic and the reader's writes leave the stamp alone (tracking is off), so a mixed
-    // reading at worst sends the unit a value it holds already, or once more at the next pass, whose
-    // reading then differs from this record.
+    // The same three loads as SendIfNew's, harmless for the same reason.
     const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
     SendValue(wireId, param->GetType(), sent.value, sent.flags);
     std::lock_guard<std::mutex> hold(requestedSendsLock);
