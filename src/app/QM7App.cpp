@@ -2,6 +2,7 @@
 
 #include "app/AppFirmwareUpdateHost.h"
 #include "app/ChannelGroupSet.h"
+#include "app/DeviceJobWindow.h"
 #include "app/FactoryOutputLabels.h"
 #include "app/FrontPanelDisplay.h"
 #include "app/QM7MainWindow.h"
@@ -49,7 +50,6 @@
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
-#include "device/ui/DeviceJobWindow.h"
 #include "files/FileDialogChooser.h"
 #include "files/FileViewTypes.h"
 #include "files/XVolumeManager.h"

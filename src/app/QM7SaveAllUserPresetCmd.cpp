@@ -1,5 +1,6 @@
 #include "app/QM7SaveAllUserPresetCmd.h"
 
+#include "app/DeviceJobWindow.h"
 #include "app/QM7App.h"
 #include "app/UnitConnectionCheck.h"
 #include "core/RememberedFolders.h"
@@ -7,7 +8,6 @@
 #include "device/DeviceJobLink.h"
 #include "device/UserPresetSavingMananger.h"
 #include "device/XParamDoc.h"
-#include "device/ui/DeviceJobWindow.h"
 #include "gui/IFolderChooser.h"
 
 QM7SaveAllUserPresetCmd::QM7SaveAllUserPresetCmd(const XString& folder) : folder(folder) {}

@@ -1,7 +1,7 @@
 // A device job's progress window in a real window: it shows while the job waits and closes when the
 // job ends.
 
-#include "device/ui/DeviceJobWindow.h"
+#include "app/DeviceJobWindow.h"
 
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"

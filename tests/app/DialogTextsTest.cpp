@@ -5,6 +5,7 @@
 // screenshot (build/screenshots/DialogText-*.png).
 
 #include "app/FirmwareUpdateDialog.h"
+#include "app/FirmwareUpdateWindow.h"
 #include "app/PresetLocationDialog.h"
 #include "app/QM7App.h"
 #include "app/QM7RecallCmd.h"
@@ -16,7 +17,6 @@
 #include "app/UnitConnection.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
-#include "device/ui/FirmwareUpdateWindow.h"
 #include "gui/NewDocumentCmd.h"
 #include "gui/OpenDocumentCmd.h"
 #include "gui/XDocumentCmd.h"

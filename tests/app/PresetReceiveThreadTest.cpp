@@ -1,6 +1,6 @@
 // The preset receive's progress window in a real window: what it shows and its cancel button.
 
-#include "device/ui/PresetReceiveThread.h"
+#include "app/PresetReceiveThread.h"
 
 #include "device/FakePresetUnit.h"
 #include "device/PresetsManager.h"

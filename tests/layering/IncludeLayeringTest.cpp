@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/** What a unit of the tree may include besides its own folder. A unit is a folder of src/ (with
-    src/device/ui, the device's windows, apart from the device's model), tools/<name> or installer. */
+/** What a unit of the tree may include besides its own folder. A unit is a folder of src/,
+    tools/<name> or installer. */
 struct UnitRule
 {
     std::set<std::string> mayInclude;
@@ -34,7 +34,6 @@ struct UnitRule
 const std::string kPlatform = "src/platform";
 const std::string kCore = "src/core";
 const std::string kDevice = "src/device";
-const std::string kDeviceWindows = "src/device/ui";
 const std::string kGui = "src/gui";
 const std::string kWidgets = "src/widgets";
 const std::string kWindows = "src/windows";
@@ -58,8 +57,7 @@ const std::map<std::string, UnitRule>& Rules()
         {kWidgets, {{kGui, kDevice, kCore, kPlatform}, true}},
         {kWindows, {{kWidgets, kGui, kDevice, kCore, kPlatform}, true}},
         {kFiles, {{kWidgets, kGui, kCore, kPlatform}, true}},
-        {kDeviceWindows, {{kDevice, kGui, kCore, kPlatform}, true}},
-        {kApp, {{kWindows, kFiles, kWidgets, kGui, kDeviceWindows, kDevice, kCore, kPlatform}, true}},
+        {kApp, {{kWindows, kFiles, kWidgets, kGui, kDevice, kCore, kPlatform}, true}},
         {kInstaller, {{kCore, kPlatform}}},
         {kSkinGenerator, {{kGui, kCore, kPlatform}, true}},
         {kSimulatedUnit, {{kCore, kPlatform}, false, true}},
@@ -99,8 +97,6 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     outside every unit (tests, data). */
 std::string UnitOf(const std::string& path)
 {
-    if (StartsWith(path, kDeviceWindows + "/"))
-        return kDeviceWindows;
     if (StartsWith(path, "src/") || StartsWith(path, "tools/"))
     {
         const size_t second = path.find('/', path.find('/') + 1);
@@ -182,7 +178,7 @@ TEST(IncludeLayering, TheRulesJudgeEachKindOfInclude)
     const std::set<std::string> tree = {"src/core/XString.h",
                                         "src/gui/XView.h",
                                         "src/device/XParamDoc.h",
-                                        "src/device/ui/DeviceJobWindow.h",
+                                        "src/app/DeviceJobWindow.h",
                                         "src/widgets/XEQView.h",
                                         "src/windows/SubWindow.h",
                                         "src/app/QM7App.h",
@@ -204,10 +200,9 @@ TEST(IncludeLayering, TheRulesJudgeEachKindOfInclude)
         {"src/core/XFile.cpp", "#include \"gui/XView.h\"", false},
         {"src/core/XFile.cpp", "  #  include \"device/XParamDoc.h\" // a comment", false},
         {"src/platform/PlatformFile.cpp", "#include \"core/XString.h\"", false},
-        {"src/device/XParamDoc.cpp", "#include \"device/ui/DeviceJobWindow.h\"", false},
+        {"src/device/XParamDoc.cpp", "#include \"app/DeviceJobWindow.h\"", false},
+        {"src/device/ui/DeviceJobWindow.cpp", "#include \"gui/XView.h\"", false},
         {"src/device/XParamDoc.cpp", "#include \"gui/XView.h\"", false},
-        {"src/device/ui/DeviceJobWindow.cpp", "#include \"gui/XView.h\"", true},
-        {"src/device/ui/DeviceJobWindow.cpp", "#include \"widgets/XEQView.h\"", false},
         {"src/gui/XView.cpp", "#include \"widgets/XEQView.h\"", false},
         {"src/gui/XView.cpp", "#include \"device/XParamDoc.h\"", false},
         {"src/widgets/XEQView.cpp", "#include \"device/XParamDoc.h\"", true},
@@ -218,7 +213,7 @@ TEST(IncludeLayering, TheRulesJudgeEachKindOfInclude)
         {"src/files/XListView.cpp", "#include \"widgets/XEQView.h\"", true},
         {"src/files/XListView.cpp", "#include \"device/XParamDoc.h\"", false},
         {"src/files/XListView.cpp", "#include \"windows/SubWindow.h\"", false},
-        {"src/app/QM7App.cpp", "#include \"device/ui/DeviceJobWindow.h\"", true},
+        {"src/app/QM7App.cpp", "#include \"app/DeviceJobWindow.h\"", true},
         {"src/app/Names.cpp", "#include \"../../data/factory/Names.h\"", true},
         {"src/app/QM7App.cpp", "#include \"NotThere.h\"", false},
         {"tools/skingen/Main.cpp", "#include \"SkinPainter.h\"", true},

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/JobProgressWindow.h"
 #include "device/IDeviceJob.h"
-#include "device/ui/JobProgressWindow.h"
 
 /** The progress window of a device job (listen-mode switch, saving the user presets, the slave-mode
     wait, the preset receive): titled and styled as the job says, its thread runs the job's Run and the window

@@ -1,4 +1,4 @@
-#include "device/ui/FirmwareUpdateWindow.h"
+#include "app/FirmwareUpdateWindow.h"
 
 #include "core/XStringConversion.h"
 

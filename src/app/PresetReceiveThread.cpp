@@ -1,4 +1,4 @@
-#include "device/ui/PresetReceiveThread.h"
+#include "app/PresetReceiveThread.h"
 
 #include "device/DeviceJobLink.h"
 #include "device/PresetsManager.h"

@@ -1,4 +1,4 @@
-#include "device/ui/BuildPresetDataWindow.h"
+#include "app/BuildPresetDataWindow.h"
 
 #include "core/RememberedFolders.h"
 #include "core/XStringConversion.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/JobProgressWindow.h"
 #include "device/FirmwareUpdateJob.h"
-#include "device/ui/JobProgressWindow.h"
 
 class IFirmwareUpdateHost;
 class UsbLinkManager;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/DeviceJobWindow.h"
 #include "device/PresetReceiveJob.h"
-#include "device/ui/DeviceJobWindow.h"
 
 class DeviceCommWatcher;
 class PresetsManager;

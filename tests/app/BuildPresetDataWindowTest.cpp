@@ -1,7 +1,7 @@
 // The factory-preset builder's developer window in a real window: its controls, building through
 // its "Load Data" button and saving.
 
-#include "device/ui/BuildPresetDataWindow.h"
+#include "app/BuildPresetDataWindow.h"
 
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"

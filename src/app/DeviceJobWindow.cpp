@@ -1,4 +1,4 @@
-#include "device/ui/DeviceJobWindow.h"
+#include "app/DeviceJobWindow.h"
 
 #include "core/XStringConversion.h"
 

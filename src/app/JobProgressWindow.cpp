@@ -1,4 +1,4 @@
-#include "device/ui/JobProgressWindow.h"
+#include "app/JobProgressWindow.h"
 
 /** Copies the posted progress into the window on the message thread. */
 class JobProgressWindow::ProgressRelay final : public juce::Timer
