@@ -1,6 +1,7 @@
 #include "app/QM7App.h"
 
 #include "app/AppFirmwareUpdateHost.h"
+#include "app/AppUnitConnectionHost.h"
 #include "app/ChannelGroupSet.h"
 #include "app/DeviceJobWindow.h"
 #include "app/FactoryOutputLabels.h"
@@ -177,7 +178,8 @@ void SetOutputValue(ChannelOutput* output, int32_t id, double value)
 
 QM7App::QM7App()
     : XGuiApp(kAppName), display(std::make_unique<FrontPanelDisplay>()),
-      unitConnection(std::make_unique<UnitConnection>(*this)),
+      connectionHost(std::make_unique<AppUnitConnectionHost>(*this)),
+      unitConnection(std::make_unique<UnitConnection>(*connectionHost, *this, UsbLinkManager::Instance())),
       configurationReread(std::make_unique<XStepTimer>(this, "configurationReread")),
       updateHost(std::make_unique<AppFirmwareUpdateHost>(*this)),
       windows(std::make_unique<SubWindowRegistry>())
@@ -549,7 +551,7 @@ void QM7App::MessageReceived(XMessage& message)
     case kMsgToggleListenMode:
         ToggleListenMode();
         break;
-    case kMsgLinkScanned:
+    case UnitConnection::kMsgLinkScanned:
         unitConnection->OnLinkScanned();
         break;
     case DeviceCommWatcher::kMsgAllValuesCut:

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AppFirmwareUpdateHost;
+class AppUnitConnectionHost;
 class ChannelGroupSet;
 class DeviceCommWatcher;
 class DeviceJobLink;
@@ -95,8 +96,6 @@ public:
     /** The compare button's changes of visibility, handed to the GUI thread. */
     static constexpr uint32_t kMsgShowCompareButton = FourCharCode("cbSh");
     static constexpr uint32_t kMsgHideCompareButton = FourCharCode("cbHd");
-    /** The start-up's scan for units has ended (posted from its thread): the connection goes on. */
-    static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
     /** The compare button was clicked: the listen mode is switched outside the click. */
     static constexpr uint32_t kMsgToggleListenMode = FourCharCode("tgLm");
     /** The skin folder of the program's images. */
@@ -387,6 +386,7 @@ private:
     std::unique_ptr<QM7Style> style; // current while the windows exist
     std::unique_ptr<FrontPanelDisplay> display;
     juce::Component::SafePointer<XView> displayPicture;
+    std::unique_ptr<AppUnitConnectionHost> connectionHost;
     std::unique_ptr<UnitConnection> unitConnection; // its connection outlives the watcher, which uses it
     std::unique_ptr<XStepTimer> configurationReread;
     std::unique_ptr<DeviceCommWatcher> deviceWatcher;

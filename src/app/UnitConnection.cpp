@@ -1,15 +1,12 @@
 #include "app/UnitConnection.h"
 
-#include "app/AppFirmwareUpdateHost.h"
-#include "app/ChannelGroupSet.h"
 #include "app/FirmwareUpdateDialog.h"
 #include "app/FirmwareUpdateWindow.h"
-#include "app/FrontPanelDisplay.h"
+#include "app/IUnitConnectionHost.h"
 #include "app/PresetReceiveThread.h"
-#include "app/QM7App.h"
 #include "app/ShellDialogs.h"
 #include "core/ParamRegistry.h"
-#include "core/XMessage.h"
+#include "core/XLooper.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/ChannelInput.h"
@@ -74,8 +71,10 @@ XString UnitConnection::MovedUnitText(const XString& from, const XString& to)
     return text;
 }
 
-UnitConnection::UnitConnection(QM7App& owner)
-    : app(owner), handshakeSteps(&owner, "handshakeSteps"), goodbyeStep(&owner, "goodbyeStep")
+UnitConnection::UnitConnection(IUnitConnectionHost& connectionHost, XLooper& stepLooper,
+                               UsbLinkManager& usbLink)
+    : host(connectionHost), looper(stepLooper), link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"),
+      goodbyeStep(&stepLooper, "goodbyeStep")
 {
 }
 
@@ -89,18 +88,16 @@ UnitConnection::~UnitConnection()
 
 void UnitConnection::OpenLink()
 {
-    UsbLinkManager& link = UsbLinkManager::Instance();
     link.SetAutoReconnect(false);
     linkOpened = true;
     // The scan waits for a unit's pipes to settle: on a thread of its own, so the start-up goes on
     // and the window comes up meanwhile. Its end reaches the application as a message.
     scanning = true;
-    QM7App* owner = &app;
     scanThread = std::thread(
-        [owner]
+        [this]
         {
-            UsbLinkManager::Instance().Open();
-            owner->PostCode(QM7App::kMsgLinkScanned);
+            link.Open();
+            looper.PostCode(kMsgLinkScanned);
         });
 }
 
@@ -126,27 +123,25 @@ void UnitConnection::Connect(std::function<void()> end)
         OpenConnection();
         return;
     }
-    app.SetStatusText(kConnectingStatus);
+    host.SetStatusText(kConnectingStatus);
 }
 
 void UnitConnection::OpenConnection()
 {
-    UsbLinkManager& link = UsbLinkManager::Instance();
     if (connection == nullptr)
         connection = std::make_unique<TWRPCUSBConnection>(link);
     connection->Open();
-    app.SetDeviceWatcher(std::make_unique<DeviceCommWatcher>(connection.get()));
+    host.SetDeviceWatcher(std::make_unique<DeviceCommWatcher>(connection.get()));
     ConnectHandshake();
 }
 
 void UnitConnection::ReportMissingUnit()
 {
-    UsbLinkManager& link = UsbLinkManager::Instance();
     if (link.IsConnected())
         return;
     // A unit that was found but could not be opened says why and what to do (a missing udev rule).
     // The report goes when a unit is greeted.
-    messages.Run(*ShellDialogs::MissingUnit(link.GetMessageText()), app.GetParentView(),
+    messages.Run(*ShellDialogs::MissingUnit(link.GetMessageText()), host.GetParentView(),
                  UnitMessages::Kind::lossReport);
 }
 
@@ -158,16 +153,16 @@ void UnitConnection::ConnectHandshake()
         return;
     handshakeRunning = true;
     // Whatever an earlier unit answered or kept silent, this one is asked anew.
-    if (DeviceCommWatcher* watcher = app.GetDeviceWatcher())
+    if (DeviceCommWatcher* watcher = host.GetDeviceWatcher())
         watcher->SetNoDeviceAnswer(false);
-    if (app.IsUnitConnected())
-        app.SetStatusText(kConnectingStatus);
+    if (host.IsUnitConnected())
+        host.SetStatusText(kConnectingStatus);
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { Greet(); });
 }
 
 DeviceCommWatcher* UnitConnection::HandshakeWatcher() const
 {
-    return goodbye == Goodbye::NotSaid ? app.GetDeviceWatcher() : nullptr;
+    return goodbye == Goodbye::NotSaid ? host.GetDeviceWatcher() : nullptr;
 }
 
 DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
@@ -178,7 +173,6 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
         EndHandshake();
         return nullptr;
     }
-    const UsbLinkManager& link = UsbLinkManager::Instance();
     if (link.IsConnected() && link.GetOpenCount() == greetedOpening)
         return watcher;
     // The unit left (and may be back already as a new opening): nothing more goes to it, and the
@@ -189,9 +183,8 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     return nullptr;
 }
 
-bool UnitConnection::IsLinkReady()
+bool UnitConnection::IsLinkReady() const
 {
-    const UsbLinkManager& link = UsbLinkManager::Instance();
     // A bootloader (left in flash mode by a failed update, or found by its ids) speaks no frames: it
     // is no unit to greet.
     return link.IsServing() && !link.IsScanning() && !link.IsFlashMode() && !link.IsBootloaderServed();
@@ -205,7 +198,7 @@ void UnitConnection::Greet()
         EndOffline(true);
         return;
     }
-    greetedOpening = UsbLinkManager::Instance().GetOpenCount();
+    greetedOpening = link.GetOpenCount();
     NoteServedPlace();
     // A unit is there: what was said about its absence or loss is no longer true.
     messages.Withdraw(UnitMessages::Kind::lossReport);
@@ -220,7 +213,7 @@ void UnitConnection::RequestDeviceInfo()
         return;
     watcher->SetAwaitingDeviceInfo(true);
     watcher->RequestDeviceInfo();
-    app.SetStatusText(kWaitingForUnitStatus);
+    host.SetStatusText(kWaitingForUnitStatus);
     deviceInfoPolls = 0;
     handshakeSteps.RunAfter(kDeviceInfoPollMs, [this] { PollDeviceInfo(); });
 }
@@ -250,12 +243,12 @@ void UnitConnection::PollDeviceInfo()
     if (!watcher->IsFirmwareOk() && declinedOpening != greetedOpening)
     {
         // No connect question: the pulse offers the firmware update.
-        app.SetStatusText(DeviceCommWatcher::kConnectedStatus);
-        app.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
+        host.SetStatusText(DeviceCommWatcher::kConnectedStatus);
+        host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
         EndHandshake();
         return;
     }
-    app.SetStatusText(kConnectingStatus);
+    host.SetStatusText(kConnectingStatus);
     // The question runs a modal dialog: from a step of its own, never inside this one's timer.
     handshakeSteps.RunAfter(0, [this] { AskAndSynchronise(); });
 }
@@ -267,9 +260,9 @@ void UnitConnection::AskAndSynchronise()
         return;
     // With several units attached, or another unit than before, the user learns which one this is.
     XString served = std::exchange(movedNotice, XString());
-    const size_t attached = UsbLinkManager::Instance().ListAttached().size();
+    const size_t attached = link.ListAttached().size();
     if (attached > 1)
-        served = Joined(served, ServedUnitText(attached, UsbLinkManager::Instance().GetServedPlace()));
+        served = Joined(served, ServedUnitText(attached, link.GetServedPlace()));
     if (!served.IsEmpty())
     {
         TellUser(kNoHardwareTitle, served);
@@ -282,24 +275,24 @@ void UnitConnection::AskAndSynchronise()
     // as for a lost unit.
     if (GreetedUnitWatcher() == nullptr)
         return;
-    app.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
+    host.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
         Synchronise(direction);
         return;
     }
     if (direction == kSyncQuit)
-        app.PostCode(XMsgCode::kQuitApplication);
+        looper.PostCode(XMsgCode::kQuitApplication);
     // The unit stays connected without a synchronisation: the editor no longer connects (unless a
     // goodbye has begun, which has its own status).
     if (HandshakeWatcher() != nullptr)
-        app.SetStatusText(DeviceCommWatcher::kConnectedStatus);
+        host.SetStatusText(DeviceCommWatcher::kConnectedStatus);
     FinishHandshake();
 }
 
 int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
 {
-    XView* parent = app.GetParentView();
+    XView* parent = host.GetParentView();
     bool withdrawn = false;
     const XDialogResult answer = messages.Run(*ShellDialogs::ConnectQuestion(unitMode, parent, sendCut),
                                               parent, UnitMessages::Kind::unitQuestion, &withdrawn);
@@ -314,8 +307,7 @@ int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
         if (answer == XDialog::kOK)
         {
             // Quits at once, without the question of the close hook.
-            XMessage quit(XMsgCode::kQuitApplication);
-            app.MessageReceived(quit);
+            host.QuitAtOnce();
         }
         return kSyncNothing;
     default:
@@ -327,7 +319,7 @@ void UnitConnection::Synchronise(int32_t direction)
 {
     if (direction == kSyncFromUnit)
         ResetCrossoverDelays();
-    app.GetDeviceWatcher()->BuildWireIdMaps(false);
+    host.GetDeviceWatcher()->BuildWireIdMaps(false);
     handshakeSteps.RunAfter(kHandshakeStepMs,
                             [this, direction]
                             {
@@ -369,7 +361,7 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
     {
         if (XParam* globalDirty = FindParam("%s", ParamPaths::kGlobalDirty))
             watcher->SendParamIdCommand(globalDirty);
-        if (SendAllParamsJob* sendAll = app.GetSendAllJob())
+        if (SendAllParamsJob* sendAll = host.GetSendAllJob())
             sendAll->Start();
     }
     FinishHandshake();
@@ -377,10 +369,10 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
 
 void UnitConnection::FinishHandshake()
 {
-    app.ClearPresetList(true);
+    host.ClearPresetList(true);
     handshakeDone = true;
-    app.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
-    app.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
+    looper.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
+    host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
     EndHandshake();
 }
 
@@ -388,7 +380,7 @@ void UnitConnection::EndOffline(bool lost)
 {
     if (lost)
         linkLost = true;
-    app.SetStatusText(kNoConnectionStatus);
+    host.SetStatusText(kNoConnectionStatus);
     EndHandshake();
 }
 
@@ -397,7 +389,7 @@ void UnitConnection::EndHandshake()
     handshakeRunning = false;
     if (!startupEnd)
         return;
-    UsbLinkManager::Instance().SetAutoReconnect(true);
+    link.SetAutoReconnect(true);
     // Taken out first: the start-up's end runs once, and may run modal dialogs.
     const std::function<void()> end = std::exchange(startupEnd, nullptr);
     end();
@@ -408,7 +400,7 @@ void UnitConnection::Reconnect()
     handshakeDone = false;
     if (!IsLinkReady())
         return;
-    app.SetStatusText(kConnectingStatus);
+    host.SetStatusText(kConnectingStatus);
     ConnectHandshake();
 }
 
@@ -429,7 +421,7 @@ void UnitConnection::OnPulse()
     if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     // The link is watched once the start-up has opened it and made the connection.
-    if (!app.IsStartupComplete() || connection == nullptr)
+    if (!host.IsStartupComplete() || connection == nullptr)
         return;
     pulseGuard = true;
     // A firmware update (with its questions and messages) has the unit to itself; only the link's
@@ -451,8 +443,7 @@ bool UnitConnection::WatchUnit()
         dirtyCheckStarted = true;
         lastDirtyCheck = now;
     }
-    UsbLinkManager& link = UsbLinkManager::Instance();
-    if (app.IsUnitConnected() && IsLinkReady())
+    if (host.IsUnitConnected() && IsLinkReady())
     {
         if (linkLost || link.GetOpenCount() != greetedOpening)
         {
@@ -466,7 +457,7 @@ bool UnitConnection::WatchUnit()
             if (handshakeRunning)
                 return false;
         }
-        DeviceCommWatcher* watcher = app.GetDeviceWatcher();
+        DeviceCommWatcher* watcher = host.GetDeviceWatcher();
         // Only the answer (or silence) of the unit there now counts.
         if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
@@ -478,7 +469,8 @@ bool UnitConnection::WatchUnit()
         }
         if (PlatformClock::TicksSince(lastDirtyCheck, PlatformClock::GetTickCount()) > kPresetDirtyCheckMs)
         {
-            app.GetParam(GlobalParamTables::kPresetDirtyId)->SetValue(app.IsPresetDirty() ? 1.0 : 0.0, true);
+            host.GetParam(GlobalParamTables::kPresetDirtyId)
+                ->SetValue(host.IsPresetDirty() ? 1.0 : 0.0, true);
             lastDirtyCheck = PlatformClock::GetTickCount();
         }
     }
@@ -496,7 +488,6 @@ bool UnitConnection::WatchUnit()
 
 void UnitConnection::ShowLinkLoss()
 {
-    const UsbLinkManager& link = UsbLinkManager::Instance();
     // A bootloader speaks no frames: it is no unit the editor serves, and the meters fall.
     if (link.IsAlive() && link.IsConnected() && !link.IsFlashMode() && !link.IsBootloaderServed())
         return;
@@ -510,7 +501,7 @@ void UnitConnection::ShowLinkLoss()
 
 void UnitConnection::NoteServedPlace()
 {
-    const XString place = UsbLinkManager::Instance().GetServedPlace();
+    const XString place = link.GetServedPlace();
     if (place.IsEmpty())
         return;
     if (!servedPlace.IsEmpty() && place.Compare(servedPlace.CStr()) != 0)
@@ -520,21 +511,19 @@ void UnitConnection::NoteServedPlace()
 
 void UnitConnection::TellUser(const char* title, const XString& text)
 {
-    ShellDialogs::Message(XString(title), text, app.GetParentView())->RunModal(app.GetParentView(), 0);
+    ShellDialogs::Message(XString(title), text, host.GetParentView())->RunModal(host.GetParentView(), 0);
 }
 
 void UnitConnection::WithdrawQuestionOfGoneUnit()
 {
     if (!messages.IsOpen(UnitMessages::Kind::unitQuestion))
         return;
-    const UsbLinkManager& link = UsbLinkManager::Instance();
     if (!link.IsConnected() || link.GetOpenCount() != greetedOpening)
         messages.Withdraw(UnitMessages::Kind::unitQuestion);
 }
 
 void UnitConnection::OfferFirmwareUpdate()
 {
-    UsbLinkManager& link = UsbLinkManager::Instance();
     link.SetAutoReconnect(false);
     // The pulse goes on watching the link while the update and its messages are up.
     updateRunning = true;
@@ -545,11 +534,11 @@ void UnitConnection::OfferFirmwareUpdate()
     const XString notice = Joined(std::exchange(movedNotice, XString()), targetNotice);
     if (!notice.IsEmpty())
         TellUser(kFirmwareTitle, notice);
-    XView* parent = app.GetParentView();
+    XView* parent = host.GetParentView();
     const bool update = canUpdate && ShellDialogs::FirmwareOffer(parent)->RunModal(parent, 0) == XDialog::kOK;
     if (update)
     {
-        FirmwareUpdateWindow window(app.GetFirmwareUpdateHost(), link);
+        FirmwareUpdateWindow window(host.GetFirmwareUpdateHost(), link);
         window.runThread();
         const bool success = window.IsSuccess();
         const XString errorText = window.GetErrorText();
@@ -606,7 +595,7 @@ void UnitConnection::DecayMeters()
             reduction->SetValue(risen > max - kMeterDecayStep ? max : risen, true);
         }
     }
-    XParam* load = app.GetParam(GlobalParamTables::kDSPLoadId);
+    XParam* load = host.GetParam(GlobalParamTables::kDSPLoadId);
     load->SetValue(load->GetDefault(), true);
 }
 
@@ -614,12 +603,11 @@ void UnitConnection::OnConnectionLost()
 {
     // The unit there now, if one came back already, hears nothing before its greeting (the presets
     // list's refresh would ask for the current preset's flags).
-    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
     if (watcher != nullptr)
         watcher->HoldRequests(true);
-    app.ClearPresetList(false);
-    app.GetDisplay().Clear();
-    app.RepaintDisplay();
+    host.ClearPresetList(false);
+    host.ClearDisplay();
     if (watcher != nullptr)
     {
         watcher->StopWatching();
@@ -627,25 +615,25 @@ void UnitConnection::OnConnectionLost()
     }
     deviceCheckPending = true;
     // What the editor was busy with on the unit's behalf ended with it.
-    app.SetStatusText(kNoConnectionStatus);
-    app.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
-    XParam* msState = app.GetParam(GlobalParamTables::kMSStateId);
+    host.SetStatusText(kNoConnectionStatus);
+    host.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+    XParam* msState = host.GetParam(GlobalParamTables::kMSStateId);
     msState->SetValue(msState->GetDefault(), true);
-    app.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
-    app.GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
+    host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
+    host.GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
     if (watcher != nullptr)
         watcher->HoldRequests(false);
 }
 
 void UnitConnection::OnAllValuesCut()
 {
-    messages.Run(*ShellDialogs::TakeCut(), app.GetParentView(), UnitMessages::Kind::lossReport);
+    messages.Run(*ShellDialogs::TakeCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::OnSendAllCut()
 {
     sendCut = true;
-    messages.Run(*ShellDialogs::SendCut(), app.GetParentView(), UnitMessages::Kind::lossReport);
+    messages.Run(*ShellDialogs::SendCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 // Quit ------------------------------------------------------------------------------------------
@@ -672,8 +660,8 @@ void UnitConnection::SayGoodbye(std::function<void()> then)
 
 void UnitConnection::SendGoodbye()
 {
-    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
-    if (connection != nullptr && watcher != nullptr && UsbLinkManager::Instance().IsConnected())
+    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    if (connection != nullptr && watcher != nullptr && link.IsConnected())
     {
         watcher->SendCommand3();
         goodbyeStep.RunAfter(kGoodbyeWaitMs, [this] { EndGoodbye(); });
@@ -701,8 +689,8 @@ void UnitConnection::SayGoodbyeAtShutdown()
     handshakeSteps.Cancel();
     goodbyeStep.Cancel();
     // A goodbye under way has sent command 3 already; its wait is finished here.
-    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
-    if (connection != nullptr && watcher != nullptr && UsbLinkManager::Instance().IsConnected())
+    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    if (connection != nullptr && watcher != nullptr && link.IsConnected())
     {
         if (goodbye == Goodbye::NotSaid)
             watcher->SendCommand3();
@@ -717,7 +705,6 @@ void UnitConnection::CloseLink()
     if (!linkOpened)
         return;
     // No reconnect may open the link again behind the goodbye: the reader ends before the link.
-    UsbLinkManager& link = UsbLinkManager::Instance();
     link.SetAutoReconnect(false);
     if (connection != nullptr)
         connection->Stop();

@@ -10,8 +10,10 @@
 #include <memory>
 #include <thread>
 
-class QM7App;
+class IUnitConnectionHost;
 class TWRPCUSBConnection;
+class UsbLinkManager;
+class XLooper;
 
 /** The editor's side of the life of a connection to the unit: it opens the USB link and the
     connection at start-up, greets each unit found (the connect hand-shake: the greeting, the
@@ -45,8 +47,10 @@ class TWRPCUSBConnection;
     connect question sends the editor's data again rather than taking the unit's half-written mix.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
-    quit's. It owns the connection over the link; the device watcher stays the application's. Main
-    thread only. */
+    quit's, and the messages it posts itself (kMsgLinkScanned) and those of the watcher and the
+    send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the application comes
+    through its host (IUnitConnectionHost). It owns the connection over the link; the device watcher
+    stays the host's, and must go before the connection. Main thread only. */
 class UnitConnection final
 {
 public:
@@ -106,7 +110,13 @@ public:
     /** Told before the next question when the unit greeted is at another place than the last one. */
     static XString MovedUnitText(const XString& from, const XString& to);
 
-    explicit UnitConnection(QM7App& app);
+    /** The start-up's scan for units has ended (posted from its thread to the looper): the host
+        hands it on (OnLinkScanned). */
+    static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
+
+    /** Its steps run on looper, which must be the thread's the connection is used on, and which
+        gets the messages it posts; link is the USB link it opens, watches and closes. */
+    UnitConnection(IUnitConnectionHost& host, XLooper& looper, UsbLinkManager& link);
     ~UnitConnection();
     UnitConnection(const UnitConnection&) = delete;
     UnitConnection& operator=(const UnitConnection&) = delete;
@@ -224,7 +234,7 @@ private:
     DeviceCommWatcher* GreetedUnitWatcher();
     /** The link serves a unit that speaks frames and no scan runs: a hand-shake's waits reach the
         unit as they are. */
-    static bool IsLinkReady();
+    bool IsLinkReady() const;
 
     /** The pulse's watch of a unit the link serves: a new hand-shake when a unit comes back, the
         firmware update offer (also to a unit found in its bootloader), the preset-dirty mark. False
@@ -249,7 +259,9 @@ private:
     /** Nothing when the link was never opened. */
     void CloseLink();
 
-    QM7App& app;
+    IUnitConnectionHost& host;
+    XLooper& looper;
+    UsbLinkManager& link;
     std::unique_ptr<TWRPCUSBConnection> connection; // outlives the application's watcher, which uses it
     /** The hand-shake's waits, and the goodbye's. */
     XStepTimer handshakeSteps;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/IUnitConnectionHost.h"
+
+class QM7App;
+
+/** The unit connection's host as the application supplies it: each call goes to the application
+    (QM7App) of the same name. Owned by the application, which it must not outlive. GUI thread. */
+class AppUnitConnectionHost final : public IUnitConnectionHost
+{
+public:
+    explicit AppUnitConnectionHost(QM7App& app);
+
+    void SetStatusText(const XString& text) override;
+    XParam* GetParam(int32_t id) override;
+    void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher) override;
+    DeviceCommWatcher* GetDeviceWatcher() override;
+    bool IsUnitConnected() override;
+    SendAllParamsJob* GetSendAllJob() override;
+    IFirmwareUpdateHost& GetFirmwareUpdateHost() override;
+    XView* GetParentView() override;
+    /** The application's kQuitApplication, past the close hook's question. */
+    void QuitAtOnce() override;
+    bool IsStartupComplete() override;
+    bool IsPresetDirty() override;
+    void ClearPresetList(bool keep) override;
+    /** The front-panel display cleared and repainted. */
+    void ClearDisplay() override;
+
+private:
+    QM7App& app;
+};

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "app/IUnitConnectionHost.h"
+#include "app/UnitConnection.h"
+#include "core/XLooper.h"
+#include "core/XMessage.h"
+#include "core/XParam.h"
+#include "device/DetachedParams.h"
+#include "device/DeviceCommWatcher.h"
+#include "device/DeviceJobLink.h"
+#include "device/SendAllParamsJob.h"
+#include "device/WatcherFirmwareUpdateHost.h"
+#include "support/WatcherTestRig.h"
+
+#include <algorithm>
+#include <atomic>
+#include <juce_events/juce_events.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** The unit connection's host without the application: the application's groups and channels of
+    the watcher tests (WatcherRig::Groups), a looper of its own that JUCE's message loop pumps on the
+    test thread as the application's is pumped (a short timer, and a turn for each wake-up of the
+    looper's port, also inside modal loops; a step opens its modal loops from a posted message, whose
+    turn is a wake-up's, not the timer's, so the timer goes on), each of whose turns ends
+    with the connection's pulse, and a record of what the connection asked of it. The messages that
+    concern the connection (the link's scan, a cut receive-all or send-all) go to it as the
+    application hands them on; every message posted to the looper is recorded.
+
+    Made on the test thread, which must run JUCE's message loop; Attach the connection before the
+    first turn, and let go of the watcher (SetDeviceWatcher(nullptr)) before the connection goes. */
+class UnitConnectionHostStandIn final : public XLooper, public IUnitConnectionHost, private juce::Timer
+{
+public:
+    static constexpr int kPumpIntervalMs = 2;
+
+    UnitConnectionHostStandIn() : XLooper("unitConnectionHost"), wakeState(std::make_shared<WakeState>())
+    {
+        StartupInit();
+        wakeState->host = this;
+        SetWakeCallback([state = wakeState] { WakeState::Wake(state); });
+        startTimer(kPumpIntervalMs);
+    }
+    ~UnitConnectionHostStandIn() override
+    {
+        stopTimer();
+        SetWakeCallback({});
+        wakeState->host = nullptr;
+        SetDeviceWatcher(nullptr);
+    }
+    UnitConnectionHostStandIn(const UnitConnectionHostStandIn&) = delete;
+    UnitConnectionHostStandIn& operator=(const UnitConnectionHostStandIn&) = delete;
+
+    /** The connection whose pulse ends each turn and that gets its messages (null: none). */
+    void Attach(UnitConnection* unitConnection) { connection = unitConnection; }
+
+    // What the test reads ------------------------------------------------------------------------
+
+    std::vector<std::string> statuses;
+    /** The codes posted to the looper, in order. */
+    std::vector<uint32_t> posted;
+    int quits = 0;
+    /** ClearPresetList's calls that made every entry a placeholder, and those that kept them. */
+    int presetListClears = 0;
+    int presetListRefreshes = 0;
+    int displayClears = 0;
+    /** What IsStartupComplete and IsPresetDirty answer. */
+    bool startupComplete = false;
+    bool presetDirty = false;
+    WatcherRig::Groups groups;
+
+    int CountPosted(uint32_t code) const
+    {
+        return static_cast<int>(std::count(posted.begin(), posted.end(), code));
+    }
+    bool SaidLast(const char* status) const { return !statuses.empty() && statuses.back() == status; }
+    bool Said(const char* status) const
+    {
+        return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+    }
+
+    // XLooper ------------------------------------------------------------------------------------
+
+    bool Pulse() override
+    {
+        if (connection != nullptr)
+            connection->OnPulse();
+        return false;
+    }
+    void MessageReceived(XMessage& message) override
+    {
+        const uint32_t what = message.GetWhat();
+        posted.push_back(what);
+        if (connection != nullptr && what == UnitConnection::kMsgLinkScanned)
+            connection->OnLinkScanned();
+        else if (connection != nullptr && what == DeviceCommWatcher::kMsgAllValuesCut)
+            connection->OnAllValuesCut();
+        else if (connection != nullptr && what == SendAllParamsJob::kMsgSendAllCut)
+            connection->OnSendAllCut();
+        else
+            XLooper::MessageReceived(message);
+    }
+
+    // IUnitConnectionHost ------------------------------------------------------------------------
+
+    void SetStatusText(const XString& text) override { statuses.emplace_back(text.CStr()); }
+    XParam* GetParam(int32_t id) override
+    {
+        XParam* param = groups.main.GetParam(id);
+        return param != nullptr ? param : detached.Get(DetachedParams::Group::Main, id);
+    }
+    void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> newWatcher) override
+    {
+        if (sendAll != nullptr)
+            sendAll->Stop();
+        sendAll.reset();
+        jobLink.reset();
+        updateHost.SetWatcher(newWatcher.get());
+        if (watcher != nullptr)
+            RemoveHandler(watcher.get());
+        watcher = std::move(newWatcher);
+        if (watcher == nullptr)
+            return;
+        AddHandler(watcher.get());
+        jobLink = std::make_unique<DeviceJobLink>(watcher.get());
+        sendAll = std::make_unique<SendAllParamsJob>(jobLink.get());
+    }
+    DeviceCommWatcher* GetDeviceWatcher() override { return watcher.get(); }
+    bool IsUnitConnected() override
+    {
+        return watcher != nullptr && watcher->GetConnection() != nullptr &&
+               watcher->GetConnection()->IsConnected();
+    }
+    SendAllParamsJob* GetSendAllJob() override { return sendAll.get(); }
+    IFirmwareUpdateHost& GetFirmwareUpdateHost() override { return updateHost; }
+    XView* GetParentView() override { return nullptr; }
+    void QuitAtOnce() override { ++quits; }
+    bool IsStartupComplete() override { return startupComplete; }
+    bool IsPresetDirty() override { return presetDirty; }
+    void ClearPresetList(bool keep) override { ++(keep ? presetListRefreshes : presetListClears); }
+    void ClearDisplay() override { ++displayClears; }
+
+private:
+    /** The update's host over the watcher, without the application's half (no update runs here). */
+    class UpdateHost final : public WatcherFirmwareUpdateHost
+    {
+    public:
+        int GetSaveUserPreset() override { return 0; }
+        XString GetSaveUserPresetPath() override { return XString(); }
+        bool IsEmptyPresetName(const XString&) override { return true; }
+        void SyncCompareGroups(bool) override {}
+        bool SavePresetFile(const XString&) override { return false; }
+        void ShowWaitCursor(bool) override {}
+        void ShowMessage(const XString&, const XString&) override {}
+    };
+
+    /** A turn for a wake-up, posted to JUCE's message loop unless one waits there; the wake-up
+        may come from any thread and after the host has gone. */
+    struct WakeState
+    {
+        static void Wake(const std::shared_ptr<WakeState>& state)
+        {
+            if (state->pending.exchange(true))
+                return;
+            if (!juce::MessageManager::callAsync(
+                    [state]
+                    {
+                        state->pending.store(false);
+                        if (state->host != nullptr)
+                            state->host->LoopOnce(false);
+                    }))
+                state->pending.store(false);
+        }
+
+        std::atomic<bool> pending{false};
+        UnitConnectionHostStandIn* host = nullptr; // message thread only
+    };
+
+    void timerCallback() override { LoopOnce(false); }
+
+    std::shared_ptr<WakeState> wakeState;
+    UnitConnection* connection = nullptr;
+    DetachedParams detached;
+    UpdateHost updateHost;
+    std::unique_ptr<DeviceCommWatcher> watcher;
+    std::unique_ptr<DeviceJobLink> jobLink;
+    std::unique_ptr<SendAllParamsJob> sendAll;
+};
