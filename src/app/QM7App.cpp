@@ -3,8 +3,8 @@
 #include "app/AppFirmwareUpdateHost.h"
 #include "app/AppUnitConnectionHost.h"
 #include "app/ChannelGroupSet.h"
+#include "app/ConfigurationReactions.h"
 #include "app/DeviceJobWindow.h"
-#include "app/FactoryOutputLabels.h"
 #include "app/FrontPanelDisplay.h"
 #include "app/QM7MainWindow.h"
 #include "app/QM7Panel.h"
@@ -26,7 +26,6 @@
 #include "core/XMessage.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
-#include "core/XStepTimer.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
@@ -91,16 +90,9 @@ constexpr const char* kVersionParamName = "VersionStr";
 constexpr const char* kPresetGroupName = "preset";
 constexpr const char* kComparePresetGroupName = "presetComapreMode";
 constexpr const char* kSlaveGroupName = "slave";
-/** Every output starts the set-up muted by its gain. */
-constexpr double kSetUpOutputGain = -100.0;
-/** The ids of an output that a standard-edit link copies to its partner (all but linkedChannel and
-    outputMute). */
-constexpr int32_t kLinkedCopyFirstId = ChannelParamTables::kHipassTypeId;
-constexpr int32_t kLinkedCopyLastId = ChannelParamTables::kOutputWireIdLast;
 
-/** Flag bits of a live parameter: its value differs from its compare copy; the unit's two bits. */
+/** Flag bit of a live parameter: its value differs from its compare copy. */
 constexpr int32_t kCompareDiffersFlag = 0x400;
-constexpr int32_t kDeviceFlags = XParamDesc::kFlagDevice4 | XParamDesc::kFlagDevice8;
 
 bool IsValueCode(int32_t code)
 {
@@ -152,26 +144,6 @@ void SwapGroupValues(XParamGroup* live, XParamGroup* compare)
         liveParam->SetChangeTracking(true);
     }
 }
-
-/** Every parameter of the group back to its default, its A/B settings too, without the unit's flags. */
-void ResetGroup(XABGroup* group)
-{
-    if (group == nullptr)
-        return;
-    group->ResetToDefaults(XParamGroup::kResetFlag);
-    group->ResetSnapshots();
-    for (int32_t index = 0; index < group->CountParams(); ++index)
-    {
-        XParam* param = group->GetParamAt(index);
-        param->SetFlags(param->GetFlags() & ~kDeviceFlags);
-    }
-}
-
-void SetOutputValue(ChannelOutput* output, int32_t id, double value)
-{
-    if (XParam* param = output->GetParam(id))
-        param->SetValue(value, true);
-}
 } // namespace
 
 // Construction ----------------------------------------------------------------------------------
@@ -180,7 +152,7 @@ QM7App::QM7App()
     : XGuiApp(kAppName), display(std::make_unique<FrontPanelDisplay>()),
       connectionHost(std::make_unique<AppUnitConnectionHost>(*this)),
       unitConnection(std::make_unique<UnitConnection>(*connectionHost, *this, UsbLinkManager::Instance())),
-      configurationReread(std::make_unique<XStepTimer>(this, "configurationReread")),
+      configuration(std::make_unique<ConfigurationReactions>(*this)),
       updateHost(std::make_unique<AppFirmwareUpdateHost>(*this)),
       windows(std::make_unique<SubWindowRegistry>())
 {
@@ -508,7 +480,7 @@ void QM7App::MessageReceived(XMessage& message)
     case DeviceCommWatcher::kMsgAllValuesReceived:
         SyncGeqBypassFlags();
         RefreshFrontPanelWindow();
-        ApplyOutputLabels();
+        configuration->ApplyOutputLabels();
         if (IsUnitConnected() && deviceWatcher->IsRecallAfterStore())
             RunRecallAfterStore();
         break;
@@ -534,8 +506,8 @@ void QM7App::MessageReceived(XMessage& message)
     case kMsgRunSlaveWait:
         RunSlaveWait();
         break;
-    case kMsgRereadConfiguration:
-        RereadConfiguration();
+    case ConfigurationReactions::kMsgRereadConfiguration:
+        configuration->RereadConfiguration();
         break;
     case kMsgShowCompareButton:
     case kMsgHideCompareButton:
@@ -610,7 +582,7 @@ void QM7App::ParamChanged(int32_t code, XParam* param, int32_t key)
         OnListenModeChanged(param);
         break;
     case kCurrentConfigKey:
-        OnConfigurationChanged(param->GetValue());
+        configuration->OnConfigurationChanged(param->GetValue());
         break;
     case kWindowParamKey:
     {
@@ -659,207 +631,6 @@ void QM7App::OnListenModeChanged(XParam* listenMode)
     if (GetParam(GlobalParamTables::kConfirmChangeListenModeId)->GetValue() == 1.0)
         SwapLiveAndCompare();
     GetParam(GlobalParamTables::kCompareEditDisplayButtonId)->SetValue(listenMode->GetValue(), true);
-}
-
-// Configuration ---------------------------------------------------------------------------------
-
-void QM7App::OnConfigurationChanged(double config)
-{
-    if (document->IsBusy())
-        return;
-    if (IsStartupComplete())
-        RefreshDelayWindows();
-    // Live and compare trading places show the stored preset's configuration for a while: the
-    // outputs' set-up and labels, the edit mode and the unit stay as they are.
-    if (syncing)
-        return;
-    // A configuration that came from the unit comes with the unit's own set-up (a take applies every
-    // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
-    // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
-    // unit itself is read back, as the unit has set its outputs up anew.
-    XParam* configParam = GetPresetParam(GlobalParamTables::kCurrentConfigId);
-    if (!userConfigChange && deviceWatcher != nullptr && deviceWatcher->HoldsUnitsValue(configParam))
-    {
-        ApplyOutputLabels();
-        if (IsUnitConnected() && deviceWatcher->HoldsUnitsOwnChange(configParam))
-            PostCode(kMsgRereadConfiguration);
-        return;
-    }
-    ApplyConfiguration(config);
-
-    const int32_t configuration = ParamEdits::TruncToInt(config);
-    XParam* editMode = GetParam(GlobalParamTables::kGlobalEditModeId);
-    const int editModeWireId = EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kGlobalEditModeId);
-    if (configuration != SpeakerConfigurations::kFreeConfiguration)
-    {
-        editMode->SetValue(0.0, true);
-        if (deviceWatcher != nullptr)
-            deviceWatcher->SendParamValue(editMode, editModeWireId);
-    }
-    // While the watcher receives everything (its maps built, its sending off), the unit already has
-    // the configuration.
-    if (deviceWatcher != nullptr && !(deviceWatcher->AreMapsBuilt() && !deviceWatcher->IsSendingEnabled()))
-    {
-        deviceWatcher->SendParamValue(
-            GetPresetParam(GlobalParamTables::kCurrentConfigId),
-            EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
-        if (configuration == SpeakerConfigurations::kFreeConfiguration)
-        {
-            editMode->SetValue(1.0, true);
-            deviceWatcher->SendParamValue(editMode, editModeWireId);
-        }
-        if (IsUnitConnected())
-            PostCode(kMsgRereadConfiguration);
-    }
-    userConfigChange = false;
-}
-
-void QM7App::RereadConfiguration()
-{
-    if (!IsUnitConnected())
-        return;
-    // A step of the message loop: the windows go on meanwhile. A later change's re-read replaces
-    // one that still waits, so the unit is read once, after the last change.
-    configurationReread->RunAfter(kConfigurationRereadDelayMs,
-                                  [this]
-                                  {
-                                      if (IsUnitConnected())
-                                          deviceWatcher->RequestAllParams();
-                                  });
-}
-
-void QM7App::ApplyConfiguration(double config)
-{
-    const int32_t configuration = ParamEdits::TruncToInt(config);
-    if (SpeakerConfigurations::Find(configuration, 1) == nullptr)
-        return;
-    if (userConfigChange)
-        ResetChannelsToDefaults();
-    const bool linking = IsChannelLinkingEnabled();
-    SetChannelLinking(false);
-    ApplyOutputLabels();
-    ApplyOutputSetups(configuration);
-    if (channels != nullptr)
-        for (XABGroup* group : channels->LiveGroups())
-            group->CopyValuesToSnapshots();
-    SetChannelLinking(linking);
-}
-
-void QM7App::ApplyOutputSetups(int32_t config)
-{
-    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
-    {
-        ChannelOutput* output = GetOutputChannel(number - 1);
-        const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
-        if (output == nullptr || setup == nullptr)
-            continue;
-        SetOutputValue(output, ChannelParamTables::kOutputGainId, kSetUpOutputGain);
-        SetOutputValue(output, ChannelParamTables::kFilterModeId, setup->filterMode);
-        SetOutputValue(output, ChannelParamTables::kHipassTypeId, setup->hipassType);
-        SetOutputValue(output, ChannelParamTables::kLopassTypeId, setup->lopassType);
-        SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
-        SetOutputValue(output, ChannelParamTables::kHipassFreqId, setup->hipassFreq);
-        SetOutputValue(output, ChannelParamTables::kLopassFreqId, setup->lopassFreq);
-        SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup->linkedChannel);
-        if (XParam* colour = presetGroup.GetParam(GlobalParamTables::kColorChanFirstId + number - 1))
-            colour->SetValue(setup->colour, true);
-    }
-}
-
-void QM7App::ApplyOutputLabels()
-{
-    const int32_t preset = ParamEdits::TruncToInt(GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
-    const int32_t config = GetCurrentConfig();
-    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
-    {
-        const char* text = nullptr;
-        if (preset <= UnitShape::kUserPresetCount)
-        {
-            const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
-            text = setup != nullptr ? setup->label : nullptr;
-        }
-        else
-        {
-            text = FactoryOutputLabels::Find(preset, number);
-        }
-        XParam* label = OutputParam(number - 1, ChannelParamTables::kOutputLabelId);
-        if (text == nullptr || label == nullptr)
-            continue;
-        label->SetText(text, true);
-        label->Notify(XMsgCode::kParamValueSet);
-    }
-    document->SetModified(false);
-}
-
-void QM7App::ResetChannelsToDefaults()
-{
-    const bool linking = IsChannelLinkingEnabled();
-    SetChannelLinking(false);
-    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
-        ResetGroup(GetInputChannel(input));
-    for (int32_t output = UnitShape::kOutputCount - 1; output >= 0; --output)
-        ResetGroup(GetOutputChannel(output));
-    SetChannelLinking(linking);
-    RefreshFrontPanelWindow();
-}
-
-void QM7App::ApplyStandardEditLinks()
-{
-    if (!userEditModeChange)
-        return;
-    userEditModeChange = false;
-    CopyInputAToB();
-    const int32_t config = GetCurrentConfig();
-    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
-    {
-        ChannelOutput* output = GetOutputChannel(number - 1);
-        const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
-        if (output != nullptr && setup != nullptr)
-            SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
-    }
-    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
-    {
-        XParam* linked = OutputParam(number - 1, ChannelParamTables::kLinkedChannelId);
-        const int32_t partner = linked != nullptr ? ParamEdits::TruncToInt(linked->GetValue()) : 0;
-        if (partner <= number || partner > UnitShape::kOutputCount)
-            continue;
-        CopyLinkedOutput(number, partner);
-        PostCode(kMsgLinkedConfigLeds);
-    }
-}
-
-void QM7App::CopyInputAToB()
-{
-    ChannelInput* from = GetInputChannel(0);
-    ChannelInput* to = GetInputChannel(1);
-    if (from == nullptr || to == nullptr)
-        return;
-    for (int32_t index = 0; index < std::min(from->CountParams(), to->CountParams()); ++index)
-    {
-        XParam* source = from->GetParamAt(index);
-        XParam* target = to->GetParamAt(index);
-        if (IsText(source))
-            target->ChangeText(source->GetText().CStr(), true);
-        else
-            target->ChangeValue(source->GetValue(), true);
-    }
-}
-
-void QM7App::CopyLinkedOutput(int32_t from, int32_t to)
-{
-    ChannelOutput* source = GetOutputChannel(from - 1);
-    ChannelOutput* target = GetOutputChannel(to - 1);
-    if (source == nullptr || target == nullptr)
-        return;
-    for (int32_t id = kLinkedCopyFirstId; id <= kLinkedCopyLastId; ++id)
-    {
-        if (id == ChannelParamTables::kLinkedChannelId || id == ChannelParamTables::kOutputMuteId)
-            continue;
-        XParam* value = source->GetParam(id);
-        XParam* copy = target->GetParam(id);
-        if (value != nullptr && copy != nullptr)
-            copy->SetValue(value->GetValue(), true);
-    }
 }
 
 // Live and compare ------------------------------------------------------------------------------
@@ -944,19 +715,39 @@ void QM7App::SendAllParamsIfConnected()
 
 bool QM7App::ConfirmConfigurationChange()
 {
-    if (!userConfigChange)
+    if (!configuration->IsUserConfigChange())
         return true;
     return ShellDialogs::ConfigurationChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
 }
 
 bool QM7App::ConfirmEditModeChange()
 {
-    if (!userEditModeChange || GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration)
+    if (!configuration->IsUserEditModeChange() || GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration)
         return true;
     return ShellDialogs::EditModeChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
 }
 
 void QM7App::OnCurrentPresetChanged(int32_t /*presetNumber*/) {}
+
+void QM7App::ResetChannelsToDefaults()
+{
+    configuration->ResetChannelsToDefaults();
+}
+
+void QM7App::ApplyStandardEditLinks()
+{
+    configuration->ApplyStandardEditLinks();
+}
+
+void QM7App::SetUserConfigChange(bool on)
+{
+    configuration->SetUserConfigChange(on);
+}
+
+void QM7App::SetUserEditModeChange(bool on)
+{
+    configuration->SetUserEditModeChange(on);
+}
 
 // Editor windows --------------------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 class AppFirmwareUpdateHost;
 class AppUnitConnectionHost;
 class ChannelGroupSet;
+class ConfigurationReactions;
 class DeviceCommWatcher;
 class DeviceJobLink;
 class FirmwareCommandSet;
@@ -28,7 +29,6 @@ class SubWindowRegistry;
 class UnitConnection;
 class XImage;
 class XParamDoc;
-class XStepTimer;
 class XView;
 
 /** The editor's application object: the JUCE application, the framework's GUI application (a looper
@@ -47,7 +47,8 @@ class XView;
 
     Reactions: it watches a few parameters (master/slave, listen mode, the graphic equaliser's band
     bypasses, the speaker configuration, the window-open parameters) and receives the messages of the
-    device watcher and of the editor windows. The work that waits (the slave-mode progress window, the
+    device watcher and of the editor windows; the speaker configuration's and the edit mode's
+    reactions are ConfigurationReactions'. The work that waits (the slave-mode progress window, the
     configuration's re-read from the unit) runs from a message it posts to itself, never inside a
     parameter's notification, so the link's reader thread can go on changing parameters meanwhile.
 
@@ -108,9 +109,6 @@ public:
     static constexpr int32_t kDirtyMarkColumn = 185;
     static constexpr int32_t kDirtyMarkFirstRow = 2;
     static constexpr int32_t kDirtyMarkLastRow = 3;
-
-    /** After a configuration change, the unit is read again this long after it was told. */
-    static constexpr uint32_t kConfigurationRereadDelayMs = 1500;
 
     static constexpr const char* kConfigChangeTitle = "configuration change";
     static constexpr const char* kConfigChangeText =
@@ -255,8 +253,7 @@ public:
         and its compare twin, flags included (copies into live groups do not notify); ends by clearing
         CheckSendGetAllIsFromRecall. */
     void SyncCompareGroups(bool toLive) override;
-    /** With channel linking off for the time: input B, input A, then outputs 6..1 back to their
-        defaults, their A/B settings too, every parameter without flag bits 0x80 and 0x40. */
+    /** ConfigurationReactions::ResetChannelsToDefaults. */
     void ResetChannelsToDefaults() override;
     void SetChannelLinking(bool on) override;
     /** Makes the window of that window-open parameter when it is to be shown, then shows it unless
@@ -290,18 +287,7 @@ public:
 
     /** Every graphic-equaliser band takes its input's bypass flags; the masks follow. */
     void SyncGeqBypassFlags();
-    /** The speaker configuration changed to config: nothing while the document loads or saves or
-        live and compare values are swapped (a peek at the stored preset changes no global setting);
-        otherwise the default set-up, the edit mode, and the unit told and read again. */
-    void OnConfigurationChanged(double config);
-    /** The default set-up of the outputs for config (0..6; others change nothing). */
-    void ApplyConfiguration(double config);
-    /** The six output labels: the configuration's for a user preset, the factory preset's own for
-        presets above 20; the document is clean afterwards. */
-    void ApplyOutputLabels();
-    /** Only after the user chose standard edit on the configuration window: input B copies input A,
-        every output gets the configuration's source, and each output is copied to its later link
-        partner, with 'LEDk' posted after each copy. */
+    /** ConfigurationReactions::ApplyStandardEditLinks. */
     void ApplyStandardEditLinks() override;
     /** While the unit reports unsaved changes and the running receive-all was not a recall's: live
         and compare values trade places for every channel and the preset group; live parameters
@@ -315,11 +301,14 @@ public:
     bool IsGlobalDirty();
     bool IsChannelLinkingEnabled() const;
     bool IsSyncing() const { return syncing; }
-    /** The configuration window's marks of a change made by the user's own control. */
-    void SetUserConfigChange(bool on) override { userConfigChange = on; }
-    bool IsUserConfigChange() const { return userConfigChange; }
-    void SetUserEditModeChange(bool on) override { userEditModeChange = on; }
-    bool IsUserEditModeChange() const { return userEditModeChange; }
+    /** The configuration window's marks of a change made by the user's own control, kept by the
+        configuration reactions. */
+    void SetUserConfigChange(bool on) override;
+    void SetUserEditModeChange(bool on) override;
+    /** The reactions to the speaker configuration and the edit mode. */
+    ConfigurationReactions& GetConfigurationReactions() { return *configuration; }
+    /** The unit's channel groups and their compare twins; null until BuildParameterModel. */
+    ChannelGroupSet* GetChannelGroups() const { return channels.get(); }
 
 protected:
     // Where the main window, the commands and the editor windows plug in; empty here.
@@ -343,7 +332,6 @@ protected:
 private:
     /** Messages the application posts to itself. */
     static constexpr uint32_t kMsgRunSlaveWait = FourCharCode("msWt");
-    static constexpr uint32_t kMsgRereadConfiguration = FourCharCode("cfRd");
     /** Parameters changed off the main thread: the front-panel access window repaints its rows. */
     static constexpr uint32_t kMsgRepaintFrontPanel = FourCharCode("fpRp");
     /** Shows or hides the window of the window parameter "paramId" as its value now says. */
@@ -362,15 +350,6 @@ private:
     /** Runs the slave-mode progress window while the unit is slaved; from kMsgRunSlaveWait. */
     void RunSlaveWait();
     void OnListenModeChanged(XParam* listenMode);
-    /** The default set-up's value writes for every output of config. */
-    void ApplyOutputSetups(int32_t config);
-    /** Every parameter of input A copied to input B as a user change. */
-    void CopyInputAToB();
-    /** Output from copied to output to: every parameter of id 2..51 but linkedChannel and outputMute. */
-    void CopyLinkedOutput(int32_t from, int32_t to);
-    /** The unit is asked for every value kConfigurationRereadDelayMs later (a step of the message
-        loop); from kMsgRereadConfiguration. */
-    void RereadConfiguration();
     static void OnCloseRequest(void* app, XMessage& message);
 
     // The stand-ins for ids the groups lack, and the groups, come first, so that everything that
@@ -388,7 +367,7 @@ private:
     juce::Component::SafePointer<XView> displayPicture;
     std::unique_ptr<AppUnitConnectionHost> connectionHost;
     std::unique_ptr<UnitConnection> unitConnection; // its connection outlives the watcher, which uses it
-    std::unique_ptr<XStepTimer> configurationReread;
+    std::unique_ptr<ConfigurationReactions> configuration;
     std::unique_ptr<DeviceCommWatcher> deviceWatcher;
     std::unique_ptr<DeviceJobLink> jobLink;
     std::unique_ptr<SendAllParamsJob> sendAllJob;
@@ -400,8 +379,6 @@ private:
     bool modelBuilt = false;
     bool commandsRegistered = false;
     bool tablesLoaded = false;
-    bool userConfigChange = false;
-    bool userEditModeChange = false;
     /** True while live and compare values trade places. */
     bool syncing = false;
     /** True while the slave-mode progress window runs. */

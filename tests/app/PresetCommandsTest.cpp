@@ -3,6 +3,7 @@
 
 #include "AppScenario.h"
 #include "app/AppFirmwareUpdateHost.h"
+#include "app/ConfigurationReactions.h"
 #include "app/PresetLocationDialog.h"
 #include "app/QM7RecallCmd.h"
 #include "app/QM7SaveAllUserPresetCmd.h"
@@ -523,7 +524,7 @@ int RunSimUnitScenario()
         else
             SCENARIO_CHECK(unit.Count(kCmdRecallPreset) == recalls);
         if (c.preset == otherConfigPreset)
-            SCENARIO_CHECK(!app.IsUserConfigChange());
+            SCENARIO_CHECK(!app.GetConfigurationReactions().IsUserConfigChange());
     }
     SCENARIO_CHECK(
         Scenario::RunUntil([&] { return app.GetCurrentConfig() == (otherConfigPreset - 21) % 7; }));

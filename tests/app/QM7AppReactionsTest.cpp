@@ -3,6 +3,7 @@
 // links, the confirmations and the slave-mode wait.
 
 #include "AppScenario.h"
+#include "app/ConfigurationReactions.h"
 #include "core/ParamRegistry.h"
 #include "core/XABGroup.h"
 #include "device/ChannelInput.h"
@@ -144,7 +145,7 @@ int RunConfigurationScenario()
     app.SetUserConfigChange(true);
     SetConfiguration(app, 4);
     SCENARIO_CHECK(OutputParam(2, "delayTime")->GetValue() == 0.0);
-    SCENARIO_CHECK(!app.IsUserConfigChange());
+    SCENARIO_CHECK(!app.GetConfigurationReactions().IsUserConfigChange());
 
     // A configuration that a document brings while it loads changes nothing beyond itself.
     // A preset holds an element for every group of the document; these are empty.
@@ -449,7 +450,7 @@ int RunEditLinksScenario()
 
     app.SetUserEditModeChange(true);
     app.ApplyStandardEditLinks();
-    SCENARIO_CHECK(!app.IsUserEditModeChange());
+    SCENARIO_CHECK(!app.GetConfigurationReactions().IsUserEditModeChange());
     SCENARIO_CHECK(inputBFreq->GetValue() == 100.0);
     SCENARIO_CHECK(OutputParam(4, "source")->GetValue() == 1.0);
     SCENARIO_CHECK(OutputParam(4, "band1Gain")->GetValue() == 5.0);

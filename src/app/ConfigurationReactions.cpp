@@ -1,0 +1,263 @@
+#include "app/ConfigurationReactions.h"
+
+#include "app/ChannelGroupSet.h"
+#include "app/FactoryOutputLabels.h"
+#include "app/QM7App.h"
+#include "app/SpeakerConfigurations.h"
+#include "core/ParamEdits.h"
+#include "core/XParam.h"
+#include "core/XParamDesc.h"
+#include "core/XParamGroup.h"
+#include "device/ChannelInput.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
+#include "device/DeviceCommWatcher.h"
+#include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
+#include "device/WireId.h"
+#include "device/XParamDoc.h"
+
+#include <algorithm>
+
+namespace
+{
+/** Every output starts the set-up muted by its gain. */
+constexpr double kSetUpOutputGain = -100.0;
+/** The ids of an output that a standard-edit link copies to its partner (all but linkedChannel and
+    outputMute). */
+constexpr int32_t kLinkedCopyFirstId = ChannelParamTables::kHipassTypeId;
+constexpr int32_t kLinkedCopyLastId = ChannelParamTables::kOutputWireIdLast;
+/** The unit's two flag bits, which a reset to defaults clears. */
+constexpr int32_t kDeviceFlags = XParamDesc::kFlagDevice4 | XParamDesc::kFlagDevice8;
+
+/** Every parameter of the group back to its default, its A/B settings too, without the unit's flags. */
+void ResetGroup(XABGroup* group)
+{
+    if (group == nullptr)
+        return;
+    group->ResetToDefaults(XParamGroup::kResetFlag);
+    group->ResetSnapshots();
+    for (int32_t index = 0; index < group->CountParams(); ++index)
+    {
+        XParam* param = group->GetParamAt(index);
+        param->SetFlags(param->GetFlags() & ~kDeviceFlags);
+    }
+}
+
+void SetOutputValue(ChannelOutput* output, int32_t id, double value)
+{
+    if (XParam* param = output->GetParam(id))
+        param->SetValue(value, true);
+}
+} // namespace
+
+ConfigurationReactions::ConfigurationReactions(QM7App& application)
+    : app(application), reread(&application, "configurationReread")
+{
+}
+
+void ConfigurationReactions::OnConfigurationChanged(double config)
+{
+    const XParamDoc* document = app.GetParamDoc();
+    if (document == nullptr || document->IsBusy())
+        return;
+    if (app.IsStartupComplete())
+        app.RefreshDelayWindows();
+    // Live and compare trading places show the stored preset's configuration for a while: the
+    // outputs' set-up and labels, the edit mode and the unit stay as they are.
+    if (app.IsSyncing())
+        return;
+    // A configuration that came from the unit comes with the unit's own set-up (a take applies every
+    // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
+    // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
+    // unit itself is read back, as the unit has set its outputs up anew.
+    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
+    XParam* configParam = app.GetPresetParam(GlobalParamTables::kCurrentConfigId);
+    if (!userConfigChange && watcher != nullptr && watcher->HoldsUnitsValue(configParam))
+    {
+        ApplyOutputLabels();
+        if (app.IsUnitConnected() && watcher->HoldsUnitsOwnChange(configParam))
+            app.PostCode(kMsgRereadConfiguration);
+        return;
+    }
+    ApplyConfiguration(config);
+
+    const int32_t configuration = ParamEdits::TruncToInt(config);
+    XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
+    const int editModeWireId = EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kGlobalEditModeId);
+    if (configuration != SpeakerConfigurations::kFreeConfiguration)
+    {
+        editMode->SetValue(0.0, true);
+        if (watcher != nullptr)
+            watcher->SendParamValue(editMode, editModeWireId);
+    }
+    // While the watcher receives everything (its maps built, its sending off), the unit already has
+    // the configuration.
+    if (watcher != nullptr && !(watcher->AreMapsBuilt() && !watcher->IsSendingEnabled()))
+    {
+        watcher->SendParamValue(app.GetPresetParam(GlobalParamTables::kCurrentConfigId),
+                                EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
+        if (configuration == SpeakerConfigurations::kFreeConfiguration)
+        {
+            editMode->SetValue(1.0, true);
+            watcher->SendParamValue(editMode, editModeWireId);
+        }
+        if (app.IsUnitConnected())
+            app.PostCode(kMsgRereadConfiguration);
+    }
+    userConfigChange = false;
+}
+
+void ConfigurationReactions::RereadConfiguration()
+{
+    if (!app.IsUnitConnected())
+        return;
+    // A step of the message loop: the windows go on meanwhile. A later change's re-read replaces
+    // one that still waits, so the unit is read once, after the last change.
+    reread.RunAfter(kRereadDelayMs,
+                    [this]
+                    {
+                        if (app.IsUnitConnected())
+                            app.GetDeviceWatcher()->RequestAllParams();
+                    });
+}
+
+void ConfigurationReactions::ApplyConfiguration(double config)
+{
+    const int32_t configuration = ParamEdits::TruncToInt(config);
+    if (SpeakerConfigurations::Find(configuration, 1) == nullptr)
+        return;
+    if (userConfigChange)
+        ResetChannelsToDefaults();
+    const bool linking = app.IsChannelLinkingEnabled();
+    app.SetChannelLinking(false);
+    ApplyOutputLabels();
+    ApplyOutputSetups(configuration);
+    if (ChannelGroupSet* channels = app.GetChannelGroups())
+        for (XABGroup* group : channels->LiveGroups())
+            group->CopyValuesToSnapshots();
+    app.SetChannelLinking(linking);
+}
+
+void ConfigurationReactions::ApplyOutputSetups(int32_t config)
+{
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+    {
+        ChannelOutput* output = GetOutputChannel(number - 1);
+        const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
+        if (output == nullptr || setup == nullptr)
+            continue;
+        SetOutputValue(output, ChannelParamTables::kOutputGainId, kSetUpOutputGain);
+        SetOutputValue(output, ChannelParamTables::kFilterModeId, setup->filterMode);
+        SetOutputValue(output, ChannelParamTables::kHipassTypeId, setup->hipassType);
+        SetOutputValue(output, ChannelParamTables::kLopassTypeId, setup->lopassType);
+        SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
+        SetOutputValue(output, ChannelParamTables::kHipassFreqId, setup->hipassFreq);
+        SetOutputValue(output, ChannelParamTables::kLopassFreqId, setup->lopassFreq);
+        SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup->linkedChannel);
+        XParamGroup* preset = app.GetPresetGroup();
+        if (XParam* colour = preset != nullptr
+                                 ? preset->GetParam(GlobalParamTables::kColorChanFirstId + number - 1)
+                                 : nullptr)
+            colour->SetValue(setup->colour, true);
+    }
+}
+
+void ConfigurationReactions::ApplyOutputLabels()
+{
+    const int32_t preset =
+        ParamEdits::TruncToInt(app.GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
+    const int32_t config = app.GetCurrentConfig();
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+    {
+        const char* text = nullptr;
+        if (preset <= UnitShape::kUserPresetCount)
+        {
+            const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
+            text = setup != nullptr ? setup->label : nullptr;
+        }
+        else
+        {
+            text = FactoryOutputLabels::Find(preset, number);
+        }
+        XParam* label = OutputParam(number - 1, ChannelParamTables::kOutputLabelId);
+        if (text == nullptr || label == nullptr)
+            continue;
+        label->SetText(text, true);
+        label->Notify(XMsgCode::kParamValueSet);
+    }
+    if (XParamDoc* document = app.GetParamDoc())
+        document->SetModified(false);
+}
+
+void ConfigurationReactions::ResetChannelsToDefaults()
+{
+    const bool linking = app.IsChannelLinkingEnabled();
+    app.SetChannelLinking(false);
+    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
+        ResetGroup(GetInputChannel(input));
+    for (int32_t output = UnitShape::kOutputCount - 1; output >= 0; --output)
+        ResetGroup(GetOutputChannel(output));
+    app.SetChannelLinking(linking);
+    app.RefreshFrontPanelWindow();
+}
+
+void ConfigurationReactions::ApplyStandardEditLinks()
+{
+    if (!userEditModeChange)
+        return;
+    userEditModeChange = false;
+    CopyInputAToB();
+    const int32_t config = app.GetCurrentConfig();
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+    {
+        ChannelOutput* output = GetOutputChannel(number - 1);
+        const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
+        if (output != nullptr && setup != nullptr)
+            SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
+    }
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+    {
+        XParam* linked = OutputParam(number - 1, ChannelParamTables::kLinkedChannelId);
+        const int32_t partner = linked != nullptr ? ParamEdits::TruncToInt(linked->GetValue()) : 0;
+        if (partner <= number || partner > UnitShape::kOutputCount)
+            continue;
+        CopyLinkedOutput(number, partner);
+        app.PostCode(QM7App::kMsgLinkedConfigLeds);
+    }
+}
+
+void ConfigurationReactions::CopyInputAToB()
+{
+    ChannelInput* from = GetInputChannel(0);
+    ChannelInput* to = GetInputChannel(1);
+    if (from == nullptr || to == nullptr)
+        return;
+    for (int32_t index = 0; index < std::min(from->CountParams(), to->CountParams()); ++index)
+    {
+        XParam* source = from->GetParamAt(index);
+        XParam* target = to->GetParamAt(index);
+        if (source->GetValueKind() == XParam::kKindText)
+            target->ChangeText(source->GetText().CStr(), true);
+        else
+            target->ChangeValue(source->GetValue(), true);
+    }
+}
+
+void ConfigurationReactions::CopyLinkedOutput(int32_t from, int32_t to)
+{
+    ChannelOutput* source = GetOutputChannel(from - 1);
+    ChannelOutput* target = GetOutputChannel(to - 1);
+    if (source == nullptr || target == nullptr)
+        return;
+    for (int32_t id = kLinkedCopyFirstId; id <= kLinkedCopyLastId; ++id)
+    {
+        if (id == ChannelParamTables::kLinkedChannelId || id == ChannelParamTables::kOutputMuteId)
+            continue;
+        XParam* value = source->GetParam(id);
+        XParam* copy = target->GetParam(id);
+        if (value != nullptr && copy != nullptr)
+            copy->SetValue(value->GetValue(), true);
+    }
+}

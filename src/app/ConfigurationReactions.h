@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/XMessageCodes.h"
+#include "core/XStepTimer.h"
+
+#include <cstdint>
+
+class QM7App;
+
+/** The application's reactions to the speaker configuration and the edit mode: a new configuration
+    sets the outputs up as it says (and the channels back to their defaults when the user chose it),
+    names the outputs, sets the edit mode and tells the unit, which is read again a while later;
+    the user's change to standard edit copies the link partners. It keeps the configuration
+    window's marks of a change made by the user's own control.
+
+    Owned by the application (QM7App), which hands it the preset's configuration changes, the
+    messages it posts (kMsgRereadConfiguration) and the services of the same names; it must not
+    outlive the application. GUI thread. */
+class ConfigurationReactions final
+{
+public:
+    /** Posted to the application after a configuration change the unit is to be read back for; the
+        application hands it on (RereadConfiguration), outside the parameter's notification. */
+    static constexpr uint32_t kMsgRereadConfiguration = FourCharCode("cfRd");
+    /** After a configuration change, the unit is read again this long after it was told. */
+    static constexpr uint32_t kRereadDelayMs = 1500;
+
+    explicit ConfigurationReactions(QM7App& app);
+    ConfigurationReactions(const ConfigurationReactions&) = delete;
+    ConfigurationReactions& operator=(const ConfigurationReactions&) = delete;
+
+    /** The speaker configuration changed to config: nothing while the document loads or saves or
+        live and compare values are swapped (a peek at the stored preset changes no global setting);
+        otherwise the default set-up, the edit mode, and the unit told and read again. */
+    void OnConfigurationChanged(double config);
+    /** The unit is asked for every value kRereadDelayMs later (a step of the message loop; a later
+        change's re-read replaces one that waits); from kMsgRereadConfiguration. */
+    void RereadConfiguration();
+    /** The default set-up of the outputs for config (0..6; others change nothing). */
+    void ApplyConfiguration(double config);
+    /** The six output labels: the configuration's for a user preset, the factory preset's own for
+        presets above 20; the document is clean afterwards. */
+    void ApplyOutputLabels();
+    /** With channel linking off for the time: input B, input A, then outputs 6..1 back to their
+        defaults, their A/B settings too, every parameter without flag bits 0x80 and 0x40. */
+    void ResetChannelsToDefaults();
+    /** Only after the user chose standard edit on the configuration window: input B copies input A,
+        every output gets the configuration's source, and each output is copied to its later link
+        partner, with 'LEDk' posted after each copy. */
+    void ApplyStandardEditLinks();
+
+    /** The configuration window's marks of a change made by the user's own control. */
+    void SetUserConfigChange(bool on) { userConfigChange = on; }
+    bool IsUserConfigChange() const { return userConfigChange; }
+    void SetUserEditModeChange(bool on) { userEditModeChange = on; }
+    bool IsUserEditModeChange() const { return userEditModeChange; }
+
+private:
+    /** The default set-up's value writes for every output of config. */
+    void ApplyOutputSetups(int32_t config);
+    /** Every parameter of input A copied to input B as a user change. */
+    void CopyInputAToB();
+    /** Output from copied to output to: every parameter of id 2..51 but linkedChannel and outputMute. */
+    void CopyLinkedOutput(int32_t from, int32_t to);
+
+    QM7App& app;
+    XStepTimer reread;
+    bool userConfigChange = false;
+    bool userEditModeChange = false;
+};
