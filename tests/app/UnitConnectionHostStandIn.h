@@ -8,12 +8,23 @@
 #include "device/DetachedParams.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/DeviceJobLink.h"
+#include "device/PresetsManager.h"
 #include "device/SendAllParamsJob.h"
+#include "device/UsbLinkManager.h"
 #include "device/WatcherFirmwareUpdateHost.h"
+#include "gui/ViewFactory.h"
+#include "gui/XDialog.h"
+#include "gui/XOKDialog.h"
 #include "support/WatcherTestRig.h"
+#include "support/gui/GuiTestSupport.h"
+#include "support/gui/SkinTestSupport.h"
+#include "support/gui/ViewTestSupport.h"
+#include "widgets/QM7Style.h"
+#include "widgets/WidgetViewTypes.h"
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <string>
@@ -186,4 +197,98 @@ private:
     std::unique_ptr<DeviceCommWatcher> watcher;
     std::unique_ptr<DeviceJobLink> jobLink;
     std::unique_ptr<SendAllParamsJob> sendAll;
+};
+
+/** The connection as the application makes it, on a link of its own, with the stand-in host, and
+    what the shell's dialogs need to be built as the program builds them (the build's skin, the
+    widgets' view types, the program's style). Every dialog is answered by answer, and its title
+    recorded. Make it on the test thread once the device folder is set; Start before use. */
+class UnitConnectionRig final
+{
+public:
+    using Answer = std::function<XDialogResult(const std::string& title)>;
+
+    explicit UnitConnectionRig(Answer dialogAnswer) : answer(std::move(dialogAnswer)) {}
+    ~UnitConnectionRig()
+    {
+        XDialog::SetAnswerHook({});
+        if (host != nullptr)
+        {
+            host->Attach(nullptr);
+            host->SetDeviceWatcher(nullptr);
+        }
+        connection.reset();
+        host.reset();
+        link.reset();
+        XStyle::SetCurrentStyle(nullptr);
+    }
+    UnitConnectionRig(const UnitConnectionRig&) = delete;
+    UnitConnectionRig& operator=(const UnitConnectionRig&) = delete;
+
+    /** False when the build's skin is missing (the dialogs cannot be built). */
+    bool Start()
+    {
+        ViewTest::Application();
+        if (!SkinTestSupport::UseBuiltSkin())
+            return false;
+        WidgetViewTypes::Install();
+        InitViewFactory();
+        QM7Style::ResetSkinCaches();
+        XStyle::SetCurrentStyle(&style);
+        // The presets list the hand-shake fills, as the application's model makes it.
+        PresetsManager::Instance().FillPlaceholders();
+        link = std::make_unique<UsbLinkManager>();
+        host = std::make_unique<UnitConnectionHostStandIn>();
+        connection = std::make_unique<UnitConnection>(*host, *host, *link);
+        host->Attach(connection.get());
+        XDialog::SetAnswerHook(
+            [this](XDialog& dialog)
+            {
+                auto* box = dynamic_cast<XOKDialog*>(&dialog);
+                questions.emplace_back(box != nullptr ? box->GetDialogTitle().CStr() : "");
+                return answer(questions.back());
+            });
+        return true;
+    }
+
+    /** The start-up's connection: the link opened, the connection made, the hand-shake run until
+        it has ended and, when the user took the unit's data, its answer with every value is in (the
+        hand-shake's end is posted first, the answer's end after it). eachTurn runs with each look. */
+    bool ConnectAtStartup(int timeoutMs, bool takesTheUnitsData = true,
+                          const std::function<void()>& eachTurn = {})
+    {
+        bool ended = false;
+        connection->OpenLink();
+        connection->Connect(
+            [&]
+            {
+                ended = true;
+                host->startupComplete = true;
+            });
+        return GuiTestSupport::RunLoopUntil(
+            [&]
+            {
+                if (eachTurn)
+                    eachTurn();
+                return ended && connection->IsHandshakeDone() &&
+                       (!takesTheUnitsData ||
+                        host->CountPosted(DeviceCommWatcher::kMsgAllValuesReceived) >= 2);
+            },
+            timeoutMs);
+    }
+
+    int CountQuestions(const char* title) const
+    {
+        return static_cast<int>(std::count(questions.begin(), questions.end(), title));
+    }
+
+    QM7Style style;
+    std::unique_ptr<UsbLinkManager> link;
+    std::unique_ptr<UnitConnectionHostStandIn> host;
+    std::unique_ptr<UnitConnection> connection;
+    /** The titles of the dialogs asked, in order. */
+    std::vector<std::string> questions;
+
+private:
+    Answer answer;
 };

@@ -11,21 +11,15 @@
 #include "device/GlobalParamTables.h"
 #include "device/PresetsManager.h"
 #include "device/UnitShape.h"
-#include "device/UsbLinkManager.h"
-#include "gui/ViewFactory.h"
 #include "gui/XDialog.h"
-#include "gui/XOKDialog.h"
 #include "support/SimUnitTest.h"
 #include "support/gui/GuiTestSupport.h"
-#include "support/gui/SkinTestSupport.h"
-#include "support/gui/ViewTestSupport.h"
-#include "widgets/QM7Style.h"
-#include "widgets/WidgetViewTypes.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,65 +46,13 @@ protected:
     void SetUp() override
     {
         SimUnitTest::SetUp();
-        ViewTest::Application();
-        if (!SkinTestSupport::UseBuiltSkin())
+        if (!rig->Start())
             GTEST_SKIP() << "the build's skin is missing; build the target krx_skin";
-        WidgetViewTypes::Install();
-        InitViewFactory();
-        QM7Style::ResetSkinCaches();
-        XStyle::SetCurrentStyle(&style);
-        // The presets list the hand-shake fills, as the application's model makes it.
-        PresetsManager::Instance().FillPlaceholders();
-        link = std::make_unique<UsbLinkManager>();
-        host = std::make_unique<UnitConnectionHostStandIn>();
-        connection = std::make_unique<UnitConnection>(*host, *host, *link);
-        host->Attach(connection.get());
-        // The connect question takes the unit's data; the editor's own value is changed meanwhile,
-        // so that the take shows.
-        XDialog::SetAnswerHook(
-            [this](XDialog& dialog)
-            {
-                auto* box = dynamic_cast<XOKDialog*>(&dialog);
-                questions.emplace_back(box != nullptr ? box->GetDialogTitle().CStr() : "");
-                GetInputChannel(0)->GetParam(kInputGainId)->SetValue(kEditorsGain, true);
-                return XDialog::kOK;
-            });
     }
     void TearDown() override
     {
-        XDialog::SetAnswerHook({});
-        if (host != nullptr)
-        {
-            host->Attach(nullptr);
-            host->SetDeviceWatcher(nullptr);
-        }
-        connection.reset();
-        host.reset();
-        link.reset();
-        XStyle::SetCurrentStyle(nullptr);
+        rig.reset();
         SimUnitTest::TearDown();
-    }
-
-    /** The start-up's connection: the link opened, the connection made, the hand-shake run until
-        it has ended and the unit's answer with every value is in (the hand-shake's end is posted
-        first, the answer's end after it). */
-    bool ConnectAtStartup()
-    {
-        bool ended = false;
-        connection->OpenLink();
-        connection->Connect(
-            [&]
-            {
-                ended = true;
-                host->startupComplete = true;
-            });
-        return GuiTestSupport::RunLoopUntil(
-            [&]
-            {
-                return ended && connection->IsHandshakeDone() &&
-                       host->CountPosted(DeviceCommWatcher::kMsgAllValuesReceived) >= 2;
-            },
-            kSimWaitMs);
     }
 
     bool StartUnitAndWaitForPipes()
@@ -122,11 +64,6 @@ protected:
                                              std::filesystem::exists(unit + "/PIPE01");
                                   },
                                   kSimWaitMs);
-    }
-
-    int CountQuestions(const char* title) const
-    {
-        return static_cast<int>(std::count(questions.begin(), questions.end(), title));
     }
 
     /** Whether the unit has heard the whole hand-shake that takes its data (it logs a frame when it
@@ -154,77 +91,83 @@ protected:
                                             kRecallForSavingCommand, kCommand12,         kPresetInfoCommand,
                                             kRequestAllCommand};
 
-    double Main(int32_t id) { return host->GetParam(id)->GetValue(); }
+    double Main(int32_t id) { return rig->host->GetParam(id)->GetValue(); }
 
-    QM7Style style;
-    std::unique_ptr<UsbLinkManager> link;
-    std::unique_ptr<UnitConnectionHostStandIn> host;
-    std::unique_ptr<UnitConnection> connection;
-    std::vector<std::string> questions;
+    /** The connect question takes the unit's data; the editor's own value is changed meanwhile,
+        so that the take shows. */
+    std::optional<UnitConnectionRig> rig{
+        std::in_place, [](const std::string&)
+        {
+            GetInputChannel(0)->GetParam(kInputGainId)->SetValue(kEditorsGain, true);
+            return XDialog::kOK;
+        }};
 };
 } // namespace
 
 TEST_F(UnitConnectionTest, TheHandshakeGreetsTheUnitAsksTheWayAndTakesItsDataAndTheGoodbyeClosesTheLink)
 {
     ASSERT_TRUE(StartUnitAndWaitForPipes());
-    ASSERT_TRUE(ConnectAtStartup());
+    ASSERT_TRUE(rig->ConnectAtStartup(kSimWaitMs));
 
-    EXPECT_EQ(questions, std::vector<std::string>{UnitConnection::kConnectTitle});
+    EXPECT_EQ(rig->questions, std::vector<std::string>{UnitConnection::kConnectTitle});
     EXPECT_TRUE(UnitHeardTheTakingHandshake()) << testing::PrintToString(HeardHandshake());
     EXPECT_GE(UnitReceived(kPresetInfoCommand).size(), static_cast<size_t>(UnitShape::kPresetCount));
-    EXPECT_TRUE(host->Said(UnitConnection::kConnectingStatus));
-    EXPECT_TRUE(host->Said(UnitConnection::kWaitingForUnitStatus));
+    EXPECT_TRUE(rig->host->Said(UnitConnection::kConnectingStatus));
+    EXPECT_TRUE(rig->host->Said(UnitConnection::kWaitingForUnitStatus));
     EXPECT_EQ(Main(GlobalParamTables::kUsbActiveId), 1.0);
-    EXPECT_EQ(host->presetListRefreshes, 1);
-    EXPECT_EQ(host->presetListClears, 0);
-    EXPECT_GE(host->CountPosted(DeviceCommWatcher::kMsgAllValuesReceived), 1);
+    EXPECT_EQ(rig->host->presetListRefreshes, 1);
+    EXPECT_EQ(rig->host->presetListClears, 0);
+    EXPECT_GE(rig->host->CountPosted(DeviceCommWatcher::kMsgAllValuesReceived), 1);
     // The unit's values are shown: the editor's own change is gone.
     EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
         [] { return GetInputChannel(0)->GetParam(kInputGainId)->GetValue() != kEditorsGain; }, kSimWaitMs));
 
     // The pulse marks the preset dirty as the display shows it.
-    host->presetDirty = true;
+    rig->host->presetDirty = true;
     EXPECT_TRUE(GuiTestSupport::RunLoopUntil([&] { return Main(GlobalParamTables::kPresetDirtyId) == 1.0; },
                                              kSimWaitMs));
 
     const size_t greetings = UnitReceived(kGreetingCommand).size();
     bool afterGoodbye = false;
-    connection->SayGoodbye([&] { afterGoodbye = true; });
+    rig->connection->SayGoodbye([&] { afterGoodbye = true; });
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return afterGoodbye; }, kSimWaitMs));
-    EXPECT_TRUE(connection->IsGoodbyeSaid());
-    EXPECT_FALSE(link->IsConnected());
+    EXPECT_TRUE(rig->connection->IsGoodbyeSaid());
+    EXPECT_FALSE(rig->link->IsConnected());
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return UnitReceived(kGreetingCommand).size() == greetings + 1; },
                                        kSimWaitMs));
-    EXPECT_EQ(host->quits, 0);
+    EXPECT_EQ(rig->host->quits, 0);
 }
 
 TEST_F(UnitConnectionTest, AUnitThatGoesIsCleanedUpOnceAndTheUnitBackGetsTheWholeHandshake)
 {
     ASSERT_TRUE(StartUnitAndWaitForPipes());
-    ASSERT_TRUE(ConnectAtStartup());
-    ASSERT_EQ(questions, std::vector<std::string>{UnitConnection::kConnectTitle});
+    ASSERT_TRUE(rig->ConnectAtStartup(kSimWaitMs));
+    ASSERT_EQ(rig->questions, std::vector<std::string>{UnitConnection::kConnectTitle});
 
     StopUnit();
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
-        [&] { return Main(GlobalParamTables::kUsbActiveId) == 0.0 && host->displayClears == 1; },
+        [&] { return Main(GlobalParamTables::kUsbActiveId) == 0.0 && rig->host->displayClears == 1; },
         kSimWaitMs));
-    EXPECT_TRUE(host->SaidLast(UnitConnection::kNoConnectionStatus));
-    EXPECT_EQ(host->presetListClears, 1);
-    EXPECT_FALSE(host->GetDeviceWatcher()->AreMapsBuilt());
+    EXPECT_TRUE(rig->host->SaidLast(UnitConnection::kNoConnectionStatus));
+    EXPECT_EQ(rig->host->presetListClears, 1);
+    EXPECT_FALSE(rig->host->GetDeviceWatcher()->AreMapsBuilt());
     // Cleaned up once, however many pulses see the link down.
     GuiTestSupport::RunLoopFor(kSettleMs);
-    EXPECT_EQ(host->displayClears, 1);
+    EXPECT_EQ(rig->host->displayClears, 1);
 
-    const size_t statusesBefore = host->statuses.size();
+    const size_t statusesBefore = rig->host->statuses.size();
     ASSERT_TRUE(StartUnitAndWaitForPipes());
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
-        [&] { return CountQuestions(UnitConnection::kConnectTitle) == 2 && connection->IsHandshakeDone(); },
+        [&] {
+            return rig->CountQuestions(UnitConnection::kConnectTitle) == 2 &&
+                   rig->connection->IsHandshakeDone();
+        },
         kSimWaitMs));
     EXPECT_TRUE(UnitHeardTheTakingHandshake()) << testing::PrintToString(HeardHandshake());
-    const std::vector<std::string> since(host->statuses.begin() + static_cast<long>(statusesBefore),
-                                         host->statuses.end());
+    const std::vector<std::string> since(rig->host->statuses.begin() + static_cast<long>(statusesBefore),
+                                         rig->host->statuses.end());
     EXPECT_NE(std::find(since.begin(), since.end(), UnitConnection::kConnectingStatus), since.end());
-    EXPECT_EQ(host->presetListClears, 1);
-    EXPECT_EQ(host->displayClears, 1);
+    EXPECT_EQ(rig->host->presetListClears, 1);
+    EXPECT_EQ(rig->host->displayClears, 1);
     EXPECT_EQ(Main(GlobalParamTables::kUsbActiveId), 1.0);
 }

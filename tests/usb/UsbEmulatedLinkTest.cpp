@@ -12,18 +12,15 @@
 #include "device/FirmwareCommands.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/FlashEngine.h"
-#include "device/PresetReceiveJob.h"
-#include "device/PresetsManager.h"
 #include "device/SendAllParamsJob.h"
-#include "device/UnitShape.h"
 #include "device/WatcherFirmwareUpdateHost.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
 #include "support/LogCapture.h"
-#include "support/SendAllValueCount.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 #include "support/usb/EmulatedUsbUnit.h"
+#include "usb/EmulatedUnitFrames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,14 +47,6 @@ constexpr double kBusyMachineTimeScale = 1000.0;
 /** A firmware older than the one the editor carries. */
 constexpr uint32_t kOldFirmwareVersion = 0x42010300;
 
-class NoWindow final : public IJobProgress
-{
-public:
-    void SetProgress(double) override {}
-    void SetStatusMessage(const XString&) override {}
-    bool ShouldExit() override { return false; }
-};
-
 /** The application's half of the firmware update's host: the user presets are not saved. */
 class UpdateWithoutSaving final : public WatcherFirmwareUpdateHost
 {
@@ -72,14 +61,6 @@ public:
     void ShowWaitCursor(bool) override {}
     void ShowMessage(const XString&, const XString&) override {}
 };
-
-std::vector<int> Commands(const std::vector<Sent>& frames)
-{
-    std::vector<int> commands;
-    for (const Sent& frame : frames)
-        commands.push_back(frame.command);
-    return commands;
-}
 
 /** The emulated unit (made first, so that the test bed is there before libusb starts, and gone
     last), an empty pipe folder, the application's groups and the editor's side. */
@@ -225,37 +206,10 @@ protected:
             EXPECT_EQ(after[i].command, kCmdRequestDeviceInfo) << i;
     }
 
-    /** The send-all as the unit took it, after the hand-shake's frames: each frame whole, every value
-        once and in wire-id order, then the closing bracket and the current preset. */
-    void ExpectTheWholeSendAll() const
-    {
-        const size_t sentValueCount = SendAllValueCount(editor->watcher);
-        std::vector<Sent> frames = unit.Received();
-        EXPECT_EQ(unit.WritesNotOneWholeFrame(), 0);
-        const auto begin = std::find(frames.begin(), frames.end(), Sent{kCmdBulkBracket, {1}});
-        ASSERT_NE(begin, frames.end());
-        frames.erase(frames.begin(), begin + 1);
-        ASSERT_EQ(frames.size(), sentValueCount + 2);
-        std::vector<int> wireIds;
-        for (size_t i = 0; i < sentValueCount; ++i)
-        {
-            ASSERT_EQ(frames[i].command, kCmdSetParamValue) << i;
-            wireIds.push_back(FrameBytes::U16At(frames[i].payload, 0));
-        }
-        EXPECT_TRUE(std::is_sorted(wireIds.begin(), wireIds.end()));
-        EXPECT_EQ(std::adjacent_find(wireIds.begin(), wireIds.end()), wireIds.end()) << "nothing sent twice";
-        EXPECT_EQ(frames[sentValueCount], (Sent{kCmdBulkBracket, {0}}));
-        EXPECT_EQ(frames[sentValueCount + 1].command, kCmdParamId);
-    }
+    /** The send-all as the unit took it, after the frames before it. */
+    void ExpectTheWholeSendAll() const { EmulatedUnitFrames::ExpectTheWholeSendAll(unit, editor->watcher); }
 
-    std::vector<Sent> ReceivedOf(int command) const
-    {
-        std::vector<Sent> frames = unit.Received();
-        frames.erase(std::remove_if(frames.begin(), frames.end(),
-                                    [command](const Sent& frame) { return frame.command != command; }),
-                     frames.end());
-        return frames;
-    }
+    std::vector<Sent> ReceivedOf(int command) const { return EmulatedUnitFrames::ReceivedOf(unit, command); }
 
     EmulatedUsbUnit unit;
     WatcherRig::Groups groups;
@@ -263,54 +217,6 @@ protected:
     std::unique_ptr<SimEditor> editor;
 };
 } // namespace
-
-TEST_F(UsbEmulatedLinkTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHandshakeReceiveAllAndSendAll)
-{
-    unit.Plug();
-    ASSERT_TRUE(ConnectEditor());
-    EXPECT_EQ(editor->link.GetDeviceState(kUnitPath.c_str()), UsbLinkManager::kServed);
-
-    // The connect hand-shake's requests, as the application sends them.
-    DeviceCommWatcher& watcher = editor->watcher;
-    watcher.SendCommand3();
-    watcher.BuildWireIdMaps(true);
-    watcher.SendCommand12(0);
-    watcher.RecallPresetForSaving(0);
-    PresetsManager presets;
-    presets.FillPlaceholders();
-    DeviceJobLink jobLink(&watcher);
-    PresetReceiveJob receive(jobLink, presets);
-    NoWindow window;
-    receive.Run(window);
-    ASSERT_EQ(receive.GetOutcome(), PresetReceiveJob::Outcome::kComplete);
-    PresetsManager::Preset first("", 0, 0);
-    presets.GetEntry(UnitShape::kUserPresetCount, &first);
-    EXPECT_STREQ(first.name.CStr(), "2-Way FR F01");
-
-    // Every value of the unit, which carries 143 frames in 64-byte packets.
-    ASSERT_TRUE(editor->ReceiveAll(looper));
-    const int gainWireId =
-        watcher.FindLiveWireId(GetInputChannel(0)->GetParam(ChannelParamTables::kInputGainFirstId + 1));
-    ASSERT_GE(gainWireId, 0);
-    EXPECT_EQ(static_cast<float>(watcher.GetLiveParam(gainWireId)->GetValue()), unit.UnitValue(gainWireId));
-
-    // Every value of the editor, each frame one transfer.
-    XParam* gain = watcher.GetLiveParam(gainWireId);
-    gain->SetValue(2.5, false);
-    SendAllParamsJob sendAll(&jobLink);
-    ASSERT_TRUE(sendAll.Start());
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return sendAll.HasFinished(); }, kWaitMs));
-    sendAll.Stop();
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !ReceivedOf(kCmdParamId).empty(); }, kWaitMs));
-
-    const std::vector<int> commands = Commands(unit.Received());
-    for (int command : {kCmdRequestDeviceInfo, kCmdCommand3, kCmdCommand12, kCmdRecallPresetForSaving,
-                        kCmdPresetInfo, kCmdRequestAllParams})
-        EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
-    EXPECT_EQ(ReceivedOf(kCmdPresetInfo).size(), static_cast<size_t>(UnitShape::kPresetCount));
-    ExpectTheWholeSendAll();
-    EXPECT_EQ(unit.UnitValue(gainWireId), 2.5f);
-}
 
 TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfTheBulkAnswerEndsLikeALostUnitAndTheReturningUnitIsFound)
 {
