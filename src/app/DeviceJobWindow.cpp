@@ -2,6 +2,8 @@
 
 #include "core/XStringConversion.h"
 
+#include <juce_events/juce_events.h>
+
 DeviceJobWindow::DeviceJobWindow(IDeviceJob& job)
     : JobProgressWindow(ToJuceString(job.GetWindowStyle().title), job.GetWindowStyle().hasProgressBar,
                         job.GetWindowStyle().hasCancelButton, job.GetWindowStyle().cancelTimeoutMs),
@@ -18,6 +20,7 @@ void DeviceJobWindow::run()
 
 bool DeviceJobWindow::RunJob(IDeviceJob& job)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
     {
         DeviceJobWindow window(job);
         window.runThread(juce::Thread::Priority::normal);

@@ -3,6 +3,8 @@
 #include "core/XSmartLock.h"
 #include "gui/XControl.h"
 
+#include <juce_events/juce_events.h>
+
 ControlRefreshQueue& ControlRefreshQueue::Get()
 {
     // Never destroyed: controls may leave the queue during static destruction.
@@ -47,6 +49,7 @@ XControl* ControlRefreshQueue::TakeFirst()
 
 void ControlRefreshQueue::RefreshQueuedControls()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
     // One control at a time: a control destroyed by another's refresh has left the queue, and one
     // changed again while the pass reads its value is queued anew instead of being lost.
     for (int32_t remaining = GetCount(); remaining > 0; --remaining)

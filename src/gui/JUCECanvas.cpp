@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -463,6 +464,7 @@ std::unique_ptr<JUCECanvas> NewOffscreenCanvas(int32_t width, int32_t height)
 
 JUCECanvas* AcquireScratchCanvas()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
     for (auto& slot : ScratchPool())
     {
         if (!slot.free)
@@ -480,6 +482,7 @@ void ReleaseScratchCanvas(XCanvas* canvas)
 {
     if (canvas == nullptr)
         return;
+    JUCE_ASSERT_MESSAGE_THREAD;
     for (auto& slot : ScratchPool())
         if (slot.canvas.get() == canvas && !slot.free)
         {

@@ -2,6 +2,8 @@
 
 #include "core/XStringConversion.h"
 
+#include <juce_events/juce_events.h>
+
 void XDebugConsole::AddLine(const XString& line)
 {
     std::lock_guard<std::mutex> lock(consoleLock);
@@ -16,11 +18,13 @@ int XDebugConsole::CountQueuedLines() const
 
 void XDebugConsole::SetEditor(juce::TextEditor* newEditor)
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
     editor = newEditor;
 }
 
 void XDebugConsole::Flush()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
     std::lock_guard<std::mutex> lock(consoleLock);
     if (editor == nullptr)
         return;

@@ -11,6 +11,7 @@ PlatformLoopWake::~PlatformLoopWake()
 
 void PlatformLoopWake::Raise()
 {
+    JUCE_ASSERT_MESSAGE_THREAD;
     if (readFd >= 0)
         return;
     int fds[2];
@@ -32,6 +33,7 @@ void PlatformLoopWake::Lower()
 {
     if (readFd < 0)
         return;
+    JUCE_ASSERT_MESSAGE_THREAD;
     juce::LinuxEventLoop::unregisterFdCallback(readFd);
     close(readFd);
     close(writeFd);
