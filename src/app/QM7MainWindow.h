@@ -98,8 +98,6 @@ public:
     XButton* GetCompareButton() const { return compareButton; }
     XText* GetBusyText() const { return busyText; }
     XText* GetCompareArea(int32_t index) const;
-    /** The firmware downloader's output: a hidden, read-only, word-wrapped editor made by CreateWindows. */
-    XTextEditor* GetDownloaderOutput() const { return downloaderOutput.get(); }
 
 private:
     void BuildMenus();

@@ -91,7 +91,6 @@ public:
     void NotifyAllParams();
     /** The view that shows the title (null: none). */
     void SetTitleView(IDocumentTitleView* view) { titleView = view; }
-    int32_t GetFileFormat() const { return fileFormat; }
 
 private:
     /** Reads the file at path into the groups: 0, or 0x80000001 when it is not a preset file, and

@@ -136,8 +136,6 @@ public:
         reason and how many of the items were deleted (kDeleteFailedFormat), else
         kDeleteFailedText. */
     void DeleteSelectedWithMessage();
-    /** The words of the last failure of DeleteSelected ("" when it did not fail on an item). */
-    const XString& GetDeleteFailure() const { return deleteFailure; }
     /** Whether deleting the item would pull the document away: the document file itself, or a
         folder that holds it (PlatformFileSystem::PathLiesUnder, links resolved). An empty document
         path protects nothing. */
@@ -201,15 +199,11 @@ public:
     XButton* GetUpButton() const { return upButton; }
     XButton* GetDeleteButton() const { return deleteButton; }
     XButton* GetNewButton() const { return newButton; }
-    XPopupMenu* GetFolderMenu() const { return folderMenu; }
-    XPopupMenu* GetFilterMenu() const { return filterMenu; }
     XText* GetPathText() const { return pathText; }
     /** The name field while the Name row is shown, else null. */
     XTextEditView* GetNameField() const { return showName ? nameField : nullptr; }
     FloatParam& GetFolderMenuParam() { return folderMenuParam; }
     FloatParam& GetFilterParam() { return filterParam; }
-    StringParam& GetPathParam() { return pathParam; }
-    const XStringArray& GetFilters() const { return filters; }
     /** The rows shown now, in list order. */
     std::vector<XFileRow*> GetFileRows() const;
 
@@ -225,8 +219,6 @@ public:
     XSignal<>& GetRefreshedSignal() { return refreshedSignal; }
     /** A file row was activated, with its path. */
     XSignal<const char*>& GetFileActivatedSignal() { return fileActivatedSignal; }
-    /** The selection starts at a file row. */
-    XSignal<XListRow*>& GetRowSelectedSignal() { return rowSelectedSignal; }
 
     // XView ------------------------------------------------------------------------------------------
 

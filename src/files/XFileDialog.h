@@ -50,8 +50,6 @@ public:
     virtual void Action(const XString& path) {}
 
     XFileBrowser* GetBrowser() const { return browser; }
-    XButton* GetActionButton() const { return actionButton; }
-    XFileNameValidator* GetValidator() const { return validator; }
     int32_t GetMode() const { return mode; }
 
     /** The start folder that exists: path, else its nearest existing parent, else the file system's

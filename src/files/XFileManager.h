@@ -109,7 +109,6 @@ public:
     XMeterStick* GetSourceSizeGraph() const { return sourceSizeGraph; }
     XMeterStick* GetDestSizeGraph() const { return destSizeGraph; }
     int32_t GetButtonWidth() const { return buttonWidth; }
-    int32_t GetButtonHeight() const { return buttonHeight; }
 
 private:
     void CreatePanes();

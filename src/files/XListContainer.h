@@ -112,7 +112,6 @@ public:
     }
     int32_t GetPressedColumn() const { return pressedColumn; }
     bool IsDragging() const { return dragging; }
-    bool IsMousePressed() const { return mousePressed; }
 
     /** The modifier keys of the press in progress (columns and header note them). */
     void NotePressModifiers(const juce::ModifierKeys& modifiers) { pressModifiers = modifiers; }

@@ -63,7 +63,6 @@ public:
     void SetHeaderHeight(int32_t height) { headerHeight = height; }
     /** 0 with "noheader", else the header height. */
     int32_t GetHeaderHeightInUse() const { return noHeader ? 0 : headerHeight; }
-    bool HasNoHeader() const { return noHeader; }
     bool DrawsFrame() const { return drawFrame; }
 
     /** The message that Return and SendPendingMessage send (owned; null for none). */

@@ -68,7 +68,6 @@ public:
 
     int32_t GetProgress() const;
     XString GetProgressText() const;
-    bool GetShowAbort() const { return showAbort; }
 
     XSignal<> abortSignal;
     XSignal<uint32_t> startLevelSignal;

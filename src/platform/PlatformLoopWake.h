@@ -20,7 +20,6 @@ public:
     /** Registers the pipe with the loop and makes it readable; nothing when raised already. */
     void Raise();
     void Lower();
-    bool IsRaised() const { return readFd >= 0; }
 
 private:
     int readFd = -1;

@@ -22,8 +22,6 @@ public:
     /** The bin levels and the level range they are drawn over (a range of 0 draws every level at 0). */
     void SetSpectrum(const std::vector<float>& levels, float minimumLevel, float maximumLevel);
     const std::vector<float>& GetSpectrum() const { return bins; }
-    float GetMinimumLevel() const { return minimum; }
-    float GetMaximumLevel() const { return maximum; }
     /** Bin mode: the columns cover the bins evenly instead of the frequency axis. */
     void SetBinMode(bool on) { binMode = on; }
     bool IsBinMode() const { return binMode; }

@@ -35,7 +35,6 @@ public:
     /** Adds the four deltas to the text rectangle's left, top, right and bottom. */
     void InsetTextRect(int32_t dl, int32_t dt, int32_t dr, int32_t db);
     const XRect& GetTextRect() const { return textRect; }
-    const XRect& GetTextOriginRect() const { return textOriginRect; }
 
     /** True without a parameter, else while the parameter is not locked. */
     bool IsEditable() const;

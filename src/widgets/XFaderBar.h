@@ -35,8 +35,6 @@ public:
     const XRGB& GetEffectColor() const { return effectColor; }
     const XRGB& GetHiliteColor() const { return hiliteColor; }
     void SetHiliteColor(const XRGB& colour) { hiliteColor = colour; }
-    bool IsDashed() const { return dashed; }
-    const XRGB& GetDashColor() const { return dashColor; }
     XImage* GetNubImage() const { return nubImage; }
 
     /** The bounds, inset by the effect size when sunken. */

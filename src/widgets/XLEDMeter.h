@@ -67,8 +67,6 @@ public:
     int32_t GetSegmentSpacing() const { return spacing; }
     /** The held lit count (0 before any level). */
     uint32_t GetPeak() const { return peak; }
-    /** The lit count the last drawing showed. */
-    int32_t GetShownLitCount() const { return shownLitCount; }
     /** Where segment's LED and label are drawn, in view coordinates. */
     XRect GetSegmentRect(int32_t segment) const;
     XRect GetLabelRect(int32_t segment) const;

@@ -34,7 +34,6 @@ public:
     void SetColWidth(int32_t width);
     int32_t GetNumRows() const { return numRows; }
     int32_t GetNumCols() const { return numCols; }
-    int32_t GetRowHeaderWidth() const { return rowHeaderWidth; }
     int32_t GetColHeaderHeight() const { return colHeaderHeight; }
 
     /** The row height and column width: the stored ones when above 0, else the room left by the

@@ -61,8 +61,6 @@ public:
     int32_t GetMin() const { return minimum; }
     int32_t GetMax() const { return maximum; }
     void SetRange(int32_t min, int32_t max);
-    int32_t GetSmallStep() const { return smallStep; }
-    int32_t GetBigStep() const { return bigStep; }
     void SetThumbFraction(float fraction) { thumbFraction = fraction; }
 
     // Geometry (own coordinates) ----------------------------------------------------------------
@@ -71,7 +69,6 @@ public:
     XRect GetIncreaseArrowRect() const;
     XRect GetTrackRect() const;
     XRect GetThumbRect() const;
-    bool IsIncreasePressed() const { return increasePressed; }
     bool IsDecreasePressed() const { return decreasePressed; }
 
     // XView ---------------------------------------------------------------------------------------

@@ -175,8 +175,6 @@ public:
     bool IsPassword() const { return password; }
     void SetStyleFlags(bool isPassword, bool isReadOnly, bool isNumeric, bool isInSpinner);
     void SetHighlightColors(const XRGB& text, const XRGB& back);
-    const XRGB& GetHighlightBack() const { return highlightBack; }
-    bool IsStepping() const { return stepping; }
     void ClearClickedSinceCommit() { clickedSinceCommit = false; }
 
     /** Orders and clamps the points, stores the selection and delivers kTextEntryChanged when it changed. */

@@ -80,7 +80,6 @@ public:
     int32_t GetGrabbedBall() const { return grabbedBall; }
     bool HasCrosshairs() const { return crosshairs; }
     bool HasLabels() const { return labels; }
-    XImage* GetBackgroundImage() const { return backgroundImage; }
 
     /** Sets the ball's next rectangle from its two parameters; an index outside the list, or a
         parameter whose range is empty or whose maximum is 0, leaves the rectangle as it is. */
