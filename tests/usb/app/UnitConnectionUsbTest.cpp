@@ -19,6 +19,7 @@
 #include "usb/EmulatedUnitFrames.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -86,10 +87,14 @@ TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHands
     ASSERT_GE(gainWireId, 0);
     EXPECT_EQ(static_cast<float>(watcher.GetLiveParam(gainWireId)->GetValue()), unit.UnitValue(gainWireId));
 
-    // Every value of the editor, each frame one transfer, by the send-all the host made over the
-    // watcher.
+    // An edit goes out by the watcher's next pass, before the send-all, which would otherwise find
+    // it between its opening bracket and its first value.
     XParam* gain = watcher.GetLiveParam(gainWireId);
     gain->SetValue(2.5, false);
+    ASSERT_TRUE(RunServingUntil([&] { return unit.UnitValue(gainWireId) == 2.5f; }));
+
+    // Every value of the editor, each frame one transfer, by the send-all the host made over the
+    // watcher.
     SendAllParamsJob& sendAll = *rig->host->GetSendAllJob();
     ASSERT_TRUE(sendAll.Start());
     ASSERT_TRUE(RunServingUntil([&] { return sendAll.HasFinished(); }));
@@ -101,5 +106,18 @@ TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHands
         EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
     EXPECT_EQ(ReceivedOf(unit, kCmdPresetInfo).size(), static_cast<size_t>(UnitShape::kPresetCount));
     ExpectTheWholeSendAll(unit, watcher);
+    // The send-all carried the edited value too: its frame of the gain (wire id, kind, float bits).
+    std::vector<Sent> frames = unit.Received();
+    frames.erase(frames.begin(), std::find(frames.begin(), frames.end(), Sent{kCmdBulkBracket, {1}}));
+    const auto sentGain = std::find_if(frames.begin(), frames.end(),
+                                       [&](const Sent& frame) {
+                                           return frame.command == kCmdSetParamValue &&
+                                                  FrameBytes::U16At(frame.payload, 0) == gainWireId;
+                                       });
+    ASSERT_NE(sentGain, frames.end());
+    ASSERT_GE(sentGain->payload.size(), 7u);
+    float sentValue = 0.0f;
+    std::memcpy(&sentValue, sentGain->payload.data() + 3, sizeof sentValue);
+    EXPECT_EQ(sentValue, 2.5f);
     EXPECT_EQ(unit.UnitValue(gainWireId), 2.5f);
 }
