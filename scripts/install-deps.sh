@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing. Run as root.
 set -euo pipefail
-packages=(cmake g++ make pkg-config ccache juce-modules-source libgtest-dev libgmock-dev
+packages=(cmake g++ make pkg-config ccache lld juce-modules-source libgtest-dev libgmock-dev
           libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libfreetype-dev libfontconfig1-dev xvfb xauth fonts-liberation2 fonts-dejavu-core
           libxtst-dev openbox libusb-1.0-0-dev libumockdev-dev umockdev)
