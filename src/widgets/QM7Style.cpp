@@ -416,12 +416,14 @@ void QM7Style::DrawButton(IStyledButton* button, const XRect& rect, XCanvas& can
         XStyle::DrawButton(button, rect, canvas, lit, pressed);
         return;
     }
+    // The rounded face shows the parent at its corners: an opaque button turns see-through and is
+    // repainted, and its face is drawn in this pass too, so that it never shows without its face
+    // until the repaint comes.
     XView* view = ViewOf(button);
     if (view != nullptr && !view->IsTransparent())
     {
         view->SetTransparent(true);
         view->Invalidate();
-        return;
     }
     auto* juceCanvas = dynamic_cast<JUCECanvas*>(&canvas);
     if (juceCanvas == nullptr || juceCanvas->GetGraphics() == nullptr)

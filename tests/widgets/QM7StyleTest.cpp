@@ -318,10 +318,14 @@ TEST_F(QM7StyleTest, PlainButtonsGetAGradientFaceLightAtTheBottomUnlessPressed)
         style.DrawButton(button, XRect(0, 0, 80, 24), canvas, false, pressed);
         return canvas.GetImage().createCopy();
     };
-    EXPECT_EQ(Pixel(draw(false), 10, 12), juce::Colours::black) << "the first pass only makes it see-through";
+    // The first pass makes it see-through and draws its face already: a picture taken before the
+    // repaint that follows shows the button.
+    const juce::Image first = draw(false);
     ASSERT_TRUE(button->IsTransparent());
+    EXPECT_NE(Pixel(first, 10, 12), juce::Colours::black) << "the first pass drew no face";
 
     const juce::Image up = draw(false);
+    EXPECT_EQ(Pixel(first, 10, 12), Pixel(up, 10, 12));
     const juce::Image down = draw(true);
     EXPECT_LT(Pixel(up, 10, 5).getBrightness(), Pixel(up, 10, 16).getBrightness());
     EXPECT_GT(Pixel(down, 11, 6).getBrightness(), Pixel(down, 11, 17).getBrightness());
