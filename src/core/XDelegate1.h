@@ -15,7 +15,6 @@ public:
 
     bool IsSet() const { return callback != nullptr; }
     Callback GetCallback() const { return callback; }
-    void* GetUserData() const { return userData; }
 
 private:
     Callback callback = nullptr;

@@ -122,10 +122,6 @@ public:
     int32_t GetPort() const { return port; }
     /** The looper thread's id; 0 until a thread records it. Any thread. */
     int32_t GetThreadId() const { return threadId.load(); }
-    int32_t GetPriorityLevel() const { return priorityLevel; }
-    int32_t GetLoopState() const { return loopState.load(); }
-    /** The message being dispatched; null between dispatches. Under the looper's lock. */
-    XMessage* GetCurrentMessage() const { return currentMessage; }
     void Lock() { lock.Lock(); }
     void Unlock() { lock.Unlock(); }
     XMutex& GetLock() { return lock; }

@@ -37,10 +37,7 @@ public:
         process shuts down), else to the general heap. Null does nothing. */
     void Free(void* block, int size);
 
-    int32_t GetBlockSize() const { return blockSize; }
     int32_t GetStride() const { return stride; }
-    int32_t GetBlocksPerChunk() const { return blocksPerChunk; }
-    int32_t GetByteLimit() const { return byteLimit; }
     const char* GetName() const { return name; }
     /** Blocks handed out by the pool and not yet freed. */
     int32_t GetBlocksInUse() const;

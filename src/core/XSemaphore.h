@@ -31,7 +31,6 @@ public:
         waiting. Returns kSignalled or kTimedOut. */
     int32_t Wait(int32_t timeoutMs);
 
-    int32_t GetMaximumCount() const { return maximumCount; }
     bool OwnsHandle() const { return ownsHandle; }
 
 private:

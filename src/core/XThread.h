@@ -43,13 +43,11 @@ public:
     /** Waits until the thread has ended, at most ms of the clock's time; whether it has (also when
         it never ran). Not for an auto-delete thread, whose object goes when it ends. */
     bool WaitUntilEnded(uint32_t ms);
-    bool IsAutoDelete() const { return autoDelete; }
     /** The system id of the last started thread, 0 before a start or when it failed. */
     int32_t GetThreadId() const { return threadId.load(); }
     /** The thread's registry record (owned by the registry). */
     XThreadInfo* GetInfo() const { return info; }
     IThreadCallback* GetCallback() const { return callback; }
-    void* GetArgument() const { return argument; }
 
 protected:
     /** Sets the stop flag and, unless called on the thread itself, waits until the thread has ended. */

@@ -93,7 +93,6 @@ public:
     XSignal<>& GetPressStartedSignal() { return pressStartedSignal; }
     XSignal<>& GetReleasedSignal() { return releasedSignal; }
     XSignal<>& GetClickedSignal() { return clickedSignal; }
-    XSignal<>& GetDoubleClickedSignal() { return doubleClickedSignal; }
     XSignal<>& GetCtrlClickedSignal() { return ctrlClickedSignal; }
     XSignal<>& GetAltClickedSignal() { return altClickedSignal; }
     XSignal<>& GetShiftClickedSignal() { return shiftClickedSignal; }

@@ -177,7 +177,6 @@ public:
     int32_t GetPenWidth() const { return penWidth; }
     void SetPenWidth(int32_t widthInPixels) { penWidth = widthInPixels; }
     void SetOpacity(uint8_t newOpacity) { opacity = newOpacity; }
-    const XRGB& GetKeyColor() const { return keyColor; }
     void SetKeyColor(const XRGB& colour) { keyColor = colour; }
     /** Smooth until set; Reset makes it smooth again. */
     Resampling GetResampling() const { return resampling; }

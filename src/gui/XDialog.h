@@ -65,7 +65,6 @@ public:
     void EndModal(XDialogResult dialogResult);
 
     XDialogResult GetResult() const { return result; }
-    bool IsModal() const { return modalFlag; }
     bool IsErrorDialog() const { return errorFlag; }
     const XString& GetDescriptionPath() const { return descriptionPath; }
     void SetDescriptionPath(const XString& path) { descriptionPath = path; }

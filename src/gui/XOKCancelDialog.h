@@ -18,8 +18,6 @@ public:
     bool EscapePressed() override;
     const char* GetClassNameText() const override { return "XOKCancelDialog"; }
 
-    const XString& GetCancelLabel() const { return cancelLabel; }
-
 protected:
     XOKCancelDialog(const XString& title, const XString& text, XView* parent, const char* path,
                     const char* defaultPath, const XString& okLabel, const XString& cancelLabel);

@@ -23,7 +23,6 @@ public:
 
     const XString& GetDialogTitle() const { return title; }
     const XString& GetText() const { return text; }
-    const XString& GetOKLabel() const { return okLabel; }
     /** The height the text view needs for its message as laid out: one font height per line, and
         the last line's descent. */
     static int32_t TextHeightNeeded(const XText& textBox);

@@ -45,7 +45,6 @@ public:
     XImage* GetImageAt(int32_t index) const;
     int32_t GetCurrentIndex() const { return currentIndex; }
     int32_t GetTileCount() const { return tileCount; }
-    bool IsTiledHorizontally() const { return tileHorizontal; }
     XParam* GetBoundParam() const { return boundParam; }
 
     /** The view's keys, then "stretch", "imagename", "currentArrayIndex", "imageArrayBase",

@@ -75,9 +75,7 @@ public:
     XImage* GetSecondImage() const { return secondImage; }
     bool IsPressed() const { return pressed; }
     bool IsMenuOpen() const { return menuOpen; }
-    bool IsFancyRender() const { return fancyRender; }
     bool IsNoDraw() const { return noDraw; }
-    bool GetUseDisplayProc() const { return useDisplayProc; }
     bool GetStripValueTreeLabels() const { return stripValueTreeLabels; }
     const XRGB& GetColor1() const { return color1; }
     const XRGB& GetColor2() const { return color2; }

@@ -201,8 +201,6 @@ public:
     XCloseBox* GetCloseBox() const { return closeBox; }
     XMaximizeButton* GetMaximizeButton() const { return maximizeButton; }
     XMinimizeButton* GetMinimizeButton() const { return minimizeButton; }
-    /** Hot-key text to command; filled and read by others. */
-    StringToPtrMap<XCommand>& GetHotKeys() { return hotKeys; }
 
     /** The user asked to close: closes, except the main window, which asks the application to quit
         (kQuitApplication). */

@@ -79,7 +79,6 @@ public:
     double GetUnitsPerPixel() const;
     /** The part at the point (kPart...). */
     int32_t HitTest(const XPoint& point) const;
-    int32_t GetActivePart() const { return activePart; }
 
     // XView -------------------------------------------------------------------------------------
 

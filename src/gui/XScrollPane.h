@@ -57,7 +57,6 @@ public:
         void FitToChildren();
 
         bool IsMarquee() const { return marquee; }
-        int32_t GetStepSize() const { return stepSize; }
         int32_t GetMarqueePeriod() const { return marqueePeriodMs; }
 
         // IScalerTarget ---------------------------------------------------------------------------
@@ -103,14 +102,11 @@ public:
 
     SubView* GetContent() const { return content; }
     XScaler* GetVerticalBar() const { return verticalBar; }
-    XScaler* GetHorizontalBar() const { return horizontalBar; }
     bool IsVerticalBarShown() const;
     bool IsHorizontalBarShown() const;
     int32_t GetBarThickness() const { return barThickness; }
     /** The area the content is shown in: the bounds inset by 1 pixel. */
     XRect GetContentArea() const;
-    const XRGB& GetBarForeColor() const { return barForeColor; }
-    const XRGB& GetBarBackColor() const { return barBackColor; }
 
     // The content's scroll state, forwarded ([answer without content]) --------------------------
 

@@ -35,8 +35,6 @@ public:
     bool Contains(const XView* view) const;
     int32_t GetCount() const { return static_cast<int32_t>(views.size()); }
     bool IsPhaseOff() const { return phaseOff; }
-    bool IsExternallySynchronised() const { return externallySynchronised; }
-    bool IsTimerRunning() const { return timerRunning; }
 
     void HandleTimer(int32_t timerId) override;
     void MessageReceived(XMessage& message) override;

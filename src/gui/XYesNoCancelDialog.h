@@ -20,8 +20,6 @@ public:
     void MessageReceived(XMessage& message) override;
     const char* GetClassNameText() const override { return "XYesNoCancelDialog"; }
 
-    const XString& GetNoLabel() const { return noLabel; }
-
 protected:
     bool HandleLetterKey(int32_t keyCode) override;
 
