@@ -145,6 +145,16 @@ XParam* InputPEQWindow::InputParam(int32_t input, int32_t id)
     return channel != nullptr ? channel->GetParam(id) : nullptr;
 }
 
+void InputPEQWindow::BindBandShape(XEQView& view, int32_t input, int32_t band, int32_t slot)
+{
+    view.BindBandParam(XEQView::kBandGain, InputParam(input, ChannelParamTables::kInputGainFirstId + band),
+                       slot);
+    view.BindBandParam(XEQView::kBandFrequency,
+                       InputParam(input, ChannelParamTables::kInputFreqFirstId + band), slot);
+    view.BindBandParam(XEQView::kBandQ, InputParam(input, ChannelParamTables::kInputQFirstId + band), slot);
+    view.BindBandParam(XEQView::kBandType, SharedWindowState::Instance().InputDrawType(input, band), slot);
+}
+
 EqBandRules::Band InputPEQWindow::BandOf(int32_t input, int32_t band)
 {
     EqBandRules::Band params;
@@ -296,14 +306,7 @@ void InputPEQWindow::BuildEqView(int32_t input)
     view->SetDisplayRange(dbRange.GetValue() != 0.0 ? kNarrowRangeDb : kWideRangeDb);
     for (int32_t band = 0; band < kBands; ++band)
     {
-        view->BindBandParam(XEQView::kBandGain,
-                            InputParam(input, ChannelParamTables::kInputGainFirstId + band), band);
-        view->BindBandParam(XEQView::kBandFrequency,
-                            InputParam(input, ChannelParamTables::kInputFreqFirstId + band), band);
-        view->BindBandParam(XEQView::kBandQ, InputParam(input, ChannelParamTables::kInputQFirstId + band),
-                            band);
-        view->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().InputDrawType(input, band),
-                            band);
+        BindBandShape(*view, input, band, band);
         view->BindBandParam(XEQView::kBandOn,
                             InputParam(input, ChannelParamTables::kInputBypassFirstId + band), band);
     }

@@ -15,6 +15,7 @@ class InputParameterLinkWindow;
 class PEQFilterPanel;
 class QM7EQView;
 class XButton;
+class XEQView;
 class XParam;
 class XPict;
 
@@ -90,6 +91,9 @@ public:
     static EqBandRules::Band BandOf(int32_t input, int32_t band);
     /** The input's channel parameter by id; null when missing. */
     static XParam* InputParam(int32_t input, int32_t id);
+    /** Binds the input's parametric band (0..9) to the view's band slot: its gain, frequency, Q and
+        drawn type; whether it is drawn is the caller's. */
+    static void BindBandShape(XEQView& view, int32_t input, int32_t band, int32_t slot);
     /** The skin colour "inputA" or "inputB". */
     static XRGB InputColor(int32_t input);
 

@@ -25,6 +25,7 @@
 #include "windows/EditorWindows.h"
 #include "windows/EqFlatQuestion.h"
 #include "windows/GEQFilterPanel.h"
+#include "windows/InputPEQWindow.h"
 #include "windows/InputParameterLinkWindow.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/SharedWindowState.h"
@@ -375,14 +376,7 @@ void MasterGraphicEqWindow::BuildEqView(int32_t input)
 
     for (int32_t band = 0; band < kPeqBands; ++band)
     {
-        view->BindBandParam(XEQView::kBandGain,
-                            InputParam(input, ChannelParamTables::kInputGainFirstId + band), band);
-        view->BindBandParam(XEQView::kBandFrequency,
-                            InputParam(input, ChannelParamTables::kInputFreqFirstId + band), band);
-        view->BindBandParam(XEQView::kBandQ, InputParam(input, ChannelParamTables::kInputQFirstId + band),
-                            band);
-        view->BindBandParam(XEQView::kBandType, SharedWindowState::Instance().InputDrawType(input, band),
-                            band);
+        InputPEQWindow::BindBandShape(*view, input, band, band);
         view->BindBandParam(XEQView::kBandOn, &drawFlags[input][band], band);
     }
     for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)

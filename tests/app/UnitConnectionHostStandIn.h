@@ -11,10 +11,10 @@
 #include "device/PresetsManager.h"
 #include "device/SendAllParamsJob.h"
 #include "device/UsbLinkManager.h"
-#include "device/WatcherFirmwareUpdateHost.h"
 #include "gui/ViewFactory.h"
 #include "gui/XDialog.h"
 #include "gui/XOKDialog.h"
+#include "support/UpdateWithoutSaving.h"
 #include "support/WatcherTestRig.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/SkinTestSupport.h"
@@ -153,19 +153,6 @@ public:
     void ClearDisplay() override { ++displayClears; }
 
 private:
-    /** The update's host over the watcher, without the application's half (no update runs here). */
-    class UpdateHost final : public WatcherFirmwareUpdateHost
-    {
-    public:
-        int GetSaveUserPreset() override { return 0; }
-        XString GetSaveUserPresetPath() override { return XString(); }
-        bool IsEmptyPresetName(const XString&) override { return true; }
-        void SyncCompareGroups(bool) override {}
-        bool SavePresetFile(const XString&) override { return false; }
-        void ShowWaitCursor(bool) override {}
-        void ShowMessage(const XString&, const XString&) override {}
-    };
-
     /** A turn for a wake-up, posted to JUCE's message loop unless one waits there; the wake-up
         may come from any thread and after the host has gone. */
     struct WakeState
@@ -193,7 +180,7 @@ private:
     std::shared_ptr<WakeState> wakeState;
     UnitConnection* connection = nullptr;
     DetachedParams detached;
-    UpdateHost updateHost;
+    UpdateWithoutSaving updateHost; // no update runs here
     std::unique_ptr<DeviceCommWatcher> watcher;
     std::unique_ptr<DeviceJobLink> jobLink;
     std::unique_ptr<SendAllParamsJob> sendAll;

@@ -13,11 +13,11 @@
 #include "device/FirmwareUpdateJob.h"
 #include "device/FlashEngine.h"
 #include "device/SendAllParamsJob.h"
-#include "device/WatcherFirmwareUpdateHost.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
 #include "support/LogCapture.h"
 #include "support/SimUnitTest.h"
+#include "support/UpdateWithoutSaving.h"
 #include "support/WatcherTestRig.h"
 #include "support/usb/EmulatedUsbUnit.h"
 #include "usb/EmulatedUnitFrames.h"
@@ -46,21 +46,6 @@ constexpr uint8_t kEraseAllCommand = 8;
 constexpr double kBusyMachineTimeScale = 1000.0;
 /** A firmware older than the one the editor carries. */
 constexpr uint32_t kOldFirmwareVersion = 0x42010300;
-
-/** The application's half of the firmware update's host: the user presets are not saved. */
-class UpdateWithoutSaving final : public WatcherFirmwareUpdateHost
-{
-public:
-    explicit UpdateWithoutSaving(DeviceCommWatcher& watcher) : WatcherFirmwareUpdateHost(&watcher) {}
-
-    int GetSaveUserPreset() override { return 0; }
-    XString GetSaveUserPresetPath() override { return XString(); }
-    bool IsEmptyPresetName(const XString&) override { return true; }
-    void SyncCompareGroups(bool) override {}
-    bool SavePresetFile(const XString&) override { return false; }
-    void ShowWaitCursor(bool) override {}
-    void ShowMessage(const XString&, const XString&) override {}
-};
 
 /** The emulated unit (made first, so that the test bed is there before libusb starts, and gone
     last), an empty pipe folder, the application's groups and the editor's side. */
@@ -96,7 +81,7 @@ protected:
     struct Update
     {
         explicit Update(SimEditor& side)
-            : engine(side.link), host(side.watcher), commands(host, engine, side.link),
+            : engine(side.link), host(&side.watcher), commands(host, engine, side.link),
               job(host, side.link, StatusRecorder(), [this](const char* name) { return commands.Find(name); })
         {
             side.link.SetAutoReconnect(false);
