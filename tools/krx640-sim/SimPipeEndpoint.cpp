@@ -1,9 +1,11 @@
 #include "SimPipeEndpoint.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -146,9 +148,9 @@ void SimPipeEndpoint::EndSession(bool incomingEnded)
 {
     if (outgoing >= 0)
     {
-        DropUnreadOutgoing();
         if (!incomingEnded)
             DropUnreadIncoming();
+        DropUnreadOutgoing();
     }
     CloseOutgoing();
 }
@@ -174,12 +176,31 @@ void SimPipeEndpoint::DropUnreadOutgoing()
     ::close(drain);
 }
 
+bool SimPipeEndpoint::OutgoingHasReader() const
+{
+    const int probe = ::open(outgoingPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); // ENXIO: none
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    return true;
+}
+
 void SimPipeEndpoint::DropUnreadIncoming()
 {
     // What the editor wrote before it went is for no one: answered, it would reach the next editor.
+    // A next editor opens PIPE01 before it writes, so while PIPE01 has no reader, the bytes counted
+    // before that was seen are all the last editor's. Once a next editor has come, the bytes may be
+    // its greeting and are kept.
+    int waiting = 0;
+    if (incoming < 0 || ::ioctl(incoming, FIONREAD, &waiting) != 0 || waiting <= 0 || OutgoingHasReader())
+        return;
     uint8_t buffer[4096];
-    while (incoming >= 0 && ::read(incoming, buffer, sizeof buffer) > 0)
+    for (size_t left = static_cast<size_t>(waiting); left > 0;)
     {
+        const ssize_t count = ::read(incoming, buffer, std::min(left, sizeof buffer));
+        if (count <= 0 && !(count < 0 && errno == EINTR))
+            return;
+        left -= static_cast<size_t>(std::max<ssize_t>(count, 0));
     }
 }
 

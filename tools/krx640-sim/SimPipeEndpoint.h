@@ -78,8 +78,10 @@ private:
     bool OpenIncoming();
     /** Reads PIPE01 empty through an end of its own, which is closed again. */
     void DropUnreadOutgoing();
-    /** Reads PIPE00 empty, up to the end of what is there now (no wait). */
+    /** Drops what the editor that went wrote to PIPE00 and the unit has not read (no wait). */
     void DropUnreadIncoming();
+    /** Whether an editor holds PIPE01 open for reading now. */
+    bool OutgoingHasReader() const;
 
     std::string deviceFolder;
     std::string unitFolder;
