@@ -1,5 +1,8 @@
 #include "platform/PlatformClock.h"
 
+#include "platform/PlatformThreads.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +13,7 @@
 namespace
 {
 using SteadyClock = std::chrono::steady_clock;
+constexpr double kMicrosecondsPerMs = 1000.0;
 
 /** Scaled time is continuous across scale changes: it restarts counting from the scaled time
     reached at the moment of the change. */
@@ -123,11 +127,22 @@ void PlatformClock::Sleep(uint32_t ms)
 bool PlatformClock::WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
                             uint32_t ms, const std::function<bool()>& done)
 {
+    // The wait counts what held the thread, not the time it then stood ready to run while the
+    // machine's other work had the processors: on a loaded machine that alone can exceed the limit.
+    const bool watched = watchedTurn.watched;
+    const uint64_t queuedBefore = watched ? PlatformThreads::GetCurrentThreadQueuedMicroseconds() : 0;
     const auto start = SteadyClock::now();
     const bool held =
         condition.wait_for(lock, std::chrono::duration<double, std::milli>(ms / GetTimeScale()), done);
     const auto end = SteadyClock::now();
-    NoteBlock("a wait", std::chrono::duration<double, std::milli>(end - start).count(), start);
+    if (watched)
+    {
+        const double queuedMs =
+            static_cast<double>(PlatformThreads::GetCurrentThreadQueuedMicroseconds() - queuedBefore) /
+            kMicrosecondsPerMs;
+        const double heldMs = std::chrono::duration<double, std::milli>(end - start).count() - queuedMs;
+        NoteBlock("a wait", std::max(heldMs, 0.0), start);
+    }
     watchedTurn.lastBlockEnd = end;
     return held;
 }

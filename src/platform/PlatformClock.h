@@ -32,10 +32,12 @@ public:
     /** The watched thread (the one that runs the program's message loop, which must never stop this
         long) may block at most this long in one turn of its loop: a longer block is counted and
         reported on standard error. A sleep counts its asked milliseconds whatever the time scale, a
-        wait on a condition (WaitFor) the real time it took; the sleeps and waits of one turn add
-        up, so that a poll made of short sleeps counts whole. A turn starts at StartLoopTurn; on a
-        watched thread whose loop does not call it, a turn is taken to start whenever the thread ran
-        longer than kTurnGapMs between two of its blocks (it has been back in its loop). */
+        wait on a condition (WaitFor) the real time it took, less the time the thread stood ready to
+        run while other work had the processors (a loaded machine's share, not the program's); the
+        sleeps and waits of one turn add up, so that a poll made of short sleeps counts whole. A turn
+        starts at StartLoopTurn; on a watched thread whose loop does not call it, a turn is taken to
+        start whenever the thread ran longer than kTurnGapMs between two of its blocks (it has been
+        back in its loop). */
     static constexpr uint32_t kLongSleepMs = 50;
     static constexpr uint32_t kTurnGapMs = 2;
     /** Watches the calling thread for long blocks from now on (on), or stops watching it (off);

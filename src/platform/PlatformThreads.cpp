@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <pthread.h>
@@ -19,6 +20,7 @@ constexpr int kNicePerPriorityStep = 5;
 constexpr int32_t kIdlePriority = -15;
 constexpr int32_t kTimeCriticalPriority = 15;
 constexpr int32_t kBandLimit = 2; // normal priorities lie in -2 .. 2; beyond are the special bands
+constexpr unsigned long long kNanosecondsPerMicrosecond = 1000;
 } // namespace
 
 int32_t PlatformThreads::CurrentThreadId()
@@ -29,6 +31,18 @@ int32_t PlatformThreads::CurrentThreadId()
 int32_t PlatformThreads::CurrentProcessId()
 {
     return static_cast<int32_t>(::getpid());
+}
+
+uint64_t PlatformThreads::GetCurrentThreadQueuedMicroseconds()
+{
+    // schedstat: time on a processor, time waiting in a run queue (both in ns), count of slices.
+    std::FILE* stats = std::fopen("/proc/thread-self/schedstat", "re");
+    if (stats == nullptr)
+        return 0;
+    unsigned long long runNs = 0, queuedNs = 0;
+    const bool read = std::fscanf(stats, "%llu %llu", &runNs, &queuedNs) == 2;
+    std::fclose(stats);
+    return read ? queuedNs / kNanosecondsPerMicrosecond : 0;
 }
 
 PlatformThreads::PriorityClass PlatformThreads::GetProcessPriorityClass()

@@ -22,6 +22,9 @@ public:
     /** The system id of the calling thread (never 0). */
     static int32_t CurrentThreadId();
     static int32_t CurrentProcessId();
+    /** How long the calling thread has stood ready to run while the processors ran other work, in
+        microseconds since it started; 0 where the system does not tell. */
+    static uint64_t GetCurrentThreadQueuedMicroseconds();
 
     /** realtime under a real-time scheduling policy, high when the process runs at a raised
         priority (negative nice), else normal. */

@@ -1,8 +1,13 @@
 #include "platform/PlatformClock.h"
 
+#include "platform/PlatformThreads.h"
+
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 namespace
@@ -109,6 +114,70 @@ TEST_F(PlatformClockTest, ShortSleepsAndWaitsOfOneTurnAddUp)
                                         [] { return false; }));
     EXPECT_EQ(PlatformClock::GetLongSleepCount(), before + 2) << "a long wait on a condition went unseen";
     PlatformClock::WatchThreadForLongSleeps(false);
+}
+
+// A wait counts what held the thread, not the time it then stood ready to run while other work had
+// its processor: the waker, at a real-time priority on the one processor both share, keeps it
+// busy for 150 ms after it has notified.
+TEST_F(PlatformClockTest, AWaitDoesNotCountTheTimeTheWokenThreadStoodReadyToRun)
+{
+    if (PlatformThreads::GetCurrentThreadQueuedMicroseconds() == 0)
+        GTEST_SKIP() << "the system does not tell how long a thread waits for a processor";
+    cpu_set_t allowed, one;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int processor = 0;
+    while (!CPU_ISSET(processor, &allowed))
+        ++processor;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+
+    std::mutex lock;
+    std::condition_variable condition;
+    bool done = false, waiting = false;
+    uint32_t reports = 0;
+    uint64_t realWaitUs = 0;
+    std::thread waiter( // inherits the one processor
+        [&]
+        {
+            PlatformClock::WatchThreadForLongSleeps(true);
+            const uint32_t before = PlatformClock::GetLongSleepCount();
+            std::unique_lock<std::mutex> hold(lock);
+            waiting = true;
+            const uint64_t start = PlatformClock::GetRealMicroseconds();
+            PlatformClock::WaitFor(condition, hold, 10000, [&] { return done; });
+            realWaitUs = PlatformClock::GetRealMicroseconds() - start;
+            reports = PlatformClock::GetLongSleepCount() - before;
+            PlatformClock::WatchThreadForLongSleeps(false);
+        });
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (waiting)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // lets the waiter come to its wait
+    }
+    const sched_param realTime{1}, normal{0};
+    const bool raised = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realTime) == 0;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+        condition.notify_all();
+    }
+    const uint64_t busyUntil = PlatformClock::GetRealMicroseconds() + 150000;
+    while (raised && PlatformClock::GetRealMicroseconds() < busyUntil)
+    {
+    }
+    ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &normal);
+    ::sched_setaffinity(0, sizeof allowed, &allowed);
+    waiter.join();
+    if (!raised)
+        GTEST_SKIP() << "no right to a real-time priority";
+    EXPECT_GE(realWaitUs, PlatformClock::kLongSleepMs * 1000u)
+        << "the waiter ran before the processor was free";
+    EXPECT_EQ(reports, 0u) << "a wait of " << realWaitUs / 1000 << " ms, nearly all of it ready to run";
 }
 
 // A wait on a condition ends as soon as its condition holds, and otherwise after its (scaled) bound.
