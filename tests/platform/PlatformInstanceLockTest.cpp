@@ -60,7 +60,9 @@ TEST(PlatformInstanceLockTest, AFileOrALinkWhereTheLockFilesBelongIsNeverWritten
         PlatformInstanceLock lock("editor", folder.Path());
         EXPECT_FALSE(lock.AskHolderToFront());
         if (std::string(c.planted) == "editor.lock")
+        {
             EXPECT_FALSE(lock.Acquire());
+        }
         for (const std::string& path : {victim, folder.Child(c.planted)})
         {
             std::ifstream in(path);
