@@ -94,6 +94,12 @@ void NoteBlock(const char* what, double ms, SteadyClock::time_point start)
     }
 }
 
+/** The calling thread's time ready to run but not running; 0 throughout where the system does not tell. */
+uint64_t QueuedMicroseconds()
+{
+    return PlatformThreads::GetCurrentThreadQueuedMicroseconds().value_or(0);
+}
+
 ScaledTimeBase& TimeBase()
 {
     static ScaledTimeBase base;
@@ -130,16 +136,14 @@ bool PlatformClock::WaitFor(std::condition_variable& condition, std::unique_lock
     // The wait counts what held the thread, not the time it then stood ready to run while the
     // machine's other work had the processors: on a loaded machine that alone can exceed the limit.
     const bool watched = watchedTurn.watched;
-    const uint64_t queuedBefore = watched ? PlatformThreads::GetCurrentThreadQueuedMicroseconds() : 0;
+    const uint64_t queuedBefore = watched ? QueuedMicroseconds() : 0;
     const auto start = SteadyClock::now();
     const bool held =
         condition.wait_for(lock, std::chrono::duration<double, std::milli>(ms / GetTimeScale()), done);
     const auto end = SteadyClock::now();
     if (watched)
     {
-        const double queuedMs =
-            static_cast<double>(PlatformThreads::GetCurrentThreadQueuedMicroseconds() - queuedBefore) /
-            kMicrosecondsPerMs;
+        const double queuedMs = static_cast<double>(QueuedMicroseconds() - queuedBefore) / kMicrosecondsPerMs;
         const double heldMs = std::chrono::duration<double, std::milli>(end - start).count() - queuedMs;
         NoteBlock("a wait", std::max(heldMs, 0.0), start);
     }

@@ -33,16 +33,18 @@ int32_t PlatformThreads::CurrentProcessId()
     return static_cast<int32_t>(::getpid());
 }
 
-uint64_t PlatformThreads::GetCurrentThreadQueuedMicroseconds()
+std::optional<uint64_t> PlatformThreads::GetCurrentThreadQueuedMicroseconds()
 {
     // schedstat: time on a processor, time waiting in a run queue (both in ns), count of slices.
     std::FILE* stats = std::fopen("/proc/thread-self/schedstat", "re");
     if (stats == nullptr)
-        return 0;
+        return std::nullopt;
     unsigned long long runNs = 0, queuedNs = 0;
     const bool read = std::fscanf(stats, "%llu %llu", &runNs, &queuedNs) == 2;
     std::fclose(stats);
-    return read ? queuedNs / kNanosecondsPerMicrosecond : 0;
+    if (!read)
+        return std::nullopt;
+    return queuedNs / kNanosecondsPerMicrosecond;
 }
 
 PlatformThreads::PriorityClass PlatformThreads::GetProcessPriorityClass()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /** The operating-system side of threads: system thread ids, the thread list of a process, the
@@ -23,8 +24,8 @@ public:
     static int32_t CurrentThreadId();
     static int32_t CurrentProcessId();
     /** How long the calling thread has stood ready to run while the processors ran other work, in
-        microseconds since it started; 0 where the system does not tell. */
-    static uint64_t GetCurrentThreadQueuedMicroseconds();
+        microseconds since it started; nothing where the system does not tell. */
+    static std::optional<uint64_t> GetCurrentThreadQueuedMicroseconds();
 
     /** realtime under a real-time scheduling policy, high when the process runs at a raised
         priority (negative nice), else normal. */

@@ -121,7 +121,7 @@ TEST_F(PlatformClockTest, ShortSleepsAndWaitsOfOneTurnAddUp)
 // busy for 150 ms after it has notified.
 TEST_F(PlatformClockTest, AWaitDoesNotCountTheTimeTheWokenThreadStoodReadyToRun)
 {
-    if (PlatformThreads::GetCurrentThreadQueuedMicroseconds() == 0)
+    if (!PlatformThreads::GetCurrentThreadQueuedMicroseconds())
         GTEST_SKIP() << "the system does not tell how long a thread waits for a processor";
     cpu_set_t allowed, one;
     ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
