@@ -1,6 +1,9 @@
 #include "platform/DisplayPreparer.h"
 
+#include "platform/PlatformClock.h"
+
 #include <X11/Xlib.h>
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -35,6 +38,26 @@ int IgnoreProtocolError(Display*, XErrorEvent*)
 {
     return 0;
 }
+
+/** A server that is resetting (its last client has just left, as between two programs on a bare
+    Xvfb) refuses connections for a moment, and comes back without the atoms: the open is tried
+    again for up to about a second. */
+constexpr int kOpenAttempts = 40;
+constexpr uint32_t kOpenRetryMs = 25;
+
+Display* OpenDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    const int attempts = name != nullptr && *name != '\0' ? kOpenAttempts : 1;
+    for (int attempt = 1;; ++attempt)
+    {
+        if (Display* display = XOpenDisplay(nullptr))
+            return display;
+        if (attempt == attempts)
+            return nullptr;
+        PlatformClock::Sleep(kOpenRetryMs);
+    }
+}
 } // namespace
 
 bool DisplayPreparer::Prepare()
@@ -44,10 +67,12 @@ bool DisplayPreparer::Prepare()
     std::call_once(once,
                    []
                    {
-                       keptOpen = XOpenDisplay(nullptr);
+                       // Before the open: the toolkit opens its own connection even when this one
+                       // failed, and its errors must not end the process either.
+                       XSetErrorHandler(&IgnoreProtocolError);
+                       keptOpen = OpenDisplay();
                        if (keptOpen == nullptr)
                            return;
-                       XSetErrorHandler(&IgnoreProtocolError);
                        for (const char* name : kWindowManagerAtoms)
                            XInternAtom(keptOpen, name, False);
                        XSync(keptOpen, False);
