@@ -198,9 +198,10 @@ void SimPipeEndpoint::DropUnreadIncoming()
     for (size_t left = static_cast<size_t>(waiting); left > 0;)
     {
         const ssize_t count = ::read(incoming, buffer, std::min(left, sizeof buffer));
-        if (count <= 0 && !(count < 0 && errno == EINTR))
+        if (count > 0)
+            left -= static_cast<size_t>(count);
+        else if (count == 0 || errno != EINTR)
             return;
-        left -= static_cast<size_t>(std::max<ssize_t>(count, 0));
     }
 }
 
