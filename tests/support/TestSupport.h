@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,18 @@ public:
 private:
     std::string path;
 };
+
+/** What a loaded machine (a busy two-core machine, a sanitizer build) may add to a wait for real
+    work beyond the work itself. */
+constexpr int kLoadedMachineMs = 20000;
+
+/** The budget of a wait for work that takes at least workMs of real time on an idle machine: three
+    times that time, and no less than that time plus kLoadedMachineMs. A case that hangs still fails
+    once it has passed. */
+constexpr int WaitBudgetMs(int workMs)
+{
+    return std::max(3 * workMs, workMs + kLoadedMachineMs);
+}
 
 /** Polls condition every few milliseconds until it holds or timeoutMs of real time pass; returns
     whether it held. For headless tests; GUI tests pump the message loop instead. */
