@@ -36,6 +36,8 @@ using FrameBytes::Sent;
 
 namespace
 {
+/** A plug, a scan, a few frames' round trips through the test bed: milliseconds of work on the
+    fixture's fast clock; 10 s is room for a loaded machine. */
 constexpr int kWaitMs = 10000;
 constexpr int kServePollMs = 2;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
@@ -64,8 +66,8 @@ protected:
         UsbDeviceFolderTest::TearDown();
     }
 
-    /** Waits for the condition while the unit's bus plays its events. */
-    bool WaitServing(const std::function<bool()>& condition)
+    /** Waits for the condition while the unit's bus plays its events, up to budgetMs. */
+    bool WaitServing(const std::function<bool()>& condition, int budgetMs = kWaitMs)
     {
         return TestSupport::WaitUntil(
             [&]
@@ -73,7 +75,7 @@ protected:
                 unit.ServeEvents();
                 return condition();
             },
-            kWaitMs);
+            budgetMs);
     }
 
     /** The update's parts on the editor's side, as the application makes them, with the link's
@@ -132,11 +134,21 @@ protected:
         return endedInTime;
     }
 
+    /** The longest an update's unit sends nothing, in real time on the fixture's clock: from its
+        leave to the end of the update's fixed wait and its whole wait for the unit's return. */
+    static constexpr int kUpdateQuietMs =
+        static_cast<int>((FirmwareCommandSet::kAfterExitJobMs + FirmwareCommandSet::kApplicationRestartMs +
+                          FirmwareUpdateJob::kUnitReturnWaitMs) /
+                         kFastTimeScale);
+
     /** Waits for the condition while the unit's bus plays its events, for as long as the unit keeps
-        sending: fails once it sent nothing for kWaitMs (a stalled exchange), however long a long
-        exchange takes on a busy machine (every packet is a round trip through the test bed). */
+        sending: fails once it sent nothing for longer than an update's quiet allows (a stalled
+        exchange), however long a long exchange takes on a busy machine (every packet is a round trip
+        through the test bed). */
     bool WaitServingWhileTheUnitSends(const std::function<bool()>& condition)
     {
+        // (1 s + 23 s + 60 s) / 20 = 4.2 s of quiet, + 20 s for a loaded machine.
+        constexpr int kQuietBudgetMs = TestSupport::WaitBudgetMs(kUpdateQuietMs);
         long lastSent = unit.SentBytes();
         auto lastProgress = std::chrono::steady_clock::now();
         for (;;)
@@ -150,7 +162,7 @@ protected:
                 lastSent = sent;
                 lastProgress = now;
             }
-            else if (now - lastProgress >= std::chrono::milliseconds(kWaitMs))
+            else if (now - lastProgress >= std::chrono::milliseconds(kQuietBudgetMs))
             {
                 return false;
             }
@@ -276,9 +288,15 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAnd
     // The unit takes the send-all's tenth value only after one write's time and a half, and its
     // two-hundredth after five: each is written again until taken, the frames behind wait.
     const long firstValue = static_cast<long>(unit.Received().size()) + 2;
-    unit.faults.heldFrames = {{firstValue + 9, PlatformUsbChannel::kWriteTimeoutMs * 3 / 2},
-                              {firstValue + 199, PlatformUsbChannel::kWriteTimeoutMs * 5}};
+    constexpr uint32_t kFirstHoldMs = PlatformUsbChannel::kWriteTimeoutMs * 3 / 2;
+    constexpr uint32_t kSecondHoldMs = PlatformUsbChannel::kWriteTimeoutMs * 5;
+    unit.faults.heldFrames = {{firstValue + 9, kFirstHoldMs}, {firstValue + 199, kSecondHoldMs}};
     PlatformClock::SetTimeScale(1.0); // the send-all's wait for the link in real time, beyond the holds
+    // The holds (1.5 s + 5 s), then the rest of the send-all's values behind them (2.6 s alone), all in
+    // real time; + 20 s for a loaded machine.
+    constexpr int kSendAllBehindTheHoldsMs = 2600;
+    constexpr int kSendAllBudgetMs =
+        TestSupport::WaitBudgetMs(kFirstHoldMs + kSecondHoldMs + kSendAllBehindTheHoldsMs);
     SendAllParamsJob sendAll(&jobLink);
     ASSERT_TRUE(sendAll.Start());
     int32_t mostPending = 0;
@@ -287,7 +305,8 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAnd
         {
             mostPending = std::max(mostPending, editor->link.GetPendingFrames());
             return !sendAll.IsRunning();
-        }));
+        },
+        kSendAllBudgetMs));
     sendAll.Stop();
     EXPECT_TRUE(sendAll.HasFinished());
     EXPECT_FALSE(sendAll.WasCut());
@@ -546,8 +565,13 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToComeBackAfterAVerifiedUploadIsWaitedForOr
         if (!c.success)
         {
             EXPECT_EQ(error.rfind(FirmwareUpdateJob::kUnitLateText, 0), 0u) << error;
-            // It comes back in the end, and a scan finds it.
-            ASSERT_TRUE(WaitServing([&] { return unit.IsPlugged(); }));
+            // It comes back in the end, and a scan finds it: 60 s of the clock after the update gave
+            // up (3 s), + 20 s for a loaded machine.
+            const int backAfterTheUpdateMs = static_cast<int>(
+                (c.applicationStartMs - kFixedWaitMs - FirmwareUpdateJob::kUnitReturnWaitMs) /
+                kFastTimeScale);
+            ASSERT_TRUE(WaitServing([&] { return unit.IsPlugged(); },
+                                    TestSupport::WaitBudgetMs(backAfterTheUpdateMs)));
             editor->link.ScanDevices();
         }
         EXPECT_TRUE(editor->link.IsConnected());
