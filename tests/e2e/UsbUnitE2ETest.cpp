@@ -12,7 +12,8 @@ namespace
 {
 /** The update's fixed waits, ten times faster. */
 constexpr int kUpdateTimeScale = 10;
-/** A whole update: its restarts, its waits and every page written and read back over the bus. */
+/** A whole update: its restarts, its waits and every page written and read back over the bus. The
+    case took 114 s on two cores shared with six busy loops: well over the update's work plus 20 s. */
 constexpr int kUpdateMs = 240000;
 constexpr const char* kBootloaderReadNote = "bootloader received ";
 /** The first byte the bootloader reads of an update that keeps no user presets: erase all. */
