@@ -176,6 +176,11 @@ bool UsbLinkManager::MayServe(const CFCPipeUSB::DeviceEntry& device) const
     return device.kind == DeviceKind::unknown || device.kind == restrictedKind;
 }
 
+void UsbLinkManager::SetQueueSeam(std::function<void()> seam)
+{
+    queueSeam = std::move(seam);
+}
+
 XString UsbLinkManager::GetServedPlace() const
 {
     XSmartLock hold(mutex);
@@ -184,10 +189,14 @@ XString UsbLinkManager::GetServedPlace() const
 
 int32_t UsbLinkManager::QueueFrame(const void* data, int n)
 {
-    // A bootloader would take each byte of a frame as a command (0x08 erases the flash).
+    // A bootloader would take each byte of a frame as a command (0x08 erases the flash). Its open sets
+    // the flag and replaces the port under this lock: the frame goes to the port of the device the
+    // check saw, and one queued for a unit that went is lost with its port.
+    XSmartLock hold(queueLock);
     if (bootloaderServed.load())
         return -1;
-    XSmartLock hold(queueLock);
+    if (queueSeam)
+        queueSeam();
     const int32_t result = WritePort(transmitPort.load(), 0, data, n);
     if (result == 0)
     {
@@ -316,7 +325,7 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     }
     // After a loss the frames left were logged with it; a close that was asked for writes them first.
     if (openedDevice && !flashMode.load() && IsConnected())
-        WriteQueuedBeforeClose();
+        WriteQueuedBeforeClose(node);
     serving.store(false);
     CloseDevice(node);
     XSmartLock hold(mutex);
@@ -364,7 +373,7 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
         }
     }
     if (IsConnected())
-        WritePending();
+        WritePending(node);
 }
 
 void UsbLinkManager::WaitOutTurn(uint64_t turnEnd)
@@ -387,7 +396,7 @@ void UsbLinkManager::WaitOutTurn(uint64_t turnEnd)
     }
 }
 
-void UsbLinkManager::WriteQueuedBeforeClose()
+void UsbLinkManager::WriteQueuedBeforeClose(DeviceNode* node)
 {
     const uint32_t start = PlatformClock::GetTickCount();
     uint64_t turnStart = PlatformClock::GetRealMicroseconds();
@@ -396,7 +405,7 @@ void UsbLinkManager::WriteQueuedBeforeClose()
     {
         const uint64_t turnLength = RealMicroseconds(kPumpTurnMs);
         const uint64_t turnEnd = turnStart + turnLength;
-        WritePending();
+        WritePending(node);
         WaitOutTurn(turnEnd);
         turnStart = NextTurnStart(turnEnd, turnLength);
     }
@@ -428,11 +437,12 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         if (IsConnected() && CountPortBlocks(transmitPort.load()) >= 0 &&
             CountPortBlocks(receivePort.load()) >= 0)
             return 0;
-        // Set before the new ports exist, so that no frame is ever queued for a bootloader.
-        bootloaderServed.store(node->kind == DeviceKind::bootloader);
         {
             // Frames left in the old ports belong to the unit that went; they are lost, no longer pending.
             XSmartLock queueing(queueLock);
+            // Set with the port's replacement, under the lock QueueFrame checks it under, so that no
+            // frame is ever queued for a bootloader.
+            bootloaderServed.store(node->kind == DeviceKind::bootloader);
             const int32_t left = CountPortBlocks(transmitPort.load());
             if (left > 0)
             {
@@ -523,7 +533,33 @@ void UsbLinkManager::DeliverReceived(const uint8_t* bytes, int count)
         WritePort(receivePort.load(), 0, frameScratch.GetData(), frameScratch.GetLength());
 }
 
-void UsbLinkManager::WritePending()
+void UsbLinkManager::WritePending(DeviceNode* node)
+{
+    if (node->kind == DeviceKind::bootloader)
+        RefuseFramesForBootloader();
+    else
+        WriteNextFrame(node);
+    int32_t turns = turnCounter.load();
+    while (turns < kMaxTurnCount && !turnCounter.compare_exchange_weak(turns, turns + 1))
+    {
+    }
+}
+
+void UsbLinkManager::RefuseFramesForBootloader()
+{
+    int refused = 0;
+    while (ReadPort(transmitPort.load(), nullptr, &writeScratch, 0) == 0)
+    {
+        ++refused;
+        SettleHeldFrame(true);
+    }
+    if (refused > 0)
+        LogFormatted(nullptr,
+                     "UsbLinkManager::WritePending: %d frames for a bootloader were not written to it",
+                     refused);
+}
+
+void UsbLinkManager::WriteNextFrame(DeviceNode* node)
 {
     // No wait for a frame: the turn waits on the read pipe instead, and a frame queued meanwhile
     // leaves at the next turn.
@@ -565,10 +601,6 @@ void UsbLinkManager::WritePending()
                 length, heldBytesTaken);
             SettleHeldFrame(true);
         }
-    }
-    int32_t turns = turnCounter.load();
-    while (turns < kMaxTurnCount && !turnCounter.compare_exchange_weak(turns, turns + 1))
-    {
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,10 +41,11 @@ class XThread;
     nobody reads any more) is closed at once and is no longer alive, also when it never wrote.
 
     A unit's bootloader (told by its USB ids) speaks no frames: one that is served starts in flash
-    mode, and the link takes no frame for it (QueueFrame refuses them), so that no byte of a frame
-    ever reaches it as a bootloader command. Scans serve units that run their application before
-    bootloaders, and may be restricted to one place and kind (RestrictScans): a firmware update
-    finds the unit it restarted, and no other. */
+    mode, and the link takes no frame for it (QueueFrame refuses them, and a frame that reached its
+    port all the same is settled as lost, never written), so that no byte of a frame ever reaches it
+    as a bootloader command. Scans serve units that run their application before bootloaders, and
+    may be restricted to one place and kind (RestrictScans): a firmware update finds the unit it
+    restarted, and no other. */
 class UsbLinkManager final : private IThreadCallback
 {
 public:
@@ -84,8 +86,8 @@ public:
     /** Finds the units and serves the first one that opens (of those the restriction lets it serve),
         unless one is served already: each path's pump is given kOpenOutcomeWaitMs of real time to
         open its unit or end before the next path is tried. Waits kScanSettleMs when any unit it may
-        serve was found; then clears the turn counter and the queued total. Pending frames are those on the transmit port, so frames queued meanwhile
-        stay counted. */
+        serve was found; then clears the turn counter and the queued total. Pending frames are
+        those on the transmit port, so frames queued meanwhile stay counted. */
     void ScanDevices();
     /** Asks the pump to close the pipes and end; returns once it ended or after kCloseWaitMs of real
         time (a faster test clock does not hurry the pump's thread). */
@@ -110,6 +112,9 @@ public:
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
         or a bootloader is served). */
     int32_t QueueFrame(const void* data, int n);
+    /** Called by QueueFrame under its lock, between the check for a bootloader and the frame's
+        queueing, so that a test can hold a sender there; set before any sender runs (null: none). */
+    void SetQueueSeam(std::function<void()> seam);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
 
@@ -192,8 +197,12 @@ private:
     void TakeLastBytes();
     /** Cuts received bytes into frames and puts each on the receive port. */
     void DeliverReceived(const uint8_t* bytes, int count);
-    /** Writes the next frame (or the rest of the one held): at most one frame a call. */
-    void WritePending();
+    /** Writes the next frame (or the rest of the one held): at most one frame a call; for a
+        bootloader, settles every frame on the port as lost instead. Counts the turn. */
+    void WritePending(DeviceNode* node);
+    /** Settles the frames that reached a bootloader's port as lost, without writing them. */
+    void RefuseFramesForBootloader();
+    void WriteNextFrame(DeviceNode* node);
     /** The pump is done with the frame it holds: taken whole, or lost. */
     void SettleHeldFrame(bool lost);
     /** Logs the unit's loss with the frames it leaves unwritten, once, and closes its pipes. */
@@ -201,7 +210,7 @@ private:
     /** Writes the frames still on the transmit port when the pump is asked to end, one a turn for
         at most kCloseDrainMs, so that a frame queued just before Close (the bootloader restart's
         command 11) is not lost to the pump's timing; logs the frames it had to leave. */
-    void WriteQueuedBeforeClose();
+    void WriteQueuedBeforeClose(DeviceNode* node);
     void CountFailedRead();
     void CountGoodRead();
 
@@ -241,6 +250,7 @@ private:
     std::atomic<IFlashEngine*> flashEngine{nullptr};
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
+    std::function<void()> queueSeam;
     XString messageText;          // guarded by mutex
     XString openFailureText;      // guarded by mutex
     XString servedPlace;          // guarded by mutex

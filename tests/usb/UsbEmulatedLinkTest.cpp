@@ -643,3 +643,49 @@ TEST_F(UsbEmulatedLinkTest, HotplugTellsTheLinkOfAnArrivingUnitBeforeAnyScan)
     EXPECT_TRUE(link.IsConnected());
     EXPECT_FALSE(link.HasUnitArrived());
 }
+
+// A sender that found the unit running its application is held between that check and its frame's
+// queueing while the unit restarts into its bootloader and the link opens it: the frame is lost with
+// the unit's port, and even once the bootloader's leave ends flash mode no byte of it reaches it.
+TEST_F(UsbEmulatedLinkTest, AFrameQueuedWhileABootloaderOpensNeverReachesIt)
+{
+    unit.Plug();
+    UsbLinkManager link;
+    link.ScanDevices();
+    ASSERT_TRUE(link.IsConnected());
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    link.SetQueueSeam(
+        [&]
+        {
+            held.store(true);
+            TestSupport::WaitUntil([&] { return release.load(); }, kWaitMs);
+        });
+    const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
+    std::atomic<int32_t> queued{1};
+    std::thread sender([&] { queued.store(link.QueueFrame(frame, sizeof frame)); });
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }, kWaitMs));
+
+    unit.Unplug();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+    unit.Plug(EmulatedUsbUnit::Kind::bootloader);
+    std::thread scanner([&] { link.ScanDevices(); });
+    // The sender is held for as long as a scan gives the bootloader's open (a link that let the open
+    // pass the sender serves the bootloader by then), and no longer: a sound link waits for it.
+    TestSupport::WaitUntil([&] { return link.IsBootloaderServed(); }, UsbLinkManager::kOpenOutcomeWaitMs);
+    release.store(true);
+    sender.join();
+    scanner.join();
+    ASSERT_TRUE(WaitServing([&] { return link.IsBootloaderServed(); }));
+    link.SetQueueSeam(nullptr);
+
+    // As after the bootloader acknowledged its leave: the pump writes frames again.
+    link.OnBootloaderLeft();
+    ASSERT_TRUE(WaitServing([&] { return link.GetTurnCounter() > 0 && link.GetPendingFrames() == 0; }));
+    EXPECT_TRUE(unit.BootloaderReceived().empty());
+    const LinkFrameCounts counts = link.GetFrameCounts();
+    EXPECT_EQ(counts.lost, queued.load() == 0 ? 1u : 0u);
+    EXPECT_EQ(counts.settled, counts.queued);
+    link.Close();
+}
