@@ -95,15 +95,21 @@ void PlatformUsbChannel::InTransferDone(libusb_transfer* transfer)
             again = false;
         }
     }
-    if (!again)
-        --inFlight;
+    if (!again && --inFlight == 0 && gone)
+        Fail(true);
     changed.notify_all();
 }
 
 void PlatformUsbChannel::DeviceLeft()
 {
     std::lock_guard<std::mutex> hold(lock);
-    Fail(true);
+    // Hot-plug may tell of the leave before the transfers the device filled just before it left (a
+    // bootloader's answer to the command that restarts it) are reaped: the reading ends once every
+    // IN transfer is back, each ending as a gone device's, so that those last bytes are read first.
+    gone = true;
+    if (inFlight == 0)
+        Fail(true);
+    changed.notify_all();
 }
 
 void PlatformUsbChannel::Fail(bool deviceGone)
