@@ -287,6 +287,7 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     auto* node = static_cast<DeviceNode*>(argument);
     failedReads = 0;
     goodReads = 0;
+    haltsInRow = 0;
     // A job of a bootloader that went (a failed update) is no part of the unit opened now; a
     // bootloader opened now speaks its own bytes from the start.
     flashMode.store(node->kind == DeviceKind::bootloader);
@@ -576,9 +577,26 @@ void UsbLinkManager::WriteNextFrame(DeviceNode* node)
         const int result = pipe.Write(writeScratch.GetData() + heldBytesTaken,
                                       static_cast<int>(length - heldBytesTaken), &taken);
         heldBytesTaken += taken;
+        haltsInRow = result == CFCPipeUSB::kWriteHalted ? haltsInRow + 1 : 0;
         if (result == 0)
         {
             SettleHeldFrame(false);
+        }
+        else if (result == CFCPipeUSB::kWriteHalted)
+        {
+            // The halt was cleared: the frame (or its rest) is written again next turn. A unit whose
+            // endpoint halts again is lost, and is opened again as any unit lost.
+            LogFormatted(nullptr,
+                         "UsbLinkManager::WritePending: the unit's OUT endpoint halted a frame of %u bytes "
+                         "(%u taken)%s",
+                         length, heldBytesTaken,
+                         haltsInRow < kMaxHaltsInRow ? "; the halt was cleared and the frame is written again"
+                                                     : " again; the unit is counted as lost");
+            if (haltsInRow >= kMaxHaltsInRow)
+            {
+                alive.store(false);
+                CloseLostUnit(node);
+            }
         }
         else if (result == CFCPipeUSB::kWriteTimedOut || heldBytesTaken == 0)
         {

@@ -30,12 +30,14 @@ class XThread;
     unit has not taken when the write's time runs out (a busy unit) is held and written again, the
     frames behind it waiting in order, until the unit takes it or the link counts the unit as lost;
     only a write that fails after part of a frame loses that frame, and the log says so with its
-    byte count. Close asks the pump to end and joins it, waiting at most kCloseWaitMs of real time;
-    outside flash mode the pump first writes the frames still queued for at most kCloseDrainMs
-    (frames left are logged). A unit served and a unit lost each get one line in the log. Failures
-    to open a device leave their text in GetMessageText(). While flash mode is on, the pump runs the
-    registered flash engine instead of its frame reads and writes; each unit the pump opens starts
-    outside flash mode (a unit that comes back after a failed update speaks frames again).
+    byte count. A write that the unit's OUT endpoint halts is written again once the halt was
+    cleared; a second halt in a row counts the unit as lost (a reopen clears its halts). Close asks
+    the pump to end and joins it, waiting at most kCloseWaitMs of real time; outside flash mode the
+    pump first writes the frames still queued for at most kCloseDrainMs (frames left are logged). A
+    unit served and a unit lost each get one line in the log. Failures to open a device leave their
+    text in GetMessageText(). While flash mode is on, the pump runs the registered flash engine
+    instead of its frame reads and writes; each unit the pump opens starts outside flash mode (a
+    unit that comes back after a failed update speaks frames again).
 
     A unit whose side of the pipes has gone (it left without a word: no end of file, only a pipe
     nobody reads any more) is closed at once and is no longer alive, also when it never wrote.
@@ -64,6 +66,8 @@ public:
     /** Consecutive failed reads (with auto-reconnect on) beyond which the pipes are closed. */
     static constexpr uint32_t kMaxFailedReads = 100;
     static constexpr int32_t kMaxTurnCount = 500;
+    /** Writes in a row that the unit's OUT endpoint halts (each halt cleared) that count it as lost. */
+    static constexpr uint32_t kMaxHaltsInRow = 2;
     /** Reads at most that take a unit's last bytes when it has gone. */
     static constexpr int kLastReads = 64;
 
@@ -266,6 +270,7 @@ private:
     bool holdingFrame = false;
     uint32_t heldBytesTaken = 0; // bytes of the held frame the unit took so far
     bool heldFrameLogged = false;
+    uint32_t haltsInRow = 0; // writes in a row that the unit's endpoint halted
     XMemory frameScratch;
     std::unique_ptr<FrameSplitter> splitter;
 };

@@ -158,6 +158,12 @@ PlatformDeviceChannel::WriteOutcome PlatformUsbChannel::Write(const void* buffer
         return WriteOutcome::taken;
     if (result == 0 || result == LIBUSB_ERROR_TIMEOUT)
         return WriteOutcome::timedOut; // the unit refused the packets meanwhile: it is busy
+    if (result == LIBUSB_ERROR_PIPE)
+    {
+        // A halt that cannot be cleared halts the next write too, which its caller counts.
+        libusb_clear_halt(handle, outEndpoint);
+        return WriteOutcome::halted;
+    }
     if (result == LIBUSB_ERROR_NO_DEVICE)
     {
         std::lock_guard<std::mutex> hold(lock);

@@ -300,6 +300,57 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAnd
     EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 2) << log.Text();
 }
 
+// The unit's OUT endpoint halts while the send-all's hundredth value is on its way (its IN side
+// answers on): the halt is cleared and the value written again; halted again at once, the unit is
+// lost and opened again, and the value with the halts is the only frame lost.
+TEST_F(UsbEmulatedLinkTest,
+       AHaltedOutEndpointIsClearedOnceAndASecondHaltInARowLosesTheUnitUntilItIsOpenedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int halts;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"halted once", 1, false},
+        {"halted again after the clear", 2, true},
+    };
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    DeviceJobLink jobLink(&editor->watcher);
+    editor->watcher.BuildWireIdMaps(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const long claimsBefore = unit.Claims();
+        const long clearsBefore = unit.OutHaltsCleared();
+        const uint32_t lostBefore = editor->link.GetFrameCounts().lost;
+        EmulatedUsbUnit::Faults halting;
+        halting.haltOutInEditorFrame = static_cast<long>(unit.Received().size()) + 1 + 100;
+        halting.outHalts = c.halts;
+        unit.SetFaults(halting);
+        LogCapture log;
+        SendAllParamsJob sendAll(&jobLink);
+        ASSERT_TRUE(sendAll.Start());
+        ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !sendAll.IsRunning(); }));
+        sendAll.Stop();
+        EXPECT_EQ(sendAll.WasCut(), c.lost);
+        EXPECT_EQ(unit.OutHaltsCleared() - clearsBefore, c.halts);
+        EXPECT_EQ(editor->link.GetFrameCounts().lost - lostBefore, c.lost ? 1u : 0u);
+        ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
+        ASSERT_TRUE(DeviceInfoAnswered());
+        EXPECT_EQ(unit.Claims(), claimsBefore + (c.lost ? 1 : 0)) << "opened again after the loss only";
+
+        EXPECT_EQ(log.CountLinesWith("OUT endpoint halted a frame"), c.halts) << log.Text();
+        EXPECT_EQ(log.CountLinesWith("the halt was cleared and the frame is written again"), 1) << log.Text();
+        EXPECT_EQ(log.CountLinesWith("the unit is counted as lost"), c.lost ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.CountLinesWith("was lost with"), c.lost ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 0) << log.Text();
+        unit.SetFaults({});
+    }
+}
+
 TEST_F(UsbEmulatedLinkTest, AUnitThatLeavesTheBusClosesTheLinkWhateverItsTransfersMet)
 {
     struct Case
