@@ -9,6 +9,8 @@
 #include "device/IFlashEngine.h"
 #include "platform/PlatformClock.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint64_t kMicrosecondsPerMs = 1000;
@@ -136,6 +138,30 @@ void UsbLinkManager::ScanDevices()
     turnCounter.store(0);
     queuedTotal.store(0);
     scanning.store(false);
+}
+
+bool UsbLinkManager::AwaitDevice(uint32_t firstScanMs, uint32_t rescanMs, uint32_t waitMs)
+{
+    const uint32_t start = PlatformClock::GetTickCount();
+    uint32_t scanAtMs = firstScanMs; // counted from start
+    while (!IsConnected() && GetOpenFailureText().IsEmpty())
+    {
+        const uint32_t waited = PlatformClock::TicksSince(start, PlatformClock::GetTickCount());
+        if (waited >= waitMs)
+            return false;
+        // Hot-plug tells of an arrival at once; without it (or for a pipe folder's unit) the scans
+        // come at their pace.
+        if (HasUnitArrived() || waited >= scanAtMs)
+        {
+            ScanDevices();
+            scanAtMs = PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) + rescanMs;
+        }
+        else
+        {
+            PlatformClock::Sleep(std::min(kAwaitPollMs, std::min(waitMs, scanAtMs) - waited));
+        }
+    }
+    return IsConnected();
 }
 
 void UsbLinkManager::Close()

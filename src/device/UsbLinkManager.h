@@ -61,6 +61,8 @@ public:
     /** Wait at the end of a scan that found a unit, for it to come up. */
     static constexpr uint32_t kScanSettleMs = 2000;
     static constexpr uint32_t kCloseWaitMs = 2000;
+    /** How often AwaitDevice looks for an arrival between its scans. */
+    static constexpr uint32_t kAwaitPollMs = 100;
     /** How long a scan waits for a started pump to open its unit or give up. */
     static constexpr uint32_t kOpenOutcomeWaitMs = 1000;
     /** Consecutive failed reads (with auto-reconnect on) beyond which the pipes are closed. */
@@ -93,6 +95,10 @@ public:
         serve was found; then clears the turn counter and the queued total. Pending frames are
         those on the transmit port, so frames queued meanwhile stay counted. */
     void ScanDevices();
+    /** Waits for a device the scans may serve (see RestrictScans): scans whenever hot-plug tells of
+        a unit's arrival, firstScanMs after the call at the latest and every rescanMs after that,
+        until one is served, its open failed or waitMs passed (of the clock). Whether one is served. */
+    bool AwaitDevice(uint32_t firstScanMs, uint32_t rescanMs, uint32_t waitMs);
     /** Asks the pump to close the pipes and end; returns once it ended or after kCloseWaitMs of real
         time (a faster test clock does not hurry the pump's thread). */
     void Close();

@@ -605,6 +605,44 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToComeBackAfterAVerifiedUploadIsWaitedForOr
     }
 }
 
+// The bootloader may come later than the restart's fixed time (a slow hub): it is waited for, and
+// looked for as soon as hot-plug tells of it; one that never comes within the wait ends the update
+// before anything was written.
+TEST_F(UsbEmulatedLinkTest, ABootloaderSlowToComeIsWaitedFor)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t bootloaderStartMs;
+        bool success;
+    };
+    constexpr uint32_t kRestartMs = FirmwareCommandSet::kBootloaderRestartMs;
+    const Case cases[] = {
+        {"within the restart's time", kRestartMs / 2, true},
+        {"later than the restart's time", kRestartMs + FirmwareCommandSet::kBootloaderRescanMs * 3 / 2, true},
+        {"later than the whole wait", kRestartMs + FirmwareCommandSet::kBootloaderLateMs * 2, false},
+    };
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EmulatedUsbUnit::Faults slow;
+        slow.bootloaderStartMs = c.bootloaderStartMs;
+        unit.SetFaults(slow);
+        const size_t flashedBefore = unit.BootloaderReceived().size();
+        Update update(*editor);
+        ASSERT_TRUE(RunUpdate(update));
+        const std::string error = update.job.GetErrorText().CStr();
+        EXPECT_EQ(update.job.IsSuccess(), c.success) << error;
+        EXPECT_EQ(unit.BootloaderReceived().size() > flashedBefore, c.success);
+        if (!c.success)
+            EXPECT_EQ(error, FirmwareUpdateJob::kNoUnitText);
+        else
+            EXPECT_TRUE(editor->link.IsConnected());
+    }
+}
+
 // A bootloader the user may not open: the update's error names the udev rule to install, and the
 // bootloader hears nothing.
 TEST_F(UsbEmulatedLinkTest, NoPermissionOnTheBootloaderEndsTheUpdateNamingTheRuleToInstall)

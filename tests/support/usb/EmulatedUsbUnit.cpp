@@ -212,9 +212,9 @@ void EmulatedUsbUnit::ServeEvents()
         // The bootloader leaves once its last answer went out; the application at once.
         if (restartDue && plugged && (outgoing.empty() || restartInto == Kind::bootloader))
             unplug = true;
-        const uint32_t restartMs = restartInto == Kind::unit && faults.applicationStartMs > 0
-                                       ? faults.applicationStartMs
-                                       : kRestartMs;
+        const uint32_t startMs =
+            restartInto == Kind::unit ? faults.applicationStartMs : faults.bootloaderStartMs;
+        const uint32_t restartMs = startMs > 0 ? startMs : kRestartMs;
         if (restartDue && PlatformClock::TicksSince(restartTick, PlatformClock::GetTickCount()) >= restartMs)
         {
             restartDue = false;

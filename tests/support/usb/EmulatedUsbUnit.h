@@ -88,6 +88,8 @@ public:
         /** How long (of the clock) the application takes to come back after the bootloader was
             left; kRestartMs when 0. */
         uint32_t applicationStartMs = 0;
+        /** How long (of the clock) the bootloader takes to come after command 11; kRestartMs when 0. */
+        uint32_t bootloaderStartMs = 0;
     };
 
     /** Whether this process runs under umockdev's preload library, which the unit needs. */
