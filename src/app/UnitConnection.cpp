@@ -550,9 +550,14 @@ void UnitConnection::OfferFirmwareUpdate()
         }
         else if (window.IsUnitLate())
         {
-            // Written and verified: the unit is greeted when it comes (the link looks for it again).
+            // Written and verified: the link looks for the unit again, and the pulse greets it as soon
+            // as it comes, which withdraws this report of its absence.
             link.SetAutoReconnect(true);
-            TellUser(FirmwareUpdateWindow::kTitle, errorText + "\n" + kUnitLateAdvice);
+            updateRunning = false;
+            XView* view = host.GetParentView();
+            messages.Run(*ShellDialogs::Message(XString(FirmwareUpdateWindow::kTitle),
+                                                errorText + "\n" + kUnitLateAdvice, view),
+                         view, UnitMessages::Kind::lossReport);
         }
         else
         {

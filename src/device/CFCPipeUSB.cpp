@@ -143,6 +143,8 @@ int CFCPipeUSB::Write(const void* buffer, int n, unsigned* written)
         return 0;
     case PlatformDeviceChannel::WriteOutcome::timedOut:
         return kWriteTimedOut;
+    case PlatformDeviceChannel::WriteOutcome::halted:
+        return kWriteHalted;
     default:
         return kSystemFailure;
     }

@@ -14,7 +14,7 @@ class PlatformUsbHost;
     one device path. A unit is the simulated unit's pipe folder or a unit attached by USB (a device
     path of PlatformUsbHost); both look the same from here. Operations return the link's pipe codes:
     0, kPipeNotOpen, kBadArguments, kSystemFailure or (a write the unit did not take in time)
-    kWriteTimedOut.
+    kWriteTimedOut, or (a write its endpoint halted) kWriteHalted.
 
     Reads, writes, Open and Close belong to one thread (the link's pump thread); IsOpen and
     CancelReads may be called from any thread. Read takes what has arrived without waiting and
@@ -47,6 +47,7 @@ public:
     static constexpr int kBadArguments = -32640;
     static constexpr int kSystemFailure = -32752;
     static constexpr int kWriteTimedOut = -32736;
+    static constexpr int kWriteHalted = -32735;
     /** Device paths the enumeration holds at most. */
     static constexpr int kMaxDevicePaths = 128;
     /** Wait after both pipes opened, for the unit to settle. */
@@ -89,7 +90,8 @@ public:
     bool WaitForInput(uint32_t microseconds);
     /** Writes the n bytes with one write; written (may be null) gets the count the unit took. 0 when
         it took them all, kWriteTimedOut when it took fewer (or none) in the write's time (it is
-        busy: write the rest again), kSystemFailure when the write failed (after written bytes),
+        busy: write the rest again), kWriteHalted when the unit's endpoint halted it (the halt was
+        cleared: write the rest again), kSystemFailure when the write failed (after written bytes),
         kPipeNotOpen, kBadArguments for a null buffer. */
     virtual int Write(const void* buffer, int n, unsigned* written);
     /** The last byte PollByte took; 0 after Open and Close. */

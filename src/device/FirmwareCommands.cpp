@@ -47,8 +47,8 @@ void EnterBootloader(IFirmwareUpdateHost& host, UsbLinkManager& link)
     FirmwareCommandSet::SetInBootloader(true);
     host.ShowWaitCursor(true);
     link.Close();
-    PlatformClock::Sleep(FirmwareCommandSet::kBootloaderRestartMs);
-    link.ScanDevices();
+    link.AwaitDevice(FirmwareCommandSet::kBootloaderRestartMs, FirmwareCommandSet::kBootloaderRescanMs,
+                     FirmwareCommandSet::kBootloaderRestartMs + FirmwareCommandSet::kBootloaderLateMs);
     PlatformClock::Sleep(kShortWaitMs);
     host.ShowWaitCursor(false);
 }

@@ -33,6 +33,10 @@ public:
 
     /** The unit restarts into its bootloader within this time. */
     static constexpr uint32_t kBootloaderRestartMs = 10000;
+    /** How long a bootloader later than that (a slow hub) is waited for beyond it, and the pace of
+        the scans meanwhile; hot-plug's word of its arrival brings a scan at once. */
+    static constexpr uint32_t kBootloaderLateMs = 60000;
+    static constexpr uint32_t kBootloaderRescanMs = 5000;
     /** The wait after the leave job, before the link is closed. */
     static constexpr uint32_t kAfterExitJobMs = 1001;
     /** The unit starts its application within this time. */

@@ -253,25 +253,8 @@ bool FirmwareUpdateJob::LeaveBootloader(const XString& place)
 
 void FirmwareUpdateJob::WaitForUnitReturn()
 {
-    const uint32_t start = PlatformClock::GetTickCount();
-    uint32_t lastScan = start;
-    while (!link.IsConnected() && link.GetOpenFailureText().IsEmpty())
-    {
-        const uint32_t now = PlatformClock::GetTickCount();
-        if (PlatformClock::TicksSince(start, now) >= kUnitReturnWaitMs)
-            return;
-        // Hot-plug tells of a unit's arrival at once; without it (or for a pipe folder's unit) the
-        // scans come at their pace.
-        if (link.HasUnitArrived() || PlatformClock::TicksSince(lastScan, now) >= kReturnRescanMs)
-        {
-            link.ScanDevices();
-            lastScan = PlatformClock::GetTickCount();
-        }
-        else
-        {
-            PlatformClock::Sleep(kReturnPollMs);
-        }
-    }
+    // The leave command scanned once already.
+    link.AwaitDevice(kReturnRescanMs, kReturnRescanMs, kUnitReturnWaitMs);
 }
 
 void FirmwareUpdateJob::SaveUserPresets()

@@ -42,7 +42,6 @@ public:
     /** How long a unit that left its bootloader is waited for beyond the leave command's own wait. */
     static constexpr uint32_t kUnitReturnWaitMs = 60000;
     static constexpr uint32_t kReturnRescanMs = 5000;
-    static constexpr uint32_t kReturnPollMs = 100;
 
     static constexpr const char* kNoUnitText = "No unit connected";
     static constexpr const char* kUnitLateText =

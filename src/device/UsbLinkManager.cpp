@@ -9,6 +9,8 @@
 #include "device/IFlashEngine.h"
 #include "platform/PlatformClock.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint64_t kMicrosecondsPerMs = 1000;
@@ -138,6 +140,30 @@ void UsbLinkManager::ScanDevices()
     scanning.store(false);
 }
 
+bool UsbLinkManager::AwaitDevice(uint32_t firstScanMs, uint32_t rescanMs, uint32_t waitMs)
+{
+    const uint32_t start = PlatformClock::GetTickCount();
+    uint32_t scanAtMs = firstScanMs; // counted from start
+    while (!IsConnected() && GetOpenFailureText().IsEmpty())
+    {
+        const uint32_t waited = PlatformClock::TicksSince(start, PlatformClock::GetTickCount());
+        if (waited >= waitMs)
+            return false;
+        // Hot-plug tells of an arrival at once; without it (or for a pipe folder's unit) the scans
+        // come at their pace.
+        if (HasUnitArrived() || waited >= scanAtMs)
+        {
+            ScanDevices();
+            scanAtMs = PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) + rescanMs;
+        }
+        else
+        {
+            PlatformClock::Sleep(std::min(kAwaitPollMs, std::min(waitMs, scanAtMs) - waited));
+        }
+    }
+    return IsConnected();
+}
+
 void UsbLinkManager::Close()
 {
     stopRequested.store(true);
@@ -176,6 +202,11 @@ bool UsbLinkManager::MayServe(const CFCPipeUSB::DeviceEntry& device) const
     return device.kind == DeviceKind::unknown || device.kind == restrictedKind;
 }
 
+void UsbLinkManager::SetQueueSeam(std::function<void()> seam)
+{
+    queueSeam = std::move(seam);
+}
+
 XString UsbLinkManager::GetServedPlace() const
 {
     XSmartLock hold(mutex);
@@ -184,10 +215,14 @@ XString UsbLinkManager::GetServedPlace() const
 
 int32_t UsbLinkManager::QueueFrame(const void* data, int n)
 {
-    // A bootloader would take each byte of a frame as a command (0x08 erases the flash).
+    // A bootloader would take each byte of a frame as a command (0x08 erases the flash). Its open sets
+    // the flag and replaces the port under this lock: the frame goes to the port of the device the
+    // check saw, and one queued for a unit that went is lost with its port.
+    XSmartLock hold(queueLock);
     if (bootloaderServed.load())
         return -1;
-    XSmartLock hold(queueLock);
+    if (queueSeam)
+        queueSeam();
     const int32_t result = WritePort(transmitPort.load(), 0, data, n);
     if (result == 0)
     {
@@ -278,6 +313,7 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     auto* node = static_cast<DeviceNode*>(argument);
     failedReads = 0;
     goodReads = 0;
+    haltsInRow = 0;
     // A job of a bootloader that went (a failed update) is no part of the unit opened now; a
     // bootloader opened now speaks its own bytes from the start.
     flashMode.store(node->kind == DeviceKind::bootloader);
@@ -316,7 +352,7 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     }
     // After a loss the frames left were logged with it; a close that was asked for writes them first.
     if (openedDevice && !flashMode.load() && IsConnected())
-        WriteQueuedBeforeClose();
+        WriteQueuedBeforeClose(node);
     serving.store(false);
     CloseDevice(node);
     XSmartLock hold(mutex);
@@ -364,7 +400,7 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
         }
     }
     if (IsConnected())
-        WritePending();
+        WritePending(node);
 }
 
 void UsbLinkManager::WaitOutTurn(uint64_t turnEnd)
@@ -387,7 +423,7 @@ void UsbLinkManager::WaitOutTurn(uint64_t turnEnd)
     }
 }
 
-void UsbLinkManager::WriteQueuedBeforeClose()
+void UsbLinkManager::WriteQueuedBeforeClose(DeviceNode* node)
 {
     const uint32_t start = PlatformClock::GetTickCount();
     uint64_t turnStart = PlatformClock::GetRealMicroseconds();
@@ -396,7 +432,7 @@ void UsbLinkManager::WriteQueuedBeforeClose()
     {
         const uint64_t turnLength = RealMicroseconds(kPumpTurnMs);
         const uint64_t turnEnd = turnStart + turnLength;
-        WritePending();
+        WritePending(node);
         WaitOutTurn(turnEnd);
         turnStart = NextTurnStart(turnEnd, turnLength);
     }
@@ -428,11 +464,12 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         if (IsConnected() && CountPortBlocks(transmitPort.load()) >= 0 &&
             CountPortBlocks(receivePort.load()) >= 0)
             return 0;
-        // Set before the new ports exist, so that no frame is ever queued for a bootloader.
-        bootloaderServed.store(node->kind == DeviceKind::bootloader);
         {
             // Frames left in the old ports belong to the unit that went; they are lost, no longer pending.
             XSmartLock queueing(queueLock);
+            // Set with the port's replacement, under the lock QueueFrame checks it under, so that no
+            // frame is ever queued for a bootloader.
+            bootloaderServed.store(node->kind == DeviceKind::bootloader);
             const int32_t left = CountPortBlocks(transmitPort.load());
             if (left > 0)
             {
@@ -523,7 +560,33 @@ void UsbLinkManager::DeliverReceived(const uint8_t* bytes, int count)
         WritePort(receivePort.load(), 0, frameScratch.GetData(), frameScratch.GetLength());
 }
 
-void UsbLinkManager::WritePending()
+void UsbLinkManager::WritePending(DeviceNode* node)
+{
+    if (node->kind == DeviceKind::bootloader)
+        RefuseFramesForBootloader();
+    else
+        WriteNextFrame(node);
+    int32_t turns = turnCounter.load();
+    while (turns < kMaxTurnCount && !turnCounter.compare_exchange_weak(turns, turns + 1))
+    {
+    }
+}
+
+void UsbLinkManager::RefuseFramesForBootloader()
+{
+    int refused = 0;
+    while (ReadPort(transmitPort.load(), nullptr, &writeScratch, 0) == 0)
+    {
+        ++refused;
+        SettleHeldFrame(true);
+    }
+    if (refused > 0)
+        LogFormatted(nullptr,
+                     "UsbLinkManager::WritePending: %d frames for a bootloader were not written to it",
+                     refused);
+}
+
+void UsbLinkManager::WriteNextFrame(DeviceNode* node)
 {
     // No wait for a frame: the turn waits on the read pipe instead, and a frame queued meanwhile
     // leaves at the next turn.
@@ -540,9 +603,26 @@ void UsbLinkManager::WritePending()
         const int result = pipe.Write(writeScratch.GetData() + heldBytesTaken,
                                       static_cast<int>(length - heldBytesTaken), &taken);
         heldBytesTaken += taken;
+        haltsInRow = result == CFCPipeUSB::kWriteHalted ? haltsInRow + 1 : 0;
         if (result == 0)
         {
             SettleHeldFrame(false);
+        }
+        else if (result == CFCPipeUSB::kWriteHalted)
+        {
+            // The halt was cleared: the frame (or its rest) is written again next turn. A unit whose
+            // endpoint halts again is lost, and is opened again as any unit lost.
+            LogFormatted(nullptr,
+                         "UsbLinkManager::WritePending: the unit's OUT endpoint halted a frame of %u bytes "
+                         "(%u taken)%s",
+                         length, heldBytesTaken,
+                         haltsInRow < kMaxHaltsInRow ? "; the halt was cleared and the frame is written again"
+                                                     : " again; the unit is counted as lost");
+            if (haltsInRow >= kMaxHaltsInRow)
+            {
+                alive.store(false);
+                CloseLostUnit(node);
+            }
         }
         else if (result == CFCPipeUSB::kWriteTimedOut || heldBytesTaken == 0)
         {
@@ -565,10 +645,6 @@ void UsbLinkManager::WritePending()
                 length, heldBytesTaken);
             SettleHeldFrame(true);
         }
-    }
-    int32_t turns = turnCounter.load();
-    while (turns < kMaxTurnCount && !turnCounter.compare_exchange_weak(turns, turns + 1))
-    {
     }
 }
 

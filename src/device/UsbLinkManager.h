@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,21 +30,24 @@ class XThread;
     unit has not taken when the write's time runs out (a busy unit) is held and written again, the
     frames behind it waiting in order, until the unit takes it or the link counts the unit as lost;
     only a write that fails after part of a frame loses that frame, and the log says so with its
-    byte count. Close asks the pump to end and joins it, waiting at most kCloseWaitMs of real time;
-    outside flash mode the pump first writes the frames still queued for at most kCloseDrainMs
-    (frames left are logged). A unit served and a unit lost each get one line in the log. Failures
-    to open a device leave their text in GetMessageText(). While flash mode is on, the pump runs the
-    registered flash engine instead of its frame reads and writes; each unit the pump opens starts
-    outside flash mode (a unit that comes back after a failed update speaks frames again).
+    byte count. A write that the unit's OUT endpoint halts is written again once the halt was
+    cleared; a second halt in a row counts the unit as lost (a reopen clears its halts). Close asks
+    the pump to end and joins it, waiting at most kCloseWaitMs of real time; outside flash mode the
+    pump first writes the frames still queued for at most kCloseDrainMs (frames left are logged). A
+    unit served and a unit lost each get one line in the log. Failures to open a device leave their
+    text in GetMessageText(). While flash mode is on, the pump runs the registered flash engine
+    instead of its frame reads and writes; each unit the pump opens starts outside flash mode (a
+    unit that comes back after a failed update speaks frames again).
 
     A unit whose side of the pipes has gone (it left without a word: no end of file, only a pipe
     nobody reads any more) is closed at once and is no longer alive, also when it never wrote.
 
     A unit's bootloader (told by its USB ids) speaks no frames: one that is served starts in flash
-    mode, and the link takes no frame for it (QueueFrame refuses them), so that no byte of a frame
-    ever reaches it as a bootloader command. Scans serve units that run their application before
-    bootloaders, and may be restricted to one place and kind (RestrictScans): a firmware update
-    finds the unit it restarted, and no other. */
+    mode, and the link takes no frame for it (QueueFrame refuses them, and a frame that reached its
+    port all the same is settled as lost, never written), so that no byte of a frame ever reaches it
+    as a bootloader command. Scans serve units that run their application before bootloaders, and
+    may be restricted to one place and kind (RestrictScans): a firmware update finds the unit it
+    restarted, and no other. */
 class UsbLinkManager final : private IThreadCallback
 {
 public:
@@ -57,11 +61,15 @@ public:
     /** Wait at the end of a scan that found a unit, for it to come up. */
     static constexpr uint32_t kScanSettleMs = 2000;
     static constexpr uint32_t kCloseWaitMs = 2000;
+    /** How often AwaitDevice looks for an arrival between its scans. */
+    static constexpr uint32_t kAwaitPollMs = 100;
     /** How long a scan waits for a started pump to open its unit or give up. */
     static constexpr uint32_t kOpenOutcomeWaitMs = 1000;
     /** Consecutive failed reads (with auto-reconnect on) beyond which the pipes are closed. */
     static constexpr uint32_t kMaxFailedReads = 100;
     static constexpr int32_t kMaxTurnCount = 500;
+    /** Writes in a row that the unit's OUT endpoint halts (each halt cleared) that count it as lost. */
+    static constexpr uint32_t kMaxHaltsInRow = 2;
     /** Reads at most that take a unit's last bytes when it has gone. */
     static constexpr int kLastReads = 64;
 
@@ -84,9 +92,13 @@ public:
     /** Finds the units and serves the first one that opens (of those the restriction lets it serve),
         unless one is served already: each path's pump is given kOpenOutcomeWaitMs of real time to
         open its unit or end before the next path is tried. Waits kScanSettleMs when any unit it may
-        serve was found; then clears the turn counter and the queued total. Pending frames are those on the transmit port, so frames queued meanwhile
-        stay counted. */
+        serve was found; then clears the turn counter and the queued total. Pending frames are
+        those on the transmit port, so frames queued meanwhile stay counted. */
     void ScanDevices();
+    /** Waits for a device the scans may serve (see RestrictScans): scans whenever hot-plug tells of
+        a unit's arrival, firstScanMs after the call at the latest and every rescanMs after that,
+        until one is served, its open failed or waitMs passed (of the clock). Whether one is served. */
+    bool AwaitDevice(uint32_t firstScanMs, uint32_t rescanMs, uint32_t waitMs);
     /** Asks the pump to close the pipes and end; returns once it ended or after kCloseWaitMs of real
         time (a faster test clock does not hurry the pump's thread). */
     void Close();
@@ -110,6 +122,9 @@ public:
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
         or a bootloader is served). */
     int32_t QueueFrame(const void* data, int n);
+    /** Called by QueueFrame under its lock, between the check for a bootloader and the frame's
+        queueing, so that a test can hold a sender there; set before any sender runs (null: none). */
+    void SetQueueSeam(std::function<void()> seam);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
 
@@ -192,8 +207,12 @@ private:
     void TakeLastBytes();
     /** Cuts received bytes into frames and puts each on the receive port. */
     void DeliverReceived(const uint8_t* bytes, int count);
-    /** Writes the next frame (or the rest of the one held): at most one frame a call. */
-    void WritePending();
+    /** Writes the next frame (or the rest of the one held): at most one frame a call; for a
+        bootloader, settles every frame on the port as lost instead. Counts the turn. */
+    void WritePending(DeviceNode* node);
+    /** Settles the frames that reached a bootloader's port as lost, without writing them. */
+    void RefuseFramesForBootloader();
+    void WriteNextFrame(DeviceNode* node);
     /** The pump is done with the frame it holds: taken whole, or lost. */
     void SettleHeldFrame(bool lost);
     /** Logs the unit's loss with the frames it leaves unwritten, once, and closes its pipes. */
@@ -201,7 +220,7 @@ private:
     /** Writes the frames still on the transmit port when the pump is asked to end, one a turn for
         at most kCloseDrainMs, so that a frame queued just before Close (the bootloader restart's
         command 11) is not lost to the pump's timing; logs the frames it had to leave. */
-    void WriteQueuedBeforeClose();
+    void WriteQueuedBeforeClose(DeviceNode* node);
     void CountFailedRead();
     void CountGoodRead();
 
@@ -241,6 +260,7 @@ private:
     std::atomic<IFlashEngine*> flashEngine{nullptr};
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
+    std::function<void()> queueSeam;
     XString messageText;          // guarded by mutex
     XString openFailureText;      // guarded by mutex
     XString servedPlace;          // guarded by mutex
@@ -256,6 +276,7 @@ private:
     bool holdingFrame = false;
     uint32_t heldBytesTaken = 0; // bytes of the held frame the unit took so far
     bool heldFrameLogged = false;
+    uint32_t haltsInRow = 0; // writes in a row that the unit's endpoint halted
     XMemory frameScratch;
     std::unique_ptr<FrameSplitter> splitter;
 };

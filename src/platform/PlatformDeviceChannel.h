@@ -25,6 +25,7 @@ public:
     {
         taken,    ///< the unit took all the bytes
         timedOut, ///< the unit took fewer (or none) in the write's time: it is busy, write the rest again
+        halted,   ///< the unit's endpoint halted the write; the halt was cleared: write the rest again
         failed    ///< the write failed
     };
     /** Writes the n bytes as one whole write; taken gets the bytes the unit took, also when the

@@ -95,15 +95,21 @@ void PlatformUsbChannel::InTransferDone(libusb_transfer* transfer)
             again = false;
         }
     }
-    if (!again)
-        --inFlight;
+    if (!again && --inFlight == 0 && gone)
+        Fail(true);
     changed.notify_all();
 }
 
 void PlatformUsbChannel::DeviceLeft()
 {
     std::lock_guard<std::mutex> hold(lock);
-    Fail(true);
+    // Hot-plug may tell of the leave before the transfers the device filled just before it left (a
+    // bootloader's answer to the command that restarts it) are reaped: the reading ends once every
+    // IN transfer is back, each ending as a gone device's, so that those last bytes are read first.
+    gone = true;
+    if (inFlight == 0)
+        Fail(true);
+    changed.notify_all();
 }
 
 void PlatformUsbChannel::Fail(bool deviceGone)
@@ -152,6 +158,12 @@ PlatformDeviceChannel::WriteOutcome PlatformUsbChannel::Write(const void* buffer
         return WriteOutcome::taken;
     if (result == 0 || result == LIBUSB_ERROR_TIMEOUT)
         return WriteOutcome::timedOut; // the unit refused the packets meanwhile: it is busy
+    if (result == LIBUSB_ERROR_PIPE)
+    {
+        // A halt that cannot be cleared halts the next write too, which its caller counts.
+        libusb_clear_halt(handle, outEndpoint);
+        return WriteOutcome::halted;
+    }
     if (result == LIBUSB_ERROR_NO_DEVICE)
     {
         std::lock_guard<std::mutex> hold(lock);

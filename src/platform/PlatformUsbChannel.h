@@ -20,8 +20,11 @@ struct libusb_transfer;
 
     A transfer that fails (the unit unplugged, an endpoint halted, a device error) ends the reading:
     Read gives what was collected and then -1, and PeerGone says so when the device has gone, as its
-    transfers or the host's hot-plug tell. A write waits at most kWriteTimeoutMs for the unit to take
-    the frame; what the unit did not take by then is the caller's to write again.
+    transfers or the host's hot-plug tell; after hot-plug's word the reading ends once the IN
+    transfers are back, so that bytes the device sent just before it left are read. A write waits
+    at most kWriteTimeoutMs for the unit to take the frame; what the unit did not take by then is
+    the caller's to write again. A write that the unit's OUT endpoint halted clears the halt and
+    says so: the caller may write again.
     Read, WaitReadable, Write and PeerGone belong to one thread; the event thread only fills the
     buffer and marks the device gone. The host knows the channel from construction to destruction,
     which cancels the IN transfers, waits for them (at most kCancelWaitMs), releases the interface and

@@ -319,6 +319,57 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAnd
     EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 2) << log.Text();
 }
 
+// The unit's OUT endpoint halts while the send-all's hundredth value is on its way (its IN side
+// answers on): the halt is cleared and the value written again; halted again at once, the unit is
+// lost and opened again, and the value with the halts is the only frame lost.
+TEST_F(UsbEmulatedLinkTest,
+       AHaltedOutEndpointIsClearedOnceAndASecondHaltInARowLosesTheUnitUntilItIsOpenedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int halts;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"halted once", 1, false},
+        {"halted again after the clear", 2, true},
+    };
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    DeviceJobLink jobLink(&editor->watcher);
+    editor->watcher.BuildWireIdMaps(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const long claimsBefore = unit.Claims();
+        const long clearsBefore = unit.OutHaltsCleared();
+        const uint32_t lostBefore = editor->link.GetFrameCounts().lost;
+        EmulatedUsbUnit::Faults halting;
+        halting.haltOutInEditorFrame = static_cast<long>(unit.Received().size()) + 1 + 100;
+        halting.outHalts = c.halts;
+        unit.SetFaults(halting);
+        LogCapture log;
+        SendAllParamsJob sendAll(&jobLink);
+        ASSERT_TRUE(sendAll.Start());
+        ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !sendAll.IsRunning(); }));
+        sendAll.Stop();
+        EXPECT_EQ(sendAll.WasCut(), c.lost);
+        EXPECT_EQ(unit.OutHaltsCleared() - clearsBefore, c.halts);
+        EXPECT_EQ(editor->link.GetFrameCounts().lost - lostBefore, c.lost ? 1u : 0u);
+        ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
+        ASSERT_TRUE(DeviceInfoAnswered());
+        EXPECT_EQ(unit.Claims(), claimsBefore + (c.lost ? 1 : 0)) << "opened again after the loss only";
+
+        EXPECT_EQ(log.CountLinesWith("OUT endpoint halted a frame"), c.halts) << log.Text();
+        EXPECT_EQ(log.CountLinesWith("the halt was cleared and the frame is written again"), 1) << log.Text();
+        EXPECT_EQ(log.CountLinesWith("the unit is counted as lost"), c.lost ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.CountLinesWith("was lost with"), c.lost ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 0) << log.Text();
+        unit.SetFaults({});
+    }
+}
+
 TEST_F(UsbEmulatedLinkTest, AUnitThatLeavesTheBusClosesTheLinkWhateverItsTransfersMet)
 {
     struct Case
@@ -578,6 +629,44 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToComeBackAfterAVerifiedUploadIsWaitedForOr
     }
 }
 
+// The bootloader may come later than the restart's fixed time (a slow hub): it is waited for, and
+// looked for as soon as hot-plug tells of it; one that never comes within the wait ends the update
+// before anything was written.
+TEST_F(UsbEmulatedLinkTest, ABootloaderSlowToComeIsWaitedFor)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t bootloaderStartMs;
+        bool success;
+    };
+    constexpr uint32_t kRestartMs = FirmwareCommandSet::kBootloaderRestartMs;
+    const Case cases[] = {
+        {"within the restart's time", kRestartMs / 2, true},
+        {"later than the restart's time", kRestartMs + FirmwareCommandSet::kBootloaderRescanMs * 3 / 2, true},
+        {"later than the whole wait", kRestartMs + FirmwareCommandSet::kBootloaderLateMs * 2, false},
+    };
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EmulatedUsbUnit::Faults slow;
+        slow.bootloaderStartMs = c.bootloaderStartMs;
+        unit.SetFaults(slow);
+        const size_t flashedBefore = unit.BootloaderReceived().size();
+        Update update(*editor);
+        ASSERT_TRUE(RunUpdate(update));
+        const std::string error = update.job.GetErrorText().CStr();
+        EXPECT_EQ(update.job.IsSuccess(), c.success) << error;
+        EXPECT_EQ(unit.BootloaderReceived().size() > flashedBefore, c.success);
+        if (!c.success)
+            EXPECT_EQ(error, FirmwareUpdateJob::kNoUnitText);
+        else
+            EXPECT_TRUE(editor->link.IsConnected());
+    }
+}
+
 // A bootloader the user may not open: the update's error names the udev rule to install, and the
 // bootloader hears nothing.
 TEST_F(UsbEmulatedLinkTest, NoPermissionOnTheBootloaderEndsTheUpdateNamingTheRuleToInstall)
@@ -666,4 +755,50 @@ TEST_F(UsbEmulatedLinkTest, HotplugTellsTheLinkOfAnArrivingUnitBeforeAnyScan)
     link.ScanDevices();
     EXPECT_TRUE(link.IsConnected());
     EXPECT_FALSE(link.HasUnitArrived());
+}
+
+// A sender that found the unit running its application is held between that check and its frame's
+// queueing while the unit restarts into its bootloader and the link opens it: the frame is lost with
+// the unit's port, and even once the bootloader's leave ends flash mode no byte of it reaches it.
+TEST_F(UsbEmulatedLinkTest, AFrameQueuedWhileABootloaderOpensNeverReachesIt)
+{
+    unit.Plug();
+    UsbLinkManager link;
+    link.ScanDevices();
+    ASSERT_TRUE(link.IsConnected());
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    link.SetQueueSeam(
+        [&]
+        {
+            held.store(true);
+            TestSupport::WaitUntil([&] { return release.load(); }, kWaitMs);
+        });
+    const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
+    std::atomic<int32_t> queued{1};
+    std::thread sender([&] { queued.store(link.QueueFrame(frame, sizeof frame)); });
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }, kWaitMs));
+
+    unit.Unplug();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+    unit.Plug(EmulatedUsbUnit::Kind::bootloader);
+    std::thread scanner([&] { link.ScanDevices(); });
+    // The sender is held for as long as a scan gives the bootloader's open (a link that let the open
+    // pass the sender serves the bootloader by then), and no longer: a sound link waits for it.
+    TestSupport::WaitUntil([&] { return link.IsBootloaderServed(); }, UsbLinkManager::kOpenOutcomeWaitMs);
+    release.store(true);
+    sender.join();
+    scanner.join();
+    ASSERT_TRUE(WaitServing([&] { return link.IsBootloaderServed(); }));
+    link.SetQueueSeam(nullptr);
+
+    // As after the bootloader acknowledged its leave: the pump writes frames again.
+    link.OnBootloaderLeft();
+    ASSERT_TRUE(WaitServing([&] { return link.GetTurnCounter() > 0 && link.GetPendingFrames() == 0; }));
+    EXPECT_TRUE(unit.BootloaderReceived().empty());
+    const LinkFrameCounts counts = link.GetFrameCounts();
+    EXPECT_EQ(counts.lost, queued.load() == 0 ? 1u : 0u);
+    EXPECT_EQ(counts.settled, counts.queued);
+    link.Close();
 }

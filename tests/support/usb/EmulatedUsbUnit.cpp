@@ -159,6 +159,8 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         heldNumber = 0;
         claimed = false;
         inHalted = faults.inHalted;
+        outHalted = false;
+        outHaltsPlayed = 0;
         if (kind == Kind::bootloader)
             bootloader.BeginSession();
         gone = false;
@@ -210,9 +212,9 @@ void EmulatedUsbUnit::ServeEvents()
         // The bootloader leaves once its last answer went out; the application at once.
         if (restartDue && plugged && (outgoing.empty() || restartInto == Kind::bootloader))
             unplug = true;
-        const uint32_t restartMs = restartInto == Kind::unit && faults.applicationStartMs > 0
-                                       ? faults.applicationStartMs
-                                       : kRestartMs;
+        const uint32_t startMs =
+            restartInto == Kind::unit ? faults.applicationStartMs : faults.bootloaderStartMs;
+        const uint32_t restartMs = startMs > 0 ? startMs : kRestartMs;
         if (restartDue && PlatformClock::TicksSince(restartTick, PlatformClock::GetTickCount()) >= restartMs)
         {
             restartDue = false;
@@ -230,6 +232,7 @@ void EmulatedUsbUnit::SetFaults(const Faults& changed)
 {
     std::lock_guard<std::mutex> hold(lock);
     faults = changed;
+    outHaltsPlayed = 0; // the halts asked for now are played in full
 }
 
 bool EmulatedUsbUnit::LogFramesTo(const std::string& path, std::string& error)
@@ -248,6 +251,12 @@ std::vector<uint8_t> EmulatedUsbUnit::BootloaderReceived() const
 {
     std::lock_guard<std::mutex> hold(lock);
     return bootloaderReceived;
+}
+
+long EmulatedUsbUnit::OutHaltsCleared() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return outHaltsCleared;
 }
 
 long EmulatedUsbUnit::Claims() const
@@ -370,7 +379,13 @@ void EmulatedUsbUnit::HandleIoctl(UMockdevIoctlClient* client)
     case USBDEVFS_CLEAR_HALT:
     {
         UMockdevIoctlData* endpoint = umockdev_ioctl_data_resolve(argument, 0, sizeof(unsigned int), nullptr);
-        inHalted = inHalted && *reinterpret_cast<const unsigned int*>(endpoint->data) != EndpointsOf(kind).in;
+        const unsigned int cleared = *reinterpret_cast<const unsigned int*>(endpoint->data);
+        inHalted = inHalted && cleared != EndpointsOf(kind).in;
+        if (outHalted && cleared == EndpointsOf(kind).out)
+        {
+            outHalted = false;
+            ++outHaltsCleared;
+        }
         umockdev_ioctl_client_complete(client, 0, 0);
         g_object_unref(endpoint);
         return;
@@ -422,7 +437,16 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
         UMockdevIoctlData* buffer =
             umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), urb->buffer_length, nullptr);
         const long number = editorFrames + 1;
-        if (MustWait(number))
+        if (number == faults.haltOutInEditorFrame && !outHalted && outHaltsPlayed < faults.outHalts)
+        {
+            outHalted = true;
+            ++outHaltsPlayed;
+        }
+        if (outHalted)
+        {
+            Finish(data, -EPIPE, 0);
+        }
+        else if (MustWait(number))
         {
             // Taken later, by TakeHeldFrameWhenDue: until then the write waits, as on a busy unit.
             heldFrame.assign(buffer->data, buffer->data + urb->buffer_length);

@@ -80,9 +80,16 @@ public:
             middle of a transfer may leave it: every IN transfer ends stalled until the halt is
             cleared. */
         bool inHalted = false;
+        /** The OUT endpoint halts when this frame of the editor's (numbered as unplugInEditorFrame)
+            comes, and halts each write of it again, outHalts times in all: each halt fails the
+            write (EPIPE) and every later one until it is cleared; -1: never. */
+        long haltOutInEditorFrame = -1;
+        int outHalts = 1;
         /** How long (of the clock) the application takes to come back after the bootloader was
             left; kRestartMs when 0. */
         uint32_t applicationStartMs = 0;
+        /** How long (of the clock) the bootloader takes to come after command 11; kRestartMs when 0. */
+        uint32_t bootloaderStartMs = 0;
     };
 
     /** Whether this process runs under umockdev's preload library, which the unit needs. */
@@ -116,6 +123,8 @@ public:
         log does, and a note of each read of the bootloader ("bootloader received N bytes: ...");
         false with a reason when the file cannot be opened. */
     bool LogFramesTo(const std::string& path, std::string& error);
+    /** Times the editor cleared a halt of the OUT endpoint. */
+    long OutHaltsCleared() const;
     /** Every frame the application received, in order. */
     std::vector<FrameBytes::Sent> Received() const;
     /** Every byte the bootloader received, in all its sessions, in order. */
@@ -194,8 +203,11 @@ private:
     long writesNotOneWholeFrame = 0;
     std::vector<uint8_t> bootloaderReceived;
     long claims = 0;
+    long outHaltsCleared = 0;
     bool claimed = false;
     bool inHalted = false;
+    bool outHalted = false;
+    int outHaltsPlayed = 0;
     bool unplugDue = false;
     bool restartDue = false;
     uint32_t restartTick = 0;

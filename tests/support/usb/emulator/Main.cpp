@@ -4,11 +4,18 @@
 // unit through libusb, and its transfers are answered here. Runs until SIGTERM or SIGINT.
 //
 // usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit]
+//                            [--halt-out FRAME TIMES] [--bootloader-start MS] [--application-start MS]
 //   --log PATH       the frames, as krx640-sim --log writes them (and a note of each read of the
 //                    bootloader)
 //   --held           the unit's interface is held by another program until SIGUSR1 lets it go
 //   --bootloader     the unit is plugged in running its bootloader, as an update cut short leaves it
 //   --second-unit    a second unit (without a log) is plugged in at the next port, after the first
+//   --halt-out FRAME TIMES
+//                    the OUT endpoint halts when the editor's frame of that number (from 1) comes,
+//                    and at each write of it again, TIMES times in all
+//   --bootloader-start MS, --application-start MS
+//                    how long the bootloader, or the application after it, takes to come after a
+//                    restart
 
 #include "platform/PlatformClock.h"
 #include "support/usb/EmulatedUsbUnit.h"
@@ -67,10 +74,24 @@ int main(int argc, char** argv)
         {
             secondUnit = true;
         }
+        else if (std::strcmp(argv[i], "--halt-out") == 0 && i + 2 < argc)
+        {
+            faults.haltOutInEditorFrame = std::atol(argv[++i]);
+            faults.outHalts = std::atoi(argv[++i]);
+        }
+        else if (std::strcmp(argv[i], "--bootloader-start") == 0 && i + 1 < argc)
+        {
+            faults.bootloaderStartMs = static_cast<uint32_t>(std::atol(argv[++i]));
+        }
+        else if (std::strcmp(argv[i], "--application-start") == 0 && i + 1 < argc)
+        {
+            faults.applicationStartMs = static_cast<uint32_t>(std::atol(argv[++i]));
+        }
         else
         {
             std::fprintf(stderr,
-                         "usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit]\n");
+                         "usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit] "
+                         "[--halt-out FRAME TIMES] [--bootloader-start MS] [--application-start MS]\n");
             return 2;
         }
     }
