@@ -4,6 +4,7 @@
 #include "files/ITask.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,14 @@ class XFileEntry;
     folder to restore to), replacing what is there and leaving the copies writable. Nothing is written
     outside that folder and nothing is read from outside the disc: an entry that would lead out of
     either (through a symbolic link found inside, links resolved) fails the step, and before anything
-    is written when it is found at the start.
+    is written when it is found at the start. What is checked is what is used: both folders are held
+    open and each file is reached from them name by name without following a link
+    (PlatformHeldFolder), so a folder swapped for a link after the check fails the step as a link
+    found by the check would.
 
     The image owns copies of its file entries. The backup fills and writes it on its own thread; a
-    restore reads it on the GUI thread and runs it on a task dialog's worker. One thread at a time,
-    except Abort. */
+    restore reads it on the GUI thread (a large index on a task dialog's worker) and runs it on a task
+    dialog's worker. One thread at a time, except Abort. */
 class XDiskImage final : public ITask
 {
 public:
@@ -86,8 +90,14 @@ public:
         (PlatformFileSystem::PathLiesUnder), so writing it writes inside that folder. */
     static bool LeadsBelow(const XString& destination, const XString& destinationBase);
 
+    /** Test seam: called on the restoring thread with each entry's relative path after the entry
+        was checked and before it is copied; empty for none. Set while no restore runs. */
+    static inline std::function<void(const XString& relative)> betweenCheckAndCopy;
+
 private:
     int32_t RestoreFiles(XString& error);
+    /** The failure text of a copy (by its result, the system's reason otherwise) after done files. */
+    XString CopyFailure(const XString& source, const XString& destination, int32_t copied, size_t done) const;
     /** The first relative path that does not lead below the folder; "" when all do. */
     XString FindEntryLeadingOut(const XString& destinationBase) const;
     /** True when the entry's source lies below the disc's folder, links resolved. */

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +25,6 @@ constexpr char kMountTablePath[] = "/proc/self/mounts";
 constexpr char kBlockClassFolder[] = "/sys/class/block/";
 /** udev's links from volume labels to their devices; names escape bytes as \xNN. */
 constexpr char kLabelFolder[] = "/dev/disk/by-label/";
-/** Name pattern of a copy in progress, beside its target (hidden, short enough for any name). */
-constexpr char kTemporaryName[] = ".krxcopy-XXXXXX";
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 /** The permissions of a new file: read and write for everyone, less the process's mask. */
 constexpr mode_t kNewFileMode = 0666;
@@ -323,7 +322,8 @@ bool SyncFile(int descriptor)
 int MakeTemporaryBeside(const std::string& target, std::string& temporary)
 {
     const auto slash = target.find_last_of('/');
-    temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + kTemporaryName;
+    temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                PlatformFileSystem::kTemporaryName;
     return ::mkostemp(&temporary[0], O_CLOEXEC);
 }
 
@@ -601,10 +601,7 @@ int32_t PlatformFileSystem::CopyFileAtSystemPath(const std::string& source, cons
     Descriptor output(MakeTemporaryBeside(target, temporary));
     if (output.Get() < 0)
         return Failed(errno);
-    const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    const bool written = CopyBytes(input.Get(), output.Get()) &&
-                         ::fchmod(output.Get(), sourceInfo.st_mode & 07777) == 0 &&
-                         ::futimens(output.Get(), times) == 0 && SyncFile(output.Get()) && output.Close();
+    const bool written = CopyOpenFile(input.Get(), output.Get(), false) == kOk && output.Close();
     if (!written)
     {
         const int reason = errno;
@@ -699,6 +696,15 @@ bool PlatformFileSystem::PathLiesUnder(const char* path, const char* folder)
     return LiesUnderResolved(ResolvedPath(path), ResolvedPath(folder));
 }
 
+bool PlatformFileSystem::PathBelow(const char* path, const std::string& resolvedFolder, std::string& below)
+{
+    const std::string resolved = ResolvedPath(path);
+    if (!LiesUnderResolved(resolved, resolvedFolder))
+        return false;
+    below = resolved.substr(std::min(resolved.size(), resolvedFolder == "/" ? 1 : resolvedFolder.size() + 1));
+    return true;
+}
+
 std::string PlatformFileSystem::LastErrorText()
 {
     if (lastError == 0)
@@ -724,7 +730,12 @@ int32_t PlatformFileSystem::SyncFolderOf(const std::string& path)
     Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
     if (folder.Get() < 0)
         return Failed(errno);
-    if (::fsync(folder.Get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS)
+    return SyncOpenFolder(folder.Get());
+}
+
+int32_t PlatformFileSystem::SyncOpenFolder(int folder)
+{
+    if (::fsync(folder) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS)
         return Failed(errno);
     return kOk;
 }

@@ -424,3 +424,70 @@ TEST_F(DiskImageTest, ARestoreReadsOnlyFromItsDisc)
     }
     EXPECT_EQ(ReadText(elsewhere + "/secret.txt"), "the user's secret");
 }
+
+TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten)
+{
+    // Someone who can write to the disc or the chosen folder swaps a folder (or the file) for a link
+    // that leads out, after the restore checked the entry and before it copies it.
+    const std::string disc = folder.Child("disc");
+    const std::string destination = folder.Child("destination");
+    const std::string elsewhere = folder.Child("elsewhere");
+    const std::string leadsOut = "leads out of the folder to restore to:\r\n\t\t" + destination + "/";
+    const std::string leavesDisc = "leads out of its disc:\r\n\t\t" + disc + "/";
+    const struct
+    {
+        const char* name;
+        const char* relPath;
+        std::string swapped; // becomes a link to linkTo
+        std::string linkTo;
+        std::string error; // the end of the failure text
+    } cases[] = {
+        {"a destination folder", "sub/race.txt", destination + "/sub", elsewhere, leadsOut},
+        {"a destination folder not made yet", "new/race.txt", destination + "/new", elsewhere, leadsOut},
+        {"a source folder", "sub/race.txt", disc + "/sub", elsewhere, leavesDisc},
+        {"the source file", "sub/race.txt", disc + "/sub/race.txt", elsewhere + "/race.txt", leavesDisc},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {disc, destination, elsewhere})
+            juce::File(juce::String(path)).deleteRecursively();
+        WriteText(disc + "/" + c.relPath, "from the disc");
+        WriteText(elsewhere + "/race.txt", "the user's own");
+        ::mkdir(destination.c_str(), 0755);
+        ::mkdir((destination + "/sub").c_str(), 0755);
+        WriteText(
+            disc + "/Backup_00.dat",
+            std::string("<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
+                        "imageBase=\"/\"><file relPath=\"") +
+                c.relPath + "\"/></group></backup>");
+        XDiskImage image;
+        ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
+        image.SetOrigBase(Backslashed(destination));
+        XDiskImage::betweenCheckAndCopy = [&c](const XString&)
+        {
+            ::rename(c.swapped.c_str(), (c.swapped + ".old").c_str());
+            ::symlink(c.linkTo.c_str(), c.swapped.c_str());
+        };
+        XString error;
+        image.Begin();
+        const int32_t result = image.RunStep(0, error);
+        XDiskImage::betweenCheckAndCopy = nullptr;
+
+        EXPECT_EQ(result, static_cast<int32_t>(0x80000001));
+        EXPECT_EQ(std::string(error.CStr()), std::string("The entry \"") + c.relPath + "\" of the index " +
+                                                 disc + "/Backup_00.dat " + c.error);
+        // Nothing written outside (not even a temporary file) and nothing read from there.
+        std::vector<std::string> outside;
+        for (const auto& entry : juce::RangedDirectoryIterator(juce::File(juce::String(elsewhere)), true, "*",
+                                                               juce::File::findFilesAndDirectories))
+            outside.push_back(entry.getFile().getFileName().toStdString());
+        EXPECT_EQ(outside, std::vector<std::string>{"race.txt"});
+        EXPECT_EQ(ReadText(elsewhere + "/race.txt"), "the user's own");
+        EXPECT_FALSE(juce::File(juce::String(destination + "/sub.old/race.txt")).exists());
+        if (c.error == leavesDisc)
+        {
+            EXPECT_FALSE(juce::File(juce::String(destination + "/sub/race.txt")).exists());
+        }
+    }
+}
