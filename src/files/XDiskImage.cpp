@@ -173,7 +173,8 @@ int32_t XDiskImage::WriteIndex(int32_t diskCount)
 int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
 {
     XString why;
-    const std::unique_ptr<juce::XmlElement> root = CheckedXmlReader::Read(SystemFile(path), &why);
+    const std::unique_ptr<juce::XmlElement> root =
+        CheckedXmlReader::Read(SystemFile(path), kMaxIndexBytes, &why);
     if (root != nullptr && !root->getTagName().equalsIgnoreCase(kRootTag))
         why = "is not the index of a backup";
     const juce::XmlElement* group = nullptr;

@@ -43,6 +43,11 @@ public:
     static constexpr const char* kLeavesDiscFormat =
         "The entry \"%s\" of the index %s leads out of its disc:\r\n\t\t%s";
     static constexpr const char* kUnknownName = "unknown";
+    /** Larger index files are not read: about three times the index of a DVD full of presets (some
+        87,000 files of 54 KB, each a line of about 60 bytes: 5 MB). Reading one of this size costs
+        seconds when it is built to cost the most (CheckedXmlReader), so a restore reads one larger
+        than CheckedXmlReader::kQuickReadBytes off the message thread. */
+    static constexpr int64_t kMaxIndexBytes = 16 * 1024 * 1024;
 
     XDiskImage();
     XDiskImage(const XString& name, int32_t indexInSet);

@@ -1,7 +1,6 @@
 #include "files/XDiskImage.h"
 
 #include "../FileTestPaths.h"
-#include "core/CheckedXmlReader.h"
 #include "files/XFileEntry.h"
 #include "platform/PlatformFileSystem.h"
 #include "support/ScopedEnvironment.h"
@@ -30,6 +29,16 @@ std::string ReadText(const std::string& path)
     juce::MemoryBlock bytes;
     juce::File(juce::String::fromUTF8(path.c_str())).loadFileAsData(bytes);
     return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+}
+
+/** An index of the set "Backup" from "/x/" with a file element for each relative path. */
+std::string IndexOf(const std::vector<std::string>& relPaths)
+{
+    std::string index = "<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
+                        "imageBase=\"/\">";
+    for (const std::string& relPath : relPaths)
+        index += "<file relPath=\"" + relPath + "\"/>";
+    return index + "</group></backup>";
 }
 
 /** A made-up USB stick mounted at <temp>/stick, index files written to <temp>/tmp. */
@@ -144,7 +153,6 @@ TEST_F(DiskImageTest, ReadingAcceptsOnlyABackupIndex)
         {"instruction in body", "<backup name=\"x\"><?pi data?></backup>", false},
         // A textual guard took the comment opened in the attribute for a real one; the reader hung.
         {"instruction behind a comment opened in an attribute", "<backup b=\"<!--\"><?a?>x</backup>", false},
-        {"too large", "<backup name=\"" + std::string(CheckedXmlReader::kMaxFileBytes, 'x') + "\"/>", false},
     };
     for (const auto& c : cases)
     {
@@ -171,6 +179,28 @@ TEST_F(DiskImageTest, ReadingAcceptsOnlyABackupIndex)
     }
     XDiskImage missing;
     EXPECT_EQ(missing.ReadIndex(Backslashed(disc + "/none.dat")), static_cast<int32_t>(0x80000001));
+}
+
+TEST_F(DiskImageTest, AnIndexIsReadUpToItsBoundAndRefusedOneByteOver)
+{
+    const std::string index = "<backup name=\"Set\" indexInSet=\"0\" numDisks=\"1\"/>";
+    const std::string path = folder.Child("disc/Backup_00.dat");
+    const struct
+    {
+        int64_t size;
+        std::string problem; // "" when read
+    } cases[] = {{XDiskImage::kMaxIndexBytes, ""},
+                 {XDiskImage::kMaxIndexBytes + 1, "The index " + path + " is larger than 16 MB."}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        WriteText(path, index + std::string(static_cast<size_t>(c.size) - index.size(), '\n'));
+        XDiskImage image;
+        XString problem;
+        EXPECT_EQ(image.ReadIndex(Backslashed(path), &problem),
+                  c.problem.empty() ? 0 : static_cast<int32_t>(0x80000001));
+        EXPECT_EQ(std::string(problem.CStr()), c.problem);
+    }
 }
 
 TEST_F(DiskImageTest, RestoringCopiesTheDiscBackWritable)
@@ -316,11 +346,7 @@ TEST_F(DiskImageTest, ARestoreThroughALinkThatLeadsOutOfTheFolderWritesNothing)
     } cases[] = {{"out/notes.txt", false}, {"in/kept.txt", true}};
     for (const auto& c : cases)
     {
-        WriteText(
-            disc + "/Backup_00.dat",
-            std::string("<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
-                        "imageBase=\"/\"><file relPath=\"first.txt\"/><file relPath=\"") +
-                c.relPath + "\"/></group></backup>");
+        WriteText(disc + "/Backup_00.dat", IndexOf({"first.txt", c.relPath}));
         XDiskImage image;
         ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
         image.SetOrigBase(Backslashed(destination));
@@ -456,11 +482,7 @@ TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten
         WriteText(elsewhere + "/race.txt", "the user's own");
         ::mkdir(destination.c_str(), 0755);
         ::mkdir((destination + "/sub").c_str(), 0755);
-        WriteText(
-            disc + "/Backup_00.dat",
-            std::string("<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
-                        "imageBase=\"/\"><file relPath=\"") +
-                c.relPath + "\"/></group></backup>");
+        WriteText(disc + "/Backup_00.dat", IndexOf({c.relPath}));
         XDiskImage image;
         ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
         image.SetOrigBase(Backslashed(destination));
