@@ -611,7 +611,44 @@ int32_t PlatformFileSystem::CopyFileAtSystemPath(const std::string& source, cons
     return PlaceTemporary(temporary, target, !failIfExists) ? kOk : Failed(errno);
 }
 
-int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* data, size_t size)
+int32_t PlatformFileSystem::CopyOpenFile(int from, int to, bool writable)
+{
+    struct stat sourceInfo
+    {
+    };
+    if (::fstat(from, &sourceInfo) != 0)
+        return Failed(errno);
+    const mode_t mode = (sourceInfo.st_mode & 07777) | (writable ? S_IWUSR : 0);
+    const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+    const bool written =
+        CopyBytes(from, to) && ::fchmod(to, mode) == 0 && ::futimens(to, times) == 0 && SyncFile(to);
+    return written ? kOk : Failed(errno);
+}
+
+int PlatformFileSystem::MakeTemporaryIn(int folder, std::string& name)
+{
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kAttempts = 100;
+    static std::mutex drawLock;
+    static std::mt19937_64 draw{std::random_device{}()}; // guarded by drawLock
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        name = kTemporaryName;
+        {
+            std::lock_guard<std::mutex> hold(drawLock);
+            for (char& letter : name)
+                if (letter == 'X')
+                    letter = kLetters[draw() % (sizeof kLetters - 1)];
+        }
+        const int created =
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (created >= 0 || errno != EEXIST)
+            return created;
+    }
+    return -1;
+}
+
+int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* data, size_t size, int mode)
 {
     if (path == nullptr || *path == 0 || (data == nullptr && size > 0))
         return Failed(EINVAL);
@@ -623,10 +660,11 @@ int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* dat
     struct stat existing
     {
     };
-    const mode_t mode =
-        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (kNewFileMode & ~ProcessMask());
+    const mode_t newMode = mode != kModeOfOldFile                   ? static_cast<mode_t>(mode) & 07777
+                           : ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                                    : (kNewFileMode & ~ProcessMask());
     const bool written = WriteAll(output.Get(), static_cast<const char*>(data), size) &&
-                         ::fchmod(output.Get(), mode) == 0 && SyncFile(output.Get()) && output.Close();
+                         ::fchmod(output.Get(), newMode) == 0 && SyncFile(output.Get()) && output.Close();
     if (!written)
     {
         const int reason = errno;

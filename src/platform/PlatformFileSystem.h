@@ -97,9 +97,12 @@ public:
     /** Writes data as the whole new content of the file at path: into a temporary file beside it,
         written to disk, then renamed over the old file and the folder written to disk, so that a
         crash or a failure leaves the old file or the whole new one, never a cut one. The new file
-        has the old one's permissions, else the usual ones less the process's mask. kOk or
-        kFailed (the old file unchanged, no temporary left). */
-    static int32_t ReplaceFileContent(const char* path, const void* data, size_t size);
+        has mode as its permissions when given (the temporary file is its owner's alone until then),
+        else the old one's, else the usual ones less the process's mask. kOk or kFailed (the old
+        file unchanged, no temporary left). */
+    static constexpr int kModeOfOldFile = -1;
+    static int32_t ReplaceFileContent(const char* path, const void* data, size_t size,
+                                      int mode = kModeOfOldFile);
 
     /** Puts the file or link at from in the place of to (same volume) unless something is at to:
         one step of the system where it can, else a hard link then the removal of from, else the
