@@ -1,11 +1,14 @@
-// Time to read a preset or a disc index through the checked XML reader, for files of the reader's size
-// limit built to be as costly as its bounds allow: the most names, attributes, value length and
-// references it accepts, each filling the file, beside a real preset's shape grown to the limit.
-// Every accepted file of that size should be read in about a second. Each shape is read once; give
-// shape names as arguments to run only those.
+// Time to read a preset or a disc index through the checked XML reader, for files of each kind's size
+// bound built to be as costly as the reader's bounds allow: the most names, attributes, value length
+// and references it accepts, each filling the file, beside a real preset's shape grown to the bound.
+// A preset is read on the message thread: at its bound it should take a small part of a second. An
+// index, read off it, takes seconds at its bound. Each shape is read once per kind; give shape names
+// as arguments to run only those.
 
 #include "core/CheckedXmlReader.h"
 #include "core/XString.h"
+#include "device/XParamDoc.h"
+#include "files/XDiskImage.h"
 #include "platform/PlatformClock.h"
 
 #include <cstdio>
@@ -17,9 +20,11 @@
 namespace
 {
 using Limits = CheckedXmlReader;
-constexpr size_t kFileBytes = static_cast<size_t>(Limits::kMaxFileBytes) - 64;
+/** The size of the files made: a little under the bound of the kind being read. */
+size_t fileBytes = 0;
+int64_t maxBytes = 0;
 
-/** root + repeated pieces until the text would pass kFileBytes, then the root's end tag. */
+/** root + repeated pieces until the text would pass fileBytes, then the root's end tag. */
 std::string Fill(const std::string& head, const std::function<std::string(size_t index)>& piece,
                  const std::string& tail)
 {
@@ -27,7 +32,7 @@ std::string Fill(const std::string& head, const std::function<std::string(size_t
     for (size_t index = 0;; ++index)
     {
         const std::string next = piece(index);
-        if (text.size() + next.size() + tail.size() > kFileBytes)
+        if (text.size() + next.size() + tail.size() > fileBytes)
             break;
         text += next;
     }
@@ -135,7 +140,7 @@ std::string TooManyNames()
 
 std::string TooManyReferences()
 {
-    return "<r a=\"" + Repeat("&lt;", kFileBytes / 4 - 8) + "\"/>";
+    return "<r a=\"" + Repeat("&lt;", fileBytes / 4 - 8) + "\"/>";
 }
 
 struct Shape
@@ -150,7 +155,7 @@ void Run(const Shape& shape, const juce::File& file)
     file.replaceWithData(text.data(), text.size());
     XString problem;
     const uint64_t start = PlatformClock::GetRealMicroseconds();
-    const bool read = CheckedXmlReader::Read(file, &problem) != nullptr;
+    const bool read = CheckedXmlReader::Read(file, maxBytes, &problem) != nullptr;
     const double ms = static_cast<double>(PlatformClock::GetRealMicroseconds() - start) / 1000.0;
     std::printf("%-40s %6.2f MB %8.1f ms  %s%s", shape.name, static_cast<double>(text.size()) / 1048576.0, ms,
                 read ? "read" : "refused: ", read ? "" : problem.CStr());
@@ -186,15 +191,25 @@ int main(int argc, char** argv)
     };
     const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
                                 .getNonexistentChildFile("xml-read-bench", ".xml");
-    std::printf("Reading files of the checked XML reader's limit (%lld bytes)\n",
-                static_cast<long long>(Limits::kMaxFileBytes));
-    for (const Shape& shape : shapes)
+    const struct
     {
-        bool wanted = argc < 2;
-        for (int i = 1; i < argc; ++i)
-            wanted = wanted || juce::String(argv[i]) == shape.name;
-        if (wanted)
-            Run(shape, file);
+        const char* kind;
+        int64_t bound;
+    } kinds[] = {{"presets", XParamDoc::kMaxFileBytes}, {"disc indexes", XDiskImage::kMaxIndexBytes}};
+    for (const auto& kind : kinds)
+    {
+        maxBytes = kind.bound;
+        fileBytes = static_cast<size_t>(kind.bound) - 64;
+        std::printf("Reading %s at their bound (%lld bytes)\n", kind.kind,
+                    static_cast<long long>(kind.bound));
+        for (const Shape& shape : shapes)
+        {
+            bool wanted = argc < 2;
+            for (int i = 1; i < argc; ++i)
+                wanted = wanted || juce::String(argv[i]) == shape.name;
+            if (wanted)
+                Run(shape, file);
+        }
     }
     file.deleteFile();
     return 0;

@@ -462,6 +462,17 @@ std::unique_ptr<juce::XmlElement> Refuse(XString* problem, const char* why)
     return nullptr;
 }
 
+/** A size as the user reads it: "16 MB", "256 KB", else its bytes. */
+std::string SizeText(int64_t bytes)
+{
+    constexpr int64_t kKilobyte = 1024;
+    if (bytes > 0 && bytes % (kKilobyte * kKilobyte) == 0)
+        return std::to_string(bytes / (kKilobyte * kKilobyte)) + " MB";
+    if (bytes > 0 && bytes % kKilobyte == 0)
+        return std::to_string(bytes / kKilobyte) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
 /** The text of a file's bytes: UTF-16 after its byte-order mark, else UTF-8 (a mark dropped) or,
     when the bytes are not UTF-8, Windows-1252. */
 juce::String DecodeFileText(const juce::MemoryBlock& bytes)
@@ -481,7 +492,8 @@ juce::String DecodeFileText(const juce::MemoryBlock& bytes)
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> CheckedXmlReader::Read(const juce::File& file, XString* problem)
+std::unique_ptr<juce::XmlElement> CheckedXmlReader::Read(const juce::File& file, int64_t maxBytes,
+                                                         XString* problem)
 {
     if (!file.existsAsFile())
         return Refuse(problem, "does not exist");
@@ -492,9 +504,9 @@ std::unique_ptr<juce::XmlElement> CheckedXmlReader::Read(const juce::File& file,
     if (!in.openedOk())
         return Refuse(problem, "cannot be opened");
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock(bytes, static_cast<ssize_t>(kMaxFileBytes + 1));
-    if (static_cast<int64_t>(bytes.getSize()) > kMaxFileBytes)
-        return Refuse(problem, "is larger than 16 MB");
+    in.readIntoMemoryBlock(bytes, static_cast<ssize_t>(maxBytes + 1));
+    if (static_cast<int64_t>(bytes.getSize()) > maxBytes)
+        return Refuse(problem, ("is larger than " + SizeText(maxBytes)).c_str());
     return Parse(DecodeFileText(bytes), problem);
 }
 

@@ -15,6 +15,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
+#include "device/XParamDoc.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFileSystem.h"
 
@@ -211,7 +212,8 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
     image = BlankImage();
     label = OutputLabel();
     XString problem = "is not a preset file";
-    const std::unique_ptr<juce::XmlElement> root = CheckedXmlReader::Read(file, &problem);
+    const std::unique_ptr<juce::XmlElement> root =
+        CheckedXmlReader::Read(file, XParamDoc::kMaxFileBytes, &problem);
     if (root == nullptr || !root->hasTagName(kRootTag))
     {
         LogFormatted(nullptr, "FactoryPresetBuilder: %s is left empty: it %s.",

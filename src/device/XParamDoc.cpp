@@ -272,7 +272,8 @@ int32_t XParamDoc::Load()
 
 int32_t XParamDoc::ReadXml(const char* path, XString& problem)
 {
-    const std::unique_ptr<juce::XmlElement> root = CheckedXmlReader::Read(SystemFile(path), &problem);
+    const std::unique_ptr<juce::XmlElement> root =
+        CheckedXmlReader::Read(SystemFile(path), kMaxFileBytes, &problem);
     if (root == nullptr)
         return XResult::kFailed;
     if (!root->getTagName().equalsIgnoreCase(ToJuceString(appName)))

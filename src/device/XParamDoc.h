@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CheckedXmlReader.h"
 #include "core/GenericList.h"
 #include "core/XDocument.h"
 #include "core/XHandler.h"
@@ -52,6 +53,9 @@ public:
     static constexpr const char* kAppName = "QM-Seven";
     static constexpr const char* kFileExtension = "qm7";
     static constexpr const char* kFileFilter = "Preset Files (*.qm7)";
+    /** Larger preset files are not read: about five times the largest the program writes (a preset
+        of every group, 53,872 bytes), and small enough to be read on the message thread. */
+    static constexpr int64_t kMaxFileBytes = CheckedXmlReader::kQuickReadBytes;
     /** The pause between re-arming the link after a load and sending everything: a step of the
         application's message loop, after which the front panel is refreshed and everything sent. */
     static constexpr uint32_t kSendAllPauseMs = 500;

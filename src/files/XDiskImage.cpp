@@ -9,8 +9,9 @@
 #include "files/XFileEntry.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
-#include "platform/PlatformFileTree.h"
+#include "platform/PlatformHeldFolder.h"
 
+#include <cerrno>
 #include <juce_core/juce_core.h>
 #include <string>
 
@@ -172,7 +173,8 @@ int32_t XDiskImage::WriteIndex(int32_t diskCount)
 int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
 {
     XString why;
-    const std::unique_ptr<juce::XmlElement> root = CheckedXmlReader::Read(SystemFile(path), &why);
+    const std::unique_ptr<juce::XmlElement> root =
+        CheckedXmlReader::Read(SystemFile(path), kMaxIndexBytes, &why);
     if (root != nullptr && !root->getTagName().equalsIgnoreCase(kRootTag))
         why = "is not the index of a backup";
     const juce::XmlElement* group = nullptr;
@@ -291,6 +293,22 @@ XString XDiskImage::FindEntryLeavingDisc() const
     return XString();
 }
 
+XString XDiskImage::CopyFailure(const XString& source, const XString& destination, int32_t copied,
+                                size_t done) const
+{
+    // The system's reason where the copy's result does not say it already.
+    const std::string systemReason = "\r\n\r\n" + PlatformFileSystem::LastErrorText() + ".";
+    const char* reason = copied == PlatformFileSystem::kSourceMissing ? "\r\n\r\nThe file was not found."
+                         : copied == PlatformFileSystem::kSharingViolation
+                             ? "\r\n\r\nThe file is currently in use."
+                             : systemReason.c_str();
+    XString error;
+    error.Format("Couldn't copy:\r\n\t\t%s\r\nto\r\n\t\t%s.%s", LastComponent(source).CStr(),
+                 Shown(destination).CStr(), reason);
+    error += RestoredCount(done, relativePaths.size());
+    return error;
+}
+
 int32_t XDiskImage::RestoreFiles(XString& error)
 {
     const XString destinationBase = WithTrailingBackslash(origBase);
@@ -304,6 +322,14 @@ int32_t XDiskImage::RestoreFiles(XString& error)
     // the disc), is refused whole.
     XString leavingDisc = FindEntryLeavingDisc();
     XString leadingOut = leavingDisc.IsEmpty() ? FindEntryLeadingOut(destinationBase) : XString();
+    // Both folders are held open from the first copy on, as their paths resolved then. Each entry
+    // is resolved below them (its destination's own name as it stands) and then opened from them
+    // name by name without following a link: a folder swapped for a link after that check fails
+    // the copy instead of leading out.
+    std::string destinationRoot;
+    std::string discRoot;
+    PlatformHeldFolder destinationHeld;
+    PlatformHeldFolder discHeld;
     const size_t count = relativePaths.size();
     for (size_t i = 0; i < count && leadingOut.IsEmpty() && leavingDisc.IsEmpty(); ++i)
     {
@@ -319,9 +345,8 @@ int32_t XDiskImage::RestoreFiles(XString& error)
         if (destination == source)
             continue;
 
-        const XString sourceName = LastComponent(source);
         XString line;
-        line.Format("Copying %s...", sourceName.CStr());
+        line.Format("Copying %s...", LastComponent(source).CStr());
         textSignal.Emit(line.CStr());
         progressSignal.Emit(static_cast<float>(i + 1) / static_cast<float>(count));
         if (!PlatformFileSystem::FileExists(source.CStr()))
@@ -330,35 +355,59 @@ int32_t XDiskImage::RestoreFiles(XString& error)
             error += RestoredCount(i, count);
             return kFailed;
         }
-        XString folder = destination.Left(destination.FindLast("\\"));
-        if (!folder.IsEmpty())
-            EnsureFolder(folder.CStr());
-        // Checked again as it is written: the folders on the way exist now.
-        if (!LeadsBelow(destination, destinationBase))
+        if (!destinationHeld.IsHeld())
+        {
+            EnsureFolder(destinationBase.CStr());
+            destinationRoot = PlatformFileSystem::ResolvedPath(destinationBase.CStr());
+            discRoot = PlatformFileSystem::ResolvedPath(discFolder.CStr());
+            destinationHeld = PlatformHeldFolder::Open(destinationRoot);
+            discHeld = destinationHeld.IsHeld() ? PlatformHeldFolder::Open(discRoot) : PlatformHeldFolder();
+            if (!discHeld.IsHeld())
+            {
+                error = CopyFailure(source, destination, kFailed, i);
+                return kFailed;
+            }
+        }
+        const XString folder = GetFolderAbove(destination);
+        const bool folderIsNew = !PlatformFileSystem::PathIsFolder(folder.CStr());
+        std::string destinationFolderBelow;
+        std::string sourceBelow;
+        if (!PlatformFileSystem::PathBelow(folder.CStr(), destinationRoot, destinationFolderBelow))
         {
             leadingOut = relativePaths[i];
             break;
         }
-        if (!SourceLiesOnDisc(relativePaths[i]))
+        if (!PlatformFileSystem::PathBelow(source.CStr(), discRoot, sourceBelow) || sourceBelow.empty())
         {
             leavingDisc = relativePaths[i];
             break;
         }
-        const int32_t copied = CopyOrMoveFile(source.CStr(), destination.CStr(), true, false);
+        if (betweenCheckAndCopy)
+            betweenCheckAndCopy(relativePaths[i]);
+
+        const auto slash = sourceBelow.find_last_of('/');
+        const PlatformHeldFolder from = discHeld.OpenBelow(
+            slash == std::string::npos ? std::string() : sourceBelow.substr(0, slash), false);
+        const PlatformHeldFolder into =
+            from.IsHeld() ? destinationHeld.OpenBelow(destinationFolderBelow, true) : PlatformHeldFolder();
+        const int32_t copied = into.IsHeld() ? into.CopyFileIn(from, sourceBelow.substr(slash + 1),
+                                                               LastComponent(destination).CStr(), true)
+                                             : kFailed;
+        // A link met on the way was not there when the entry was checked: refused as it would be then.
+        if (copied != 0 && PlatformFileSystem::LastError() == ELOOP)
+        {
+            (from.IsHeld() && !into.IsHeld() ? leadingOut : leavingDisc) = relativePaths[i];
+            break;
+        }
         if (copied != 0)
         {
-            // The system's reason where the copy's result does not say it already.
-            const std::string systemReason = "\r\n\r\n" + PlatformFileSystem::LastErrorText() + ".";
-            const char* reason =
-                copied == PlatformFileSystem::kSourceMissing      ? "\r\n\r\nThe file was not found."
-                : copied == PlatformFileSystem::kSharingViolation ? "\r\n\r\nThe file is currently in use."
-                                                                  : systemReason.c_str();
-            error.Format("Couldn't copy:\r\n\t\t%s\r\nto\r\n\t\t%s.%s", sourceName.CStr(),
-                         Shown(destination).CStr(), reason);
-            error += RestoredCount(i, count);
+            error = CopyFailure(source, destination, copied, i);
             return kFailed;
         }
-        PlatformFileTree::MakeWritable(destination.CStr());
+        if (folderIsNew)
+            NotifyFileChanged(XFileEntry(GetFolderAbove(folder).CStr()));
+        NotifyFileChanged(XFileEntry(source.CStr()));
+        NotifyFileChanged(XFileEntry(destination.CStr()));
     }
     if (!leavingDisc.IsEmpty())
     {

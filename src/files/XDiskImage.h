@@ -4,6 +4,7 @@
 #include "files/ITask.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,14 @@ class XFileEntry;
     folder to restore to), replacing what is there and leaving the copies writable. Nothing is written
     outside that folder and nothing is read from outside the disc: an entry that would lead out of
     either (through a symbolic link found inside, links resolved) fails the step, and before anything
-    is written when it is found at the start.
+    is written when it is found at the start. What is checked is what is used: both folders are held
+    open and each file is reached from them name by name without following a link
+    (PlatformHeldFolder), so a folder swapped for a link after the check fails the step as a link
+    found by the check would.
 
     The image owns copies of its file entries. The backup fills and writes it on its own thread; a
-    restore reads it on the GUI thread and runs it on a task dialog's worker. One thread at a time,
-    except Abort. */
+    restore reads it on the GUI thread (a large index on a task dialog's worker) and runs it on a task
+    dialog's worker. One thread at a time, except Abort. */
 class XDiskImage final : public ITask
 {
 public:
@@ -39,6 +43,11 @@ public:
     static constexpr const char* kLeavesDiscFormat =
         "The entry \"%s\" of the index %s leads out of its disc:\r\n\t\t%s";
     static constexpr const char* kUnknownName = "unknown";
+    /** Larger index files are not read: about three times the index of a DVD full of presets (some
+        87,000 files of 54 KB, each a line of about 60 bytes: 5 MB). Reading one of this size costs
+        seconds when it is built to cost the most (CheckedXmlReader), so a restore reads one larger
+        than CheckedXmlReader::kQuickReadBytes off the message thread. */
+    static constexpr int64_t kMaxIndexBytes = 16 * 1024 * 1024;
 
     XDiskImage();
     XDiskImage(const XString& name, int32_t indexInSet);
@@ -86,8 +95,14 @@ public:
         (PlatformFileSystem::PathLiesUnder), so writing it writes inside that folder. */
     static bool LeadsBelow(const XString& destination, const XString& destinationBase);
 
+    /** Test seam: called on the restoring thread with each entry's relative path after the entry
+        was checked and before it is copied; empty for none. Set while no restore runs. */
+    static inline std::function<void(const XString& relative)> betweenCheckAndCopy;
+
 private:
     int32_t RestoreFiles(XString& error);
+    /** The failure text of a copy (by its result, the system's reason otherwise) after done files. */
+    XString CopyFailure(const XString& source, const XString& destination, int32_t copied, size_t done) const;
     /** The first relative path that does not lead below the folder; "" when all do. */
     XString FindEntryLeadingOut(const XString& destinationBase) const;
     /** True when the entry's source lies below the disc's folder, links resolved. */

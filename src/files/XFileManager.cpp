@@ -1,5 +1,6 @@
 #include "files/XFileManager.h"
 
+#include "core/CheckedXmlReader.h"
 #include "core/FloatParam.h"
 #include "core/IAppDocument.h"
 #include "core/XApplication.h"
@@ -83,6 +84,42 @@ void ShowReadFailure(const XString& problem)
         text += problem;
     }
     ShowError(text);
+}
+
+/** Reads a disc's index on a task dialog's worker, the dialog up meanwhile; the step itself always
+    succeeds, so that a refused index is told as any other is. */
+class IndexReading final : public ITask
+{
+public:
+    IndexReading(XDiskImage& imageIn, const XString& pathIn) : image(imageIn), path(pathIn) {}
+
+    int32_t GetStepCount() override { return 1; }
+    int32_t RunStep(int32_t, XString&) override
+    {
+        result = image.ReadIndex(path, &problem);
+        return kOk;
+    }
+
+    XDiskImage& image;
+    const XString path;
+    int32_t result = kFailed;
+    XString problem;
+};
+
+/** XDiskImage::ReadIndex, off the message thread for an index larger than the message thread may
+    read while its windows wait (an index may hold megabytes). */
+int32_t ReadIndexKeepingWindowsAlive(XDiskImage& image, const XString& path, XString* problem)
+{
+    const juce::File file(juce::String::fromUTF8(PlatformFile::ToSystemPath(path.CStr()).c_str()));
+    if (file.getSize() <= CheckedXmlReader::kQuickReadBytes)
+        return image.ReadIndex(path, problem);
+    IndexReading reading(image, path);
+    XTaskDialog dialog(XString("Restore"), XString("Reading the index of the disc..."), &reading, nullptr,
+                       false);
+    dialog.RunModal(nullptr, 0);
+    if (problem != nullptr)
+        *problem = reading.problem;
+    return reading.result;
 }
 
 XString Underscored(XString text)
@@ -765,7 +802,7 @@ void XFileManager::Restore()
     const XString indexPath = FindIndexFile(*source);
     XDiskImage image;
     XString problem;
-    if (indexPath.IsEmpty() || image.ReadIndex(indexPath, &problem) != 0)
+    if (indexPath.IsEmpty() || ReadIndexKeepingWindowsAlive(image, indexPath, &problem) != 0)
     {
         ShowReadFailure(problem);
         return;
@@ -807,7 +844,7 @@ void XFileManager::RestoreDiscs(XDiskImage& image, const XString& indexPath, con
     for (int32_t disc = 0; disc < discCount; ++disc)
     {
         XString problem;
-        if (disc > 0 && image.ReadIndex(indexPath, &problem) != 0)
+        if (disc > 0 && ReadIndexKeepingWindowsAlive(image, indexPath, &problem) != 0)
         {
             ShowReadFailure(problem);
             return;
@@ -820,7 +857,7 @@ void XFileManager::RestoreDiscs(XDiskImage& image, const XString& indexPath, con
             XOKCancelDialog insert(XString("Restore"), text, this, nullptr, XString("OK"), XString("Cancel"));
             if (insert.RunModal(this, 0) != XDialog::kOK)
                 return;
-            image.ReadIndex(indexPath);
+            ReadIndexKeepingWindowsAlive(image, indexPath, nullptr);
             image.SetOrigBase(destination);
         }
         XString text;

@@ -1,16 +1,14 @@
 #include "platform/PlatformFileModes.h"
 
+#include "platform/PlatformFileSystem.h"
+
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-constexpr unsigned kOwnerOnlyFileMode = 0600;
 constexpr unsigned kOwnerOnlyFolderMode = 0700;
-constexpr const char* kPartialSuffix = ".partial";
 
 /** errno after a failed call; EIO when the call left it unset. */
 int FailureNumber()
@@ -35,22 +33,6 @@ int MakeFolder(const std::string& folder, unsigned mode)
         return IsFolder(folder) ? 0 : ENOTDIR;
     }
     return ::chmod(folder.c_str(), mode) == 0 ? 0 : FailureNumber();
-}
-
-int WriteAll(int descriptor, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        errno = 0;
-        const ssize_t count = ::write(descriptor, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return FailureNumber();
-        done += static_cast<size_t>(count);
-    }
-    return 0;
 }
 } // namespace
 
@@ -78,29 +60,9 @@ int PlatformFileModes::WriteFile(const std::string& path, const std::string& tex
                                  std::string& failedPath)
 {
     failedPath.clear();
-    const std::string partial = path + kPartialSuffix;
-    ::unlink(partial.c_str()); // a leftover of an interrupted run, whoever made it
-    errno = 0;
-    const int descriptor =
-        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kOwnerOnlyFileMode);
-    if (descriptor < 0)
-    {
-        failedPath = path;
-        return FailureNumber();
-    }
-    int failure = WriteAll(descriptor, text);
-    if (failure == 0 && ::fchmod(descriptor, mode) != 0)
-        failure = FailureNumber();
-    if (failure == 0 && ::fsync(descriptor) != 0)
-        failure = FailureNumber();
-    if (::close(descriptor) != 0 && failure == 0)
-        failure = FailureNumber();
-    if (failure == 0 && ::rename(partial.c_str(), path.c_str()) != 0)
-        failure = FailureNumber();
-    if (failure != 0)
-    {
-        ::unlink(partial.c_str());
-        failedPath = path;
-    }
-    return failure;
+    if (PlatformFileSystem::ReplaceFileContent(path.c_str(), text.data(), text.size(),
+                                               static_cast<int>(mode)) == PlatformFileSystem::kOk)
+        return 0;
+    failedPath = path;
+    return PlatformFileSystem::LastError();
 }

@@ -4,9 +4,11 @@
 
 /** Files and folders that an installer puts into the system's folders, made with exactly the modes
     asked for whatever the process's umask, and never open to others on the way: a file is created
-    for its owner alone, written, given its mode and renamed over its place (a reader never sees
-    half of it); a folder is made for its owner alone and then given its mode. Folders that exist
-    keep theirs. Failures return the system's error number and the path that met it. */
+    for its owner alone beside its place, written to disk, given its mode, renamed over its place
+    and its folder written to disk (PlatformFileSystem::ReplaceFileContent: a reader never sees half
+    of it, a power cut never loses its name); a folder is made for its owner alone and then given
+    its mode. Folders that exist keep theirs. Failures return the system's error number and the
+    path that met it. */
 class PlatformFileModes final
 {
 public:

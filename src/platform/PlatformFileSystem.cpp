@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +25,6 @@ constexpr char kMountTablePath[] = "/proc/self/mounts";
 constexpr char kBlockClassFolder[] = "/sys/class/block/";
 /** udev's links from volume labels to their devices; names escape bytes as \xNN. */
 constexpr char kLabelFolder[] = "/dev/disk/by-label/";
-/** Name pattern of a copy in progress, beside its target (hidden, short enough for any name). */
-constexpr char kTemporaryName[] = ".krxcopy-XXXXXX";
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 /** The permissions of a new file: read and write for everyone, less the process's mask. */
 constexpr mode_t kNewFileMode = 0666;
@@ -323,7 +322,8 @@ bool SyncFile(int descriptor)
 int MakeTemporaryBeside(const std::string& target, std::string& temporary)
 {
     const auto slash = target.find_last_of('/');
-    temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + kTemporaryName;
+    temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                PlatformFileSystem::kTemporaryName;
     return ::mkostemp(&temporary[0], O_CLOEXEC);
 }
 
@@ -601,10 +601,7 @@ int32_t PlatformFileSystem::CopyFileAtSystemPath(const std::string& source, cons
     Descriptor output(MakeTemporaryBeside(target, temporary));
     if (output.Get() < 0)
         return Failed(errno);
-    const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    const bool written = CopyBytes(input.Get(), output.Get()) &&
-                         ::fchmod(output.Get(), sourceInfo.st_mode & 07777) == 0 &&
-                         ::futimens(output.Get(), times) == 0 && SyncFile(output.Get()) && output.Close();
+    const bool written = CopyOpenFile(input.Get(), output.Get(), false) == kOk && output.Close();
     if (!written)
     {
         const int reason = errno;
@@ -614,7 +611,44 @@ int32_t PlatformFileSystem::CopyFileAtSystemPath(const std::string& source, cons
     return PlaceTemporary(temporary, target, !failIfExists) ? kOk : Failed(errno);
 }
 
-int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* data, size_t size)
+int32_t PlatformFileSystem::CopyOpenFile(int from, int to, bool writable)
+{
+    struct stat sourceInfo
+    {
+    };
+    if (::fstat(from, &sourceInfo) != 0)
+        return Failed(errno);
+    const mode_t mode = (sourceInfo.st_mode & 07777) | (writable ? S_IWUSR : 0);
+    const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+    const bool written =
+        CopyBytes(from, to) && ::fchmod(to, mode) == 0 && ::futimens(to, times) == 0 && SyncFile(to);
+    return written ? kOk : Failed(errno);
+}
+
+int PlatformFileSystem::MakeTemporaryIn(int folder, std::string& name)
+{
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kAttempts = 100;
+    static std::mutex drawLock;
+    static std::mt19937_64 draw{std::random_device{}()}; // guarded by drawLock
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        name = kTemporaryName;
+        {
+            std::lock_guard<std::mutex> hold(drawLock);
+            for (char& letter : name)
+                if (letter == 'X')
+                    letter = kLetters[draw() % (sizeof kLetters - 1)];
+        }
+        const int created =
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (created >= 0 || errno != EEXIST)
+            return created;
+    }
+    return -1;
+}
+
+int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* data, size_t size, int mode)
 {
     if (path == nullptr || *path == 0 || (data == nullptr && size > 0))
         return Failed(EINVAL);
@@ -626,10 +660,11 @@ int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* dat
     struct stat existing
     {
     };
-    const mode_t mode =
-        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (kNewFileMode & ~ProcessMask());
+    const mode_t newMode = mode != kModeOfOldFile                   ? static_cast<mode_t>(mode) & 07777
+                           : ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                                    : (kNewFileMode & ~ProcessMask());
     const bool written = WriteAll(output.Get(), static_cast<const char*>(data), size) &&
-                         ::fchmod(output.Get(), mode) == 0 && SyncFile(output.Get()) && output.Close();
+                         ::fchmod(output.Get(), newMode) == 0 && SyncFile(output.Get()) && output.Close();
     if (!written)
     {
         const int reason = errno;
@@ -699,6 +734,15 @@ bool PlatformFileSystem::PathLiesUnder(const char* path, const char* folder)
     return LiesUnderResolved(ResolvedPath(path), ResolvedPath(folder));
 }
 
+bool PlatformFileSystem::PathBelow(const char* path, const std::string& resolvedFolder, std::string& below)
+{
+    const std::string resolved = ResolvedPath(path);
+    if (!LiesUnderResolved(resolved, resolvedFolder))
+        return false;
+    below = resolved.substr(std::min(resolved.size(), resolvedFolder == "/" ? 1 : resolvedFolder.size() + 1));
+    return true;
+}
+
 std::string PlatformFileSystem::LastErrorText()
 {
     if (lastError == 0)
@@ -724,7 +768,12 @@ int32_t PlatformFileSystem::SyncFolderOf(const std::string& path)
     Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
     if (folder.Get() < 0)
         return Failed(errno);
-    if (::fsync(folder.Get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS)
+    return SyncOpenFolder(folder.Get());
+}
+
+int32_t PlatformFileSystem::SyncOpenFolder(int folder)
+{
+    if (::fsync(folder) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS)
         return Failed(errno);
     return kOk;
 }

@@ -89,12 +89,20 @@ public:
         it. False for null or empty texts. */
     static bool PathLiesUnder(const char* path, const char* folder);
 
+    /** Where path, taken as ResolvedPath makes it, lies below resolvedFolder (a result of
+        ResolvedPath): true with below set to the names under it, '/' separated ("" for the folder
+        itself); false when it lies elsewhere. */
+    static bool PathBelow(const char* path, const std::string& resolvedFolder, std::string& below);
+
     /** Writes data as the whole new content of the file at path: into a temporary file beside it,
         written to disk, then renamed over the old file and the folder written to disk, so that a
         crash or a failure leaves the old file or the whole new one, never a cut one. The new file
-        has the old one's permissions, else the usual ones less the process's mask. kOk or
-        kFailed (the old file unchanged, no temporary left). */
-    static int32_t ReplaceFileContent(const char* path, const void* data, size_t size);
+        has mode as its permissions when given (the temporary file is its owner's alone until then),
+        else the old one's, else the usual ones less the process's mask. kOk or kFailed (the old
+        file unchanged, no temporary left). */
+    static constexpr int kModeOfOldFile = -1;
+    static int32_t ReplaceFileContent(const char* path, const void* data, size_t size,
+                                      int mode = kModeOfOldFile);
 
     /** Puts the file or link at from in the place of to (same volume) unless something is at to:
         one step of the system where it can, else a hard link then the removal of from, else the
@@ -112,9 +120,22 @@ public:
         platform's file operations. */
     static int32_t Failed(int errorNumber);
 
+    /** Name pattern of a copy in progress, beside its target (hidden, short enough for any name). */
+    static constexpr char kTemporaryName[] = ".krxcopy-XXXXXX";
+
     /** Writes the folder that holds path to disk: kOk, or kFailed when the system reports an error
         (a file system that cannot write folders to disk on request counts as done). */
     static int32_t SyncFolderOf(const std::string& path);
+
+    /** Copies the open regular file from into the new, empty file to: its bytes, then the source's
+        permissions (with write permission for the owner added when writable) and times, and writes
+        it to disk. kOk or kFailed. */
+    static int32_t CopyOpenFile(int from, int to, bool writable);
+    /** Makes a temporary file in the open folder, named after kTemporaryName with its X's replaced,
+        for writing by its owner alone; its descriptor, or -1 (errno set), with its name in name. */
+    static int MakeTemporaryIn(int folder, std::string& name);
+    /** Writes the open folder to disk, as SyncFolderOf does. */
+    static int32_t SyncOpenFolder(int folder);
 
     /** The copy under CopyOrMoveFile, for paths already in the system's form (names may hold '\'):
         only a regular file is copied (never a pipe or a device, which could block), through a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -30,6 +31,12 @@ constexpr int kBlockSide = 8;
 constexpr int kMostSampling = 4;
 constexpr int kMostScanComponents = 4;
 constexpr int kBitsPerByte = 8;
+/** The scans may code the picture's blocks this many times over in all. Each scan costs the decoder
+    a pass over the blocks it codes however few bytes it holds, so a file of small scans that each
+    refine a little kept it busy for seconds. The usual progressive scripts code them about 5 times
+    over (a DC scan, two or three AC bands and their refinements per colour); a sequential picture
+    once. */
+constexpr uint64_t kMostPasses = 12;
 
 constexpr const char* kCutShort = "is cut short";
 
@@ -165,6 +172,10 @@ private:
             scanned.push_back(found);
         }
         const bool firstCoefficients = !progressive || segment[1 + 2 * count] == 0;
+        blocksCoded += BlocksOf(scanned);
+        if (blocksCoded > kMostPasses * PictureBlocks())
+            return Fail(problem, "has more scans than a picture needs (they code its blocks more than " +
+                                     std::to_string(kMostPasses) + " times over)");
 
         uint64_t codedBytes = 0;
         for (;;)
@@ -204,12 +215,7 @@ private:
     uint64_t BlocksOf(const std::vector<Component*>& scanned) const
     {
         if (scanned.size() == 1)
-        {
-            const Component& only = *scanned.front();
-            const uint64_t columns = DivideUp(uint64_t{width} * only.horizontal, mostHorizontal);
-            const uint64_t rows = DivideUp(uint64_t{height} * only.vertical, mostVertical);
-            return DivideUp(columns, kBlockSide) * DivideUp(rows, kBlockSide);
-        }
+            return BlocksOfOne(*scanned.front());
         // An interleaved scan codes whole units of every colour's blocks.
         const uint64_t units = DivideUp(width, uint64_t{kBlockSide} * mostHorizontal) *
                                DivideUp(height, uint64_t{kBlockSide} * mostVertical);
@@ -217,6 +223,23 @@ private:
         for (const Component* component : scanned)
             blocksPerUnit += static_cast<uint64_t>(component->horizontal) * component->vertical;
         return units * blocksPerUnit;
+    }
+
+    /** The blocks of one colour, as a scan of it alone codes them. */
+    uint64_t BlocksOfOne(const Component& component) const
+    {
+        const uint64_t columns = DivideUp(uint64_t{width} * component.horizontal, mostHorizontal);
+        const uint64_t rows = DivideUp(uint64_t{height} * component.vertical, mostVertical);
+        return DivideUp(columns, kBlockSide) * DivideUp(rows, kBlockSide);
+    }
+
+    /** The blocks of every colour of the picture. */
+    uint64_t PictureBlocks() const
+    {
+        uint64_t blocks = 0;
+        for (const Component& component : components)
+            blocks += BlocksOfOne(component);
+        return blocks;
     }
 
     bool Finish(std::string& problem) const
@@ -238,6 +261,8 @@ private:
     std::vector<Component> components;
     int mostHorizontal = 1;
     int mostVertical = 1;
+    /** The blocks the scans so far code, each scan's counted. */
+    uint64_t blocksCoded = 0;
 };
 } // namespace
 

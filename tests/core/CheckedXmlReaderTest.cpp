@@ -16,6 +16,8 @@ namespace
 {
 /** Far beyond any read: reaching it means the reader hangs. */
 constexpr int kHangTimeoutMs = 120000;
+/** A size bound for files whose size is not what a case is about. */
+constexpr int64_t kBound = 1 << 20;
 
 const std::string kGood =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -269,24 +271,41 @@ TEST(CheckedXmlReader, ReadsFilesAsCheckedText)
         SCOPED_TRACE(c.name);
         const std::string path = folder.Child("file.xml");
         WriteBytes(path, c.bytes);
-        const auto root = CheckedXmlReader::Read(juce::File(path));
+        const auto root = CheckedXmlReader::Read(juce::File(path), kBound);
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->getStringAttribute("a").toStdString(), c.value);
     }
 
     XString problem;
-    EXPECT_EQ(CheckedXmlReader::Read(juce::File(folder.Child("missing.xml")), &problem), nullptr);
+    EXPECT_EQ(CheckedXmlReader::Read(juce::File(folder.Child("missing.xml")), kBound, &problem), nullptr);
     EXPECT_STREQ(problem.CStr(), "does not exist");
-    const std::string large = folder.Child("large.xml");
-    WriteBytes(large, "<r>" + std::string(CheckedXmlReader::kMaxFileBytes, ' ') + "</r>");
-    EXPECT_EQ(CheckedXmlReader::Read(juce::File(large), &problem), nullptr);
-    EXPECT_STREQ(problem.CStr(), "is larger than 16 MB");
+    // The caller's bound, at its size and a byte over, named as the user reads it.
+    const struct
+    {
+        int64_t bound;
+        int64_t size;
+        const char* problem; // "" when read
+    } sizes[] = {{1024, 1024, ""},
+                 {1024, 1025, "is larger than 1 KB"},
+                 {1000, 1001, "is larger than 1000 bytes"},
+                 {3 << 20, 3 << 20, ""},
+                 {3 << 20, (3 << 20) + 1, "is larger than 3 MB"}};
+    for (const auto& s : sizes)
+    {
+        SCOPED_TRACE(s.size);
+        const std::string sized = folder.Child("sized.xml");
+        WriteBytes(sized, "<r>" + std::string(static_cast<size_t>(s.size) - 7, ' ') + "</r>");
+        problem = "";
+        EXPECT_EQ(CheckedXmlReader::Read(juce::File(sized), s.bound, &problem) != nullptr, *s.problem == 0);
+        EXPECT_STREQ(problem.CStr(), s.problem);
+    }
 
     // A pipe named as a preset or index would hold the reader until something wrote to it.
     const std::string pipe = folder.Child("pipe.qm7");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    TestSupport::RunWithin([&] { EXPECT_EQ(CheckedXmlReader::Read(juce::File(pipe), &problem), nullptr); },
-                           kHangTimeoutMs);
+    TestSupport::RunWithin(
+        [&] { EXPECT_EQ(CheckedXmlReader::Read(juce::File(pipe), kBound, &problem), nullptr); },
+        kHangTimeoutMs);
     EXPECT_STREQ(problem.CStr(), "is not a plain file");
 }
 

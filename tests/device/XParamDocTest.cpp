@@ -383,6 +383,31 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
     EXPECT_EQ(Param("QM7\\documentDirty")->GetValue(), 1);
 }
 
+TEST_F(PresetDocument, APresetIsReadUpToItsBoundAndRefusedOneByteOver)
+{
+    const std::string saved = folder.Child("Saved.qm7");
+    ASSERT_EQ(document.SaveAs(saved.c_str()), 0);
+    const std::string valid = Contents(saved);
+    ASSERT_LT(static_cast<int64_t>(valid.size()), XParamDoc::kMaxFileBytes);
+    const struct
+    {
+        int64_t size;
+        int32_t result;
+        int refusals; // log lines that name the file and the bound
+    } cases[] = {{XParamDoc::kMaxFileBytes, 0, 0}, {XParamDoc::kMaxFileBytes + 1, XResult::kFailed, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        const std::string path = folder.Child("Padded.qm7");
+        Write(path, valid + std::string(static_cast<size_t>(c.size) - valid.size(), '\n'));
+        LogCapture log;
+        EXPECT_EQ(document.Open(path.c_str()), c.result);
+        EXPECT_EQ(
+            log.CountLinesWith("the preset file " + path + " could not be read: it is larger than 256 KB."),
+            c.refusals);
+    }
+}
+
 TEST_F(PresetDocument, APresetCutAnywhereIsRefusedOrLoadsEveryValue)
 {
     // A document of three groups keeps the file, and the thousands of loads, small.

@@ -2,6 +2,7 @@
 
 #include "FileTestPaths.h"
 #include "FileViewSkin.h"
+#include "core/CheckedXmlReader.h"
 #include "core/XMessage.h"
 #include "files/FileViewTypes.h"
 #include "files/XBackupMediaSelectDialog.h"
@@ -908,10 +909,17 @@ TEST_F(FileManagerTest, ARestoreThatWouldWriteOutsideItsFolderIsRefusedWithWhy)
         std::string origBase;
         std::string relPath;
         std::string shown;
+        /** Blank lines after the index: one too large for the message thread is read off it, under a
+            progress dialog, and refused as any other. */
+        size_t padding = 0;
     } cases[] = {
         {"traversal", seam.usb + "/", "../victim/notes.txt",
          readFailed + "The index " + seam.disc +
              "/Concert_2010.dat has an entry that leaves its folder: \"../victim/notes.txt\"."},
+        {"traversal in a large index", seam.usb + "/", "../victim/notes.txt",
+         readFailed + "The index " + seam.disc +
+             "/Concert_2010.dat has an entry that leaves its folder: \"../victim/notes.txt\".",
+         static_cast<size_t>(CheckedXmlReader::kQuickReadBytes)},
         {"inner traversal", seam.usb + "/", "a/../../victim/notes.txt",
          readFailed + "The index " + seam.disc +
              "/Concert_2010.dat has an entry that leaves its folder: \"a/../../victim/notes.txt\"."},
@@ -931,15 +939,18 @@ TEST_F(FileManagerTest, ARestoreThatWouldWriteOutsideItsFolderIsRefusedWithWhy)
         WriteBytes(temp.Child("fixture/notes.txt"), "from the disc");
         WriteBytes(index, "<backup name=\"Concert 2010\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"" +
                               c.origBase + "\" imageBase=\"/\"><file relPath=\"" + c.relPath +
-                              "\"/></group></backup>");
+                              "\"/></group></backup>" + std::string(c.padding, '\n'));
         seam.InsertDisc(temp.Child("fixture"));
         shown.clear();
+        progressTitles.clear();
         files.GetSourcePane()->SetFolder(XString("Root"), true);
         ViewTest::Pump();
         ClickRow(*files.GetSourcePane(), "disc");
         ClickButton(files.GetRestoreButton());
         EXPECT_EQ(shown, std::vector<std::string>{c.shown}) << c.name;
-        EXPECT_TRUE(progressTitles.empty()) << c.name;
+        EXPECT_EQ(progressTitles,
+                  c.padding > 0 ? std::vector<std::string>{"Restore"} : std::vector<std::string>{})
+            << c.name;
         EXPECT_EQ(Bytes(temp.Child("victim/notes.txt")), "the user's notes") << c.name;
     }
 
@@ -1007,7 +1018,8 @@ TEST_F(FileManagerTest, TheSizeGraphsShowHowMuchOfADiscEachSelectionFills)
     const DriveSeam seam(temp);
     mediaChoice = XDiskImage::kMediaCD700;
     ClickButton(files.GetBackupButton());
-    EXPECT_EQ(Titles(), std::vector<std::string>({"Burn Options", "Error..."})) << ::testing::PrintToString(shown);
+    EXPECT_EQ(Titles(), std::vector<std::string>({"Burn Options", "Error..."}))
+        << ::testing::PrintToString(shown);
     EXPECT_EQ(source->GetPot()->GetValue(), 1000.0);
     EXPECT_EQ(dest->GetPot()->GetValue(), 1000.0);
 }

@@ -1,7 +1,6 @@
 #include "files/XDiskImage.h"
 
 #include "../FileTestPaths.h"
-#include "core/CheckedXmlReader.h"
 #include "files/XFileEntry.h"
 #include "platform/PlatformFileSystem.h"
 #include "support/ScopedEnvironment.h"
@@ -30,6 +29,16 @@ std::string ReadText(const std::string& path)
     juce::MemoryBlock bytes;
     juce::File(juce::String::fromUTF8(path.c_str())).loadFileAsData(bytes);
     return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+}
+
+/** An index of the set "Backup" from "/x/" with a file element for each relative path. */
+std::string IndexOf(const std::vector<std::string>& relPaths)
+{
+    std::string index = "<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
+                        "imageBase=\"/\">";
+    for (const std::string& relPath : relPaths)
+        index += "<file relPath=\"" + relPath + "\"/>";
+    return index + "</group></backup>";
 }
 
 /** A made-up USB stick mounted at <temp>/stick, index files written to <temp>/tmp. */
@@ -144,7 +153,6 @@ TEST_F(DiskImageTest, ReadingAcceptsOnlyABackupIndex)
         {"instruction in body", "<backup name=\"x\"><?pi data?></backup>", false},
         // A textual guard took the comment opened in the attribute for a real one; the reader hung.
         {"instruction behind a comment opened in an attribute", "<backup b=\"<!--\"><?a?>x</backup>", false},
-        {"too large", "<backup name=\"" + std::string(CheckedXmlReader::kMaxFileBytes, 'x') + "\"/>", false},
     };
     for (const auto& c : cases)
     {
@@ -171,6 +179,28 @@ TEST_F(DiskImageTest, ReadingAcceptsOnlyABackupIndex)
     }
     XDiskImage missing;
     EXPECT_EQ(missing.ReadIndex(Backslashed(disc + "/none.dat")), static_cast<int32_t>(0x80000001));
+}
+
+TEST_F(DiskImageTest, AnIndexIsReadUpToItsBoundAndRefusedOneByteOver)
+{
+    const std::string index = "<backup name=\"Set\" indexInSet=\"0\" numDisks=\"1\"/>";
+    const std::string path = folder.Child("disc/Backup_00.dat");
+    const struct
+    {
+        int64_t size;
+        std::string problem; // "" when read
+    } cases[] = {{XDiskImage::kMaxIndexBytes, ""},
+                 {XDiskImage::kMaxIndexBytes + 1, "The index " + path + " is larger than 16 MB."}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        WriteText(path, index + std::string(static_cast<size_t>(c.size) - index.size(), '\n'));
+        XDiskImage image;
+        XString problem;
+        EXPECT_EQ(image.ReadIndex(Backslashed(path), &problem),
+                  c.problem.empty() ? 0 : static_cast<int32_t>(0x80000001));
+        EXPECT_EQ(std::string(problem.CStr()), c.problem);
+    }
 }
 
 TEST_F(DiskImageTest, RestoringCopiesTheDiscBackWritable)
@@ -316,11 +346,7 @@ TEST_F(DiskImageTest, ARestoreThroughALinkThatLeadsOutOfTheFolderWritesNothing)
     } cases[] = {{"out/notes.txt", false}, {"in/kept.txt", true}};
     for (const auto& c : cases)
     {
-        WriteText(
-            disc + "/Backup_00.dat",
-            std::string("<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
-                        "imageBase=\"/\"><file relPath=\"first.txt\"/><file relPath=\"") +
-                c.relPath + "\"/></group></backup>");
+        WriteText(disc + "/Backup_00.dat", IndexOf({"first.txt", c.relPath}));
         XDiskImage image;
         ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
         image.SetOrigBase(Backslashed(destination));
@@ -423,4 +449,67 @@ TEST_F(DiskImageTest, ARestoreReadsOnlyFromItsDisc)
         EXPECT_FALSE(FS::FileExists((destination + "/" + c.relPath).c_str()));
     }
     EXPECT_EQ(ReadText(elsewhere + "/secret.txt"), "the user's secret");
+}
+
+TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten)
+{
+    // Someone who can write to the disc or the chosen folder swaps a folder (or the file) for a link
+    // that leads out, after the restore checked the entry and before it copies it.
+    const std::string disc = folder.Child("disc");
+    const std::string destination = folder.Child("destination");
+    const std::string elsewhere = folder.Child("elsewhere");
+    const std::string leadsOut = "leads out of the folder to restore to:\r\n\t\t" + destination + "/";
+    const std::string leavesDisc = "leads out of its disc:\r\n\t\t" + disc + "/";
+    const struct
+    {
+        const char* name;
+        const char* relPath;
+        std::string swapped; // becomes a link to linkTo
+        std::string linkTo;
+        std::string error; // the end of the failure text
+    } cases[] = {
+        {"a destination folder", "sub/race.txt", destination + "/sub", elsewhere, leadsOut},
+        {"a destination folder not made yet", "new/race.txt", destination + "/new", elsewhere, leadsOut},
+        {"a source folder", "sub/race.txt", disc + "/sub", elsewhere, leavesDisc},
+        {"the source file", "sub/race.txt", disc + "/sub/race.txt", elsewhere + "/race.txt", leavesDisc},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {disc, destination, elsewhere})
+            juce::File(juce::String(path)).deleteRecursively();
+        WriteText(disc + "/" + c.relPath, "from the disc");
+        WriteText(elsewhere + "/race.txt", "the user's own");
+        ::mkdir(destination.c_str(), 0755);
+        ::mkdir((destination + "/sub").c_str(), 0755);
+        WriteText(disc + "/Backup_00.dat", IndexOf({c.relPath}));
+        XDiskImage image;
+        ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
+        image.SetOrigBase(Backslashed(destination));
+        XDiskImage::betweenCheckAndCopy = [&c](const XString&)
+        {
+            ::rename(c.swapped.c_str(), (c.swapped + ".old").c_str());
+            ::symlink(c.linkTo.c_str(), c.swapped.c_str());
+        };
+        XString error;
+        image.Begin();
+        const int32_t result = image.RunStep(0, error);
+        XDiskImage::betweenCheckAndCopy = nullptr;
+
+        EXPECT_EQ(result, static_cast<int32_t>(0x80000001));
+        EXPECT_EQ(std::string(error.CStr()), std::string("The entry \"") + c.relPath + "\" of the index " +
+                                                 disc + "/Backup_00.dat " + c.error);
+        // Nothing written outside (not even a temporary file) and nothing read from there.
+        std::vector<std::string> outside;
+        for (const auto& entry : juce::RangedDirectoryIterator(juce::File(juce::String(elsewhere)), true, "*",
+                                                               juce::File::findFilesAndDirectories))
+            outside.push_back(entry.getFile().getFileName().toStdString());
+        EXPECT_EQ(outside, std::vector<std::string>{"race.txt"});
+        EXPECT_EQ(ReadText(elsewhere + "/race.txt"), "the user's own");
+        EXPECT_FALSE(juce::File(juce::String(destination + "/sub.old/race.txt")).exists());
+        if (c.error == leavesDisc)
+        {
+            EXPECT_FALSE(juce::File(juce::String(destination + "/sub/race.txt")).exists());
+        }
+    }
 }

@@ -1,0 +1,95 @@
+#include "platform/PlatformJpegCheck.h"
+
+#include "platform/PlatformImageDecoder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kSide = 64;
+
+/** A grey picture of noise written progressively in the given number of scans: a DC scan, then AC
+    scans of one coefficient each, the last one taking the rest of the band. Each scan is a pass of
+    the decoder over every block. simple: the encoder's usual progressive script instead. */
+std::vector<unsigned char> ProgressiveGreyJpeg(int scans, bool simple = false)
+{
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &bytes, &size);
+    encoder.image_width = kSide;
+    encoder.image_height = kSide;
+    encoder.input_components = 1;
+    encoder.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&encoder);
+    std::vector<jpeg_scan_info> script(static_cast<size_t>(scans));
+    if (simple)
+        jpeg_simple_progression(&encoder);
+    else
+    {
+        constexpr int kLastCoefficient = 63;
+        for (int i = 0; i < scans; ++i)
+        {
+            jpeg_scan_info& scan = script[static_cast<size_t>(i)];
+            scan.comps_in_scan = 1;
+            scan.component_index[0] = 0;
+            scan.Ss = i;
+            scan.Se = i == 0 ? 0 : i == scans - 1 ? kLastCoefficient : i;
+        }
+        encoder.scan_info = script.data();
+        encoder.num_scans = scans;
+    }
+    jpeg_start_compress(&encoder, TRUE);
+    std::mt19937 noise(7);
+    std::vector<JSAMPLE> row(kSide);
+    for (int y = 0; y < kSide; ++y)
+    {
+        for (JSAMPLE& sample : row)
+            sample = static_cast<JSAMPLE>(noise());
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&encoder, rows, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    std::vector<unsigned char> data(bytes, bytes + size);
+    std::free(bytes);
+    return data;
+}
+} // namespace
+
+TEST(PlatformJpegCheckTest, ScansThatCodeTheBlocksMoreThanADozenTimesOverAreRefused)
+{
+    const std::string refused =
+        "has more scans than a picture needs (they code its blocks more than 12 times over)";
+    const struct
+    {
+        const char* name;
+        std::vector<unsigned char> data;
+        std::string problem; // "" when it decodes
+    } cases[] = {
+        {"the encoder's usual script", ProgressiveGreyJpeg(0, true), ""},
+        {"12 scans", ProgressiveGreyJpeg(12), ""},
+        {"13 scans", ProgressiveGreyJpeg(13), refused},
+        {"a scan per coefficient", ProgressiveGreyJpeg(64), refused},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string problem;
+        EXPECT_EQ(PlatformJpegCheck::Check(c.data.data(), c.data.size(), &problem), c.problem.empty());
+        EXPECT_EQ(problem, c.problem);
+        problem.clear();
+        const juce::Image picture = PlatformImageDecoder::Decode(c.data.data(), c.data.size(), &problem);
+        EXPECT_EQ(picture.isValid(), c.problem.empty());
+        EXPECT_EQ(problem, c.problem);
+    }
+}
