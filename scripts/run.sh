@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything, starts the simulated unit on its pipes and then the editor, which finds it there.
 # Both use the one default device folder (KRX640_USB_DIR, else the runtime folder's krx640-usb; see the
-# README). The simulated unit ends when the editor ends.
+# README). The simulated unit ends when the editor ends. The editor is built without the message-thread
+# checks of the test builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRX_THREAD_CHECKS=OFF
 cmake --build build -j"$(nproc)"
 
 # The device folder the editor looks in, as the README describes it.

@@ -3,75 +3,109 @@
 #include "app/AppFirmwareUpdateHost.h"
 #include "app/FrontPanelDisplay.h"
 #include "app/QM7App.h"
+#include "core/MessageThreadCheck.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
+#include "device/ChannelLists.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/PresetsManager.h"
 
 AppUnitConnectionHost::AppUnitConnectionHost(QM7App& application) : app(application) {}
 
 void AppUnitConnectionHost::SetStatusText(const XString& text)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     app.SetStatusText(text);
 }
 
 XParam* AppUnitConnectionHost::GetParam(int32_t id)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return app.GetParam(id);
+}
+
+ChannelInput* AppUnitConnectionHost::GetInputChannel(int32_t index)
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    return ::GetInputChannel(index);
+}
+
+ChannelOutput* AppUnitConnectionHost::GetOutputChannel(int32_t index)
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    return ::GetOutputChannel(index);
+}
+
+PresetsManager& AppUnitConnectionHost::GetPresets()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    return PresetsManager::Instance();
 }
 
 void AppUnitConnectionHost::SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     app.SetDeviceWatcher(std::move(watcher));
 }
 
 DeviceCommWatcher* AppUnitConnectionHost::GetDeviceWatcher()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return app.GetDeviceWatcher();
 }
 
 bool AppUnitConnectionHost::IsUnitConnected()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return app.IsUnitConnected();
 }
 
 SendAllParamsJob* AppUnitConnectionHost::GetSendAllJob()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return app.GetSendAllJob();
 }
 
 IFirmwareUpdateHost& AppUnitConnectionHost::GetFirmwareUpdateHost()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return app.GetFirmwareUpdateHost();
 }
 
 XView* AppUnitConnectionHost::GetParentView()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return app.GetParentView();
 }
 
 void AppUnitConnectionHost::QuitAtOnce()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     XMessage quit(XMsgCode::kQuitApplication);
     app.MessageReceived(quit);
 }
 
 bool AppUnitConnectionHost::IsStartupComplete()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return app.IsStartupComplete();
 }
 
 bool AppUnitConnectionHost::IsPresetDirty()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return app.IsPresetDirty();
 }
 
 void AppUnitConnectionHost::ClearPresetList(bool keep)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     app.ClearPresetList(keep);
 }
 
 void AppUnitConnectionHost::ClearDisplay()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     app.GetDisplay().Clear();
     app.RepaintDisplay();
 }

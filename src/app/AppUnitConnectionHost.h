@@ -5,7 +5,7 @@
 class QM7App;
 
 /** The unit connection's host as the application supplies it: each call goes to the application
-    (QM7App) of the same name. Owned by the application, which it must not outlive. GUI thread. */
+    (QM7App) of the same name. Owned by the application, which it must not outlive. Message thread only. */
 class AppUnitConnectionHost final : public IUnitConnectionHost
 {
 public:
@@ -13,6 +13,11 @@ public:
 
     void SetStatusText(const XString& text) override;
     XParam* GetParam(int32_t id) override;
+    /** The program-wide channel lists' groups, which the application's channel groups fill. */
+    ChannelInput* GetInputChannel(int32_t index) override;
+    ChannelOutput* GetOutputChannel(int32_t index) override;
+    /** The program's presets list. */
+    PresetsManager& GetPresets() override;
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher) override;
     DeviceCommWatcher* GetDeviceWatcher() override;
     bool IsUnitConnected() override;

@@ -2,9 +2,11 @@
 
 #include "app/ChannelGroupSet.h"
 #include "app/FactoryOutputLabels.h"
-#include "app/QM7App.h"
+#include "app/IConfigurationReactionsHost.h"
 #include "app/SpeakerConfigurations.h"
+#include "core/MessageThreadCheck.h"
 #include "core/ParamEdits.h"
+#include "core/XLooper.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "core/XParamGroup.h"
@@ -52,39 +54,42 @@ void SetOutputValue(ChannelOutput* output, int32_t id, double value)
 }
 } // namespace
 
-ConfigurationReactions::ConfigurationReactions(QM7App& application)
-    : app(application), reread(&application, "configurationReread")
+ConfigurationReactions::ConfigurationReactions(IConfigurationReactionsHost& reactionsHost,
+                                               XLooper& stepLooper)
+    : host(reactionsHost), looper(stepLooper), reread(&stepLooper, "configurationReread")
 {
+    KRX_ASSERT_MESSAGE_THREAD;
 }
 
 void ConfigurationReactions::OnConfigurationChanged(double config)
 {
-    const XParamDoc* document = app.GetParamDoc();
+    KRX_ASSERT_MESSAGE_THREAD;
+    const XParamDoc* document = host.GetParamDoc();
     if (document == nullptr || document->IsBusy())
         return;
-    if (app.IsStartupComplete())
-        app.RefreshDelayWindows();
+    if (host.IsStartupComplete())
+        host.RefreshDelayWindows();
     // Live and compare trading places show the stored preset's configuration for a while: the
     // outputs' set-up and labels, the edit mode and the unit stay as they are.
-    if (app.IsSyncing())
+    if (host.IsSyncing())
         return;
     // A configuration that came from the unit comes with the unit's own set-up (a take applies every
     // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
     // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
     // unit itself is read back, as the unit has set its outputs up anew.
-    DeviceCommWatcher* watcher = app.GetDeviceWatcher();
-    XParam* configParam = app.GetPresetParam(GlobalParamTables::kCurrentConfigId);
+    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    XParam* configParam = host.GetPresetParam(GlobalParamTables::kCurrentConfigId);
     if (!userConfigChange && watcher != nullptr && watcher->HoldsUnitsValue(configParam))
     {
         ApplyOutputLabels();
-        if (app.IsUnitConnected() && watcher->HoldsUnitsOwnChange(configParam))
-            app.PostCode(kMsgRereadConfiguration);
+        if (host.IsUnitConnected() && watcher->HoldsUnitsOwnChange(configParam))
+            looper.PostCode(kMsgRereadConfiguration);
         return;
     }
     ApplyConfiguration(config);
 
     const int32_t configuration = ParamEdits::TruncToInt(config);
-    XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
+    XParam* editMode = host.GetParam(GlobalParamTables::kGlobalEditModeId);
     const int editModeWireId = EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kGlobalEditModeId);
     if (configuration != SpeakerConfigurations::kFreeConfiguration)
     {
@@ -96,48 +101,50 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
     // the configuration.
     if (watcher != nullptr && !(watcher->AreMapsBuilt() && !watcher->IsSendingEnabled()))
     {
-        watcher->SendParamValue(app.GetPresetParam(GlobalParamTables::kCurrentConfigId),
+        watcher->SendParamValue(host.GetPresetParam(GlobalParamTables::kCurrentConfigId),
                                 EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
         if (configuration == SpeakerConfigurations::kFreeConfiguration)
         {
             editMode->SetValue(1.0, true);
             watcher->SendParamValue(editMode, editModeWireId);
         }
-        if (app.IsUnitConnected())
-            app.PostCode(kMsgRereadConfiguration);
+        if (host.IsUnitConnected())
+            looper.PostCode(kMsgRereadConfiguration);
     }
     userConfigChange = false;
 }
 
 void ConfigurationReactions::RereadConfiguration()
 {
-    if (!app.IsUnitConnected())
+    KRX_ASSERT_MESSAGE_THREAD;
+    if (!host.IsUnitConnected())
         return;
     // A step of the message loop: the windows go on meanwhile. A later change's re-read replaces
     // one that still waits, so the unit is read once, after the last change.
     reread.RunAfter(kRereadDelayMs,
                     [this]
                     {
-                        if (app.IsUnitConnected())
-                            app.GetDeviceWatcher()->RequestAllParams();
+                        if (host.IsUnitConnected())
+                            host.GetDeviceWatcher()->RequestAllParams();
                     });
 }
 
 void ConfigurationReactions::ApplyConfiguration(double config)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     const int32_t configuration = ParamEdits::TruncToInt(config);
     if (SpeakerConfigurations::Find(configuration, 1) == nullptr)
         return;
     if (userConfigChange)
         ResetChannelsToDefaults();
-    const bool linking = app.IsChannelLinkingEnabled();
-    app.SetChannelLinking(false);
+    const bool linking = host.IsChannelLinkingEnabled();
+    host.SetChannelLinking(false);
     ApplyOutputLabels();
     ApplyOutputSetups(configuration);
-    if (ChannelGroupSet* channels = app.GetChannelGroups())
+    if (ChannelGroupSet* channels = host.GetChannelGroups())
         for (XABGroup* group : channels->LiveGroups())
             group->CopyValuesToSnapshots();
-    app.SetChannelLinking(linking);
+    host.SetChannelLinking(linking);
 }
 
 void ConfigurationReactions::ApplyOutputSetups(int32_t config)
@@ -156,7 +163,7 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
         SetOutputValue(output, ChannelParamTables::kHipassFreqId, setup->hipassFreq);
         SetOutputValue(output, ChannelParamTables::kLopassFreqId, setup->lopassFreq);
         SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup->linkedChannel);
-        XParamGroup* preset = app.GetPresetGroup();
+        XParamGroup* preset = host.GetPresetGroup();
         if (XParam* colour = preset != nullptr
                                  ? preset->GetParam(GlobalParamTables::kColorChanFirstId + number - 1)
                                  : nullptr)
@@ -166,9 +173,10 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
 
 void ConfigurationReactions::ApplyOutputLabels()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     const int32_t preset =
-        ParamEdits::TruncToInt(app.GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
-    const int32_t config = app.GetCurrentConfig();
+        ParamEdits::TruncToInt(host.GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
+    const int32_t config = host.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
         const char* text = nullptr;
@@ -187,29 +195,31 @@ void ConfigurationReactions::ApplyOutputLabels()
         label->SetText(text, true);
         label->Notify(XMsgCode::kParamValueSet);
     }
-    if (XParamDoc* document = app.GetParamDoc())
+    if (XParamDoc* document = host.GetParamDoc())
         document->SetModified(false);
 }
 
 void ConfigurationReactions::ResetChannelsToDefaults()
 {
-    const bool linking = app.IsChannelLinkingEnabled();
-    app.SetChannelLinking(false);
+    KRX_ASSERT_MESSAGE_THREAD;
+    const bool linking = host.IsChannelLinkingEnabled();
+    host.SetChannelLinking(false);
     for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
         ResetGroup(GetInputChannel(input));
     for (int32_t output = UnitShape::kOutputCount - 1; output >= 0; --output)
         ResetGroup(GetOutputChannel(output));
-    app.SetChannelLinking(linking);
-    app.RefreshFrontPanelWindow();
+    host.SetChannelLinking(linking);
+    host.RefreshFrontPanelWindow();
 }
 
 void ConfigurationReactions::ApplyStandardEditLinks()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     if (!userEditModeChange)
         return;
     userEditModeChange = false;
     CopyInputAToB();
-    const int32_t config = app.GetCurrentConfig();
+    const int32_t config = host.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
         ChannelOutput* output = GetOutputChannel(number - 1);
@@ -224,7 +234,7 @@ void ConfigurationReactions::ApplyStandardEditLinks()
         if (partner <= number || partner > UnitShape::kOutputCount)
             continue;
         CopyLinkedOutput(number, partner);
-        app.PostCode(QM7App::kMsgLinkedConfigLeds);
+        looper.PostCode(kMsgLinkedConfigLeds);
     }
 }
 

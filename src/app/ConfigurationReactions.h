@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-class QM7App;
+class IConfigurationReactionsHost;
+class XLooper;
 
 /** The application's reactions to the speaker configuration and the edit mode: a new configuration
     sets the outputs up as it says (and the channels back to their defaults when the user chose it),
@@ -14,18 +15,22 @@ class QM7App;
     window's marks of a change made by the user's own control.
 
     Owned by the application (QM7App), which hands it the preset's configuration changes, the
-    messages it posts (kMsgRereadConfiguration) and the services of the same names; it must not
-    outlive the application. GUI thread. */
+    messages it posts (kMsgRereadConfiguration) and the services of the same names. What it needs of
+    the application comes through its host (IConfigurationReactionsHost); it must outlive neither
+    the host nor the looper. Message thread only (checked in the test builds). */
 class ConfigurationReactions final
 {
 public:
     /** Posted to the application after a configuration change the unit is to be read back for; the
         application hands it on (RereadConfiguration), outside the parameter's notification. */
     static constexpr uint32_t kMsgRereadConfiguration = FourCharCode("cfRd");
+    /** Posted after each copy to a linked output: the configuration window copies the LEDs. */
+    static constexpr uint32_t kMsgLinkedConfigLeds = FourCharCode("LEDk");
     /** After a configuration change, the unit is read again this long after it was told. */
     static constexpr uint32_t kRereadDelayMs = 1500;
 
-    explicit ConfigurationReactions(QM7App& app);
+    /** Its messages are posted to looper, which runs its re-read's step too: the host's looper. */
+    ConfigurationReactions(IConfigurationReactionsHost& host, XLooper& looper);
     ConfigurationReactions(const ConfigurationReactions&) = delete;
     ConfigurationReactions& operator=(const ConfigurationReactions&) = delete;
 
@@ -63,7 +68,8 @@ private:
     /** Output from copied to output to: every parameter of id 2..51 but linkedChannel and outputMute. */
     void CopyLinkedOutput(int32_t from, int32_t to);
 
-    QM7App& app;
+    IConfigurationReactionsHost& host;
+    XLooper& looper;
     XStepTimer reread;
     bool userConfigChange = false;
     bool userEditModeChange = false;

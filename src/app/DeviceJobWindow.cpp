@@ -1,5 +1,6 @@
 #include "app/DeviceJobWindow.h"
 
+#include "core/MessageThreadCheck.h"
 #include "core/XStringConversion.h"
 
 #include <juce_events/juce_events.h>
@@ -20,7 +21,7 @@ void DeviceJobWindow::run()
 
 bool DeviceJobWindow::RunJob(IDeviceJob& job)
 {
-    JUCE_ASSERT_MESSAGE_THREAD;
+    KRX_ASSERT_MESSAGE_THREAD;
     {
         DeviceJobWindow window(job);
         window.runThread(juce::Thread::Priority::normal);

@@ -5,17 +5,21 @@
 #include <cstdint>
 #include <memory>
 
+class ChannelInput;
+class ChannelOutput;
 class DeviceCommWatcher;
 class IFirmwareUpdateHost;
+class PresetsManager;
 class SendAllParamsJob;
 class XParam;
 class XView;
 
 /** What the connection to the unit (UnitConnection) needs of the application that hosts it: the
-    status line, the application's parameters by id, the device watcher with the jobs made over it,
-    the parent of its questions and messages, the quit, and the few marks of the editor's state that
-    a connection's life reads or clears. The application supplies it (AppUnitConnectionHost); a test
-    may stand in for it. Called on the GUI thread only. */
+    status line, the application's parameters by id, its channel groups and presets list, the device
+    watcher with the jobs made over it, the parent of its questions and messages, the quit, and the
+    few marks of the editor's state that a connection's life reads or clears. The application
+    supplies it (AppUnitConnectionHost); a test may stand in for it. Called on the message thread
+    only (AppUnitConnectionHost checks it in the test builds). */
 class IUnitConnectionHost
 {
 public:
@@ -25,6 +29,11 @@ public:
     virtual void SetStatusText(const XString& text) = 0;
     /** The parameter of that id in the application's main group; never null. */
     virtual XParam* GetParam(int32_t id) = 0;
+    /** The live input (0 = A, 1 = B) and output (0..5) channel groups; null outside their lists. */
+    virtual ChannelInput* GetInputChannel(int32_t index) = 0;
+    virtual ChannelOutput* GetOutputChannel(int32_t index) = 0;
+    /** The presets list the hand-shake refreshes from the unit. */
+    virtual PresetsManager& GetPresets() = 0;
 
     /** Takes the device watcher made on the connection and makes the jobs' link and the send-all
         over it; null lets go of the current one. The host keeps the watcher on the looper the

@@ -1,18 +1,18 @@
 #include "app/PresetReceiveThread.h"
 
+#include "core/MessageThreadCheck.h"
 #include "device/DeviceJobLink.h"
-#include "device/PresetsManager.h"
 
 #include <juce_events/juce_events.h>
 
 PresetReceiveThread::PresetReceiveThread(PresetReceiveJob& job) : DeviceJobWindow(job) {}
 
 PresetReceiveJob::Outcome PresetReceiveThread::ReceiveAllPresets(DeviceCommWatcher* watcher,
-                                                                 PresetsManager* presets)
+                                                                 PresetsManager& presets)
 {
-    JUCE_ASSERT_MESSAGE_THREAD;
+    KRX_ASSERT_MESSAGE_THREAD;
     DeviceJobLink link(watcher);
-    PresetReceiveJob job(link, presets != nullptr ? *presets : PresetsManager::Instance());
+    PresetReceiveJob job(link, presets);
     {
         PresetReceiveThread window(job);
         window.runThread(juce::Thread::Priority::normal);

@@ -17,8 +17,7 @@ class PresetReceiveThread final : public DeviceJobWindow
 public:
     explicit PresetReceiveThread(PresetReceiveJob& job);
 
-    /** Refreshes presets (the program's by default) from the unit through watcher (null: nothing
-        is asked) behind the window. Message thread only. */
-    static PresetReceiveJob::Outcome ReceiveAllPresets(DeviceCommWatcher* watcher,
-                                                       PresetsManager* presets = nullptr);
+    /** Refreshes presets from the unit through watcher (null: nothing is asked) behind the window.
+        Message thread only. */
+    static PresetReceiveJob::Outcome ReceiveAllPresets(DeviceCommWatcher* watcher, PresetsManager& presets);
 };

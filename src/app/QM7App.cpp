@@ -152,7 +152,7 @@ QM7App::QM7App()
     : XGuiApp(kAppName), display(std::make_unique<FrontPanelDisplay>()),
       connectionHost(std::make_unique<AppUnitConnectionHost>(*this)),
       unitConnection(std::make_unique<UnitConnection>(*connectionHost, *this, UsbLinkManager::Instance())),
-      configuration(std::make_unique<ConfigurationReactions>(*this)),
+      configuration(std::make_unique<ConfigurationReactions>(*this, *this)),
       updateHost(std::make_unique<AppFirmwareUpdateHost>(*this)),
       windows(std::make_unique<SubWindowRegistry>())
 {
@@ -463,7 +463,7 @@ void QM7App::MessageReceived(XMessage& message)
             return;
         }
         break;
-    case kMsgLinkedConfigLeds:
+    case ConfigurationReactions::kMsgLinkedConfigLeds:
         CopyLinkedConfigLeds();
         break;
     case kMsgConfigLeds:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GeqBypassFlags.h"
+#include "app/IConfigurationReactionsHost.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "device/DetachedParams.h"
@@ -48,7 +49,7 @@ class XView;
     Reactions: it watches a few parameters (master/slave, listen mode, the graphic equaliser's band
     bypasses, the speaker configuration, the window-open parameters) and receives the messages of the
     device watcher and of the editor windows; the speaker configuration's and the edit mode's
-    reactions are ConfigurationReactions'. The work that waits (the slave-mode progress window, the
+    reactions are ConfigurationReactions', whose host it is. The work that waits (the slave-mode progress window, the
     configuration's re-read from the unit) runs from a message it posts to itself, never inside a
     parameter's notification, so the link's reader thread can go on changing parameters meanwhile.
 
@@ -58,7 +59,7 @@ class XView;
     The main window (QM7MainWindow) carries the status line and the compare button, whose click
     switches the listen mode; the editor windows' own messages are empty here and filled in by the
     windows. */
-class QM7App : public XGuiApp, public IAppServices
+class QM7App : public XGuiApp, public IAppServices, public IConfigurationReactionsHost
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
@@ -85,7 +86,6 @@ public:
     static constexpr int32_t kWindowParamKey = static_cast<int32_t>(FourCharCode("wnd "));
 
     /** Messages of the editor windows and the commands. */
-    static constexpr uint32_t kMsgLinkedConfigLeds = FourCharCode("LEDk");
     static constexpr uint32_t kMsgConfigLeds = FourCharCode("cLED");
     static constexpr uint32_t kMsgRecallPrepare = FourCharCode("cPrf");
     static constexpr uint32_t kMsgSyncCompare = 0x636D70; // 'cmp'
@@ -164,6 +164,7 @@ public:
     /** The application's side of the unit's connection: the hand-shake, the link's watch and the
         goodbye. */
     UnitConnection& GetUnitConnection() const { return *unitConnection; }
+    bool IsStartupComplete() const override { return XGuiApp::IsStartupComplete(); }
     /** Watches the link (UnitConnection::OnPulse), then XGuiApp's pulse. */
     bool Pulse() override;
     /** The display shows the mark of unsaved preset changes. */
@@ -187,9 +188,9 @@ public:
     XParamGroup* GetPresetGroup() override { return tablesLoaded ? &presetGroup : nullptr; }
     XParamGroup* GetComparePresetGroup() override { return tablesLoaded ? &comparePresetGroup : nullptr; }
     IAppDocument* GetPresetDocument() override;
-    XParamDoc* GetParamDoc() const { return document.get(); }
+    XParamDoc* GetParamDoc() const override { return document.get(); }
     /** preset\CurrentConfig as an integer; kDefaultConfiguration when it is missing. */
-    int32_t GetCurrentConfig() const;
+    int32_t GetCurrentConfig() const override;
     /** The 192 x 38 picture of the unit's display, owned by the application; views borrow it. */
     XImage* GetDisplayImage() const;
     FrontPanelDisplay& GetDisplay() const { return *display; }
@@ -204,13 +205,13 @@ public:
     /** Takes the device watcher, attaches it to the application's looper and makes the jobs' link
         and the send-all job over it. Null lets go of the current one. */
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher);
-    DeviceCommWatcher* GetDeviceWatcher() const { return deviceWatcher.get(); }
+    DeviceCommWatcher* GetDeviceWatcher() const override { return deviceWatcher.get(); }
     /** The device jobs' way to the unit (null without a watcher). */
     DeviceJobLink* GetDeviceJobLink() const { return jobLink.get(); }
     /** The send-all of every parameter to the unit over that link (null without a watcher). */
     SendAllParamsJob* GetSendAllJob() const { return sendAllJob.get(); }
     /** True when a watcher exists and its connection reports a unit. */
-    bool IsUnitConnected() const;
+    bool IsUnitConnected() const override;
     /** The firmware update's host over the current watcher. */
     AppFirmwareUpdateHost& GetFirmwareUpdateHost() const { return *updateHost; }
     /** The firmware commands; null until RegisterCommands. */
@@ -299,8 +300,8 @@ public:
     virtual void ClearPresetList(bool keep);
 
     bool IsGlobalDirty();
-    bool IsChannelLinkingEnabled() const;
-    bool IsSyncing() const { return syncing; }
+    bool IsChannelLinkingEnabled() const override;
+    bool IsSyncing() const override { return syncing; }
     /** The configuration window's marks of a change made by the user's own control, kept by the
         configuration reactions. */
     void SetUserConfigChange(bool on) override;
@@ -308,7 +309,7 @@ public:
     /** The reactions to the speaker configuration and the edit mode. */
     ConfigurationReactions& GetConfigurationReactions() { return *configuration; }
     /** The unit's channel groups and their compare twins; null until BuildParameterModel. */
-    ChannelGroupSet* GetChannelGroups() const { return channels.get(); }
+    ChannelGroupSet* GetChannelGroups() const override { return channels.get(); }
 
 protected:
     // Where the main window, the commands and the editor windows plug in; empty here.

@@ -5,18 +5,16 @@
 #include "app/IUnitConnectionHost.h"
 #include "app/PresetReceiveThread.h"
 #include "app/ShellDialogs.h"
-#include "core/ParamRegistry.h"
+#include "core/MessageThreadCheck.h"
 #include "core/XLooper.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/ChannelInput.h"
-#include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/GlobalParamTables.h"
-#include "device/ParamPaths.h"
 #include "device/SendAllParamsJob.h"
 #include "device/TWRPCUSBConnection.h"
 #include "device/UnitShape.h"
@@ -76,6 +74,7 @@ UnitConnection::UnitConnection(IUnitConnectionHost& connectionHost, XLooper& ste
     : host(connectionHost), looper(stepLooper), link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"),
       goodbyeStep(&stepLooper, "goodbyeStep")
 {
+    KRX_ASSERT_MESSAGE_THREAD;
 }
 
 UnitConnection::~UnitConnection()
@@ -88,6 +87,7 @@ UnitConnection::~UnitConnection()
 
 void UnitConnection::OpenLink()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     link.SetAutoReconnect(false);
     linkOpened = true;
     // The scan waits for a unit's pipes to settle: on a thread of its own, so the start-up goes on
@@ -103,6 +103,7 @@ void UnitConnection::OpenLink()
 
 void UnitConnection::OnLinkScanned()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     if (scanThread.joinable())
         scanThread.join();
     if (!scanning)
@@ -116,6 +117,7 @@ void UnitConnection::OnLinkScanned()
 
 void UnitConnection::Connect(std::function<void()> end)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     startupEnd = std::move(end);
     connectWanted = true;
     if (!scanning)
@@ -137,6 +139,7 @@ void UnitConnection::OpenConnection()
 
 void UnitConnection::ReportMissingUnit()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     if (link.IsConnected())
         return;
     // A unit that was found but could not be opened says why and what to do (a missing udev rule).
@@ -149,6 +152,7 @@ void UnitConnection::ReportMissingUnit()
 
 void UnitConnection::ConnectHandshake()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     if (handshakeDone || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     handshakeRunning = true;
@@ -349,7 +353,7 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
     DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
         return;
-    PresetReceiveThread::ReceiveAllPresets(watcher);
+    PresetReceiveThread::ReceiveAllPresets(watcher, host.GetPresets());
     watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
         return;
@@ -359,8 +363,7 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
     }
     else
     {
-        if (XParam* globalDirty = FindParam("%s", ParamPaths::kGlobalDirty))
-            watcher->SendParamIdCommand(globalDirty);
+        watcher->SendParamIdCommand(host.GetParam(GlobalParamTables::kGlobalDirtyId));
         if (SendAllParamsJob* sendAll = host.GetSendAllJob())
             sendAll->Start();
     }
@@ -397,6 +400,7 @@ void UnitConnection::EndHandshake()
 
 void UnitConnection::Reconnect()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     handshakeDone = false;
     if (!IsLinkReady())
         return;
@@ -406,8 +410,9 @@ void UnitConnection::Reconnect()
 
 void UnitConnection::ResetCrossoverDelays()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        if (ChannelOutput* group = GetOutputChannel(output))
+        if (ChannelOutput* group = host.GetOutputChannel(output))
             if (XParam* delay = group->GetParam(ChannelParamTables::kCrossoverDelayId))
                 delay->SetValue(delay->GetDefault(), true);
 }
@@ -416,6 +421,7 @@ void UnitConnection::ResetCrossoverDelays()
 
 void UnitConnection::OnPulse()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     WithdrawQuestionOfGoneUnit();
     // A hand-shake and the goodbye have the link to themselves.
     if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
@@ -579,17 +585,18 @@ void UnitConnection::OfferFirmwareUpdate()
 
 void UnitConnection::DecayMeters()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     const auto fall = [](XParam* meter)
     {
         if (meter != nullptr)
             meter->SetValue(std::max(meter->GetValue() - kMeterDecayStep, meter->GetMin()), true);
     };
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
-        if (ChannelInput* group = GetInputChannel(input))
+        if (ChannelInput* group = host.GetInputChannel(input))
             fall(group->GetParam(ChannelParamTables::kInputMeterId));
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
-        ChannelOutput* group = GetOutputChannel(output);
+        ChannelOutput* group = host.GetOutputChannel(output);
         if (group == nullptr)
             continue;
         fall(group->GetParam(ChannelParamTables::kOutputMeterId));
@@ -606,6 +613,7 @@ void UnitConnection::DecayMeters()
 
 void UnitConnection::OnConnectionLost()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     // The unit there now, if one came back already, hears nothing before its greeting (the presets
     // list's refresh would ask for the current preset's flags).
     DeviceCommWatcher* watcher = host.GetDeviceWatcher();
@@ -632,11 +640,13 @@ void UnitConnection::OnConnectionLost()
 
 void UnitConnection::OnAllValuesCut()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     messages.Run(*ShellDialogs::TakeCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::OnSendAllCut()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     sendCut = true;
     messages.Run(*ShellDialogs::SendCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
 }
@@ -645,6 +655,7 @@ void UnitConnection::OnSendAllCut()
 
 void UnitConnection::SayGoodbye(std::function<void()> then)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     if (goodbye == Goodbye::Waiting)
         return;
     if (goodbye == Goodbye::Said)
@@ -686,6 +697,7 @@ void UnitConnection::EndGoodbye()
 
 void UnitConnection::SayGoodbyeAtShutdown()
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     if (scanThread.joinable())
         scanThread.join();
     scanning = false;

@@ -50,7 +50,8 @@ class XLooper;
     quit's, and the messages it posts itself (kMsgLinkScanned) and those of the watcher and the
     send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the application comes
     through its host (IUnitConnectionHost). It owns the connection over the link; the device watcher
-    stays the host's, and must go before the connection. Main thread only. */
+    stays the host's, and must go before the connection. Message thread only (checked in the test
+    builds). */
 class UnitConnection final
 {
 public:

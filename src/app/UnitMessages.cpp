@@ -1,9 +1,12 @@
 #include "app/UnitMessages.h"
 
+#include "core/MessageThreadCheck.h"
+
 #include <algorithm>
 
 XDialogResult UnitMessages::Run(XDialog& dialog, XView* parent, Kind kind, bool* withdrawn)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     open.push_back({&dialog, kind, false});
     const XDialogResult result = dialog.RunModal(parent, 0);
     // Runs end newest first, but a withdrawn one may return after one opened over it: find it.
@@ -19,6 +22,7 @@ XDialogResult UnitMessages::Run(XDialog& dialog, XView* parent, Kind kind, bool*
 
 void UnitMessages::Withdraw(Kind kind)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     // Marked first: ending a dialog emits its result, whose receivers may open another.
     std::vector<XDialog*> withdrawn;
     for (Entry& entry : open)
@@ -38,6 +42,7 @@ void UnitMessages::Withdraw(Kind kind)
 
 bool UnitMessages::IsOpen(Kind kind) const
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     return std::any_of(open.begin(), open.end(),
                        [kind](const Entry& e) { return e.kind == kind && !e.withdrawn; });
 }

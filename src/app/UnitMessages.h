@@ -12,7 +12,7 @@ class XView;
     that unit has gone. A withdrawn dialog leaves the screen at once; its run returns when the runs
     opened over it have returned, with kCancel, and tells its caller that it was withdrawn.
 
-    The dialogs stay their callers'; an entry lives only while its run does. GUI thread only. */
+    The dialogs stay their callers'; an entry lives only while its run does. Message thread only. */
 class UnitMessages final
 {
 public:

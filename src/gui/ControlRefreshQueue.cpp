@@ -1,9 +1,8 @@
 #include "gui/ControlRefreshQueue.h"
 
+#include "core/MessageThreadCheck.h"
 #include "core/XSmartLock.h"
 #include "gui/XControl.h"
-
-#include <juce_events/juce_events.h>
 
 ControlRefreshQueue& ControlRefreshQueue::Get()
 {
@@ -49,7 +48,7 @@ XControl* ControlRefreshQueue::TakeFirst()
 
 void ControlRefreshQueue::RefreshQueuedControls()
 {
-    JUCE_ASSERT_MESSAGE_THREAD;
+    KRX_ASSERT_MESSAGE_THREAD;
     // One control at a time: a control destroyed by another's refresh has left the queue, and one
     // changed again while the pass reads its value is queued anew instead of being lost.
     for (int32_t remaining = GetCount(); remaining > 0; --remaining)

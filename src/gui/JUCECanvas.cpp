@@ -1,5 +1,6 @@
 #include "gui/JUCECanvas.h"
 
+#include "core/MessageThreadCheck.h"
 #include "core/XString.h"
 #include "core/XStringConversion.h"
 #include "gui/JUCEShutdownHook.h"
@@ -464,7 +465,7 @@ std::unique_ptr<JUCECanvas> NewOffscreenCanvas(int32_t width, int32_t height)
 
 JUCECanvas* AcquireScratchCanvas()
 {
-    JUCE_ASSERT_MESSAGE_THREAD;
+    KRX_ASSERT_MESSAGE_THREAD;
     for (auto& slot : ScratchPool())
     {
         if (!slot.free)
@@ -482,7 +483,7 @@ void ReleaseScratchCanvas(XCanvas* canvas)
 {
     if (canvas == nullptr)
         return;
-    JUCE_ASSERT_MESSAGE_THREAD;
+    KRX_ASSERT_MESSAGE_THREAD;
     for (auto& slot : ScratchPool())
         if (slot.canvas.get() == canvas && !slot.free)
         {

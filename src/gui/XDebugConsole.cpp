@@ -1,5 +1,6 @@
 #include "gui/XDebugConsole.h"
 
+#include "core/MessageThreadCheck.h"
 #include "core/XStringConversion.h"
 
 #include <juce_events/juce_events.h>
@@ -18,13 +19,13 @@ int XDebugConsole::CountQueuedLines() const
 
 void XDebugConsole::SetEditor(juce::TextEditor* newEditor)
 {
-    JUCE_ASSERT_MESSAGE_THREAD;
+    KRX_ASSERT_MESSAGE_THREAD;
     editor = newEditor;
 }
 
 void XDebugConsole::Flush()
 {
-    JUCE_ASSERT_MESSAGE_THREAD;
+    KRX_ASSERT_MESSAGE_THREAD;
     std::lock_guard<std::mutex> lock(consoleLock);
     if (editor == nullptr)
         return;

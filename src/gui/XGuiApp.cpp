@@ -3,6 +3,7 @@
 #include "core/FrameworkCommands.h"
 #include "core/IAppDocument.h"
 #include "core/Log.h"
+#include "core/MessageThreadCheck.h"
 #include "core/ProcessState.h"
 #include "core/SystemInfo.h"
 #include "core/XCommand.h"
@@ -185,6 +186,7 @@ void XGuiApp::initialise(const juce::String& commandLine)
 void XGuiApp::shutdown()
 {
     SetShuttingDown();
+    KRX_ASSERT_MESSAGE_THREAD; // the quit wake's loop is the message thread's
     QuitWake().Lower();
     if (PlatformInstanceLock* lock = PlatformInstanceLock::Held())
         lock->StopListening();
@@ -222,6 +224,7 @@ void XGuiApp::RequestToolkitQuit()
 {
     systemRequestedQuit();
     // Asked from inside nested loops, the quit would otherwise wait for the next input event.
+    KRX_ASSERT_MESSAGE_THREAD; // the quit wake's loop is the message thread's
     QuitWake().Raise();
 }
 

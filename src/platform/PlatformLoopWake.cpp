@@ -11,7 +11,6 @@ PlatformLoopWake::~PlatformLoopWake()
 
 void PlatformLoopWake::Raise()
 {
-    JUCE_ASSERT_MESSAGE_THREAD;
     if (readFd >= 0)
         return;
     int fds[2];
@@ -33,7 +32,6 @@ void PlatformLoopWake::Lower()
 {
     if (readFd < 0)
         return;
-    JUCE_ASSERT_MESSAGE_THREAD;
     juce::LinuxEventLoop::unregisterFdCallback(readFd);
     close(readFd);
     close(writeFd);

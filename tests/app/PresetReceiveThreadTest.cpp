@@ -102,7 +102,7 @@ TEST(PresetReceiveThread, WithoutAWatcherNothingIsReceived)
 {
     PresetsManager presets;
     presets.FillPlaceholders();
-    EXPECT_EQ(PresetReceiveThread::ReceiveAllPresets(nullptr, &presets),
+    EXPECT_EQ(PresetReceiveThread::ReceiveAllPresets(nullptr, presets),
               PresetReceiveJob::Outcome::kNotConnected);
     EXPECT_EQ(FindReceiveWindow(), nullptr);
     XString name;

@@ -2,6 +2,7 @@
 // services, and the device watcher's messages reaching its handlers.
 
 #include "AppScenario.h"
+#include "app/ConfigurationReactions.h"
 #include "app/FrontPanelDisplay.h"
 #include "app/QM7RecallCmd.h"
 #include "core/FloatParam.h"
@@ -198,7 +199,7 @@ int RunMessageScenario()
     XMessage leds(QM7App::kMsgConfigLeds);
     leds.AddInt32("config", 3);
     app->PostMessage(&leds);
-    app->PostCode(QM7App::kMsgLinkedConfigLeds);
+    app->PostCode(ConfigurationReactions::kMsgLinkedConfigLeds);
     SCENARIO_CHECK(Scenario::RunUntil([&] { return app->CountOf("linked leds") == 1; }));
     for (const char* event : {"prepared 33", "window 74 channel 1", "window 79 channel 0", "config leds 3"})
         SCENARIO_CHECK(app->CountOf(event) == 1);

@@ -121,6 +121,9 @@ public:
         XParam* param = groups.main.GetParam(id);
         return param != nullptr ? param : detached.Get(DetachedParams::Group::Main, id);
     }
+    ChannelInput* GetInputChannel(int32_t index) override { return At(groups.channels->inputs, index); }
+    ChannelOutput* GetOutputChannel(int32_t index) override { return At(groups.channels->outputs, index); }
+    PresetsManager& GetPresets() override { return PresetsManager::Instance(); }
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> newWatcher) override
     {
         if (sendAll != nullptr)
@@ -176,6 +179,15 @@ private:
     };
 
     void timerCallback() override { LoopOnce(false); }
+
+    /** The group at index of the test's own channels; null outside them. */
+    template <typename Group>
+    static Group* At(const std::vector<std::unique_ptr<Group>>& groups, int32_t index)
+    {
+        return index >= 0 && index < static_cast<int32_t>(groups.size())
+                   ? groups[static_cast<size_t>(index)].get()
+                   : nullptr;
+    }
 
     std::shared_ptr<WakeState> wakeState;
     UnitConnection* connection = nullptr;

@@ -1,0 +1,199 @@
+// The reactions to the speaker configuration and the edit mode without the application: a stand-in
+// host with the application's tables and channel groups, whose looper the test turns itself.
+
+#include "app/ConfigurationReactions.h"
+
+#include "app/IConfigurationReactionsHost.h"
+#include "app/SpeakerConfigurations.h"
+#include "core/ParamEdits.h"
+#include "core/XLooper.h"
+#include "core/XMessage.h"
+#include "core/XParam.h"
+#include "device/ChannelInput.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
+#include "device/UnitShape.h"
+#include "device/XParamDoc.h"
+#include "support/WatcherTestRig.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** The host as the application is, without a unit: the groups of the watcher tests, a preset
+    document, no watcher; what the reactions ask of it is recorded, and what they post to its
+    looper is counted once the test turns it (Drain). */
+class ConfigurationHostStandIn final : public XLooper, public IConfigurationReactionsHost
+{
+public:
+    ConfigurationHostStandIn() : XLooper("configurationHost") { StartupInit(); }
+
+    /** Dispatches what was posted, on the test's thread. */
+    void Drain() { LoopOnce(false); }
+    int CountPosted(uint32_t code) const
+    {
+        return static_cast<int>(std::count(posted.begin(), posted.end(), code));
+    }
+
+    void MessageReceived(XMessage& message) override { posted.push_back(message.GetWhat()); }
+
+    XParam* GetParam(int32_t id) override { return groups.main.GetParam(id); }
+    XParam* GetPresetParam(int32_t id) override { return groups.preset.GetParam(id); }
+    XParamGroup* GetPresetGroup() override { return &groups.preset; }
+    XParamDoc* GetParamDoc() const override { return hasDocument ? &document : nullptr; }
+    int32_t GetCurrentConfig() const override
+    {
+        return ParamEdits::TruncToInt(
+            groups.preset.GetParam(GlobalParamTables::kCurrentConfigId)->GetValue());
+    }
+    ChannelGroupSet* GetChannelGroups() const override { return nullptr; }
+    DeviceCommWatcher* GetDeviceWatcher() const override { return nullptr; }
+    bool IsUnitConnected() const override { return false; }
+    bool IsChannelLinkingEnabled() const override { return linking; }
+    void SetChannelLinking(bool on) override
+    {
+        linking = on;
+        linkingSet.push_back(on);
+    }
+    bool IsStartupComplete() const override { return true; }
+    bool IsSyncing() const override { return syncing; }
+    void RefreshDelayWindows() override { ++delayRefreshes; }
+    void RefreshFrontPanelWindow() override { ++frontPanelRefreshes; }
+
+    WatcherRig::Groups groups;
+    mutable XParamDoc document;
+    bool hasDocument = true;
+    bool syncing = false;
+    bool linking = true;
+    std::vector<bool> linkingSet;
+    int delayRefreshes = 0;
+    int frontPanelRefreshes = 0;
+    std::vector<uint32_t> posted;
+};
+
+/** A configuration other than the free one, with its outputs' set-up. */
+constexpr int32_t kTwoWayStereo = 0;
+constexpr double kSetUpGain = -100.0;
+
+double OutputValue(int32_t output, int32_t id)
+{
+    return OutputParam(output, id)->GetValue();
+}
+
+class ConfigurationReactionsTest : public testing::Test
+{
+protected:
+    ConfigurationHostStandIn host;
+    ConfigurationReactions reactions{host, host};
+};
+} // namespace
+
+// The user chose a configuration: every channel back to its defaults, then the outputs set up as
+// the configuration says, with channel linking off meanwhile and as it was afterwards; the edit
+// mode goes to standard and the mark is cleared.
+TEST_F(ConfigurationReactionsTest, AUsersConfigurationSetsTheOutputsUpWithLinkingOffMeanwhile)
+{
+    OutputParam(0, ChannelParamTables::kOutputSourceId)->SetValue(2.0, true);
+    host.GetParam(GlobalParamTables::kGlobalEditModeId)->SetValue(1.0, true);
+    reactions.SetUserConfigChange(true);
+
+    // The application hands on the preset's new value.
+    host.GetPresetParam(GlobalParamTables::kCurrentConfigId)->SetValue(kTwoWayStereo, true);
+    reactions.OnConfigurationChanged(kTwoWayStereo);
+
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+    {
+        const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(kTwoWayStereo, number);
+        ASSERT_NE(setup, nullptr);
+        SCOPED_TRACE(number);
+        EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kOutputGainId), kSetUpGain);
+        EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kOutputSourceId), setup->source);
+        EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kLinkedChannelId), setup->linkedChannel);
+        EXPECT_STREQ(OutputParam(number - 1, ChannelParamTables::kOutputLabelId)->GetText().CStr(),
+                     setup->label);
+        EXPECT_EQ(host.GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)->GetValue(),
+                  setup->colour);
+    }
+    EXPECT_EQ(host.GetParam(GlobalParamTables::kGlobalEditModeId)->GetValue(), 0.0);
+    EXPECT_TRUE(host.linking);
+    EXPECT_NE(std::find(host.linkingSet.begin(), host.linkingSet.end(), false), host.linkingSet.end());
+    EXPECT_EQ(host.frontPanelRefreshes, 1); // the reset to defaults
+    EXPECT_EQ(host.delayRefreshes, 1);
+    EXPECT_FALSE(reactions.IsUserConfigChange());
+    EXPECT_FALSE(host.document.IsModified());
+    host.Drain();
+    EXPECT_EQ(host.CountPosted(ConfigurationReactions::kMsgRereadConfiguration), 0); // no unit to read
+}
+
+// Without a document, and while live and compare trade places, a configuration changes nothing.
+TEST_F(ConfigurationReactionsTest, NothingChangesWithoutADocumentOrWhileLiveAndCompareTradePlaces)
+{
+    struct Case
+    {
+        bool hasDocument;
+        bool syncing;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "document " << c.hasDocument << ", syncing " << c.syncing);
+        host.hasDocument = c.hasDocument;
+        host.syncing = c.syncing;
+        const double source = OutputValue(0, ChannelParamTables::kOutputSourceId) == 2.0 ? 1.0 : 2.0;
+        OutputParam(0, ChannelParamTables::kOutputSourceId)->SetValue(source, true);
+        host.GetParam(GlobalParamTables::kGlobalEditModeId)->SetValue(1.0, true);
+        reactions.SetUserConfigChange(true);
+
+        reactions.OnConfigurationChanged(kTwoWayStereo);
+
+        EXPECT_EQ(OutputValue(0, ChannelParamTables::kOutputSourceId), source);
+        EXPECT_EQ(host.GetParam(GlobalParamTables::kGlobalEditModeId)->GetValue(), 1.0);
+        EXPECT_TRUE(host.linkingSet.empty());
+        EXPECT_TRUE(reactions.IsUserConfigChange());
+    }
+}
+
+// Standard edit after the user's own choice: input B copies input A, each output its earlier link
+// partner (all but the link and the mute), with the LEDs' message after each copy; once only.
+TEST_F(ConfigurationReactionsTest, StandardEditCopiesTheLinkedChannelsOnlyAfterTheUsersChoice)
+{
+    constexpr int32_t kBandGainId = ChannelParamTables::kInputGainFirstId + 1;
+    constexpr double kBandGain = 4.5;
+    constexpr double kHipassFreq = 250.0;
+    host.groups.preset.GetParam(GlobalParamTables::kCurrentConfigId)
+        ->SetValue(SpeakerConfigurations::kFreeConfiguration, true);
+    GetInputChannel(0)->GetParam(kBandGainId)->SetValue(kBandGain, true);
+    OutputParam(0, ChannelParamTables::kLinkedChannelId)->SetValue(2.0, true);
+    OutputParam(0, ChannelParamTables::kHipassFreqId)->SetValue(kHipassFreq, true);
+    OutputParam(0, ChannelParamTables::kOutputMuteId)->SetValue(1.0, true);
+    const double partnersMute = OutputValue(1, ChannelParamTables::kOutputMuteId);
+    const double partnersLink = OutputValue(1, ChannelParamTables::kLinkedChannelId);
+
+    reactions.ApplyStandardEditLinks();
+    EXPECT_NE(GetInputChannel(1)->GetParam(kBandGainId)->GetValue(), kBandGain);
+    EXPECT_NE(OutputValue(1, ChannelParamTables::kHipassFreqId), kHipassFreq);
+
+    reactions.SetUserEditModeChange(true);
+    reactions.ApplyStandardEditLinks();
+    EXPECT_EQ(GetInputChannel(1)->GetParam(kBandGainId)->GetValue(), kBandGain);
+    EXPECT_EQ(OutputValue(1, ChannelParamTables::kHipassFreqId), kHipassFreq);
+    EXPECT_EQ(OutputValue(1, ChannelParamTables::kOutputMuteId), partnersMute);
+    EXPECT_EQ(OutputValue(1, ChannelParamTables::kLinkedChannelId), partnersLink);
+    EXPECT_FALSE(reactions.IsUserEditModeChange());
+    host.Drain();
+    EXPECT_EQ(host.CountPosted(ConfigurationReactions::kMsgLinkedConfigLeds), 1);
+}
+
+// In the test builds a reaction called off the message thread ends the program at once.
+TEST_F(ConfigurationReactionsTest, ACallOffTheMessageThreadAbortsInTheTestBuilds)
+{
+#if KRX_THREAD_CHECKS
+    EXPECT_DEATH(std::thread([&] { reactions.ApplyOutputLabels(); }).join(), "off the message thread");
+#else
+    GTEST_SKIP() << "built without KRX_THREAD_CHECKS";
+#endif
+}
