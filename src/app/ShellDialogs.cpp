@@ -9,6 +9,7 @@
 #include "app/UnitConnection.h"
 #include "app/UploadPresetDialog.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/FirmwareUpdateJob.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XOKCancelDialog.h"
 #include "gui/XYesNoCancelDialog.h"
@@ -58,7 +59,9 @@ std::unique_ptr<FirmwareUpdateDialog> ShellDialogs::FirmwareOffer(XView* parent)
 
 std::unique_ptr<XErrorDialog> ShellDialogs::FirmwareError(const XString& errorText)
 {
-    XString advice(UnitConnection::kFirmwareErrorAdvice);
+    const bool unitGone = errorText == FirmwareUpdateJob::kNoUnitText;
+    XString advice(unitGone ? UnitConnection::kFirmwareErrorUnitGoneAdvice
+                            : UnitConnection::kFirmwareErrorAdvice);
     if (advice.Length() > UnitConnection::kFirmwareErrorAdviceMax)
         advice = advice.Left(UnitConnection::kFirmwareErrorAdviceMax);
     return std::make_unique<XErrorDialog>(XString(UnitConnection::kFirmwareErrorTitle),

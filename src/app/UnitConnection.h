@@ -92,6 +92,10 @@ public:
     static constexpr const char* kFirmwareErrorTitle = "Error during Firmware Update:";
     static constexpr const char* kFirmwareErrorAdvice =
         "Please power-cycle and reconnect firmware, then relaunch this application";
+    /** Follows an update's error when its unit was not found: the editor keeps looking for it and
+        greets it when it comes, so no relaunch is needed. */
+    static constexpr const char* kFirmwareErrorUnitGoneAdvice =
+        "Please power-cycle and reconnect the unit: the editor connects to it as soon as it is back.";
     /** The answer with every value was cut: the editor kept its values. */
     static constexpr const char* kTakeCutTitle = "Receiving Data";
     static constexpr const char* kTakeCutText =

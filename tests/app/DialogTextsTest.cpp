@@ -239,6 +239,9 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
          [] { return Dialog(ShellDialogs::FirmwareError(kUpdateError.c_str())); }},
         {"bootloader not opened", kBootloaderOpenFailure + "\n" + UnitConnection::kFirmwareErrorAdvice,
          [] { return Dialog(ShellDialogs::FirmwareError(kBootloaderOpenFailure.c_str())); }},
+        {"no bootloader found after the restart",
+         std::string(FirmwareUpdateJob::kNoUnitText) + "\n" + UnitConnection::kFirmwareErrorUnitGoneAdvice,
+         [] { return Dialog(ShellDialogs::FirmwareError(FirmwareUpdateJob::kNoUnitText)); }},
         {"unit late after the update", kUnitLateText,
          [] {
              return Dialog(
