@@ -753,6 +753,20 @@ void XPopupWindow::minimisationStateChanged(bool isNowMinimised)
     repaint();
 }
 
+void XPopupWindow::visibilityChanged()
+{
+    XView::visibilityChanged();
+    if (isVisible())
+        return;
+    for (int32_t index = GetWindowCount() - 1; index >= 0; --index)
+    {
+        auto* owned = dynamic_cast<XPopupWindow*>(GetWindowAt(index));
+        XView* owner = owned != nullptr ? owned->GetOwnerView() : nullptr;
+        if (owner != nullptr && owned != this && owner->GetWindow() == this && owned->isVisible())
+            owned->Hide();
+    }
+}
+
 void XPopupWindow::SetPeerMinimised(bool on)
 {
     if (juce::ComponentPeer* peer = getPeer())

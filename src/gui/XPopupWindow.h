@@ -241,6 +241,8 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void userTriedToCloseWindow() override;
     void minimisationStateChanged(bool isNowMinimised) override;
+    /** Hidden, the window hides the windows it owns (GetOwnerView): none outlives its opener. */
+    void visibilityChanged() override;
     /** The window or a view in it took the keyboard focus (the desktop gave the window the focus
         again, after a dialog for example): it becomes the active window and draws its title so. */
     void focusGained(FocusChangeType cause) override;
