@@ -19,6 +19,7 @@
 #include "gui/ViewFactory.h"
 #include "gui/ViewKeywords.h"
 #include "gui/XColorDictionary.h"
+#include "gui/XPopupWindow.h"
 #include "gui/XResourceManager.h"
 #include "gui/XStyle.h"
 #include "gui/XView.h"
@@ -112,6 +113,7 @@ public:
     void timerCallback() override
     {
         PlatformDisplayEvents::DispatchQueued();
+        XPopupWindow::TellStateChanges();
         app.OnMessageDispatched();
     }
 

@@ -16,6 +16,7 @@
 #include "platform/PlatformModifierKeys.h"
 #include "platform/PlatformWindowOwner.h"
 #include "platform/PlatformWindowPlace.h"
+#include "platform/PlatformWindowState.h"
 
 #include <algorithm>
 #include <climits>
@@ -181,8 +182,11 @@ void XPopupWindow::NameOwnerWindow()
     XView* ownerWindow = GetOwnerWindow();
     juce::ComponentPeer* peer = getPeer();
     juce::ComponentPeer* ownerPeer = ownerWindow != nullptr ? ownerWindow->getPeer() : nullptr;
+    // A window with a minimise box is minimised on its own, not with the window it was opened from.
+    const auto minimising = options.hasMinimizeButton != 0 ? PlatformWindowOwner::Minimising::windowAlone
+                                                           : PlatformWindowOwner::Minimising::together;
     if (peer != nullptr && ownerPeer != nullptr)
-        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle());
+        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle(), minimising);
 }
 
 void XPopupWindow::LeaveOwnerView(XView& owner)
@@ -753,11 +757,30 @@ void XPopupWindow::minimisationStateChanged(bool isNowMinimised)
     repaint();
 }
 
+void XPopupWindow::TellStateChanges()
+{
+    for (void* handle : PlatformWindowState::TakeChanged())
+        for (int32_t index = 0; index < GetWindowCount(); ++index)
+        {
+            // The main window learns of its state as before, when the window manager frames it anew.
+            auto* window = dynamic_cast<XPopupWindow*>(GetWindowAt(index));
+            juce::ComponentPeer* peer = window != nullptr ? window->getPeer() : nullptr;
+            if (peer == nullptr || peer->getNativeHandle() != handle || window->GetOwnerWindow() == nullptr)
+                continue;
+            // The toolkit compares the state with the one it knew and tells the window.
+            peer->handleMovedOrResized();
+            break;
+        }
+}
+
 void XPopupWindow::visibilityChanged()
 {
     XView::visibilityChanged();
     if (isVisible())
         return;
+    if (IsPeerMinimised())
+        if (juce::ComponentPeer* peer = getPeer())
+            PlatformWindowState::Withdraw(peer->getNativeHandle());
     for (int32_t index = GetWindowCount() - 1; index >= 0; --index)
     {
         auto* owned = dynamic_cast<XPopupWindow*>(GetWindowAt(index));
@@ -946,7 +969,10 @@ void XPopupWindow::Attach()
     if (juce::String(GetClassNameText()) != "XMainWindow")
         NameOwnerWindow();
     if (juce::ComponentPeer* peer = getPeer())
+    {
         peer->setTitle(ToJuceString(title));
+        PlatformWindowState::Watch(peer->getNativeHandle());
+    }
     if (titleBarRect.IsEmpty())
         LayoutTitleBar();
     if (!IsNativeStyle())

@@ -369,9 +369,26 @@ TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParamete
             minimisationStateChanged(on);
         }
         bool IsPeerMinimised() const override { return minimised; }
+        XView* FindMainWindow() const override
+        {
+            return main != nullptr ? main : SubWindow::FindMainWindow();
+        }
+
+    public:
+        XPopupWindow* main = nullptr;
 
     private:
         bool minimised = false;
+    };
+    /** A main window that the test minimises. */
+    class MinimisableMain final : public XPopupWindow
+    {
+    public:
+        bool minimised = false;
+
+    protected:
+        bool HasPeer() const override { return true; }
+        bool IsPeerMinimised() const override { return minimised; }
     };
     XParam* windowParam = Param(kWindowParamPath);
     MinimisableWindow window;
@@ -401,9 +418,24 @@ TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParamete
         EXPECT_TRUE(command.IsChecked());
         EXPECT_EQ(windowParam->GetValue(), 1.0);
     }
+
+    // Minimised with the main window, the window stays: closed for its command and parameter until
+    // it comes back with the main window.
+    MinimisableMain main;
+    window.main = &main;
+    main.minimised = true;
+    window.SetMinimised(true);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(command.IsChecked());
+    EXPECT_EQ(windowParam->GetValue(), 0.0);
+    main.minimised = false;
+    window.SetMinimised(false);
+    EXPECT_TRUE(window.IsShown());
+    EXPECT_EQ(windowParam->GetValue(), 1.0);
+    window.main = nullptr;
 }
 
-TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfIt)
+TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfTheMainWindow)
 {
     MainWithBars main;
     ASSERT_TRUE(main.ShowAt(XPoint(120, 140)));
@@ -412,14 +444,15 @@ TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfI
     ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
     EXPECT_EQ(editor->getScreenPosition(), main.AreaTopLeft()) << "below the bars, not over them";
 
-    // A window opened from the editor window (built with its content) is centred on it, and the
-    // window manager keeps it above its opener.
+    // A window opened from the editor window (built with its content) is centred on it. The window
+    // manager keeps each above the main window, as one of the main window's group: minimised alone,
+    // neither takes the main window with it.
     auto* opened = new TestWindow();
     editor->AddChild(opened);
     ASSERT_TRUE(WindowTest::ShowOnScreen(*opened));
     EXPECT_EQ(opened->getScreenBounds().getCentre(), editor->getScreenBounds().getCentre());
     EXPECT_EQ(PlatformWindowOwner::GetOwner(opened->getPeer()->getNativeHandle()),
-              editor->getPeer()->getNativeHandle());
+              main.getPeer()->getNativeHandle());
     EXPECT_EQ(PlatformWindowOwner::GetOwner(editor->getPeer()->getNativeHandle()),
               main.getPeer()->getNativeHandle());
 
