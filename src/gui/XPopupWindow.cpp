@@ -182,9 +182,11 @@ void XPopupWindow::NameOwnerWindow()
     XView* ownerWindow = GetOwnerWindow();
     juce::ComponentPeer* peer = getPeer();
     juce::ComponentPeer* ownerPeer = ownerWindow != nullptr ? ownerWindow->getPeer() : nullptr;
-    // A window with a minimise box is minimised on its own, not with the window it was opened from.
-    const auto minimising = options.hasMinimizeButton != 0 ? PlatformWindowOwner::Minimising::windowAlone
-                                                           : PlatformWindowOwner::Minimising::together;
+    // A window with a minimise box, owned by the main window, is minimised on its own. One opened
+    // from another secondary window stays a transient of it, which the window manager keeps it above.
+    const bool alone = options.hasMinimizeButton != 0 && ownerWindow == FindMainWindow();
+    const auto minimising =
+        alone ? PlatformWindowOwner::Minimising::windowAlone : PlatformWindowOwner::Minimising::together;
     if (peer != nullptr && ownerPeer != nullptr)
         PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle(), minimising);
 }

@@ -435,7 +435,7 @@ TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParamete
     window.main = nullptr;
 }
 
-TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfTheMainWindow)
+TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfIt)
 {
     MainWithBars main;
     ASSERT_TRUE(main.ShowAt(XPoint(120, 140)));
@@ -444,15 +444,15 @@ TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfT
     ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
     EXPECT_EQ(editor->getScreenPosition(), main.AreaTopLeft()) << "below the bars, not over them";
 
-    // A window opened from the editor window (built with its content) is centred on it. The window
-    // manager keeps each above the main window, as one of the main window's group: minimised alone,
-    // neither takes the main window with it.
+    // A window opened from the editor window (built with its content) is centred on it, and the
+    // window manager keeps it above its opener; the editor window is one of the main window's group,
+    // kept above it but minimised alone.
     auto* opened = new TestWindow();
     editor->AddChild(opened);
     ASSERT_TRUE(WindowTest::ShowOnScreen(*opened));
     EXPECT_EQ(opened->getScreenBounds().getCentre(), editor->getScreenBounds().getCentre());
     EXPECT_EQ(PlatformWindowOwner::GetOwner(opened->getPeer()->getNativeHandle()),
-              main.getPeer()->getNativeHandle());
+              editor->getPeer()->getNativeHandle());
     EXPECT_EQ(PlatformWindowOwner::GetOwner(editor->getPeer()->getNativeHandle()),
               main.getPeer()->getNativeHandle());
 
