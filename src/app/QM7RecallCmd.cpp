@@ -62,8 +62,11 @@ void QM7RecallCmd::RunExecute()
 
     if (app->IsGlobalDirty())
     {
-        const XString programName =
+        XString programName =
             app->GetPresetParam(GlobalParamTables::kProgramNameId)->GetText().TrimRight(' ');
+        // A preset without a name (every fresh user preset) is named by its location.
+        if (programName.IsEmpty())
+            programName = app->GetParam(GlobalParamTables::kCurrentPresetId)->GetDisplayText();
         XView* parent = app->GetParentView();
         const XDialogResult answer = ShellDialogs::StoreFirst(programName, parent)->RunModal(parent, 0);
         if (answer == XDialog::kCancel)

@@ -1,5 +1,6 @@
 #include "app/UploadPresetDialog.h"
 
+#include "gui/XButton.h"
 #include "gui/XControl.h"
 
 UploadPresetDialog::UploadPresetDialog(const XString& title, const XString& text, XView* parent,
@@ -39,6 +40,9 @@ void UploadPresetDialog::InitControls()
         ok->SetLabel(fileOKLabel, false);
     if (no != nullptr)
         no->SetLabel(fileNoLabel, false);
+    // Return answers OK unless told otherwise; the button it presses instead is drawn as such.
+    if (auto* noButton = dynamic_cast<XButton*>(no))
+        noButton->SetDrawnAsDefault(returnAnswer == kNo);
 }
 
 bool UploadPresetDialog::ReturnPressed()

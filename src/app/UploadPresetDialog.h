@@ -6,7 +6,8 @@
     synchronise (OK takes the unit's data, No sends the editor's, Cancel quits), with the OK and No
     labels of the description file; or, for a locked-out unit, Yes or No alone (the file's No button
     is hidden then and the N key answers Cancel). Return (and the O and Y keys) answer OK unless
-    SetReturnAnswer says otherwise. Created, run and deleted on the GUI thread. */
+    SetReturnAnswer says otherwise; the No button is then drawn as the default. Created, run and deleted on
+   the GUI thread. */
 class UploadPresetDialog final : public XYesNoCancelDialog
 {
 public:

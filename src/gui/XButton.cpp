@@ -629,4 +629,15 @@ void XButton::Draw(XCanvas& canvas)
     bool pressedLook = false;
     ComputeDrawState(rect, lit, pressedLook);
     DrawFace(canvas, rect, lit, pressedLook);
+    if (drawnAsDefault)
+        if (XStyle* style = GetStyle())
+            style->DrawDefaultMark(this, rect, canvas);
+}
+
+void XButton::SetDrawnAsDefault(bool drawn)
+{
+    if (drawn == drawnAsDefault)
+        return;
+    drawnAsDefault = drawn;
+    Invalidate();
 }

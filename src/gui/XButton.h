@@ -83,6 +83,9 @@ public:
     bool GetDrawLabel() const { return drawLabel; }
     void SetDrawLabel(bool draw) { drawLabel = draw; }
     bool IsMatchMode() const { return matchMode; }
+    /** Drawn with the style's mark of the button that Return presses (off by default). */
+    bool IsDrawnAsDefault() const { return drawnAsDefault; }
+    void SetDrawnAsDefault(bool drawn);
     bool IsBlinking() const { return blinking; }
 
     /** Reads "momentary", "noFocus" and "repeatClick" from a comma-separated list, in any case. */
@@ -188,6 +191,7 @@ private:
     XImage* secondImage = nullptr;
     XImage* thirdImage = nullptr;
     bool drawLabel = true;
+    bool drawnAsDefault = false;
     int32_t pressButton = 0;
     XString litLabel;
     bool blinking = false;

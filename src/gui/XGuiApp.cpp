@@ -20,6 +20,7 @@
 #include "gui/ViewFactory.h"
 #include "gui/ViewKeywords.h"
 #include "gui/XColorDictionary.h"
+#include "gui/XPopupWindow.h"
 #include "gui/XResourceManager.h"
 #include "gui/XStyle.h"
 #include "gui/XView.h"
@@ -113,6 +114,7 @@ public:
     void timerCallback() override
     {
         PlatformDisplayEvents::DispatchQueued();
+        XPopupWindow::TellStateChanges();
         app.OnMessageDispatched();
     }
 

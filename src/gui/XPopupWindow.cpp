@@ -16,6 +16,7 @@
 #include "platform/PlatformModifierKeys.h"
 #include "platform/PlatformWindowOwner.h"
 #include "platform/PlatformWindowPlace.h"
+#include "platform/PlatformWindowState.h"
 
 #include <algorithm>
 #include <climits>
@@ -181,8 +182,13 @@ void XPopupWindow::NameOwnerWindow()
     XView* ownerWindow = GetOwnerWindow();
     juce::ComponentPeer* peer = getPeer();
     juce::ComponentPeer* ownerPeer = ownerWindow != nullptr ? ownerWindow->getPeer() : nullptr;
+    // A window with a minimise box, owned by the main window, is minimised on its own. One opened
+    // from another secondary window stays a transient of it, which the window manager keeps it above.
+    const bool alone = options.hasMinimizeButton != 0 && ownerWindow == FindMainWindow();
+    const auto minimising =
+        alone ? PlatformWindowOwner::Minimising::windowAlone : PlatformWindowOwner::Minimising::together;
     if (peer != nullptr && ownerPeer != nullptr)
-        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle());
+        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle(), minimising);
 }
 
 void XPopupWindow::LeaveOwnerView(XView& owner)
@@ -753,6 +759,39 @@ void XPopupWindow::minimisationStateChanged(bool isNowMinimised)
     repaint();
 }
 
+void XPopupWindow::TellStateChanges()
+{
+    for (void* handle : PlatformWindowState::TakeChanged())
+        for (int32_t index = 0; index < GetWindowCount(); ++index)
+        {
+            // The main window learns of its state as before, when the window manager frames it anew.
+            auto* window = dynamic_cast<XPopupWindow*>(GetWindowAt(index));
+            juce::ComponentPeer* peer = window != nullptr ? window->getPeer() : nullptr;
+            if (peer == nullptr || peer->getNativeHandle() != handle || window->GetOwnerWindow() == nullptr)
+                continue;
+            // The toolkit compares the state with the one it knew and tells the window.
+            peer->handleMovedOrResized();
+            break;
+        }
+}
+
+void XPopupWindow::visibilityChanged()
+{
+    XView::visibilityChanged();
+    if (isVisible())
+        return;
+    if (IsPeerMinimised())
+        if (juce::ComponentPeer* peer = getPeer())
+            PlatformWindowState::Withdraw(peer->getNativeHandle());
+    for (int32_t index = GetWindowCount() - 1; index >= 0; --index)
+    {
+        auto* owned = dynamic_cast<XPopupWindow*>(GetWindowAt(index));
+        XView* owner = owned != nullptr ? owned->GetOwnerView() : nullptr;
+        if (owner != nullptr && owned != this && owner->GetWindow() == this && owned->isVisible())
+            owned->Hide();
+    }
+}
+
 void XPopupWindow::SetPeerMinimised(bool on)
 {
     if (juce::ComponentPeer* peer = getPeer())
@@ -932,7 +971,10 @@ void XPopupWindow::Attach()
     if (juce::String(GetClassNameText()) != "XMainWindow")
         NameOwnerWindow();
     if (juce::ComponentPeer* peer = getPeer())
+    {
         peer->setTitle(ToJuceString(title));
+        PlatformWindowState::Watch(peer->getNativeHandle());
+    }
     if (titleBarRect.IsEmpty())
         LayoutTitleBar();
     if (!IsNativeStyle())

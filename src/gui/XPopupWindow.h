@@ -241,6 +241,12 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void userTriedToCloseWindow() override;
     void minimisationStateChanged(bool isNowMinimised) override;
+    /** Hidden, the window hides the windows it owns (GetOwnerView): none outlives its opener. A
+        minimised window that hides is withdrawn from the window manager. */
+    void visibilityChanged() override;
+    /** Tells each owned window whose state the window manager changed (minimised, back) since the
+        last call, through minimisationStateChanged. The GUI application calls it on every loop turn. */
+    static void TellStateChanges();
     /** The window or a view in it took the keyboard focus (the desktop gave the window the focus
         again, after a dialog for example): it becomes the active window and draws its title so. */
     void focusGained(FocusChangeType cause) override;

@@ -870,6 +870,15 @@ void XStyle::DrawButton(IStyledButton* button, const XRect& rect, XCanvas& canva
         DrawTextButton(button, rect, canvas, pressed, lit);
 }
 
+void XStyle::DrawDefaultMark(IStyledButton* button, const XRect& rect, XCanvas& canvas)
+{
+    if (button == nullptr)
+        return;
+    CanvasStateKeeper keeper(canvas);
+    canvas.SetForeColor(button->GetLabelColor(false));
+    canvas.FrameRect(rect);
+}
+
 void XStyle::DrawImageButton(IStyledButton* button, const XRect& rect, XCanvas& canvas, bool lit,
                              bool pressed)
 {

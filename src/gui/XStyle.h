@@ -108,6 +108,8 @@ public:
     /** DrawImageButton for a button with a main image, else DrawTextButton. */
     virtual void DrawButton(IStyledButton* button, const XRect& rect, XCanvas& canvas, bool lit,
                             bool pressed);
+    /** Marks a drawn button as the one Return presses: a frame in the label colour around its face. */
+    virtual void DrawDefaultMark(IStyledButton* button, const XRect& rect, XCanvas& canvas);
     virtual void DrawCheckBox(IStyledCheckBox* checkBox, const XRect& rect, XCanvas& canvas, bool checked,
                               bool pressed);
     /** The value text, a down arrow at the right end and an outline. */

@@ -38,6 +38,9 @@ constexpr float kButtonLightFactor = 0.4f;
 constexpr float kButtonCorner = 2.0f;
 constexpr int kButtonFaceInset = 2;
 constexpr int kButtonFaceShrink = 6;
+/** The default button's outline: 1 pixel outside the face, half a pixel in for a crisp line. */
+constexpr float kDefaultMarkInset = kButtonFaceInset - 0.5f;
+const juce::Colour kDefaultMarkColour(230, 230, 232);
 constexpr float kLabelPressedAlpha = 0.9f;
 constexpr float kBevelLightAlpha = 0.5f;
 constexpr float kBevelDarkAlpha = 0.8f;
@@ -431,6 +434,28 @@ void QM7Style::DrawButton(IStyledButton* button, const XRect& rect, XCanvas& can
     const juce::Rectangle<int> area(rect.left + canvas.GetOffsetX(), rect.top + canvas.GetOffsetY(),
                                     rect.right - rect.left, rect.bottom - rect.top);
     DrawButtonFace(*juceCanvas->GetGraphics(), area, button->GetLabelFor(pressed || lit), pressed, lit);
+}
+
+void QM7Style::DrawDefaultMark(IStyledButton* button, const XRect& rect, XCanvas& canvas)
+{
+    if (button == nullptr)
+        return;
+    auto* juceCanvas = dynamic_cast<JUCECanvas*>(&canvas);
+    if (button->GetImage() != nullptr || juceCanvas == nullptr || juceCanvas->GetGraphics() == nullptr)
+    {
+        XStyle::DrawDefaultMark(button, rect, canvas);
+        return;
+    }
+    juce::Graphics& g = *juceCanvas->GetGraphics();
+    juce::Graphics::ScopedSaveState keep(g);
+    // Just outside the face, in the margin the face leaves (kButtonFaceInset).
+    const juce::Rectangle<float> around(
+        static_cast<float>(rect.left + canvas.GetOffsetX()) + kDefaultMarkInset,
+        static_cast<float>(rect.top + canvas.GetOffsetY()) + kDefaultMarkInset,
+        static_cast<float>(rect.right - rect.left - kButtonFaceShrink + 1),
+        static_cast<float>(rect.bottom - rect.top - kButtonFaceShrink + 1));
+    g.setColour(kDefaultMarkColour);
+    g.drawRoundedRectangle(around, kButtonCorner + 1.0f, 1.0f);
 }
 
 void QM7Style::DrawButtonFace(juce::Graphics& g, juce::Rectangle<int> area, const XString& label,

@@ -107,6 +107,9 @@ public:
     /** Image buttons as the framework draws them; others with a gradient face and a bold label. */
     void DrawButton(IStyledButton* button, const XRect& rect, XCanvas& canvas, bool lit,
                     bool pressed) override;
+    /** A light rounded outline around a text button's face; the framework's frame around an image
+        button. */
+    void DrawDefaultMark(IStyledButton* button, const XRect& rect, XCanvas& canvas) override;
     /** The track image or nothing (erased unless transparent), then the thumb. */
     void DrawSlider(IStyledSlider* slider, const XRect& trackRect, const XRect& thumbRect, XCanvas& canvas,
                     bool horizontal, bool pressed, bool lit) override;

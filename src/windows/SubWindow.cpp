@@ -185,6 +185,14 @@ void SubWindow::SaveWindowPos()
 void SubWindow::minimisationStateChanged(bool isNowMinimised)
 {
     XPopupWindow::minimisationStateChanged(isNowMinimised);
+    // Minimised alone (its own minimise box), the window closes; minimised with the window it was
+    // opened from, it counts as closed until it comes back with it.
+    const auto* owner = dynamic_cast<XPopupWindow*>(GetOwnerWindow());
+    if (isNowMinimised && isVisible() && (owner == nullptr || !owner->IsMinimised()))
+    {
+        Close();
+        return;
+    }
     if (isVisible())
         SetWindowParam(isNowMinimised ? 0.0 : 1.0);
 }

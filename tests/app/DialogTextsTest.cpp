@@ -225,6 +225,9 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
     const std::vector<Case> cases = {
         {"connect question", UnitConnection::kUnitConnectedText,
          [] { return Dialog(ShellDialogs::ConnectQuestion(DeviceCommWatcher::kUnitOrdinary, nullptr)); }},
+        {"connect question after a cut send", UnitConnection::kUnitConnectedText,
+         []
+         { return Dialog(ShellDialogs::ConnectQuestion(DeviceCommWatcher::kUnitOrdinary, nullptr, true)); }},
         {"locked-out unit", UnitConnection::kLockedUnitText,
          [] { return Dialog(ShellDialogs::ConnectQuestion(DeviceCommWatcher::kUnitLockedOut, nullptr)); }},
         {"slaved unit", UnitConnection::kSlavedUnitText,
@@ -336,4 +339,60 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
         dialog->RunModal(nullptr, 0);
         EXPECT_TRUE(inspected);
     }
+}
+
+TEST_F(DialogTextsTest, TheConnectQuestionDrawsTheButtonThatReturnPressesAsTheDefault)
+{
+    // Return takes the unit's data, or after a cut send-all sends the editor's: only then is the
+    // button that Return presses not the OK button, and only then is it drawn with the default mark.
+    struct Look
+    {
+        juce::Image ok;
+        juce::Image no;
+    };
+    const auto lookOf = [](bool returnSends)
+    {
+        std::unique_ptr<XOKDialog> dialog =
+            ShellDialogs::ConnectQuestion(DeviceCommWatcher::kUnitOrdinary, nullptr, returnSends);
+        Look look;
+        GuiTestSupport::ModalDialogDriver driver(
+            [&](juce::Component&)
+            {
+                if (!dialog->isShowing())
+                    return false;
+                GuiTestSupport::RunLoopFor(kPaintMs);
+                const juce::Image picture = GuiTestSupport::TakeScreenshot(
+                    *dialog, returnSends ? "DefaultButton-send" : "DefaultButton-take");
+                const auto partOf = [&](const char* name)
+                {
+                    XView* button = dialog->FindView(name);
+                    return picture.getClippedImage(dialog->getLocalArea(button, button->getLocalBounds()))
+                        .createCopy();
+                };
+                look = {partOf("OKButton"), partOf("NoButton")};
+                dialog->EndModal(XDialog::kCancel);
+                return true;
+            });
+        dialog->RunModal(nullptr, 0);
+        return look;
+    };
+    const auto differing = [](const juce::Image& first, const juce::Image& second)
+    {
+        int count = 0;
+        for (int y = 0; y < first.getHeight(); ++y)
+            for (int x = 0; x < first.getWidth(); ++x)
+                count += first.getPixelAt(x, y) != second.getPixelAt(x, y) ? 1 : 0;
+        return count;
+    };
+    const Look take = lookOf(false);
+    const Look send = lookOf(true);
+    ASSERT_TRUE(take.no.isValid() && send.no.isValid());
+    ASSERT_EQ(take.no.getBounds(), send.no.getBounds());
+    EXPECT_EQ(differing(take.ok, send.ok), 0);
+    // The mark runs around the button: at least its two long edges.
+    EXPECT_GE(differing(take.no, send.no), take.no.getWidth());
+    // It is lighter than the unmarked button's edge, half-way down its left side.
+    const int middle = take.no.getHeight() / 2;
+    EXPECT_GT(send.no.getPixelAt(1, middle).getBrightness(),
+              take.no.getPixelAt(1, middle).getBrightness() + 0.3f);
 }

@@ -462,27 +462,44 @@ int RunSimUnitScenario()
     SCENARIO_CHECK(Scenario::RunUntil([&] { return !app.IsGlobalDirty(); }));
     SCENARIO_CHECK(unit.WaitForAllValues());
 
+    // The store-first question names the preset, or its location when the preset has no name.
+    XParam* programName = app.GetPresetParam(GlobalParamTables::kProgramNameId);
+    std::string storeFirstText;
+    const auto answerStoreFirst = [&](XDialogResult answer)
+    {
+        dialogs.SetAnswer(kStoreFirst,
+                          [&storeFirstText, answer](XDialog& shown)
+                          {
+                              storeFirstText = dynamic_cast<XOKDialog&>(shown).GetText().CStr();
+                              return answer;
+                          });
+    };
+
     // Recall it over unsaved changes without storing them first: the editor shows the unit's values.
+    programName->SetText("", true);
     SCENARIO_CHECK(changeAndWaitForDirty(7.0));
-    dialogs.Set(kStoreFirst, XDialog::kNo);
+    answerStoreFirst(XDialog::kNo);
     dialogs.SetLocation(kRecallDialog, 3);
     size_t recalls = unit.Count(kCmdRecallPreset);
     SCENARIO_CHECK(RunCommand(app, QM7RecallCmd::kName));
     SCENARIO_CHECK(Scenario::RunUntil([&] { return gain->GetValue() == 5.0; }));
     SCENARIO_CHECK((dialogs.Take() == std::vector<std::string>{kStoreFirst, kRecallDialog}));
+    SCENARIO_CHECK(storeFirstText == "Store changes to preset U03 first?");
     SCENARIO_CHECK(unit.UnitReceived(kCmdPresetInfo).back() == PresetFrame(kCmdPresetInfo, 3));
     SCENARIO_CHECK(unit.Count(kCmdRecallPreset) == recalls + 1);
     SCENARIO_CHECK(unit.WaitForAllValues());
 
     // Store first: the recall dialog comes back once the unit's data is in again; cancelling it
     // leaves the next preset information to the application.
+    programName->SetText("Live  ", true);
     SCENARIO_CHECK(changeAndWaitForDirty(-2.0));
-    dialogs.Set(kStoreFirst, XDialog::kOK);
+    answerStoreFirst(XDialog::kOK);
     dialogs.SetLocation(kStoreDialog, 4);
     dialogs.Set(kRecallDialog, XDialog::kCancel);
     const size_t stores = unit.Count(kCmdStorePreset);
     SCENARIO_CHECK(RunCommand(app, QM7RecallCmd::kName));
     SCENARIO_CHECK((dialogs.Take() == std::vector<std::string>{kStoreFirst, kStoreDialog}));
+    SCENARIO_CHECK(storeFirstText == "Store changes to preset Live first?");
     SCENARIO_CHECK(Scenario::RunUntil([&] { return scenario.app->CountOf("recall after store") == 1; }));
     SCENARIO_CHECK(dialogs.Take() == std::vector<std::string>{kRecallDialog});
     SCENARIO_CHECK(unit.Count(kCmdStorePreset) == stores + 1);

@@ -1,9 +1,9 @@
 // Where the editor windows open as a user sees it: in the main window's area below its bars, then
 // where the user last moved them relative to the main window, when the main window has moved and
 // after a restart, wherever the main window stands (at its first place, at 240,160, or hanging over
-// the screen's right edge). A window closed through the window manager (Alt+F4) comes back on its
-// function key, its toolbar button and its Window menu item, and a store or a recall leaves an open
-// window where it is.
+// the screen's right edge). A window closed through the window manager (Alt+F4) or by its minimise
+// box goes alone and comes back on its function key, its toolbar button and its
+// Window menu item, and a store or a recall leaves an open window where it is.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogs.h"
@@ -36,6 +36,9 @@ constexpr const char* kOverwriteTitle = "Warning";
 /** The input EQ's link button, in its content (below its 30-pixel title bar, inside its frame). */
 constexpr int kLinkButtonX = 1 + 274 + 45;
 constexpr int kLinkButtonY = 30 + 16 + 12;
+/** The minimise box that the editor windows draw left of their close box, in their title bar. */
+constexpr int kMinimiseBoxFromRight = 36;
+constexpr int kMinimiseBoxFromTop = 16;
 /** The crossover's toolbar button, in the toolbar's order of window buttons. */
 constexpr int kCrossoverButton = 5;
 
@@ -283,43 +286,65 @@ INSTANTIATE_TEST_SUITE_P(MainAndWindow, WindowPlaces,
                                     std::get<1>(info.param).name;
                          });
 
-TEST_F(WindowPlacesCase, AWindowClosedByTheWindowManagerComesBackOnItsKeyItsButtonAndItsMenuItem)
+TEST_F(WindowPlacesCase,
+       AWindowClosedOrMinimisedThroughTheWindowManagerComesBackOnItsKeyItsButtonAndItsMenuItem)
 {
     const auto main = Start();
     ASSERT_TRUE(main);
     E2EMainWindow mainWindow(World(), *main);
     const juce::Image unlit = WaitUntilSteady([&] { return mainWindow.GrabWindowButton(kCrossoverButton); });
     ASSERT_TRUE(unlit.isValid());
+    // Another editor window, which stays open whatever happens to the crossover.
+    ASSERT_TRUE(Open(*main, kOpenings[2]));
     const struct
     {
         const char* way;
         std::function<void()> open;
-    } ways[] = {
+    } openings[] = {
         {"key", [&] { KeyTo(*main, "F7"); }},
         {"toolbar-button", [&] { mainWindow.ClickWindowButton(kCrossoverButton); }},
         {"menu-item", [&] { mainWindow.ChooseWindowMenuItem("Crossover"); }},
     };
+    const struct
+    {
+        const char* way;
+        std::function<bool(const E2EWindows::Window&)> close;
+    } closings[] = {
+        // Alt+F4 asks the window manager to close the window that has the keyboard.
+        {"alt-F4", [&](const E2EWindows::Window& window) { return KeyTo(window, "alt+F4"); }},
+        // The window's minimise box hides that window alone.
+        {"minimise-box",
+         [&](const E2EWindows::Window& window)
+         {
+             World().Input().Click(window.x + window.width - kMinimiseBoxFromRight,
+                                   window.y + kMinimiseBoxFromTop);
+             return true;
+         }},
+    };
     auto window = Open(*main, kOpenings[1]);
     ASSERT_TRUE(window);
-    for (const auto& way : ways)
-    {
-        SCOPED_TRACE(way.way);
-        // Alt+F4 asks the window manager to close the window that has the keyboard.
-        ASSERT_TRUE(KeyTo(*window, "alt+F4"));
-        ASSERT_TRUE(WaitForNoWindow(kCrossoverTitle));
-        EXPECT_TRUE(E2EPoll::Until(
-            [&] { return E2EScreenshot::Alike(mainWindow.GrabWindowButton(kCrossoverButton), unlit); },
-            kActMs))
-            << "the toolbar button stays lit for a closed window";
-        way.open();
-        window = WaitForWindow(kCrossoverTitle, kActMs);
-        ASSERT_TRUE(window) << "the window did not come back";
-        EXPECT_TRUE(E2EPoll::Until(
-            [&] { return !E2EScreenshot::Alike(mainWindow.GrabWindowButton(kCrossoverButton), unlit); },
-            kActMs))
-            << "the toolbar button does not light for the open window";
-        Shot(std::string("back-by-") + way.way);
-    }
+    for (const auto& closing : closings)
+        for (const auto& opening : openings)
+        {
+            SCOPED_TRACE(std::string(closing.way) + " then " + opening.way);
+            ASSERT_TRUE(closing.close(*window));
+            ASSERT_TRUE(WaitForNoWindow(kCrossoverTitle));
+            EXPECT_TRUE(World().Windows().Find(kMainTitle)) << "the main window went with it";
+            EXPECT_TRUE(World().Windows().Find(kOutputEqTitle)) << "the other window went with it";
+            EXPECT_TRUE(E2EPoll::Until(
+                [&] { return E2EScreenshot::Alike(mainWindow.GrabWindowButton(kCrossoverButton), unlit); },
+                kActMs))
+                << "the toolbar button stays lit for a closed window";
+            Shot(std::string("closed-by-") + closing.way);
+            opening.open();
+            window = WaitForWindow(kCrossoverTitle, kActMs);
+            ASSERT_TRUE(window) << "the window did not come back";
+            EXPECT_TRUE(E2EPoll::Until(
+                [&] { return !E2EScreenshot::Alike(mainWindow.GrabWindowButton(kCrossoverButton), unlit); },
+                kActMs))
+                << "the toolbar button does not light for the open window";
+            Shot(std::string("back-by-") + opening.way);
+        }
 }
 
 TEST_F(WindowPlacesCase, AStoreAndARecallLeaveTheOutputEqWhereItIs)

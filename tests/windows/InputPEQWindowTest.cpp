@@ -343,6 +343,13 @@ TEST_F(InputPEQWindowTest, ATabClickBringsItsInputsGraphToTheFrontEqFlatFlattens
     click(*window.GetTab(0));
     EXPECT_EQ(window.GetSelectedInput().GetValue(), 0.0);
     EXPECT_TRUE(IsInFrontOf(*window.GetEqView(0), *window.GetEqView(1)));
+
+    // The linking window closes with the window that opened it.
+    click(*unlinked);
+    ASSERT_TRUE(ViewTest::PumpUntil([&] { return window.GetLinkWindow()->IsShown(); }, WindowTest::kWaitMs));
+    window.Close();
+    EXPECT_FALSE(window.GetLinkWindow()->isVisible());
+    EXPECT_EQ(GetAppParamGroups().GetParam(GlobalParamTables::kWndLinkInputPeqId)->GetValue(), 0.0);
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
 

@@ -369,9 +369,26 @@ TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParamete
             minimisationStateChanged(on);
         }
         bool IsPeerMinimised() const override { return minimised; }
+        XView* FindMainWindow() const override
+        {
+            return main != nullptr ? main : SubWindow::FindMainWindow();
+        }
+
+    public:
+        XPopupWindow* main = nullptr;
 
     private:
         bool minimised = false;
+    };
+    /** A main window that the test minimises. */
+    class MinimisableMain final : public XPopupWindow
+    {
+    public:
+        bool minimised = false;
+
+    protected:
+        bool HasPeer() const override { return true; }
+        bool IsPeerMinimised() const override { return minimised; }
     };
     XParam* windowParam = Param(kWindowParamPath);
     MinimisableWindow window;
@@ -401,6 +418,21 @@ TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParamete
         EXPECT_TRUE(command.IsChecked());
         EXPECT_EQ(windowParam->GetValue(), 1.0);
     }
+
+    // Minimised with the main window, the window stays: closed for its command and parameter until
+    // it comes back with the main window.
+    MinimisableMain main;
+    window.main = &main;
+    main.minimised = true;
+    window.SetMinimised(true);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(command.IsChecked());
+    EXPECT_EQ(windowParam->GetValue(), 0.0);
+    main.minimised = false;
+    window.SetMinimised(false);
+    EXPECT_TRUE(window.IsShown());
+    EXPECT_EQ(windowParam->GetValue(), 1.0);
+    window.main = nullptr;
 }
 
 TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfIt)
@@ -413,7 +445,8 @@ TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfI
     EXPECT_EQ(editor->getScreenPosition(), main.AreaTopLeft()) << "below the bars, not over them";
 
     // A window opened from the editor window (built with its content) is centred on it, and the
-    // window manager keeps it above its opener.
+    // window manager keeps it above its opener; the editor window is one of the main window's group,
+    // kept above it but minimised alone.
     auto* opened = new TestWindow();
     editor->AddChild(opened);
     ASSERT_TRUE(WindowTest::ShowOnScreen(*opened));
