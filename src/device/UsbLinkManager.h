@@ -84,8 +84,8 @@ public:
     /** Finds the units and serves the first one that opens (of those the restriction lets it serve),
         unless one is served already: each path's pump is given kOpenOutcomeWaitMs of real time to
         open its unit or end before the next path is tried. Waits kScanSettleMs when any unit it may
-        serve was found; then clears the turn counter and the queued total. Pending frames are those on the transmit port, so frames queued meanwhile
-        stay counted. */
+        serve was found; then clears the turn counter and the queued total. Pending frames are those on the
+       transmit port, so frames queued meanwhile stay counted. */
     void ScanDevices();
     /** Asks the pump to close the pipes and end; returns once it ended or after kCloseWaitMs of real
         time (a faster test clock does not hurry the pump's thread). */
@@ -113,11 +113,9 @@ public:
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
 
-    /** Frames queued and not yet settled: those on the transmit port and one the pump holds because
-        the unit has not taken it yet. Frames lost with a port that a reopen replaced are no longer
-        counted. */
-    int32_t GetPendingFrames() const;
-    /** The frames queued, settled and lost so far (see LinkFrameCounts). */
+    /** The frames queued, settled and lost so far (see LinkFrameCounts), settled read before queued.
+        The pending ones are those on the transmit port and one the pump holds because the unit has not
+        taken it yet; frames lost with a port that a reopen replaced are no longer pending. */
     LinkFrameCounts GetFrameCounts() const;
     int32_t GetQueuedTotal() const { return queuedTotal.load(); }
     /** Pump turns since the last scan, up to kMaxTurnCount. */
