@@ -114,7 +114,7 @@ private:
     {
         while (!stop.load())
         {
-            const int32_t written = link.GetQueuedTotal() - link.GetPendingFrames();
+            const int32_t written = link.GetQueuedTotal() - link.GetFrameCounts().Pending();
             const uint64_t now = PlatformClock::GetRealMicroseconds();
             {
                 std::lock_guard<std::mutex> hold(lock);
@@ -203,7 +203,7 @@ void RunDragBurst(Editor& editor, WriteClock& clock, int steps)
     }
     // Everything the burst caused has left once the sender has had a few quiet ticks.
     std::this_thread::sleep_for(std::chrono::milliseconds(5 * DeviceCommWatcher::kSendPeriodMs));
-    SimEditorBench::WaitUntil([&] { return editor.link.GetPendingFrames() == 0; }, SimEditorBench::kWaitMs);
+    SimEditorBench::WaitUntil([&] { return editor.link.GetFrameCounts().Pending() == 0; }, SimEditorBench::kWaitMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     // A frame carries what its parameter held at the tick: it reaches the latest edit of that value

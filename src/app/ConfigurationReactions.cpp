@@ -30,8 +30,6 @@ constexpr double kSetUpOutputGain = -100.0;
     outputMute). */
 constexpr int32_t kLinkedCopyFirstId = ChannelParamTables::kHipassTypeId;
 constexpr int32_t kLinkedCopyLastId = ChannelParamTables::kOutputWireIdLast;
-/** The unit's two flag bits, which a reset to defaults clears. */
-constexpr int32_t kDeviceFlags = XParamDesc::kFlagDevice4 | XParamDesc::kFlagDevice8;
 
 /** Every parameter of the group back to its default, its A/B settings too, without the unit's flags. */
 void ResetGroup(XABGroup* group)
@@ -43,7 +41,7 @@ void ResetGroup(XABGroup* group)
     for (int32_t index = 0; index < group->CountParams(); ++index)
     {
         XParam* param = group->GetParamAt(index);
-        param->SetFlags(param->GetFlags() & ~kDeviceFlags);
+        param->SetFlags(param->GetFlags() & ~XParamDesc::kDeviceFlags);
     }
 }
 

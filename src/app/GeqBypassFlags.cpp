@@ -9,13 +9,6 @@
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 
-namespace
-{
-/** The flag bits that travel to and from the unit; a band's other bits (its region, the input
-    link's always-linked bit) are its own. */
-constexpr int32_t kDeviceFlags = XParamDesc::kFlagDevice4 | XParamDesc::kFlagDevice8;
-} // namespace
-
 bool GeqBypassFlags::Find(int32_t input, InputParams& params)
 {
     if (input < 0 || input >= UnitShape::kInputCount)
@@ -58,10 +51,12 @@ void GeqBypassFlags::SyncFromBypassParams()
         ChannelInput* group = GetInputChannel(input);
         if (group == nullptr || !Find(input, params))
             return;
-        const int32_t deviceFlags = params.bypass->GetFlags() & kDeviceFlags;
+        // Only the unit's bits travel; a band's other bits (its region, the input link's always-linked
+        // bit) are its own.
+        const int32_t deviceFlags = params.bypass->GetFlags() & XParamDesc::kDeviceFlags;
         for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
             if (XParam* bandParam = group->GetParam(ChannelParamTables::kGeqBypassFirstId + band))
-                bandParam->SetFlags((bandParam->GetFlags() & ~kDeviceFlags) | deviceFlags);
+                bandParam->SetFlags((bandParam->GetFlags() & ~XParamDesc::kDeviceFlags) | deviceFlags);
         params.mask->SetValue((deviceFlags & kBypassedFlag) != 0 ? static_cast<double>(kAllBandsMask) : 0.0,
                               false);
     }

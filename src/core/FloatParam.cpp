@@ -12,13 +12,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-constexpr int32_t kFlagsChanged = static_cast<int32_t>(XMsgCode::kParamFlagsChanged);
-
-constexpr int32_t kVetoBegin = 0;
-constexpr int32_t kVetoChange = 1;
-constexpr int32_t kVetoEnd = 2;
 constexpr int32_t kIndexToValue = 0;
 constexpr int32_t kValueToIndex = 1;
 
@@ -121,7 +114,7 @@ void FloatParam::SetFlags(int32_t flags)
         return;
     StampChange();
     XBaseParam::SetFlags(flags);
-    Notify(kFlagsChanged);
+    Notify(ParamCode::kFlagsChanged);
 }
 
 void* FloatParam::GetClientData() const
@@ -288,7 +281,7 @@ bool FloatParam::SetValue(double x, bool notify)
     const double min = GetMin();
     value.store(x > max ? max : (x < min ? min : x));
     if (notify)
-        Notify(kValueSet);
+        Notify(ParamCode::kValueSet);
     MarkDocument();
     return true;
 }
@@ -302,7 +295,7 @@ bool FloatParam::SetValueNow(double x, bool notify)
     const double min = GetMin();
     value.store(x > max ? max : (x < min ? min : x));
     if (notify)
-        NotifyWatchersNow(kValueSet);
+        NotifyWatchersNow(ParamCode::kValueSet);
     return true;
 }
 
@@ -317,13 +310,13 @@ bool FloatParam::ChangeValue(double x, bool notify)
         if (!ext.eventCallback(Self(), &event, ext.eventUser))
             return false;
     }
-    else if (ext.vetoCallback != nullptr && !ext.vetoCallback(Self(), &x, ext.vetoUser, kVetoChange))
+    else if (ext.vetoCallback != nullptr && !ext.vetoCallback(Self(), &x, ext.vetoUser, ParamVeto::kChange))
     {
         return false;
     }
     const bool changed = SetValue(x, false);
     if (changed && notify)
-        Notify(kChangedByUser);
+        Notify(ParamCode::kChangedByUser);
     return changed;
 }
 
@@ -422,12 +415,12 @@ bool FloatParam::AskEditCallbacks(int32_t vetoPhase, int32_t eventType)
 bool FloatParam::BeginEdit()
 {
     editing.store(true);
-    return AskEditCallbacks(kVetoBegin, XParamEvent::kBeginEdit);
+    return AskEditCallbacks(ParamVeto::kBeginEdit, XParamEvent::kBeginEdit);
 }
 
 bool FloatParam::EndEdit()
 {
-    const bool answer = AskEditCallbacks(kVetoEnd, XParamEvent::kEndEdit);
+    const bool answer = AskEditCallbacks(ParamVeto::kEndEdit, XParamEvent::kEndEdit);
     editing.store(false);
     return answer;
 }

@@ -8,9 +8,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-constexpr int32_t kVetoChange = 1;
 /** The word lists of text callbacks are short; a table whose max is beyond this is taken to list
     no more, so that a search never runs for billions of indices. */
 constexpr double kMaxWordIndex = 65535.0;
@@ -118,23 +115,23 @@ bool StringParam::ChangeText(const char* typed, bool notify)
     {
         const int32_t index = IndexOfWord(XString(typed));
         double offered = index;
-        if (index >= 0 && !ext.vetoCallback(Self(), &offered, ext.vetoUser, kVetoChange))
+        if (index >= 0 && !ext.vetoCallback(Self(), &offered, ext.vetoUser, ParamVeto::kChange))
             return false;
     }
     const bool changed = SetText(typed, false);
     if (changed && notify)
-        Notify(kChangedByUser);
+        Notify(ParamCode::kChangedByUser);
     return changed;
 }
 
 bool StringParam::ChangeValue(double value, bool notify)
 {
     const XParamDescExt& ext = Ext();
-    if (ext.vetoCallback != nullptr && !ext.vetoCallback(Self(), &value, ext.vetoUser, kVetoChange))
+    if (ext.vetoCallback != nullptr && !ext.vetoCallback(Self(), &value, ext.vetoUser, ParamVeto::kChange))
         return false;
     const bool changed = SetValue(value, false);
     if (changed && notify)
-        Notify(kChangedByUser);
+        Notify(ParamCode::kChangedByUser);
     return changed;
 }
 
@@ -151,7 +148,7 @@ bool StringParam::SetText(const char* typed, bool notify)
         text = entered;
     }
     if (notify)
-        Notify(kValueSet);
+        Notify(ParamCode::kValueSet);
     MarkDocument();
     return true;
 }

@@ -5,12 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-} // namespace
-
 TimeParam::TimeParam(const XParamDesc& desc)
 {
     SetDesc(&desc);
@@ -78,7 +72,7 @@ bool TimeParam::ChangeValue(double samples, bool notify)
 {
     const bool changed = SetValue(samples, false);
     if (changed && notify)
-        Notify(kChangedByUser);
+        Notify(ParamCode::kChangedByUser);
     return changed;
 }
 
@@ -142,6 +136,6 @@ bool TimeParam::Update(const std::function<XTimeValue(const XTimeValue&)>& next,
         time.Assign(value);
     }
     if (notify)
-        Notify(kValueSet);
+        Notify(ParamCode::kValueSet);
     return true;
 }

@@ -79,3 +79,13 @@ constexpr uint32_t kRemoveTimer = FourCharCode("remT");
 constexpr uint32_t kVolumeArrived = FourCharCode("volA");
 constexpr uint32_t kVolumeRemoved = FourCharCode("volR");
 } // namespace XMsgCode
+
+/** The parameter notification codes as the int32_t that parameter watchers and callbacks receive. */
+namespace ParamCode
+{
+constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
+constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
+constexpr int32_t kDestroyed = static_cast<int32_t>(XMsgCode::kParamDestroyed);
+constexpr int32_t kFlagsChanged = static_cast<int32_t>(XMsgCode::kParamFlagsChanged);
+constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
+} // namespace ParamCode

@@ -17,10 +17,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-constexpr int32_t kDestroyed = static_cast<int32_t>(XMsgCode::kParamDestroyed);
-
 /** Which parameters each handler watches, one entry per watcher entry, so that a handler that goes
     can be taken off every list. Guarded by the parameter lock. */
 std::unordered_map<const XHandler*, std::vector<XParam*>>& WatchedParams()
@@ -86,7 +82,7 @@ void XParam::Retire()
         return;
     // Told first, while the object is whole: watchers may still ask it for its name or value.
     if (!shuttingDown)
-        Notify(kDestroyed);
+        Notify(ParamCode::kDestroyed);
     retired = true;
     XLiveParamSet::Get().Remove(this);
     if (!path.IsEmpty())
@@ -130,7 +126,7 @@ void XParam::SetChangeTracking(bool on)
 void XParam::HandleParamEvent(int32_t code, XParam* source, int32_t key)
 {
     // The dying parameter's end concerns only its own watchers.
-    if (code == kDestroyed)
+    if (code == ParamCode::kDestroyed)
         return;
     Notify(code);
 }
@@ -316,7 +312,7 @@ void XParam::AddWatcher(XHandler* handler, int32_t key, bool notifyNow)
     watchers.push_back(WatcherData{handler, key, ++lastSerial});
     WatchedParams()[handler].push_back(this);
     if (notifyNow)
-        handler->DeliverParamChanged(kValueSet, this, key);
+        handler->DeliverParamChanged(ParamCode::kValueSet, this, key);
 }
 
 void XParam::RemoveWatcher(XHandler* handler)
@@ -593,5 +589,5 @@ bool ParamsDiffer(XParam* a, XParam* b)
 
 bool IsValueChangeCode(int32_t code)
 {
-    return code == kValueSet || code == kChangedByUser;
+    return code == ParamCode::kValueSet || code == ParamCode::kChangedByUser;
 }

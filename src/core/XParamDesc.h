@@ -9,8 +9,15 @@ struct XParamEvent;
 
 /** Text of a value; replaces the unit-code text. */
 using ParamTextCallback = XString (*)(XParam* param, double value, int32_t user);
-/** Asked at the begin of an edit (phase 0), before a user change (phase 1: may rewrite *value;
-    false refuses the change) and at the end of an edit (phase 2). */
+/** The phases a veto callback is asked in: the begin of an edit, a user change (the callback may
+    rewrite *value; false refuses the change) and the end of an edit. */
+namespace ParamVeto
+{
+constexpr int32_t kBeginEdit = 0;
+constexpr int32_t kChange = 1;
+constexpr int32_t kEndEdit = 2;
+} // namespace ParamVeto
+/** Asked in each ParamVeto phase. */
 using ParamVetoCallback = bool (*)(XParam* param, double* value, int32_t user, int32_t phase);
 /** Replaces the built-in step mapping: direction 0 computes *value from *index, 1 *index from
  *value. */
@@ -86,6 +93,9 @@ struct XParamDesc
     static constexpr int32_t kFlagPreference = 0x20;
     static constexpr int32_t kFlagDevice8 = 0x40;
     static constexpr int32_t kFlagDevice4 = 0x80;
+    /** The unit's two flag bits: they travel to and from the unit, a preset file sets or clears them
+        outright and a reset to defaults clears them. */
+    static constexpr int32_t kDeviceFlags = kFlagDevice8 | kFlagDevice4;
     static constexpr int32_t kFlagCopiedToOtherInput = 0x100;
     /** Set on every region parameter while the current preset carries its lock flag. */
     static constexpr int32_t kFlagLockedByPreset = 0x200;

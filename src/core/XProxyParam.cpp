@@ -6,16 +6,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kDestroyed = static_cast<int32_t>(XMsgCode::kParamDestroyed);
-constexpr int32_t kVetoBegin = 0;
-constexpr int32_t kVetoChange = 1;
-constexpr int32_t kVetoEnd = 2;
-
-} // namespace
-
 XProxyParam::~XProxyParam()
 {
     Retire();
@@ -68,7 +58,7 @@ void XProxyParam::SelectTarget()
     XParam* previous = target;
     target = chosen;
     if (ParamsDiffer(chosen, previous))
-        Notify(kValueSet);
+        Notify(ParamCode::kValueSet);
 }
 
 void XProxyParam::HandleParamEvent(int32_t code, XParam* source, int32_t key)
@@ -83,7 +73,7 @@ void XProxyParam::HandleParamEvent(int32_t code, XParam* source, int32_t key)
         if (source == selector)
             SelectTarget();
     }
-    else if (code == kDestroyed)
+    else if (code == ParamCode::kDestroyed)
     {
         if (source == target)
             target = nullptr;
@@ -101,7 +91,7 @@ int32_t XProxyParam::NotifyParamChanged(int32_t code, XParam* param, int32_t key
         XSmartLock hold(GetParamLock());
         if (param != nullptr && param == target)
         {
-            NotifyWatchersNow(kValueSet);
+            NotifyWatchersNow(ParamCode::kValueSet);
             return 0;
         }
     }
@@ -228,7 +218,7 @@ bool XProxyParam::BeginEdit()
     if (vetoCallback != nullptr)
     {
         double value = 0.0;
-        return AskVeto(&value, kVetoBegin);
+        return AskVeto(&value, ParamVeto::kBeginEdit);
     }
     return WithTarget(false, [](XParam* t) { return t->BeginEdit(); });
 }
@@ -238,7 +228,7 @@ bool XProxyParam::EndEdit()
     if (vetoCallback != nullptr)
     {
         double value = 0.0;
-        return AskVeto(&value, kVetoEnd);
+        return AskVeto(&value, ParamVeto::kEndEdit);
     }
     return WithTarget(false, [](XParam* t) { return t->EndEdit(); });
 }
@@ -250,7 +240,7 @@ bool XProxyParam::IsEditing() const
 
 bool XProxyParam::ChangeValue(double value, bool notify)
 {
-    if (vetoCallback != nullptr && !AskVeto(&value, kVetoChange))
+    if (vetoCallback != nullptr && !AskVeto(&value, ParamVeto::kChange))
         return false;
     return WithTarget(false, [&](XParam* t) { return t->ChangeValue(value, notify); });
 }

@@ -274,7 +274,7 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
     CutAllAnswerIfLost();
     CutCompareAnswerIfLost();
     // A slow link delays changes instead of queueing them without bound; they stay for a later tick.
-    if (usbConnection != nullptr && usbConnection->GetLink().GetPendingFrames() >= kMaxPendingFrames)
+    if (usbConnection != nullptr && usbConnection->GetLink().GetFrameCounts().Pending() >= kMaxPendingFrames)
         return;
 
     const uint32_t now = PlatformClock::GetTickCount();

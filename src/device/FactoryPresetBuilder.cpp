@@ -13,6 +13,7 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/PresetFileXml.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -28,13 +29,8 @@
 
 namespace
 {
-constexpr const char* kRootTag = "QM-Seven";
 constexpr const char* kPresetTag = "Preset";
 constexpr const char* kOutputTagStem = "Output";
-constexpr const char* kIdAttribute = "pid";
-constexpr const char* kValueAttribute = "val";
-constexpr const char* kTextAttribute = "valstr";
-constexpr const char* kFlagsAttribute = "flags";
 
 /** The image header: a fixed tag, the preset's number, the byte count of the entries, a format mark. */
 constexpr uint16_t kImageTag = 16;
@@ -214,7 +210,7 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
     XString problem = "is not a preset file";
     const std::unique_ptr<juce::XmlElement> root =
         CheckedXmlReader::Read(file, XParamDoc::kMaxFileBytes, &problem);
-    if (root == nullptr || !root->hasTagName(kRootTag))
+    if (root == nullptr || !root->hasTagName(PresetFileXml::kRootTag))
     {
         LogFormatted(nullptr, "FactoryPresetBuilder: %s is left empty: it %s.",
                      file.getFullPathName().toRawUTF8(), problem.CStr());
@@ -241,7 +237,7 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
 
         for (const juce::XmlElement* element : groupElement->getChildIterator())
         {
-            const int64_t id = XmlAttributes::ReadInteger(*element, kIdAttribute, 0);
+            const int64_t id = XmlAttributes::ReadInteger(*element, PresetFileXml::kIdAttribute, 0);
             if (id != static_cast<int32_t>(id))
                 continue;
             const XParam* param = group->GetParam(static_cast<int32_t>(id));
@@ -249,7 +245,7 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
                 continue;
             if (outputElement && id == ChannelParamTables::kOutputLabelId && nameField >= 0 &&
                 nameField < kChannelNameCount)
-                CopyName(label.names[nameField], element->getStringAttribute(kTextAttribute));
+                CopyName(label.names[nameField], element->getStringAttribute(PresetFileXml::kTextAttribute));
             if (id < 0 || id > placement.lastId)
                 continue;
 
@@ -258,7 +254,7 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
             PutUInt16(entry, static_cast<uint16_t>(entryIndex));
             if (!presetElement)
             {
-                const int64_t flags = XmlAttributes::ReadInteger(*element, kFlagsAttribute, 0);
+                const int64_t flags = XmlAttributes::ReadInteger(*element, PresetFileXml::kFlagsAttribute, 0);
                 uint16_t entryFlags = 0;
                 if ((flags & kParamFlagA) != 0)
                     entryFlags |= kEntryFlagA;
@@ -268,8 +264,9 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
             }
             const int32_t value =
                 IsFloatParamType(param->GetType())
-                    ? ScaledFloatValue(element->getDoubleAttribute(kValueAttribute, 0.0))
-                    : SaturateToInt32(XmlAttributes::ReadInteger(*element, kValueAttribute, 0));
+                    ? ScaledFloatValue(element->getDoubleAttribute(PresetFileXml::kValueAttribute, 0.0))
+                    : SaturateToInt32(
+                          XmlAttributes::ReadInteger(*element, PresetFileXml::kValueAttribute, 0));
             PutInt32(entry + 4, value);
         }
     }

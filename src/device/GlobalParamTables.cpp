@@ -1,6 +1,7 @@
 #include "device/GlobalParamTables.h"
 
 #include "device/GlobalParamCallbacks.h"
+#include "device/UnitShape.h"
 
 using namespace GlobalParamTables;
 
@@ -17,6 +18,10 @@ constexpr XParamDescExt MakeExt(ParamTextCallback text, ParamVetoCallback change
     return ext;
 }
 
+/** The preset bank: stores go to a user preset, recalls take any of the bank; a contact's
+    preset may also be 0, none. */
+constexpr int32_t kUserPresets = UnitShape::kUserPresetCount;
+constexpr int32_t kPresets = UnitShape::kPresetCount;
 /** A table's end row. */
 constexpr int32_t kEndId = -1;
 /** Four blanks as one integer: an empty piece of a program name. */
@@ -65,8 +70,8 @@ const XParamDesc AppStateParamTable[kAppStateRowCount + 1] = {
     {87, "documentDirty", 2, 0, 1, 0, 2u, kTransient, nullptr},
     {88, "presetDirty", 2, 0, 1, 0, 2u, kTransient, nullptr},
     {89, "enableChannelLinking", 2, 0, 1, 0, 2u, kTransient, nullptr},
-    {91, "storeMemLocation", 1, 1, 20, 1, 20u, kTransient, &kPresetLocationExt},
-    {92, "recallMemLocation", 1, 1, 80, 1, 80u, kTransient, &kPresetLocationExt},
+    {91, "storeMemLocation", 1, 1, kUserPresets, 1, kUserPresets, kTransient, &kPresetLocationExt},
+    {92, "recallMemLocation", 1, 1, kPresets, 1, kPresets, kTransient, &kPresetLocationExt},
     {110, "usbActive", 2, 0, 1, 0, 2u, kTransient, &kUsbActiveExt},
     {111, "rs232Active", 2, 0, 1, 0, 2u, kTransient, nullptr},
     {112, "inputChansLinked", 2, 0, 1, 0, 2u, kTransient, nullptr},
@@ -87,17 +92,17 @@ const XParamDesc AppStateParamTable[kAppStateRowCount + 1] = {
 const XParamDesc UnitSettingsParamTable[kUnitSettingsRowCount + 1] = {
     {0, "MSState", 1, 0, 5, 1, 6u, kTransient, nullptr},
     {28, "DSPLoad", 3, 0, 1, 0, 101u, kTransient, nullptr},
-    {14, "CurrentPreset", 1, 1, 80, 1, 80u, kTransient, &kCurrentPresetExt},
+    {14, "CurrentPreset", 1, 1, kPresets, 1, kPresets, kTransient, &kCurrentPresetExt},
     {15, "RS232OrContacts", 1, 0, 1, 0, 2u, kTransient, nullptr},
     {16, "ContactsValue", 1, 0, kMaxInt, 0, 2u, kTransient, nullptr},
-    {17, "Contact1Preset", 1, 0, 80, 0, 81u, kTransient, &kPresetLocationExt},
-    {18, "Contact2Preset", 1, 0, 80, 0, 81u, kTransient, &kPresetLocationExt},
-    {19, "Contact3Preset", 1, 0, 80, 0, 81u, kTransient, &kPresetLocationExt},
-    {20, "Contact4Preset", 1, 0, 80, 0, 81u, kTransient, &kPresetLocationExt},
-    {21, "Contact5Preset", 1, 0, 80, 0, 81u, kTransient, &kPresetLocationExt},
-    {22, "Contact6Preset", 1, 0, 80, 0, 81u, kTransient, &kPresetLocationExt},
-    {23, "Contact7Preset", 1, 0, 80, 0, 81u, kTransient, &kPresetLocationExt},
-    {24, "Contact8Preset", 1, 0, 80, 0, 81u, kTransient, &kPresetLocationExt},
+    {17, "Contact1Preset", 1, 0, kPresets, 0, kPresets + 1, kTransient, &kPresetLocationExt},
+    {18, "Contact2Preset", 1, 0, kPresets, 0, kPresets + 1, kTransient, &kPresetLocationExt},
+    {19, "Contact3Preset", 1, 0, kPresets, 0, kPresets + 1, kTransient, &kPresetLocationExt},
+    {20, "Contact4Preset", 1, 0, kPresets, 0, kPresets + 1, kTransient, &kPresetLocationExt},
+    {21, "Contact5Preset", 1, 0, kPresets, 0, kPresets + 1, kTransient, &kPresetLocationExt},
+    {22, "Contact6Preset", 1, 0, kPresets, 0, kPresets + 1, kTransient, &kPresetLocationExt},
+    {23, "Contact7Preset", 1, 0, kPresets, 0, kPresets + 1, kTransient, &kPresetLocationExt},
+    {24, "Contact8Preset", 1, 0, kPresets, 0, kPresets + 1, kTransient, &kPresetLocationExt},
     {25, "MasterSlaveMode", 1, 0, 1, 0, 2u, kTransient, &kMasterSlaveExt},
     {26, "MSChanConfig", 1, 0, kMaxInt, 0, 2u, kTransient, nullptr},
     {8, "globalEditMode", 2, 0, 1, 0, 2u, kTransient, &kEditModeExt},

@@ -11,4 +11,8 @@ struct LinkFrameCounts
     uint32_t queued = 0;
     uint32_t settled = 0;
     uint32_t lost = 0;
+
+    /** The frames queued and not yet settled. Taken settled first, then queued, a frame settled between
+        the two reads is not counted as pending twice. */
+    int32_t Pending() const { return queued > settled ? static_cast<int32_t>(queued - settled) : 0; }
 };

@@ -77,6 +77,13 @@ KRX_PARAM_PATHS(KRX_PARAM_PATH_CONSTANT)
 #define KRX_PARAM_PATH_ENTRY(name, path) name,
 constexpr const char* kParamPaths[] = {KRX_PARAM_PATHS(KRX_PARAM_PATH_ENTRY)};
 #undef KRX_PARAM_PATH_ENTRY
+// The lists served the two expansions above; no includer sees them.
+#undef KRX_PARAM_PATHS
+#undef KRX_APP_STATE_PATHS
+#undef KRX_UNIT_SETTINGS_PATHS
+#undef KRX_GLOBAL_SETTINGS_PATHS
+#undef KRX_PRESET_PATHS
+#undef KRX_CHANNEL_PATHS
 
 // The channel groups: inputs "InputA" and "InputB", outputs "Output1".."Output6".
 constexpr const char* kInputGroupNames[] = {"InputA", "InputB"};

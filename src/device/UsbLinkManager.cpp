@@ -232,14 +232,6 @@ int32_t UsbLinkManager::QueueFrame(const void* data, int n)
     return result;
 }
 
-int32_t UsbLinkManager::GetPendingFrames() const
-{
-    const uint32_t settled = framesSettled.load();
-    const uint32_t queued = framesQueued.load();
-    // Counted on: a frame settled between the two loads is not queued twice.
-    return queued > settled ? static_cast<int32_t>(queued - settled) : 0;
-}
-
 LinkFrameCounts UsbLinkManager::GetFrameCounts() const
 {
     LinkFrameCounts counts;
@@ -427,7 +419,7 @@ void UsbLinkManager::WriteQueuedBeforeClose(DeviceNode* node)
 {
     const uint32_t start = PlatformClock::GetTickCount();
     uint64_t turnStart = PlatformClock::GetRealMicroseconds();
-    while (IsConnected() && GetPendingFrames() > 0 &&
+    while (IsConnected() && GetFrameCounts().Pending() > 0 &&
            PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) < kCloseDrainMs)
     {
         const uint64_t turnLength = RealMicroseconds(kPumpTurnMs);
@@ -436,7 +428,7 @@ void UsbLinkManager::WriteQueuedBeforeClose(DeviceNode* node)
         WaitOutTurn(turnEnd);
         turnStart = NextTurnStart(turnEnd, turnLength);
     }
-    if (const int32_t left = GetPendingFrames(); left > 0)
+    if (const int32_t left = GetFrameCounts().Pending(); left > 0)
         LogFormatted(nullptr, "UsbLinkManager::Close: %d queued frames were not written to the unit", left);
 }
 
@@ -525,7 +517,7 @@ void UsbLinkManager::CloseLostUnit(DeviceNode* node)
     if (!IsConnected())
         return;
     LogFormatted(nullptr, "UsbLinkManager: the unit at %s was lost with %d frames not written to it",
-                 node->path.CStr(), GetPendingFrames());
+                 node->path.CStr(), GetFrameCounts().Pending());
     CloseDevice(node);
 }
 

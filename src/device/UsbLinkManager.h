@@ -128,11 +128,9 @@ public:
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
 
-    /** Frames queued and not yet settled: those on the transmit port and one the pump holds because
-        the unit has not taken it yet. Frames lost with a port that a reopen replaced are no longer
-        counted. */
-    int32_t GetPendingFrames() const;
-    /** The frames queued, settled and lost so far (see LinkFrameCounts). */
+    /** The frames queued, settled and lost so far (see LinkFrameCounts), settled read before queued.
+        The pending ones are those on the transmit port and one the pump holds because the unit has not
+        taken it yet; frames lost with a port that a reopen replaced are no longer pending. */
     LinkFrameCounts GetFrameCounts() const;
     int32_t GetQueuedTotal() const { return queuedTotal.load(); }
     /** Pump turns since the last scan, up to kMaxTurnCount. */

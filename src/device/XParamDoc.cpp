@@ -17,6 +17,7 @@
 #include "device/IAppSendingControl.h"
 #include "device/IAppWindowControl.h"
 #include "device/ParamPaths.h"
+#include "device/PresetFileXml.h"
 #include "platform/PlatformFile.h"
 
 #include <algorithm>
@@ -31,16 +32,7 @@
 
 namespace
 {
-constexpr const char* kParamTag = "param";
-constexpr const char* kNameAttribute = "name";
-constexpr const char* kIdAttribute = "pid";
-constexpr const char* kFlagsAttribute = "flags";
-constexpr const char* kTextAttribute = "valstr";
-constexpr const char* kValueAttribute = "val";
 constexpr const char* kEncoding = "UTF-8";
-
-/** Flag bits that a file sets or clears outright; every other bit in a file is only added. */
-constexpr int32_t kFileOwnedFlags = XParamDesc::kFlagDevice8 | XParamDesc::kFlagDevice4;
 
 bool IsTransient(const XParam* param)
 {
@@ -160,14 +152,16 @@ int32_t XParamDoc::WriteTo(const char* path)
             const XParam* param = group->GetParamAt(index);
             if (param->GetDesc() == nullptr || IsTransient(param))
                 continue;
-            auto element = std::make_unique<juce::XmlElement>(kParamTag);
-            element->setAttribute(kNameAttribute, written->getStringAttribute(kNameAttribute));
-            element->setAttribute(kIdAttribute, written->getStringAttribute(kIdAttribute));
-            element->setAttribute(kFlagsAttribute, param->GetFlags());
+            auto element = std::make_unique<juce::XmlElement>(PresetFileXml::kParamTag);
+            element->setAttribute(PresetFileXml::kNameAttribute,
+                                  written->getStringAttribute(PresetFileXml::kNameAttribute));
+            element->setAttribute(PresetFileXml::kIdAttribute,
+                                  written->getStringAttribute(PresetFileXml::kIdAttribute));
+            element->setAttribute(PresetFileXml::kFlagsAttribute, param->GetFlags());
             for (int attribute = 0; attribute < written->getNumAttributes(); ++attribute)
             {
                 const juce::String name = written->getAttributeName(attribute);
-                if (name != kNameAttribute && name != kIdAttribute)
+                if (name != PresetFileXml::kNameAttribute && name != PresetFileXml::kIdAttribute)
                     element->setAttribute(name, written->getAttributeValue(attribute));
             }
             juce::XmlElement* next = written->getNextElement();
@@ -327,9 +321,9 @@ int32_t XParamDoc::ReadXml(const char* path, XString& problem)
 
 void XParamDoc::ReadGroupElement(XParamGroup& group, const juce::XmlElement& element)
 {
-    for (const juce::XmlElement* child : element.getChildWithTagNameIterator(kParamTag))
+    for (const juce::XmlElement* child : element.getChildWithTagNameIterator(PresetFileXml::kParamTag))
     {
-        const int64_t id = XmlAttributes::ReadInteger(*child, kIdAttribute, 0);
+        const int64_t id = XmlAttributes::ReadInteger(*child, PresetFileXml::kIdAttribute, 0);
         XParam* param = id == static_cast<int32_t>(id) ? group.GetParam(static_cast<int32_t>(id)) : nullptr;
         if (param == nullptr)
             continue;
@@ -337,23 +331,24 @@ void XParamDoc::ReadGroupElement(XParamGroup& group, const juce::XmlElement& ele
         // Bits 0x40 and 0x80 come from the file alone, other bits are added; the transient bit
         // belongs to the table (a file that set it would drop the parameter from every later save).
         const auto fileFlags = static_cast<int32_t>(
-            static_cast<uint32_t>(XmlAttributes::ReadInteger(*child, kFlagsAttribute, 0)) &
+            static_cast<uint32_t>(XmlAttributes::ReadInteger(*child, PresetFileXml::kFlagsAttribute, 0)) &
             ~XParamDesc::kFlagTransient);
-        param->SetFlags(fileFlags | (param->GetFlags() & ~kFileOwnedFlags));
+        param->SetFlags(fileFlags | (param->GetFlags() & ~XParamDesc::kDeviceFlags));
 
         const int32_t type = param->GetType();
         if (type == XParamDesc::kTypeText)
         {
-            param->SetText(child->getStringAttribute(kTextAttribute).toRawUTF8(), true);
+            param->SetText(child->getStringAttribute(PresetFileXml::kTextAttribute).toRawUTF8(), true);
         }
         else if (HasIntegerValue(type))
         {
-            param->SetValue(static_cast<double>(XmlAttributes::ReadInteger(*child, kValueAttribute, 0)),
-                            true);
+            param->SetValue(
+                static_cast<double>(XmlAttributes::ReadInteger(*child, PresetFileXml::kValueAttribute, 0)),
+                true);
         }
         else
         {
-            const double value = child->getDoubleAttribute(kValueAttribute, 0.0);
+            const double value = child->getDoubleAttribute(PresetFileXml::kValueAttribute, 0.0);
             if (std::isfinite(value))
                 param->SetValue(value, true);
         }

@@ -6,6 +6,7 @@
 #include "core/XHandler.h"
 #include "core/XResult.h"
 #include "core/XString.h"
+#include "device/PresetFileXml.h"
 
 #include <atomic>
 #include <cstdint>
@@ -50,7 +51,7 @@ class XParamDoc : public XDocument, public XHandler
 {
 public:
     static constexpr int32_t kFormatXml = 0;
-    static constexpr const char* kAppName = "QM-Seven";
+    static constexpr const char* kAppName = PresetFileXml::kRootTag;
     static constexpr const char* kFileExtension = "qm7";
     static constexpr const char* kFileFilter = "Preset Files (*.qm7)";
     /** Larger preset files are not read: about five times the largest the program writes (a preset

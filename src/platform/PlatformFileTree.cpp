@@ -14,8 +14,8 @@ namespace
 {
 using FS = PlatformFileSystem;
 
-/** The permissions of folders made without a model: everything, less the process's mask. */
-constexpr mode_t kNewFolderMode = 0777;
+/** A folder the user makes: open to everyone, less the process's umask, as mkdir(1) makes it. */
+constexpr mode_t kUserFolderMode = 0777;
 
 std::string WithoutTrailingSlashes(std::string path)
 {
@@ -321,7 +321,7 @@ int32_t PlatformFileTree::MakeFolder(const char* path)
     };
     if (systemPath.empty())
         return FS::Failed(ENOENT);
-    if (::mkdir(systemPath.c_str(), kNewFolderMode) == 0)
+    if (::mkdir(systemPath.c_str(), kUserFolderMode) == 0)
         return FS::kOk;
     if (errno != EEXIST)
         return FS::Failed(errno);

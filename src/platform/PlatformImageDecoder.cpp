@@ -85,8 +85,7 @@ struct PngInput
     const uint8_t* data;
     size_t size;
     size_t position;
-    /** Why the picture is refused: the size check's text, or libpng's error message. */
-    std::string* problem;
+    /** libpng's error message. */
     char error[kMaxErrorText];
 };
 
@@ -115,16 +114,14 @@ bool ReadPng(png_structp png, png_infop info, PngInput& input, DecodedPixels& pi
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     png_set_read_fn(png, &input, ReadPngBytes);
-    png_set_user_limits(png, PlatformImageDecoder::kMaxSide, PlatformImageDecoder::kMaxSide);
     png_read_info(png, info);
 
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
+    // The header's size is the one PlatformPngCheck allowed before libpng saw the data.
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-    if (!PlatformImageDecoder::IsAllowedSize(width, height, input.problem))
-        return false;
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     pixels.width = width;
     pixels.height = height;
@@ -274,8 +271,7 @@ juce::Image PlatformImageDecoder::DecodePng(const void* data, size_t size, std::
 {
     if (!PlatformPngCheck::Check(data, size, problem))
         return {};
-    std::string sizeProblem;
-    PngInput input{static_cast<const uint8_t*>(data), size, 0, &sizeProblem, {}};
+    PngInput input{static_cast<const uint8_t*>(data), size, 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, OnPngError, OnPngWarning);
     if (png == nullptr)
     {
@@ -294,7 +290,7 @@ juce::Image PlatformImageDecoder::DecodePng(const void* data, size_t size, std::
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded)
     {
-        SetProblem(problem, !sizeProblem.empty() ? sizeProblem : DamagedProblem(input.error));
+        SetProblem(problem, DamagedProblem(input.error));
         return {};
     }
     return ToJuceImage(pixels, kRgbaBytes);

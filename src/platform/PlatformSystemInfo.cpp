@@ -14,7 +14,8 @@ namespace
 {
 constexpr const char* kDocumentsKey = "XDG_DOCUMENTS_DIR";
 constexpr size_t kHostNameSize = 256;
-constexpr mode_t kNewFolderMode = 0700; // settings and logs are the user's own
+/** A folder of settings or logs: the user's own, closed to others whatever the umask. */
+constexpr mode_t kPrivateFolderMode = 0700;
 
 bool IsFolder(const std::string& path)
 {
@@ -138,7 +139,7 @@ bool PlatformSystemInfo::MakeFolders(const std::string& path)
     for (size_t cut = path.find('/', 1);; cut = path.find('/', cut + 1))
     {
         const std::string part = path.substr(0, cut);
-        if (::mkdir(part.c_str(), kNewFolderMode) != 0 && !IsFolder(part))
+        if (::mkdir(part.c_str(), kPrivateFolderMode) != 0 && !IsFolder(part))
             return false;
         if (cut == std::string::npos)
             return true;

@@ -28,7 +28,7 @@ struct libusb_transfer;
     Read, WaitReadable, Write and PeerGone belong to one thread; the event thread only fills the
     buffer and marks the device gone. The host knows the channel from construction to destruction,
     which cancels the IN transfers, waits for them (at most kCancelWaitMs), releases the interface and
-    closes the device. */
+    closes the device. Tested over an emulated unit (tests/usb/UsbEmulatedLinkTest). */
 class PlatformUsbChannel final : public PlatformDeviceChannel
 {
 public:

@@ -23,7 +23,8 @@ class PlatformUsbChannel;
     ids), so that a unit that left and came back (as its bootloader, say) has a new path. libusb is
     started on first use: a program that finds no unit on USB never depends on it. One thread,
     started with libusb, handles libusb's events (transfers completing, hot-plug) for every channel
-    of the host; channels must be destroyed before their host. Thread-safe. */
+    of the host; channels must be destroyed before their host. Thread-safe. Its paths are tested on
+    their own (PlatformUsbHostTest), its libusb side over an emulated unit (tests/usb). */
 class PlatformUsbHost final
 {
 public:

@@ -7,7 +7,9 @@
     frame around it) has a place of its own.
 
     Handles are the toolkit peers' native handles (X window ids). One round trip on the platform's
-    own connection to the display (PlatformXDisplay). GUI thread. */
+    own connection to the display (PlatformXDisplay). GUI thread. Needing a window manager's
+    display, it is tested through XPopupWindow (tests/gui/XPopupWindowTest) and the end-to-end
+    window places. */
 class PlatformWindowPlace final
 {
 public:

@@ -35,10 +35,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
-
 constexpr int32_t kRowPitch = 56;
 
 /** The first local id of each distance unit's row. */
@@ -88,13 +84,6 @@ std::vector<XParamDesc> LocalRows()
     return rows;
 }
 
-/** index 0..count-1 of a key of a family (base + index); -1 otherwise. */
-int32_t FamilyIndex(int32_t key, int32_t base, int32_t count)
-{
-    const int32_t index = key - base;
-    return index >= 0 && index < count ? index : -1;
-}
-
 XParam* Find(const char* path)
 {
     return FindParam("%s", path);
@@ -110,7 +99,7 @@ bool SetOutputDelayFromDistance(XParam*, int32_t output, double ms)
     if (delay == nullptr)
         return false;
     if (delay->ChangeValue(ms, false))
-        delay->Notify(kValueSet);
+        delay->Notify(ParamCode::kValueSet);
     return false;
 }
 
@@ -251,7 +240,7 @@ void ChannelDelayWindow::BuildContent()
     UpdateSpeakerColours();
     for (const char* path : {ParamPaths::kOutDelayUnits, ParamPaths::kTempUnits})
         if (XParam* param = Find(path))
-            param->Notify(kValueSet);
+            param->Notify(ParamCode::kValueSet);
     HideWaitCursor();
 }
 
@@ -353,7 +342,7 @@ void ChannelDelayWindow::ResetCheckParams()
     {
         FloatParam& check = *checkParams[static_cast<size_t>(k)];
         check.SetValue(check.GetDefault(), false);
-        check.Notify(kValueSet);
+        check.Notify(ParamCode::kValueSet);
     }
 }
 
@@ -361,9 +350,9 @@ void ChannelDelayWindow::UpdateDistanceParams(XParam* source, int32_t output, do
 {
     // The centimetres, when they changed, are told once more.
     if ((mirrors.Show(output, ms, source) & (1u << DistanceMirrors::kCentimetres)) != 0)
-        mirrors.Get(DistanceMirrors::kCentimetres, output)->Notify(kValueSet);
+        mirrors.Get(DistanceMirrors::kCentimetres, output)->Notify(ParamCode::kValueSet);
     if (XParam* total = GetLocalParam(kTotalId + output))
-        total->Notify(kValueSet);
+        total->Notify(ParamCode::kValueSet);
 }
 
 void ChannelDelayWindow::ApplyDistanceEntry(XParam* mirror, double value, int32_t unit, int32_t output)
@@ -376,7 +365,7 @@ void ChannelDelayWindow::ApplyDistanceEntry(XParam* mirror, double value, int32_
     // A delay that stays (an entry clamped to the limit already set) sends no notification: the
     // field still shows the distance of the delay, not what was typed.
     if (delay->GetValue() == before)
-        mirror->Notify(kValueSet);
+        mirror->Notify(ParamCode::kValueSet);
 }
 
 void ChannelDelayWindow::RebuildLinkGroups()
@@ -474,7 +463,7 @@ void ChannelDelayWindow::NotifyTotals()
 {
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         if (XParam* total = GetLocalParam(kTotalId + i))
-            total->Notify(kValueSet);
+            total->Notify(ParamCode::kValueSet);
 }
 
 void ChannelDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
@@ -482,17 +471,17 @@ void ChannelDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     if (param != nullptr && XMsgCode::IsValueChange(code))
         ValueChanged(code, param, key);
     else if (param != nullptr &&
-             (code == static_cast<int32_t>(XMsgCode::kParamFlagsChanged) || code == kRefresh))
+             (code == static_cast<int32_t>(XMsgCode::kParamFlagsChanged) || code == ParamCode::kRefresh))
         FlagsChanged(param, key);
     SubWindow::ParamChanged(code, param, key);
 }
 
 void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
 {
-    if (const int32_t i = FamilyIndex(key, kAlignKey, UnitShape::kOutputCount); i >= 0)
+    if (const int32_t i = WindowPieces::IndexInFamily(key, kAlignKey, UnitShape::kOutputCount); i >= 0)
     {
         if (XParam* total = GetLocalParam(kTotalId + i))
-            total->Notify(kValueSet);
+            total->Notify(ParamCode::kValueSet);
     }
     else if (key == kCheckKey)
     {
@@ -503,13 +492,13 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
         UpdateSpeakerColours();
         UpdateCheckVisibility();
     }
-    else if (const int32_t b = FamilyIndex(key, kBypassKey, UnitShape::kOutputCount); b >= 0)
+    else if (const int32_t b = WindowPieces::IndexInFamily(key, kBypassKey, UnitShape::kOutputCount); b >= 0)
     {
         for (auto& group : groups)
             group.SyncBypass(b);
         NotifyTotals();
     }
-    else if (const int32_t d = FamilyIndex(key, kDelayKey, UnitShape::kOutputCount); d >= 0)
+    else if (const int32_t d = WindowPieces::IndexInFamily(key, kDelayKey, UnitShape::kOutputCount); d >= 0)
     {
         const double ms = param->GetValue();
         for (auto& group : groups)
@@ -521,9 +510,9 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     {
         for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
             if (XParam* delay = GetOutputDelayParam(o))
-                delay->Notify(kValueSet);
+                delay->Notify(ParamCode::kValueSet);
     }
-    else if (const int32_t g = FamilyIndex(key, kLinkKey, kGroupCount); g >= 0)
+    else if (const int32_t g = WindowPieces::IndexInFamily(key, kLinkKey, kGroupCount); g >= 0)
     {
         groups[static_cast<size_t>(g)].ApplyLinkDelay();
     }
@@ -531,7 +520,7 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     {
         // Only the user's temperature moves the delays (the distances stay); one that arrives from
         // the unit keeps the delays the unit sent with it, and the distances follow them instead.
-        if (code == kChangedByUser)
+        if (code == ParamCode::kChangedByUser)
             mirrors.SetDelaysFromMetres();
         else
             SetDistancesFromDelays();
@@ -540,7 +529,7 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     {
         // Always as a value set: a user change (1000001) of the temperature would move the delays.
         if (XParam* temperature = Find(ParamPaths::kTemperature))
-            temperature->Notify(kValueSet);
+            temperature->Notify(ParamCode::kValueSet);
     }
 }
 
@@ -553,7 +542,7 @@ void ChannelDelayWindow::SetDistancesFromDelays()
 
 void ChannelDelayWindow::FlagsChanged(XParam* param, int32_t key)
 {
-    const int32_t d = FamilyIndex(key, kDelayKey, UnitShape::kOutputCount);
+    const int32_t d = WindowPieces::IndexInFamily(key, kDelayKey, UnitShape::kOutputCount);
     if (d < 0 || (param->GetFlags() & kLockFlag) == 0)
         return;
     // A locked delay leaves its link groups, and its distances take its flags (so its lock).

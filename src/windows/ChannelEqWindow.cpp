@@ -25,11 +25,10 @@
 #include "windows/EqFlatQuestion.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/SharedWindowState.h"
+#include "windows/WindowPieces.h"
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
 constexpr int32_t kBands = UnitShape::kOutputEqBandCount;
 
 constexpr const char* kColorWords[UnitShape::kOutputCount] = {"red",     "yellow", "blue",
@@ -47,10 +46,7 @@ constexpr int32_t kTabTop = 18;
 constexpr int32_t kTabBottom = 43;
 const XRect kTabLabelRect(0, 1, 85, 25);
 const XRGB kTabLitLabelColor{20, 20, 20, 255};
-const XRect kEqOnFrame(560, 9, 676, 37);
-const XRect kEqFlatFrame(676, 9, 792, 37);
 const XRect kPanelFrame(15, 398, 787, 557);
-const XRect kGraphFrame(41, 58, 779, 370);
 const XRect kRangeButtonFrame(15, 54, 15, 54);
 
 const XRGB kCenterLineColor{50, 55, 53, 255};
@@ -59,11 +55,6 @@ constexpr uint32_t kBallRadiusOn = 4;
 constexpr uint32_t kLineWidthOn = 2;
 constexpr uint32_t kLineWidthOff = 1;
 
-int32_t IntegerOf(const XParam* param, int32_t fallback)
-{
-    return param != nullptr ? static_cast<int32_t>(param->GetValue()) : fallback;
-}
-
 XString Formatted(const char* format, const char* word)
 {
     XString text;
@@ -71,12 +62,6 @@ XString Formatted(const char* format, const char* word)
     return text;
 }
 
-/** The band or output added to a family key, or -1 when key is not of the family. */
-int32_t IndexInFamily(int32_t key, int32_t familyKey, int32_t count)
-{
-    const int32_t index = key - familyKey;
-    return index >= 0 && index < count ? index : -1;
-}
 } // namespace
 
 ChannelEqWindow::ChannelEqWindow() : SubWindow(kTitle, kBackground, GlobalParamTables::kWndChanEqId)
@@ -111,7 +96,7 @@ ChannelEqWindow::ChannelEqWindow() : SubWindow(kTitle, kBackground, GlobalParamT
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         for (int32_t band = 0; band < kBands; ++band)
             if (XParam* type = OutputParam(output, ChannelParamTables::kOutputTypeFirstId + band))
-                type->Notify(kValueSet);
+                type->Notify(ParamCode::kValueSet);
 
     if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
         lockMode->AddWatcher(this, kLockModeKey, false);
@@ -144,7 +129,7 @@ EqBandRules::Band ChannelEqWindow::BandOf(int32_t output, int32_t band)
 
 int32_t ChannelEqWindow::ColorIndexOf(int32_t output)
 {
-    const int32_t index = IntegerOf(FindParam(ParamPaths::kOutputColourFormat, output + 1), 0);
+    const int32_t index = WindowPieces::IntegerOf(FindParam(ParamPaths::kOutputColourFormat, output + 1), 0);
     return index >= 0 && index < UnitShape::kOutputCount ? index : 0;
 }
 
@@ -188,7 +173,7 @@ void ChannelEqWindow::BuildContent()
         bar->SetShowParam(&curActiveColor, index);
         AddChild(bar);
     }
-    curActiveColor.Notify(kValueSet);
+    curActiveColor.Notify(ParamCode::kValueSet);
 
     BuildTabs();
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
@@ -203,15 +188,15 @@ void ChannelEqWindow::BuildContent()
         if (bypass == nullptr)
             continue;
         bypass->AddWatcher(this, kEqBypassKey + output, true);
-        auto* button = new XButton(kEqOnFrame, bypass, "InputParametricEq\\eqOnLit.png",
+        auto* button = new XButton(WindowPieces::kEqOnFrame, bypass, "InputParametricEq\\eqOnLit.png",
                                    "InputParametricEq\\EqOffDim.png");
         button->SetShowParam(&state.CurActiveChannel(), output);
         AddChild(button);
         eqOnButtons[output] = button;
     }
 
-    eqFlatButton =
-        new XButton(kEqFlatFrame, nullptr, "InputParametricEq\\eqFlat.png", "InputParametricEq\\eqFlat.png");
+    eqFlatButton = new XButton(WindowPieces::kEqFlatFrame, nullptr, "InputParametricEq\\eqFlat.png",
+                               "InputParametricEq\\eqFlat.png");
     eqFlatButton->GetClickedSignal().Connect([this] { OnEqFlat(); });
     AddChild(eqFlatButton);
 
@@ -224,7 +209,7 @@ void ChannelEqWindow::BuildContent()
         panels[output] = panel;
     }
 
-    AddChild(new XEQViewBg(kGraphFrame));
+    AddChild(new XEQViewBg(WindowPieces::kPeqGraphFrame));
     eqEnable.SetMin(0);
     eqEnable.SetMax(1);
     eqEnable.SetValue(1, false);
@@ -239,13 +224,13 @@ void ChannelEqWindow::BuildContent()
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
         for (int32_t band = 0; band < kBands; ++band)
             if (XParam* type = OutputParam(output, ChannelParamTables::kOutputTypeFirstId + band))
-                type->Notify(kValueSet);
-    state.CurActiveChannel().Notify(kValueSet);
-    state.ChannelEqFocusBand(0)->Notify(kValueSet);
+                type->Notify(ParamCode::kValueSet);
+    state.CurActiveChannel().Notify(ParamCode::kValueSet);
+    state.ChannelEqFocusBand(0)->Notify(ParamCode::kValueSet);
 
     BuildCompareCovers();
     if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
-        lockMode->Notify(kRefresh);
+        lockMode->Notify(ParamCode::kRefresh);
     HideWaitCursor();
 }
 
@@ -274,7 +259,7 @@ void ChannelEqWindow::BuildEqView()
 {
     SharedWindowState& state = SharedWindowState::Instance();
     const XRGB colour = OutputColor(0);
-    eqView = new QM7EQView(kGraphFrame);
+    eqView = new QM7EQView(WindowPieces::kPeqGraphFrame);
     eqView->SetNumBands(kBands);
     eqView->BindEnableParam(&eqEnable);
     eqView->SetBallRadius(kBallRadiusOn);
@@ -351,19 +336,19 @@ void ChannelEqWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         {
             ApplyTabColours();
         }
-        else if ((index = IndexInFamily(key, kTypeKey, kBands)) >= 0)
+        else if ((index = WindowPieces::IndexInFamily(key, kTypeKey, kBands)) >= 0)
         {
             const int32_t output = OutputNumberOfParam(param) - 1;
             if (output >= 0)
                 Rules().ApplyType(BandOf(output, index), value);
         }
-        else if ((index = IndexInFamily(key, kSlopeKey, kBands)) >= 0)
+        else if ((index = WindowPieces::IndexInFamily(key, kSlopeKey, kBands)) >= 0)
         {
             const int32_t output = OutputNumberOfParam(param) - 1;
             if (output >= 0)
                 Rules().ApplySlope(BandOf(output, index), value);
         }
-        else if (IndexInFamily(key, kFocusKey, UnitShape::kOutputCount) >= 0)
+        else if (WindowPieces::IndexInFamily(key, kFocusKey, UnitShape::kOutputCount) >= 0)
         {
             if (eqView != nullptr)
             {
@@ -372,13 +357,13 @@ void ChannelEqWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
                 eqView->Invalidate();
             }
         }
-        else if ((index = IndexInFamily(key, kEqBypassKey, UnitShape::kOutputCount)) >= 0)
+        else if ((index = WindowPieces::IndexInFamily(key, kEqBypassKey, UnitShape::kOutputCount)) >= 0)
         {
-            if (index == IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0))
+            if (index == WindowPieces::IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0))
                 ApplyGraphLook(index, value == 0);
         }
     }
-    else if (code == kRefresh && key == kLockModeKey)
+    else if (code == ParamCode::kRefresh && key == kLockModeKey)
     {
         ApplyLockMode();
     }
@@ -399,7 +384,7 @@ void ChannelEqWindow::SelectOutput(int32_t output)
     BindBands(output);
     XParam* focus = SharedWindowState::Instance().ChannelEqFocusBand(output);
     eqView->SetSelectedBandParam(focus);
-    focus->Notify(kValueSet);
+    focus->Notify(ParamCode::kValueSet);
     ApplyLockMode();
 }
 
@@ -421,14 +406,14 @@ void ChannelEqWindow::ApplyTabColours()
         if (tabs[output] != nullptr)
             tabs[output]->SetImage(kDimTab, Formatted(kLitTabFormat, ColorWord(ColorIndexOf(output))).CStr(),
                                    nullptr);
-    SharedWindowState::Instance().CurActiveChannel().Notify(kValueSet);
+    SharedWindowState::Instance().CurActiveChannel().Notify(ParamCode::kValueSet);
 }
 
 void ChannelEqWindow::ApplyLockMode()
 {
     if (eqView == nullptr)
         return;
-    eqView->SetHilite(IsEqOn(IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0)) &&
+    eqView->SetHilite(IsEqOn(WindowPieces::IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0)) &&
                       !IsPresetLockOn());
 }
 
@@ -442,7 +427,7 @@ bool ChannelEqWindow::IsEqOn(int32_t output)
 
 bool ChannelEqWindow::IsActiveChannelFlat() const
 {
-    const int32_t output = IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0);
+    const int32_t output = WindowPieces::IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0);
     if (output < 0 || output >= UnitShape::kOutputCount)
         return true;
     for (int32_t band = 0; band < kBands; ++band)
@@ -456,7 +441,7 @@ bool ChannelEqWindow::IsActiveChannelFlat() const
 
 void ChannelEqWindow::OnEqFlat()
 {
-    const int32_t output = IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0);
+    const int32_t output = WindowPieces::IntegerOf(&SharedWindowState::Instance().CurActiveChannel(), 0);
     if (output < 0 || output >= UnitShape::kOutputCount || IsActiveChannelFlat())
         return;
     if (!EqFlatQuestion::Ask(FindMainWindow()))

@@ -29,10 +29,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-/** The change phase of a veto callback. */
-constexpr int32_t kVetoChange = 1;
 constexpr int32_t kFirstPrintable = 0x20;
 constexpr int32_t kLastPrintable = 0x7E;
 
@@ -117,7 +113,7 @@ double LedValue(XParam*, double, int32_t user)
     refused when the mask stays as it was. */
 bool LedVeto(XParam*, double* value, int32_t user, int32_t phase)
 {
-    if (phase != kVetoChange)
+    if (phase != ParamVeto::kChange)
         return true;
     const int32_t output = user / 256;
     const int32_t led = user % 256;
@@ -384,7 +380,7 @@ void ConfigWindow::BuildRoutingColumn()
     }
     // The covers take their state; the window's own reaction to the edit mode is not asked for.
     if (editMode != nullptr)
-        editMode->NotifyWatchers(kValueSet, this);
+        editMode->NotifyWatchers(ParamCode::kValueSet, this);
 }
 
 void ConfigWindow::BuildDestinationColumn()
@@ -448,7 +444,7 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             // The user's choice of a configuration lights its LEDs and gives the unit their pattern
             // at once: the application asks the unit for every value after a configuration change,
             // and a pattern the unit did not have by then would come back dark.
-            if (code == kChangedByUser)
+            if (code == ParamCode::kChangedByUser)
             {
                 ShowConfigLeds(static_cast<uint32_t>(config));
                 SendConfigLeds();
@@ -484,14 +480,14 @@ void ConfigWindow::WritePacked(int32_t presetId, uint32_t packed)
     if (param == nullptr)
         return;
     param->SetValue(static_cast<double>(packed), true);
-    param->NotifyWatchers(kValueSet, this);
+    param->NotifyWatchers(ParamCode::kValueSet, this);
 }
 
 void ConfigWindow::WriteText(const char* path, const XString& text)
 {
     XParam* param = FindParam("%s", path);
     if (param != nullptr && param->SetText(text.CStr(), false))
-        param->NotifyWatchers(kValueSet, this);
+        param->NotifyWatchers(ParamCode::kValueSet, this);
 }
 
 void ConfigWindow::PackProgramName()

@@ -17,11 +17,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-/** The phase of a veto callback at the end of an edit. */
-constexpr int32_t kVetoEnd = 2;
-
 constexpr const char* kBackground = "RS232Configuration\\RS232ConfiguarionBg.png";
 constexpr const char* kRadioOff = "widget\\RadioUnchecked2.png";
 constexpr const char* kRadioOn = "widget\\RadioChecked2.png";
@@ -65,7 +60,8 @@ XString ContactText(XParam*, double value, int32_t)
     slave mask follows the parameter. Never refuses. */
 bool SlaveChannelEdited(XParam* param, double*, int32_t user, int32_t phase)
 {
-    if (phase != kVetoEnd || param == nullptr || user < 0 || user >= ContactClosureWindow::kSlaveChannelCount)
+    if (phase != ParamVeto::kEndEdit || param == nullptr || user < 0 ||
+        user >= ContactClosureWindow::kSlaveChannelCount)
         return true;
     XParam* mask = GetAppParamGroups().GetParam(GlobalParamTables::kMSChanConfigId);
     if (mask == nullptr)
@@ -169,7 +165,7 @@ void ContactClosureWindow::BuildContent()
             cover->SetShowParam(mode, 0);
     }
     if (mode != nullptr)
-        mode->NotifyWatchers(kValueSet, this);
+        mode->NotifyWatchers(ParamCode::kValueSet, this);
 
     CompareOverlay::Add(*this);
 }
@@ -194,7 +190,7 @@ void ContactClosureWindow::ShowSlaveChannels(int32_t mask)
 
 void ContactClosureWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 {
-    if ((code == kValueSet || code == kChangedByUser) && param != nullptr)
+    if ((code == ParamCode::kValueSet || code == ParamCode::kChangedByUser) && param != nullptr)
     {
         if (key == kContactsKey)
             ShowContacts(Truncated(param->GetValue()));

@@ -23,6 +23,7 @@
 #include "windows/DistanceMirrors.h"
 #include "windows/EditorWindows.h"
 #include "windows/LocalParamDesc.h"
+#include "windows/WindowPieces.h"
 #include "windows/XOverPanel.h"
 
 #include <cmath>
@@ -30,9 +31,6 @@
 
 namespace
 {
-
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-
 constexpr int32_t kUpperCoverBottom = 562;
 constexpr int32_t kLowerCoverTop = 600;
 
@@ -86,13 +84,6 @@ bool IsFlagsOrRefresh(int32_t code)
 {
     const auto what = static_cast<uint32_t>(code);
     return what == XMsgCode::kParamFlagsChanged || what == XMsgCode::kRefresh;
-}
-
-/** Output index 0..5 of a key of a per-output family (base + index); -1 when key is not one. */
-int32_t FamilyIndex(int32_t key, int32_t base)
-{
-    const int32_t index = key - base;
-    return index >= 0 && index < UnitShape::kOutputCount ? index : -1;
 }
 
 void SetProperty(XEQView& view, const char* name, const XVariant& value)
@@ -304,7 +295,7 @@ void CrossOverWindow::AddDelayUnitsMenu()
     delayUnitsMenu->SetTransparent(true);
     AddChild(delayUnitsMenu);
     if (units != nullptr)
-        units->Notify(kValueSet);
+        units->Notify(ParamCode::kValueSet);
 }
 
 void CrossOverWindow::AddCompareCovers()
@@ -394,12 +385,13 @@ void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 {
     if (param != nullptr && XMsgCode::IsValueChange(code))
     {
-        if (const int32_t i = FamilyIndex(key, kHpfTypeKey); i >= 0)
+        if (const int32_t i = WindowPieces::IndexInFamily(key, kHpfTypeKey, UnitShape::kOutputCount); i >= 0)
         {
             SetCurveFilter(i, TruncatedValue(param->GetValue()), true);
             CopyToLinkedOutput(param);
         }
-        else if (const int32_t j = FamilyIndex(key, kLpfTypeKey); j >= 0)
+        else if (const int32_t j = WindowPieces::IndexInFamily(key, kLpfTypeKey, UnitShape::kOutputCount);
+                 j >= 0)
         {
             SetCurveFilter(j, TruncatedValue(param->GetValue()), false);
             CopyToLinkedOutput(param);
@@ -412,7 +404,8 @@ void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         {
             UpdateCurveColours();
         }
-        else if (const int32_t k = FamilyIndex(key, kDelayKey); k >= 0)
+        else if (const int32_t k = WindowPieces::IndexInFamily(key, kDelayKey, UnitShape::kOutputCount);
+                 k >= 0)
         {
             UpdateDelayMirrors(param, k, param->GetValue());
         }
@@ -420,7 +413,7 @@ void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         {
             for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
                 if (XParam* delay = OutputParam(o, ChannelParamTables::kCrossoverDelayId))
-                    delay->NotifyWatchers(kValueSet, this);
+                    delay->NotifyWatchers(ParamCode::kValueSet, this);
         }
         else if (key == kTemperatureKey)
         {
@@ -429,7 +422,7 @@ void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     }
     else if (param != nullptr && IsFlagsOrRefresh(code))
     {
-        if (const int32_t k = FamilyIndex(key, kDelayKey); k >= 0)
+        if (const int32_t k = WindowPieces::IndexInFamily(key, kDelayKey, UnitShape::kOutputCount); k >= 0)
             mirrors.TakeFlags(k);
     }
     SubWindow::ParamChanged(code, param, key);

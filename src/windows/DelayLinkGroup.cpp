@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-
 constexpr const char* kKnobImages[] = {"OutputDelay\\link2Knobs.png", "OutputDelay\\link3Knobs.png",
                                        "OutputDelay\\link4Knobs.png", "OutputDelay\\link5Knobs.png",
                                        "OutputDelay\\link6Knobs.png"};
@@ -101,7 +99,7 @@ void DelayLinkGroup::UpdateLayout()
     {
         if (XParam* delay = GetOutputDelayParam(last))
             linkParam->ChangeValue(delay->GetValue(), true);
-        linkParam->Notify(kValueSet);
+        linkParam->Notify(ParamCode::kValueSet);
     }
     if (linkSlider != nullptr)
         linkSlider->Show();

@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-
 constexpr const char* kAssignImages[] = {"OutputDelay\\DelayInputAssignA.png",
                                          "OutputDelay\\DelayInputAssignB.png",
                                          "OutputDelay\\DelayInputAssignAB.png"};
@@ -64,7 +62,7 @@ void DelayPanel::Build()
         AddChild(assign);
     }
     if (source != nullptr)
-        source->Notify(kValueSet);
+        source->Notify(ParamCode::kValueSet);
 
     delayBoxes = AddDelayFields(*this, XRect(9, 74, 125, 99), mirrors, output,
                                 FindParam("%s", ParamPaths::kOutDelayUnits));

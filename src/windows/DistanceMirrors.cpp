@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr int32_t kVetoChangePhase = 1;
-
 /** The objects whose mirrors take entries now, the latest last. */
 std::vector<DistanceMirrors*>& LiveMirrors()
 {
@@ -56,7 +54,7 @@ const XParamDescExt* DistanceMirrors::Ext(int32_t unit)
 
 bool DistanceMirrors::Veto(XParam* param, double* value, int32_t unit, int32_t phase)
 {
-    if (phase != kVetoChangePhase)
+    if (phase != ParamVeto::kChange)
         return true;
     if (param == nullptr || value == nullptr)
         return false;

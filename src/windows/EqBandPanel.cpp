@@ -10,6 +10,12 @@
 
 using Rules = EqBandRules;
 
+XRect EqBandPanel::RowRect(const RowPlace& place, int32_t pitch, int32_t row)
+{
+    const int32_t y = place.top + pitch * row;
+    return XRect(place.left, y, place.left + place.width, y + place.height);
+}
+
 EqBandPanel::EqBandPanel(int32_t bandIndex) : band(bandIndex)
 {
     SetTransparent(true);

@@ -22,6 +22,15 @@ class XText;
 class EqBandPanel : public XView
 {
 public:
+    /** Where a row's caption or control sits in row 0; each further row is a row pitch lower. */
+    struct RowPlace
+    {
+        int32_t left;
+        int32_t top;
+        int32_t width;
+        int32_t height;
+    };
+
     ~EqBandPanel() override;
 
     /** A press on the background (or on a view that passes its presses on) gives the band the focus. */
@@ -58,6 +67,13 @@ protected:
         XParam* q = nullptr;
         XParam* slope = nullptr;
     };
+
+    /** The rectangle of place in row, rows pitch apart. */
+    static XRect RowRect(const RowPlace& place, int32_t pitch, int32_t row);
+    /** The spinner images of every band's value boxes. */
+    static constexpr const char* kBoxSpinner = "widget\\SpinnerSmall.png";
+    static constexpr const char* kBoxSpinnerUp = "widget\\SpinnerSmallUp.png";
+    static constexpr const char* kBoxSpinnerDown = "widget\\SpinnerSmallDown.png";
 
     /** The channel's focus band parameter; null when it does not exist. */
     virtual XParam* GetFocusParam() const = 0;

@@ -2,12 +2,12 @@
 
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "windows/WindowPieces.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 /** The draw types of the response view that the rules set. */
 constexpr int32_t kDrawPeaking = 2;
 constexpr int32_t kDrawLowPass12 = 3;
@@ -20,11 +20,6 @@ constexpr int32_t kDrawLowShelf12 = 11;
 constexpr int32_t kDrawHighShelf12 = 12;
 constexpr int32_t kDrawAllPass1 = 29;
 constexpr int32_t kDrawAllPass2 = 30;
-
-int32_t IntegerOf(const XParam& param)
-{
-    return static_cast<int32_t>(param.GetValue());
-}
 
 /** Sets the range in place when it differs, then the step count (SetMin and SetMax recount it from
     the span); the value is left alone. */
@@ -108,7 +103,7 @@ void EqBandRules::ApplyType(const Band& band, int32_t type) const
     const bool known = type >= kLowShelf && type <= kAllPass2;
     if (known && band.gain != nullptr)
         ApplyGainRange(*band.gain, type);
-    const int32_t slope = band.slope != nullptr ? IntegerOf(*band.slope) : 1;
+    const int32_t slope = WindowPieces::IntegerOf(band.slope, 1);
     if (band.drawType != nullptr)
     {
         // The shelves start as their plain codes here; the slope rule below makes them 6 or 12 dB/oct.
@@ -119,14 +114,14 @@ void EqBandRules::ApplyType(const Band& band, int32_t type) const
         ApplyQRange(*band.q, type);
     ApplySlope(band, slope);
     if (band.qShown != nullptr)
-        band.qShown->Notify(kValueSet);
+        band.qShown->Notify(ParamCode::kValueSet);
 }
 
 void EqBandRules::ApplySlope(const Band& band, int32_t slope) const
 {
     if (band.type == nullptr || band.drawType == nullptr)
         return;
-    const int32_t type = IntegerOf(*band.type);
+    const int32_t type = WindowPieces::IntegerOf(band.type, 0);
     if (band.qShown != nullptr)
         band.qShown->SetValue(ShowsSecondQ(type, slope) ? 1.0 : 0.0, true);
     if (type == kAllPass1 || type == kAllPass2 || type == kPeaking)

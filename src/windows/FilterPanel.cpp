@@ -15,37 +15,23 @@
 
 namespace
 {
-constexpr int32_t kCaptionLeft = 18;
 // A caption fills the 9 pixels between the row above and its own field (rows are 27 apart, fields
 // 18 high): its text, centred in the caption, must end above the field, or a field would cut off
 // the captions' lower parts ("RESP / Q" read "RESP / O").
-constexpr int32_t kCaptionTop = 24;
-constexpr int32_t kCaptionWidth = 106;
-constexpr int32_t kCaptionHeight = 13;
-constexpr int32_t kControlLeft = 17;
-constexpr int32_t kControlTop = 36;
-constexpr int32_t kControlWidth = 122;
-constexpr int32_t kControlHeight = 18;
-const XRGB kCaptionColor{178, 178, 178, 255};
+constexpr EqBandPanel::RowPlace kFilterCaption{18, 24, 106, 13};
+constexpr EqBandPanel::RowPlace kFilterControl{17, 36, 122, 18};
+const XRGB kFilterCaptionColour{178, 178, 178, 255};
 constexpr int32_t kCaptionJustification = XView::kJustifyLeft;
 const XRGB kValueBoxBack{245, 245, 245, 255};
 const XPoint kBandButtonAt(2, 2);
-const XPoint kBypassAt(18, 135);
+const XPoint kFilterBypassAt(18, 135);
 
 constexpr const char* kTextColourName = "windowLabel";
 // The value boxes show their light background, so their text is the skin's dark field text.
 constexpr const char* kBoxTextColourName = "fieldText";
-constexpr const char* kPopupArrow = "widget\\DropDownLong.png";
-constexpr const char* kBoxField = "widget\\SpinnerMediumTextField.png";
-constexpr const char* kBoxSpinner = "widget\\SpinnerSmall.png";
-constexpr const char* kBoxSpinnerUp = "widget\\SpinnerSmallUp.png";
-constexpr const char* kBoxSpinnerDown = "widget\\SpinnerSmallDown.png";
+constexpr const char* kFilterPopupArrow = "widget\\DropDownLong.png";
+constexpr const char* kFilterBoxField = "widget\\SpinnerMediumTextField.png";
 
-XRect RowRect(int32_t left, int32_t top, int32_t width, int32_t height, int32_t row)
-{
-    const int32_t y = top + FilterPanel::kRowPitch * row;
-    return XRect(left, y, left + width, y + height);
-}
 } // namespace
 
 FilterPanel::FilterPanel(int32_t bandIndex, int32_t outputIndex) : EqBandPanel(bandIndex), output(outputIndex)
@@ -95,24 +81,23 @@ void FilterPanel::ApplyStyle()
                    GetChannelParam(ChannelParamTables::kOutputSlopeFirstId + band)},
                   qShown);
 
-    AddBypassButton(new XButton(XRect(kBypassAt.x, kBypassAt.y, kBypassAt.x, kBypassAt.y),
-                                GetChannelParam(ChannelParamTables::kOutputBypassFirstId + band),
-                                "buttons\\bypassDim.png", "buttons\\bypassLit.png"));
+    AddBypassButton(
+        new XButton(XRect(kFilterBypassAt.x, kFilterBypassAt.y, kFilterBypassAt.x, kFilterBypassAt.y),
+                    GetChannelParam(ChannelParamTables::kOutputBypassFirstId + band),
+                    "buttons\\bypassDim.png", "buttons\\bypassLit.png"));
 }
 
 XText* FilterPanel::AddCaption(int32_t row, const char* text)
 {
-    return KeepCaption(new XText(RowRect(kCaptionLeft, kCaptionTop, kCaptionWidth, kCaptionHeight, row), text,
-                                 kCaptionColor, XFont::GetNamedFont("buttonSmall", false),
-                                 kCaptionJustification));
+    return KeepCaption(new XText(RowRect(kFilterCaption, kRowPitch, row), text, kFilterCaptionColour,
+                                 XFont::GetNamedFont("buttonSmall", false), kCaptionJustification));
 }
 
 XPopupMenu* FilterPanel::AddPopup(int32_t row, XParam* param)
 {
-    auto* popup = new XPopupMenu(RowRect(kControlLeft, kControlTop, kControlWidth, kControlHeight, row),
-                                 nullptr, nullptr);
+    auto* popup = new XPopupMenu(RowRect(kFilterControl, kRowPitch, row), nullptr, nullptr);
     const XRGB text = GetColorDictionary().GetColor(kTextColourName);
-    popup->SetArrowImage(kPopupArrow, nullptr);
+    popup->SetArrowImage(kFilterPopupArrow, nullptr);
     popup->SetTextColors(text, text);
     popup->SetLabelRect(captionRect);
     popup->SetPot(param);
@@ -121,8 +106,8 @@ XPopupMenu* FilterPanel::AddPopup(int32_t row, XParam* param)
 
 XComboBox* FilterPanel::AddValueBox(int32_t row, XParam* param)
 {
-    auto* box = new XComboBox(RowRect(kControlLeft, kControlTop, kControlWidth, kControlHeight, row), param,
-                              kBoxField, kBoxSpinner, kBoxSpinnerUp, kBoxSpinnerDown);
+    auto* box = new XComboBox(RowRect(kFilterControl, kRowPitch, row), param, kFilterBoxField, kBoxSpinner,
+                              kBoxSpinnerUp, kBoxSpinnerDown);
     box->SetFont(XFont::GetNamedFont("medium", false));
     box->SetBackColor(kValueBoxBack);
     box->SetTextColor(GetColorDictionary().GetColor(kBoxTextColourName));

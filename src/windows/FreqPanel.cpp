@@ -30,7 +30,6 @@
 
 namespace
 {
-
 // Output parameters by id.
 
 constexpr XRect kGraphRect{49, 3, 651, 70};
@@ -78,13 +77,6 @@ void DescribeDraw(FloatParam& param, const char* name, ParamValueMapCallback map
     param.SetDesc(&desc);
     param.SetValue(0, false);
     param.SetValueMapCallback(map, user);
-}
-
-/** A family member's index (key - base) when it lies in 0..count - 1, else -1. */
-int32_t FamilyIndex(int32_t key, int32_t base, int32_t count)
-{
-    const int32_t index = key - base;
-    return index >= 0 && index < count ? index : -1;
 }
 
 void SetProperty(XView& view, const char* name, const XVariant& value)
@@ -342,23 +334,26 @@ void FreqPanel::ParamChanged(int32_t code, XParam* param, int32_t key)
         if (view != nullptr)
             view->InvalidateAllBands();
     }
-    else if (const int32_t m = FamilyIndex(key, kBandBypassKey, UnitShape::kOutputEqBandCount); m >= 0)
+    else if (const int32_t m =
+                 WindowPieces::IndexInFamily(key, kBandBypassKey, UnitShape::kOutputEqBandCount);
+             m >= 0)
     {
         OutputBandDraw(m)->ChangeValue(value, true);
     }
-    else if (FamilyIndex(key, kGeqAllBypassKey, UnitShape::kInputCount) >= 0 ||
-             FamilyIndex(key, kPeqAllBypassKey, UnitShape::kInputCount) >= 0)
+    else if (WindowPieces::IndexInFamily(key, kGeqAllBypassKey, UnitShape::kInputCount) >= 0 ||
+             WindowPieces::IndexInFamily(key, kPeqAllBypassKey, UnitShape::kInputCount) >= 0)
     {
         window.InvalidateAllViews();
     }
-    else if (const int32_t g =
-                 FamilyIndex(key, kGeqBandBypassKey, UnitShape::kInputCount * UnitShape::kGraphicBandCount);
+    else if (const int32_t g = WindowPieces::IndexInFamily(
+                 key, kGeqBandBypassKey, UnitShape::kInputCount * UnitShape::kGraphicBandCount);
              g >= 0)
     {
         GraphicBandDraw(g / UnitShape::kGraphicBandCount, g % UnitShape::kGraphicBandCount)
             ->ChangeValue(value, true);
     }
-    else if (const int32_t p = FamilyIndex(key, kPeqBandBypassKey, UnitShape::kInputCount * kPeqDrawCount);
+    else if (const int32_t p =
+                 WindowPieces::IndexInFamily(key, kPeqBandBypassKey, UnitShape::kInputCount * kPeqDrawCount);
              p >= 0)
     {
         ParametricBandDraw(p / kPeqDrawCount, p % kPeqDrawCount)->ChangeValue(value, true);

@@ -24,7 +24,6 @@ namespace
 
 constexpr int32_t kOnOff = XParamDesc::kTypeOnOff;
 constexpr int32_t kEditEnds = 2;
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 
 FrontPanelWindow* WindowOf(const XParam* param)
 {
@@ -198,13 +197,13 @@ void FrontPanelWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     {
         if (key == kConfigKey || key == kProgramNameKey)
         {
-            header.Notify(kValueSet);
+            header.Notify(ParamCode::kValueSet);
         }
         else if (key == kCurrentPresetKey)
         {
             presetNumber = ParamEdits::TruncToInt(param->GetValue());
             TakeKnownPresetFlags();
-            header.Notify(kValueSet);
+            header.Notify(ParamCode::kValueSet);
             parametersModel.UpdateTable();
         }
     }

@@ -38,10 +38,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
-
 /** Input B's name, field and bypass stand this far right of input A's; its slider this far lower. */
 constexpr int32_t kInputBShift = 390;
 constexpr int32_t kSliderPitch = 169;
@@ -191,7 +187,7 @@ void InputDelayWindow::BuildContent()
         BuildInputControls(a);
     for (const char* path : {ParamPaths::kInDelayUnits, ParamPaths::kTempUnits})
         if (XParam* param = Find(path))
-            param->Notify(kValueSet);
+            param->Notify(ParamCode::kValueSet);
 
     compareCover = CompareOverlay::Add(*this);
 }
@@ -233,10 +229,10 @@ void InputDelayWindow::BuildLinkControls()
         AddChild(button);
         linkButtons[static_cast<size_t>(spec.state)] = button;
     }
-    GetLinkState().Notify(kValueSet);
+    GetLinkState().Notify(ParamCode::kValueSet);
     if (inputsLinked != nullptr)
     {
-        inputsLinked->Notify(kValueSet);
+        inputsLinked->Notify(ParamCode::kValueSet);
         inputsLinked->AddWatcher(this, kInputsLinkedKey, true);
     }
     GetDelayLinkFlag().AddWatcher(this, kLinkFlagKey, true);
@@ -294,7 +290,7 @@ bool InputDelayWindow::SetInputDelayFromDistance(XParam* source, int32_t input, 
     const bool changed = delay->GetValue() != before;
     if (changed)
     {
-        delay->Notify(kValueSet);
+        delay->Notify(ParamCode::kValueSet);
         UpdateDistanceParams(source, input, delay->GetValue());
     }
     mirrorInEntry = nullptr;
@@ -336,7 +332,7 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             else if (linkWindow != nullptr)
                 linkWindow->Hide();
         }
-        else if (key == kTemperatureKey && code == kChangedByUser)
+        else if (key == kTemperatureKey && code == ParamCode::kChangedByUser)
         {
             // Only the user's temperature moves the delays (the distances stay).
             mirrors.SetDelaysFromMetres();
@@ -350,7 +346,7 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         {
             for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
                 if (XParam* delay = GetInputParam(a, ChannelParamTables::kInputDelayId))
-                    delay->Notify(kValueSet);
+                    delay->Notify(ParamCode::kValueSet);
         }
         else if (const int32_t a = key - kDelayKey; a >= 0 && a < UnitShape::kInputCount)
         {
@@ -358,7 +354,7 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         }
     }
     else if (param != nullptr &&
-             (code == static_cast<int32_t>(XMsgCode::kParamFlagsChanged) || code == kRefresh))
+             (code == static_cast<int32_t>(XMsgCode::kParamFlagsChanged) || code == ParamCode::kRefresh))
     {
         if (const int32_t a = key - kDelayKey; a >= 0 && a < UnitShape::kInputCount)
             mirrors.TakeFlags(a);

@@ -26,11 +26,10 @@
 #include "windows/LocalParamDesc.h"
 #include "windows/PEQFilterPanel.h"
 #include "windows/SharedWindowState.h"
+#include "windows/WindowPieces.h"
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
 constexpr int32_t kBands = UnitShape::kInputEqBandCount;
 
 // Frames in the window's content.
@@ -42,11 +41,8 @@ const char* const kTabLitImages[UnitShape::kInputCount] = {"InputParametricEq\\I
 constexpr const char* kTabImage = "InputParametricEq\\InputEqTabGrey.png";
 const char* const kTabBarImages[UnitShape::kInputCount] = {"InputParametricEq\\InputTabBarOrange.png",
                                                            "InputParametricEq\\InputEqTabBarCyan.png"};
-const XRect kGraphFrame(41, 58, 779, 370);
 const XPoint kRangeButtonAt(15, 54);
 const XPoint kLinkIndicatorAt(274, 16);
-const XRect kEqOnFrame(560, 9, 676, 37);
-const XRect kEqFlatFrame(676, 9, 792, 37);
 constexpr int32_t kPanelLeft = 11;
 constexpr int32_t kPanelPitch = 78;
 constexpr int32_t kPanelTop = 401;
@@ -56,18 +52,6 @@ const XRGB kActiveTabColor{42, 43, 45, 255};
 const XRGB kInactiveTabColor{227, 227, 228, 255};
 const XRGB kFocusBallColor{0, 204, 0, 240};
 constexpr uint32_t kBallRadiusOn = 4;
-
-int32_t IntegerOf(const XParam* param, int32_t fallback)
-{
-    return param != nullptr ? static_cast<int32_t>(param->GetValue()) : fallback;
-}
-
-/** The band added to a family key, or -1 when key is not of the family. */
-int32_t IndexInFamily(int32_t key, int32_t familyKey, int32_t count)
-{
-    const int32_t index = key - familyKey;
-    return index >= 0 && index < count ? index : -1;
-}
 
 /** Whether the input's equaliser is on (PEQAllBypass 0); a missing parameter counts as on. */
 bool IsEqOn(int32_t input)
@@ -125,7 +109,7 @@ InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, GlobalParamTab
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         for (int32_t band = 0; band < kBands; ++band)
             if (XParam* type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band))
-                type->Notify(kValueSet);
+                type->Notify(ParamCode::kValueSet);
 }
 
 InputPEQWindow::~InputPEQWindow()
@@ -235,7 +219,7 @@ void InputPEQWindow::BuildContent()
     AddChild(linkWindow);
 
     BuildTabs();
-    AddChild(new XEQViewBg(kGraphFrame));
+    AddChild(new XEQViewBg(WindowPieces::kPeqGraphFrame));
     BuildEqView(1);
     BuildEqView(0); // A lies on top
 
@@ -249,17 +233,17 @@ void InputPEQWindow::BuildContent()
     BuildLinkIndicators();
     BuildEqButtons();
 
-    selectedInput.Notify(kValueSet);
-    SharedWindowState::Instance().InputPeqFocusBand(0)->Notify(kValueSet);
-    SharedWindowState::Instance().InputPeqFocusBand(1)->Notify(kValueSet);
+    selectedInput.Notify(ParamCode::kValueSet);
+    SharedWindowState::Instance().InputPeqFocusBand(0)->Notify(ParamCode::kValueSet);
+    SharedWindowState::Instance().InputPeqFocusBand(1)->Notify(ParamCode::kValueSet);
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         for (int32_t band = 0; band < kBands; ++band)
             if (XParam* type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band))
-                type->Notify(kValueSet);
+                type->Notify(ParamCode::kValueSet);
 
     BuildCompareCovers();
     if (XParam* lockMode = FindParam("%s", ParamPaths::kPresetLockMode))
-        lockMode->Notify(kRefresh);
+        lockMode->Notify(ParamCode::kRefresh);
     HideWaitCursor();
 }
 
@@ -286,7 +270,7 @@ void InputPEQWindow::BuildEqView(int32_t input)
 {
     const bool front = input == 0;
     const XRGB colour = InputColor(input);
-    auto* view = new QM7EQView(kGraphFrame);
+    auto* view = new QM7EQView(WindowPieces::kPeqGraphFrame);
     view->SetNumBands(kBands);
     view->BindEnableParam(InputParam(input, ChannelParamTables::kPeqAllBypassId));
     view->SetEnablePolarity(0); // enabled while the bypass is 0
@@ -350,10 +334,10 @@ void InputPEQWindow::BuildLinkIndicators()
     for (XButton* indicator : linkIndicators)
         AddChild(indicator);
 
-    linkState.Notify(kValueSet);
+    linkState.Notify(ParamCode::kValueSet);
     if (inputsLinked != nullptr)
     {
-        inputsLinked->Notify(kValueSet);
+        inputsLinked->Notify(ParamCode::kValueSet);
         inputsLinked->AddWatcher(this, kInputsLinkedKey, true);
     }
     userLinked.AddWatcher(this, kUserLinkedKey, true);
@@ -368,7 +352,7 @@ void InputPEQWindow::BuildEqButtons()
         XParam* bypass = FindParam(ParamPaths::kInputPeqBypassFormat, 'A' + input);
         if (bypass == nullptr)
             continue;
-        auto* button = new XButton(kEqOnFrame, bypass, "InputParametricEq\\eqOnLit.png",
+        auto* button = new XButton(WindowPieces::kEqOnFrame, bypass, "InputParametricEq\\eqOnLit.png",
                                    "InputParametricEq\\EqOffDim.png");
         button->SetShowParam(&selectedInput, input);
         AddChild(button);
@@ -378,8 +362,8 @@ void InputPEQWindow::BuildEqButtons()
         if (XParam* bypass = FindParam(ParamPaths::kInputPeqBypassFormat, 'A' + input))
             bypass->AddWatcher(this, input == 0 ? kEqOnAKey : kEqOnBKey, true);
 
-    eqFlatButton =
-        new XButton(kEqFlatFrame, nullptr, "InputParametricEq\\eqFlat.png", "InputParametricEq\\eqFlat.png");
+    eqFlatButton = new XButton(WindowPieces::kEqFlatFrame, nullptr, "InputParametricEq\\eqFlat.png",
+                               "InputParametricEq\\eqFlat.png");
     eqFlatButton->GetClickedSignal().Connect([this] { OnEqFlat(); });
     AddChild(eqFlatButton);
 }
@@ -414,13 +398,13 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
                     linkWindow->Hide();
             }
         }
-        else if ((band = IndexInFamily(key, kTypeKey, kBands)) >= 0)
+        else if ((band = WindowPieces::IndexInFamily(key, kTypeKey, kBands)) >= 0)
         {
             const int32_t input = InputOfParam(param, ChannelParamTables::kInputTypeFirstId + band);
             if (input >= 0)
                 Rules().ApplyType(BandOf(input, band), value);
         }
-        else if ((band = IndexInFamily(key, kSlopeKey, kBands)) >= 0)
+        else if ((band = WindowPieces::IndexInFamily(key, kSlopeKey, kBands)) >= 0)
         {
             const int32_t input = InputOfParam(param, ChannelParamTables::kInputSlopeFirstId + band);
             if (input >= 0)
@@ -450,7 +434,7 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             }
         }
     }
-    else if (code == kRefresh && key == kLockModeKey)
+    else if (code == ParamCode::kRefresh && key == kLockModeKey)
     {
         for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
             ApplyMouseEditing(input);
@@ -461,9 +445,9 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 void InputPEQWindow::UpdateLinkState()
 {
     int32_t state = kNotLinked;
-    if (IntegerOf(FindParam("%s", ParamPaths::kInputsLinked), 0) == 1)
+    if (WindowPieces::IntegerOf(FindParam("%s", ParamPaths::kInputsLinked), 0) == 1)
         state = kConfigLinked;
-    else if (IntegerOf(&userLinked, 0) == 1)
+    else if (WindowPieces::IntegerOf(&userLinked, 0) == 1)
         state = kUserLinked;
     linkState.ChangeValue(state, true);
 }
@@ -500,7 +484,7 @@ void InputPEQWindow::ApplyGraphLook(int32_t input)
         return;
     const bool on = IsEqOn(input);
     const XRGB colour = InputColor(input);
-    if (input == IntegerOf(&selectedInput, 0))
+    if (input == WindowPieces::IntegerOf(&selectedInput, 0))
     {
         view->SetLineWidth(on ? activeLineWidth : inactiveLineWidth);
         view->SetBallRadius(on ? kBallRadiusOn : 0);
@@ -526,7 +510,7 @@ void InputPEQWindow::ApplyMouseEditing(int32_t input)
 
 bool InputPEQWindow::IsActiveInputFlat() const
 {
-    const int32_t input = IntegerOf(&selectedInput, 0);
+    const int32_t input = WindowPieces::IntegerOf(&selectedInput, 0);
     for (int32_t band = 0; band < kBands; ++band)
     {
         const XParam* gain = InputParam(input, ChannelParamTables::kInputGainFirstId + band);
@@ -538,7 +522,7 @@ bool InputPEQWindow::IsActiveInputFlat() const
 
 void InputPEQWindow::OnEqFlat()
 {
-    const int32_t input = IntegerOf(&selectedInput, 0);
+    const int32_t input = WindowPieces::IntegerOf(&selectedInput, 0);
     if (IsActiveInputFlat())
         return;
     if (!EqFlatQuestion::Ask(FindMainWindow()))

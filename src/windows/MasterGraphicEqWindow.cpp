@@ -29,18 +29,18 @@
 #include "windows/InputParameterLinkWindow.h"
 #include "windows/LocalParamDesc.h"
 #include "windows/SharedWindowState.h"
+#include "windows/WindowPieces.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int32_t kPeqBands = UnitShape::kInputEqBandCount;
 constexpr int32_t kLinkedByConfig = 2;
 constexpr int32_t kLinkedByUser = 1;
 
 // Frames in the window's content (left, top, right, bottom; a point alone: the picture's size).
-const XRect kGraphFrame(38, 54, 778, 366);
+const XRect kGeqGraphFrame(38, 54, 778, 366);
 constexpr int32_t kLabelBandTop = 9;
 constexpr int32_t kLabelBandBottom = 25;
 constexpr int32_t kStripLeft = 39;
@@ -53,8 +53,6 @@ const XRect kLinkButtonAt(274, 14, 274, 14);
 const XRect kTabBarAt(13, 38, 13, 38);
 const XRect kTabFrames[UnitShape::kInputCount] = {XRect(20, 16, 135, 41), XRect(140, 16, 255, 41)};
 const XRect kRangeButtonAt(13, 51, 13, 51);
-const XRect kEqOnFrame(560, 9, 676, 37);
-const XRect kEqFlatFrame(676, 9, 792, 37);
 const XRect kShowPeqFrame(444, 9, 560, 37);
 
 constexpr const char* kInputsLinkedImage = "buttons\\inputsLinkedLit.png";
@@ -100,13 +98,6 @@ bool IsOn(const XParam* bypass)
 XRGB InputColour(int32_t input)
 {
     return GetColorDictionary().GetColor(kInputColourNames[input == 0 ? 0 : 1]);
-}
-
-/** The index added to a family key, or -1 when key is not of the family. */
-int32_t IndexInFamily(int32_t key, int32_t familyKey, int32_t count)
-{
-    const int32_t index = key - familyKey;
-    return index >= 0 && index < count ? index : -1;
 }
 
 /** The program's parameters of the window, made on first use and kept for the run. */
@@ -305,8 +296,8 @@ void MasterGraphicEqWindow::BuildContent()
             panels[input][band] = panel;
         }
 
-    auto* background = new XEQViewBg(kGraphFrame);
-    background->SetLabelBand(kGraphFrame.bottom + kLabelBandTop, kGraphFrame.bottom + kLabelBandBottom);
+    auto* background = new XEQViewBg(kGeqGraphFrame);
+    background->SetLabelBand(kGeqGraphFrame.bottom + kLabelBandTop, kGeqGraphFrame.bottom + kLabelBandBottom);
     AddChild(background);
     for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
         BuildEqView(input);
@@ -361,7 +352,7 @@ void MasterGraphicEqWindow::BuildTabs()
 void MasterGraphicEqWindow::BuildEqView(int32_t input)
 {
     const XRGB colour = InputColour(0);
-    auto* view = new XEQView(kGraphFrame);
+    auto* view = new XEQView(kGeqGraphFrame);
     view->SetNumBands(kViewBandCount);
     view->BindEnableParam(InputParam(input, ChannelParamTables::kGeqAllBypassId));
     view->SetEnablePolarity(0); // on while the bypass is 0
@@ -404,15 +395,16 @@ void MasterGraphicEqWindow::BuildButtons()
 
     for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
     {
-        auto* button = new XButton(kEqOnFrame, InputParam(input, ChannelParamTables::kGeqAllBypassId),
-                                   "InputParametricEq\\eqOnLit.png", "InputParametricEq\\EqOffDim.png");
+        auto* button =
+            new XButton(WindowPieces::kEqOnFrame, InputParam(input, ChannelParamTables::kGeqAllBypassId),
+                        "InputParametricEq\\eqOnLit.png", "InputParametricEq\\EqOffDim.png");
         button->SetShowParam(&curActiveChannel, input);
         AddChild(button);
         eqOnButtons[input] = button;
     }
 
-    eqFlatButton =
-        new XButton(kEqFlatFrame, nullptr, "InputParametricEq\\eqFlat.png", "InputParametricEq\\eqFlat.png");
+    eqFlatButton = new XButton(WindowPieces::kEqFlatFrame, nullptr, "InputParametricEq\\eqFlat.png",
+                               "InputParametricEq\\eqFlat.png");
     eqFlatButton->GetClickedSignal().Connect([this] { OnEqFlat(); });
     AddChild(eqFlatButton);
 
@@ -428,17 +420,17 @@ void MasterGraphicEqWindow::BuildCompareCovers()
     const int32_t bottom = extent.y;
     // Together they cover the window: the buttons and tabs, the graph, the faders.
     CompareOverlay::Add(*this,
-                        {XRect(1, 1, right, kGraphFrame.top), XRect(1, kGraphFrame.top, right, kStripTop),
-                         XRect(1, kStripTop, right, bottom)});
+                        {XRect(1, 1, right, kGeqGraphFrame.top),
+                         XRect(1, kGeqGraphFrame.top, right, kStripTop), XRect(1, kStripTop, right, bottom)});
 }
 
 void MasterGraphicEqWindow::WatchAfterBuild()
 {
     XParam* inputsLinked = FindParam("%s", ParamPaths::kInputsLinked);
-    LinkState().Notify(kValueSet);
+    LinkState().Notify(ParamCode::kValueSet);
     if (inputsLinked != nullptr)
-        inputsLinked->Notify(kValueSet);
-    ShowPeq().Notify(kValueSet);
+        inputsLinked->Notify(ParamCode::kValueSet);
+    ShowPeq().Notify(ParamCode::kValueSet);
 
     if (inputsLinked != nullptr)
         inputsLinked->AddWatcher(this, kInputsLinkedKey, true);
@@ -449,7 +441,7 @@ void MasterGraphicEqWindow::WatchAfterBuild()
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         if (XParam* allBypass = InputParam(input, ChannelParamTables::kGeqAllBypassId))
             allBypass->AddWatcher(this, input == 0 ? kEnableAKey : kEnableBKey, true);
-    curActiveChannel.Notify(kValueSet);
+    curActiveChannel.Notify(ParamCode::kValueSet);
 }
 
 // Changes ----------------------------------------------------------------------------------------
@@ -485,8 +477,8 @@ void MasterGraphicEqWindow::ParamChanged(int32_t code, XParam* param, int32_t ke
         {
             ApplyDisplayRange();
         }
-        else if ((index = IndexInFamily(key, kGainKey,
-                                        UnitShape::kInputCount * UnitShape::kGraphicBandCount)) >= 0)
+        else if ((index = WindowPieces::IndexInFamily(
+                      key, kGainKey, UnitShape::kInputCount * UnitShape::kGraphicBandCount)) >= 0)
         {
             SetBandQ(index / UnitShape::kGraphicBandCount, index % UnitShape::kGraphicBandCount, param);
         }
@@ -494,14 +486,15 @@ void MasterGraphicEqWindow::ParamChanged(int32_t code, XParam* param, int32_t ke
         {
             ShowInputEnabled(key == kEnableAKey ? 0 : 1);
         }
-        else if ((index = IndexInFamily(key, kPeqBypassKey, UnitShape::kInputCount * kPeqBands)) >= 0)
+        else if ((index = WindowPieces::IndexInFamily(key, kPeqBypassKey,
+                                                      UnitShape::kInputCount * kPeqBands)) >= 0)
         {
             drawFlags[index / kPeqBands][index % kPeqBands].ChangeValue(param->GetValue(), true);
         }
-        else if ((index = IndexInFamily(key, kPeqAllBypassKey, UnitShape::kInputCount)) >= 0)
+        else if ((index = WindowPieces::IndexInFamily(key, kPeqAllBypassKey, UnitShape::kInputCount)) >= 0)
         {
             for (FloatParam& flag : drawFlags[index])
-                flag.Notify(kValueSet);
+                flag.Notify(ParamCode::kValueSet);
         }
         else if (key == kShowPeqKey)
         {
@@ -511,10 +504,10 @@ void MasterGraphicEqWindow::ParamChanged(int32_t code, XParam* param, int32_t ke
             for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
             {
                 if (XParam* allBypass = InputParam(input, ChannelParamTables::kPeqAllBypassId))
-                    allBypass->Notify(kValueSet);
+                    allBypass->Notify(ParamCode::kValueSet);
                 for (int32_t band = 0; band < kPeqBands; ++band)
                     if (XParam* bypass = InputParam(input, ChannelParamTables::kInputBypassFirstId + band))
-                        bypass->Notify(kValueSet);
+                        bypass->Notify(ParamCode::kValueSet);
             }
         }
     }

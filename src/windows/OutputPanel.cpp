@@ -21,9 +21,6 @@
 
 namespace
 {
-
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-
 /** The level meter: green up to -1 dB, yellow at 0 dB, the red "OL" lit by the output's own meter. */
 constexpr float kLevelThresholds[OutputPanel::kMeterSegments] = {-15, -12, -9, -6, -3, -1, 0, 0};
 constexpr const char* kLevelLabels = "-15,-12,-9,-6,-3,-1,0,OL";
@@ -146,7 +143,7 @@ void OutputPanel::BuildLimiter()
     AddChild(thresholdBox);
     // Paths are found regardless of case.
     if (XParam* units = FindParam("%s", ParamPaths::kThresholdUnits))
-        units->Notify(kValueSet);
+        units->Notify(ParamCode::kValueSet);
 
     amplifierMenu = new XPopupMenu(XRect(18, 323, 111, 348), nullptr, nullptr);
     amplifierMenu->SetPot(OutputParam(output, ChannelParamTables::kAmplifierIndexId));

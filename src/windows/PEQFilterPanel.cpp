@@ -14,19 +14,12 @@
 
 namespace
 {
-constexpr int32_t kCaptionLeft = 6;
-constexpr int32_t kCaptionTop = 24;
-constexpr int32_t kCaptionWidth = 106;
-constexpr int32_t kCaptionHeight = 11;
-const XRGB kCaptionColor{210, 210, 210, 255};
+constexpr EqBandPanel::RowPlace kPeqCaption{6, 24, 106, 11};
+const XRGB kPeqCaptionColour{210, 210, 210, 255};
 
-constexpr int32_t kControlLeft = 2;
-constexpr int32_t kControlTop = 34;
-constexpr int32_t kControlWidth = 72;
-constexpr int32_t kControlHeight = 19;
+constexpr EqBandPanel::RowPlace kPeqControl{2, 34, 72, 19};
 // Value boxes fill the panel's width (at 2 they would lose their right edge).
-constexpr int32_t kBoxLeft = 0;
-constexpr int32_t kBoxWidth = PEQFilterPanel::kWidth;
+constexpr EqBandPanel::RowPlace kPeqBox{0, kPeqControl.top, PEQFilterPanel::kWidth, kPeqControl.height};
 
 const XRGB kPopupTextColor{42, 44, 45, 255};
 const XRect kPopupLabelRect(0, 4, 50, 15);
@@ -37,18 +30,9 @@ constexpr const char* kBandDimFormat = "InputParametricEq\\ParametricBand%dDim.p
 constexpr const char* kBandLitFormat = "InputParametricEq\\ParametricBand%dLit.png";
 constexpr const char* kBypassDim = "InputParametricEq\\bypassSmallDim.png";
 constexpr const char* kBypassLit = "InputParametricEq\\bypassSmallLit.png";
-constexpr const char* kPopupArrow = "widget\\DropDownExtraSmall.png";
-constexpr const char* kBoxField = "widget\\SpinnerTextFieldExtraSmall.png";
-constexpr const char* kBoxSpinner = "widget\\SpinnerSmall.png";
-constexpr const char* kBoxSpinnerUp = "widget\\SpinnerSmallUp.png";
-constexpr const char* kBoxSpinnerDown = "widget\\SpinnerSmallDown.png";
-const XPoint kBypassAt(0, 140);
-
-XRect RowRect(int32_t left, int32_t top, int32_t width, int32_t height, int32_t row)
-{
-    const int32_t y = top + PEQFilterPanel::kRowPitch * row;
-    return XRect(left, y, left + width, y + height);
-}
+constexpr const char* kPeqPopupArrow = "widget\\DropDownExtraSmall.png";
+constexpr const char* kPeqBoxField = "widget\\SpinnerTextFieldExtraSmall.png";
+const XPoint kPeqBypassAt(0, 140);
 
 XString Formatted(const char* format, int32_t number)
 {
@@ -102,7 +86,7 @@ void PEQFilterPanel::ApplyStyle()
                    GetInputParam(ChannelParamTables::kInputQFirstId + band), slope},
                   qShown);
 
-    AddBypassButton(new XButton(XRect(kBypassAt.x, kBypassAt.y, kBypassAt.x, kBypassAt.y),
+    AddBypassButton(new XButton(XRect(kPeqBypassAt.x, kPeqBypassAt.y, kPeqBypassAt.x, kPeqBypassAt.y),
                                 GetInputParam(ChannelParamTables::kInputBypassFirstId + band), kBypassDim,
                                 kBypassLit));
 
@@ -111,29 +95,27 @@ void PEQFilterPanel::ApplyStyle()
 
 XText* PEQFilterPanel::AddCaption(int32_t row, const char* text)
 {
-    return KeepCaption(new XText(RowRect(kCaptionLeft, kCaptionTop, kCaptionWidth, kCaptionHeight, row), text,
-                                 kCaptionColor, XFont::GetNamedFont("buttonTiny", false),
-                                 XView::kJustifyLeft));
+    return KeepCaption(new XText(RowRect(kPeqCaption, kRowPitch, row), text, kPeqCaptionColour,
+                                 XFont::GetNamedFont("buttonTiny", false), XView::kJustifyLeft));
 }
 
 XPopupMenu* PEQFilterPanel::AddPopup(int32_t row, XParam* param)
 {
-    auto* popup = new XPopupMenu(RowRect(kControlLeft, kControlTop, kControlWidth, kControlHeight, row),
-                                 nullptr, nullptr);
+    auto* popup = new XPopupMenu(RowRect(kPeqControl, kRowPitch, row), nullptr, nullptr);
     popup->SetFont(XFont::GetNamedFont("tiny", false));
     popup->SetTextColors(kPopupTextColor, kPopupTextColor);
     popup->SetJustification(XView::kJustifyLeft);
     popup->SetLabelRect(kPopupLabelRect);
     popup->SetTransparent(true);
-    popup->SetArrowImage(kPopupArrow, nullptr);
+    popup->SetArrowImage(kPeqPopupArrow, nullptr);
     popup->SetPot(param);
     return AddFocusingPopup(popup);
 }
 
 XComboBox* PEQFilterPanel::AddValueBox(int32_t row, XParam* param)
 {
-    auto* box = new XComboBox(RowRect(kBoxLeft, kControlTop, kBoxWidth, kControlHeight, row), param,
-                              kBoxField, kBoxSpinner, kBoxSpinnerUp, kBoxSpinnerDown);
+    auto* box = new XComboBox(RowRect(kPeqBox, kRowPitch, row), param, kPeqBoxField, kBoxSpinner,
+                              kBoxSpinnerUp, kBoxSpinnerDown);
     box->SetFont(XFont::GetNamedFont("tiny", false));
     box->SetBackColor(kBoxBack);
     box->SetTextColor(kBoxTextColor);

@@ -19,8 +19,6 @@
 
 namespace
 {
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
 constexpr uint32_t kPresetInfoMessage = FourCharCode("pInf");
 constexpr uint32_t kPresetFlagsMessage = FourCharCode("prfg");
 
@@ -80,7 +78,7 @@ void PresetsWindow::ClearPresetList(bool keep)
             presets.SetEntryFlags(index, 0);
     ShowList();
     if (XParam* current = GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId))
-        current->Notify(kValueSet);
+        current->Notify(ParamCode::kValueSet);
 }
 
 void PresetsWindow::HandlePresetInfo(XMessage& message)
@@ -124,7 +122,7 @@ void PresetsWindow::HandlePresetFlags(XMessage& message)
 
 void PresetsWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
 {
-    if ((code == kValueSet || code == kChangedByUser) && key == kCurrentPresetKey)
+    if ((code == ParamCode::kValueSet || code == ParamCode::kChangedByUser) && key == kCurrentPresetKey)
         table->updateContent();
     SubWindow::ParamChanged(code, param, key);
 }

@@ -34,7 +34,6 @@ namespace
 {
 using Kind = SysOvvBlockPanel::Kind;
 
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr const char* kCleanLight = "colorblocks\\green.png";
 constexpr const char* kDirtyLight = "colorblocks\\red.png";
 
@@ -152,7 +151,7 @@ void SystemOverviewWindow::BuildTitleArea()
         unitIndicator->SetShowParam(usbActive, 1);
     AddChild(unitIndicator);
     if (usbActive != nullptr)
-        usbActive->Notify(kValueSet);
+        usbActive->Notify(ParamCode::kValueSet);
 
     XColorDictionary& colours = GetColorDictionary();
     XFont* font = XFont::GetNamedFont(XString("medium"), false);

@@ -9,6 +9,11 @@
 
 namespace WindowPieces
 {
+int32_t IntegerOf(const XParam* param, int32_t fallback)
+{
+    return param != nullptr ? static_cast<int32_t>(param->GetValue()) : fallback;
+}
+
 XFont* Font(const char* name)
 {
     return XFont::GetNamedFont(XString(name), false);

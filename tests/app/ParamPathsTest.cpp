@@ -3,6 +3,12 @@
 
 #include "device/ParamPaths.h"
 
+// The path lists are the header's own: none is left defined for its includers.
+#if defined(KRX_PARAM_PATHS) || defined(KRX_APP_STATE_PATHS) || defined(KRX_UNIT_SETTINGS_PATHS) ||          \
+    defined(KRX_GLOBAL_SETTINGS_PATHS) || defined(KRX_PRESET_PATHS) || defined(KRX_CHANNEL_PATHS)
+#error "ParamPaths.h leaves a path list defined"
+#endif
+
 #include "AppScenario.h"
 #include "core/XParam.h"
 #include "device/ChannelInput.h"

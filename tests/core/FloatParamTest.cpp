@@ -1,8 +1,8 @@
 #include "core/FloatParam.h"
 
-#include "support/ParamTestSupport.h"
 #include "core/GainLaws.h"
 #include "core/XMessageCodes.h"
+#include "support/ParamTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -16,10 +16,6 @@ using ParamTest::Recorder;
 
 namespace
 {
-constexpr int32_t kSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-constexpr int32_t kFlagsChanged = static_cast<int32_t>(XMsgCode::kParamFlagsChanged);
-
 XString LevelNames(XParam*, double value, int32_t)
 {
     static const char* const names[] = {"Low", "Mid", "High"};
@@ -214,7 +210,7 @@ TEST_F(FloatParamTest, SetValueReportsOnlyRealWritesAndClampsAfterComparing)
 
     EXPECT_TRUE(param.SetValue(11, true));
     EXPECT_DOUBLE_EQ(10.0, param.GetValue());
-    EXPECT_EQ((std::vector<int32_t>{kSet}), watcher.Codes());
+    EXPECT_EQ((std::vector<int32_t>{ParamCode::kValueSet}), watcher.Codes());
     EXPECT_EQ(&param, watcher.Notes()[0].param);
     EXPECT_EQ(7, watcher.Notes()[0].key);
 
@@ -264,7 +260,7 @@ TEST_F(FloatParamTest, ChangeValueAsksTheEventCallbackElseTheVeto)
     EXPECT_EQ((std::vector<int32_t>{1, 1}), log.eventTypes);
     EXPECT_FLOAT_EQ(3.0f, log.eventValues.back());
     EXPECT_TRUE(log.vetoPhases.empty());
-    EXPECT_EQ((std::vector<int32_t>{kUser}), watcher.Codes());
+    EXPECT_EQ((std::vector<int32_t>{ParamCode::kChangedByUser}), watcher.Codes());
 
     ext.eventCallback = nullptr;
     FloatParam withVeto(desc);
@@ -467,7 +463,7 @@ TEST_F(FloatParamTest, FlagChangesNotifyOnce)
     param.SetFlags(XParamDesc::kFlagDevice8);
     param.SetFlags(XParamDesc::kFlagDevice8);
     EXPECT_EQ(XParamDesc::kFlagDevice8, param.GetFlags());
-    EXPECT_EQ((std::vector<int32_t>{kFlagsChanged}), watcher.Codes());
+    EXPECT_EQ((std::vector<int32_t>{ParamCode::kFlagsChanged}), watcher.Codes());
     EXPECT_NE(0u, param.GetLastChangeTick());
 }
 

@@ -1,8 +1,8 @@
 #include "core/StringParam.h"
 
-#include "support/ParamTestSupport.h"
 #include "XStringPrinter.h"
 #include "core/XMessageCodes.h"
+#include "support/ParamTestSupport.h"
 
 #include <atomic>
 #include <cmath>
@@ -16,9 +16,6 @@ using ParamTest::Recorder;
 
 namespace
 {
-constexpr int32_t kSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChanged = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-
 XString OffOnText(XParam* param, double value, int32_t user)
 {
     return XString(static_cast<int>(value) == 0 ? "Off" : (static_cast<int>(value) == 1 ? "On" : "?"));
@@ -59,7 +56,7 @@ TEST_F(StringParamTest, TextEqualIgnoringCaseChangesNothing)
     EXPECT_NE(stamp, 0u);
     EXPECT_FALSE(param.SetText("abc", true));
     EXPECT_EQ(param.GetText(), "ABC");
-    EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{kSet});
+    EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
     EXPECT_EQ(host.marks.load(), 1);
 }
 
@@ -121,7 +118,7 @@ TEST_F(StringParamTest, UserChangesPassTheVetoAndReportChangedByUser)
     EXPECT_TRUE(param.ChangeText("off", true));
     EXPECT_FALSE(param.ChangeValue(1, true));
     EXPECT_FALSE(param.ChangeValue(0, true)); // "Off" equals "off": no change
-    EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{kChanged});
+    EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{ParamCode::kChangedByUser});
 
     EXPECT_FALSE(param.ApplyEvent(nullptr));
     EXPECT_FALSE(param.StepBy(1, true));

@@ -17,9 +17,6 @@ using ParamTest::Recorder;
 
 namespace
 {
-constexpr int32_t kSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChanged = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-
 /** The frame-rate parameter "sync\TimeCodeFrameRate" at a kind, registered while the object lives. */
 class ScopedFrameRate final
 {
@@ -284,7 +281,8 @@ TEST_F(TimecodeTest, TimeParamSetsStepsAndNotifiesWithoutStampingOrMarking)
     EXPECT_TRUE(param.StepBy(-100, false));
     EXPECT_DOUBLE_EQ(param.GetValue(), 0.0);
     EXPECT_FALSE(param.StepBy(-1, true));
-    EXPECT_EQ(watcher.Codes(), (std::vector<int32_t>{kSet, kChanged, kSet}));
+    EXPECT_EQ(watcher.Codes(),
+              (std::vector<int32_t>{ParamCode::kValueSet, ParamCode::kChangedByUser, ParamCode::kValueSet}));
 
     EXPECT_EQ(param.GetLastChangeTick(), 0u);
     EXPECT_EQ(host.marks.load(), 0);

@@ -1,10 +1,10 @@
 #include "core/XABGroup.h"
 
-#include "support/ParamTestSupport.h"
 #include "XStringPrinter.h"
 #include "core/FloatParam.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "support/ParamTestSupport.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@ using ParamTest::Recorder;
 
 namespace
 {
-constexpr int32_t kUserChange = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
 /** A 31-bit mask: every bit of it must survive a switch, which single precision would round. */
 constexpr double kMask = 2147483647.0 - 2.0;
 
@@ -60,7 +59,7 @@ TEST_F(XABGroupTest, BindingAtASelectsTheDefaultsAndKeepsTheValuesAsB)
     EXPECT_EQ(Gain()->GetValue(), -10.0);
     EXPECT_EQ(Mask()->GetValue(), 0.0);
     EXPECT_EQ(Name()->GetText(), "Left") << "text parameters keep their text";
-    ASSERT_EQ(recorder.Codes(), std::vector<int32_t>{kUserChange}) << "a user change";
+    ASSERT_EQ(recorder.Codes(), std::vector<int32_t>{ParamCode::kChangedByUser}) << "a user change";
     EXPECT_NE(Gain()->GetLastChangeTick(), 0u) << "stamped, so the link sends it";
 
     selector.SetValue(1, true); // to B: the values from before the binding

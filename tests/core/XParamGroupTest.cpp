@@ -29,7 +29,6 @@ using ParamTest::Recorder;
 
 namespace
 {
-constexpr int32_t kSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 constexpr int kWaitMs = 10000;
 
 XString ModeText(XParam* param, double value, int32_t user)
@@ -267,7 +266,7 @@ TEST_F(XParamGroupTest, MessageFormRestoresEveryValueButTransientOnes)
         EXPECT_EQ(copy.GetParam(4)->GetText(), "Kick drum");
         EXPECT_DOUBLE_EQ(copy.GetParam(5)->GetValue(), -96.0); // transient: default
         EXPECT_EQ(byPath.GetText(), "found by path");
-        EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{kSet});
+        EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
         copy.GetParam(1)->RemoveWatcher(&watcher);
     }
 }
@@ -410,13 +409,13 @@ TEST_F(XParamGroupTest, WatchParamsTellsEachParameterAtOnceInIdOrder)
     XProxyParam idless;
     group.AddParam(&idless, XParamGroup::kNoId, false);
     group.WatchParams(nullptr, &watcher, 4);
-    EXPECT_EQ(watcher.Notes(), (std::vector<Note>{{kSet, group.GetParam(-65536), 4},
-                                                  {kSet, group.GetParam(2), 4},
-                                                  {kSet, group.GetParam(30), 4}}));
+    EXPECT_EQ(watcher.Notes(), (std::vector<Note>{{ParamCode::kValueSet, group.GetParam(-65536), 4},
+                                                  {ParamCode::kValueSet, group.GetParam(2), 4},
+                                                  {ParamCode::kValueSet, group.GetParam(30), 4}}));
     watcher.Clear();
     const int32_t ids[] = {30, 5, -1};
     group.WatchParams(ids, &watcher, 1);
-    EXPECT_EQ(watcher.Notes(), (std::vector<Note>{{kSet, group.GetParam(30), 1}}));
+    EXPECT_EQ(watcher.Notes(), (std::vector<Note>{{ParamCode::kValueSet, group.GetParam(30), 1}}));
 }
 
 TEST_F(XParamGroupTest, ResetToDefaultsNeedsItsFlag)

@@ -1,12 +1,12 @@
 #include "core/XParam.h"
 
-#include "support/ParamTestSupport.h"
 #include "core/MemoryDataIO.h"
 #include "core/ParamRegistry.h"
 #include "core/ThreadServices.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
+#include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -23,9 +23,6 @@ using ParamTest::Recorder;
 
 namespace
 {
-constexpr int32_t kSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kDestroyed = static_cast<int32_t>(XMsgCode::kParamDestroyed);
-constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
 constexpr int kWaitMs = 10000;
 
 class XParamTest : public ::testing::Test
@@ -61,7 +58,8 @@ TEST_F(XParamTest, WatchersKeepDuplicatesAndRemoveTheFirstEntry)
     EXPECT_EQ(2, param.GetWatcherCount());
 
     param.SetValue(1, true);
-    EXPECT_EQ((std::vector<Note>{{kSet, &param, 1}, {kSet, &param, 2}}), watcher.Notes());
+    EXPECT_EQ((std::vector<Note>{{ParamCode::kValueSet, &param, 1}, {ParamCode::kValueSet, &param, 2}}),
+              watcher.Notes());
 
     param.RemoveWatcher(&watcher);
     EXPECT_FALSE(param.IsWatchedBy(&watcher, 1));
@@ -69,7 +67,7 @@ TEST_F(XParamTest, WatchersKeepDuplicatesAndRemoveTheFirstEntry)
     EXPECT_FALSE(param.IsWatchedBy(nullptr, 2));
     watcher.Clear();
     param.SetValue(2, true);
-    EXPECT_EQ((std::vector<Note>{{kSet, &param, 2}}), watcher.Notes());
+    EXPECT_EQ((std::vector<Note>{{ParamCode::kValueSet, &param, 2}}), watcher.Notes());
 }
 
 TEST_F(XParamTest, NotifyWatchersSkipsTheExceptedHandlerButEmitsTheSignal)
@@ -86,9 +84,9 @@ TEST_F(XParamTest, NotifyWatchersSkipsTheExceptedHandlerButEmitsTheSignal)
             ++emitted;
         });
 
-    param.NotifyWatchers(kRefresh, &a);
+    param.NotifyWatchers(ParamCode::kRefresh, &a);
     EXPECT_TRUE(a.Notes().empty());
-    EXPECT_EQ((std::vector<int32_t>{kRefresh}), b.Codes());
+    EXPECT_EQ((std::vector<int32_t>{ParamCode::kRefresh}), b.Codes());
     EXPECT_EQ(1, emitted);
 }
 
@@ -97,7 +95,7 @@ TEST_F(XParamTest, AddWatcherWithNotifyNowDeliversAtOnce)
     Recorder watcher;
     FloatParam param(Desc(0, 0, 10, 0, 11));
     param.AddWatcher(&watcher, 5, true);
-    EXPECT_EQ((std::vector<Note>{{kSet, &param, 5}}), watcher.Notes());
+    EXPECT_EQ((std::vector<Note>{{ParamCode::kValueSet, &param, 5}}), watcher.Notes());
 }
 
 TEST_F(XParamTest, WatchersMayChangeTheListWhileBeingTold)
@@ -114,7 +112,7 @@ TEST_F(XParamTest, WatchersMayChangeTheListWhileBeingTold)
     EXPECT_TRUE(replacement.Notes().empty());
     param.SetValue(2, true);
     EXPECT_EQ(1u, first.Notes().size());
-    EXPECT_EQ((std::vector<Note>{{kSet, &param, 9}}), replacement.Notes());
+    EXPECT_EQ((std::vector<Note>{{ParamCode::kValueSet, &param, 9}}), replacement.Notes());
 }
 
 TEST_F(XParamTest, DestructionTellsWatchersAndFreesThePath)
@@ -127,7 +125,7 @@ TEST_F(XParamTest, DestructionTellsWatchersAndFreesThePath)
     ASSERT_EQ(address, FindParam("output3\\gain"));
 
     param.reset();
-    EXPECT_EQ((std::vector<Note>{{kDestroyed, address, 4}}), watcher.Notes());
+    EXPECT_EQ((std::vector<Note>{{ParamCode::kDestroyed, address, 4}}), watcher.Notes());
     EXPECT_EQ(nullptr, FindParam("Output3\\Gain"));
     FloatParam successor(Desc(0, 0, 10, 0, 11));
     EXPECT_TRUE(successor.SetPath("Output3\\Gain"));
@@ -142,7 +140,7 @@ TEST_F(XParamTest, NothingIsToldWhileShuttingDown)
 
     host.shuttingDown = true;
     param->SetValue(3, true);
-    param->Notify(kRefresh);
+    param->Notify(ParamCode::kRefresh);
     param->AddWatcher(&watcher, 1, true);
     param.reset();
     host.shuttingDown = false;
@@ -159,7 +157,7 @@ TEST_F(XParamTest, ParametersPassCodesOnButNotTheEndOfTheOneTheyWatch)
     follower->AddWatcher(&watcher, 6, false);
 
     source->SetValue(2, true);
-    EXPECT_EQ((std::vector<Note>{{kSet, follower.get(), 6}}), watcher.Notes());
+    EXPECT_EQ((std::vector<Note>{{ParamCode::kValueSet, follower.get(), 6}}), watcher.Notes());
 
     watcher.Clear();
     source.reset();
@@ -184,7 +182,7 @@ TEST_F(XParamTest, ADestroyedHandlerLeavesEveryListItWasOn)
     EXPECT_EQ(0, first.GetWatcherCount());
     EXPECT_EQ(0, second.GetWatcherCount());
     first.SetValue(1, true);
-    second.Notify(kRefresh);
+    second.Notify(ParamCode::kRefresh);
 }
 
 TEST_F(XParamTest, ChangeTrackingPassesOnToWatchersWithoutLooping)
@@ -224,7 +222,7 @@ TEST_F(XParamTest, WatcherOnAnotherLooperGetsAPostedMessageOnItsThread)
 
     param.SetValue(4, true);
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !watcher.Notes().empty(); }, kWaitMs));
-    EXPECT_EQ((std::vector<Note>{{kSet, &param, 8}}), watcher.Notes());
+    EXPECT_EQ((std::vector<Note>{{ParamCode::kValueSet, &param, 8}}), watcher.Notes());
     EXPECT_EQ(looper->GetThreadId(), watcher.thread.load());
     EXPECT_NE(CurrentThreadId(), watcher.thread.load());
 
@@ -290,7 +288,7 @@ TEST_F(XParamTest, OneParameterFormByteForByte)
     MemoryDataIO in(buffer, sizeof expected);
     EXPECT_TRUE(copy.ReadFrom(&in));
     EXPECT_DOUBLE_EQ(-3.5, copy.GetValue());
-    EXPECT_EQ((std::vector<int32_t>{kSet}), watcher.Codes());
+    EXPECT_EQ((std::vector<int32_t>{ParamCode::kValueSet}), watcher.Codes());
 
     FloatParam cut(Desc(0, -96, 10, 0, 1061));
     MemoryDataIO shortIn(buffer, sizeof expected - 2);

@@ -1,9 +1,9 @@
 #include "core/XProxyParam.h"
 
-#include "support/ParamTestSupport.h"
 #include "XStringPrinter.h"
 #include "core/StringParam.h"
 #include "core/XMessageCodes.h"
+#include "support/ParamTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -15,9 +15,6 @@ using ParamTest::Recorder;
 
 namespace
 {
-constexpr int32_t kSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChanged = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-
 std::vector<int32_t> vetoPhases;
 bool AllowBelowEight(XParam* param, double* value, int32_t user, int32_t phase)
 {
@@ -66,7 +63,7 @@ TEST_F(XProxyParamTest, ForwardsToTheSelectedLink)
     EXPECT_EQ(proxy->GetCount(), 11u);
     EXPECT_DOUBLE_EQ(proxy->GetMax(), 10.0);
     // The proxy's watchers hear the target's own notifications, as they were.
-    EXPECT_EQ(watcher.Codes(), (std::vector<int32_t>{kSet, kChanged}));
+    EXPECT_EQ(watcher.Codes(), (std::vector<int32_t>{ParamCode::kValueSet, ParamCode::kChangedByUser}));
     links[1]->SetValue(1, true); // not the target
     EXPECT_EQ(watcher.Codes().size(), 2u);
 }
@@ -79,13 +76,13 @@ TEST_F(XProxyParamTest, SelectorNotifiesOnlyWhenTheTargetDiffers)
     links[2]->SetValue(9, false);
     selector->SetValue(2, true);
     EXPECT_EQ(proxy->GetTarget(), links[2].get());
-    EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{kSet});
+    EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
     EXPECT_DOUBLE_EQ(proxy->GetValue(), 9.0);
 
     watcher.Clear();
     selector->SetValue(3, true); // past the links: no target
     EXPECT_EQ(proxy->GetTarget(), nullptr);
-    EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{kSet});
+    EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
 }
 
 TEST_F(XProxyParamTest, AnswersNeutrallyAfterTheSelectorGoes)
@@ -121,7 +118,7 @@ TEST_F(XProxyParamTest, DropsATargetThatIsDestroyed)
 TEST_F(XProxyParamTest, ImmediateSetsOfTheTargetReachTheProxysWatchersDirectly)
 {
     EXPECT_TRUE(links[0]->SetValueNow(2, true));
-    EXPECT_EQ(watcher.Notes(), (std::vector<ParamTest::Note>{{kSet, proxy.get(), 7}}));
+    EXPECT_EQ(watcher.Notes(), (std::vector<ParamTest::Note>{{ParamCode::kValueSet, proxy.get(), 7}}));
 }
 
 TEST_F(XProxyParamTest, WithAVetoTheProxyInterpretsEventsAndStopsAtTheEnds)
@@ -167,6 +164,6 @@ TEST_F(XProxyParamTest, TextTargetsCompareByText)
     textSelector.AddWatcher(&textProxy, 0, true);
     textProxy.AddWatcher(&textWatcher, 0, false);
     textSelector.SetValue(1, true);
-    EXPECT_EQ(textWatcher.Codes(), std::vector<int32_t>{kSet}); // "abc" and "ABC" differ
+    EXPECT_EQ(textWatcher.Codes(), std::vector<int32_t>{ParamCode::kValueSet}); // "abc" and "ABC" differ
     EXPECT_EQ(textProxy.GetText(), "ABC");
 }

@@ -22,8 +22,6 @@ using ParamTest::Recorder;
 
 namespace
 {
-constexpr int32_t kSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-
 /** The channel groups and their compare twins as the application builds them. */
 class ChannelGroups : public ::testing::Test, protected ChannelSet
 {
@@ -120,7 +118,7 @@ TEST_F(ChannelGroups, GeqBandBypassViewsFollowTheirInputsMask)
     inputB.GetParam(ChannelParamTables::kGeqBandBypassId)->SetValue(32, true);
     for (int band = 0; band < 31; ++band)
         EXPECT_EQ(GeqView(inputB, band)->GetValue(), band == 5 ? 1.0 : 0.0) << band;
-    const std::vector<ParamTest::Note> expected = {{kSet, GeqView(inputB, 5), 7}};
+    const std::vector<ParamTest::Note> expected = {{ParamCode::kValueSet, GeqView(inputB, 5), 7}};
     EXPECT_EQ(band6.Notes(), expected);
     EXPECT_EQ(GeqView(*inputs[0], 5)->GetValue(), 0.0);
 
@@ -152,7 +150,7 @@ TEST_F(ChannelGroups, DerivedOutputValuesFollowTheirSources)
     EXPECT_EQ(gainReduction->GetValue(), -6.0);
     reduction.Clear();
     output3.GetParam(ChannelParamTables::kOutputMuteId)->SetValue(1, true); // mute
-    EXPECT_EQ(reduction.Codes(), std::vector<int32_t>{kSet});
+    EXPECT_EQ(reduction.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
     EXPECT_EQ(gainReduction->GetValue(), 0.0);
     output3.GetParam(ChannelParamTables::kOutputMuteId)->SetValue(0, true);
     EXPECT_EQ(gainReduction->GetValue(), -6.0);
@@ -162,14 +160,14 @@ TEST_F(ChannelGroups, DerivedOutputValuesFollowTheirSources)
 
     output3.GetParam(ChannelParamTables::kLimitThresholdId)->SetValue(15, true);
     output3.GetParam(ChannelParamTables::kOutputMeterId)->SetValue(-20, true);
-    EXPECT_EQ(meter.Codes(), std::vector<int32_t>{kSet});
+    EXPECT_EQ(meter.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
     EXPECT_EQ(guiMeter->GetValue(), -14.0);
     output3.GetParam(ChannelParamTables::kLimitBypassId)->SetValue(1, true);
     EXPECT_EQ(guiMeter->GetValue(), -20.0);
 
     threshold.Clear();
     output3.GetParam(ChannelParamTables::kAmplifierIndexId)->SetValue(4, true);
-    EXPECT_EQ(threshold.Codes(), std::vector<int32_t>{kSet});
+    EXPECT_EQ(threshold.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
 
     gainReduction->RemoveWatcher(&reduction);
     guiMeter->RemoveWatcher(&meter);
@@ -191,7 +189,7 @@ TEST_F(ChannelGroups, ARestoreFromTheTwinIsNotAChangeSinceAndASaveNotifies)
     EXPECT_EQ(twin.GetParam(ChannelParamTables::kOutputGainFirstId)->GetValue(), 3.5);
     EXPECT_STREQ(twin.GetParam(ChannelParamTables::kOutputLabelId)->GetText().CStr(), "Left top");
     EXPECT_NE(twin.GetParam(ChannelParamTables::kHipassFreqId)->GetFlags() & XParamDesc::kFlagDevice8, 0);
-    EXPECT_EQ(twinGain.Codes(), std::vector<int32_t>{kSet});
+    EXPECT_EQ(twinGain.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
     twin.GetParam(ChannelParamTables::kOutputGainFirstId)->RemoveWatcher(&twinGain);
 
     live.GetParam(ChannelParamTables::kOutputGainFirstId)->SetValue(-2, true);

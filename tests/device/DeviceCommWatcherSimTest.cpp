@@ -326,7 +326,7 @@ TEST_F(DeviceCommWatcherSimTest, ABurstOfEveryOutputsEqLeavesCompleteInGroupOrde
         param->SetValue(param->GetValue() == param->GetMin() ? param->GetMax() : param->GetMin(), true);
     looper.Unlock();
     std::vector<int> expected{1, 2, 51 + 7, 64 + 96, 162 + 96};
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.GetPendingFrames() == 5; }, kWaitMs));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.GetFrameCounts().Pending() == 5; }, kWaitMs));
 
     // Then every output's EQ changes while the five wait: ticks are skipped until they have gone.
     const int queuedBefore = link.GetQueuedTotal();
@@ -347,7 +347,7 @@ TEST_F(DeviceCommWatcherSimTest, ABurstOfEveryOutputsEqLeavesCompleteInGroupOrde
     looper.Unlock();
     PlatformClock::Sleep(kSeveralTicksMs);
     EXPECT_EQ(link.GetQueuedTotal(), queuedBefore) << "ticks wait while five frames do";
-    EXPECT_EQ(link.GetPendingFrames(), 5);
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 5);
 
     link.SetFlashMode(false);
     link.SetFlashEngine(nullptr);

@@ -31,7 +31,6 @@ using WatcherRig::Sent;
 namespace
 {
 constexpr int kWaitMs = 30000;
-constexpr int32_t kSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
 
 void AddU16(Bytes& out, uint32_t value)
 {
@@ -339,7 +338,7 @@ TEST_F(DeviceCommWatcherTest, ValuesAndFlagsFromTheUnitAreAppliedAndNeverSentBac
     EXPECT_DOUBLE_EQ(delay->GetValue(), 12.5);
     EXPECT_EQ(delay->GetFlags() & 0xC0, 0x80);
     const std::vector<int32_t> codes = view.Codes();
-    EXPECT_NE(std::find(codes.begin(), codes.end(), kSet), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), ParamCode::kValueSet), codes.end());
     EXPECT_TRUE(delay->IsChangeTracking());
 
     // An integer value travels as int32; a packed preset word keeps every bit.

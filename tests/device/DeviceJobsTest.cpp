@@ -23,8 +23,6 @@ using DeviceJobFakes::Request;
 namespace
 {
 constexpr int kWaitMs = 30000;
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kFlagsChanged = static_cast<int32_t>(XMsgCode::kParamFlagsChanged);
 
 /** The application's groups and recording services, and a fast clock for the jobs' bounded waits. */
 class DeviceJobsTest : public ::testing::Test
@@ -72,8 +70,8 @@ TEST_F(DeviceJobsTest, ListenModeSwitchAsksForTheValueAndEndsOnlyOnItsOwnKeysVal
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.RequestsOf("id").empty(); }, kWaitMs));
     EXPECT_EQ(link.RequestsOf("id"), (std::vector<Request>{{"id", GlobalParamTables::kListenModeId}}));
 
-    job.ParamChanged(kValueSet, listenMode, 0x1234);
-    job.ParamChanged(kFlagsChanged, listenMode, ListenModeMananger::kWatchKey);
+    job.ParamChanged(ParamCode::kValueSet, listenMode, 0x1234);
+    job.ParamChanged(ParamCode::kFlagsChanged, listenMode, ListenModeMananger::kWatchKey);
     EXPECT_FALSE(job.IsDone()) << "another key or a flags change is no confirmation";
 
     // The unit's answer changes the value: the notification ends the wait.
@@ -127,7 +125,7 @@ TEST_F(DeviceJobsTest, SlaveModeWaitEndsWhenTheModeGoesToMasterOrTheLinkDrops)
         mode->AddWatcher(&job, MasterSlaveGuiThread::kWatchKey, false);
         JobThread runner(job, progress);
         mode->SetValue(1.0, true);
-        job.ParamChanged(kValueSet, mode, MasterSlaveGuiThread::kWatchKey);
+        job.ParamChanged(ParamCode::kValueSet, mode, MasterSlaveGuiThread::kWatchKey);
         EXPECT_FALSE(job.IsDone()) << "still slaved";
         mode->SetValue(0.0, true);
         runner.Join();

@@ -57,7 +57,7 @@ protected:
     {
         const Bytes request = FrameBytes::Frame(3, kEnterBootloader, {0});
         ASSERT_EQ(link->QueueFrame(request.data(), static_cast<int>(request.size())), 0);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] { return link->GetPendingFrames() == 0; }, kWaitMs));
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return link->GetFrameCounts().Pending() == 0; }, kWaitMs));
         link->Close();
         ASSERT_TRUE(WaitForNote(kBootloaderServing)) << "the bootloader did not come up";
         ASSERT_TRUE(Reconnect()) << "the bootloader's pipes were not found";

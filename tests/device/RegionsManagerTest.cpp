@@ -163,8 +163,6 @@ TEST_F(Regions, ClearedRegionsAreBuiltAgainOverTheChannelsOfTheTimeWithTheSameSw
 TEST_F(Regions, TheLockModePassFlagsEveryRegionParameterAndRefreshesItsWatchers)
 {
     constexpr int32_t kFlag = XParamDesc::kFlagLockedByPreset;
-    constexpr int32_t kFlagsChanged = static_cast<int32_t>(XMsgCode::kParamFlagsChanged);
-    constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
     RegionsManager regions;
     ASSERT_EQ(regions.BuildRegions(), 0);
     XParam* gain = outputs[2]->GetParam(ChannelParamTables::kOutputGainFirstId);
@@ -178,7 +176,7 @@ TEST_F(Regions, TheLockModePassFlagsEveryRegionParameterAndRefreshesItsWatchers)
     regions.ApplyPresetLockMode();
     EXPECT_NE(gain->GetFlags() & kFlag, 0);
     EXPECT_EQ(delay->GetFlags() & kFlag, 0);
-    EXPECT_EQ(watcher.Codes(), (std::vector<int32_t>{kRefresh}));
+    EXPECT_EQ(watcher.Codes(), (std::vector<int32_t>{ParamCode::kRefresh}));
 
     XParamDesc desc;
     desc.Init();
@@ -192,9 +190,9 @@ TEST_F(Regions, TheLockModePassFlagsEveryRegionParameterAndRefreshesItsWatchers)
         bool flagged;
         std::vector<int32_t> codes; // of the gain, flagged before the case
     };
-    const Case cases[] = {{1.0, true, {kRefresh}},
-                          {0.0, false, {kFlagsChanged, kRefresh}},
-                          {1.0, true, {kFlagsChanged, kRefresh}}};
+    const Case cases[] = {{1.0, true, {ParamCode::kRefresh}},
+                          {0.0, false, {ParamCode::kFlagsChanged, ParamCode::kRefresh}},
+                          {1.0, true, {ParamCode::kFlagsChanged, ParamCode::kRefresh}}};
     for (const Case& c : cases)
     {
         lockMode.SetValue(c.mode, false);

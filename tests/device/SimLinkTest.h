@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/LinkScan.h"
 #include "core/XMemory.h"
 #include "device/FlashEngine.h"
 #include "device/UsbLinkManager.h"
 #include "support/FrameBytes.h"
+#include "support/LinkScan.h"
 #include "support/UsbDeviceFolderTest.h"
 
 #include <cstdlib>
@@ -56,7 +56,7 @@ protected:
                     reply.assign(chunk.GetData() + 12, chunk.GetData() + chunk.GetLength());
                     return true;
                 }
-                if (link->GetPendingFrames() == 0)
+                if (link->GetFrameCounts().Pending() == 0)
                     link->QueueFrame(request.data(), static_cast<int>(request.size()));
                 return false;
             },

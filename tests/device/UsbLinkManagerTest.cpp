@@ -1,7 +1,6 @@
 #include "device/UsbLinkManager.h"
 
 #include "JoiningThread.h"
-#include "support/LinkScan.h"
 #include "UsbUnitPeer.h"
 #include "core/ILog.h"
 #include "core/Log.h"
@@ -9,6 +8,7 @@
 #include "core/XResult.h"
 #include "device/IFlashEngine.h"
 #include "support/FrameBytes.h"
+#include "support/LinkScan.h"
 #include "support/UsbDeviceFolderTest.h"
 
 #include <algorithm>
@@ -107,7 +107,7 @@ TEST_F(UsbLinkManagerTest, AScanThatFindsNothingDoesNotWaitAndOpenScansOnce)
     EXPECT_FALSE(link.IsConnected());
     EXPECT_EQ(link.GetDeviceCount(), 0);
     EXPECT_NE(link.QueueFrame("x", 1), 0) << "no port before a unit was opened";
-    EXPECT_EQ(link.GetPendingFrames(), 0);
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 0);
     XMemory chunk;
     EXPECT_EQ(link.PopReceived(chunk), XResult::kFailed);
 }
@@ -176,7 +176,7 @@ TEST_F(UsbLinkManagerTest, TenQueuedFramesLeaveOnePerPumpTurn)
     ASSERT_TRUE(TestSupport::WaitUntil(
         [&]
         {
-            const int32_t pending = link.GetPendingFrames();
+            const int32_t pending = link.GetFrameCounts().Pending();
             if (seen.empty() || seen.back() != pending)
                 seen.push_back(pending);
             return pending == 0;
@@ -233,7 +233,7 @@ TEST_F(UsbLinkManagerTest, AClosingPumpGivesUpOnAUnitThatDoesNotReadAndLogsTheFr
     ASSERT_GE(pipeSize, static_cast<int>(block.size()));
     for (int i = 0; i < pipeSize / static_cast<int>(block.size()); ++i)
         ASSERT_EQ(link.QueueFrame(block.data(), static_cast<int>(block.size())), 0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.GetPendingFrames() == 0; }, kWaitMs));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.GetFrameCounts().Pending() == 0; }, kWaitMs));
     constexpr int kLeft = 10;
     for (int i = 0; i < kLeft; ++i)
         ASSERT_EQ(link.QueueFrame(block.data(), static_cast<int>(block.size())), 0);
@@ -264,7 +264,8 @@ TEST_F(UsbLinkManagerTest, FramesQueuedWhileAScanSettlesStayCounted)
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(link.QueueFrame(frame.data(), static_cast<int>(frame.size())), 0);
     scanning.Join();
-    EXPECT_EQ(link.GetPendingFrames(), 3) << "the hand-shake's first frames still count after the scan";
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 3)
+        << "the hand-shake's first frames still count after the scan";
 
     PlatformClock::SetTimeScale(kFastTimeScale);
     ASSERT_TRUE(unit.ConnectOutgoing());
@@ -273,7 +274,7 @@ TEST_F(UsbLinkManagerTest, FramesQueuedWhileAScanSettlesStayCounted)
     for (int i = 0; i < 3; ++i)
         expected.insert(expected.end(), frame.begin(), frame.end());
     EXPECT_EQ(unit.Receive(expected.size()), expected);
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return link.GetPendingFrames() == 0; }, kWaitMs));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return link.GetFrameCounts().Pending() == 0; }, kWaitMs));
     link.Close();
     link.SetFlashEngine(nullptr);
 }
@@ -410,7 +411,7 @@ TEST_F(UsbLinkManagerTest, FlashModeRunsTheEngineInsteadOfFramesAndClosesWhenThe
     EXPECT_EQ(unit.Receive(ack.size()), ack) << "raw bytes, not a frame, and the queued frame stays";
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return link.IsFlashJobIdle(); }, kWaitMs));
     EXPECT_EQ(engine.lastResult.load(), 0);
-    EXPECT_EQ(link.GetPendingFrames(), 1);
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 1);
     EXPECT_TRUE(Received(link).empty());
 
     unit.CloseOutgoing();
@@ -503,7 +504,7 @@ TEST_F(UsbLinkManagerTest, SendersOnManyThreadsLoseNoFrameAndCloseJoinsThePump)
                     const Bytes frame =
                         FrameBytes::Frame(3, 5, {static_cast<uint8_t>(t), static_cast<uint8_t>(i)});
                     link.QueueFrame(frame.data(), static_cast<int>(frame.size()));
-                    (void)link.GetPendingFrames();
+                    (void)link.GetFrameCounts().Pending();
                     (void)link.IsConnected();
                 }
             });
@@ -520,7 +521,7 @@ TEST_F(UsbLinkManagerTest, SendersOnManyThreadsLoseNoFrameAndCloseJoinsThePump)
 
     const size_t frameSize = FrameBytes::Frame(3, 5, {0, 0}).size();
     EXPECT_EQ(unit.Receive(frameSize * kThreads * kFramesEach).size(), frameSize * kThreads * kFramesEach);
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return link.GetPendingFrames() == 0; }, kWaitMs));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return link.GetFrameCounts().Pending() == 0; }, kWaitMs));
     link.Close();
     EXPECT_FALSE(link.IsConnected());
 }

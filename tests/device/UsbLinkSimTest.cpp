@@ -1,7 +1,7 @@
-#include "support/LinkScan.h"
 #include "core/XMemory.h"
 #include "device/UsbLinkManager.h"
 #include "support/FrameBytes.h"
+#include "support/LinkScan.h"
 #include "support/SimUnitTest.h"
 
 #include <juce_core/juce_core.h>
@@ -26,7 +26,7 @@ FrameBytes::Bytes AskForDeviceInfo(UsbLinkManager& link)
                 reply.assign(chunk.GetData(), chunk.GetData() + chunk.GetLength());
                 return true;
             }
-            if (link.GetPendingFrames() == 0)
+            if (link.GetFrameCounts().Pending() == 0)
                 link.QueueFrame(request.data(), static_cast<int>(request.size()));
             return false;
         },

@@ -1,5 +1,7 @@
 #include "platform/PlatformImageDecoder.h"
 
+#include "PngChunks.h"
+
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -10,6 +12,10 @@
 
 namespace
 {
+using PngChunks::Crc32;
+using PngChunks::PngOf;
+using PngChunks::PutBigEndian;
+
 juce::MemoryBlock Encode(juce::ImageFileFormat& format, const juce::Image& image)
 {
     juce::MemoryOutputStream out;
@@ -20,25 +26,6 @@ juce::MemoryBlock Encode(juce::ImageFileFormat& format, const juce::Image& image
 juce::Image Decode(const juce::MemoryBlock& bytes)
 {
     return PlatformImageDecoder::Decode(bytes.getData(), bytes.getSize());
-}
-
-void PutBigEndian(juce::MemoryBlock& data, size_t at, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        data[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * (bytes - 1 - i)));
-}
-
-/** PNG's CRC-32 of the bytes. */
-uint32_t Crc32(const uint8_t* bytes, size_t size)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 /** The data with the picture's size in its header (PNG's IHDR or JPEG's frame header) replaced. */
@@ -139,25 +126,6 @@ size_t Find(const juce::MemoryBlock& data, uint8_t first, uint8_t second)
         if (bytes[at] == first && bytes[at + 1] == second)
             return at;
     return data.getSize();
-}
-
-/** PNG data of chunks: the signature, then each chunk with its length and check sum. */
-juce::MemoryBlock PngOf(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks)
-{
-    const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    juce::MemoryBlock data(signature, sizeof(signature));
-    for (const auto& [type, bytes] : chunks)
-    {
-        juce::MemoryBlock chunk(12 + bytes.size());
-        PutBigEndian(chunk, 0, static_cast<uint32_t>(bytes.size()), 4);
-        std::memcpy(static_cast<char*>(chunk.getData()) + 4, type.data(), 4);
-        if (!bytes.empty())
-            std::memcpy(static_cast<char*>(chunk.getData()) + 8, bytes.data(), bytes.size());
-        PutBigEndian(chunk, 8 + bytes.size(),
-                     Crc32(static_cast<const uint8_t*>(chunk.getData()) + 4, 4 + bytes.size()), 4);
-        data.append(chunk.getData(), chunk.getSize());
-    }
-    return data;
 }
 
 std::string ProblemOf(const juce::MemoryBlock& data)

@@ -303,7 +303,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAnd
     ASSERT_TRUE(WaitServing(
         [&]
         {
-            mostPending = std::max(mostPending, editor->link.GetPendingFrames());
+            mostPending = std::max(mostPending, editor->link.GetFrameCounts().Pending());
             return !sendAll.IsRunning();
         },
         kSendAllBudgetMs));
@@ -527,7 +527,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitFoundInItsBootloaderHearsNoFrameAndIsUpdatedFro
     watcher.RequestDeviceInfo();
     watcher.SendCommand12(0);
     EXPECT_EQ(link.GetQueuedTotal(), 0);
-    EXPECT_EQ(link.GetPendingFrames(), 0);
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 0);
 
     Update update(*editor);
     ASSERT_TRUE(RunUpdate(update));

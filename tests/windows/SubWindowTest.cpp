@@ -31,10 +31,6 @@ namespace
 {
 using WindowTest::Param;
 
-constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);
-constexpr int32_t kChangedByUser = static_cast<int32_t>(XMsgCode::kParamChangedByUser);
-constexpr int32_t kFlagsChanged = static_cast<int32_t>(XMsgCode::kParamFlagsChanged);
-constexpr int32_t kRefresh = static_cast<int32_t>(XMsgCode::kRefresh);
 /** The crossover's window-open parameter. */
 constexpr int32_t kWindowParamId = GlobalParamTables::kWndCrossoverId;
 constexpr const char* kWindowParamPath = "QM7\\WndCrossover";
@@ -188,7 +184,7 @@ TEST_F(SubWindowTest, TheFirstShowBuildsOnceMarksTheDocumentCleanAndAppliesTheLo
     EXPECT_EQ(dirty->GetValue(), 0.0);
     EXPECT_FALSE(document.modified);
     EXPECT_EQ(CountWithLockFlag(regionParams), static_cast<int>(regionParams.size()));
-    EXPECT_EQ(codes.Codes(), (std::vector<int32_t>{kFlagsChanged, kRefresh}));
+    EXPECT_EQ(codes.Codes(), (std::vector<int32_t>{ParamCode::kFlagsChanged, ParamCode::kRefresh}));
     // The flags are stamped changes: the sender sends the region parameters to the unit.
     SendChanges();
     bool gainSent = false;
@@ -261,7 +257,7 @@ TEST_F(SubWindowTest, TitleBarParametersRepaintOnlyTheTopStripOnlyForValueChange
         {"program name while shown", true, [&] { programName->SetText("Shown", true); }, true},
         {"preset by the user", true, [&] { preset->ChangeValue(5, true); }, true},
         {"configuration set", true, [&] { config->SetValue(2, true); }, true},
-        {"configuration refreshed", true, [&] { config->Notify(kRefresh); }, false},
+        {"configuration refreshed", true, [&] { config->Notify(ParamCode::kRefresh); }, false},
         {"configuration's flags", true, [&] { config->SetFlags(config->GetFlags() ^ 0x40); }, false},
         {"an unwatched parameter", true, [&] { Param("preset\\authorStr")->SetText("someone", true); },
          false},
@@ -294,7 +290,7 @@ TEST_F(SubWindowTest, ShowAndHideSetTheWindowParameterAsAUserChangeAndOnlyWhenIt
     window.Show();
     window.Hide();
     EXPECT_EQ(windowParam->GetValue(), 0.0);
-    EXPECT_EQ(codes.Codes(), (std::vector<int32_t>{kChangedByUser, kChangedByUser}));
+    EXPECT_EQ(codes.Codes(), (std::vector<int32_t>{ParamCode::kChangedByUser, ParamCode::kChangedByUser}));
 
     // A window without a window-open parameter leaves them all alone.
     codes.Clear();
