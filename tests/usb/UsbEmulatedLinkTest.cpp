@@ -795,7 +795,7 @@ TEST_F(UsbEmulatedLinkTest, AFrameQueuedWhileABootloaderOpensNeverReachesIt)
 
     // As after the bootloader acknowledged its leave: the pump writes frames again.
     link.OnBootloaderLeft();
-    ASSERT_TRUE(WaitServing([&] { return link.GetTurnCounter() > 0 && link.GetPendingFrames() == 0; }));
+    ASSERT_TRUE(WaitServing([&] { return link.GetTurnCounter() > 0 && link.GetFrameCounts().Pending() == 0; }));
     EXPECT_TRUE(unit.BootloaderReceived().empty());
     const LinkFrameCounts counts = link.GetFrameCounts();
     EXPECT_EQ(counts.lost, queued.load() == 0 ? 1u : 0u);
