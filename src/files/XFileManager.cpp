@@ -5,6 +5,7 @@
 #include "core/IAppDocument.h"
 #include "core/XApplication.h"
 #include "core/XMessage.h"
+#include "core/XStringConversion.h"
 #include "files/DriveRoots.h"
 #include "files/FileTexts.h"
 #include "files/UnmountThread.h"
@@ -110,7 +111,7 @@ public:
     read while its windows wait (an index may hold megabytes). */
 int32_t ReadIndexKeepingWindowsAlive(XDiskImage& image, const XString& path, XString* problem)
 {
-    const juce::File file(juce::String::fromUTF8(PlatformFile::ToSystemPath(path.CStr()).c_str()));
+    const juce::File file(ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str()));
     if (file.getSize() <= CheckedXmlReader::kQuickReadBytes)
         return image.ReadIndex(path, problem);
     IndexReading reading(image, path);
