@@ -350,10 +350,14 @@ TEST_F(UsbEmulatedLinkTest,
         halting.outHalts = c.halts;
         unit.SetFaults(halting);
         LogCapture log;
+        // The send-all waits for the link on the clock while the pump writes a frame per turn in real
+        // time (2.6 s for its values): on the fast clock a loaded machine would cut it.
+        PlatformClock::SetTimeScale(1.0);
         SendAllParamsJob sendAll(&jobLink);
         ASSERT_TRUE(sendAll.Start());
         ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !sendAll.IsRunning(); }));
         sendAll.Stop();
+        PlatformClock::SetTimeScale(kFastTimeScale);
         EXPECT_EQ(sendAll.WasCut(), c.lost);
         EXPECT_EQ(unit.OutHaltsCleared() - clearsBefore, c.halts);
         EXPECT_EQ(editor->link.GetFrameCounts().lost - lostBefore, c.lost ? 1u : 0u);
