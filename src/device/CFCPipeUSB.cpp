@@ -94,6 +94,7 @@ int CFCPipeUSB::ReadOverlapped(void* buffer, int n)
     auto* bytes = static_cast<uint8_t*>(buffer);
     int received = 0;
     uint32_t lastProgress = PlatformClock::GetTickCount();
+    uint64_t lastRealProgress = PlatformClock::GetRealMicroseconds();
     while (received < n)
     {
         if (readsCancelled.load())
@@ -103,10 +104,17 @@ int CFCPipeUSB::ReadOverlapped(void* buffer, int n)
         if (count < 0)
             return kSystemFailure;
         const uint32_t now = PlatformClock::GetTickCount();
+        const uint64_t realNow = PlatformClock::GetRealMicroseconds();
         if (count > 0)
+        {
             lastProgress = now;
-        else if (PlatformClock::TicksSince(lastProgress, now) >= kExactReadTimeoutMs)
+            lastRealProgress = realNow;
+        }
+        else if (PlatformClock::TicksSince(lastProgress, now) >= kExactReadTimeoutMs &&
+                 (realNow - lastRealProgress) / 1000 >= kExactReadRealFloorMs) // microseconds to ms
+        {
             return kSystemFailure;
+        }
         received += count;
     }
     status = 0;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace
@@ -192,12 +193,38 @@ TEST_F(CFCPipeUSBTest, ReadOverlappedGivesUpOnASilentUnitAfterItsTimeOut)
     ASSERT_EQ(pipe.Open(unit.Path().c_str()), 0);
     ASSERT_TRUE(unit.ConnectOutgoing());
 
-    PlatformClock::SetTimeScale(1000.0); // the time-out passes in a few real milliseconds
+    PlatformClock::SetTimeScale(1000.0); // the time-out's clock passes in a few real milliseconds
     uint8_t buffer[3] = {};
     ASSERT_TRUE(unit.Send({'A'}));
+    const uint64_t start = PlatformClock::GetRealMicroseconds();
     EXPECT_EQ(pipe.ReadOverlapped(buffer, 3), CFCPipeUSB::kSystemFailure);
+    EXPECT_GE((PlatformClock::GetRealMicroseconds() - start) / 1000, CFCPipeUSB::kExactReadRealFloorMs)
+        << "however fast the clock, the silence lasts its real floor";
     EXPECT_FALSE(pipe.IsPeerGone()) << "a silent unit is still there";
 
     ASSERT_TRUE(unit.Send({'A', 'C', 'K'}));
     EXPECT_EQ(pipe.ReadOverlapped(buffer, 3), 0) << "the pipe serves on after a time-out";
+}
+
+// A unit kept off the processors for longer than the fast clock's time-out (a loaded machine) is
+// still read: its answer, a few real seconds late, ends the read.
+TEST_F(CFCPipeUSBTest, ReadOverlappedWaitsForAUnitLateByMoreThanTheFastClocksTimeOut)
+{
+    UsbUnitPeer unit(folder.Path(), "unit0");
+    CFCPipeUSB pipe;
+    ASSERT_EQ(pipe.Open(unit.Path().c_str()), 0);
+    ASSERT_TRUE(unit.ConnectOutgoing());
+
+    PlatformClock::SetTimeScale(1000.0); // the time-out of clock is 30 real milliseconds
+    constexpr uint32_t kLateMs = 2000;
+    std::thread late(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLateMs));
+            unit.Send({'A', 'C', 'K'});
+        });
+    uint8_t buffer[3] = {};
+    EXPECT_EQ(pipe.ReadOverlapped(buffer, 3), 0);
+    late.join();
+    EXPECT_EQ(std::string(buffer, buffer + 3), "ACK");
 }
