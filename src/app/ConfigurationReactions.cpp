@@ -8,7 +8,6 @@
 #include "core/ParamEdits.h"
 #include "core/XLooper.h"
 #include "core/XParam.h"
-#include "core/XParamDesc.h"
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
@@ -30,20 +29,6 @@ constexpr double kSetUpOutputGain = -100.0;
     outputMute). */
 constexpr int32_t kLinkedCopyFirstId = ChannelParamTables::kHipassTypeId;
 constexpr int32_t kLinkedCopyLastId = ChannelParamTables::kOutputWireIdLast;
-
-/** Every parameter of the group back to its default, its A/B settings too, without the unit's flags. */
-void ResetGroup(XABGroup* group)
-{
-    if (group == nullptr)
-        return;
-    group->ResetToDefaults(XParamGroup::kResetFlag);
-    group->ResetSnapshots();
-    for (int32_t index = 0; index < group->CountParams(); ++index)
-    {
-        XParam* param = group->GetParamAt(index);
-        param->SetFlags(param->GetFlags() & ~XParamDesc::kDeviceFlags);
-    }
-}
 
 void SetOutputValue(ChannelOutput* output, int32_t id, double value)
 {
@@ -134,7 +119,7 @@ void ConfigurationReactions::ApplyConfiguration(double config)
     if (SpeakerConfigurations::Find(configuration, 1) == nullptr)
         return;
     if (userConfigChange)
-        ResetChannelsToDefaults();
+        host.ResetChannelsToDefaults();
     const bool linking = host.IsChannelLinkingEnabled();
     host.SetChannelLinking(false);
     ApplyOutputLabels();
@@ -197,17 +182,16 @@ void ConfigurationReactions::ApplyOutputLabels()
         document->SetModified(false);
 }
 
-void ConfigurationReactions::ResetChannelsToDefaults()
+bool ConfigurationReactions::ConfirmConfigurationChange()
 {
-    KRX_ASSERT_MESSAGE_THREAD;
-    const bool linking = host.IsChannelLinkingEnabled();
-    host.SetChannelLinking(false);
-    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
-        ResetGroup(GetInputChannel(input));
-    for (int32_t output = UnitShape::kOutputCount - 1; output >= 0; --output)
-        ResetGroup(GetOutputChannel(output));
-    host.SetChannelLinking(linking);
-    host.RefreshFrontPanelWindow();
+    return !userConfigChange || host.AskConfigurationChange();
+}
+
+bool ConfigurationReactions::ConfirmEditModeChange()
+{
+    if (!userEditModeChange || host.GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration)
+        return true;
+    return host.AskEditModeChange();
 }
 
 void ConfigurationReactions::ApplyStandardEditLinks()

@@ -2,7 +2,9 @@
 
 #include "core/XMessageCodes.h"
 #include "core/XStepTimer.h"
+#include "device/IAppConfirmations.h"
 
+#include <atomic>
 #include <cstdint>
 
 class IConfigurationReactionsHost;
@@ -12,13 +14,16 @@ class XLooper;
     sets the outputs up as it says (and the channels back to their defaults when the user chose it),
     names the outputs, sets the edit mode and tells the unit, which is read again a while later;
     the user's change to standard edit copies the link partners. It keeps the configuration
-    window's marks of a change made by the user's own control.
+    window's marks of a change made by the user's own control and asks the user, through its host,
+    only about those: it is the application's confirmations (IAppConfirmations).
 
-    Owned by the application (QM7App), which hands it the preset's configuration changes, the
-    messages it posts (kMsgRereadConfiguration) and the services of the same names. What it needs of
-    the application comes through its host (IConfigurationReactionsHost); it must outlive neither
-    the host nor the looper. Message thread only (checked in the test builds). */
-class ConfigurationReactions final
+    Owned by the application (QM7App), which hands it the preset's configuration changes and the
+    messages it posts (kMsgRereadConfiguration), and registers it as the confirmations for as long
+    as it lives. What it needs of the application comes through its host
+    (IConfigurationReactionsHost); it must outlive neither the host nor the looper. Message thread
+    only (checked in the test builds), but for the confirmations and marks, which a parameter's
+    change may reach on any thread. */
+class ConfigurationReactions final : public IAppConfirmations
 {
 public:
     /** Posted to the application after a configuration change the unit is to be read back for; the
@@ -46,18 +51,24 @@ public:
     /** The six output labels: the configuration's for a user preset, the factory preset's own for
         presets above 20; the document is clean afterwards. */
     void ApplyOutputLabels();
-    /** With channel linking off for the time: input B, input A, then outputs 6..1 back to their
-        defaults, their A/B settings too, every parameter without flag bits 0x80 and 0x40. */
-    void ResetChannelsToDefaults();
     /** Only after the user chose standard edit on the configuration window: input B copies input A,
         every output gets the configuration's source, and each output is copied to its later link
         partner, with 'LEDk' posted after each copy. */
-    void ApplyStandardEditLinks();
+    void ApplyStandardEditLinks() override;
+
+    /** True at once unless the user's own control changed the configuration; else the user's answer
+        (IConfigurationReactionsHost::AskConfigurationChange). */
+    bool ConfirmConfigurationChange() override;
+    /** True at once unless the user's own control changed the mode, or in the free configuration;
+        else the user's answer (IConfigurationReactionsHost::AskEditModeChange). */
+    bool ConfirmEditModeChange() override;
+    /** Nothing: the output labels follow the preset through the configuration's change. */
+    void OnCurrentPresetChanged(int32_t presetNumber) override {}
 
     /** The configuration window's marks of a change made by the user's own control. */
-    void SetUserConfigChange(bool on) { userConfigChange = on; }
+    void SetUserConfigChange(bool on) override { userConfigChange = on; }
     bool IsUserConfigChange() const { return userConfigChange; }
-    void SetUserEditModeChange(bool on) { userEditModeChange = on; }
+    void SetUserEditModeChange(bool on) override { userEditModeChange = on; }
     bool IsUserEditModeChange() const { return userEditModeChange; }
 
 private:
@@ -71,6 +82,8 @@ private:
     IConfigurationReactionsHost& host;
     XLooper& looper;
     XStepTimer reread;
-    bool userConfigChange = false;
-    bool userEditModeChange = false;
+    // The marks are set on the message thread and read by the confirmations on the thread that
+    // changes the parameter.
+    std::atomic<bool> userConfigChange{false};
+    std::atomic<bool> userEditModeChange{false};
 };

@@ -10,8 +10,9 @@ class XParamGroup;
 
 /** What the reactions to the speaker configuration and the edit mode (ConfigurationReactions) need
     of the application: its parameters and preset document, the device watcher, channel linking, the
-    state of its start-up and of a live/compare swap, and the editor windows they refresh. The
-    application (QM7App) implements it; a test may stand in for it. Message thread only. */
+    state of its start-up and of a live/compare swap, the channels' reset, the user's answers to the
+    changes the user made, and the editor windows they refresh. The application (QM7App) implements
+    it; a test may stand in for it. Message thread only. */
 class IConfigurationReactionsHost
 {
 public:
@@ -41,6 +42,13 @@ public:
     virtual bool IsStartupComplete() const = 0;
     /** Live and compare values are trading places. */
     virtual bool IsSyncing() const = 0;
+
+    /** With channel linking off for the time, every channel back to its defaults
+        (IAppChannelControl::ResetChannelsToDefaults). */
+    virtual void ResetChannelsToDefaults() = 0;
+    /** The user's answer to "configuration change" and to "edit mode change": true for OK. */
+    virtual bool AskConfigurationChange() = 0;
+    virtual bool AskEditModeChange() = 0;
 
     /** The delay windows and the front-panel access window show the values anew. */
     virtual void RefreshDelayWindows() = 0;

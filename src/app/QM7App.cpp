@@ -16,6 +16,7 @@
 #include "app/UnitConnection.h"
 #include "core/FloatParam.h"
 #include "core/Log.h"
+#include "core/MessageThreadCheck.h"
 #include "core/ParamEdits.h"
 #include "core/ParamGroupRegistry.h"
 #include "core/ParamRegistry.h"
@@ -38,6 +39,7 @@
 #include "device/FirmwareCommands.h"
 #include "device/FlashEngine.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppServices.h"
 #include "device/IDeviceRequests.h"
 #include "device/ListenModeMananger.h"
 #include "device/MasterSlaveGuiThread.h"
@@ -108,6 +110,20 @@ bool IsText(const XParam* param)
 /** Live and compare values of two groups trade places pair by pair (text parameters skipped); a live
     parameter whose value differed gets kCompareDiffersFlag and is announced, one that matched loses
     it. The live side's change tracking is off meanwhile, so nothing counts as a change for the unit. */
+/** Every parameter of the group back to its default, its A/B settings too, without the unit's flags. */
+void ResetToDefaults(XABGroup* group)
+{
+    if (group == nullptr)
+        return;
+    group->ResetToDefaults(XParamGroup::kResetFlag);
+    group->ResetSnapshots();
+    for (int32_t index = 0; index < group->CountParams(); ++index)
+    {
+        XParam* param = group->GetParamAt(index);
+        param->SetFlags(param->GetFlags() & ~XParamDesc::kDeviceFlags);
+    }
+}
+
 void SwapGroupValues(XParamGroup* live, XParamGroup* compare)
 {
     if (live == nullptr || compare == nullptr)
@@ -159,7 +175,12 @@ QM7App::QM7App()
     EditorWindows::Register(*windows);
     document = std::make_unique<XParamDoc>();
     currentApp.store(this);
-    SetAppServices(this);
+    SetAppParamGroups(this);
+    SetAppStatusDisplay(this);
+    SetAppWindowControl(this);
+    SetAppSendingControl(this);
+    SetAppChannelControl(this);
+    SetAppConfirmations(configuration.get());
 }
 
 QM7App::~QM7App()
@@ -713,40 +734,27 @@ void QM7App::SendAllParamsIfConnected()
         sendAllJob->Start();
 }
 
-bool QM7App::ConfirmConfigurationChange()
+bool QM7App::AskConfigurationChange()
 {
-    if (!configuration->IsUserConfigChange())
-        return true;
     return ShellDialogs::ConfigurationChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
 }
 
-bool QM7App::ConfirmEditModeChange()
+bool QM7App::AskEditModeChange()
 {
-    if (!configuration->IsUserEditModeChange() || GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration)
-        return true;
     return ShellDialogs::EditModeChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
 }
 
-void QM7App::OnCurrentPresetChanged(int32_t /*presetNumber*/) {}
-
 void QM7App::ResetChannelsToDefaults()
 {
-    configuration->ResetChannelsToDefaults();
-}
-
-void QM7App::ApplyStandardEditLinks()
-{
-    configuration->ApplyStandardEditLinks();
-}
-
-void QM7App::SetUserConfigChange(bool on)
-{
-    configuration->SetUserConfigChange(on);
-}
-
-void QM7App::SetUserEditModeChange(bool on)
-{
-    configuration->SetUserEditModeChange(on);
+    KRX_ASSERT_MESSAGE_THREAD;
+    const bool linking = IsChannelLinkingEnabled();
+    SetChannelLinking(false);
+    for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
+        ResetToDefaults(GetInputChannel(input));
+    for (int32_t output = UnitShape::kOutputCount - 1; output >= 0; --output)
+        ResetToDefaults(GetOutputChannel(output));
+    SetChannelLinking(linking);
+    RefreshFrontPanelWindow();
 }
 
 // Editor windows --------------------------------------------------------------------------------

@@ -6,7 +6,11 @@
 #include "core/XParamGroup.h"
 #include "device/DetachedParams.h"
 #include "device/GlobalParamTables.h"
-#include "device/IAppServices.h"
+#include "device/IAppChannelControl.h"
+#include "device/IAppParamGroups.h"
+#include "device/IAppSendingControl.h"
+#include "device/IAppStatusDisplay.h"
+#include "device/IAppWindowControl.h"
 #include "gui/XGuiApp.h"
 
 #include <atomic>
@@ -34,24 +38,25 @@ class XView;
 
 /** The editor's application object: the JUCE application, the framework's GUI application (a looper
     pumped on the main thread) and the application services that the lower layers reach by role
-    (GetAppParamGroups, GetAppStatusDisplay, GetAppWindowControl, GetAppConfirmations,
-    GetAppSendingControl, GetAppChannelControl), at once. It owns what the editor shows and sends:
-    the unit's channel groups and their compare twins, the application's parameter groups (main,
-    preset, compare preset, slave), the preset document, the front-panel display image and the
-    device watcher.
+    (GetAppParamGroups, GetAppStatusDisplay, GetAppWindowControl, GetAppSendingControl,
+    GetAppChannelControl), at once; its configuration reactions play the last role,
+    GetAppConfirmations. It owns what the editor shows and sends: the unit's channel groups and
+    their compare twins, the application's parameter groups (main, preset, compare preset, slave),
+    the preset document, the front-panel display image and the device watcher.
 
-    It registers itself as every role of the application services in its constructor and clears
-    that in its destructor once the editor windows still alive are gone, before anything else it
-    owns goes. One per process, constructed, run and destroyed on the main thread; the start-up
-    builds the parameter model (BuildParameterModel) once the GUI has started, then the main window
-    (BuildMainWindow).
+    It registers itself and its configuration reactions as the roles of the application services
+    in its constructor and clears that in its destructor once the editor windows still alive are
+    gone, before anything else it owns goes. One per process, constructed, run and destroyed on the
+    main thread; the start-up builds the parameter model (BuildParameterModel) once the GUI has
+    started, then the main window (BuildMainWindow).
 
     Reactions: it watches a few parameters (master/slave, listen mode, the graphic equaliser's band
     bypasses, the speaker configuration, the window-open parameters) and receives the messages of the
     device watcher and of the editor windows; the speaker configuration's and the edit mode's
-    reactions are ConfigurationReactions', whose host it is. The work that waits (the slave-mode progress window, the
-    configuration's re-read from the unit) runs from a message it posts to itself, never inside a
-    parameter's notification, so the link's reader thread can go on changing parameters meanwhile.
+    reactions are ConfigurationReactions', whose host it is. The work that waits (the slave-mode
+    progress window, the configuration's re-read from the unit) runs from a message it posts to
+    itself, never inside a parameter's notification, so the link's reader thread can go on changing
+    parameters meanwhile.
 
     The editor windows come from its window registry (GetWindows), each made on first request; its
     watcher's requests are registered for them (SetDeviceRequests) while it has a watcher.
@@ -59,7 +64,13 @@ class XView;
     The main window (QM7MainWindow) carries the status line and the compare button, whose click
     switches the listen mode; the editor windows' own messages are empty here and filled in by the
     windows. */
-class QM7App : public XGuiApp, public IAppServices, public IConfigurationReactionsHost
+class QM7App : public XGuiApp,
+               public IAppParamGroups,
+               public IAppStatusDisplay,
+               public IAppWindowControl,
+               public IAppSendingControl,
+               public IAppChannelControl,
+               public IConfigurationReactionsHost
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
@@ -254,7 +265,9 @@ public:
         and its compare twin, flags included (copies into live groups do not notify); ends by clearing
         CheckSendGetAllIsFromRecall. */
     void SyncCompareGroups(bool toLive) override;
-    /** ConfigurationReactions::ResetChannelsToDefaults. */
+    /** With channel linking off for the time: input B, input A, then outputs 6..1 back to their
+        defaults, their A/B settings too, every parameter without flag bits 0x80 and 0x40; the
+        front-panel access window then shows the values anew. */
     void ResetChannelsToDefaults() override;
     void SetChannelLinking(bool on) override;
     /** Makes the window of that window-open parameter when it is to be shown, then shows it unless
@@ -264,13 +277,9 @@ public:
     void RefreshDelayWindows() override;
     void RefreshFrontPanelWindow() override;
     void RepaintFrontPanelParam(XParam* param) override;
-    void OnCurrentPresetChanged(int32_t presetNumber) override;
-    /** True at once unless the user's own control changed the mode, or in the free configuration;
-        else the user's answer to "edit mode change". */
-    bool ConfirmEditModeChange() override;
-    /** True at once unless the user's own control changed the configuration; else the user's answer
-        to "configuration change". */
-    bool ConfirmConfigurationChange() override;
+    /** The user's answer to "configuration change" and to "edit mode change" (modal). */
+    bool AskConfigurationChange() override;
+    bool AskEditModeChange() override;
     /** Sends the other listen mode to the unit while the local value stays, then waits in the
         listen-mode job until the unit reports the switch; the compare button then shows the local
         value again. GUI thread; runs a modal progress window. */
@@ -288,8 +297,6 @@ public:
 
     /** Every graphic-equaliser band takes its input's bypass flags; the masks follow. */
     void SyncGeqBypassFlags();
-    /** ConfigurationReactions::ApplyStandardEditLinks. */
-    void ApplyStandardEditLinks() override;
     /** While the unit reports unsaved changes and the running receive-all was not a recall's: live
         and compare values trade places for every channel and the preset group; live parameters
         that differ get flag 0x400 and are announced. */
@@ -302,11 +309,8 @@ public:
     bool IsGlobalDirty();
     bool IsChannelLinkingEnabled() const override;
     bool IsSyncing() const override { return syncing; }
-    /** The configuration window's marks of a change made by the user's own control, kept by the
-        configuration reactions. */
-    void SetUserConfigChange(bool on) override;
-    void SetUserEditModeChange(bool on) override;
-    /** The reactions to the speaker configuration and the edit mode. */
+    /** The reactions to the speaker configuration and the edit mode, and the application's
+        confirmations with the configuration window's marks. */
     ConfigurationReactions& GetConfigurationReactions() { return *configuration; }
     /** The unit's channel groups and their compare twins; null until BuildParameterModel. */
     ChannelGroupSet* GetChannelGroups() const override { return channels.get(); }

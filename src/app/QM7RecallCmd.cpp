@@ -1,5 +1,6 @@
 #include "app/QM7RecallCmd.h"
 
+#include "app/ConfigurationReactions.h"
 #include "app/QM7App.h"
 #include "app/QM7StoreCmd.h"
 #include "app/RecallPresetDialog.h"
@@ -217,7 +218,7 @@ void QM7RecallCmd::RunPrepare(int32_t config, const XString& name)
     {
         XView* parent = app->GetParentView();
         const XDialogResult answer = ShellDialogs::ConfigurationChange(parent)->RunModal(parent, 0);
-        app->SetUserConfigChange(false);
+        app->GetConfigurationReactions().SetUserConfigChange(false);
         if (answer != XDialog::kOK)
             return;
     }

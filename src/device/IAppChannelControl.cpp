@@ -11,7 +11,6 @@ public:
     void SyncCompareGroups(bool) override {}
     void ResetChannelsToDefaults() override {}
     void SetChannelLinking(bool) override {}
-    void ApplyStandardEditLinks() override {}
 };
 
 ServiceSlot<IAppChannelControl, DefaultChannelControl> registeredChannelControl;

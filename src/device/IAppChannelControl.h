@@ -2,8 +2,7 @@
 
 /** What the device link, the preset document and the editors ask of the application's channel
     groups as a whole: the live and compare groups copied into each other, every channel back to its
-    defaults, channel linking switched, and the linked channels brought in line on entering standard
-    edit.
+    defaults, and channel linking switched.
 
     The application object implements it and registers itself for its lifetime (SetAppServices);
     until then, and in headless programs, GetAppChannelControl answers with defaults that do
@@ -22,9 +21,6 @@ public:
     virtual void ResetChannelsToDefaults() = 0;
     /** Sets enableChannelLinking to 1 or 0 as a user change, with notification. */
     virtual void SetChannelLinking(bool on) = 0;
-    /** After the user chose standard edit (the edit-mode mark), clears the mark and brings the
-        linked inputs and outputs in line with their first channel; nothing without the mark. */
-    virtual void ApplyStandardEditLinks() = 0;
 };
 
 /** Registers the application's channel control (null: back to the defaults); the caller keeps

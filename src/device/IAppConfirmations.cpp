@@ -13,6 +13,7 @@ public:
     void SetUserConfigChange(bool) override {}
     void SetUserEditModeChange(bool) override {}
     void OnCurrentPresetChanged(int32_t) override {}
+    void ApplyStandardEditLinks() override {}
 };
 
 ServiceSlot<IAppConfirmations, DefaultConfirmations> registeredConfirmations;

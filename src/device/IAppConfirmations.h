@@ -5,9 +5,10 @@
 /** The application's say in changes of the unit's set-up: the global tables ask it before the
     configuration or the edit mode changes and tell it of a new current preset; the configuration
     window marks the changes made by the user's own control, which are the only ones the user is
-    asked about.
+    asked about, and has the linked channels brought in line once the user's change to standard
+    edit went through.
 
-    The application object implements it and registers itself for its lifetime (SetAppServices);
+    The application registers its implementation for its lifetime (SetAppConfirmations);
     until then, and in headless programs, GetAppConfirmations answers with defaults that give every
     confirmation and ignore the marks. Called on whatever thread changes the parameter; an
     implementation must outlive every call. */
@@ -28,6 +29,10 @@ public:
     virtual void SetUserEditModeChange(bool on) = 0;
     /** Called when CurrentPreset is changed to presetNumber. */
     virtual void OnCurrentPresetChanged(int32_t presetNumber) = 0;
+    /** After the user chose standard edit (the edit-mode mark), clears the mark and brings the
+        linked inputs and outputs in line with their first channel; nothing without the mark.
+        Main thread. */
+    virtual void ApplyStandardEditLinks() = 0;
 };
 
 /** Registers the application's confirmations (null: back to the defaults); the caller keeps

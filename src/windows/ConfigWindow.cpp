@@ -6,7 +6,6 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
-#include "device/IAppChannelControl.h"
 #include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
 #include "device/IDeviceRequests.h"
@@ -469,7 +468,7 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         else if (key >= kLabelKey && key < kLabelKey + UnitShape::kOutputCount)
             CopyLinkedLabel(key - kLabelKey, param);
         else if (key == kEditModeKey && param->GetValue() == 0.0)
-            GetAppChannelControl().ApplyStandardEditLinks();
+            GetAppConfirmations().ApplyStandardEditLinks();
     }
     SubWindow::ParamChanged(code, param, key);
 }

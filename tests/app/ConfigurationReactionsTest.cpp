@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -62,8 +63,19 @@ public:
     }
     bool IsStartupComplete() const override { return true; }
     bool IsSyncing() const override { return syncing; }
+    void ResetChannelsToDefaults() override { ++resets; }
+    bool AskConfigurationChange() override
+    {
+        asked.push_back("configuration change");
+        return answer;
+    }
+    bool AskEditModeChange() override
+    {
+        asked.push_back("edit mode change");
+        return answer;
+    }
     void RefreshDelayWindows() override { ++delayRefreshes; }
-    void RefreshFrontPanelWindow() override { ++frontPanelRefreshes; }
+    void RefreshFrontPanelWindow() override {}
 
     WatcherRig::Groups groups;
     mutable XParamDoc document;
@@ -71,8 +83,10 @@ public:
     bool syncing = false;
     bool linking = true;
     std::vector<bool> linkingSet;
+    int resets = 0;
+    bool answer = true;
+    std::vector<std::string> asked;
     int delayRefreshes = 0;
-    int frontPanelRefreshes = 0;
     std::vector<uint32_t> posted;
 };
 
@@ -122,7 +136,7 @@ TEST_F(ConfigurationReactionsTest, AUsersConfigurationSetsTheOutputsUpWithLinkin
     EXPECT_EQ(host.GetParam(GlobalParamTables::kGlobalEditModeId)->GetValue(), 0.0);
     EXPECT_TRUE(host.linking);
     EXPECT_NE(std::find(host.linkingSet.begin(), host.linkingSet.end(), false), host.linkingSet.end());
-    EXPECT_EQ(host.frontPanelRefreshes, 1); // the reset to defaults
+    EXPECT_EQ(host.resets, 1);
     EXPECT_EQ(host.delayRefreshes, 1);
     EXPECT_FALSE(reactions.IsUserConfigChange());
     EXPECT_FALSE(host.document.IsModified());
@@ -186,6 +200,40 @@ TEST_F(ConfigurationReactionsTest, StandardEditCopiesTheLinkedChannelsOnlyAfterT
     EXPECT_FALSE(reactions.IsUserEditModeChange());
     host.Drain();
     EXPECT_EQ(host.CountPosted(ConfigurationReactions::kMsgLinkedConfigLeds), 1);
+}
+
+// The confirmations ask the user only about a change the user's own control made, and never about
+// the edit mode in the free configuration; the answer decides.
+TEST_F(ConfigurationReactionsTest, OnlyTheUsersOwnChangesAreAskedAbout)
+{
+    struct Case
+    {
+        bool marked;
+        int32_t config;
+        bool answer;
+        bool configConfirmed, editModeConfirmed;
+        std::vector<std::string> asked;
+    };
+    const std::vector<std::string> both{"configuration change", "edit mode change"};
+    const Case cases[] = {
+        {false, kTwoWayStereo, false, true, true, {}},
+        {true, kTwoWayStereo, true, true, true, both},
+        {true, kTwoWayStereo, false, false, false, both},
+        {true, SpeakerConfigurations::kFreeConfiguration, false, false, true, {"configuration change"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "marked " << c.marked << ", configuration " << c.config << ", answer " << c.answer);
+        host.asked.clear();
+        host.answer = c.answer;
+        host.GetPresetParam(GlobalParamTables::kCurrentConfigId)->SetValue(c.config, true);
+        reactions.SetUserConfigChange(c.marked);
+        reactions.SetUserEditModeChange(c.marked);
+        EXPECT_EQ(reactions.ConfirmConfigurationChange(), c.configConfirmed);
+        EXPECT_EQ(reactions.ConfirmEditModeChange(), c.editModeConfirmed);
+        EXPECT_EQ(host.asked, c.asked);
+    }
 }
 
 // In the test builds a reaction called off the message thread ends the program at once.

@@ -16,6 +16,7 @@
 #include "device/DeviceCommand.h"
 #include "device/FirmwareCommands.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppConfirmations.h"
 #include "device/PresetsManager.h"
 #include "device/RequestPayloads.h"
 #include "device/UnitShape.h"
@@ -532,7 +533,7 @@ int RunSimUnitScenario()
         dialogs.SetLocation(kRecallDialog, c.preset);
         dialogs.Set("XOKCancelDialog: configuration change", c.configAnswer);
         recalls = unit.Count(kCmdRecallPreset);
-        app.SetUserConfigChange(true);
+        GetAppConfirmations().SetUserConfigChange(true);
         SCENARIO_CHECK(RunCommand(app, QM7RecallCmd::kName));
         SCENARIO_CHECK(dialogs.TakeAtLeast(c.asked.size()) == c.asked);
         SCENARIO_CHECK(unit.WaitForAllValues());

@@ -14,6 +14,7 @@
 #include "device/CompareChannelOutput.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppConfirmations.h"
 #include "device/MasterSlaveGuiThread.h"
 #include "device/ParamPaths.h"
 #include "device/RequestPayloads.h"
@@ -142,7 +143,7 @@ int RunConfigurationScenario()
     OutputParam(2, "delayTime")->SetValue(10.0, true);
     SetConfiguration(app, 1);
     SCENARIO_CHECK(OutputParam(2, "delayTime")->GetValue() == 10.0);
-    app.SetUserConfigChange(true);
+    GetAppConfirmations().SetUserConfigChange(true);
     SetConfiguration(app, 4);
     SCENARIO_CHECK(OutputParam(2, "delayTime")->GetValue() == 0.0);
     SCENARIO_CHECK(!app.GetConfigurationReactions().IsUserConfigChange());
@@ -444,12 +445,12 @@ int RunEditLinksScenario()
     OutputParam(2, "delayTime")->SetValue(12.0, true);
     OutputParam(4, "source")->SetValue(0.0, true);
 
-    app.ApplyStandardEditLinks(); // not asked for by the user: nothing
+    GetAppConfirmations().ApplyStandardEditLinks(); // not asked for by the user: nothing
     SCENARIO_CHECK(inputBFreq->GetValue() != 100.0);
     SCENARIO_CHECK(OutputParam(4, "source")->GetValue() == 0.0);
 
-    app.SetUserEditModeChange(true);
-    app.ApplyStandardEditLinks();
+    GetAppConfirmations().SetUserEditModeChange(true);
+    GetAppConfirmations().ApplyStandardEditLinks();
     SCENARIO_CHECK(!app.GetConfigurationReactions().IsUserEditModeChange());
     SCENARIO_CHECK(inputBFreq->GetValue() == 100.0);
     SCENARIO_CHECK(OutputParam(4, "source")->GetValue() == 1.0);
@@ -492,10 +493,10 @@ int RunConfirmationScenario()
     {
         titles.clear();
         answer = c.answer;
-        app.SetUserConfigChange(c.userConfig);
-        app.SetUserEditModeChange(c.userEditMode);
-        SCENARIO_CHECK(app.ConfirmConfigurationChange() == c.configConfirmed);
-        SCENARIO_CHECK(app.ConfirmEditModeChange() == c.editModeConfirmed);
+        GetAppConfirmations().SetUserConfigChange(c.userConfig);
+        GetAppConfirmations().SetUserEditModeChange(c.userEditMode);
+        SCENARIO_CHECK(GetAppConfirmations().ConfirmConfigurationChange() == c.configConfirmed);
+        SCENARIO_CHECK(GetAppConfirmations().ConfirmEditModeChange() == c.editModeConfirmed);
         const std::vector<std::string> asked =
             c.userConfig ? std::vector<std::string>{"configuration change", "edit mode change"}
                          : std::vector<std::string>{};
@@ -505,12 +506,12 @@ int RunConfirmationScenario()
     // The free configuration never asks about the edit mode; a refused configuration stays.
     titles.clear();
     answer = XDialog::kCancel;
-    app.SetUserConfigChange(true);
+    GetAppConfirmations().SetUserConfigChange(true);
     SCENARIO_CHECK(!app.GetPresetParam(GlobalParamTables::kCurrentConfigId)->ChangeValue(3, true));
     SCENARIO_CHECK(app.GetCurrentConfig() == 0);
     SetConfiguration(app, 4);
-    app.SetUserEditModeChange(true);
-    SCENARIO_CHECK(app.ConfirmEditModeChange());
+    GetAppConfirmations().SetUserEditModeChange(true);
+    SCENARIO_CHECK(GetAppConfirmations().ConfirmEditModeChange());
     SCENARIO_CHECK((titles == std::vector<std::string>{"configuration change"}));
     XDialog::SetAnswerHook({});
     return failures;

@@ -46,11 +46,13 @@ int RunModelScenario()
         Scenario scenario;
         QM7App* app = scenario.app;
         SCENARIO_CHECK(QM7App::GetInstance() == app);
-        // The application plays every role of the services.
+        // The application plays every role of the services but the confirmations, which its
+        // configuration reactions play.
         SCENARIO_CHECK(&GetAppParamGroups() == static_cast<IAppParamGroups*>(app));
         SCENARIO_CHECK(&GetAppStatusDisplay() == static_cast<IAppStatusDisplay*>(app));
         SCENARIO_CHECK(&GetAppWindowControl() == static_cast<IAppWindowControl*>(app));
-        SCENARIO_CHECK(&GetAppConfirmations() == static_cast<IAppConfirmations*>(app));
+        SCENARIO_CHECK(&GetAppConfirmations() ==
+                       static_cast<IAppConfirmations*>(&app->GetConfigurationReactions()));
         SCENARIO_CHECK(&GetAppSendingControl() == static_cast<IAppSendingControl*>(app));
         SCENARIO_CHECK(&GetAppChannelControl() == static_cast<IAppChannelControl*>(app));
 

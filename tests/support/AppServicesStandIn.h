@@ -121,6 +121,7 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         presetHooks.push_back(presetNumber);
     }
+    void ApplyStandardEditLinks() override { Record("standard edit links"); }
 
     // IAppSendingControl -------------------------------------------------------------------------
 
@@ -157,7 +158,6 @@ public:
         if (XParam* param = linkingParam.load())
             param->ChangeValue(on ? 1.0 : 0.0, true);
     }
-    void ApplyStandardEditLinks() override { Record("standard edit links"); }
 
     // The records --------------------------------------------------------------------------------
 
