@@ -9,14 +9,13 @@
 #include <chrono>
 #include <thread>
 
-namespace
+namespace CFCPipeUSBTests
 {
 using Bytes = std::vector<uint8_t>;
 
 class CFCPipeUSBTest : public UsbDeviceFolderTest
 {
 };
-} // namespace
 
 TEST_F(CFCPipeUSBTest, ClosedPipeAndBadArgumentsGiveTheLinkCodes)
 {
@@ -201,3 +200,5 @@ TEST_F(CFCPipeUSBTest, ReadOverlappedGivesUpOnASilentUnitAfterItsTimeOut)
     ASSERT_TRUE(unit.Send({'A', 'C', 'K'}));
     EXPECT_EQ(pipe.ReadOverlapped(buffer, 3), 0) << "the pipe serves on after a time-out";
 }
+
+} // namespace CFCPipeUSBTests
