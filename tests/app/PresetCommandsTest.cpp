@@ -36,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace PresetCommandsTests
 {
 using AppScenario::Scenario;
 using FrameBytes::Sent;
@@ -641,7 +641,6 @@ int RunUpdateHostScenario()
     SCENARIO_CHECK(host.GetWatcher() == nullptr);
     return failures;
 }
-} // namespace
 
 TEST(PresetCommands, RegisteredInMenuOrderAndSayWhenNoUnitIsConnected)
 {
@@ -662,3 +661,5 @@ TEST(PresetCommands, UpdateHostServesTheApplicationsHalf)
 {
     ChildScenario::ExpectPasses(RunUpdateHostScenario);
 }
+
+} // namespace PresetCommandsTests

@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace
+namespace QM7AppReactionsTests
 {
 using AppScenario::Scenario;
 using FrameBytes::Sent;
@@ -558,7 +558,6 @@ int RunSlaveModeScenario()
     SCENARIO_CHECK(contacts->GetWatcherCount() == 1);
     return failures;
 }
-} // namespace
 
 TEST(QM7AppReactions, ConfigurationSetsUpTheOutputs)
 {
@@ -599,3 +598,5 @@ TEST(QM7AppReactions, SlavedUnitWaitsInItsProgressWindow)
 {
     ChildScenario::ExpectPasses(RunSlaveModeScenario);
 }
+
+} // namespace QM7AppReactionsTests
