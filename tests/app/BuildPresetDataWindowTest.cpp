@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
+namespace BuildPresetDataWindowTests
+{
 using GuiTestSupport::FindButton;
 using GuiTestSupport::FindShowingWindow;
 
-namespace
-{
 constexpr int kWaitMs = 10000;
 constexpr double kFastTimeScale = 1000.0;
 
@@ -45,7 +45,6 @@ bool ShowsLabel(juce::Component& root, const juce::String& text)
     }
     return false;
 }
-} // namespace
 
 TEST(BuildPresetDataWindow, BuildsAndSavesFromItsControls)
 {
@@ -131,3 +130,5 @@ TEST(BuildPresetDataWindow, BuildsAndSavesFromItsControls)
     }
     PlatformClock::SetTimeScale(savedTimeScale);
 }
+
+} // namespace BuildPresetDataWindowTests

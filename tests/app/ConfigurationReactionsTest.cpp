@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace ConfigurationReactionsTests
 {
 /** The host as the application is, without a unit: the groups of the watcher tests, a preset
     document, no watcher; what the reactions ask of it is recorded, and what they post to its
@@ -105,7 +105,6 @@ protected:
     ConfigurationHostStandIn host;
     ConfigurationReactions reactions{host, host};
 };
-} // namespace
 
 // The user chose a configuration: every channel back to its defaults, then the outputs set up as
 // the configuration says, with channel linking off meanwhile and as it was afterwards; the edit
@@ -245,3 +244,5 @@ TEST_F(ConfigurationReactionsTest, ACallOffTheMessageThreadAbortsInTheTestBuilds
     GTEST_SKIP() << "built without KRX_THREAD_CHECKS";
 #endif
 }
+
+} // namespace ConfigurationReactionsTests

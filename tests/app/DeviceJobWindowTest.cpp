@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace DeviceJobWindowTests
 {
 /** Time for the window to come up and be drawn before its picture is taken. */
 constexpr juce::uint32 kShowSettleMs = 500;
@@ -50,7 +50,6 @@ private:
     juce::uint32 shownSince = 0;
     GuiTestSupport::ModalDialogDriver driver; // last: it may call Work once the rest is built
 };
-} // namespace
 
 TEST(DeviceJobWindow, ShowsTheJobWhileItWaitsAndClosesWhenItEnds)
 {
@@ -65,3 +64,5 @@ TEST(DeviceJobWindow, ShowsTheJobWhileItWaitsAndClosesWhenItEnds)
     EXPECT_EQ(GuiTestSupport::FindShowingWindow(ListenModeMananger::kTitle), nullptr);
     EXPECT_EQ(link.RequestsOf("id").size(), 1u);
 }
+
+} // namespace DeviceJobWindowTests

@@ -34,7 +34,7 @@
 #include <sstream>
 #include <string>
 
-namespace
+namespace DialogTextsTests
 {
 constexpr const char* kLineBreak = "\r\n";
 /** Long enough for a dialog that has just shown to be painted. */
@@ -216,7 +216,6 @@ const std::string kLongFileName =
     "Main Hall left array after the sound check with the new delays (final).qm7";
 const std::string kLongFileNameWithoutBlanks =
     "Main-Hall_Left-Array_2026-03-14_after-soundcheck_final-v3.qm7";
-} // namespace
 
 TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
 {
@@ -396,3 +395,5 @@ TEST_F(DialogTextsTest, TheConnectQuestionDrawsTheButtonThatReturnPressesAsTheDe
     EXPECT_GT(send.no.getPixelAt(1, middle).getBrightness(),
               take.no.getPixelAt(1, middle).getBrightness() + 0.3f);
 }
+
+} // namespace DialogTextsTests

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
+namespace FirmwareUpdateDialogTests
 {
 /** Answers the folder choice as the test says and records what it was asked. */
 class ChooserStandIn final : public IFolderChooser
@@ -174,4 +174,5 @@ TEST_F(FirmwareUpdateDialogTest, ScreenshotOfTheDialogWithSavingOn)
     ASSERT_TRUE(shot.isValid());
     EXPECT_GE(shot.getWidth(), 440);
 }
-} // namespace
+
+} // namespace FirmwareUpdateDialogTests

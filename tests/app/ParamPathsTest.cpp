@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace
+namespace ParamPathsTests
 {
 using AppScenario::Scenario;
 
@@ -72,9 +72,10 @@ int RunPathsScenario()
                        FindParam("%s", ParamPaths::kPresetLockMode));
     return failures;
 }
-} // namespace
 
 TEST(ParamPaths, EveryNamedPathResolvesOnceTheApplicationHasBuiltItsModel)
 {
     ChildScenario::ExpectPasses(RunPathsScenario);
 }
+
+} // namespace ParamPathsTests

@@ -37,7 +37,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace PresetCommandsTests
 {
 using AppScenario::Scenario;
 using FrameBytes::Sent;
@@ -642,7 +642,6 @@ int RunUpdateHostScenario()
     SCENARIO_CHECK(host.GetWatcher() == nullptr);
     return failures;
 }
-} // namespace
 
 TEST(PresetCommands, RegisteredInMenuOrderAndSayWhenNoUnitIsConnected)
 {
@@ -663,3 +662,5 @@ TEST(PresetCommands, UpdateHostServesTheApplicationsHalf)
 {
     ChildScenario::ExpectPasses(RunUpdateHostScenario);
 }
+
+} // namespace PresetCommandsTests

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace PresetReceiveThreadTests
 {
 /** Time for the window's bar to catch up with the job (it moves there gradually). */
 constexpr juce::uint32 kBarSettleMs = 1500;
@@ -73,7 +73,6 @@ private:
     juce::uint32 halfWaySince = 0;
     GuiTestSupport::ModalDialogDriver driver; // last: it may call Work once the rest is built
 };
-} // namespace
 
 TEST(PresetReceiveThread, ShowsTheReceiveAndItsCancelButtonEndsAStalledOne)
 {
@@ -109,3 +108,5 @@ TEST(PresetReceiveThread, WithoutAWatcherNothingIsReceived)
     ASSERT_TRUE(presets.GetPresetEntry(0, &name, nullptr));
     EXPECT_STREQ(name.CStr(), "---");
 }
+
+} // namespace PresetReceiveThreadTests

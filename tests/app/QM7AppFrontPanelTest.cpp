@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QM7AppFrontPanelTests
 {
 using AppScenario::Scenario;
 
@@ -46,9 +46,10 @@ int RunFrontPanelScenario()
     SCENARIO_CHECK(window->GetPresetHiddenParam().GetValue() == 1.0);
     return failures;
 }
-} // namespace
 
 TEST(QM7AppFrontPanel, TheUnitsPresetFlagsReachTheFrontPanelAccessWindowOnceItIsMade)
 {
     ChildScenario::ExpectPasses(RunFrontPanelScenario);
 }
+
+} // namespace QM7AppFrontPanelTests

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QM7AppPresetsTests
 {
 using AppScenario::Scenario;
 
@@ -38,9 +38,10 @@ int RunPresetFlagsScenario()
     SCENARIO_CHECK(app->GetWindows().Find<PresetsWindow>(EditorWindows::kPresets) != nullptr);
     return failures;
 }
-} // namespace
 
 TEST(QM7AppPresets, TheUnitsPresetFlagsKeepThePresetListInStepWithoutAWindowShown)
 {
     ChildScenario::ExpectPasses(RunPresetFlagsScenario);
 }
+
+} // namespace QM7AppPresetsTests

@@ -27,7 +27,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace
+namespace QM7AppReactionsTests
 {
 using AppScenario::Scenario;
 using FrameBytes::Sent;
@@ -559,7 +559,6 @@ int RunSlaveModeScenario()
     SCENARIO_CHECK(contacts->GetWatcherCount() == 1);
     return failures;
 }
-} // namespace
 
 TEST(QM7AppReactions, ConfigurationSetsUpTheOutputs)
 {
@@ -600,3 +599,5 @@ TEST(QM7AppReactions, SlavedUnitWaitsInItsProgressWindow)
 {
     ChildScenario::ExpectPasses(RunSlaveModeScenario);
 }
+
+} // namespace QM7AppReactionsTests

@@ -34,6 +34,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace QM7AppStartupTests
+{
 TEST_F(StartupTest, WithoutAUnitTheEditorStartsOfflineInTheFreeConfigurationAndSaysSoOnce)
 {
     ExpectPasses(
@@ -415,8 +417,6 @@ TEST_F(StartupTest, AUnitThatGoesAndComesBackIsCleanedUpOnceAndGreetedAgain)
         });
 }
 
-namespace
-{
 /** The program as it runs, asked to quit as soon as its start-up (the hand-shake with it) has
     ended. */
 class QuitAfterStartApp final : public QM7App, private juce::Timer
@@ -439,7 +439,6 @@ private:
         PostCode(XMsgCode::kQuitApplication);
     }
 };
-} // namespace
 
 TEST_F(StartupTest, QuittingEndsTheProgramWithExitCode0AndEveryThreadJoined)
 {
@@ -475,3 +474,5 @@ TEST_F(StartupTest, QuittingEndsTheProgramWithExitCode0AndEveryThreadJoined)
             return failures;
         });
 }
+
+} // namespace QM7AppStartupTests

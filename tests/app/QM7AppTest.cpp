@@ -19,25 +19,16 @@
 #include "files/XFileManager.h"
 #include "files/XListView.h"
 #include "gui/XImage.h"
+#include "support/TestSupport.h"
 #include "widgets/XSlider.h"
 
 #include <atomic>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <thread>
 
-namespace
+namespace QM7AppTests
 {
 using AppScenario::Scenario;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream stream(path);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 int RunModelScenario()
 {
@@ -94,8 +85,9 @@ int RunModelScenario()
         for (XParam* standIn :
              {app->GetPresetParam(999), app->GetComparePresetParam(999), app->GetSlaveParam(999)})
             SCENARIO_CHECK(standIn != nullptr && standIn != missing && standIn->GetValue() == 0.0);
-        SCENARIO_CHECK(ReadFile(scenario.folder.Child("log.txt")).find("no parameter of id 999") !=
-                       std::string::npos);
+        SCENARIO_CHECK(
+            TestSupport::FileContents(scenario.folder.Child("log.txt")).find("no parameter of id 999") !=
+            std::string::npos);
 
         // The regions, the 80 placeholders and the dark display.
         SCENARIO_CHECK(RegionsManager::Instance().Count() == RegionsManager::kRegionCount);
@@ -217,7 +209,6 @@ int RunMessageScenario()
     SCENARIO_CHECK(app->CountOf("recall after store") == 1);
     return failures;
 }
-} // namespace
 
 TEST(QM7App, BuildsItsGroupsAndTablesAndServesThem)
 {
@@ -228,3 +219,5 @@ TEST(QM7App, WatcherAndWindowMessagesReachTheirHandlers)
 {
     ChildScenario::ExpectPasses(RunMessageScenario);
 }
+
+} // namespace QM7AppTests

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QM7AppWindowsTests
 {
 using AppScenario::Scenario;
 
@@ -177,7 +177,6 @@ int RunInputGeqMessageScenario()
     return RunInputEqMessageScenario(GlobalParamTables::kWndGraphicEqId, EditorWindows::kInputGraphicEq,
                                      &MasterGraphicEqWindow::GetCurActiveChannel);
 }
-} // namespace
 
 TEST(QM7AppWindows, TheInputEqMessageChoosesTheNamedInputAndShowsTheWindow)
 {
@@ -198,3 +197,5 @@ TEST(QM7AppWindows, TheDelayRefreshReachesBothDelayWindows)
 {
     ChildScenario::ExpectPasses(RunDelayRefreshScenario);
 }
+
+} // namespace QM7AppWindowsTests

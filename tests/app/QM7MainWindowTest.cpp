@@ -36,7 +36,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace QM7MainWindowTests
 {
 using AppScenario::Scenario;
 using FrameBytes::Sent;
@@ -408,4 +408,5 @@ TEST(QM7MainWindow, SetsTheStatusLineFromAnyThreadAndSwitchesTheListenModeOnlyWh
 {
     ChildScenario::ExpectPasses(RunStatusAndCompareScenario);
 }
-} // namespace
+
+} // namespace QM7MainWindowTests

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QM7PanelTests
 {
 constexpr int kDisplayWidth = DeviceCommWatcher::kDisplayWidth;
 constexpr int kDisplayHeight = DeviceCommWatcher::kDisplayHeight;
@@ -402,4 +402,5 @@ TEST_F(PanelSimTest, TheUnitsMetersMoveTheLedsAndItsDisplayReachesTheMirror)
     GuiTestSupport::RunLoopFor(100);
     EXPECT_TRUE(GuiTestSupport::TakeScreenshot(window, "FrontPanel").isValid());
 }
-} // namespace
+
+} // namespace QM7PanelTests

@@ -6,6 +6,7 @@
 
 #include "AppScenario.h"
 #include "SimAppTest.h"
+#include "UnitHandshake.h"
 #include "app/UnitConnection.h"
 #include "device/ChannelParamTables.h"
 #include "gui/XDialog.h"
@@ -20,22 +21,6 @@
 
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
 constexpr const char* kQuitTitle = "Quit KRX-640 Editor?";
-/** The unit's commands the hand-shake and the quit send. */
-constexpr int kDeviceInfoCommand = 1;
-constexpr int kGreetingCommand = 3;
-constexpr int kParamIdCommand = 6;
-constexpr int kRecallForSavingCommand = 19;
-constexpr int kRequestAllCommand = 7;
-constexpr int kCommand12 = 12;
-constexpr int kPresetInfoCommand = 13;
-constexpr int kPresetFlagsCommand = 14;
-constexpr int kBulkBracketCommand = 21;
-constexpr int kSetValueCommand = 5;
-/** Input A's first band gain: a value the unit keeps and the editor shows. */
-constexpr int32_t kInputGainId = ChannelParamTables::kInputGainFirstId + 1;
-constexpr double kEditorsGain = 7.5;
-/** A few pulses' time, to see that something does not happen again. */
-constexpr int kSettleMs = 300;
 /** A script's answer that presses Return in the dialog: the dialog's own default answer. */
 constexpr XDialogResult kPressReturn = -1;
 

@@ -4,6 +4,7 @@
 
 #include "AppScenario.h"
 #include "SimAppTest.h"
+#include "UnitHandshake.h"
 #include "app/UnitConnection.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
@@ -28,10 +29,9 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SystemOverviewAppTests
 {
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
-constexpr int kSetValueCommand = 5;
 constexpr int32_t kInputMeterId = ChannelParamTables::kInputMeterId;
 constexpr int32_t kLimitThresholdId = ChannelParamTables::kLimitThresholdId;
 constexpr int32_t kOutputGainId = ChannelParamTables::kOutputGainId;
@@ -123,7 +123,6 @@ bool RunBlockMenu(GuiTestSupport::PeerMouse& mouse, juce::Component& window, Sys
     }
     return choice.driver.IsDone();
 }
-} // namespace
 
 TEST_F(SystemOverviewAppTest, ClicksOpenTheBlocksWindowsAndTheMenusCopyALimiterBetweenOutputs)
 {
@@ -242,3 +241,5 @@ TEST_F(SystemOverviewAppTest, ClicksOpenTheBlocksWindowsAndTheMenusCopyALimiterB
             return failures;
         });
 }
+
+} // namespace SystemOverviewAppTests

@@ -21,7 +21,7 @@
 #include <map>
 #include <vector>
 
-namespace
+namespace UnitConnectionFaultsTests
 {
 constexpr int kBulkValuesCommand = 8;
 /** A greeting's wait before the device-info request, from the editor's write of the greeting into
@@ -128,7 +128,6 @@ protected:
     /** The editor's writes into the unit's pipe. */
     PipeWriteSpy editorWrites{folder.Child(kUnitName) + "/PIPE00"};
 };
-} // namespace
 
 TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAndIsGreetedWhenBack)
 {
@@ -503,3 +502,5 @@ TEST_F(UnitConnectionFaultsTest, WithTwoUnitsTheEditorSaysWhichItServesAndTellsT
             return failures;
         });
 }
+
+} // namespace UnitConnectionFaultsTests

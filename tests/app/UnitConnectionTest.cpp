@@ -5,6 +5,7 @@
 
 #include "app/UnitConnection.h"
 
+#include "UnitHandshake.h"
 #include "app/UnitConnectionHostStandIn.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
@@ -23,23 +24,8 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace UnitConnectionTests
 {
-/** The unit's commands the hand-shake and the goodbye send. */
-constexpr int kDeviceInfoCommand = 1;
-constexpr int kGreetingCommand = 3;
-constexpr int kRecallForSavingCommand = 19;
-constexpr int kRequestAllCommand = 7;
-constexpr int kCommand12 = 12;
-constexpr int kPresetInfoCommand = 13;
-constexpr int kPresetFlagsCommand = 14;
-constexpr int kSetValueCommand = 5;
-/** Input A's first band gain: a value the unit keeps and the editor shows. */
-constexpr int32_t kInputGainId = ChannelParamTables::kInputGainFirstId + 1;
-constexpr double kEditorsGain = 7.5;
-/** A few pulses' time, to see that something does not happen again. */
-constexpr int kSettleMs = 300;
-
 class UnitConnectionTest : public SimUnitTest
 {
 protected:
@@ -102,7 +88,6 @@ protected:
             return XDialog::kOK;
         }};
 };
-} // namespace
 
 TEST_F(UnitConnectionTest, TheHandshakeGreetsTheUnitAsksTheWayAndTakesItsDataAndTheGoodbyeClosesTheLink)
 {
@@ -171,3 +156,5 @@ TEST_F(UnitConnectionTest, AUnitThatGoesIsCleanedUpOnceAndTheUnitBackGetsTheWhol
     EXPECT_EQ(rig->host->displayClears, 1);
     EXPECT_EQ(Main(GlobalParamTables::kUsbActiveId), 1.0);
 }
+
+} // namespace UnitConnectionTests

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace UnitMessagesTests
 {
 using Kind = UnitMessages::Kind;
 
@@ -26,7 +26,6 @@ protected:
 
     UnitMessages messages;
 };
-} // namespace
 
 // A loss report is open, and the connect question of the unit that came back over it: the report
 // is withdrawn from under the question, which stays until it is answered.
@@ -83,3 +82,5 @@ TEST_F(UnitMessagesTest, OnlyTheKindAskedForIsWithdrawn)
     EXPECT_EQ(reportRun.result, XDialog::kOK);
     EXPECT_FALSE(reportRun.withdrawn);
 }
+
+} // namespace UnitMessagesTests

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace BinaryTreeTests
 {
 using Node = BinaryTree::Node;
 
@@ -48,7 +48,6 @@ std::vector<int32_t> KeysInOrder(const LongToPtrMapBase& map)
 }
 
 int values[2000];
-} // namespace
 
 TEST(BinaryTreeTest, AscendingInsertsStayBalancedAfterEachInsert)
 {
@@ -213,3 +212,5 @@ TEST(BinaryTreeTest, ManyTreesShareAndReleaseThePools)
             EXPECT_STREQ(maps[static_cast<size_t>(m)]->Find("k7"), ("v" + std::to_string(m)).c_str());
     }
 }
+
+} // namespace BinaryTreeTests

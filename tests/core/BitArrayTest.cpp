@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace
+namespace BitArrayTests
 {
 
 std::string Bits(const BitArray& bits)
@@ -21,7 +21,6 @@ void Fill(BitArray& bits, const std::string& text)
     for (char c : text)
         bits.InsertAt(-1, c == '1');
 }
-} // namespace
 
 TEST(BitArrayTest, SetBeyondTheCountGrows)
 {
@@ -119,3 +118,5 @@ TEST(BitArrayTest, HooksCountFromSizeAndPadToWholeBytes)
     bits.CountFromSize();
     EXPECT_EQ(bits.GetBitCount(), 16);
 }
+
+} // namespace BitArrayTests

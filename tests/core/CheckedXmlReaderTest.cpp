@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace
+namespace CheckedXmlReaderTests
 {
 /** Far beyond any read: reaching it means the reader hangs. */
 constexpr int kHangTimeoutMs = 120000;
@@ -56,7 +56,6 @@ void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-} // namespace
 
 TEST(CheckedXmlReader, RefusesTextsThatAreNotWholePlainXml)
 {
@@ -345,3 +344,5 @@ TEST(CheckedXmlReader, RandomTextsAreReadOrRefusedAndNeverHang)
         },
         kHangTimeoutMs);
 }
+
+} // namespace CheckedXmlReaderTests

@@ -3,6 +3,7 @@
 #include "core/XCommand.h"
 #include "core/XMessage.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -35,7 +36,8 @@ public:
     std::string lastRequestName;
 };
 
-/** Checks inside a child process: failures are printed and make the exit code non-zero. */
+/** Checks inside a child process, from any of its threads: failures are printed and make the exit code
+    non-zero. */
 class ChildChecks
 {
 public:
@@ -46,10 +48,10 @@ public:
         std::fprintf(stderr, "line %d: check failed: %s\n", line, what);
         ++failures;
     }
-    int ExitCode() const { return failures == 0 ? 0 : 1; }
+    int ExitCode() const { return failures.load() == 0 ? 0 : 1; }
 
 private:
-    int failures = 0;
+    std::atomic<int> failures{0}; // checks may run on the scenario's other threads
 };
 #define CHILD_CHECK(checks, condition) (checks).Expect((condition), #condition, __LINE__)
 

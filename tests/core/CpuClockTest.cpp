@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-namespace
+namespace CpuClockTests
 {
 /** Counters that move by fixed steps on every reading: a performance counter at 10 MHz and a
     time-stamp counter at stampHz. */
@@ -25,7 +25,6 @@ CounterSource SteppingSource(uint64_t stampHz)
     };
     return source;
 }
-} // namespace
 
 TEST(CpuClockTest, MeasuredRateAndTicksPerMicrosecondHoldAbove4Point3GHz)
 {
@@ -83,3 +82,5 @@ TEST(CpuClockTest, ReadersRaceARecalibrationSafely)
     stop = true;
     reader.join();
 }
+
+} // namespace CpuClockTests

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace DataIOTests
 {
 std::vector<uint8_t> Bytes(const XMemory& memory)
 {
@@ -23,7 +23,6 @@ struct Stream
     XMemory memory;
     XMemoryIO io;
 };
-} // namespace
 
 TEST(DataIOTest, ReadAndWriteFormsSwapByByteOrderGetAndPutNever)
 {
@@ -256,3 +255,5 @@ TEST(DataIOTest, FixedMemoryStreamStopsAtItsEnd)
     EXPECT_TRUE(io.IsValid());
     EXPECT_FALSE(MemoryDataIO(nullptr, 4).IsValid());
 }
+
+} // namespace DataIOTests

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+namespace FloatParamTests
+{
 using ParamTest::Desc;
 using ParamTest::FakeHost;
 using ParamTest::Recorder;
 
-namespace
-{
 XString LevelNames(XParam*, double value, int32_t)
 {
     static const char* const names[] = {"Low", "Mid", "High"};
@@ -87,7 +87,6 @@ protected:
     FakeHost host;
     CallbackLog log;
 };
-} // namespace
 
 TEST_F(FloatParamTest, ValueTextsFollowTheUnitCode)
 {
@@ -477,3 +476,5 @@ TEST_F(FloatParamTest, ValueMapAndResetToDefault)
     EXPECT_TRUE(param.ResetToDefault());
     EXPECT_DOUBLE_EQ(3.0, param.GetValue());
 }
+
+} // namespace FloatParamTests

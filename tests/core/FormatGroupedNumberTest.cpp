@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace FormatGroupedNumberTests
 {
 TEST(FormatGroupedNumberTest, GroupsDigitsAndKeepsTheSign)
 {
@@ -41,4 +41,5 @@ TEST(FormatGroupedNumberTest, GroupsDigitsAndKeepsTheSign)
         EXPECT_EQ(out, c.expected) << c.value << " with " << c.decimals;
     }
 }
-} // namespace
+
+} // namespace FormatGroupedNumberTests

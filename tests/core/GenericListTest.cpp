@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
+namespace GenericListTests
 {
 
 std::vector<int*> Items(const XList<int>& list)
@@ -15,7 +15,6 @@ std::vector<int*> Items(const XList<int>& list)
         items.push_back(XList<int>::ItemOf(link));
     return items;
 }
-} // namespace
 
 TEST(GenericListTest, AddRemoveKeepsHeadTailAndCount)
 {
@@ -72,3 +71,5 @@ TEST(GenericListTest, RemoveTakesTheFirstOfEqualItemsAndCopyFromKeepsOrder)
     EXPECT_EQ(copy.GetHead(), nullptr);
     EXPECT_EQ(list.GetCount(), 2);
 }
+
+} // namespace GenericListTests

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace IAutoDestroyTests
 {
 class Registered : public IAutoDestroy
 {
 };
-} // namespace
 
 TEST(IAutoDestroyTest, RegistersNewestFirstAndUnregistersOnDestruction)
 {
@@ -29,3 +28,5 @@ TEST(IAutoDestroyTest, RegistersNewestFirstAndUnregistersOnDestruction)
     EXPECT_EQ(CountAutoDestroyObjects(), before);
     EXPECT_EQ(GetAutoDestroyObject(-1), nullptr);
 }
+
+} // namespace IAutoDestroyTests

@@ -10,11 +10,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sstream>
 #include <thread>
 #include <vector>
 
-namespace
+namespace LogTests
 {
 const std::string kRule(72, '-');
 
@@ -25,14 +24,6 @@ public:
     XString GetAppName() override { return "KRX-640"; }
     XString GetVersionString() override { return "1.2.003"; }
 };
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 /** The lines of a text whose every line ends with CR LF; a line without it fails the test. */
 std::vector<std::string> CrLfLines(const std::string& text)
@@ -76,7 +67,6 @@ protected:
     }
     std::string LogPath() const { return folder.Child("log.txt"); }
 };
-} // namespace
 
 TEST_F(LogTest, AppLogHoldsTheFourLineHeaderAndNothingMoreAtLevelTwo)
 {
@@ -91,7 +81,7 @@ TEST_F(LogTest, AppLogHoldsTheFourLineHeaderAndNothingMoreAtLevelTwo)
     EXPECT_EQ(LogPrintf("gated"), 0);
     SetAppLog(nullptr);
 
-    const auto lines = CrLfLines(Contents(LogPath()));
+    const auto lines = CrLfLines(TestSupport::FileContents(LogPath()));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], kRule);
     EXPECT_EQ(lines[1], "RQ - KRX-640 - Version: 1.2.003");
@@ -110,7 +100,7 @@ TEST_F(LogTest, HeaderWithoutAnApplicationAndASecondOpenKeepsTheFirstLog)
     SetAppLog(nullptr);
     WriteLogLine(nullptr, "after close");
 
-    const auto lines = CrLfLines(Contents(LogPath()));
+    const auto lines = CrLfLines(TestSupport::FileContents(LogPath()));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "Application");
     EXPECT_EQ(lines[4], "first");
@@ -143,7 +133,7 @@ TEST_F(LogTest, GatedLinesAppearAtHigherLevelsWithTheirMessageUnformattedTwice)
     EXPECT_EQ(LogPrintf(emptyFormat.c_str()), 0);
     SetAppLog(nullptr);
 
-    const auto lines = CrLfLines(Contents(LogPath()));
+    const auto lines = CrLfLines(TestSupport::FileContents(LogPath()));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_TRUE(std::regex_match(lines[4], std::regex(R"(\d+\.\d{8} - STATUS : 100% done, %d left)")))
         << lines[4];
@@ -173,7 +163,7 @@ TEST_F(LogTest, UnwritableFolderSendsTheLogToTheSettingsFolder)
     EXPECT_STREQ(GetAppLogPath().CStr(), config.Child("RQ/KRX-640/log.txt").c_str());
     OpenAppLog();
     SetAppLog(nullptr);
-    EXPECT_EQ(CrLfLines(Contents(config.Child("RQ/KRX-640/log.txt"))).size(), 4u);
+    EXPECT_EQ(CrLfLines(TestSupport::FileContents(config.Child("RQ/KRX-640/log.txt"))).size(), 4u);
 }
 
 TEST_F(LogTest, AppendingLogKeepsWhatWasThere)
@@ -183,7 +173,7 @@ TEST_F(LogTest, AppendingLogKeepsWhatWasThere)
         XFileLog log(LogPath().c_str(), false);
         WriteLogLine(&log, "later");
     }
-    EXPECT_EQ(Contents(LogPath()), "earlier\r\nlater\r\n");
+    EXPECT_EQ(TestSupport::FileContents(LogPath()), "earlier\r\nlater\r\n");
 }
 
 TEST_F(LogTest, ALogThatCannotOpenSwallowsItsWrites)
@@ -213,7 +203,7 @@ TEST_F(LogTest, LinesFromManyThreadsNeverInterleave)
         writer.join();
     SetAppLog(nullptr);
 
-    const auto lines = CrLfLines(Contents(LogPath()));
+    const auto lines = CrLfLines(TestSupport::FileContents(LogPath()));
     ASSERT_EQ(lines.size(), 4u + kThreads * kLinesEach);
     std::vector<int> next(kThreads, 0);
     const std::regex form(R"(thread (\d) line (\d+) with some padding text)");
@@ -225,3 +215,5 @@ TEST_F(LogTest, LinesFromManyThreadsNeverInterleave)
         EXPECT_EQ(std::stoi(match[2]), next[thread]++) << "each thread's lines stay in order";
     }
 }
+
+} // namespace LogTests

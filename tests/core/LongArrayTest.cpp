@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
+namespace LongArrayTests
 {
 
 std::vector<int32_t> Entries(const LongArray& array)
@@ -17,7 +17,6 @@ std::vector<int32_t> Entries(const LongArray& array)
         entries.push_back(array.GetAt(i));
     return entries;
 }
-} // namespace
 
 TEST(LongArrayTest, RemoveAtEdgeCases)
 {
@@ -166,3 +165,5 @@ TEST(GenericObjectArrayTest, LockIsTheInnerArraysRecursiveLock)
     array.Unlock();
     EXPECT_FALSE(array.IsLocked());
 }
+
+} // namespace LongArrayTests

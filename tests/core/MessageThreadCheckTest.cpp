@@ -7,7 +7,7 @@
 #include <juce_events/juce_events.h>
 #include <thread>
 
-namespace
+namespace MessageThreadCheckTests
 {
 bool OnMessageThreadFromAnotherThread()
 {
@@ -25,7 +25,6 @@ public:
     MessageManagerHere(const MessageManagerHere&) = delete;
     MessageManagerHere& operator=(const MessageManagerHere&) = delete;
 };
-} // namespace
 
 TEST(MessageThreadCheck, EveryThreadPassesWithoutAMessageManager)
 {
@@ -44,3 +43,5 @@ TEST(MessageThreadCheck, OnlyTheMessageManagersThreadPasses)
     EXPECT_DEATH(std::thread([] { MessageThreadCheck::Check("caller.cpp", 12); }).join(),
                  "caller.cpp:12: called off the message thread");
 }
+
+} // namespace MessageThreadCheckTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ProcessStateTests
+{
 TEST(ProcessStateDeathTest, FatalErrorEndsTheProcessWithANonZeroCode)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -9,3 +11,5 @@ TEST(ProcessStateDeathTest, FatalErrorEndsTheProcessWithANonZeroCode)
                 "CreateSemaphore\\(\\) failed");
     EXPECT_NE(kFatalErrorExitCode, 0);
 }
+
+} // namespace ProcessStateTests

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
+namespace RegistryAccessTests
 {
 /** The running application as the settings see it. */
 class FakeIdentity final : public IAppIdentity
@@ -141,7 +141,6 @@ TEST_F(RegistryAccessTest, FullKeyJoinsOnlyNonEmptyPartsWithOneBackslash)
     for (const Case& c : cases)
         EXPECT_EQ(XRegistrySettings(c.vendor, c.application).GetFullKey(), c.expected);
 }
-} // namespace
 
 TEST_F(RegistryAccessTest, LinesTheStoreCannotReadAreLoggedAndKept)
 {
@@ -156,3 +155,5 @@ TEST_F(RegistryAccessTest, LinesTheStoreCannotReadAreLoggedAndKept)
         << "refused, not cut to 32 bits";
     EXPECT_EQ(log.CountLinesWith(path + ": cannot read line 2: \"wide\"=dword:123456789ab"), 1) << log.Text();
 }
+
+} // namespace RegistryAccessTests

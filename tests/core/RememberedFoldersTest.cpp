@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace
+namespace RememberedFoldersTests
 {
 /** A settings store of the test's own, opened as the program opens it at start-up. */
 class RememberedFoldersTest : public ::testing::Test
@@ -38,7 +38,6 @@ protected:
     TestSupport::TempFolder folder;
     const XString home{PlatformSystemInfo::HomeFolder().c_str()};
 };
-} // namespace
 
 TEST_F(RememberedFoldersTest, EachKindStartsWhereItWasLastUsedAlsoInTheNextRun)
 {
@@ -84,3 +83,5 @@ TEST_F(RememberedFoldersTest, TheProgramsOwnFolderIsNeverOfferedNorKept)
     settings.WriteText(RememberedFolders::kFirmware, program.CStr());
     EXPECT_STREQ(RememberedFolders::StartFolder(RememberedFolders::kFirmware).CStr(), home.CStr());
 }
+
+} // namespace RememberedFoldersTests

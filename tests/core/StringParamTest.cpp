@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+namespace StringParamTests
+{
 using ParamTest::Desc;
 using ParamTest::FakeHost;
 using ParamTest::Recorder;
 
-namespace
-{
 XString OffOnText(XParam* param, double value, int32_t user)
 {
     return XString(static_cast<int>(value) == 0 ? "Off" : (static_cast<int>(value) == 1 ? "On" : "?"));
@@ -42,7 +42,6 @@ class StringParamTest : public ::testing::Test
 protected:
     FakeHost host;
 };
-} // namespace
 
 TEST_F(StringParamTest, TextEqualIgnoringCaseChangesNothing)
 {
@@ -191,3 +190,5 @@ TEST_F(StringParamTest, TextsSetAndReadFromSeveralThreads)
     EXPECT_GT(readsAfterFirstWrites.load(), 0);
     EXPECT_TRUE(param.GetValue() == kRounds - 1 || param.GetValue() == 2 * kRounds - 1);
 }
+
+} // namespace StringParamTests

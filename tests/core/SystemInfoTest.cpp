@@ -8,6 +8,8 @@
 #include <random>
 #include <sys/stat.h>
 
+namespace SystemInfoTests
+{
 TEST(SystemInfoTest, HostNameIsReadOnce)
 {
     EXPECT_FALSE(GetHostName().IsEmpty()) << "a default before the host name is read";
@@ -82,3 +84,5 @@ TEST(SystemInfoTest, SystemFolderIsKept)
     EXPECT_GE(now.year, 2020);
     EXPECT_LT(now.monthIndex, 12);
 }
+
+} // namespace SystemInfoTests

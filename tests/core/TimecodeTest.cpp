@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace TimecodeTests
+{
 using ParamTest::Desc;
 using ParamTest::FakeHost;
 using ParamTest::Recorder;
 
-namespace
-{
 /** The frame-rate parameter "sync\TimeCodeFrameRate" at a kind, registered while the object lives. */
 class ScopedFrameRate final
 {
@@ -47,7 +47,6 @@ class TimecodeTest : public ::testing::Test
 protected:
     FakeHost host;
 };
-} // namespace
 
 TEST_F(TimecodeTest, WithoutTheFrameRateParameterTheKindIsThirtyNonDrop)
 {
@@ -326,3 +325,5 @@ TEST_F(TimecodeTest, OptionTextsAndToggleFilter)
     EXPECT_TRUE(toggle.ApplyEvent(&plain));
     EXPECT_DOUBLE_EQ(toggle.GetValue(), 1.0);
 }
+
+} // namespace TimecodeTests

@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
+namespace UndoHistoryTests
+{
 using CommandTest::ChildChecks;
 using LooperTest::Journal;
 using LooperTest::RecordingHandler;
 
-namespace
-{
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kDoneCode = 5001;
 constexpr uint32_t kUndoneCode = 5002;
@@ -401,4 +401,5 @@ TEST(FrameworkCommandsTest, RunByNameQuitPostsOneCloseRequestAndTheOthersDoNothi
 {
     CommandTest::ExpectScenarioPasses(RunFrameworkCommandsByName);
 }
-} // namespace
+
+} // namespace UndoHistoryTests

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
+namespace XABGroupTests
+{
 using ParamTest::Desc;
 using ParamTest::FakeHost;
 using ParamTest::Recorder;
 
-namespace
-{
 /** A 31-bit mask: every bit of it must survive a switch, which single precision would round. */
 constexpr double kMask = 2147483647.0 - 2.0;
 
@@ -143,4 +143,5 @@ TEST_F(XABGroupTest, SwitchesFromAnotherThreadWhileValuesAreRead)
     EXPECT_EQ(Mask()->GetValue(), 0.0);
     (void)sum;
 }
-} // namespace
+
+} // namespace XABGroupTests

@@ -1,5 +1,6 @@
 #include "core/XApplication.h"
 
+#include "CommandTestSupport.h"
 #include "LooperTestSupport.h"
 #include "core/CoreModules.h"
 #include "core/FloatParam.h"
@@ -28,20 +29,19 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
+namespace XApplicationTests
+{
 using namespace LooperTest;
 
-namespace
-{
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kBoundElsewhere = 7001;
 constexpr uint32_t kBoundHere = 7002;
@@ -50,40 +50,16 @@ constexpr int32_t kNewFails = static_cast<int32_t>(0x80000006);
     stay short. */
 constexpr double kScenarioTimeScale = 10.0;
 
-/** The checks of a scenario that runs in a child process: failures go to the standard error
-    stream, which the parent shows, and make the child's exit code non-zero. */
-class Checks
-{
-public:
-    void Expect(bool ok, const char* what, int line)
-    {
-        if (ok)
-            return;
-        std::fprintf(stderr, "XApplicationTest.cpp:%d: check failed: %s\n", line, what);
-        ++failures;
-    }
-    int ExitCode() const { return failures.load() == 0 ? 0 : 1; }
+using CommandTest::ChildChecks;
+using CommandTest::ExpectScenarioPasses;
+#define CHECK(condition) CHILD_CHECK(checks, condition)
 
-private:
-    std::atomic<int> failures{0};
-};
-#define CHECK(condition) checks.Expect((condition), #condition, __LINE__)
-
-/** Runs scenario in a fresh copy of the test program and expects it to end with exit code 0: an
-    application marks the process as shutting down for good, which would stop the loopers of every
-    later test in this process. */
-void ExpectScenarioPasses(const std::function<int()>& scenario)
+/** Makes path the process's current folder; whether it could. */
+bool ChangeFolder(const std::string& path)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(scenario()), ::testing::ExitedWithCode(0), "");
-}
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
+    std::error_code failed;
+    std::filesystem::current_path(path, failed);
+    return !failed;
 }
 
 bool ThreadIsRunning(int32_t id)
@@ -212,12 +188,12 @@ XMessage Ask(XApplication& app, uint32_t code, const char* path, const char* typ
 
 int RunLifecycle()
 {
-    Checks checks;
+    ChildChecks checks;
     PlatformClock::SetTimeScale(kScenarioTimeScale);
     const uint64_t started = PlatformClock::GetRealMicroseconds();
     TestSupport::TempFolder folder;
     ScopedEnvironment config("XDG_CONFIG_HOME", folder.Path());
-    CHECK(::chdir(folder.Path().c_str()) == 0);
+    CHECK(ChangeFolder(folder.Path()));
     const std::string root = PlatformFileSystem::CurrentFolder();
     // The log opens before the start-up, which finds the root folder before it would open one.
     const std::string logPath = folder.Child("log.txt");
@@ -271,7 +247,7 @@ int RunLifecycle()
         CHECK(IsShuttingDown());
         CHECK(saves.load() >= 1);
         CHECK(GetSystemFolder() == (root + "\\System").c_str());
-        CHECK(Contents(logPath).find("XApp::Root Folder: " + root) != std::string::npos);
+        CHECK(TestSupport::FileContents(logPath).find("XApp::Root Folder: " + root) != std::string::npos);
         CHECK(PlatformRegistry::KeyExists(0x80000002, "software\\TARNWELL\\HeadlessTest\\Prefs"));
         CHECK(PlatformRegistry::FilePath().rfind(folder.Path(), 0) == 0);
         for (const auto& entry : journal.Take())
@@ -287,13 +263,13 @@ int RunLifecycle()
     worker.reset();
     const uint64_t elapsedMs = (PlatformClock::GetRealMicroseconds() - started) / 1000;
     CHECK(elapsedMs < 3000);
-    CHECK(::chdir("/") == 0);
+    CHECK(ChangeFolder("/"));
     return checks.ExitCode();
 }
 
 int RunPulseAndQuit()
 {
-    Checks checks;
+    ChildChecks checks;
     PlatformClock::SetTimeScale(kScenarioTimeScale);
     Journal journal;
     FakeClock clock(10000);
@@ -334,7 +310,7 @@ int RunPulseAndQuit()
 
 int RunRoutingAndFiles()
 {
-    Checks checks;
+    ChildChecks checks;
     PlatformClock::SetTimeScale(kScenarioTimeScale);
     TestSupport::TempFolder folder;
     std::ofstream(folder.Child(".hidden")) << "x";
@@ -474,7 +450,6 @@ void InitB()
 {
     moduleCalls.push_back("initB");
 }
-} // namespace
 
 TEST(XApplicationTest, HeadlessLifecycleRoutesAnswersQuitsAndJoinsItsLoopers)
 {
@@ -514,3 +489,6 @@ TEST(XApplicationTest, ModuleInitsRunOnceUntilTheExits)
     FreeModuleList();
     EXPECT_EQ(CountCoreModules(), 0);
 }
+
+#undef CHECK
+} // namespace XApplicationTests

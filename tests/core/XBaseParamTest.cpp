@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
+namespace XBaseParamTests
+{
 using ParamTest::Desc;
 
-namespace
-{
 XString AnyText(XParam*, double, int32_t)
 {
     return XString("x");
 }
-} // namespace
 
 TEST(XBaseParam, DescriptorCountRules)
 {
@@ -105,3 +104,5 @@ TEST(XBaseParam, DescriptorInitClearsAllButTheId)
     desc.SetName("A name that is far longer than the fifty characters a row may hold");
     EXPECT_EQ(50u, std::strlen(desc.name));
 }
+
+} // namespace XBaseParamTests

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace
+namespace XClipboardTests
 {
 /** Empties the process-wide clipboard so that each test starts from nothing. */
 void EmptyClipboard()
@@ -17,7 +17,6 @@ void EmptyClipboard()
     clipboard.Clear();
     clipboard.Close();
 }
-} // namespace
 
 TEST(XClipboardTest, ClipboardsShareContentThatOutlivesThem)
 {
@@ -103,3 +102,5 @@ TEST(XClipboardTest, AClipboardDestroyedWhileOpenLetsOthersIn)
     EXPECT_TRUE(TestSupport::WaitUntil([&opened] { return opened.load(); }, 10000));
     other.join();
 }
+
+} // namespace XClipboardTests

@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
+namespace XCommandManagerTests
+{
 using CommandTest::ChildChecks;
 using CommandTest::FakeCommand;
 
-namespace
-{
 /** Time runs this much faster in the application scenarios, so that its fixed pauses stay short. */
 constexpr double kScenarioTimeScale = 20.0;
 
@@ -243,4 +243,5 @@ TEST(XCommandManagerTest, KeyPressWithoutAnApplicationRunsNothing)
     EXPECT_FALSE(manager.HandleKeyPress('O', XKeyMod::kCtrl));
     EXPECT_EQ(command.runs, 0);
 }
-} // namespace
+
+} // namespace XCommandManagerTests

@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace
+namespace XDocumentTests
 {
 
 /** Little-endian document bytes, built field by field. */
@@ -161,7 +161,6 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 };
-} // namespace
 
 TEST_F(XDocumentTest, WriteHeaderWritesTheMarkedHeaderThatReadHeaderReadsBack)
 {
@@ -473,3 +472,5 @@ TEST_F(XDocumentTest, RandomAndDamagedFilesNeverBreakTheLoad)
         EXPECT_FALSE(document.GetFile().IsOpen());
     }
 }
+
+} // namespace XDocumentTests

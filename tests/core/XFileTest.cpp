@@ -9,7 +9,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-namespace
+namespace XFileTests
 {
 
 class XFileTest : public ::testing::Test
@@ -31,7 +31,6 @@ protected:
     }
     bool Exists(const std::string& name) { return std::ifstream(folder.Child(name)).good(); }
 };
-} // namespace
 
 TEST_F(XFileTest, OpenResultsFollowFlagsAndWhatIsOnDisk)
 {
@@ -226,3 +225,5 @@ TEST_F(XFileTest, SetPathClosesTheOpenFile)
     EXPECT_FALSE(file.IsOpen());
     EXPECT_STREQ(file.GetPath().CStr(), folder.Child("b.txt").c_str());
 }
+
+} // namespace XFileTests

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
+namespace XHandlerTests
+{
 using namespace LooperTest;
 
-namespace
-{
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kCodeA = 4001;
 constexpr uint32_t kCodeB = 4002;
@@ -43,7 +43,6 @@ struct LiveParam
     ~LiveParam() { XLiveParamSet::Get().Remove(param); }
     XParam* param;
 };
-} // namespace
 
 TEST(XHandlerTest, UnattachedHandlerGetsPostsAtOnceThroughItsFirstDelegate)
 {
@@ -331,3 +330,5 @@ TEST(XHandlerTest, PostedChangesNotifiersAndSlotsTakeTheirLocksInOneOrder)
     looper->RemoveHandler(&watcher);
     looper.reset();
 }
+
+} // namespace XHandlerTests

@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
+namespace XKeyPressTests
+{
 using CommandTest::FakeCommand;
 
-namespace
-{
 constexpr XKeyInfo kCtrlShift = XKeyMod::kCtrl | XKeyMod::kShift;
 
 TEST(XKeyPressTest, TextsParseToKeyPressesAndPrintBackNormalised)
@@ -216,4 +216,5 @@ TEST(ModifierKeyStateTest, AModifierParameterForcesItsKeyDownElseTheKeyboardDeci
     keyboard.Hold(IAsyncKeyState::Key::RightButton);
     EXPECT_EQ(GetMouseButtonState(), 2);
 }
-} // namespace
+
+} // namespace XKeyPressTests

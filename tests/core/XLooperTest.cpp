@@ -15,10 +15,10 @@
 #include <memory>
 #include <thread>
 
+namespace XLooperTests
+{
 using namespace LooperTest;
 
-namespace
-{
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kCodeA = 5001;
 constexpr uint32_t kCodeB = 5002;
@@ -48,7 +48,6 @@ uint32_t ReadReplyCode(int32_t port)
         return 0;
     return reply.GetWhat();
 }
-} // namespace
 
 TEST(XLooperTest, DispatchesByTokenAndSendsUnknownTargetsToThePreferredHandler)
 {
@@ -370,3 +369,5 @@ TEST(XLooperTest, QuitFromAnotherThreadEndsTheLoopAndQuitAllLoopersEmptiesTheLis
     EXPECT_TRUE(destroyedA.load());
     EXPECT_TRUE(destroyedB.load());
 }
+
+} // namespace XLooperTests

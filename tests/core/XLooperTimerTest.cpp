@@ -8,10 +8,10 @@
 #include <memory>
 #include <thread>
 
+namespace XLooperTimerTests
+{
 using namespace LooperTest;
 
-namespace
-{
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kStartTick = 100000;
 using Entries = std::vector<std::string>;
@@ -45,7 +45,6 @@ protected:
     Journal journal;
     XLooper looper;
 };
-} // namespace
 
 TEST_F(XLooperTimerTest, EqualTimersFireInTheOrderSetThenInReverseEachRound)
 {
@@ -314,3 +313,5 @@ TEST(XLooperTimerThreadTest, TimersSetAndKilledFromManyThreadsWhileTheLooperRuns
     handlers[0].reset();
     looper.reset();
 }
+
+} // namespace XLooperTimerTests

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace XMemPoolTests
+{
 TEST(XMemPoolTest, ByteLimitOfOneStrideHandsOutOneBlockUntilFreed)
 {
     XMemPool pool(24, 1, 24, "one");
@@ -108,3 +110,5 @@ TEST(XMemPoolTest, ThreadsShareOnePool)
         thread.join();
     EXPECT_EQ(pool.GetBlocksInUse(), 0);
 }
+
+} // namespace XMemPoolTests

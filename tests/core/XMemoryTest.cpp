@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace XMemoryTests
+{
 TEST(XMemoryTest, CapacityFollowsTheSizeClasses)
 {
     struct Case
@@ -115,3 +117,5 @@ TEST(XMemoryTest, TheBufferIsItsOwnRecursiveLock)
     memory.Unlock();
     EXPECT_FALSE(memory.IsLocked());
 }
+
+} // namespace XMemoryTests

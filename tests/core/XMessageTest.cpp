@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace XMessageTests
 {
 
 std::vector<uint8_t> FlattenToVector(const XMessage& message)
@@ -127,7 +127,6 @@ void ExpectEveryItem(const XMessage& message, const void* expectedPointer)
     ASSERT_EQ(3, rawSize);
     EXPECT_EQ(0, std::memcmp(raw, "\x09\x08\x07", 3));
 }
-} // namespace
 
 TEST(XMessageItems, SameNameAndTypeAppendsOtherTypeMakesNewItem)
 {
@@ -713,3 +712,5 @@ TEST(XMessageValueTypes, FromTextReadsCommaSeparatedNumbers)
     EXPECT_TRUE(XRect(0, 0, 0, 0).IsValid());
     EXPECT_FALSE(XRect(0, 1, 0, 0).IsValid());
 }
+
+} // namespace XMessageTests

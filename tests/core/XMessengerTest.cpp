@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
+namespace XMessengerTests
+{
 using namespace LooperTest;
 
-namespace
-{
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kQuestion = 5001;
 constexpr uint32_t kAnswer = 5002;
@@ -72,7 +72,6 @@ protected:
     AnsweringHandler silent{"silent", true};
     std::unique_ptr<XLooper> looper;
 };
-} // namespace
 
 TEST(XMessengerPlainTest, UnattachedHandlerHasNoPort)
 {
@@ -287,3 +286,5 @@ TEST_F(MessengerTest, InvokeSendsACopyNamingTheInvoker)
     invoker.GetMessenger(aimed);
     EXPECT_EQ(aimed.GetToken(), silent.GetToken());
 }
+
+} // namespace XMessengerTests

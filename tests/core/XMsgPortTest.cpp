@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XMsgPortTests
 {
 constexpr int32_t kLooperSlots = 255;
 
@@ -40,7 +40,6 @@ int32_t ReadInt(int32_t port, uint32_t& code, uint32_t timeoutMs)
     std::memcpy(&v, buffer.GetData(), sizeof v);
     return v;
 }
-} // namespace
 
 TEST(XMsgPort, MoreBlocksThanSlotsAreAllReadBackInOrder)
 {
@@ -228,8 +227,6 @@ TEST(XMsgPort, TwoReadersShareTheBlocks)
 
 // Replies ----------------------------------------------------------------------------------------
 
-namespace
-{
 /** Sends a message with a reply port through a port and rebuilds it as a receiver would. */
 void ReceiveWithReplyPort(int32_t requestPort, int32_t replyPort, XMessage& received)
 {
@@ -247,7 +244,6 @@ std::vector<XMessage> DrainReplies(int32_t port)
         replies.push_back(reply);
     return replies;
 }
-} // namespace
 
 TEST(XMessageReply, UnansweredMessageSendsTheAutomaticReplyOnce)
 {
@@ -375,3 +371,5 @@ TEST(XMessageReply, LargeMessagesCrossAPort)
     EXPECT_EQ(text, received.GetString("text"));
     EXPECT_EQ(XResult::kFailed, received.ReadFromPort(port.id, 0));
 }
+
+} // namespace XMsgPortTests

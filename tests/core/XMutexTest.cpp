@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace XMutexTests
+{
 TEST(XMutexTest, IsRecursiveAndCountsHolds)
 {
     XMutex mutex;
@@ -80,3 +82,5 @@ TEST(XMutexTest, SerialisesThreads)
     EXPECT_EQ(counter, kThreads * kRounds);
     EXPECT_FALSE(mutex.IsLocked());
 }
+
+} // namespace XMutexTests

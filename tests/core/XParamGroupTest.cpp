@@ -22,13 +22,13 @@
 #include <thread>
 #include <vector>
 
+namespace XParamGroupTests
+{
 using ParamTest::Desc;
 using ParamTest::FakeHost;
 using ParamTest::Note;
 using ParamTest::Recorder;
 
-namespace
-{
 constexpr int kWaitMs = 10000;
 
 XString ModeText(XParam* param, double value, int32_t user)
@@ -83,7 +83,6 @@ class XParamGroupTest : public ::testing::Test
 protected:
     FakeHost host;
 };
-} // namespace
 
 TEST_F(XParamGroupTest, TablesMakeParametersByTypeRegisteredUnderThePrefix)
 {
@@ -553,3 +552,5 @@ TEST_F(XParamGroupTest, DamagedBlocksAndXmlAreReadSafely)
         EXPECT_LE(reader.GetParam(1)->GetValue(), 0.0);
     }
 }
+
+} // namespace XParamGroupTests

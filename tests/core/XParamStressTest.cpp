@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
+namespace XParamStressTests
+{
 using ParamTest::Desc;
 
-namespace
-{
 constexpr int kSharedParams = 8;
 constexpr int kGroupParams = 32;
 constexpr int kSetterThreads = 3;
@@ -39,7 +39,6 @@ public:
     std::atomic<int> count{0};
     std::atomic<double> lastValue{0.0};
 };
-} // namespace
 
 // Values set from three threads while watchers come and go (some destroyed without removing
 // themselves) and a group of parameters that watch the shared ones is destroyed, with changes also
@@ -134,3 +133,5 @@ TEST(XParamStress, SettersWatchersAndAGroupDestroyedAtOnce)
     looper->RemoveHandler(&posted);
     looper.reset();
 }
+
+} // namespace XParamStressTests

@@ -16,13 +16,13 @@
 #include <random>
 #include <vector>
 
+namespace XParamTests
+{
 using ParamTest::Desc;
 using ParamTest::FakeHost;
 using ParamTest::Note;
 using ParamTest::Recorder;
 
-namespace
-{
 constexpr int kWaitMs = 10000;
 
 class XParamTest : public ::testing::Test
@@ -46,7 +46,6 @@ public:
 private:
     XHandler* replacement;
 };
-} // namespace
 
 TEST_F(XParamTest, WatchersKeepDuplicatesAndRemoveTheFirstEntry)
 {
@@ -371,3 +370,5 @@ TEST_F(XParamTest, RangesAndDifferences)
     EXPECT_TRUE(IsValueChangeCode(1000001));
     EXPECT_FALSE(IsValueChangeCode(1000006));
 }
+
+} // namespace XParamTests

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XPerformanceVariableTests
 {
 /** Time runs this much faster in the child process, so the application's fixed pauses stay short. */
 constexpr double kScenarioTimeScale = 10.0;
@@ -195,4 +195,5 @@ TEST(XPerformanceVariableTest, PublisherFiresEvery2000MsOnTheApplicationLooper)
 {
     ChildScenario::ExpectPasses(RunPublisher);
 }
-} // namespace
+
+} // namespace XPerformanceVariableTests

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+namespace XPrefDocTests
+{
 using ParamTest::Desc;
 using ParamTest::FakeHost;
 
-namespace
-{
 constexpr int32_t kPref = XParamDesc::kFlagPreference;
 
 std::string ReadFile(const std::string& path)
@@ -190,4 +190,5 @@ TEST_F(XPrefDocTest, RegisteredGroupsJoinTheApplicationsPreferences)
 {
     ChildScenario::ExpectPasses(RunApplicationPreferences);
 }
-} // namespace
+
+} // namespace XPrefDocTests

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
+namespace XPropertyTests
 {
 int validatorCalls = 0;
 bool refuseRed = false;
@@ -162,4 +162,5 @@ TEST_F(XPropertyTest, TablesRegisterOnceAndFindInheritedProperties)
     EXPECT_EQ(first.FindProperty("Missing"), nullptr);
     EXPECT_EQ(first.caption.ToString(), "OK");
 }
-} // namespace
+
+} // namespace XPropertyTests

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
+namespace XProxyParamTests
+{
 using ParamTest::Desc;
 using ParamTest::FakeHost;
 using ParamTest::Recorder;
 
-namespace
-{
 std::vector<int32_t> vetoPhases;
 bool AllowBelowEight(XParam* param, double* value, int32_t user, int32_t phase)
 {
@@ -46,7 +46,6 @@ protected:
     std::vector<std::unique_ptr<FloatParam>> links;
     std::unique_ptr<XProxyParam> proxy = std::make_unique<XProxyParam>();
 };
-} // namespace
 
 TEST_F(XProxyParamTest, ForwardsToTheSelectedLink)
 {
@@ -167,3 +166,5 @@ TEST_F(XProxyParamTest, TextTargetsCompareByText)
     EXPECT_EQ(textWatcher.Codes(), std::vector<int32_t>{ParamCode::kValueSet}); // "abc" and "ABC" differ
     EXPECT_EQ(textProxy.GetText(), "ABC");
 }
+
+} // namespace XProxyParamTests

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace XQuickSortTests
 {
 /** The items being sorted; position p is items[p - 1]. */
 std::vector<int> items;
@@ -40,7 +40,6 @@ void Sort(const std::vector<int>& input, XSortCompare compare = CompareItems)
     swapCalls = 0;
     XQuickSort(static_cast<int>(items.size()), compare, SwapItems);
 }
-} // namespace
 
 TEST(XQuickSortTest, SortsEveryShape)
 {
@@ -82,3 +81,5 @@ TEST(XQuickSortTest, TrivialAndSortedInputs)
     EXPECT_EQ(swapCalls, 0) << "strictly increasing input never swaps";
     EXPECT_EQ(items, ascending);
 }
+
+} // namespace XQuickSortTests

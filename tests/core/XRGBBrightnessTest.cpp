@@ -5,7 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 #include <vector>
 
-namespace
+namespace XRGBBrightnessTests
 {
 TEST(XRGBBrightnessTest, ShiftMovesAllThreeAndKeepsTheHue)
 {
@@ -64,4 +64,5 @@ TEST(XRGBBrightnessTest, ColourAndRectangleHelpers)
     EXPECT_EQ(XRect(INT32_MIN, 0, INT32_MAX, 0).Width(), -1) << "no overflow on the widest rectangle";
     EXPECT_EQ(XRect(0, 10, 20, 30).Union(XRect(-5, 15, 10, 40)), XRect(-5, 10, 20, 40));
 }
-} // namespace
+
+} // namespace XRGBBrightnessTests

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace XRGBParseTests
+{
 TEST(XRGBParse, NumbersAndNames)
 {
     struct Case
@@ -36,3 +38,5 @@ TEST(XRGBParse, NumbersAndNames)
     for (const auto& c : cases)
         EXPECT_EQ(XRGB::Parse(c.text), c.expected) << "text: '" << c.text << "'";
 }
+
+} // namespace XRGBParseTests

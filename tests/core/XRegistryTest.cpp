@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XRegistryTests
 {
 
 struct Item
 {
     int id;
 };
-} // namespace
 
 TEST(XRegistry, PathsMatchWithoutCaseAndInnerNodesAreNotFound)
 {
@@ -108,3 +107,5 @@ TEST(XRegistry, RandomPathsAgreeWithAPlainMap)
         EXPECT_NE(nullptr, registry.RemovePath("%s", path.c_str())) << path;
     EXPECT_EQ(0, registry.GetCount());
 }
+
+} // namespace XRegistryTests

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XScannerTests
 {
 /** Scans a whole text and returns its tokens up to and including the first end token. */
 std::vector<XToken> ScanAll(std::string text, int32_t options = 0, const XKeywordEntry* secondTable = nullptr)
@@ -30,7 +30,6 @@ std::string TypesOf(const std::vector<XToken>& tokens)
         types.push_back(static_cast<char>(token.type));
     return types;
 }
-} // namespace
 
 TEST(XScanner, TokenTypesAndTexts)
 {
@@ -204,3 +203,5 @@ TEST(XScanner, RandomInputAlwaysEnds)
         }
     }
 }
+
+} // namespace XScannerTests

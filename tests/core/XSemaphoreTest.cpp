@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace XSemaphoreTests
+{
 TEST(XSemaphoreTest, WaitZeroReportsTimeOutUntilSignalled)
 {
     XSemaphore semaphore(10);
@@ -70,3 +72,5 @@ TEST(XSemaphoreTest, EverySignalWakesOneWaiterAcrossThreads)
     EXPECT_EQ(taken.load(), kProducers * kItemsEach);
     EXPECT_EQ(semaphore.Wait(0), XSemaphore::kTimedOut);
 }
+
+} // namespace XSemaphoreTests

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace XServerTests
+{
 using LooperTest::Journal;
 using LooperTest::RecordingHandler;
 
-namespace
-{
 constexpr int kWaitMs = 20000;
 constexpr uint32_t kNews = 4242;
 
@@ -104,4 +104,5 @@ TEST(XServerTest, DestroyingAServerTellsEveryClient)
     std::sort(heard.begin(), heard.end());
     EXPECT_EQ(heard, (std::vector<std::string>{"server-first:msg:8200", "server-second:msg:8200"}));
 }
-} // namespace
+
+} // namespace XServerTests

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace XSignalTests
+{
 TEST(XSignal, SlotsRunInOrderAndMayChangeTheListDuringAnEmit)
 {
     XSignal<int> signal;
@@ -29,3 +31,5 @@ TEST(XSignal, SlotsRunInOrderAndMayChangeTheListDuringAnEmit)
     signal.Emit(3);
     EXPECT_EQ("c2", calls);
 }
+
+} // namespace XSignalTests

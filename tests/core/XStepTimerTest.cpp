@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
+namespace XStepTimerTests
+{
 using namespace LooperTest;
 
-namespace
-{
 constexpr uint32_t kStartTick = 100000;
 using Entries = std::vector<std::string>;
 
@@ -40,7 +40,6 @@ protected:
     XLooper looper;
     Entries ran;
 };
-} // namespace
 
 // A step runs after its wait, on a later turn than the one its timer fell due in (it runs from a
 // posted message), and the chain of steps keeps each wait from the moment the previous step ran.
@@ -132,3 +131,5 @@ TEST_F(XStepTimerTest, AStepAskedForWhenIdleFollowsTheRunningSequence)
     steps.Cancel();
     EXPECT_EQ(TurnAt(2000), Entries{});
 }
+
+} // namespace XStepTimerTests

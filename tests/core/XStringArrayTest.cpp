@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XStringArrayTests
 {
 std::vector<std::string> Contents(const XStringArray& array)
 {
@@ -13,7 +13,6 @@ std::vector<std::string> Contents(const XStringArray& array)
         texts.emplace_back(array.GetAt(i).CStr());
     return texts;
 }
-} // namespace
 
 TEST(XStringArrayTest, SplitPathKeepsOnlyNonEmptyComponents)
 {
@@ -83,3 +82,5 @@ TEST(XStringArrayTest, HoldsCopiesThatOutliveTheSource)
     // What is left at destruction is freed by the destructor (checked by the leak sanitizer).
     array.Add("left behind");
 }
+
+} // namespace XStringArrayTests

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace XStringConversionTests
+{
 TEST(XStringConversion, ValidUtf8PassesAndOtherBytesReadAsWindows1252)
 {
     const struct
@@ -44,3 +46,5 @@ TEST(XStringConversion, ValidUtf8PassesAndOtherBytesReadAsWindows1252)
     EXPECT_EQ(ToJuceString(std::string("ab\0cd", 5).c_str(), 5), "ab") << "a zero byte ends the text";
     EXPECT_STREQ(ToXString(ToJuceString("Caf\xe9")).CStr(), "Caf\xc3\xa9");
 }
+
+} // namespace XStringConversionTests

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XStringFileTests
 {
 class XStringFileTest : public ::testing::Test
 {
@@ -29,7 +29,6 @@ protected:
         return all.str();
     }
 };
-} // namespace
 
 TEST_F(XStringFileTest, SaveThenLoadGivesTheTextBack)
 {
@@ -108,3 +107,5 @@ TEST_F(XStringFileTest, RandomBytesLoadUpToTheirFirstZero)
         EXPECT_EQ(std::string(text.CStr()), bytes.substr(0, bytes.find('\0')));
     }
 }
+
+} // namespace XStringFileTests

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XStringTests
 {
 constexpr int kEmptyCount = 0x3fffffff;
 
@@ -17,7 +17,6 @@ std::string Str(const XString& s)
 {
     return s.CStr();
 }
-} // namespace
 
 TEST(XStringTest, EmptyStringsShareThePinnedStaticBlock)
 {
@@ -601,3 +600,5 @@ TEST(XStringTest, RandomTextsNeverBreakTheReaders)
         text.GetTrailingNumber();
     }
 }
+
+} // namespace XStringTests

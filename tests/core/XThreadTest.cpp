@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XThreadTests
 {
 constexpr int kWaitMs = 20000;
 
@@ -74,7 +74,6 @@ uint32_t CountUp(void* argument)
     static_cast<std::atomic<int>*>(argument)->fetch_add(1);
     return 0;
 }
-} // namespace
 
 TEST(XThreadTest, FirstStartRegistersMainAtIndexZero)
 {
@@ -309,3 +308,5 @@ TEST(XThreadTest, RegistryStaysWholeWhenThreadsStartFromManyThreads)
         EXPECT_NE(info->threadId, 0);
     }
 }
+
+} // namespace XThreadTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace XTickTimerTests
+{
 TEST(XTickTimerTest, MicrosOfTheCounterDifference)
 {
     struct Case
@@ -29,3 +31,5 @@ TEST(XTickTimerTest, SmallRightAfterStart)
     timer.Start();
     EXPECT_LT(timer.ElapsedMicros(), 5000000u);
 }
+
+} // namespace XTickTimerTests

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XVariantTests
 {
 TEST(XVariantTest, WritesEachKindInItsTextForm)
 {
@@ -147,4 +147,5 @@ TEST(XVariantTest, RandomTextNeverBreaksAParserAndTextFormsRoundTrip)
         }
     }
 }
-} // namespace
+
+} // namespace XVariantTests

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace AppServicesTests
+{
 TEST(AppServices, DefaultsHandOutOneStandInPerGroupAndIdAndGiveEveryConfirmation)
 {
     IAppParamGroups& groups = GetAppParamGroups();
@@ -25,15 +27,12 @@ TEST(AppServices, DefaultsHandOutOneStandInPerGroupAndIdAndGiveEveryConfirmation
     EXPECT_TRUE(GetAppConfirmations().ConfirmConfigurationChange());
 }
 
-namespace
-{
 /** Whatever answers each role now, in a fixed order. */
 std::vector<const void*> Roles()
 {
     return {&GetAppParamGroups(),   &GetAppStatusDisplay(),  &GetAppWindowControl(),
             &GetAppConfirmations(), &GetAppSendingControl(), &GetAppChannelControl()};
 }
-} // namespace
 
 TEST(AppServices, OneObjectIsRegisteredAsEveryRoleUntilItGoes)
 {
@@ -52,3 +51,5 @@ TEST(AppServices, OneObjectIsRegisteredAsEveryRoleUntilItGoes)
     EXPECT_EQ(Roles(), defaults);
     EXPECT_TRUE(GetAppConfirmations().ConfirmConfigurationChange());
 }
+
+} // namespace AppServicesTests

@@ -10,14 +10,13 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace CFCPipeUSBTests
 {
 using Bytes = std::vector<uint8_t>;
 
 class CFCPipeUSBTest : public UsbDeviceFolderTest
 {
 };
-} // namespace
 
 TEST_F(CFCPipeUSBTest, ClosedPipeAndBadArgumentsGiveTheLinkCodes)
 {
@@ -228,3 +227,5 @@ TEST_F(CFCPipeUSBTest, ReadOverlappedWaitsForAUnitLateByMoreThanTheFastClocksTim
     late.join();
     EXPECT_EQ(std::string(buffer, buffer + 3), "ACK");
 }
+
+} // namespace CFCPipeUSBTests

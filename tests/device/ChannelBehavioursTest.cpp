@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace ChannelBehavioursTests
 {
 constexpr int kOutputs = 6;
 constexpr int32_t kAlwaysLinked = XParamDesc::kFlagCopiedToOtherInput;
@@ -99,7 +99,6 @@ protected:
     std::unique_ptr<ChannelInput> inputB;
     std::vector<std::unique_ptr<ChannelOutput>> outputs;
 };
-} // namespace
 
 TEST(ChannelBehavioursRegistration, RegisteredForItsLifetime)
 {
@@ -507,3 +506,5 @@ TEST_F(ChannelBehavioursTest, EditsOnSeveralThreadsKeepLinkedChannelsEqual)
     EXPECT_EQ(Value("Output3\\band1Gain"), Value("Output2\\band1Gain"));
     EXPECT_EQ(Value("InputB\\delayTime"), Value("InputA\\delayTime"));
 }
+
+} // namespace ChannelBehavioursTests

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+namespace ChannelGroupsTests
+{
 using ParamTest::Recorder;
 
-namespace
-{
 /** The channel groups and their compare twins as the application builds them. */
 class ChannelGroups : public ::testing::Test, protected ChannelSet
 {
@@ -37,7 +37,6 @@ protected:
         return input.GetParam(ChannelParamTables::kGeqBypassFirstId + band);
     }
 };
-} // namespace
 
 TEST_F(ChannelGroups, EachHoldsItsTableUnderItsNameAndIsFoundByIndex)
 {
@@ -284,3 +283,5 @@ TEST_F(ChannelGroups, ValuesFromAnotherThreadReachTheDerivedViews)
     EXPECT_EQ(GeqView(*inputs[1], 0)->GetValue() + GeqView(*inputs[1], 1)->GetValue(), 1.0);
     EXPECT_LE(seen, 2000.0 * 2);
 }
+
+} // namespace ChannelGroupsTests

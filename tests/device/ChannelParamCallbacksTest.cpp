@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace
+namespace ChannelParamCallbacksTests
 {
 const XParamDesc& Row(const XParamDesc* table, const char* name)
 {
@@ -27,7 +27,6 @@ std::string Text(ParamTextCallback callback, double value)
 {
     return callback(nullptr, value, 0).CStr();
 }
-} // namespace
 
 TEST(ChannelParamCallbacksTest, ListAndNumberTexts)
 {
@@ -156,3 +155,5 @@ TEST(ChannelParamCallbacksTest, FrequenciesStepLogarithmically)
     EXPECT_TRUE(crossover.StepBy(1, true));
     EXPECT_DOUBLE_EQ(crossover.GetValue(), crossover.IndexToValue(11));
 }
+
+} // namespace ChannelParamCallbacksTests

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace
+namespace DelayUnitsTests
 {
 /** The editor's global settings, which hold global\Temp (20 degrees at first). */
 class GlobalSettings
@@ -34,7 +34,6 @@ std::string Text(ParamTextCallback callback, double value)
 {
     return callback(nullptr, value, 0).CStr();
 }
-} // namespace
 
 TEST(DelayUnitsTest, TwentyDegreesWithoutTheTemperatureParameter)
 {
@@ -81,3 +80,5 @@ TEST(DelayUnitsTest, TextsFormatTheirUnit)
     EXPECT_EQ(Text(CentimetersText, 343.26), "343.3 cm");
     EXPECT_EQ(Text(InchesText, 135.11), "135.1 inches");
 }
+
+} // namespace DelayUnitsTests

@@ -22,11 +22,11 @@
 #include <memory>
 #include <thread>
 
+namespace DeviceCommWatcherSimTests
+{
 using WatcherRig::Bytes;
 using WatcherRig::Sent;
 
-namespace
-{
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
 /** Long enough for several of the sender's ticks. */
 constexpr uint32_t kSeveralTicksMs = 5 * DeviceCommWatcher::kSendPeriodMs;
@@ -155,7 +155,6 @@ protected:
         log << text;
     }
 };
-} // namespace
 
 TEST_F(SimUnitLogTest, ALineTheUnitIsStillWritingIsReadOnceWhole)
 {
@@ -466,3 +465,5 @@ TEST_F(DeviceCommWatcherSimTest, MeterReadingsReachTheLiveMetersOrASlavedUnitsOw
         StopUnit();
     }
 }
+
+} // namespace DeviceCommWatcherSimTests

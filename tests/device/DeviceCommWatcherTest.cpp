@@ -25,11 +25,11 @@
 #include <random>
 #include <thread>
 
+namespace DeviceCommWatcherTests
+{
 using WatcherRig::Bytes;
 using WatcherRig::Sent;
 
-namespace
-{
 constexpr int kWaitMs = 30000;
 
 void AddU16(Bytes& out, uint32_t value)
@@ -183,7 +183,6 @@ protected:
     WatcherRig::RecordingLooper looper;
     std::unique_ptr<DeviceCommWatcher> watcher;
 };
-} // namespace
 
 TEST_F(DeviceCommWatcherTest, MapsHoldEveryWireParameterOnceAndStopWatchingKeepsThem)
 {
@@ -1284,3 +1283,5 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
     SetDeviceRequests(nullptr);
     EXPECT_FALSE(GetDeviceRequests().IsConnected());
 }
+
+} // namespace DeviceCommWatcherTests

@@ -23,12 +23,12 @@
 #include <memory>
 #include <thread>
 
+namespace DeviceJobsSimTests
+{
 using DeviceJobFakes::ProgressRecorder;
 using WatcherRig::Bytes;
 using WatcherRig::Sent;
 
-namespace
-{
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
 
 /** The editor connected to the simulated unit, with the jobs' way to its watcher. */
@@ -62,7 +62,6 @@ protected:
     WatcherRig::Groups groups;
     CompareSyncing syncing{groups};
 };
-} // namespace
 
 TEST_F(DeviceJobsSimTest, SendAllBracketsEveryValueInWireOrderAndLeavesTheUnitEqualToTheEditor)
 {
@@ -237,3 +236,5 @@ TEST_F(DeviceJobsSimTest, SavingUserPresetsWritesTheFilledSlotsThatLoadBackToThe
         EXPECT_FLOAT_EQ(static_cast<float>(delay->GetValue()), static_cast<float>(preset.delay));
     }
 }
+
+} // namespace DeviceJobsSimTests

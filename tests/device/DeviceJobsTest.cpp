@@ -15,13 +15,13 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace DeviceJobsTests
+{
 using DeviceJobFakes::FakeJobLink;
 using DeviceJobFakes::ProgressRecorder;
 using DeviceJobFakes::RecordingDocument;
 using DeviceJobFakes::Request;
 
-namespace
-{
 constexpr int kWaitMs = 30000;
 
 /** The application's groups and recording services, and a fast clock for the jobs' bounded waits. */
@@ -56,7 +56,6 @@ public:
 private:
     std::thread thread;
 };
-} // namespace
 
 TEST_F(DeviceJobsTest, ListenModeSwitchAsksForTheValueAndEndsOnlyOnItsOwnKeysValueNotification)
 {
@@ -369,3 +368,5 @@ TEST_F(DeviceJobsTest, SendAllCutByTheLinkRestoresSendingButIsNotReportedAsDone)
         EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
     }
 }
+
+} // namespace DeviceJobsTests

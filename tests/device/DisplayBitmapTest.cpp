@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace DisplayBitmapTests
+{
 TEST(DisplayBitmap, BytesLightTheirPixelsLeftmostBitFirstInsideTheDisplay)
 {
     DisplayBitmap bitmap;
@@ -86,3 +88,5 @@ TEST(DisplayBitmap, AReaderTakesConsistentCopiesWhileTheLinkWrites)
     writer.join();
     EXPECT_EQ(torn, 0);
 }
+
+} // namespace DisplayBitmapTests

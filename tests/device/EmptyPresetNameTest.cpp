@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace EmptyPresetNameTests
+{
 TEST(EmptyPresetName, IsAQuestionMarkAndBlanksOnly)
 {
     struct Case
@@ -31,3 +33,5 @@ TEST(EmptyPresetName, IsAQuestionMarkAndBlanksOnly)
         EXPECT_EQ(IsEmptyPresetName(XString(copy.c_str())), c.empty) << '"' << c.name << '"';
     }
 }
+
+} // namespace EmptyPresetNameTests

@@ -21,22 +21,13 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace
+namespace FactoryPresetBuilderTests
 {
 constexpr double kFastTimeScale = 1000.0;
 constexpr int kImageSize = FactoryPresetBuilder::kImageSize;
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 void Write(const std::string& path, const std::string& content)
 {
@@ -136,7 +127,7 @@ protected:
     int32_t Load() { return builder->LoadData(PresetFolder().c_str(), HeaderFolder().c_str()); }
     std::string Header() const
     {
-        return Contents(HeaderFolder() + "/" + FactoryPresetBuilder::kHeaderFileName);
+        return TestSupport::FileContents(HeaderFolder() + "/" + FactoryPresetBuilder::kHeaderFileName);
     }
 
     FactoryPresetBuilder::Image ParseText(const std::string& content, int presetIndex = 0)
@@ -180,7 +171,6 @@ std::string ExpectedHeader(const std::vector<std::string>& rows)
     text += "\r\n" + kEmptyRow + "\r\n\r\n};\r\n\r\n#endif\t\t// FACTORY_CHANNEL_NAMES_H";
     return text;
 }
-} // namespace
 
 TEST_F(FactoryPresets, ThreeFilesGiveThreeImagesFiftySevenEmptyOnesAndTheirNameRows)
 {
@@ -354,7 +344,7 @@ TEST_F(FactoryPresets, SavedFileLaysFifteenImagesIntoEachSector)
     EXPECT_TRUE(builder->GetImages().empty());
     EXPECT_TRUE(builder->GetLabels().empty());
 
-    const std::string bytes = Contents(source.Child("factory.fps"));
+    const std::string bytes = TestSupport::FileContents(source.Child("factory.fps"));
     ASSERT_EQ(bytes.size(), 259248u);
     for (size_t at = 62640; at < 65536; ++at)
         ASSERT_EQ(static_cast<uint8_t>(bytes[at]), 0xFF) << at;
@@ -369,7 +359,7 @@ TEST_F(FactoryPresets, SavedFileLaysFifteenImagesIntoEachSector)
     // Nothing loaded: an empty file, replacing the older one.
     ASSERT_EQ(builder->Save(source.Child("factory.fps").c_str(), nullptr), 0);
     EXPECT_TRUE(juce::File(source.Child("factory.fps")).existsAsFile());
-    EXPECT_EQ(Contents(source.Child("factory.fps")).size(), 0u);
+    EXPECT_EQ(TestSupport::FileContents(source.Child("factory.fps")).size(), 0u);
 }
 
 TEST_F(FactoryPresets, FailuresBuildOrSaveNothing)
@@ -435,3 +425,5 @@ TEST_F(FactoryPresets, RandomFilesNeverBreakTheParser)
             EXPECT_LT(std::strlen(name), static_cast<size_t>(FactoryPresetBuilder::kLabelFieldSize));
     }
 }
+
+} // namespace FactoryPresetBuilderTests

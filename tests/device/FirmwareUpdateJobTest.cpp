@@ -8,12 +8,11 @@
 #include <chrono>
 #include <mutex>
 
-namespace
+namespace FirmwareUpdateJobTests
 {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kWaitMs = SimLinkTest::kSimWaitMs;
-constexpr int kPulledUnitMs = 1000;
 constexpr uint32_t kCurrentVersion = 0x42010400;
 
 /** A host that records what the update asks of the watcher and the application. Frames of commands
@@ -134,7 +133,6 @@ protected:
         SimLinkTest::TearDown();
     }
 };
-} // namespace
 
 TEST_F(FirmwareUpdateJobTest, AnUpdateRunsEveryStepAndTheUnitComesBackWithTheCurrentFirmware)
 {
@@ -273,3 +271,5 @@ TEST_F(FirmwareUpdateJobTest, CommandsAreEnabledByTheBootloaderFlag)
     awayCommands.Find(FirmwareCommandSet::kEraseUserPresets)->Execute(nullptr);
     EXPECT_EQ(away.calls, std::vector<std::string>{"EraseUserPresets"});
 }
+
+} // namespace FirmwareUpdateJobTests

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FirmwareUpdateSimTests
 {
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
 constexpr int kUserPresetCount = UnitShape::kUserPresetCount;
@@ -179,7 +179,6 @@ protected:
     std::mutex reportLock; // guards fractions
     std::vector<double> fractions;
 };
-} // namespace
 
 TEST_F(FirmwareUpdateSimTest, TheUpdateKeepsAndSavesTheUserPresetsAndTheUnitComesBackCurrent)
 {
@@ -238,3 +237,5 @@ TEST_F(FirmwareUpdateSimTest, TheUpdateKeepsAndSavesTheUserPresetsAndTheUnitCome
                         static_cast<float>(PresetGain(number)));
     }
 }
+
+} // namespace FirmwareUpdateSimTests

@@ -6,13 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-namespace
+namespace FlashEngineSimTests
 {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kWaitMs = SimLinkTest::kSimWaitMs;
-/** The real milliseconds in which a pulled unit must be noticed. */
-constexpr int kPulledUnitMs = 1000;
 constexpr uint8_t kStore = 10, kEnterBootloader = 11, kPresetInfo = 13;
 constexpr uint32_t kOldVersion = 0x42010300, kCurrentVersion = 0x42010400;
 /** The unit's notes in its log (after each line's milliseconds): the bootloader up, the application
@@ -85,7 +83,6 @@ void ExpectImageAt(const Bytes& flash, size_t offset, const FirmwareImages::Imag
     for (size_t at = offset + image.Size(); at < offset + padded; ++at)
         ASSERT_EQ(flash[at], 0xFF) << "padding at " << at;
 }
-} // namespace
 
 TEST_F(FlashEngineSimTest, AFullUpdateLeavesTheCarriedImagesInFlashAndKeepsTheUserPresets)
 {
@@ -173,3 +170,5 @@ TEST_F(FlashEngineSimTest, PullingTheUnitDuringAnUploadClosesTheLinkWithinASecon
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return engine->IsFlashJobIdle(); }, kWaitMs));
     EXPECT_NE(link->GetMessageText(), "") << "the job ended with a failure text";
 }
+
+} // namespace FlashEngineSimTests

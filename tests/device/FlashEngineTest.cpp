@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FlashEngineTests
 {
 using Bytes = std::vector<uint8_t>;
 
@@ -192,7 +192,6 @@ protected:
 
     std::string Text() const { return link.GetMessageText().CStr(); }
 };
-} // namespace
 
 TEST_F(FlashEngineTest, ASerialFlashImageGoesOutAsFullPagesAndOnePartialPage)
 {
@@ -454,8 +453,6 @@ TEST_F(FlashEngineTest, EraseAndLeaveAnswersDecideAsTheBootloaderSays)
     }
 }
 
-namespace
-{
 /** A unit that answers every read with random bytes, mostly shaped like the bootloader's answers. */
 class RandomPeer final : public CFCPipeUSB
 {
@@ -488,7 +485,6 @@ public:
 private:
     std::mt19937 random;
 };
-} // namespace
 
 TEST_F(FlashEngineTest, RandomAnswersAlwaysEndTheJobAndLeaveItIdle)
 {
@@ -518,3 +514,5 @@ TEST_F(FlashEngineTest, RandomAnswersAlwaysEndTheJobAndLeaveItIdle)
         ASSERT_TRUE(engine.IsFlashJobIdle()) << seed;
     }
 }
+
+} // namespace FlashEngineTests

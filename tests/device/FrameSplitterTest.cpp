@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace FrameSplitterTests
 {
 using FrameBytes::Bytes;
 
@@ -38,7 +38,6 @@ std::vector<Bytes> Split(FrameSplitter& splitter, const std::vector<Bytes>& read
     }
     return frames;
 }
-} // namespace
 
 TEST(FrameSplitter, ReadsAreCutIntoTheFramesTheyHold)
 {
@@ -161,3 +160,5 @@ TEST(FrameSplitter, RandomBytesGiveOnlyWellFormedFramesAndBoundedMemory)
     }
     EXPECT_GT(framesSeen, 100);
 }
+
+} // namespace FrameSplitterTests

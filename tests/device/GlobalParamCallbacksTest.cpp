@@ -14,10 +14,10 @@
 #include <map>
 #include <string>
 
+namespace GlobalParamCallbacksTests
+{
 using namespace GlobalParamTables;
 
-namespace
-{
 /** The presets manager's entries, as a test sets them. */
 class PresetEntriesStandIn final : public IPresetEntries
 {
@@ -87,7 +87,6 @@ protected:
     XParamGroup comparePresetGroup;
     XParamGroup slaveGroup;
 };
-} // namespace
 
 TEST_F(GlobalTables, LoadUnderTheirPrefixesAndAreReachedById)
 {
@@ -322,3 +321,5 @@ TEST_F(GlobalTables, PresetLocationsAndTheLockedStateComeFromThePresets)
     current->SetValue(6, true);
     EXPECT_EQ(locked->GetValue(), 0.0);
 }
+
+} // namespace GlobalParamCallbacksTests

@@ -19,12 +19,11 @@
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace
+namespace IPCConnectionTests
 {
 using FrameBytes::Bytes;
 
@@ -163,14 +162,6 @@ private:
     std::vector<Bytes> payloads;
 };
 
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 /** A server program of the test: a script that writes its argument count and working folder to
     report (atomically, through a rename) and ends. */
 std::string WriteServerScript(const TestSupport::TempFolder& folder, const std::string& report)
@@ -206,7 +197,6 @@ protected:
     LoopbackServer server;
     int port = 0;
 };
-} // namespace
 
 TEST_F(IPCLink, FirstTryConnectsAndStartsNoProcess)
 {
@@ -362,5 +352,7 @@ TEST(IPCConnectionStart, StartsTheServerProgramInTheProgramsFolderWhenNothingAns
     const std::string expected =
         "0\n" +
         juce::File(PlatformProcess::ProgramFolder()).getLinkedTarget().getFullPathName().toStdString() + "\n";
-    EXPECT_EQ(Contents(report), expected);
+    EXPECT_EQ(TestSupport::FileContents(report), expected);
 }
+
+} // namespace IPCConnectionTests

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace InputChansLinkedTests
 {
 XParam* At(const char* path)
 {
@@ -38,7 +38,6 @@ protected:
     XParam* editMode = nullptr;
     XParam* config = nullptr;
 };
-} // namespace
 
 TEST_F(InputChansLinkedTest,
        LinkedOnlyInStandardEditOutsideConfigurationsTwoToFourAndThenClosesTheLinkWindows)
@@ -77,3 +76,5 @@ TEST_F(InputChansLinkedTest, ItsWatchersHearOfEveryChangeOfEitherSourceOnceHowev
     EXPECT_EQ(watcher.Notes(), (std::vector<ParamTest::Note>{{set, linked, 7}, {set, linked, 7}}));
     linked->RemoveWatcher(&watcher);
 }
+
+} // namespace InputChansLinkedTests

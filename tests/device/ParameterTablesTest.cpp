@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ParameterTablesTests
 {
 struct TableRef
 {
@@ -201,7 +201,6 @@ const Transcription& TheTranscription()
         ReadTranscription(std::string(KRX_SOURCE_DIR) + "/tests/device/data/parameter_tables.txt");
     return tables;
 }
-} // namespace
 
 TEST(ParameterTablesTest, EveryRowMatchesTheIndependentTranscription)
 {
@@ -313,3 +312,5 @@ TEST(ParameterTablesTest, OnlyTheEditorsOwnIdsLieOutsideTheWireRange)
         }
     }
 }
+
+} // namespace ParameterTablesTests

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace PresetReceiveJobTests
 {
 constexpr int kWaitMs = 30000;
 using FakePresets::FakeUnit;
@@ -87,7 +87,6 @@ protected:
     std::thread runner;
     std::atomic<bool> finished{false};
 };
-} // namespace
 
 TEST_F(PresetReceive, FillsEveryPresetInOrderAndAnnouncesTheCurrentPreset)
 {
@@ -288,3 +287,5 @@ TEST_F(PresetReceive, RandomRepliesNeverLeaveTheListOrItsRules)
         EXPECT_LE(entry.flags, 0xFF) << index;
     }
 }
+
+} // namespace PresetReceiveJobTests

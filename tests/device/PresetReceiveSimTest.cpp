@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace PresetReceiveSimTests
 {
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
 /** How long one request waits for its answer before it is sent again. */
@@ -47,7 +47,6 @@ protected:
         return false;
     }
 };
-} // namespace
 
 TEST_F(PresetReceiveSimTest, FillsAllEightyPresetsInOrderFromTheUnit)
 {
@@ -132,3 +131,5 @@ TEST_F(PresetReceiveSimTest, FillsAllEightyPresetsInOrderFromTheUnit)
     EXPECT_LE(looper.CountOf(kPresetFlagsMessage), flagsPostedBefore + 1);
     EXPECT_EQ(looper.CountOf(kPresetInfoMessage), 0);
 }
+
+} // namespace PresetReceiveSimTests

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PresetsManagerTests
+{
 TEST(PresetsManager, LocationAndConfigurationTexts)
 {
     struct LocationCase
@@ -84,3 +86,5 @@ TEST(PresetsManager, TheProgramsManagerHoldsPlaceholdersAndServesThePresetTexts)
     EXPECT_FALSE(GetPresetEntry(80, &name, &flags));
     EXPECT_STREQ(PresetLocationText(nullptr, 21, 0).CStr(), "F01 Arena");
 }
+
+} // namespace PresetsManagerTests

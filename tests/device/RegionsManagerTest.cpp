@@ -20,7 +20,7 @@
 #include <set>
 #include <vector>
 
-namespace
+namespace RegionsManagerTests
 {
 constexpr int kOutputs = 6;
 
@@ -55,7 +55,6 @@ protected:
     std::vector<std::unique_ptr<ChannelInput>> inputs;
     std::vector<std::unique_ptr<ChannelOutput>> outputs;
 };
-} // namespace
 
 TEST_F(Regions, EightRegionsHoldTheirChannelsParametersUnderDistinctIds)
 {
@@ -225,3 +224,5 @@ TEST(RegionsWithoutChannels, EmptyRegionsAreNotCreatedAndAddRegionInsertsBeforeA
     EXPECT_EQ(regions.GetRegion(1), third);
     EXPECT_EQ(regions.GetRegion(2), second);
 }
+
+} // namespace RegionsManagerTests

@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace RequestPayloadsTests
 {
 using FrameBytes::Bytes;
 using FrameBytes::Contents;
@@ -40,7 +40,6 @@ Bytes SetParamValueBytes(int32_t type, double value)
     const Bytes all = Contents(payload);
     return Bytes(all.begin() + 2, all.end() - 1); // kind and value
 }
-} // namespace
 
 TEST(RequestPayloads, OutputMuteAndOutputGainFramesAreTheGoldenBytes)
 {
@@ -142,3 +141,5 @@ TEST(RequestPayloads, PresetNumbersFlagsAndPlainValues)
         EXPECT_EQ(refused.GetByteCount(), 0);
     }
 }
+
+} // namespace RequestPayloadsTests

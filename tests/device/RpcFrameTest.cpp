@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace RpcFrameTests
 {
 using FrameBytes::Bytes;
 using FrameBytes::Contents;
@@ -71,7 +71,6 @@ void Deliver(TWRPCConnection& connection, const Bytes& chunk)
 {
     connection.DeliverChunk(chunk.data(), static_cast<int>(chunk.size()));
 }
-} // namespace
 
 TEST(RpcFrame, RequestsAreFramedExactly)
 {
@@ -323,3 +322,5 @@ TEST(RpcFrame, ManyThreadsSendWhileTheReaderDelivers)
         EXPECT_EQ(count, kRequestsEach);
     EXPECT_FALSE(dispatcher.calls.empty());
 }
+
+} // namespace RpcFrameTests

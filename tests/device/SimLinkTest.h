@@ -21,6 +21,8 @@ public:
 protected:
     static constexpr uint8_t kDeviceInfoRequest = 1;
     static constexpr uint8_t kDeviceInfo = 2;
+    /** The real milliseconds in which a pulled unit must be noticed. */
+    static constexpr int kPulledUnitMs = 1000;
 
     juce::ChildProcess unit;
     std::unique_ptr<UsbLinkManager> link = std::make_unique<UsbLinkManager>();

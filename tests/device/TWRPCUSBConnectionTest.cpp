@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-namespace
+namespace TWRPCUSBConnectionTests
 {
 using FrameBytes::Bytes;
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
@@ -135,7 +135,6 @@ uint32_t TicksSince(uint32_t earlier)
 {
     return PlatformClock::TicksSince(earlier, PlatformClock::GetTickCount());
 }
-} // namespace
 
 TEST_F(TWRPCUSBConnectionTest, SendsOnAClosedConnectionAreRefusedAndQueueNothing)
 {
@@ -395,3 +394,5 @@ TEST_F(TWRPCUSBConnectionTest, AfterALongConnectedSpellTheFirstAttemptStillWaits
               TWRPCUSBConnection::kReconnectSpacingMs);
     connection.SetLinkRestoredListener(nullptr);
 }
+
+} // namespace TWRPCUSBConnectionTests

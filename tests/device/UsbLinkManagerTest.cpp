@@ -20,7 +20,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
+namespace UsbLinkManagerTests
 {
 using Bytes = std::vector<uint8_t>;
 constexpr int kWaitMs = 10000;
@@ -92,7 +92,6 @@ public:
     }
     bool IsFlashJobIdle() const override { return !jobPosted.load() && !jobRunning.load(); }
 };
-} // namespace
 
 TEST_F(UsbLinkManagerTest, AScanThatFindsNothingDoesNotWaitAndOpenScansOnce)
 {
@@ -525,3 +524,5 @@ TEST_F(UsbLinkManagerTest, SendersOnManyThreadsLoseNoFrameAndCloseJoinsThePump)
     link.Close();
     EXPECT_FALSE(link.IsConnected());
 }
+
+} // namespace UsbLinkManagerTests

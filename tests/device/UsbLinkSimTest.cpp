@@ -6,7 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace
+namespace UsbLinkSimTests
 {
 constexpr int kWaitMs = 20000;
 constexpr uint8_t kDeviceInfoRequest = 1;
@@ -37,7 +37,6 @@ FrameBytes::Bytes AskForDeviceInfo(UsbLinkManager& link)
 class UsbLinkSimTest : public SimUnitTest
 {
 };
-} // namespace
 
 TEST_F(UsbLinkSimTest, TheSimulatedUnitAnswersOverTheLinkAndItsEndClosesIt)
 {
@@ -61,3 +60,5 @@ TEST_F(UsbLinkSimTest, TheSimulatedUnitAnswersOverTheLinkAndItsEndClosesIt)
     StopUnit();
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
 }
+
+} // namespace UsbLinkSimTests

@@ -9,11 +9,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace WatcherFirmwareUpdateHostTests
+{
 using WatcherRig::Bytes;
 using WatcherRig::Sent;
 
-namespace
-{
 /** The watcher's half alone: the application's half answers nothing. */
 class WatcherOnlyHost final : public WatcherFirmwareUpdateHost
 {
@@ -55,7 +55,6 @@ protected:
     WatcherRig::RecordingConnection connection;
     DeviceCommWatcher watcher{&connection};
 };
-} // namespace
 
 TEST_F(WatcherFirmwareUpdateHostTest, EveryWatcherOperationReachesTheWatcher)
 {
@@ -124,3 +123,5 @@ TEST_F(WatcherFirmwareUpdateHostTest, WithoutAWatcherNothingHappensAndNoUnitIsCo
     host.SetWatcher(nullptr);
     EXPECT_FALSE(host.IsUnitConnected());
 }
+
+} // namespace WatcherFirmwareUpdateHostTests

@@ -7,11 +7,10 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace WatcherTestRigTests
 {
 /** An id that no group of the rig holds. */
 constexpr int32_t kMissingId = 100000;
-} // namespace
 
 TEST(WatcherTestRig, IdsMissingFromTheGroupsGetAStandInPerGroup)
 {
@@ -41,3 +40,5 @@ TEST(WatcherTestRig, ServicesWithoutGroupsGiveStandIns)
     EXPECT_EQ(services.GetParam(GlobalParamTables::kListenModeId), param);
     EXPECT_NE(services.GetSlaveParam(GlobalParamTables::kListenModeId), nullptr);
 }
+
+} // namespace WatcherTestRigTests

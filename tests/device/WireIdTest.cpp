@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace WireIdTests
+{
 TEST(WireId, DecodeSplitsTheSpaceIntoKindBlockAndOffset)
 {
     struct Case
@@ -84,3 +86,5 @@ TEST(WireId, FloatDecisionPackedIdsAndFlags)
     EXPECT_EQ(ParamFlagsFromWireFlags(0x1, 0x08 | 0x40), 0x41)
         << "wire flag 0x40 marks meters, not a param flag";
 }
+
+} // namespace WireIdTests

@@ -29,13 +29,12 @@
 #include <memory>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
 
-namespace
+namespace XParamDocTests
 {
 constexpr double kFastTimeScale = 50.0;
 /** Waits of a load pass at once, for tests that load many times. */
@@ -52,14 +51,6 @@ public:
 
 const std::vector<std::string> kReadAndRearm = {"delay windows", "sending off", "linking off", "sending on",
                                                 "linking on",    "front panel", "send all"};
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 /** The preset with elements nested depth deep before its root's end tag. */
 std::string Nest(const std::string& preset, int depth)
@@ -176,7 +167,6 @@ protected:
     std::vector<std::unique_ptr<XABGroup>> channels;
     XParamDoc document;
 };
-} // namespace
 
 TEST_F(PresetDocument, SaveThenLoadBringsBackEveryNonTransientValue)
 {
@@ -266,7 +256,7 @@ TEST_F(PresetDocument, WritesTheFileFormat)
     const std::string path = folder.Child("Format.qm7");
     ASSERT_EQ(document.WriteTo(path.c_str()), 0);
     EXPECT_STREQ(document.GetPath().CStr(), "") << "WriteTo leaves the document path alone";
-    const std::string text = Contents(path);
+    const std::string text = TestSupport::FileContents(path);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << text.substr(0, 80);
     EXPECT_EQ(text.find("DOCTYPE"), std::string::npos);
 
@@ -330,7 +320,7 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
     const std::vector<std::string> before = Snapshot();
     const std::string sessionName = Param("preset\\CurrentSessionName")->GetText().CStr();
 
-    const std::string valid = Contents(previous);
+    const std::string valid = TestSupport::FileContents(previous);
     const auto cutAfter = [&valid](const std::string& mark, size_t extra)
     { return valid.substr(0, valid.find(mark) + mark.size() + extra); };
     std::string withoutOutput6 = valid;
@@ -376,7 +366,7 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
         EXPECT_TRUE(document.IsModified());
         EXPECT_TRUE(titleView.titles.empty());
         EXPECT_EQ(services.TakeCalls(), kReadAndRearm) << "sending and linking are re-armed all the same";
-        EXPECT_EQ(Contents(path), c.content) << "the unreadable file stays as it was";
+        EXPECT_EQ(TestSupport::FileContents(path), c.content) << "the unreadable file stays as it was";
     }
     EXPECT_EQ(document.Open(folder.Child("missing.qm7").c_str()), XResult::kFailed);
     EXPECT_EQ(Param("preset\\CurrentSessionName")->GetText().CStr(), sessionName);
@@ -387,7 +377,7 @@ TEST_F(PresetDocument, APresetIsReadUpToItsBoundAndRefusedOneByteOver)
 {
     const std::string saved = folder.Child("Saved.qm7");
     ASSERT_EQ(document.SaveAs(saved.c_str()), 0);
-    const std::string valid = Contents(saved);
+    const std::string valid = TestSupport::FileContents(saved);
     ASSERT_LT(static_cast<int64_t>(valid.size()), XParamDoc::kMaxFileBytes);
     const struct
     {
@@ -433,7 +423,7 @@ TEST_F(PresetDocument, APresetCutAnywhereIsRefusedOrLoadsEveryValue)
     }
     const std::string wholePath = folder.Child("Whole.qm7");
     ASSERT_EQ(small.SaveAs(wholePath.c_str()), 0);
-    const std::string whole = Contents(wholePath);
+    const std::string whole = TestSupport::FileContents(wholePath);
     ASSERT_GT(whole.size(), 10000u);
     // The values as the file holds them.
     ASSERT_EQ(small.Open(wholePath.c_str()), 0);
@@ -528,7 +518,7 @@ TEST_F(PresetDocument, AGroupOfManyElementsIsReadInTheirOrderAndAnnouncedOnce)
     for (int i = 1; i <= kRepeats; ++i)
         repeated +=
             "<output3><param pid=\"" + gainId + "\" val=\"-" + std::to_string(i % 20) + "\"/></output3>";
-    std::string text = Contents(path);
+    std::string text = TestSupport::FileContents(path);
     text.insert(text.rfind("</QM-Seven>"), repeated);
     Write(path, text);
 
@@ -594,7 +584,7 @@ TEST_F(PresetDocument, NewResetsSavesAndTitles)
     EXPECT_STREQ(document.GetPath().CStr(), path.c_str());
     EXPECT_FALSE(document.IsModified());
     EXPECT_STREQ(Param("preset\\CurrentSessionName")->GetText().CStr(), "Fresh.qm7");
-    EXPECT_NE(Contents(path).find("<QM-Seven>"), std::string::npos);
+    EXPECT_NE(TestSupport::FileContents(path).find("<QM-Seven>"), std::string::npos);
     const std::vector<std::string> calls = services.TakeCalls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0], "delay windows");
@@ -605,7 +595,7 @@ TEST_F(PresetDocument, FailedSaveKeepsTheOldFileAndTheDocumentState)
 {
     const std::string path = folder.Child("Kept.qm7");
     ASSERT_EQ(document.SaveAs(path.c_str()), 0);
-    const std::string saved = Contents(path);
+    const std::string saved = TestSupport::FileContents(path);
     Param("Output6\\outputGain")->SetValue(-20, true);
     titleView.titles.clear();
 
@@ -628,7 +618,7 @@ TEST_F(PresetDocument, FailedSaveKeepsTheOldFileAndTheDocumentState)
     ::setrlimit(RLIMIT_FSIZE, &saved_limit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, XResult::kFailed);
-    EXPECT_EQ(Contents(path), saved);
+    EXPECT_EQ(TestSupport::FileContents(path), saved);
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(juce::File(folder.Path()).getNumberOfChildFiles(juce::File::findFiles), 1);
 }
@@ -637,7 +627,7 @@ TEST_F(PresetDocument, DamagedFilesNeverBreakTheReader)
 {
     const std::string path = folder.Child("Random.qm7");
     ASSERT_EQ(document.WriteTo(path.c_str()), 0);
-    const std::string valid = Contents(path);
+    const std::string valid = TestSupport::FileContents(path);
     std::mt19937 random(2136);
     const char* pieces[] = {"<",
                             ">",
@@ -689,3 +679,5 @@ TEST_F(PresetDocument, DamagedFilesNeverBreakTheReader)
         }
     }
 }
+
+} // namespace XParamDocTests

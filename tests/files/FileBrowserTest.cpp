@@ -34,7 +34,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace FileBrowserTests
 {
 using FileTestPaths::Backslashed;
 constexpr int kWaitMs = 5000;
@@ -537,4 +537,5 @@ TEST(VolumeManager, TheSystemEjectorRunsUdisksctlAndTellsABusyVolumeFromARefusal
     EXPECT_EQ(message, "The program udisksctl could not be run.");
     EXPECT_EQ(ejector.PowerOff("/dev/sdz1", message), PlatformVolumeEjector::kNoTool) << "no tool";
 }
-} // namespace
+
+} // namespace FileBrowserTests

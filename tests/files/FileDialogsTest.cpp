@@ -40,7 +40,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace FileDialogsTests
 {
 using FileTestPaths::Backslashed;
 using GuiTestSupport::ModalDialogDriver;
@@ -604,10 +604,7 @@ TEST_F(FileDialogsTest, RenameRefusesBlankBadAndExistingNames)
     EXPECT_EQ(ShownTexts(), TextList{"Could not rename this item."});
     EXPECT_FALSE(Exists("c.txt"));
 }
-} // namespace
 
-namespace
-{
 /** Real mouse and key events through a window's peer. */
 class RealInput
 {
@@ -658,7 +655,6 @@ juce::Point<int> NameCell(XFileBrowser& files, XFileRow* row)
     const XRect rect = files.GetList()->GetRowRect(row);
     return {files.GetList()->GetWidth() * 30 / 100, (rect.top + rect.bottom) / 2};
 }
-} // namespace
 
 TEST_F(FileDialogsTest, CancelEscapeAndCloseEndTheDialogWithTwo)
 {
@@ -923,3 +919,5 @@ TEST_F(FileDialogsTest, TheDocumentCommandsChooserRunsTheseDialogsWhenAskedFor)
                                                       chosenFolder, XString("*.qm7"), XString(), path));
     EXPECT_STREQ(path.CStr(), "untouched") << "cancelled";
 }
+
+} // namespace FileDialogsTests

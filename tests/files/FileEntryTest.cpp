@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
+namespace FileEntryTests
 {
 using FS = PlatformFileSystem;
 
@@ -72,7 +72,6 @@ public:
     const std::string usb;
     const std::string disc;
 };
-} // namespace
 
 TEST(FolderListingTest, ListsByExtensionWithOrWithoutFolders)
 {
@@ -380,3 +379,5 @@ TEST(FileTextsTest, DatesSizesMonthsNamesAndParentFolders)
     for (const auto& c : parents)
         EXPECT_STREQ(GetFolderAbove(XString(c.first)).CStr(), c.second) << c.first;
 }
+
+} // namespace FileEntryTests

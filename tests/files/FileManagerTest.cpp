@@ -45,7 +45,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace FileManagerTests
 {
 using FileTestPaths::Backslashed;
 using FileTestPaths::At;
@@ -365,7 +365,6 @@ protected:
     /** The verify box's state chosen in the media dialog; -1 leaves it. */
     int32_t verifyChoice = -1;
 };
-} // namespace
 
 TEST_F(FileManagerTest, CopiesAndMovesBetweenThePanesWithTheConflictQuestions)
 {
@@ -1023,3 +1022,5 @@ TEST_F(FileManagerTest, TheSizeGraphsShowHowMuchOfADiscEachSelectionFills)
     EXPECT_EQ(source->GetPot()->GetValue(), 1000.0);
     EXPECT_EQ(dest->GetPot()->GetValue(), 1000.0);
 }
+
+} // namespace FileManagerTests

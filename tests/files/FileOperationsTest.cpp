@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
+namespace FileOperationsTests
 {
 using FS = PlatformFileSystem;
 using Snapshot = std::map<std::string, std::string>;
@@ -67,7 +67,6 @@ void MakeSourceTree(const TestSupport::TempFolder& folder)
     WriteText(folder.Child("outside/precious.txt"), "keep me");
     ::symlink(folder.Child("outside").c_str(), folder.Child("source/sub/outsidelink").c_str());
 }
-} // namespace
 
 TEST(FileListenersTest, ListenersAreCalledInOrderAndRemovedOnce)
 {
@@ -373,3 +372,5 @@ TEST(FileOperationsTest, CreateFolderPathMakesEveryLevelWithoutMovingTheCurrentF
     EXPECT_TRUE(notices.Take().empty());
     EXPECT_EQ(FS::CurrentFolder(), current);
 }
+
+} // namespace FileOperationsTests

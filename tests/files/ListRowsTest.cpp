@@ -19,7 +19,7 @@
 #include <sys/time.h>
 #include <vector>
 
-namespace
+namespace ListRowsTests
 {
 constexpr int kWaitMs = 20000;
 
@@ -75,7 +75,6 @@ public:
 private:
     std::vector<XListRow*> rows;
 };
-} // namespace
 
 TEST(ListRowsTest, FileRowIconsFollowDriveKindThenFolderThenExtension)
 {
@@ -345,3 +344,5 @@ TEST(ListRowsTest, FileRowIconsAreDrawnFromTheSkinInAWindow)
     XStyle::SetCurrentStyle(nullptr);
     resources.ClearCaches();
 }
+
+} // namespace ListRowsTests

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace ProgressDialogTests
 {
 using GuiTestSupport::ModalDialogDriver;
 
@@ -148,7 +148,6 @@ protected:
     /** What progress dialogs are answered with at once; 0 lets them run. */
     XDialogResult progressAnswer = XDialog::kNotEnded;
 };
-} // namespace
 
 TEST_F(ProgressDialogTest, TheSlotsMoveTheBarAndTheLine)
 {
@@ -356,3 +355,5 @@ TEST_F(ProgressDialogTest, ATaskDialogEndedBeforeItsWorkerAbortsTheTaskAndJoinsI
         EXPECT_EQ(busy->GetValue(), 0.0);
     }
 }
+
+} // namespace ProgressDialogTests

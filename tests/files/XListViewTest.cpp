@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XListViewTests
 {
 using GuiTestSupport::RunLoopFor;
 using GuiTestSupport::RunLoopUntil;
@@ -228,7 +228,6 @@ protected:
 };
 
 using Pairs = std::vector<std::pair<int32_t, int32_t>>;
-} // namespace
 
 TEST_F(ListViewTest, TheListStartsWithItsDefaultsAndPartsInPlace)
 {
@@ -658,8 +657,6 @@ TEST_F(ListViewTest, TheFlagSignalFollowsTheRowAreasKeyboardFocus)
     EXPECT_EQ(flags, (std::vector<bool>{true, false}));
 }
 
-namespace
-{
 /** A list that edits the cells of its second column in place. */
 class EditingList final : public XListView
 {
@@ -673,7 +670,6 @@ public:
         return false;
     }
 };
-} // namespace
 
 TEST_F(ListViewTest, ADerivedListEditsACellInPlaceUntilTheEditCommits)
 {
@@ -804,3 +800,5 @@ TEST_F(ListViewSkinTest, TheTemplateDialogListsTheTemplatesInAList)
     EXPECT_EQ(shown, (std::vector<std::string>{"Empty", "Arena", "Club", "Stage"}));
     EXPECT_STREQ(dialog.GetSelectedPath().CStr(), (folder.Path() + "\\Club.tmp").c_str());
 }
+
+} // namespace XListViewTests

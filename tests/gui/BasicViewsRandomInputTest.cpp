@@ -17,7 +17,7 @@
 #include <memory>
 #include <random>
 
-namespace
+namespace BasicViewsRandomInputTests
 {
 /** Numbers a mistyped description may hold: small, negative and extreme. */
 int32_t RandomNumber(std::mt19937& random)
@@ -124,7 +124,6 @@ void ExpectTreeWhole(XView& view)
             ExpectTreeWhole(*child);
         }
 }
-} // namespace
 
 TEST(BasicViewsRandomInput, RandomDescriptionBlocksNeitherCrashNorHang)
 {
@@ -202,3 +201,5 @@ TEST(BasicViewsRandomInput, HugeTileCountsAndLineWidthsAreCutToWhatCanBeDrawn)
     circle->Draw(canvas); // returns once the rings reach the centre
     EXPECT_EQ(circle->GetLineWidth(), INT32_MAX);
 }
+
+} // namespace BasicViewsRandomInputTests

@@ -18,13 +18,12 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace BasicViewsScreenshotTests
 {
 template <typename View> View* Find(XView& root, const char* name)
 {
     return dynamic_cast<View*>(root.FindChild(name, true));
 }
-} // namespace
 
 TEST(BasicViewsScreenshot, ADescriptionBuildsEveryBasicViewAndDrawsThem)
 {
@@ -85,3 +84,5 @@ TEST(BasicViewsScreenshot, ADescriptionBuildsEveryBasicViewAndDrawsThem)
     EXPECT_EQ(shot.getPixelAt(255, 15), red.getPixelAt(5, 5)) << "the red image is shown";
     XStyle::SetCurrentStyle(nullptr);
 }
+
+} // namespace BasicViewsScreenshotTests

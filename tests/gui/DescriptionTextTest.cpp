@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace DescriptionTextTests
 {
 /** Skin files by name for the preprocessing passes. */
 struct FakeSkin
@@ -25,7 +25,6 @@ std::string Preprocess(FakeSkin& skin, const std::string& text, StringToStringMa
 {
     return DescriptionText::Preprocess(XString(text.c_str()), skin.Reader(), macros).CStr();
 }
-} // namespace
 
 TEST(DescriptionTextTest, PreprocessingDeletesTabsKeepsLinesAndDropsBlockCommentRuns)
 {
@@ -171,3 +170,5 @@ TEST(DescriptionTextTest, RandomTextsKeepEveryLinesOriginAndNeverHang)
         },
         120000);
 }
+
+} // namespace DescriptionTextTests

@@ -12,12 +12,12 @@
 #include <random>
 #include <string>
 
+namespace DescriptionValuesTests
+{
 using DescriptionTest::Describe;
 using DescriptionTest::ExpectItems;
 using DescriptionTest::RectText;
 
-namespace
-{
 class DescriptionValuesTest : public ::testing::Test
 {
 protected:
@@ -48,7 +48,6 @@ protected:
         return DescriptionValues::RectValue(ViewKeywords::FindKeyword(keyword), value, at);
     }
 };
-} // namespace
 
 TEST_F(DescriptionValuesTest, KeywordTableIsExactAndNamedConstantsRegisterOnce)
 {
@@ -338,3 +337,5 @@ TEST_F(DescriptionValuesTest, RandomLinesAreTypedFromTheirTextAlone)
         EXPECT_EQ(type(exact.get()), first) << keyword << " " << value;
     }
 }
+
+} // namespace DescriptionValuesTests

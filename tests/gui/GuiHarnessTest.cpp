@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace GuiHarnessTests
 {
 /** A window whose content paints a known colour and counts its paints. */
 class SolidComponent final : public juce::Component
@@ -15,7 +15,6 @@ public:
         g.fillAll(juce::Colour(0xFF2080C0));
     }
 };
-} // namespace
 
 TEST(GuiHarness, RealWindowOpensPaintsAndIsCaptured)
 {
@@ -34,3 +33,5 @@ TEST(GuiHarness, RealWindowOpensPaintsAndIsCaptured)
     EXPECT_GT(content.paintCount, paintsBefore);
     EXPECT_EQ(picture.getPixelAt(160, 100).getARGB(), 0xFF2080C0u);
 }
+
+} // namespace GuiHarnessTests

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace GuiHelpersTests
 {
 class FakeMonitors final : public IMonitorList
 {
@@ -63,7 +63,6 @@ public:
 private:
     GuiTestSupport::ModalDialogDriver driver;
 };
-} // namespace
 
 TEST(GuiHelpersTest, MonitorAreasComeFromTheMonitorList)
 {
@@ -246,3 +245,5 @@ TEST(GuiHelpersTest, InspectorListsTheTargetsFrameAndMarksIt)
     CloseViewInspector();
     IViewServices::Set(nullptr);
 }
+
+} // namespace GuiHelpersTests

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
-namespace
+namespace JUCECanvasTests
 {
 const XRGB kWhite(255, 255, 255);
 const XRGB kBlue(0, 0, 255);
@@ -72,7 +72,6 @@ XFont* TestFont()
 {
     return XFont::GetFont("arial", 20, false, false, false);
 }
-} // namespace
 
 TEST_F(CanvasTest, RectanglesFollowTheDrawingOffsetAndAbsoluteSizes)
 {
@@ -696,3 +695,5 @@ TEST(XCanvas, ResetAndStateKeepWhatTheySay)
     EXPECT_EQ(canvas.GetOffsetY(), 6);
     EXPECT_EQ(canvas.GetFont(), TestFont());
 }
+
+} // namespace JUCECanvasTests

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace JUCEKeyTranslationTests
 {
 /** A toolkit key code, the framework's code for it and the framework's text of the press. */
 struct KeyCase
@@ -118,4 +118,5 @@ TEST(JUCEAsyncKeyStateTest, WithNoKeyHeldTheInstalledToolkitStateReportsUp)
     JUCEAsyncKeyState::Uninstall();
     EXPECT_EQ(GetInstalledAsyncKeyState(), nullptr);
 }
-} // namespace
+
+} // namespace JUCEKeyTranslationTests

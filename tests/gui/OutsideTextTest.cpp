@@ -19,13 +19,12 @@
 #include <map>
 #include <string>
 
-namespace
+namespace OutsideTextTests
 {
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-} // namespace
 
 TEST(OutsideText, BytesThatAreNotUtf8ReachJuceReadAsWindows1252InFontsLabelsAndColourNames)
 {
@@ -101,3 +100,5 @@ TEST(OutsideText, AFuzzersFourteenByteDescriptionGivesTheFontItsByteReadAsWindow
     ASSERT_EQ(attributes.FindString("font", font), 0);
     EXPECT_EQ(XFont::FromDescription(XString(font)), XFont::GetFont("\xc3\xbf", 10, false, false, false));
 }
+
+} // namespace OutsideTextTests

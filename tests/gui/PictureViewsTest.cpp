@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace PictureViewsTests
 {
 using ViewTest::MakeParam;
 
@@ -305,4 +305,5 @@ TEST_F(PictureViewsTest, FrameWidthIsAPropertyThatDescriptionsSetOnlyToPositiveV
     EXPECT_EQ(picture.getPixelAt(1, 10), juce::Colour(255, 255, 0)) << "two outlines";
     EXPECT_EQ(picture.getPixelAt(2, 10), juce::Colour(0, 0, 0));
 }
-} // namespace
+
+} // namespace PictureViewsTests

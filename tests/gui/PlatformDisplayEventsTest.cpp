@@ -15,7 +15,7 @@
 #include <X11/Xutil.h>
 #include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
-namespace
+namespace PlatformDisplayEventsTests
 {
 constexpr int kWaitMs = 5000;
 /** Longer than any pass of the loop takes: an event the loop could see would be taken by then. */
@@ -46,7 +46,6 @@ int QueuedEvents(::Display* display)
     juce::XWindowSystemUtilities::ScopedXLock lock;
     return XEventsQueued(display, QueuedAlready);
 }
-} // namespace
 
 TEST(PlatformDisplayEventsTest, AnExposeLeftInTheDisplaysQueueIsHandedOnAndRepaintsTheWindow)
 {
@@ -80,3 +79,5 @@ TEST(PlatformDisplayEventsTest, AnExposeLeftInTheDisplaysQueueIsHandedOnAndRepai
     EXPECT_EQ(QueuedEvents(display), 0);
     EXPECT_TRUE(GuiTestSupport::RunLoopUntil([&] { return window.paints > paintsBefore; }, kWaitMs));
 }
+
+} // namespace PlatformDisplayEventsTests

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace SkinGalleryTests
 {
 constexpr int kGalleryWidth = 1240;
 constexpr int kMargin = 12;
@@ -136,7 +136,6 @@ juce::StringArray NamesInTable(const juce::File& file, const juce::String& entry
     }
     return names;
 }
-} // namespace
 
 TEST(SkinGallery, ShowsEveryImageCursorColourAndFontOfTheSkin)
 {
@@ -184,3 +183,5 @@ TEST(SkinGallery, ShowsEveryImageCursorColourAndFontOfTheSkin)
     EXPECT_EQ(shot.getPixelAt(2, 2).getARGB(),
               GetColorDictionary().GetColor("windowBackground").ToColour().getARGB());
 }
+
+} // namespace SkinGalleryTests

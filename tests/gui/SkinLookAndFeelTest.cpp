@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace SkinLookAndFeelTests
 {
 struct ColourCase
 {
@@ -51,7 +51,6 @@ juce::Font NamedFont(const char* name)
     EXPECT_NE(font, nullptr) << name;
     return font != nullptr ? font->GetJuceFont() : juce::Font();
 }
-} // namespace
 
 TEST(SkinLookAndFeel, TakesTheSkinsColoursAndFontsAndJucesOwnWhereTheSkinHasNone)
 {
@@ -82,3 +81,5 @@ TEST(SkinLookAndFeel, TakesTheSkinsColoursAndFontsAndJucesOwnWhereTheSkinHasNone
     EXPECT_EQ(look.getTextButtonFont(button, 24), NamedFont(SkinLookAndFeel::kButtonFont));
     EXPECT_EQ(look.getAlertWindowTitleFont(), NamedFont(SkinLookAndFeel::kTitleFont));
 }
+
+} // namespace SkinLookAndFeelTests

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <regex>
 
+namespace SkinTests
+{
 using SkinTestSupport::BuiltSystemFolder;
 
-namespace
-{
 constexpr int kProcessTimeoutMs = 60000;
 
 /** A resource manager on the built skin, as the program sets its own up. */
@@ -84,7 +84,6 @@ std::string Joined(const std::vector<std::string>& lines)
         out += line + "\n";
     return out;
 }
-} // namespace
 
 TEST_F(SkinTest, EveryManifestRowLoadsThroughTheResourceManagerAtItsSize)
 {
@@ -443,3 +442,5 @@ TEST_F(SkinTest, SkingenPlacesCaptionsOnAPictureAndNamesEveryMisplacedOne)
         EXPECT_EQ(outside, 0) << c.file;
     }
 }
+
+} // namespace SkinTests

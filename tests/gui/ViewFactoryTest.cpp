@@ -9,7 +9,7 @@
 #include <string>
 #include <typeinfo>
 
-namespace
+namespace ViewFactoryTests
 {
 std::string steps;
 
@@ -53,7 +53,6 @@ protected:
         ViewKeywords::ResetNamedConstants();
     }
 };
-} // namespace
 
 TEST_F(ViewFactoryTest, SetUpRunsTypesThenKeywordsThenLateStepsEachOnce)
 {
@@ -79,3 +78,5 @@ TEST_F(ViewFactoryTest, SetUpRunsTypesThenKeywordsThenLateStepsEachOnce)
         EXPECT_EQ(typeid(*view), typeid(XView)) << word;
     }
 }
+
+} // namespace ViewFactoryTests

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace WindowPlacementTests
 {
 /** Two monitors side by side; the second one lower. */
 class TwoMonitors final : public IMonitorList
@@ -21,7 +21,6 @@ XRect Sized(int32_t left, int32_t top, int32_t width, int32_t height)
 {
     return XRect(left, top, left + width, top + height);
 }
-} // namespace
 
 TEST(WindowPlacement, AWindowStaysOnItsMonitorAndBelowTheMainWindowsBars)
 {
@@ -54,3 +53,5 @@ TEST(WindowPlacement, AWindowStaysOnItsMonitorAndBelowTheMainWindowsBars)
     }
     SetMonitorList(nullptr);
 }
+
+} // namespace WindowPlacementTests

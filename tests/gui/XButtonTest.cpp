@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace XButtonTests
 {
 using ControlTest::HeldKey;
 using ControlTest::Recorder;
@@ -412,4 +412,5 @@ TEST_F(ButtonTest, TheButtonPropertiesReadAndWriteAsText)
     EXPECT_TRUE(button->GetCaresAboutModifiers());
     EXPECT_STREQ(button->FindProperty("ShouldMoveWhenPressed")->GetValue().ToString().CStr(), "true");
 }
-} // namespace
+
+} // namespace XButtonTests

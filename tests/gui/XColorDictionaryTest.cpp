@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XColorDictionaryTests
 {
 const XRGB kOpaqueRed(255, 0, 0, 255);
 
@@ -38,7 +38,6 @@ public:
     const char* text;
     int calls = 0;
 };
-} // namespace
 
 TEST(XColorDictionary, LoadsEntriesWithEitherSeparatorAndComments)
 {
@@ -173,3 +172,5 @@ TEST(XColorDictionary, ReadsThroughTheInstalledSkinReader)
     EXPECT_EQ(reader.calls, 1);
     EXPECT_EQ(dictionary.GetColor("fromskin"), XRGB(10, 20, 30, 255));
 }
+
+} // namespace XColorDictionaryTests

@@ -9,7 +9,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <vector>
 
-namespace
+namespace XColorPickerTests
 {
 using ViewTest::Application;
 using ViewTest::MakeParam;
@@ -160,4 +160,5 @@ TEST_F(PickerTree, APressOpensTheModalDialogWithTheCustomColoursAndAppliesTheCho
     picker->MouseDown(XPoint(5, 5), XView::kButtonLeft);
     EXPECT_EQ(chooser.opened, 1);
 }
-} // namespace
+
+} // namespace XColorPickerTests

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XControlTests
 {
 using ControlTest::HeldKey;
 using ControlTest::PathParam;
@@ -421,4 +421,5 @@ TEST(ControlFactory, DescriptionsCreateTextsAndColourPickersByTypeWord)
     EXPECT_NE(dynamic_cast<XText*>(text.get()), nullptr);
     EXPECT_NE(dynamic_cast<XColorPicker*>(picker.get()), nullptr);
 }
-} // namespace
+
+} // namespace XControlTests

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace XDialogTests
 {
 constexpr int kPumpIntervalMs = 10;
 
@@ -122,7 +122,6 @@ std::unique_ptr<XDialog> MakeDialog(int kind)
                                                     "Cancel");
     }
 }
-} // namespace
 
 TEST_F(Dialogs, KeysEndEachKindWithItsResult)
 {
@@ -425,3 +424,5 @@ TEST_F(Dialogs, AParentDeletedWhileTheDialogLivesIsForgottenAndTheDialogCentresO
     EXPECT_NEAR(shown.getCentreX(), (area.left + area.right) / 2, 1);
     EXPECT_NEAR(shown.getCentreY(), (area.top + area.bottom) / 2, 1);
 }
+
+} // namespace XDialogTests

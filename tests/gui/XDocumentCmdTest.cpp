@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XDocumentCmdTests
 {
 /** A document that records what the commands ask of it. */
 class FakeDocument final : public XDocument
@@ -83,7 +83,6 @@ protected:
     FakeChooser chooser;
     DialogTest::DialogAnswerer answerer;
 };
-} // namespace
 
 TEST_F(DocumentCmdTest, AskSaveChangesAnswersByDocumentStateAndTheUsersChoice)
 {
@@ -220,3 +219,5 @@ TEST_F(DocumentCmdTest, NewStartsAChosenFileOrImportsTheChosenTemplate)
     ASSERT_EQ(answerer.dialogs.size(), 1u);
     EXPECT_EQ(answerer.dialogs[0].kind, "XTemplateDialog");
 }
+
+} // namespace XDocumentCmdTests

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XFontTests
 {
 /** Writes a font table into a temporary folder and loads it. */
 int32_t LoadTable(const TestSupport::TempFolder& folder, const std::string& text)
@@ -53,7 +53,6 @@ int InkOfWord(const juce::Font& font)
     g.drawText("Output", 0, 0, 200, 40, juce::Justification::centred);
     return InkIn(image);
 }
-} // namespace
 
 TEST(XFont, HeightIsSizeTimesTwelveTenths)
 {
@@ -308,3 +307,5 @@ TEST(XFont, TextInMissingFamiliesStillShows)
     // Fonts made elsewhere by an uninstalled family name fall back to an installed face.
     EXPECT_GT(InkOfWord(juce::Font("arial", 16.0f, juce::Font::plain)), 20);
 }
+
+} // namespace XFontTests

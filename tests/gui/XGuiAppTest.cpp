@@ -36,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XGuiAppTests
 {
 /** Time runs this much faster in the scenarios, so that the pauses of quit and destruction stay short. */
 constexpr double kScenarioTimeScale = 10.0;
@@ -591,7 +591,6 @@ int RunUnderJuceRunner()
     SCENARIO_CHECK(GetWindowCount() == 0);
     return EndScenario(failures);
 }
-} // namespace
 
 TEST(XGuiApp, StartsAndShutsDownInOrder)
 {
@@ -713,8 +712,6 @@ TEST(XGuiApp, CustomFontsWithTheTtfExtensionLoadIntoTheProcess)
     EXPECT_GT(inked, 100);
 }
 
-namespace
-{
 /** Asks to quit from inside a nested loop run by a message, as the quit question does: the nested
     loop's passes leave JUCE's outer loop believing its own pass dispatched nothing. */
 class NestedQuitApp final : public XGuiApp
@@ -757,9 +754,10 @@ int RunQuitFromNestedLoop()
     SCENARIO_CHECK(juce::JUCEApplicationBase::main(1, arguments) == 0);
     return EndScenario(failures);
 }
-} // namespace
 
 TEST(XGuiApp, AQuitAskedForInsideANestedLoopEndsTheMessageLoopWithoutAnotherEvent)
 {
     ChildScenario::ExpectPasses(RunQuitFromNestedLoop);
 }
+
+} // namespace XGuiAppTests

@@ -10,13 +10,12 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
-namespace
+namespace XImageTests
 {
 /** A 1 x 1 GIF of one red pixel (global colour table red, black; one LZW-coded pixel 0). */
 const uint8_t kRedPixelGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
                                 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
                                 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-} // namespace
 
 TEST(XImage, LoadsEveryFormatByContentAndReportsItsSize)
 {
@@ -123,3 +122,5 @@ TEST(XImage, ReportsAnAlphaChannelForEveryFormatButRgb)
     EXPECT_FALSE(XImage(SkinTestFiles::SolidImage(2, 2, juce::Colours::grey, juce::Image::RGB)).HasAlpha());
     EXPECT_FALSE(XImage(juce::Image()).HasPicture());
 }
+
+} // namespace XImageTests

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace XMenuBarTests
 {
 using GuiTestSupport::RunLoopUntil;
 using MenuTest::CountingCommand;
@@ -149,4 +149,5 @@ TEST_F(MenuBarWindowTest, AClickOnFileOpensItsMenuAndAChoiceRunsItsCommand)
     commands.RemoveCommand(&save);
     commands.RemoveCommand(&quit);
 }
-} // namespace
+
+} // namespace XMenuBarTests

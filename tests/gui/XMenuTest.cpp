@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace XMenuTests
 {
 using MenuTest::CountingCommand;
 using MenuTest::Entry;
@@ -325,4 +325,5 @@ TEST(ShowViewCmdTest, ShowsAndHidesItsViewAndTicksWhileVisible)
     }
     commands.RemoveCommand(&show);
 }
-} // namespace
+
+} // namespace XMenuTests

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace XPopupMenuTests
 {
 using GuiTestSupport::RunLoopUntil;
 using MenuTest::kWaitMs;
@@ -372,4 +372,5 @@ TEST_F(XPopupMenuTest, TheViewFactoryMakesItForPopupmenu)
     std::unique_ptr<XView> view(XView::CreateViewByName("PopupMenu"));
     EXPECT_NE(dynamic_cast<XPopupMenu*>(view.get()), nullptr);
 }
-} // namespace
+
+} // namespace XPopupMenuTests

@@ -26,7 +26,7 @@
 #include <memory>
 #include <optional>
 
-namespace
+namespace XPopupWindowTests
 {
 using ControlTest::Recorder;
 using ViewTest::Application;
@@ -583,10 +583,7 @@ TEST_F(PopupWindowTest, ASelfDrawnWindowWithButtonsDrawsItsFrameTitleAndBoxes)
     }
     XStyle::SetCurrentStyle(nullptr);
 }
-} // namespace
 
-namespace
-{
 TEST(PopupWindowDescriptions, RandomStyleListsAndItemsNeverBreakTheWindowOrButtonReaders)
 {
     Application();
@@ -619,10 +616,7 @@ TEST(PopupWindowDescriptions, RandomStyleListsAndItemsNeverBreakTheWindowOrButto
         EXPECT_EQ(button.GetFrame().left, 0);
     }
 }
-} // namespace
 
-namespace
-{
 juce::MouseEvent PressEvent(juce::Component& component, juce::Point<float> position,
                             juce::Point<float> downAt)
 {
@@ -632,7 +626,6 @@ juce::MouseEvent PressEvent(juce::Component& component, juce::Point<float> posit
                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
                             &component, now, downAt, now, 1, false);
 }
-} // namespace
 
 TEST_F(PopupWindowTest, ADragOnAViewThatIgnoresTheMouseMovesOnlyASelfDrawnWindow)
 {
@@ -725,3 +718,5 @@ TEST_F(PopupWindowTest, AModifierLetGoWhileNoWindowHadTheKeyboardIsForgottenWhen
     window.focusGained(juce::Component::focusChangedDirectly);
     EXPECT_FALSE(juce::ModifierKeys::currentModifiers.isAltDown()) << "F7 would arrive as Alt+F7";
 }
+
+} // namespace XPopupWindowTests

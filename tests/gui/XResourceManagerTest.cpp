@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace XResourceManagerTests
 {
 /** A skin laid out as the program reads it: Root/System/Skins/QM7/Images, Root/System/Cursors and,
     when a test makes one, Root/System/System.rsc. The folders on disk have capitals, as a skin made
@@ -58,7 +58,6 @@ protected:
         return SkinTestFiles::EncodePng(SkinTestFiles::SolidImage(width, 4, juce::Colours::blue));
     }
 };
-} // namespace
 
 TEST_F(ResourceManagerTest, ImageNamesAreOneCacheEntryWhateverTheirCaseAndSeparator)
 {
@@ -337,3 +336,5 @@ TEST(ResourceManagerSingleton, IsTheReaderOfSkinTexts)
     EXPECT_TRUE(GetSkinTextReader().LoadTextFile((temp.Path() + "\\fonts.dat").c_str(), text));
     EXPECT_EQ(text, "font : small { size = 9 }");
 }
+
+} // namespace XResourceManagerTests

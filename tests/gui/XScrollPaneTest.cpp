@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace XScrollPaneTests
 {
 using ViewTest::Application;
 
@@ -223,4 +223,5 @@ TEST(XScrollPaneTest, AMarqueeScrollsUpOnePixelPerTickAtNoLessThan30Milliseconds
     EXPECT_EQ(pane.GetScrollPosition(false), 0);
     Application().RemoveHandler(&pane);
 }
-} // namespace
+
+} // namespace XScrollPaneTests

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace XStyleDrawingTests
+{
 using namespace StyleTestViews;
 
-namespace
-{
 const XRGB kWhite(255, 255, 255);
 const XRGB kBlack(0, 0, 0);
 const XRGB kRed(255, 0, 0);
@@ -72,7 +72,6 @@ protected:
     juce::Image Snapshot() const { return Image().createCopy(); }
     void Clear() { canvas.FillRectColour(XRect(0, 0, 120, 80), kWhite); }
 };
-} // namespace
 
 TEST_F(StyleDrawing, PotDrawsFiveDiscsAndTurnsItsPointerClockwise)
 {
@@ -819,3 +818,5 @@ TEST_F(StyleDrawing, GalleryOfEveryDrawingOperation)
     EXPECT_FALSE(InkBounds(picture, {440, 230, 180, 110}, XRGB(236, 236, 236)).isEmpty()) << "the window";
     EXPECT_TRUE(juce::File(KRX_SCREENSHOT_DIR).getChildFile("XStyleGallery.png").existsAsFile());
 }
+
+} // namespace XStyleDrawingTests

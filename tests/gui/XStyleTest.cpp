@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace XStyleTests
+{
 using namespace StyleTestViews;
 
-namespace
-{
 /** Points the system folder at a temporary folder for the length of a test, with the skin's
     colours, named fonts and the style caches forgotten before and after, and no style current
     afterwards. */
@@ -65,7 +65,6 @@ void MarkDefaultFonts()
     for (const char* name : {"small", "medium", "large"})
         XFont::DefineNamedFont(name, marker);
 }
-} // namespace
 
 TEST_F(StyleFixture, RegistryFindsStylesRegardlessOfCaseAndForgetsDestroyedOnes)
 {
@@ -337,3 +336,5 @@ TEST_F(StyleFixture, TooltipsAreLaidOutWithinFourHundredPixelsAndDrawnDark)
             lightText = lightText || image.getPixelAt(x, y).getBrightness() > 0.8f;
     EXPECT_TRUE(lightText) << "the text is drawn in antique white";
 }
+
+} // namespace XStyleTests

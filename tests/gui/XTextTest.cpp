@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XTextTests
 {
 using ControlTest::Recorder;
 using ViewTest::Application;
@@ -224,4 +224,5 @@ TEST_F(TextTree, ATrackingTextDragsItsParameterAndAClickAsksForValueEntry)
     EXPECT_FALSE(unbound.Click(XPoint(1, 1)));
     EXPECT_FALSE(unbound.WantsMouse());
 }
-} // namespace
+
+} // namespace XTextTests

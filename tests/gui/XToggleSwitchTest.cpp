@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace XToggleSwitchTests
 {
 using ControlTest::Recorder;
 using ViewTest::Application;
@@ -65,7 +65,6 @@ protected:
     XToggleSwitch* toggle = nullptr;
     Recorder recorder{"ToggleRecorder"};
 };
-} // namespace
 
 TEST_F(ToggleSwitchTest, EachPressReportsItselfOnceWhenItHappensWithPositionSourceAndWindow)
 {
@@ -151,3 +150,5 @@ TEST_F(ToggleSwitchTest, PressesTheButtonIgnoresReportNothing)
     Pump();
     EXPECT_EQ(Sent(), 0);
 }
+
+} // namespace XToggleSwitchTests

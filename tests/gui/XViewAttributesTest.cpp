@@ -10,7 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
-namespace
+namespace XViewAttributesTests
 {
 using ViewTest::Application;
 using ViewTest::MakeParam;
@@ -417,4 +417,5 @@ TEST_F(Attributes, RandomDescriptionTextsNeverBreakTheReader)
         Drop(view);
     }
 }
-} // namespace
+
+} // namespace XViewAttributesTests

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+namespace XViewBuilderTests
+{
 using DescriptionTest::Describe;
 using DescriptionTest::RectText;
 
-namespace
-{
 /** A view that records the attribute blocks it reads, in creation order across all of them. */
 class RecordingView final : public XView
 {
@@ -106,7 +106,6 @@ protected:
 
     std::map<std::string, std::string> files;
 };
-} // namespace
 
 TEST_F(XViewBuilderTest, TheFirstViewBlockDescribesTheTargetAndLaterViewsNestUnderTheParentStack)
 {
@@ -443,3 +442,5 @@ TEST_F(XViewBuilderTest, AFontThatIsNotUtf8IsReadAsWindows1252)
         }
     }
 }
+
+} // namespace XViewBuilderTests

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
+namespace XViewPortTests
 {
 /** A view that wants the mouse and records what reaches it. */
 class MouseRecorder final : public XView
@@ -53,7 +53,6 @@ struct PortFixture
     XView* first;
     XView* second;
 };
-} // namespace
 
 TEST(XViewPortTest, ScrollingMovesEveryChildAndKeepsTheOffsetAtMostZero)
 {
@@ -115,3 +114,5 @@ TEST(XViewPortTest, MouseEventsReachTheParentInItsCoordinatesOfTheScrolledConten
     EXPECT_FALSE(alone.MouseDown(XPoint(1, 1), XView::kButtonLeft));
     EXPECT_FALSE(alone.MouseWheel(XPoint(1, 1), 1));
 }
+
+} // namespace XViewPortTests

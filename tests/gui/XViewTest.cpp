@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XViewTests
 {
 using ViewTest::Application;
 using ViewTest::MakeParam;
@@ -863,4 +863,5 @@ TEST_F(ViewTree, DeletingAParentDeletesItsChildViews)
     delete panel;
     EXPECT_EQ(XView::CountLiveViews(), before);
 }
-} // namespace
+
+} // namespace XViewTests

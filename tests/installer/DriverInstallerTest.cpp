@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace DriverInstallerTests
 {
 const std::string kUnitId = "USB\\Vid_7B3D&PID_A701";
 const std::string kBootloaderId = "USB\\Vid_03EB&PID_6124";
@@ -64,7 +64,6 @@ Outcome RunSimulated(const std::vector<std::string>& arguments, const std::strin
     EXPECT_TRUE(result.started && result.finished);
     return {result.output, result.exitCode, InstallerProcess::ReadFile(folder.Child("calls"))};
 }
-} // namespace
 
 TEST(DriverInstallerTest, EveryRoadPrintsItsMessagesPausesAndCopiesInOrder)
 {
@@ -248,3 +247,5 @@ TEST(DriverInstallerTest, AnUnusableScenarioStopsBeforeTouchingTheSystem)
     EXPECT_EQ(missing.output, "");
     EXPECT_EQ(missing.exitCode, kBadTestSetup);
 }
+
+} // namespace DriverInstallerTests

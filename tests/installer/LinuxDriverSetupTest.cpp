@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace
+namespace LinuxDriverSetupTests
 {
 const std::string kPackageText = "; driver package of the test\n[Version]\nSignature=\"$Windows NT$\"\n";
 const std::string kUnitRuleName = "60-krx640-7b3d-a701.rules";
@@ -96,7 +96,6 @@ int ModeOf(const std::string& path)
     struct stat info = {};
     return ::lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
-} // namespace
 
 TEST(LinuxDriverSetupTest, AnAttachedUnitGetsItsRuleAndItsBootloadersAndUdevIsAskedToApplyThem)
 {
@@ -330,3 +329,5 @@ TEST(LinuxDriverSetupTest, RandomDeviceEntriesNeverMatchOrCrash)
     EXPECT_EQ(system.UdevadmCalls(), "control --reload-rules\n") << "no device matched";
     EXPECT_EQ(system.StoredPackage(), kPackageText);
 }
+
+} // namespace LinuxDriverSetupTests

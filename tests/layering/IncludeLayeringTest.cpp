@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace IncludeLayeringTests
+{
 namespace fs = std::filesystem;
 
-namespace
-{
 /** What a unit of the tree may include besides its own folder. A unit is a folder of src/,
     tools/<name> or installer. */
 struct UnitRule
@@ -171,7 +171,6 @@ bool IsSourceFile(const fs::path& path)
     return extension == ".h" || extension == ".hpp" || extension == ".cpp" || extension == ".cc" ||
            extension == ".inl";
 }
-} // namespace
 
 TEST(IncludeLayering, TheRulesJudgeEachKindOfInclude)
 {
@@ -277,3 +276,5 @@ TEST(IncludeLayering, NoFileIncludesAHeaderOfALayerAboveItsOwn)
         report << "\n  " << fault;
     EXPECT_TRUE(faults.empty()) << faults.size() << " include(s) against the layering:" << report.str();
 }
+
+} // namespace IncludeLayeringTests

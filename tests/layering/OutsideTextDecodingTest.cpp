@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace OutsideTextDecodingTests
+{
 namespace fs = std::filesystem;
 
 TEST(OutsideTextDecoding, OnlyTheCheckedConversionAndXmlReaderHandJuceBytesToDecode)
@@ -47,3 +49,5 @@ TEST(OutsideTextDecoding, OnlyTheCheckedConversionAndXmlReaderHandJuceBytesToDec
     EXPECT_TRUE(faults.empty()) << "decode outside bytes with ToJuceString (XML with CheckedXmlReader):"
                                 << listed;
 }
+
+} // namespace OutsideTextDecodingTests

@@ -14,7 +14,7 @@
 // Last: Xlib's macros (None, Bool, ...) would break the test framework's headers.
 #include <X11/Xlib.h>
 
-namespace
+namespace DisplayPreparerTests
 {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
@@ -37,7 +37,6 @@ class DisplayPreparerTest : public ::testing::Test
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
-} // namespace
 
 // A display that cannot be opened still leaves X errors harmless: the toolkit opens a connection of
 // its own, and Xlib's default handler would end the program on its first error.
@@ -83,3 +82,5 @@ TEST_F(DisplayPreparerTest, AServerThatComesUpLateIsWaitedForAndGetsTheAtoms)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+} // namespace DisplayPreparerTests

@@ -10,7 +10,7 @@
 #include <sched.h>
 #include <thread>
 
-namespace
+namespace PlatformClockTests
 {
 /** Restores the production scale after each test. */
 class PlatformClockTest : public ::testing::Test
@@ -18,7 +18,6 @@ class PlatformClockTest : public ::testing::Test
 protected:
     void TearDown() override { PlatformClock::SetTimeScale(1.0); }
 };
-} // namespace
 
 TEST_F(PlatformClockTest, TickComparisonsHoldAcrossTheWrap)
 {
@@ -205,3 +204,5 @@ TEST_F(PlatformClockTest, AWaitOnAConditionEndsWhenItHoldsOrAtItsScaledBound)
     EXPECT_FALSE(PlatformClock::WaitFor(condition, hold, 1000, [] { return false; }));
     EXPECT_GE(PlatformClock::GetRealMicroseconds() - start, 10000u - 1000u) << "1 s of the clock lasts 10 ms";
 }
+
+} // namespace PlatformClockTests

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace
+namespace PlatformFileModesTests
 {
 using Modes = PlatformFileModes;
 
@@ -53,7 +53,6 @@ std::vector<std::string> FileModesNamesIn(const std::string& folder)
     }
     return names;
 }
-} // namespace
 
 TEST(PlatformFileModes, FoldersAndFilesGetExactlyTheirModesWhateverTheUmask)
 {
@@ -141,3 +140,5 @@ TEST(PlatformFileModes, AFileReachesTheDiskUnderAnotherNameThenItsNameThenItsFol
               ENOENT);
     EXPECT_EQ(failedPath, nowhere);
 }
+
+} // namespace PlatformFileModesTests

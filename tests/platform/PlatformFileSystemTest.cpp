@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace PlatformFileSystemTests
 {
 using FS = PlatformFileSystem;
 
@@ -76,7 +76,6 @@ mode_t ModeOf(const std::string& path)
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
-} // namespace
 
 TEST(PlatformFileSystemTest, FileFolderAndHiddenTests)
 {
@@ -590,3 +589,5 @@ TEST(PlatformFileSystemTest, AFailureLeavesTheSystemsReasonOnItsThread)
     std::thread([&] { otherThreadsError = FS::LastError(); }).join();
     EXPECT_EQ(otherThreadsError, 0) << "each thread has its own";
 }
+
+} // namespace PlatformFileSystemTests

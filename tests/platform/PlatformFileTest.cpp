@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace PlatformFileTests
+{
 TEST(PlatformFileTest, NotFoundOnlyWhenTheFolderExists)
 {
     TestSupport::TempFolder folder;
@@ -49,3 +51,5 @@ TEST(PlatformFileTest, CanWriteAndSizeOfPath)
     }
     EXPECT_EQ(PlatformFile::ToSystemPath("a\\b/c\\"), "a/b/c/");
 }
+
+} // namespace PlatformFileTests

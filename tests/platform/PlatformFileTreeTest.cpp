@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
+namespace PlatformFileTreeTests
 {
 using FS = PlatformFileSystem;
 using Tree = PlatformFileTree;
@@ -37,7 +37,6 @@ void MakeSourceTree(const std::string& source)
     ::symlink("a.txt", (source + "/filelink").c_str());
     ::symlink("sub", (source + "/folderlink").c_str());
 }
-} // namespace
 
 TEST(PlatformFileTreeTest, CopyMergesIntoAnExistingFolderAndCopiesLinksAsLinks)
 {
@@ -286,3 +285,5 @@ TEST(PlatformFileTreeTest, ALinkMovedToAnotherVolumeWithoutReplaceNeverReplacesA
     }
     EXPECT_EQ(Tree::DeleteTree(away.c_str()), FS::kOk);
 }
+
+} // namespace PlatformFileTreeTests

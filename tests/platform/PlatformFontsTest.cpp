@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace PlatformFontsTests
 {
 bool IsInstalled(const juce::String& family)
 {
     return juce::Font::findAllTypefaceNames().contains(family);
 }
-} // namespace
 
 TEST(PlatformFonts, FamiliesResolveToInstalledFaces)
 {
@@ -74,3 +73,5 @@ TEST(PlatformFonts, FontFilesLoadIntoTheProcessOnly)
     EXPECT_EQ(font.getTypefacePtr()->getName(), family);
     EXPECT_GT(font.getStringWidth("Output"), 0);
 }
+
+} // namespace PlatformFontsTests

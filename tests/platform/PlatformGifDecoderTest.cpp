@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PlatformGifDecoderTests
 {
 /** Writes codes of growing width, least significant bit first, as GIF packs them. */
 class BitWriter
@@ -99,7 +99,6 @@ int IndexAt(int x, int y)
 {
     return (x * y + x / 3) % 4;
 }
-} // namespace
 
 TEST(PlatformGifDecoder, DecodesPicturesWhoseCodesGrowInOrderAndInterlaced)
 {
@@ -220,3 +219,5 @@ TEST(PlatformGifDecoder, PicturesLargerThanRealOrThanTheirDataAreRefusedBeforeTh
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
 }
+
+} // namespace PlatformGifDecoderTests

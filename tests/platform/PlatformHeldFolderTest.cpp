@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace PlatformHeldFolderTests
 {
 using FS = PlatformFileSystem;
 
@@ -44,7 +44,6 @@ protected:
     const std::string inside = root + "/inside";
     const std::string outside = root + "/outside";
 };
-} // namespace
 
 TEST_F(PlatformHeldFolderTest, FoldersAreOpenedNameByNameAndNeverThroughALink)
 {
@@ -137,3 +136,5 @@ TEST_F(PlatformHeldFolderTest, ACopyReadsAndWritesOnlyTheNamesItIsGiven)
     }
     EXPECT_EQ(names, std::vector<std::string>{"b.txt"});
 }
+
+} // namespace PlatformHeldFolderTests

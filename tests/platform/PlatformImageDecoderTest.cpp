@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PlatformImageDecoderTests
 {
 using PngChunks::Crc32;
 using PngChunks::PngOf;
@@ -140,7 +140,6 @@ std::string ProblemOf(const juce::MemoryBlock& data)
 const uint8_t kRedPixelGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
                                 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
                                 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-} // namespace
 
 TEST(PlatformImageDecoder, DecodesPngWithAndWithoutTransparencyPixelForPixel)
 {
@@ -363,3 +362,5 @@ TEST(PlatformImageDecoder, RandomAndDamagedDataNeverCrashesTheDecoders)
         }
     }
 }
+
+} // namespace PlatformImageDecoderTests

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+namespace PlatformInstanceLockTests
+{
 TEST(PlatformInstanceLockTest, OneHolderAtATimeAndTheLockGoesWithItsHolder)
 {
     TestSupport::TempFolder folder;
@@ -71,3 +73,5 @@ TEST(PlatformInstanceLockTest, AFileOrALinkWhereTheLockFilesBelongIsNeverWritten
         }
     }
 }
+
+} // namespace PlatformInstanceLockTests

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PlatformJpegCheckTests
 {
 constexpr int kSide = 64;
 
@@ -64,7 +64,6 @@ std::vector<unsigned char> ProgressiveGreyJpeg(int scans, bool simple = false)
     std::free(bytes);
     return data;
 }
-} // namespace
 
 TEST(PlatformJpegCheckTest, ScansThatCodeTheBlocksMoreThanADozenTimesOverAreRefused)
 {
@@ -93,3 +92,5 @@ TEST(PlatformJpegCheckTest, ScansThatCodeTheBlocksMoreThanADozenTimesOverAreRefu
         EXPECT_EQ(problem, c.problem);
     }
 }
+
+} // namespace PlatformJpegCheckTests

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PlatformMountWatcherTests
 {
 const char kTable[] = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
                       "36 22 0:5 / /proc rw,nosuid - proc proc rw\n"
                       "\n"
                       "short line\n"
                       "90 22 8:17 / /media/usb\\040stick rw - vfat /dev/sdb1 rw\n";
-} // namespace
 
 TEST(PlatformMountWatcher, MountKeysAreIdAndMountPointSorted)
 {
@@ -69,3 +68,5 @@ TEST(PlatformMountWatcher, RandomTextParsesWithoutFault)
         EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     }
 }
+
+} // namespace PlatformMountWatcherTests

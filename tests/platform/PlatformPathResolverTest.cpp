@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace
+namespace PlatformPathResolverTests
 {
 /** A folder tree whose names mix upper and lower case, as a skin written on another system has. */
 class PlatformPathResolverTest : public ::testing::Test
@@ -26,7 +26,6 @@ protected:
 
     void Touch(const std::string& relative) { std::ofstream(root.Child(relative)) << "x"; }
 };
-} // namespace
 
 TEST_F(PlatformPathResolverTest, FindsEveryComponentRegardlessOfCase)
 {
@@ -58,3 +57,5 @@ TEST_F(PlatformPathResolverTest, TellsFilesFromFoldersAndMissingPaths)
     EXPECT_FALSE(PlatformPathResolver::IsExistingFile(root.Child("Skins/QM7/none.png")));
     EXPECT_EQ(PlatformPathResolver::ResolveIgnoringCase(""), "");
 }
+
+} // namespace PlatformPathResolverTests

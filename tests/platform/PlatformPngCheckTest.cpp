@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PlatformPngCheckTests
 {
 using PngChunks::HeaderOf;
 using PngChunks::PngOf;
@@ -40,7 +40,6 @@ juce::MemoryBlock GreyPicture(uint32_t width, uint32_t height, size_t pictureByt
     return PngOf(
         {{"IHDR", HeaderOf(width, height, 8, kGrey)}, {"IDAT", PictureBytes(pictureBytes)}, {"IEND", {}}});
 }
-} // namespace
 
 TEST(PlatformPngCheck, AllowsExactlyTheSizesTheDecoderAllowsBeforeAnyDecoding)
 {
@@ -127,3 +126,5 @@ TEST(PlatformPngCheck, SaysWhyDataThatIsNotAWholePngIsRefused)
         EXPECT_EQ(CheckProblemOf(c.data), c.problem) << c.name;
     EXPECT_FALSE(PlatformPngCheck::Check(nullptr, 0));
 }
+
+} // namespace PlatformPngCheckTests

@@ -9,21 +9,12 @@
 #include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
-namespace
+namespace PlatformProcessTests
 {
 constexpr int kWaitMs = 10000;
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 std::string WriteScript(const TestSupport::TempFolder& folder, const std::string& report)
 {
@@ -33,7 +24,6 @@ std::string WriteScript(const TestSupport::TempFolder& folder, const std::string
     ::chmod(path.c_str(), 0755);
     return path;
 }
-} // namespace
 
 TEST(PlatformProcess, StartsWithoutArgumentsInTheWorkingFolder)
 {
@@ -41,10 +31,10 @@ TEST(PlatformProcess, StartsWithoutArgumentsInTheWorkingFolder)
     TestSupport::TempFolder workHere;
     const std::string report = folder.Child("report");
     ASSERT_EQ(PlatformProcess::StartDetached(WriteScript(folder, report), workHere.Path()), 0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !Contents(report).empty(); }, kWaitMs));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !TestSupport::FileContents(report).empty(); }, kWaitMs));
     char resolved[4096];
     ASSERT_NE(::realpath(workHere.Path().c_str(), resolved), nullptr);
-    EXPECT_EQ(Contents(report), "0\n" + std::string(resolved) + "\n");
+    EXPECT_EQ(TestSupport::FileContents(report), "0\n" + std::string(resolved) + "\n");
 }
 
 TEST(PlatformProcess, ReportsWhatCannotBeStarted)
@@ -73,3 +63,5 @@ TEST(PlatformProcess, ProgramFolderHoldsTheRunningProgram)
     const std::string executable = PlatformSystemInfo::ExecutablePath();
     EXPECT_EQ(PlatformProcess::ProgramFolder() + "/", executable.substr(0, executable.rfind('/') + 1));
 }
+
+} // namespace PlatformProcessTests

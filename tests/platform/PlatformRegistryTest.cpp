@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PlatformRegistryTests
 {
 constexpr uint32_t kLocalMachine = 0x80000002u;
 
@@ -28,7 +28,6 @@ protected:
     }
     void TearDown() override { PlatformRegistry::Reset(); }
 };
-} // namespace
 
 TEST_F(PlatformRegistryTest, ValuesSurviveARestartInTheMakersFolder)
 {
@@ -209,3 +208,5 @@ TEST_F(PlatformRegistryTest, RandomFilesLoseNoLineAtTheNextSave)
         EXPECT_EQ(value, 1u);
     }
 }
+
+} // namespace PlatformRegistryTests

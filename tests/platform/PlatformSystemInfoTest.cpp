@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace PlatformSystemInfoTests
+{
 TEST(PlatformSystemInfo, MadeFoldersAreTheUsersOwnWhateverTheUmask)
 {
     TestSupport::TempFolder root;
@@ -25,3 +27,5 @@ TEST(PlatformSystemInfo, MadeFoldersAreTheUsersOwnWhateverTheUmask)
     EXPECT_FALSE(PlatformSystemInfo::MakeFolders(root.Child("file/below")));
     EXPECT_FALSE(PlatformSystemInfo::MakeFolders(""));
 }
+
+} // namespace PlatformSystemInfoTests

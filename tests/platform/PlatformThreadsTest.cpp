@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace PlatformThreadsTests
+{
 TEST(PlatformThreadsTest, SystemPrioritiesMapToNiceValuesInOrder)
 {
     struct Case
@@ -25,3 +27,5 @@ TEST(PlatformThreadsTest, ThreadListHoldsTheCallingThread)
     EXPECT_FALSE(PlatformThreads::ListThreads(-1, ids));
     EXPECT_TRUE(ids.empty());
 }
+
+} // namespace PlatformThreadsTests

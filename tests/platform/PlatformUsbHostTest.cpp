@@ -6,6 +6,8 @@
 // The host's libusb side (listing, opening, hot-plug) and its channels are tested over an emulated
 // unit in tests/usb; here, what its paths say.
 
+namespace PlatformUsbHostTests
+{
 TEST(PlatformUsbHost, APathSaysWhetherItIsOnUsbAndWhetherItIsABootloader)
 {
     struct Case
@@ -33,3 +35,5 @@ TEST(PlatformUsbHost, APathSaysWhetherItIsOnUsbAndWhetherItIsABootloader)
         EXPECT_EQ(PlatformUsbHost::IsBootloaderPath(c.path), c.bootloader) << c.path;
     }
 }
+
+} // namespace PlatformUsbHostTests

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace
+namespace UsbPipesTests
 {
 /** A device folder of the test's own with units made of real FIFOs. */
 class UsbPipesTest : public ::testing::Test
@@ -28,7 +28,6 @@ protected:
         return path;
     }
 };
-} // namespace
 
 TEST_F(UsbPipesTest, EnumeratesOnlyCompleteUnitsSortedAndCapped)
 {
@@ -93,3 +92,5 @@ TEST_F(UsbPipesTest, WritingToAGoneReaderFailsWithoutASignal)
     EXPECT_EQ(closed.Write("x", 1), -1);
     EXPECT_EQ(closed.Read(nullptr, 0, 0), -1);
 }
+
+} // namespace UsbPipesTests

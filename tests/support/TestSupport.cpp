@@ -88,6 +88,14 @@ void RunWithin(const std::function<void()>& work, int timeoutMs)
     worker.join();
 }
 
+std::string FileContents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
 std::string BinaryPath(const std::string& programName)
 {
     return std::string(KRX_BIN_DIR) + "/" + programName;

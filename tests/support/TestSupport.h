@@ -60,6 +60,9 @@ void RunWithin(const std::function<void()>& work, int timeoutMs);
 /** Path of a program built into build/bin. */
 std::string BinaryPath(const std::string& programName);
 
+/** The bytes of the file at path; empty when it cannot be read. */
+std::string FileContents(const std::string& path);
+
 /** A writable folder of this machine on another volume than path (such as /dev/shm), for moves
     across volumes; "" when there is none. */
 std::string FolderOnAnotherVolume(const std::string& path);

@@ -18,13 +18,13 @@
 #include <thread>
 #include <unistd.h>
 
+namespace Krx640SimTests
+{
 using SimBytes::FloatBits;
 using SimBytes::U16;
 using SimBytes::U32;
 using Frame = SimTestClient::Frame;
 
-namespace
-{
 constexpr int kTimeoutMs = 10000;
 constexpr int kWireIdCount = 572;
 constexpr uint8_t kKindInt = 0;
@@ -197,7 +197,6 @@ protected:
         return records;
     }
 };
-} // namespace
 
 TEST_F(Krx640SimTest, DeviceInfoTellsVersionAndMode)
 {
@@ -930,3 +929,5 @@ TEST_F(Krx640SimTest, RandomInputNeverBreaksTheUnit)
     EXPECT_EQ(Request(kDeviceInfoRequest, {}, kDeviceInfo).command, kDeviceInfo);
     EXPECT_TRUE(sim.IsRunning());
 }
+
+} // namespace Krx640SimTests

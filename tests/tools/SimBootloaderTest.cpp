@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace SimBootloaderTests
 {
 using Bytes = std::vector<uint8_t>;
 
@@ -212,7 +212,6 @@ protected:
         }
     }
 };
-} // namespace
 
 TEST_F(SimBootloaderTest, AnUpdateWritesAndVerifiesBothMemoriesAndTheUnitComesBackUpdated)
 {
@@ -414,3 +413,5 @@ TEST(SimBootloaderOptions, BadFaultTextsAreRefused)
         EXPECT_EQ(unit.WaitForExit(kTimeoutMs), 2);
     }
 }
+
+} // namespace SimBootloaderTests

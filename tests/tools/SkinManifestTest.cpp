@@ -6,7 +6,7 @@
 #include <juce_core/juce_core.h>
 #include <random>
 
-namespace
+namespace SkinManifestTests
 {
 juce::String ShippedManifest()
 {
@@ -32,7 +32,6 @@ void ExpectRowWithinLimits(const SkinImageRow& row)
         EXPECT_LE(caption.size, SkinManifest::kMaxCaptionSize);
     }
 }
-} // namespace
 
 TEST(SkinManifestTest, TheShippedManifestReadsWithoutErrors)
 {
@@ -78,3 +77,5 @@ TEST(SkinManifestTest, DamagedManifestsKeepTheirRowsWithinLimits)
             ExpectRowWithinLimits(row);
     }
 }
+
+} // namespace SkinManifestTests

@@ -32,10 +32,10 @@
 #include <sys/stat.h>
 #include <thread>
 
+namespace UsbEmulatedLinkTests
+{
 using FrameBytes::Sent;
 
-namespace
-{
 /** A plug, a scan, a few frames' round trips through the test bed: milliseconds of work on the
     fixture's fast clock; 10 s is room for a loaded machine. */
 constexpr int kWaitMs = 10000;
@@ -213,7 +213,6 @@ protected:
     WatcherRig::RecordingLooper looper;
     std::unique_ptr<SimEditor> editor;
 };
-} // namespace
 
 TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfTheBulkAnswerEndsLikeALostUnitAndTheReturningUnitIsFound)
 {
@@ -806,3 +805,5 @@ TEST_F(UsbEmulatedLinkTest, AFrameQueuedWhileABootloaderOpensNeverReachesIt)
     EXPECT_EQ(counts.settled, counts.queued);
     link.Close();
 }
+
+} // namespace UsbEmulatedLinkTests

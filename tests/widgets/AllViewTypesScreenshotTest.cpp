@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace AllViewTypesScreenshotTests
 {
 using ControlTest::PathParam;
 
@@ -109,7 +109,6 @@ protected:
 
     XStyle style;
 };
-} // namespace
 
 TEST_F(AllViewTypesTest, EveryResourceTheDescriptionNamesIsInTheSkin)
 {
@@ -216,3 +215,5 @@ TEST_F(AllViewTypesTest, ADescriptionWithEveryTypeWordBuildsEachWidgetInARealWin
     EXPECT_EQ(shot.getPixelAt(252, 622), plane->GetJuceImage()->getPixelAt(2, 2))
         << "the skin's plane is shown";
 }
+
+} // namespace AllViewTypesScreenshotTests

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace BlockCopyPasteTests
 {
 constexpr int32_t kChannelLinkingId = GlobalParamTables::kChannelLinkingId;
 constexpr int32_t kLinkedChannelId = ChannelParamTables::kLinkedChannelId;
@@ -175,4 +175,5 @@ TEST_F(BlockCopyPasteTest, PasteReachesNoLinkedOutputAndLeavesLinkingOn)
         Channel(false, 4, kBand1GainId)->SetValue(0.0, false);
     }
 }
-} // namespace
+
+} // namespace BlockCopyPasteTests

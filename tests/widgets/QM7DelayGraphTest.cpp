@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace QM7DelayGraphTests
 {
 using ViewTest::MakeParam;
 using WidgetTest::Pixel;
@@ -182,4 +182,5 @@ TEST_F(DelayGraphTest, ScreenshotOfTheScaleInFeet)
     ViewTest::Pump();
     GuiTestSupport::TakeScreenshot(root, "DelayGraphFeet");
 }
-} // namespace
+
+} // namespace QM7DelayGraphTests

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace QM7EQViewTests
 {
 using EQViewTest::Bands;
 
@@ -120,4 +120,5 @@ TEST_F(QM7EQViewTest, ScreenshotOfAFourBandEQWithCrossover)
     const juce::Colour decade = shot.getPixelAt(graph.left + background->FrequencyToX(1000), graph.top + 20);
     EXPECT_EQ(decade.getRed(), 140);
 }
-} // namespace
+
+} // namespace QM7EQViewTests

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace QM7StyleTests
 {
 using WidgetTest::Pixel;
 
@@ -463,4 +463,5 @@ TEST_F(QM7StyleTest, ScreenshotOfAnAlert)
     EXPECT_EQ(Pixel(shot, shot.getWidth() - 3, 3),
               GetColorDictionary().GetColor("windowBackground").ToColour());
 }
-} // namespace
+
+} // namespace QM7StyleTests

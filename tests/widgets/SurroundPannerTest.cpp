@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace SurroundPannerTests
 {
 using ControlTest::PathParam;
 using GuiTestSupport::RunLoopFor;
@@ -305,4 +305,5 @@ TEST_F(PannerDescriptionTest, BothPannersAreBuiltByTheirTypeWordsAndDrawnInTheSk
     XView::ResetClassFactory();
     ViewKeywords::ResetNamedConstants();
 }
-} // namespace
+
+} // namespace SurroundPannerTests

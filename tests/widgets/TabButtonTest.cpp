@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace TabButtonTests
 {
 using ViewTest::MakeParam;
 
@@ -75,4 +75,5 @@ TEST_F(TabButtonTest, ScreenshotOfATabBar)
     EXPECT_EQ(shot.getPixelAt(30, 12), shot.getPixelAt(150, 12));
     EXPECT_NE(shot.getPixelAt(90, 12), shot.getPixelAt(30, 12));
 }
-} // namespace
+
+} // namespace TabButtonTests

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace TextEntryDialogTests
 {
 TEST(TextEntryDialogTest, InitMakesTheKeyboardParametersOnceAndTheConstants)
 {
@@ -61,4 +61,5 @@ TEST(TextEntryDialogTest, TheCapsFlagInvertsShiftForLettersOnly)
     XView::ConvertKeyPress(juce::KeyPress('B'), keyCode, modifiers);
     EXPECT_EQ(modifiers & XKeyMod::kShift, 0);
 }
-} // namespace
+
+} // namespace TextEntryDialogTests

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace TextWidgetsFuzzTests
 {
 using ViewTest::MakeParam;
 
@@ -140,4 +140,5 @@ TEST_F(TextWidgetsFuzz, RandomDescriptionsKeysAndGesturesNeitherCrashNorHang)
     }
     ViewTest::Pump();
 }
-} // namespace
+
+} // namespace TextWidgetsFuzzTests

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace TiledPictTests
 {
 using WidgetTest::Pixel;
 
@@ -78,4 +78,5 @@ TEST_F(TiledPictTest, ScreenshotOfTheMainWindowBackground)
     root.SetFrameXYWH(0, 0, 500, 350);
     EXPECT_EQ(background->GetFrame(), XRect(0, 0, 500, 350));
 }
-} // namespace
+
+} // namespace TiledPictTests

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace ViewTypeRegistryTests
 {
 using WidgetTest::AllTypes;
 using WidgetTest::TypeCase;
@@ -56,7 +56,6 @@ protected:
         FileViewTypes::Install();
     }
 };
-} // namespace
 
 TEST_F(ViewTypeRegistryTest, TheTableHoldsTheBuiltInWordsInRegistrationOrder)
 {
@@ -134,3 +133,5 @@ TEST_F(ViewTypeRegistryTest, TheWidgetsRegistrationHandedInAsOneStepRegistersEve
         }
     }
 }
+
+} // namespace ViewTypeRegistryTests

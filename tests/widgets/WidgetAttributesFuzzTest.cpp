@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace WidgetAttributesFuzzTests
 {
 using ViewTest::MakeParam;
 
@@ -140,4 +140,5 @@ TEST_F(WidgetAttributesFuzz, RandomDescriptionsAndGesturesNeitherCrashNorHang)
         delete view;
     }
 }
-} // namespace
+
+} // namespace WidgetAttributesFuzzTests

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace WidgetDescriptionTests
 {
 using ControlTest::PathParam;
 
@@ -133,4 +133,5 @@ TEST_F(WidgetDescriptionTest, TheInterpreterBuildsEachWidgetWithItsKeys)
     EXPECT_EQ(linear->GetKnobRect(0).left, 2);
     EXPECT_EQ(linear->GetPot(), slider.param.get());
 }
-} // namespace
+
+} // namespace WidgetDescriptionTests

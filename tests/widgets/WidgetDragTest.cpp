@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace WidgetDragTests
 {
 using ControlTest::PathParam;
 using GuiTestSupport::RunLoopFor;
@@ -236,4 +236,5 @@ TEST_F(WidgetWindowTest, TheWidgetsAreDrawnInTheSkin)
         << "the peak mark over the meter's picture";
     EXPECT_EQ(pot->GetStripFrame(), 24);
 }
-} // namespace
+
+} // namespace WidgetDragTests

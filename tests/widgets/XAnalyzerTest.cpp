@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
+namespace XAnalyzerTests
 {
 TEST(XAnalyzerTest, TheCubicPassesThroughItsFourPoints)
 {
@@ -57,4 +57,5 @@ TEST(XAnalyzerTest, ColumnsCoverTheBinsOrTheAxisAndStayInsideTheHeight)
     analyzer.ResampleToColumns(columns, 10, 20, 48000);
     EXPECT_EQ(columns, std::vector<int32_t>(10, 0));
 }
-} // namespace
+
+} // namespace XAnalyzerTests

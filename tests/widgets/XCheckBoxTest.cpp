@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace XCheckBoxTests
 {
 using ViewTest::MakeParam;
 using WidgetTest::WidgetTree;
@@ -107,4 +107,5 @@ TEST_F(CheckBoxTest, TheLabelIsDrawnInTheBoxsFontAndTheSkinsLabelColour)
                 ++labelPixels;
     EXPECT_GT(labelPixels, 20);
 }
-} // namespace
+
+} // namespace XCheckBoxTests

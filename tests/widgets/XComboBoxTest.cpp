@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace XComboBoxTests
 {
 using ViewTest::MakeParam;
 
@@ -290,4 +290,5 @@ TEST_F(ComboBoxTest, ScreenshotOfComboBoxesInTheSkin)
     EXPECT_EQ(plain->GetTextField()->GetForeColor(), GetColorDictionary().GetColor("widgetText"));
     EXPECT_EQ(plain->GetTextField()->GetBackColor(), GetColorDictionary().GetColor("widgetBack"));
 }
-} // namespace
+
+} // namespace XComboBoxTests

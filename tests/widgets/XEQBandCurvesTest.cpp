@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace XEQBandCurvesTests
 {
 XEQRowGeometry View(int width, int height, double range)
 {
@@ -104,7 +104,6 @@ void EditBand(XEQBandCurves& curves, const Channel& channel, int band, const XEQ
     curves.ComputeBandCurve(band, channel.SettingsOf(band), view);
     curves.SumBandCurves(1, channel.Count(), view.width, channel.OnQuery());
 }
-} // namespace
 
 TEST(XEQBandCurves, TheSumAddsTheRowsOfTheBandsThatAreOn)
 {
@@ -269,3 +268,5 @@ TEST(XEQBandCurves, BandsSharingTheColumnTermsDrawTheRowsEachBandComputedAlone)
         for (const XEQRowGeometry& view : views)
             check(filter, view);
 }
+
+} // namespace XEQBandCurvesTests

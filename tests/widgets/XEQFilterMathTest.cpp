@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-namespace
+namespace XEQFilterMathTests
 {
 namespace Ref = FilterResponseReference;
 
@@ -58,7 +58,6 @@ void ExpectMatchesReference(const Ref::ReferenceCase (&cases)[N], const int (&co
         }
     }
 }
-} // namespace
 
 TEST(XEQFilterMath, ColumnLevelsAndRowsMatchTheIndependentReferenceForEveryType)
 {
@@ -388,8 +387,6 @@ TEST(XEQFilterMath, DegenerateAndRandomSettingsGiveRowsWithoutFault)
     }
 }
 
-namespace
-{
 /** A row's levels as SectionLevel gives them, one column at a time: per section the level of the column,
     or the section's level before it where it cannot be taken, rounded; the sections added. The rows drawn
     must be exactly these, whatever order the work is done in. */
@@ -424,7 +421,6 @@ std::vector<float> ColumnByColumnLevels(const XEQBandSettings& settings, const X
     }
     return levels;
 }
-} // namespace
 
 TEST(XEQFilterMath, RowsAreExactlyTheColumnByColumnComputation)
 {
@@ -469,3 +465,5 @@ TEST(XEQFilterMath, RowsAreExactlyTheColumnByColumnComputation)
         }
     }
 }
+
+} // namespace XEQFilterMathTests

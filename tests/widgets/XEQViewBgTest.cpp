@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace XEQViewBgTests
 {
 class EQViewBgTest : public ::testing::Test
 {
@@ -97,4 +97,5 @@ TEST_F(EQViewBgTest, TheGridIsDrawnAtEveryStepUpTo20kHz)
             labelInk = labelInk || image.getPixelAt(x, y).getAlpha() > 0;
     EXPECT_TRUE(labelInk) << "the 20 Hz label";
 }
-} // namespace
+
+} // namespace XEQViewBgTests

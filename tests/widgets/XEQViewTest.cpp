@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace XEQViewTests
+{
 using EQViewTest::Bands;
 using EQViewTest::kBands;
 
-namespace
-{
 constexpr const char* kLockPath = "QM7\\lockUIForEditCompare";
 
 int BallCentreY(const XEQView& eq, int band)
@@ -414,10 +414,7 @@ TEST(EQViewDesktopTest, ARealMouseDragMovesABand)
     EXPECT_EQ(BallCentreY(*eq, 1), to.y);
     window.removeFromDesktop();
 }
-} // namespace
 
-namespace
-{
 /** An EQ view that counts its repaints. */
 class CountingEQView final : public XEQView
 {
@@ -430,7 +427,6 @@ public:
     }
     int repaints = 0;
 };
-} // namespace
 
 TEST_F(EQViewFixture, LookSettersStoreTheirValueAndRepaintOnlyOnAChange)
 {
@@ -508,3 +504,5 @@ TEST_F(EQViewFixture, ABallThatMovesRepaintsWhereTheCurveStaysFlat)
         EXPECT_EQ(eq->repaints > 0, c.repaints);
     }
 }
+
+} // namespace XEQViewTests

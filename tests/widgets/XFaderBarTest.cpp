@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XFaderBarTests
 {
 using ControlTest::PathParam;
 using DescriptionTest::RectText;
@@ -299,4 +299,5 @@ TEST_F(MeterStickTest, PressesAndTheWheelDoNotMoveAMeter)
     EXPECT_EQ(coloured.GetForeColor(), XRGB(1, 2, 3));
     EXPECT_EQ(coloured.GetHeight(), 50);
 }
-} // namespace
+
+} // namespace XFaderBarTests

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace XLCDViewTests
 {
 using ViewTest::Application;
 
@@ -368,4 +368,5 @@ TEST_F(LCDViewTest, ADescriptionBuildsTheLcdInTheSkinsDisplayColours)
         << "the row's first field is not lit";
     panel->removeFromDesktop();
 }
-} // namespace
+
+} // namespace XLCDViewTests

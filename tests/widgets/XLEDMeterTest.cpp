@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace XLEDMeterTests
 {
 using ControlTest::PathParam;
 using WidgetTest::Pixel;
@@ -360,4 +360,5 @@ TEST_F(LEDMeterTest, IndicatorsWatchOnlyTheirCurrentParametersAndForgetOnesThatG
     Render(*meter);
     EXPECT_EQ(meter->GetHighIndicator().param, second.get());
 }
-} // namespace
+
+} // namespace XLEDMeterTests

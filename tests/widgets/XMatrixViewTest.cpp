@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XMatrixViewTests
 {
 using WidgetTest::Pixel;
 using WidgetTest::Render;
@@ -285,4 +285,5 @@ TEST_F(MatrixViewTest, ADescriptionBuildsTheMatrixByItsTypeWordInTheSkin)
               WidgetTest::Colour(GetColorDictionary().GetColor("listHeaderBack")));
     matrix->SetSource(nullptr);
 }
-} // namespace
+
+} // namespace XMatrixViewTests

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace XPanelContainerViewTests
 {
 using GuiTestSupport::RunLoopFor;
 using GuiTestSupport::RunLoopUntil;
@@ -538,4 +538,5 @@ TEST_F(PanelContainerTest, ADescribedStackIsDrawnInTheSkin)
               WidgetTest::Colour(GetColorDictionary().GetColor("panelEdge")))
         << "the open panel's content";
 }
-} // namespace
+
+} // namespace XPanelContainerViewTests

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XPotTests
 {
 using ControlTest::HeldKey;
 using ControlTest::Recorder;
@@ -249,4 +249,5 @@ TEST_F(PotTest, MoveBySignalsTheChangeOfAnUnboundPot)
     EXPECT_EQ(changes, std::vector<int32_t>({5, -2, -3}));
     EXPECT_EQ(pot->GetLastChange(), -3);
 }
-} // namespace
+
+} // namespace XPotTests

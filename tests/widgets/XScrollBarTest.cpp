@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace XScrollBarTests
 {
 using ViewTest::Application;
 
@@ -243,4 +243,5 @@ TEST(XScrollBarTest, ArrowsAreBevelledButtonsUnlessPressedOrSkinImagesOnceTheSki
     EXPECT_EQ(skinned.GetWidth(), 15) << "as thick as the thumb image";
     EXPECT_EQ(skinned.GetThumbRect().Height(), 24) << "as long as the thumb image";
 }
-} // namespace
+
+} // namespace XScrollBarTests

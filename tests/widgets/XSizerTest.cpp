@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace XSizerTests
 {
 using GuiTestSupport::RunLoopFor;
 using GuiTestSupport::RunLoopUntil;
@@ -224,4 +224,5 @@ TEST_F(SizerTest, ADescribedSizerDragsThroughTheWindowInTheSkin)
     GuiTestSupport::TakeScreenshot(window, "SizerInSkin");
     window.removeFromDesktop();
 }
-} // namespace
+
+} // namespace XSizerTests

@@ -14,7 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
-namespace
+namespace XSliderTests
 {
 using ControlTest::HeldKey;
 using ControlTest::Recorder;
@@ -276,4 +276,5 @@ TEST_F(SliderTest, TheTypeWordsCreateTheWidgetsAndDescriptionsSetTheirKeys)
     XView::ResetClassFactory();
     ViewFactory::ResetSteps();
 }
-} // namespace
+
+} // namespace XSliderTests

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace XSpinnerTests
 {
 using ViewTest::MakeParam;
 using WidgetTest::WidgetTree;
@@ -149,4 +149,5 @@ TEST_F(SpinnerTest, APlainFieldTakesTheSkinsFieldColoursUnlessTheDescriptionSets
     EXPECT_EQ(described->GetTextField()->GetForeColor(), XRGB(1, 2, 3));
     EXPECT_EQ(described->GetTextField()->GetBackColor(), XRGB(200, 201, 202));
 }
-} // namespace
+
+} // namespace XSpinnerTests

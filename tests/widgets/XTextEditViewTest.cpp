@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XTextEditViewTests
 {
 using ControlTest::Recorder;
 using ViewTest::MakeParam;
@@ -406,4 +406,5 @@ TEST_F(TextEditViewTest, TheFieldIsDrawnInTheSkin)
     EXPECT_EQ(WidgetTest::Pixel(field, field.getWidth() - 2, 2),
               WidgetTest::Colour(view->GetEditor()->GetBackColor()));
 }
-} // namespace
+
+} // namespace XTextEditViewTests

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace XTextEditorTests
 {
 using ViewTest::MakeParam;
 
@@ -74,4 +74,5 @@ TEST_F(TextEditorTest, TakesTheSkinsEditColours)
     EXPECT_EQ(editor.findColour(juce::TextEditor::backgroundColourId),
               juce::Colour(back.r, back.g, back.b, back.a));
 }
-} // namespace
+
+} // namespace XTextEditorTests

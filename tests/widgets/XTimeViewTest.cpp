@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace XTimeViewTests
 {
 using ControlTest::Recorder;
 using WidgetTest::WidgetTree;
@@ -198,4 +198,5 @@ TEST_F(TimeViewTest, TheViewIsDrawnWithItsFrame)
     const juce::Image picture = WidgetTest::Render(*view);
     EXPECT_EQ(WidgetTest::Pixel(picture, 0, 5), juce::Colour(250, 10, 10));
 }
-} // namespace
+
+} // namespace XTimeViewTests

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace XTitleBarTests
 {
 using WidgetTest::Pixel;
 
@@ -210,4 +210,5 @@ TEST_F(TitleBarTest, TheTypeWordsMakeFramesAndTitleBarsDrawnInTheSkin)
     EXPECT_EQ(picture.getHeight(), bar->GetFrameImage(XTitleBar::kLeftSlot)->GetHeight());
     root.removeFromDesktop();
 }
-} // namespace
+
+} // namespace XTitleBarTests

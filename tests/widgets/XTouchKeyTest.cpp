@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace XTouchKeyTests
 {
 using ControlTest::Recorder;
 using ViewTest::MakeParam;
@@ -111,4 +111,5 @@ TEST_F(TouchKeyTest, KeysWithoutAMessageDriveTheirParameter)
     toggle->MouseUp(XPoint(5, 5), XView::kButtonLeft);
     EXPECT_EQ(toggled->GetValue(), 0.0);
 }
-} // namespace
+
+} // namespace XTouchKeyTests

@@ -15,7 +15,7 @@
 #include <memory>
 #include <thread>
 
-namespace
+namespace XYPannerTests
 {
 using ControlTest::HeldKey;
 using ControlTest::PathParam;
@@ -562,4 +562,5 @@ TEST_F(XYPannerWindowTest, DraggingABallWithTheMouseMovesItsParameterPair)
     const juce::Image picture = GuiTestSupport::TakeScreenshot(*panner, "XYPannerInSkin");
     ASSERT_TRUE(picture.isValid());
 }
-} // namespace
+
+} // namespace XYPannerTests

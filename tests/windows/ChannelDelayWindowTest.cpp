@@ -33,12 +33,12 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace ChannelDelayWindowTests
 {
 using WindowTest::Param;
 
 constexpr int32_t kOutputs = UnitShape::kOutputCount;
-constexpr double kStepMs = 0.02;
+using DelayWindowTest::kStepMs;
 
 constexpr auto Delay = &DelayWindowTest::OutputDelay::Delay;
 
@@ -408,4 +408,5 @@ TEST_F(ChannelDelayWindowSimTest, DragsTicksAndTypedDistancesReachTheUnit)
                  XString().Format("%.2f ms", Delay(3)->GetValue()).CStr());
     GuiTestSupport::TakeScreenshot(window, "OutputDelayWindowLinked");
 }
-} // namespace
+
+} // namespace ChannelDelayWindowTests

@@ -29,7 +29,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace
+namespace ChannelEqWindowTests
 {
 using WindowTest::Param;
 using Rules = EqBandRules;
@@ -41,7 +41,6 @@ constexpr auto Gain = &EqWindowTest::Gain<Side>;
 constexpr auto Q = &EqWindowTest::Q<Side>;
 constexpr auto Slope = &EqWindowTest::Slope<Side>;
 constexpr auto EqBypass = &EqWindowTest::EqBypass<Side>;
-using EqWindowTest::Scaled;
 using EqWindowTest::WireIdSent;
 
 constexpr auto DrawType = &EqWindowTest::DrawTypeValue<Side>;
@@ -65,7 +64,6 @@ protected:
         ASSERT_EQ(Param(ParamPaths::kPresetLockMode)->GetValue(), locked ? 1.0 : 0.0);
     }
 };
-} // namespace
 
 TEST_F(ChannelEqWindowTest, APeakingBandWithAWideQBecomesANarrowLowPassAndOnlyItsBandChanges)
 {
@@ -125,14 +123,14 @@ TEST_F(ChannelEqWindowTest, TheGraphFollowsTheSelectedOutputItsColourItsOnOffSta
     const auto expectLook = [&](const Look& look)
     {
         EXPECT_EQ(view->GetCurveColor(), look.curve);
-        EXPECT_EQ(view->GetBallColor(), Scaled(green, 80));
-        EXPECT_EQ(view->GetDraggedCurveColor(), Scaled(green, 150));
+        EXPECT_EQ(view->GetBallColor(), XRGB::Scaled(green, 80));
+        EXPECT_EQ(view->GetDraggedCurveColor(), XRGB::Scaled(green, 150));
         EXPECT_EQ(view->GetLineWidth(), look.width);
         EXPECT_EQ(view->GetBallRadius(), look.radius);
         EXPECT_EQ(view->IsHilited(), look.mouse);
     };
     const Look on{green, 2, 4, true};
-    const Look off{Scaled(green, 60), 1, 0, false};
+    const Look off{XRGB::Scaled(green, 60), 1, 0, false};
     expectLook(on);
     EqBypass(2)->ChangeValue(1, true);
     expectLook(off);
@@ -282,8 +280,6 @@ TEST_F(ChannelEqWindowTest, BandPanelsShowTheRowsOfTheBandsTypeAndAnyControlFocu
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
 
-namespace
-{
 class ChannelEqWindowSimTest : public WindowTest::WindowSimTestBase
 {
 protected:
@@ -297,7 +293,6 @@ protected:
 
     bool UnitGot(int wireId) const { return WireIdSent(UnitReceived(kCmdSetParamValue), wireId); }
 };
-} // namespace
 
 TEST_F(ChannelEqWindowSimTest, TabsBallsAndTypeMenusWorkWithTheMouseAndReachTheUnit)
 {
@@ -368,3 +363,5 @@ TEST_F(ChannelEqWindowSimTest, TabsBallsAndTypeMenusWorkWithTheMouseAndReachTheU
     GuiTestSupport::TakeScreenshot(window, "channeleq_off");
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
+
+} // namespace ChannelEqWindowTests

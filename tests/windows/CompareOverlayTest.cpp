@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace CompareOverlayTests
 {
 class CompareOverlayTest : public WindowTest::WindowTestBase
 {
@@ -39,7 +39,6 @@ Covers CoversOf(SubWindow& window)
     }
     return covers;
 }
-} // namespace
 
 TEST_F(CompareOverlayTest, EveryWindowLaysItsCoversOverItsContentOnlyInCompareMode)
 {
@@ -89,3 +88,5 @@ TEST_F(CompareOverlayTest, EveryWindowLaysItsCoversOverItsContentOnlyInCompareMo
         EXPECT_EQ(linkCovers.visible, compareMode ? 1 : 0);
     }
 }
+
+} // namespace CompareOverlayTests

@@ -24,7 +24,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace
+namespace ConfigWindowTests
 {
 using WindowTest::Param;
 
@@ -536,7 +536,6 @@ TEST_F(ConfigWindowSimTest, TypingClickingAndChoosingReachTheUnit)
     ViewTest::Pump();
     GuiTestSupport::TakeScreenshot(*window, "ConfigWindow");
 }
-} // namespace
 
 TEST_F(ConfigWindowTest, EveryLabelIsTallEnoughForItsLetters)
 {
@@ -566,3 +565,5 @@ TEST_F(ConfigWindowTest, EveryLabelIsTallEnoughForItsLetters)
     visit(window);
     EXPECT_GT(labels, 10);
 }
+
+} // namespace ConfigWindowTests

@@ -6,6 +6,7 @@
 
 #include "WindowTestSupport.h"
 #include "core/XHandler.h"
+#include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "gui/XButton.h"
@@ -17,11 +18,10 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace ContactClosureWindowTests
 {
 using WindowTest::Param;
 
-constexpr int32_t kCmdSetParamValue = 5;
 constexpr const char* kContactsPath = "QM7_KOVA\\ContactsValue";
 constexpr const char* kSlaveMaskPath = "QM7_KOVA\\MSChanConfig";
 constexpr const char* kModePath = "QM7_KOVA\\MasterSlaveMode";
@@ -252,4 +252,5 @@ TEST_F(ContactClosureWindowSimTest, TheModeRadioAndASlaveBoxClickedReachTheUnit)
     ViewTest::Pump();
     GuiTestSupport::TakeScreenshot(*window, "ContactClosureWindow");
 }
-} // namespace
+
+} // namespace ContactClosureWindowTests

@@ -27,14 +27,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace
+namespace CrossOverWindowTests
 {
+using WindowTest::Out;
 using WindowTest::Param;
-
-XParam* Out(int32_t output, int32_t id)
-{
-    return OutputParam(output, id);
-}
 
 class CrossOverWindowTest : public WindowTest::WindowTestBase
 {
@@ -57,7 +53,6 @@ protected:
 
     std::unique_ptr<CrossOverWindow> window;
 };
-} // namespace
 
 TEST(CrossOverCurveFilter, EveryUnitTypeMapsToTheViewTypeAndQOfEachSide)
 {
@@ -390,3 +385,5 @@ TEST_F(CrossOverWindowTest, InTheRealWindowTypingAClickingTheToggleAndChoosingAT
     GuiTestSupport::TakeScreenshot(*window, "CrossOverWindow");
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
+
+} // namespace CrossOverWindowTests

@@ -28,6 +28,9 @@
 
 namespace DelayWindowTest
 {
+/** The step of a delay in milliseconds, as the sliders and fields move it. */
+constexpr double kStepMs = 0.02;
+
 /** The output delay window's side: six outputs, a link group over outputs 5 and 6 for its slider. */
 struct OutputDelay
 {

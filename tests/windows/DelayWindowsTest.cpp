@@ -13,11 +13,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
+namespace DelayWindowsTests
 {
 using namespace DelayWindowTest;
-
-constexpr double kStepMs = 0.02;
 
 template <typename Side> class DelayWindowsTest : public WindowTest::WindowTestBase
 {
@@ -39,15 +37,8 @@ protected:
     std::unique_ptr<typename Side::Window> window;
 };
 
-class SideNames
-{
-public:
-    template <typename Side> static std::string GetName(int) { return Side::kChannelName; }
-};
-
 using Sides = ::testing::Types<OutputDelay, InputDelay>;
-TYPED_TEST_SUITE(DelayWindowsTest, Sides, SideNames);
-} // namespace
+TYPED_TEST_SUITE(DelayWindowsTest, Sides, WindowTest::SideNames);
 
 TYPED_TEST(DelayWindowsTest, TheDelaySlidersStepFinelyOnlyWhileAltIsHeld)
 {
@@ -125,3 +116,5 @@ TYPED_TEST(DelayWindowsTest, OneUnitFieldShowsAtATimeWithRoomForItsWidestTextAnd
             EXPECT_EQ(DelayScaleTest::CoverLiesOver(*window.GetCompareCover(), *control, compareMode),
                       compareMode);
 }
+
+} // namespace DelayWindowsTests

@@ -203,12 +203,6 @@ template <typename Side> double QShownValue(int32_t channel, int32_t band)
     return Side::QShown(channel, band)->GetValue();
 }
 
-inline XRGB Scaled(XRGB colour, double percent)
-{
-    colour.ScaleBrightness(percent);
-    return colour;
-}
-
 /** Whether a frame among frames carries the wire id. */
 inline bool WireIdSent(const std::vector<FrameBytes::Sent>& frames, int wireId)
 {

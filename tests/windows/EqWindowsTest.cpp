@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace EqWindowsTests
 {
 using namespace EqWindowTest;
 
@@ -29,15 +29,8 @@ protected:
     static double QShownAt(int32_t channel, int32_t band) { return QShownValue<Side>(channel, band); }
 };
 
-class SideNames
-{
-public:
-    template <typename Side> static std::string GetName(int) { return Side::kChannelName; }
-};
-
 using Sides = ::testing::Types<OutputEq, InputPeq>;
-TYPED_TEST_SUITE(EqWindowsTest, Sides, SideNames);
-} // namespace
+TYPED_TEST_SUITE(EqWindowsTest, Sides, WindowTest::SideNames);
 
 TYPED_TEST(EqWindowsTest, TheTypeAndSlopeRulesSetTheGainAndQRangesTheDrawTypeAndTheQFlag)
 {
@@ -186,3 +179,5 @@ TYPED_TEST(EqWindowsTest, EqFlatAsksFirstAndZeroesOnlyTheSelectedChannelsGains)
         }
     }
 }
+
+} // namespace EqWindowsTests

@@ -34,8 +34,11 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace FreqResponseWindowTests
 {
+using WindowTest::Click;
+using WindowTest::In;
+using WindowTest::Out;
 using WindowTest::Param;
 using WindowTest::SetCompareMode;
 
@@ -43,16 +46,6 @@ constexpr int32_t kSource = ChannelParamTables::kOutputSourceId;
 constexpr int32_t kChannelEqBypass = ChannelParamTables::kChannelEqBypassId;
 constexpr int32_t kInputPeqAllBypass = ChannelParamTables::kPeqAllBypassId;
 constexpr int32_t kInputGeqAllBypass = ChannelParamTables::kGeqAllBypassId;
-
-XParam* Out(int32_t output, int32_t id)
-{
-    return OutputParam(output, id);
-}
-
-XParam* In(int32_t input, int32_t id)
-{
-    return GetInputChannel(input)->GetParam(id);
-}
 
 /** The bands of a view that are drawn, as a string of '1' (on) and '0' (off) by band index. */
 std::string OnBands(const XEQView& view)
@@ -126,7 +119,6 @@ protected:
 };
 
 using FreqResponseWindowTest = WithFreqResponseWindow<WindowTest::WindowTestBase>;
-} // namespace
 
 TEST_F(FreqResponseWindowTest, AnOutputDrawsTheBandsOfTheInputsItsSourceFeeds)
 {
@@ -407,18 +399,7 @@ TEST_F(FreqResponseWindowTest, ACrossoverSideOfThruAddsNothingToTheCurve)
     }
 }
 
-namespace
-{
 using FreqResponseWindowSimTest = WithFreqResponseWindow<WindowTest::WindowSimTestBase>;
-
-void Click(GuiTestSupport::PeerMouse& mouse, juce::Component& target)
-{
-    const juce::Point<int> centre = target.getLocalBounds().getCentre();
-    mouse.Wait(500); // no double click with the last one
-    mouse.Send(target, centre, {});
-    mouse.Send(target, centre, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
-    mouse.Send(target, centre, {});
-}
 
 std::vector<double> Ranges(const FreqResponseWindow& window)
 {
@@ -427,7 +408,6 @@ std::vector<double> Ranges(const FreqResponseWindow& window)
         ranges.push_back(window.GetView(o)->GetDisplayRange());
     return ranges;
 }
-} // namespace
 
 TEST_F(FreqResponseWindowSimTest, MetersMoveAndOneGraphsToggleSetsTheRangeOfAllSix)
 {
@@ -478,3 +458,5 @@ TEST_F(FreqResponseWindowSimTest, MetersMoveAndOneGraphsToggleSetsTheRangeOfAllS
     GuiTestSupport::TakeScreenshot(*window, "FrequencyResponseWindow");
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
+
+} // namespace FreqResponseWindowTests

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-namespace
+namespace FrontPanelSimTests
 {
 /** Where a value's wire flags sit in a set-parameter payload: id (2), kind (1), value (4). */
 constexpr size_t kWireFlagsAt = 7;
@@ -75,7 +75,6 @@ protected:
             kSimWaitMs);
     }
 };
-} // namespace
 
 TEST_F(FrontPanelSimTest, ClicksHideARegionLockAParameterAndLockThePresetOnTheUnit)
 {
@@ -142,3 +141,5 @@ TEST_F(FrontPanelSimTest, ClicksHideARegionLockAParameterAndLockThePresetOnTheUn
     GuiTestSupport::TakeScreenshot(window, "front_panel_access");
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
+
+} // namespace FrontPanelSimTests

@@ -20,7 +20,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace FrontPanelWindowTests
 {
 using FlagTableTest::RegionParams;
 using WindowTest::Param;
@@ -67,7 +67,6 @@ protected:
 
     std::unique_ptr<FlagTableTest::SendingThroughWatcher> sending;
 };
-} // namespace
 
 TEST_F(FrontPanelWindowTest, TheHeaderShowsThePresetLabelTheProgramNameAndTheConfiguration)
 {
@@ -358,3 +357,5 @@ TEST_F(FrontPanelWindowTest, ThePresetsFlagsReportSetsTheButtonsAndAnEditSendsTh
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].payload, (FrameBytes::Bytes{7}));
 }
+
+} // namespace FrontPanelWindowTests

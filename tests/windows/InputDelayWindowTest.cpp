@@ -34,11 +34,11 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace InputDelayWindowTests
 {
 using WindowTest::Param;
 
-constexpr double kStepMs = 0.02;
+using DelayWindowTest::kStepMs;
 constexpr int32_t kLinkWindowParamId = GlobalParamTables::kWndLinkInputDelayId;
 
 constexpr auto Delay = &DelayWindowTest::InputDelay::Delay;
@@ -285,4 +285,5 @@ TEST_F(InputDelayWindowSimTest, ADragATypedDistanceAndTheLinkButtonsThroughRealE
     EXPECT_FALSE(window.GetLinkButton(InputDelayWindow::kLinkStateDelayLinked)->IsVisible());
     window.GetLinkWindow()->GetRegionModel().SetCellFlag(0, FPModel::kColumnLink, false);
 }
-} // namespace
+
+} // namespace InputDelayWindowTests

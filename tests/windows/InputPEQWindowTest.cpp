@@ -26,7 +26,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace
+namespace InputPEQWindowTests
 {
 using WindowTest::Param;
 using Rules = EqBandRules;
@@ -40,7 +40,6 @@ constexpr auto Slope = &EqWindowTest::Slope<Side>;
 constexpr auto EqBypass = &EqWindowTest::EqBypass<Side>;
 constexpr auto DrawType = &EqWindowTest::DrawTypeValue<Side>;
 constexpr auto QShown = &EqWindowTest::QShownValue<Side>;
-using EqWindowTest::Scaled;
 using EqWindowTest::ShownCaptions;
 
 /** Whether a lies over b among their parent's children. */
@@ -62,7 +61,6 @@ protected:
         Side::Prepare();
     }
 };
-} // namespace
 
 TEST_F(InputPEQWindowTest, TheHighPassFiltersSlopeAloneSetsItsDrawingAndARuleLeavesTheOtherInputAlone)
 {
@@ -162,7 +160,7 @@ TEST_F(InputPEQWindowTest, TheSelectedInputsGraphLiesInFrontAndEachGraphShowsWhe
     EXPECT_EQ(window.GetSelectedInput().GetValue(), 1.0);
     EXPECT_TRUE(IsInFrontOf(*b, *a));
     expectLook(*b, {colourB, 2, 4});
-    expectLook(*a, {Scaled(colourA, 80), 1, 0});
+    expectLook(*a, {XRGB::Scaled(colourA, 80), 1, 0});
     EXPECT_EQ(window.GetTab(1)->GetLabelColor(true), (XRGB{42, 43, 45, 255}));
     EXPECT_EQ(window.GetTab(0)->GetLabelColor(true), (XRGB{227, 227, 228, 255}));
 
@@ -173,10 +171,10 @@ TEST_F(InputPEQWindowTest, TheSelectedInputsGraphLiesInFrontAndEachGraphShowsWhe
     // Input A's EQ goes off and on while B is selected: A stays behind, thin and without balls, dimmed
     // further while off.
     EqBypass(0)->ChangeValue(1, true);
-    expectLook(*a, {Scaled(colourA, 20), 1, 0});
+    expectLook(*a, {XRGB::Scaled(colourA, 20), 1, 0});
     EXPECT_FALSE(a->IsHilited());
     EqBypass(0)->ChangeValue(0, true);
-    expectLook(*a, {Scaled(colourA, 80), 1, 0});
+    expectLook(*a, {XRGB::Scaled(colourA, 80), 1, 0});
     EXPECT_TRUE(a->IsHilited());
     expectLook(*b, {colourB, 2, 4});
 
@@ -184,8 +182,8 @@ TEST_F(InputPEQWindowTest, TheSelectedInputsGraphLiesInFrontAndEachGraphShowsWhe
     EqBypass(1)->ChangeValue(1, true);
     window.SelectChannel(0);
     window.SelectChannel(1);
-    expectLook(*b, {Scaled(colourB, 50), 1, 0});
-    expectLook(*a, {Scaled(colourA, 80), 1, 0});
+    expectLook(*b, {XRGB::Scaled(colourB, 50), 1, 0});
+    expectLook(*a, {XRGB::Scaled(colourA, 80), 1, 0});
     EXPECT_TRUE(IsInFrontOf(*b, *a));
 
     window.GetRangeParam().ChangeValue(1, true);
@@ -389,3 +387,5 @@ TEST_F(InputPEQWindowTest, CompareModeCoversTheButtonsAndTheBandControlsButNotTh
     EXPECT_TRUE(rig->dialogs.dialogs.empty());
     EXPECT_EQ(Gain(0, 3)->GetValue(), 6.0);
 }
+
+} // namespace InputPEQWindowTests

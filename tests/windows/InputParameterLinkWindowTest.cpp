@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace InputParameterLinkWindowTests
 {
 using FlagTableTest::RegionParams;
 using WindowTest::Param;
@@ -55,7 +55,6 @@ protected:
     XParam* editMode = nullptr;
     XParam* config = nullptr;
 };
-} // namespace
 
 TEST_F(InputParameterLinkWindowTest, ShowAndHideWriteTheWindowParameterAsTheProgramAndThePageHoldsBothTables)
 {
@@ -172,3 +171,5 @@ TEST_F(InputParameterLinkWindowTest, InputsThatStopBeingAPairUnlinkTheRegionOnce
         EXPECT_EQ(linkButton.GetValue(), c.unlinks ? 0.0 : 1.0);
     }
 }
+
+} // namespace InputParameterLinkWindowTests

@@ -28,15 +28,11 @@
 #include <map>
 #include <optional>
 
-namespace
+namespace MasterGraphicEqWindowTests
 {
+using WindowTest::In;
 using WindowTest::Param;
 using W = MasterGraphicEqWindow;
-
-XParam* In(int32_t input, int32_t id)
-{
-    return GetInputChannel(input)->GetParam(id);
-}
 
 XParam* Gain(int32_t input, int32_t band)
 {
@@ -46,12 +42,6 @@ XParam* Gain(int32_t input, int32_t band)
 int GainWireId(int32_t input, int32_t band)
 {
     return 64 + 98 * input + ChannelParamTables::kGeqGainFirstId + band;
-}
-
-XRGB Scaled(XRGB colour, double percent)
-{
-    colour.ScaleBrightness(percent);
-    return colour;
 }
 
 XRGB InputColour(int32_t input)
@@ -173,7 +163,6 @@ protected:
 
     ChannelBehaviours behaviours; // edits of a paired input follow to the other
 };
-} // namespace
 
 TEST_F(MasterGraphicEqWindowTest, GraphicBandsSitOnTheIsoFrequenciesWithAQThatGrowsWithTheGain)
 {
@@ -321,8 +310,8 @@ TEST_F(MasterGraphicEqWindowTest, TheSelectedInputsViewIsInFrontMarkedAndDrawnBy
         EXPECT_EQ(passive->GetMarkingColor(), W::kInactiveColor);
         EXPECT_EQ(active->GetLineWidth(), c.activeWidth);
         EXPECT_EQ(passive->GetLineWidth(), 1u);
-        EXPECT_EQ(active->GetCurveColor(), Scaled(InputColour(c.active), c.activePercent));
-        EXPECT_EQ(passive->GetCurveColor(), Scaled(InputColour(other), c.otherPercent));
+        EXPECT_EQ(active->GetCurveColor(), XRGB::Scaled(InputColour(c.active), c.activePercent));
+        EXPECT_EQ(passive->GetCurveColor(), XRGB::Scaled(InputColour(other), c.otherPercent));
         EXPECT_EQ(active->IsHilited(), c.activeOn);
         EXPECT_EQ(active->IsEQEnabled(), c.activeOn);
         // Only the view behind draws the 0 dB line, under both curves.
@@ -332,7 +321,7 @@ TEST_F(MasterGraphicEqWindowTest, TheSelectedInputsViewIsInFrontMarkedAndDrawnBy
         In(other, ChannelParamTables::kGeqAllBypassId)->ChangeValue(c.otherOn ? 1 : 0, true);
         In(other, ChannelParamTables::kGeqAllBypassId)->ChangeValue(c.otherOn ? 0 : 1, true);
         EXPECT_EQ(passive->GetLineWidth(), 1u);
-        EXPECT_EQ(passive->GetCurveColor(), Scaled(InputColour(other), c.otherPercent));
+        EXPECT_EQ(passive->GetCurveColor(), XRGB::Scaled(InputColour(other), c.otherPercent));
         for (int32_t band : {0, 30})
         {
             EXPECT_TRUE(window.GetPanel(c.active, band)->isVisible());
@@ -487,8 +476,6 @@ TEST_F(MasterGraphicEqWindowTest, CompareModeCoversTheWholeWindow)
     }
 }
 
-namespace
-{
 class MasterGraphicEqWindowSimTest : public WindowTest::WindowSimTestBase
 {
 protected:
@@ -544,7 +531,6 @@ juce::Point<int> MarkOf(GEQFader& fader, double gain)
     const XRect knob = fader.GetKnobRect(position);
     return {(knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2};
 }
-} // namespace
 
 TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEventsAndReachTheUnitOnce)
 {
@@ -688,3 +674,5 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
     GuiTestSupport::TakeScreenshot(window, "inputgraphiceq");
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
+
+} // namespace MasterGraphicEqWindowTests

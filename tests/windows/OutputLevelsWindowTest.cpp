@@ -35,15 +35,12 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace OutputLevelsWindowTests
 {
+using WindowTest::Click;
+using WindowTest::Out;
 using WindowTest::Param;
 using WindowTest::SetCompareMode;
-
-XParam* Out(int32_t output, int32_t id)
-{
-    return OutputParam(output, id);
-}
 
 std::string ThresholdText(const OutputLevelsWindow& window, int32_t output)
 {
@@ -67,15 +64,6 @@ bool Covered(OutputLevelsWindow& window, juce::Point<int> point)
             return true;
     }
     return false;
-}
-
-void Click(GuiTestSupport::PeerMouse& mouse, juce::Component& target)
-{
-    const juce::Point<int> centre = target.getLocalBounds().getCentre();
-    mouse.Wait(500); // no double click with the last one
-    mouse.Send(target, centre, {});
-    mouse.Send(target, centre, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
-    mouse.Send(target, centre, {});
 }
 
 /** Chooses the entry at position (0-based) of a drop-down by a click and the keys. */
@@ -110,7 +98,6 @@ protected:
         behaviours; // the threshold's texts and the amplifier's coupling, as the application has them
     std::unique_ptr<OutputLevelsWindow> window;
 };
-} // namespace
 
 TEST_F(OutputLevelsWindowTest, EachStripBindsItsOutputAndTheCoversLeaveOnlyTheMutesFree)
 {
@@ -249,8 +236,6 @@ TEST_F(OutputLevelsWindowTest, AnAmplifierChosenFromItsDropDownMovesTheThreshold
     EXPECT_EQ(Out(0, ChannelParamTables::kLimitThresholdId)->GetValue(), 21) << "no other output moved";
 }
 
-namespace
-{
 class OutputLevelsWindowSimTest : public WindowTest::WindowSimTestBase
 {
 protected:
@@ -274,7 +259,6 @@ protected:
         return values;
     }
 };
-} // namespace
 
 TEST_F(OutputLevelsWindowSimTest, MetersMoveAndTheFaderTheEntryAndTheUnitDropDownWork)
 {
@@ -363,3 +347,5 @@ TEST_F(OutputLevelsWindowSimTest, MetersMoveAndTheFaderTheEntryAndTheUnitDropDow
     GuiTestSupport::TakeScreenshot(window, "LimitersAndLevelsWindow");
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
+
+} // namespace OutputLevelsWindowTests

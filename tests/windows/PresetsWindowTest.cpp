@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PresetsWindowTests
 {
 constexpr uint32_t kPresetInfo = FourCharCode("pInf");
 constexpr uint32_t kPresetFlags = FourCharCode("prfg");
@@ -317,4 +317,5 @@ TEST_F(PresetsWindowSimTest, ClickingTheFirstVisibleCellHidesThePresetOnTheUnit)
     GuiTestSupport::TakeScreenshot(window, "PresetsWindow");
     EXPECT_EQ(WindowTest::ImageMisses(), "");
 }
-} // namespace
+
+} // namespace PresetsWindowTests

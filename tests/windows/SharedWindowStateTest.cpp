@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace SharedWindowStateTests
 {
 class SharedWindowStateTest : public WindowTest::WindowTestBase
 {
@@ -15,7 +15,6 @@ class SharedWindowStateTest : public WindowTest::WindowTestBase
 class WindowSimTest : public WindowTest::WindowSimTestBase
 {
 };
-} // namespace
 
 TEST_F(SharedWindowStateTest, ItsParametersAreFoundByPathClampedToTheirRangesAndNeverMarkTheDocument)
 {
@@ -109,3 +108,5 @@ TEST_F(WindowSimTest, TheWindowsRequestsReachTheSimulatedUnit)
     EXPECT_EQ(set[0].payload, (FrameBytes::Bytes{2, 4, 0, 0, 0}));
     EXPECT_EQ(UnitReceived(kCmdPresetFlags)[0].payload, (FrameBytes::Bytes{2}));
 }
+
+} // namespace SharedWindowStateTests

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace SubWindowRegistryTests
 {
 class PlainWindow final : public SubWindow
 {
@@ -43,7 +43,6 @@ protected:
 
     int made = 0;
 };
-} // namespace
 
 TEST_F(SubWindowRegistryTest, AWindowIsMadeOnceOnFirstRequestByNameOrParameter)
 {
@@ -137,3 +136,5 @@ TEST_F(SubWindowRegistryTest, TheProgramKnowsItsThirteenWindowsInTheirStartUpOrd
         EXPECT_EQ(registry.GetRow(index)->windowParamId, expected[index].id);
     }
 }
+
+} // namespace SubWindowRegistryTests

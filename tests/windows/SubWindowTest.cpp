@@ -27,7 +27,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-namespace
+namespace SubWindowTests
 {
 using WindowTest::Param;
 
@@ -127,7 +127,6 @@ public:
     }
     juce::Point<int> AreaTopLeft() const { return getScreenPosition() + juce::Point<int>(0, kBarsHeight); }
 };
-} // namespace
 
 TEST_F(SubWindowTest, AWindowIsItsPicturePlusSixWideAndPlusTheTitleBarAndFourHigh)
 {
@@ -532,3 +531,5 @@ TEST_F(SubWindowTest, TheImagesAWindowNamesAreFoundInTheSkinAndAMissingOneIsLogg
     EXPECT_EQ(WindowTest::ImageMisses(), "backgrounds\\windw.png\n");
     EXPECT_EQ(misspelt.GetBackground()->CountImages(), 0);
 }
+
+} // namespace SubWindowTests

@@ -43,7 +43,7 @@
 #include <map>
 #include <string>
 
-namespace
+namespace SystemOverviewWindowTests
 {
 using Kind = SysOvvBlockPanel::Kind;
 using WindowTest::Param;
@@ -102,7 +102,6 @@ protected:
     std::unique_ptr<CrossOverWindow> crossover;
     std::unique_ptr<SystemOverviewWindow> window;
 };
-} // namespace
 
 TEST_F(SystemOverviewWindowTest, EveryBlockSitsInItsRowAndColumnWithItsCommandsAndMenu)
 {
@@ -510,3 +509,5 @@ TEST_F(SystemOverviewWindowTest, AClickOnABlockAsksForItsWindowAndTheRightChanne
     }
     EXPECT_EQ(SharedWindowState::Instance().CurActiveChannel().GetValue(), 4);
 }
+
+} // namespace SystemOverviewWindowTests

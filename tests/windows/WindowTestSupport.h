@@ -9,6 +9,8 @@
 #include "core/ParamRegistry.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/ChannelInput.h"
+#include "device/ChannelLists.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/DeviceJobLink.h"
 #include "device/IDeviceRequests.h"
@@ -271,5 +273,34 @@ protected:
 
     std::unique_ptr<WindowRig> rig;
     std::unique_ptr<DeviceJobLink> requests;
+};
+
+/** The parameter of the live output (0..5) by its id in the output table. */
+inline XParam* Out(int32_t output, int32_t id)
+{
+    return OutputParam(output, id);
+}
+
+/** The parameter of the live input (0 = A, 1 = B) by its id in the input table. */
+inline XParam* In(int32_t input, int32_t id)
+{
+    return GetInputChannel(input)->GetParam(id);
+}
+
+/** A left click at the middle of target, half a second after the mouse's last event. */
+inline void Click(GuiTestSupport::PeerMouse& mouse, juce::Component& target)
+{
+    const juce::Point<int> centre = target.getLocalBounds().getCentre();
+    mouse.Wait(500); // no double click with the last one
+    mouse.Send(target, centre, {});
+    mouse.Send(target, centre, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    mouse.Send(target, centre, {});
+}
+
+/** Names the cases of a typed test after their side's channel ("output", "input"). */
+class SideNames
+{
+public:
+    template <typename Side> static std::string GetName(int) { return Side::kChannelName; }
 };
 } // namespace WindowTest

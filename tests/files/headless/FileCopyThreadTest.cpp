@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace FileCopyThreadTests
 {
 using FileTestPaths::Backslashed;
 using FileTestPaths::At;
@@ -49,7 +49,6 @@ FileCopyThread::Item ItemOf(const std::string& path, const char* name)
 {
     return {Backslashed(path), XString(name), true};
 }
-} // namespace
 
 TEST(FileCopyThreadTest, ProgressCountsEachItemOfNPlusOneAndEndsFull)
 {
@@ -114,3 +113,5 @@ TEST(FileCopyThreadTest, AFailingItemStopsTheRestAndKeepsWhatWasDone)
     }
     EXPECT_TRUE(At(folder.Child("src/c.txt")).existsAsFile());
 }
+
+} // namespace FileCopyThreadTests

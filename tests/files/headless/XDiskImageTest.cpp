@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace
+namespace XDiskImageTests
 {
 using FileTestPaths::Backslashed;
 using FS = PlatformFileSystem;
@@ -74,7 +74,6 @@ void Record(ITask& task, Recorded& into)
     task.GetTextSignal().Connect([&into](const char* text) { into.texts.emplace_back(text); });
     task.GetProgressSignal().Connect([&into](float fraction) { into.progress.push_back(fraction); });
 }
-} // namespace
 
 TEST(DiskImageCapacityTest, EachMediumHasItsUsableBytes)
 {
@@ -513,3 +512,5 @@ TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten
         }
     }
 }
+
+} // namespace XDiskImageTests

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace XFileBackupTests
 {
 using FileTestPaths::Backslashed;
 constexpr double kMiB = 1048576.0;
@@ -74,7 +74,6 @@ protected:
     const std::string tempFiles = folder.Child("tmp");
     ScopedEnvironment tmpdir{"TMPDIR", tempFiles};
 };
-} // namespace
 
 TEST_F(FileBackupTest, FilesArePackedLargestFirstOntoAsFewDiscsAsFit)
 {
@@ -199,3 +198,5 @@ TEST_F(FileBackupTest, VerifyingReadsEveryIndexBackAndFailsOnOneThatDoesNotSayWh
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "Verifying disk 1"), c.verify ? 1 : 0) << c.name;
     }
 }
+
+} // namespace XFileBackupTests

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
+namespace UnitConnectionUsbTests
+{
 using namespace EmulatedUnitFrames;
 
-namespace
-{
 constexpr int kWaitMs = 10000;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
 
@@ -67,7 +67,6 @@ protected:
     EmulatedUsbUnit unit;
     std::optional<UnitConnectionRig> rig{std::in_place, [](const std::string&) { return XDialog::kOK; }};
 };
-} // namespace
 
 TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHandshakeReceiveAllAndSendAll)
 {
@@ -121,3 +120,5 @@ TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHands
     EXPECT_EQ(sentValue, 2.5f);
     EXPECT_EQ(unit.UnitValue(gainWireId), 2.5f);
 }
+
+} // namespace UnitConnectionUsbTests
