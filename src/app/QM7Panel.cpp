@@ -11,6 +11,7 @@
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
 #include "gui/XPict.h"
+#include "widgets/LevelMeterScales.h"
 #include "widgets/XLCDView.h"
 #include "widgets/XLEDMeter.h"
 #include "widgets/XQM7FrontPanelLEDMeter.h"
@@ -29,16 +30,11 @@ constexpr int32_t kChannelStep = 85;
 /** The input meters: A's frame, B's offset to the right of it, and their scale. */
 constexpr XRect kInputMeterFrame{60, 28, 94, 142};
 constexpr int32_t kInputMeterStep = 36;
-constexpr int32_t kMeterSegments = 8;
-constexpr float kInputLevels[kMeterSegments] = {-52, -42, -34, -28, -22, -19, -16, -1};
 constexpr const char* kInputLabels = "-30,-20,-12,-6,0,+3,+6,Clip";
 constexpr const char* kInputLedDim = "Device\\deviceLedDim.png";
 constexpr const char* kInputLedGreen = "Device\\deviceLedGreen.png";
 constexpr const char* kInputLedYellow = "Device\\deviceLedYellow.png";
 constexpr const char* kInputLedRed = "Device\\deviceLedRed.png";
-/** The top two segments of every meter: yellow, then red. */
-constexpr int32_t kYellowSegment = 6;
-constexpr int32_t kRedSegment = 7;
 
 constexpr XPoint kUsbIndicatorAt{10, 80};
 constexpr const char* kUsbImage = "Device\\usb2.png";
@@ -55,24 +51,10 @@ constexpr int32_t kGainBackHeight = 23;
 constexpr int32_t kFieldInset = 2;
 constexpr int32_t kMuteShift = 39;
 
-constexpr float kChannelLevels[kMeterSegments] = {-15, -12, -9, -6, -3, -1, 0, 0};
 constexpr const char* kChannelLabels = "-15,-12,-9,-6,-3,-1,Lim,Clip";
 /** "Lim" lights while the gain reduction is below this, "Clip" while the output meter reaches it. */
 constexpr double kLimitThreshold = 0.0;
 constexpr double kClipThreshold = 0.0;
-
-const XRGB kBlack(0, 0, 0, 255);
-const XRGB kWhite(255, 255, 255, 255);
-
-XRect Offset(const XRect& rect, int32_t dx, int32_t dy)
-{
-    return XRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
-}
-
-XRect Inset(const XRect& rect, int32_t by)
-{
-    return XRect(rect.left + by, rect.top + by, rect.right - by, rect.bottom - by);
-}
 
 XParam* InputMeterParam(int32_t input)
 {
@@ -153,7 +135,7 @@ void QM7Panel::ApplyStyle()
 
     for (int32_t index = 0; index < kChannelCount; ++index)
     {
-        channels[index]->SetFrame(Offset(kFirstChannelFrame, kChannelStep * index, 0));
+        channels[index]->SetFrame(kFirstChannelFrame.Offset(kChannelStep * index, 0));
         AddChild(pendingChannels[index].release());
     }
 
@@ -161,11 +143,12 @@ void QM7Panel::ApplyStyle()
     {
         // Input A's labels lie left of its LEDs, input B's right of them.
         const bool labelsLeft = input == 0;
-        auto* meter = new XLEDMeter(Offset(kInputMeterFrame, kInputMeterStep * input, 0), kMeterSegments,
-                                    kInputLedDim, kInputLedGreen, InputMeterParam(input), labelsLeft);
-        meter->SetLevels(kInputLevels, kMeterSegments);
-        meter->SetSegmentImage(kInputLedYellow, kYellowSegment);
-        meter->SetSegmentImage(kInputLedRed, kRedSegment);
+        auto* meter =
+            new XLEDMeter(kInputMeterFrame.Offset(kInputMeterStep * input, 0), LevelMeterScales::kSegments,
+                          kInputLedDim, kInputLedGreen, InputMeterParam(input), labelsLeft);
+        meter->SetLevels(LevelMeterScales::kInputLevels, LevelMeterScales::kSegments);
+        meter->SetSegmentImage(kInputLedYellow, LevelMeterScales::kYellowSegment);
+        meter->SetSegmentImage(kInputLedRed, LevelMeterScales::kRedSegment);
         meter->SetSegmentLabels(kInputLabels);
         AddChild(meter);
         inputMeters[input] = meter;
@@ -211,8 +194,8 @@ void QM7Panel::Channel::ApplyStyle()
 
     nameField = new XTextEditView(kNameFieldFrame);
     nameField->SetPot(GetOutputParam(ChannelParamTables::kOutputLabelId));
-    nameField->SetForeColor(kBlack);
-    nameField->SetBackColor(kWhite);
+    nameField->SetForeColor(kOpaqueBlack);
+    nameField->SetBackColor(kOpaqueWhite);
     nameField->SetJustification(kJustifyCentred);
     AddChild(nameField);
 
@@ -224,7 +207,7 @@ void QM7Panel::Channel::ApplyStyle()
     const XRect gainBack(kGainLeft, h - kGainBackHeight, kGainRight, h);
     AddChild(new XPict(gainBack, "", "Device\\deviceFieldBg.png", true));
 
-    const XRect gainFrame = Inset(gainBack, kFieldInset);
+    const XRect gainFrame = gainBack.Inset(kFieldInset);
     gainField = new XTextEditView(gainFrame);
     if (XFont* small = XFont::FindNamedFont("small", false))
         gainField->SetFont(small);
@@ -234,20 +217,21 @@ void QM7Panel::Channel::ApplyStyle()
     gainField->SetClickOnlyFocuses(true);
     AddChild(gainField);
 
-    meter = new XQM7FrontPanelLEDMeter(kChannelMeterFrame, kMeterSegments, "Device\\deviceLedSmallDim.png",
-                                       "Device\\deviceLedSmallGreen.png",
+    meter = new XQM7FrontPanelLEDMeter(kChannelMeterFrame, LevelMeterScales::kSegments,
+                                       "Device\\deviceLedSmallDim.png", "Device\\deviceLedSmallGreen.png",
                                        GetOutputParam(ChannelParamTables::kGuiMeterId));
-    meter->SetLevels(kChannelLevels, kMeterSegments);
-    meter->SetSegmentImage("Device\\deviceLedSmallYellowLit.png", kYellowSegment);
-    meter->SetSegmentImage("Device\\deviceLedSmallRedLit.png", kRedSegment);
+    meter->SetLevels(LevelMeterScales::kOutputLevels, LevelMeterScales::kSegments);
+    meter->SetSegmentImage("Device\\deviceLedSmallYellowLit.png", LevelMeterScales::kYellowSegment);
+    meter->SetSegmentImage("Device\\deviceLedSmallRedLit.png", LevelMeterScales::kRedSegment);
     meter->SetSegmentLabels(kChannelLabels);
-    meter->SetLowIndicator(kYellowSegment, GetOutputParam(ChannelParamTables::kGainReductionId),
-                           kLimitThreshold);
-    meter->SetIndicator(kRedSegment, GetOutputParam(ChannelParamTables::kOutputMeterId), kClipThreshold);
+    meter->SetLowIndicator(LevelMeterScales::kYellowSegment,
+                           GetOutputParam(ChannelParamTables::kGainReductionId), kLimitThreshold);
+    meter->SetIndicator(LevelMeterScales::kRedSegment, GetOutputParam(ChannelParamTables::kOutputMeterId),
+                        kClipThreshold);
     AddChild(meter);
 
     muteButton =
-        new XButton(Offset(gainFrame, -kMuteShift, 0), GetOutputParam(ChannelParamTables::kOutputMuteId),
+        new XButton(gainFrame.Offset(-kMuteShift, 0), GetOutputParam(ChannelParamTables::kOutputMuteId),
                     "Device\\deviceButtonMute.png", "Device\\deviceButtonMuteLit.png", nullptr);
     AddChild(muteButton);
 }

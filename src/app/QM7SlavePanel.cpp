@@ -26,9 +26,9 @@ constexpr int32_t kColumnStep = 85;
 constexpr XPoint kNameBackAt{496, 3};
 constexpr XPoint kSlaveTextAt{169, 55};
 constexpr XPoint kInputMeterAt{76, 28};
-constexpr int32_t kInputMeterStep = 27;
+constexpr int32_t kSlaveInputMeterStep = 27;
 constexpr XRect kOutputMeterFrame{508, 30, 520, 105};
-constexpr XRect kFaderFrame{538, 27, 572, 114};
+constexpr XRect kSlaveFaderFrame{538, 27, 572, 114};
 constexpr XPoint kFieldBackAt{538, 121};
 constexpr XRect kMuteFrame{499, 121, 531, 143};
 /** Texts lie inside their backgrounds by this much. */
@@ -37,19 +37,6 @@ constexpr int32_t kTextInset = 2;
 /** The value index of a flag that shows the live views, and of one that shows the stand-ins. */
 constexpr int32_t kShownWhenSlaved = 1;
 constexpr int32_t kShownWhenFree = 0;
-
-const XRGB kBlack(0, 0, 0, 255);
-const XRGB kWhite(255, 255, 255, 255);
-
-XRect Offset(const XRect& rect, int32_t dx)
-{
-    return XRect(rect.left + dx, rect.top, rect.right + dx, rect.bottom);
-}
-
-XRect Inset(const XRect& rect, int32_t by)
-{
-    return XRect(rect.left + by, rect.top + by, rect.right - by, rect.bottom - by);
-}
 
 /** A picture of a skin image at a point, sized to the image. */
 XPict* PictureAt(const XPoint& at, const char* image)
@@ -142,8 +129,8 @@ void QM7SlavePanel::AddOutputNames()
         XString name;
         name.Format("Output %d", static_cast<int>(output + 1));
         auto* text =
-            new XText(Inset(back->GetFrame(), kTextInset), name.CStr(), kBlack, XView::kJustifyCentred);
-        text->SetBackColor(kWhite);
+            new XText(back->GetFrame().Inset(kTextInset), name.CStr(), kOpaqueBlack, XView::kJustifyCentred);
+        text->SetBackColor(kOpaqueWhite);
         AddChild(text);
     }
 }
@@ -157,12 +144,12 @@ void QM7SlavePanel::AddMeters()
 
     AddChild(MeterAt(kInputMeterAt, groups.GetSlaveParam(GlobalParamTables::kSlaveMeterInAId),
                      "Device\\deviceLedMeterDim.png", "Device\\deviceLEdMeterLit.png"));
-    AddChild(MeterAt(XPoint(kInputMeterAt.x + kInputMeterStep, kInputMeterAt.y),
+    AddChild(MeterAt(XPoint(kInputMeterAt.x + kSlaveInputMeterStep, kInputMeterAt.y),
                      groups.GetSlaveParam(GlobalParamTables::kSlaveMeterInBId),
                      "Device\\deviceLedMeterDim.png", "Device\\deviceLedMeterLit.png"));
 
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        AddChild(new XMeterStick(Offset(kOutputMeterFrame, kColumnStep * output),
+        AddChild(new XMeterStick(kOutputMeterFrame.Offset(kColumnStep * output, 0),
                                  groups.GetSlaveParam(GlobalParamTables::kSlaveMeterOut1Id + output),
                                  "Device\\deviceMeterDim.png", "Device\\deviceMeterLit.png"));
 }
@@ -172,7 +159,7 @@ void QM7SlavePanel::AddFaders()
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         FloatParam* flag = flags[kFirstOutputFlag + output].get();
-        const XRect faderFrame = Offset(kFaderFrame, kColumnStep * output);
+        const XRect faderFrame = kSlaveFaderFrame.Offset(kColumnStep * output, 0);
         auto* fader =
             new XSlider(faderFrame, "", true, "Device\\deviceFaderBg.png", "Device\\deviceFaderSlider.png");
         fader->SetPot(OutputGain(output));
@@ -193,7 +180,7 @@ void QM7SlavePanel::AddGainFields()
         XPict* back = PictureAt(XPoint(kFieldBackAt.x + kColumnStep * output, kFieldBackAt.y),
                                 "Device\\deviceFieldBg.png");
         AddChild(back);
-        const XRect textFrame = Inset(back->GetFrame(), kTextInset);
+        const XRect textFrame = back->GetFrame().Inset(kTextInset);
         const XRGB textColour = GetColorDictionary().GetColor("widgetText");
         auto* gain = new XText(textFrame, OutputGain(output), textColour, tiny, XView::kJustifyCentred);
         gain->SetShowParam(flag, kShownWhenSlaved);
@@ -208,7 +195,7 @@ void QM7SlavePanel::AddMutes()
 {
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
-        auto* mute = new XPict(Offset(kMuteFrame, kColumnStep * output), "",
+        auto* mute = new XPict(kMuteFrame.Offset(kColumnStep * output, 0), "",
                                "Device\\deviceButtonMute_disabled.png", false);
         AddChild(mute);
     }

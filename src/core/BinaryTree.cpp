@@ -18,7 +18,7 @@ constexpr size_t kLongTextLimit = 64;
 constexpr unsigned kShortTextsPerChunk = 100;
 constexpr unsigned kMediumTextsPerChunk = 200;
 constexpr unsigned kLongTextsPerChunk = 100;
-constexpr int kKeyTextSize = 32;
+constexpr int kPointerKeyTextSize = 32;
 /** Pending subtrees of one rebalance: one per level of a balanced tree of 2^31 nodes, plus room. */
 constexpr int kRebalanceStackSize = 64;
 
@@ -127,7 +127,7 @@ bool BinaryTree::StorePointer(Node* node, void* value)
 
 const char* BinaryTree::KeyToText(Key key) const
 {
-    thread_local char text[kKeyTextSize];
+    thread_local char text[kPointerKeyTextSize];
     std::snprintf(text, sizeof(text), "%p", reinterpret_cast<void*>(key));
     return text;
 }

@@ -13,7 +13,7 @@ struct AutoDestroyRegistry
 };
 
 /** Never destroyed: objects may unregister while static objects are torn down. */
-AutoDestroyRegistry& Registry()
+AutoDestroyRegistry& AutoDestroyObjects()
 {
     static auto* registry = new AutoDestroyRegistry();
     return *registry;
@@ -22,28 +22,28 @@ AutoDestroyRegistry& Registry()
 
 IAutoDestroy::IAutoDestroy()
 {
-    AutoDestroyRegistry& registry = Registry();
+    AutoDestroyRegistry& registry = AutoDestroyObjects();
     XSmartLock hold(registry.lock);
     registry.objects.AddHead(this);
 }
 
 IAutoDestroy::~IAutoDestroy()
 {
-    AutoDestroyRegistry& registry = Registry();
+    AutoDestroyRegistry& registry = AutoDestroyObjects();
     XSmartLock hold(registry.lock);
     registry.objects.Remove(this);
 }
 
 int32_t CountAutoDestroyObjects()
 {
-    AutoDestroyRegistry& registry = Registry();
+    AutoDestroyRegistry& registry = AutoDestroyObjects();
     XSmartLock hold(registry.lock);
     return registry.objects.GetCount();
 }
 
 IAutoDestroy* GetAutoDestroyObject(int32_t index)
 {
-    AutoDestroyRegistry& registry = Registry();
+    AutoDestroyRegistry& registry = AutoDestroyObjects();
     XSmartLock hold(registry.lock);
     return index < 0 ? nullptr : registry.objects.GetAt(static_cast<unsigned>(index));
 }

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr int32_t kTextDecimals = 2;
-
 /** Registered objects by lower-cased name, not owned; guarded by the property lock. Never
     destroyed, so objects that outlive static destruction can still leave it. */
 StringToPtrMap<IPropertyData>& NameMap()

@@ -58,6 +58,9 @@ public:
         empty for any other kind. */
     virtual XString GetPropertyText(int32_t id) const;
 
+    /** The decimals a real property shows as text. */
+    static constexpr int32_t kTextDecimals = 2;
+
     /** Enters the object under its lower-cased name in the process-wide map. When something is
         registered under that key already nothing changes; otherwise the object takes the name as
         given (and gives it up again should the entry fail). */

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int kKeyTextSize = 16;
+constexpr int kIntegerKeyTextSize = 16;
 }
 
 LongToPtrMapBase::~LongToPtrMapBase()
@@ -14,7 +14,7 @@ LongToPtrMapBase::~LongToPtrMapBase()
 
 const char* LongToPtrMapBase::KeyToText(Key key) const
 {
-    thread_local char text[kKeyTextSize];
+    thread_local char text[kIntegerKeyTextSize];
     std::snprintf(text, sizeof(text), "%d", static_cast<int>(key));
     return text;
 }

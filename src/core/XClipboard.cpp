@@ -19,7 +19,7 @@ struct ClipboardRegistry
     StringToPtrMap<XMessage> contents; // name -> the clipboard's content; values never freed
 };
 
-ClipboardRegistry& Registry()
+ClipboardRegistry& Clipboards()
 {
     static auto* registry = new ClipboardRegistry();
     return *registry;
@@ -29,7 +29,7 @@ ClipboardRegistry& Registry()
     registered. */
 XMutex* NamedLock(const char* name, bool create)
 {
-    ClipboardRegistry& registry = Registry();
+    ClipboardRegistry& registry = Clipboards();
     XSmartLock hold(registry.lock);
     XMutex* lock = registry.namedLocks.Find(name);
     if (lock != nullptr || !create)
@@ -67,7 +67,7 @@ int32_t XClipboard::Open()
 
 bool XClipboard::TakeSharedContent()
 {
-    ClipboardRegistry& registry = Registry();
+    ClipboardRegistry& registry = Clipboards();
     XSmartLock hold(registry.lock);
     content = registry.contents.Find(name.CStr());
     if (content != nullptr)

@@ -11,6 +11,7 @@
 #include "core/XMessage.h"
 #include "core/XParam.h"
 #include "core/XProxyParam.h"
+#include "core/XRegistry.h"
 #include "core/XStringConversion.h"
 #include "core/XmlAttributes.h"
 #include "platform/PlatformClock.h"
@@ -27,7 +28,6 @@ constexpr const char* kNestedPath = "path";
 constexpr int32_t kFormVersion = 0;
 constexpr uint8_t kMarkerId = 0;
 constexpr uint8_t kMarkerPath = 1;
-constexpr char kPathSeparator = '\\';
 
 const juce::Identifier& ElementTag()
 {
@@ -75,7 +75,7 @@ XString JoinPath(const char* prefix, const char* name)
 {
     XString path(prefix);
     if (!path.IsEmpty())
-        path += kPathSeparator;
+        path += RegistryPath::kSeparator;
     path += name;
     return path;
 }

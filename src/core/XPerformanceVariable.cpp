@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int32_t kTextDecimals = 2;
-
 struct PropertyRow
 {
     const char* name;

@@ -52,3 +52,7 @@ struct XRGB
         "white", "yellow"). Anything else gives opaque black. */
     static XRGB Parse(const XString& text);
 };
+
+/** Opaque black and opaque white. */
+constexpr XRGB kOpaqueBlack(0, 0, 0, 255);
+constexpr XRGB kOpaqueWhite(255, 255, 255, 255);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/XPoint.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +43,26 @@ struct XRect
     {
         return XRect(std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
                      std::min(bottom, other.bottom));
+    }
+
+    /** Moved by dx and dy, same size. */
+    constexpr XRect Offset(int32_t dx, int32_t dy) const
+    {
+        return XRect(left + dx, top + dy, right + dx, bottom + dy);
+    }
+    /** Each edge moved inwards by `by`. */
+    constexpr XRect Inset(int32_t by) const { return XRect(left + by, top + by, right - by, bottom - by); }
+    /** Each edge moved outwards by `by`. */
+    constexpr XRect Grow(int32_t by) const { return XRect(left - by, top - by, right + by, bottom + by); }
+    /** Whether the point lies inside: left and top edges included, right and bottom excluded. */
+    bool Contains(const XPoint& point) const
+    {
+        return point.x >= left && point.x < right && point.y >= top && point.y < bottom;
+    }
+    /** Whether the two share a pixel (edges that only touch do not). */
+    bool Overlaps(const XRect& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     }
 
     /** True unless left < right and top < bottom: a rectangle that covers no pixel. */

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr char kPathSeparator = '\\';
+constexpr char kBackslash = '\\';
 constexpr char kRootName[] = "Root";
 } // namespace
 
@@ -71,7 +71,7 @@ void XStringArray::SplitPath(const XString& path, bool withRoot)
     unsigned pos = 0;
     while (pos < length)
     {
-        const XString component = path.NextToken(pos, kPathSeparator);
+        const XString component = path.NextToken(pos, kBackslash);
         if (!component.IsEmpty())
             Add(component);
     }

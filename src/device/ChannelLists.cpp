@@ -52,6 +52,12 @@ CompareChannelOutput* GetCompareOutputChannel(int32_t index)
     return ChannelLists::CompareOutputs().At(index);
 }
 
+XParam* InputParam(int32_t input, int32_t id)
+{
+    ChannelInput* channel = GetInputChannel(input);
+    return channel != nullptr ? channel->GetParam(id) : nullptr;
+}
+
 XParam* OutputParam(int32_t output, int32_t id)
 {
     ChannelOutput* channel = GetOutputChannel(output);

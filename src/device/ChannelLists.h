@@ -71,6 +71,9 @@ CompareChannelInput* GetCompareInputChannel(int32_t index);
 ChannelOutput* GetOutputChannel(int32_t index);
 /** The compare twin of output index; null outside the list. */
 CompareChannelOutput* GetCompareOutputChannel(int32_t index);
+/** The parameter of the live input at index (0 = A, 1 = B) by its id in the input table; null when
+    the input or the id is missing. */
+XParam* InputParam(int32_t input, int32_t id);
 /** The parameter of the live output at index (0..5) by its id in the output table; null when the
     output or the id is missing. */
 XParam* OutputParam(int32_t output, int32_t id);

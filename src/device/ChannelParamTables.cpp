@@ -58,7 +58,7 @@ constexpr XParamDescExt kAmplifierExt = MakeExt(AmplifierText, AmplifierChanged,
 // the band number. The GEQ band bypasses (ids 0xFFFF0000 + i) are views of bits of GEQBandBypass.
 // clang-format off
 const XParamDesc InputChannelParamTable[kInputRowCount + 1] = {
-    {0, "inputMeter", 14, -69, 0, -69, 9u, kTransient, &kMeterExt},
+    {0, "inputMeter", 14, -69, 0, -69, 9u, XParamDesc::kFlagTransient, &kMeterExt},
     {1, "HPFType", 1, 4, 4, 4, 0u, kRegionInputPeq, &kInputTypeExt},
     {21, "HPFFreq", 9, 20, 200, 20, 513u, kRegionInputPeq, &kInputFreqExt},
     {31, "HPFQ", 0, 0.4, 20, 0.7, 197u, kRegionInputPeq, &kInputQExt},
@@ -194,8 +194,8 @@ const XParamDesc InputChannelParamTable[kInputRowCount + 1] = {
 // Output band properties are grouped by property; ids Type 12, Gain 17, Freq 22, Q 27, Slope 32,
 // Bypass 37 plus k for band k + 1.
 const XParamDesc OutputChannelParamTable[kOutputRowCount + 1] = {
-    {0, "outputMeter", 14, -96, 0, -96, 1024u, kTransient, &kMeterExt},
-    {573, "outputGuiMeter", 14, -96, 0, -96, 1024u, kTransient, &kGuiMeterExt},
+    {0, "outputMeter", 14, -96, 0, -96, 1024u, XParamDesc::kFlagTransient, &kMeterExt},
+    {573, "outputGuiMeter", 14, -96, 0, -96, 1024u, XParamDesc::kFlagTransient, &kGuiMeterExt},
     {1, "source", 1, 0, 2, 0, 3u, kRegionRouting, &kSourceExt},
     {115, "label", 1001, 0, 1, 0, 2u, 0, nullptr},
     {2, "hipassTypeQ", 1, 0, 17, 5, 793u, kRegionCrossover, &kCrossoverTypeExt},
@@ -241,9 +241,9 @@ const XParamDesc OutputChannelParamTable[kOutputRowCount + 1] = {
     {42, "ChEQBypass", 2, 0, 1, 0, 2u, kRegionOutputEq, &kCopyToLinkedExt},
     {43, "delayTime", 5, -200, 680, 0, 44001u, kRegionOutputDelay, &kLinkedDelayExt},
     {44, "delayBypass", 2, 0, 1, 1, 2u, kRegionOutputDelay, &kCopyToLinkedExt},
-    {46, "gainReduction", 14, -30, 0, 0, 61u, kTransient, &kGainReductionExt},
+    {46, "gainReduction", 14, -30, 0, 0, 61u, XParamDesc::kFlagTransient, &kGainReductionExt},
     {51, "outputGain", 14, -100, 6, -100, 213u, kRegionLimiters, &kOutputGainExt},
-    {45, "outputMute", 2, 0, 1, 0, 2u, kTransient, &kMuteExt},
+    {45, "outputMute", 2, 0, 1, 0, 2u, XParamDesc::kFlagTransient, &kMuteExt},
     {47, "limitThreshold", 14, -9, 21, 21, 61u, kRegionLimiters, &kLimitThresholdExt},
     {48, "limitRelease", 5, 50, 300, 300, 991u, kRegionLimiters, &kCopyToLinkedExt},
     {49, "limitBypass", 2, 0, 1, 1, 2u, kRegionLimiters, &kCopyToLinkedExt},

@@ -21,8 +21,7 @@ constexpr int kOutputRowCount = 56;
 constexpr int32_t kInputWireIdLast = 97;
 constexpr int32_t kOutputWireIdLast = 51;
 
-/** Flag bits of the rows: transient, and the editing region a parameter belongs to. */
-constexpr int32_t kTransient = XParamDesc::kFlagTransient;
+/** Flag bits of the rows: the editing region a parameter belongs to (beside XParamDesc's flags). */
 constexpr int32_t kRegionInputPeq = 0x10000;     // "Input Parametric Equalizer / High-Pass Filter"
 constexpr int32_t kRegionInputGeq = 0x20000;     // "Input Graphic Equalizer"
 constexpr int32_t kRegionInputDelay = 0x40000;   // "Input Delay"

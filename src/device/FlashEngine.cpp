@@ -14,7 +14,8 @@ namespace
 {
 constexpr int kAnswerSize = 3;
 constexpr uint8_t kPadByte = 0xFF;
-constexpr uint32_t kPollStepMs = 5;
+/** Step of the wait for a sector erase to end. */
+constexpr uint32_t kEraseWaitStepMs = 5;
 constexpr const char* kNoRoomText = "The selected starting page is too high. Not enough room in flash.";
 
 /** The three-byte answers of the bootloader. */
@@ -340,7 +341,7 @@ bool FlashEngine::StartEraseFlashKeepUserPresets()
             if (!link.IsConnected() ||
                 PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) >= kSectorEraseWaitMs)
                 return false;
-            PlatformClock::Sleep(kPollStepMs);
+            PlatformClock::Sleep(kEraseWaitStepMs);
         }
     }
     return true;

@@ -30,10 +30,6 @@ constexpr const char* kPresetInfoPrefix = "preset";
 constexpr const char* kComparePresetInfoPrefix = "presetComapreMode";
 constexpr const char* kSlaveStatusPrefix = "QM7_slave";
 
-/** Flag bits of the rows. */
-constexpr int32_t kTransient = XParamDesc::kFlagTransient;
-constexpr int32_t kPreference = XParamDesc::kFlagPreference;
-
 /** Ids the code names. AppStateParamTable, UnitSettingsParamTable and GlobalSettingsParamTable share
     the main group; the unit's ids (below 60) are also their wire ids. */
 constexpr int32_t kMSStateId = 0;                    // MSState

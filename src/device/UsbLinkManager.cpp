@@ -21,7 +21,7 @@ constexpr int32_t kPumpThreadLevel = 3;
 /** How long the reader's port read waits for a received frame. */
 constexpr uint32_t kPortWaitMs = 1;
 /** Step of the waits that poll a condition. */
-constexpr uint32_t kPollStepMs = 5;
+constexpr uint32_t kPumpWaitStepMs = 5;
 /** Waits in small steps until done() holds or ms of real time have passed since start (real
     microseconds); whether it held. What it waits for (a pump thread opening a unit or ending) takes
     real time, which a faster clock does not shorten: a scaled bound would pass on a busy machine
@@ -32,7 +32,7 @@ template <typename Condition> bool WaitFor(Condition done, uint64_t start, uint3
     {
         if (PlatformClock::GetRealMicroseconds() - start >= ms * kMicrosecondsPerMs)
             return false;
-        PlatformClock::Sleep(kPollStepMs);
+        PlatformClock::Sleep(kPumpWaitStepMs);
     }
     return true;
 }

@@ -77,6 +77,11 @@ XString FormatListingDate(int32_t year, int32_t month, int32_t day, int32_t hour
     return text;
 }
 
+XString WithBackslashes(const char* path)
+{
+    return XString(path).ReplaceCharCopy('/', '\\');
+}
+
 bool StartsAtRoot(const XString& path)
 {
     return path.CharAt(0) == '\\' || path.CharAt(0) == '/';

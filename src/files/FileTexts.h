@@ -39,6 +39,9 @@ XString FormatListingDate(int32_t year, int32_t month, int32_t day, int32_t hour
 XString FormatItemFailure(const char* format, const XString& item, const std::string& reason, uint32_t done,
                           uint32_t total);
 
+/** The path with every '/' made a backslash, as the system writes paths. */
+XString WithBackslashes(const char* path);
+
 /** Whether the path starts at the root (either separator first), rather than wherever it is joined. */
 bool StartsAtRoot(const XString& path);
 

@@ -37,11 +37,6 @@ constexpr int32_t kRowLabelLeft = 6;
 constexpr int32_t kRowLabelRight = 66;
 constexpr int32_t kRowFieldLeft = 71;
 
-XString Label(const char* text)
-{
-    return XDocumentCmd::GetFileDialogLabel(text);
-}
-
 bool SameText(const XString& a, const XString& b)
 {
     return a.CompareWithCase(b.CStr(), false) == 0;
@@ -57,8 +52,6 @@ XRGB ColourOr(const char* name, const XRGB& fallback)
 {
     return GetColorDictionary().GetColorOr(name, fallback);
 }
-
-const XRGB kOpaqueBlack(0, 0, 0, 255);
 
 /** The file name part of a typed text ('/' read as '\'). */
 XString FileNamePart(const XString& text)
@@ -162,7 +155,7 @@ void XFileBrowser::CreateChildViews()
     const auto makeButton = [this](const char* name, const char* label)
     {
         auto* button = new XButton(XRect(0, 0, kButtonWidth, kRowHeight), name);
-        button->SetLabel(Label(label), false);
+        button->SetLabel(XDocumentCmd::GetFileDialogLabel(label), false);
         AddChild(button);
         return button;
     };
@@ -198,7 +191,7 @@ void XFileBrowser::CreateChildViews()
         labelFont = XFont::GetFont(XString("arial"), 12, false, false, false);
     const auto makeLabel = [&](const char* text)
     {
-        const XString shown = Label(text);
+        const XString shown = XDocumentCmd::GetFileDialogLabel(text);
         auto* label = new XText(XRect(0, 0, 10, kRowHeight), shown.CStr(), textColour, labelFont, 0x21);
         AddChild(label);
         return label;
@@ -796,7 +789,8 @@ void XFileBrowser::NewFolder()
     if (IsRoot() || listing.GetPath().IsEmpty())
         return;
     XFolderNameValidator validator(listing.GetPath());
-    XGetTextDialog dialog(Label(kNewFolderTitle), Label(kNewFolderPrompt), XString(), &validator, nullptr,
+    XGetTextDialog dialog(XDocumentCmd::GetFileDialogLabel(kNewFolderTitle),
+                          XDocumentCmd::GetFileDialogLabel(kNewFolderPrompt), XString(), &validator, nullptr,
                           XGetTextDialog::kDefaultDescription, XString("OK"), XString("Cancel"), true);
     for (;;)
     {
@@ -808,13 +802,13 @@ void XFileBrowser::NewFolder()
         path += name;
         if (PlatformFileSystem::PathIsFolder(path.CStr()))
         {
-            XErrorDialog exists{Label(kFolderExistsText).Arg(name)};
+            XErrorDialog exists{XDocumentCmd::GetFileDialogLabel(kFolderExistsText).Arg(name)};
             exists.RunModal(this, 0);
             continue;
         }
         if (CreateFolderPath(path.CStr()) != 0)
         {
-            XErrorDialog failed{Label(kCreateFailedText)};
+            XErrorDialog failed{XDocumentCmd::GetFileDialogLabel(kCreateFailedText)};
             failed.RunModal(this, 0);
             return;
         }
@@ -843,8 +837,8 @@ int32_t XFileBrowser::DeleteSelected()
             return XResult::kFailed;
         question = row->IsFolder() ? kDeleteFolderQuestion : kDeleteFileQuestion;
     }
-    XOKCancelDialog confirm(Label("Confirm Delete"), XString(question), nullptr, nullptr, XString("OK"),
-                            XString("Cancel"));
+    XOKCancelDialog confirm(XDocumentCmd::GetFileDialogLabel("Confirm Delete"), XString(question), nullptr,
+                            nullptr, XString("OK"), XString("Cancel"));
     if (confirm.RunModal(this, 0) != XDialog::kOK)
         return 0;
 
@@ -879,8 +873,8 @@ int32_t XFileBrowser::DeleteSelected()
             result = ShellDelete(path.CStr());
         if (result != 0)
         {
-            deleteFailure = FormatItemFailure(Label(kDeleteFailedFormat).CStr(), path,
-                                              PlatformFileSystem::LastErrorText(), deleted,
+            deleteFailure = FormatItemFailure(XDocumentCmd::GetFileDialogLabel(kDeleteFailedFormat).CStr(),
+                                              path, PlatformFileSystem::LastErrorText(), deleted,
                                               static_cast<uint32_t>(items.size()));
             return result;
         }
@@ -900,7 +894,8 @@ void XFileBrowser::DeleteSelectedWithMessage()
 {
     if (DeleteSelected() != 0)
     {
-        XErrorDialog error{deleteFailure.IsEmpty() ? Label(kDeleteFailedText) : deleteFailure};
+        XErrorDialog error{deleteFailure.IsEmpty() ? XDocumentCmd::GetFileDialogLabel(kDeleteFailedText)
+                                                   : deleteFailure};
         error.RunModal(this, 0);
     }
 }
@@ -968,15 +963,17 @@ bool XFileBrowser::ConfirmTransfer(const std::vector<XListRow*>& rows, bool move
         case kTransferFileOntoFolder:
         case kTransferFolderOntoFile:
         {
-            XErrorDialog error{
-                Label(conflict == kTransferFileOntoFolder ? kFileOntoFolderText : kFolderOntoFileText)
-                    .Arg(name)};
+            XErrorDialog error{XDocumentCmd::GetFileDialogLabel(conflict == kTransferFileOntoFolder
+                                                                    ? kFileOntoFolderText
+                                                                    : kFolderOntoFileText)
+                                   .Arg(name)};
             error.RunModal(this, 0);
             return false;
         }
         case kTransferFolderOntoFolder:
         {
-            XYesNoCancelDialog question(XString(kFolderExistsTitle), Label(kFolderExistsQuestion).Arg(name),
+            XYesNoCancelDialog question(XString(kFolderExistsTitle),
+                                        XDocumentCmd::GetFileDialogLabel(kFolderExistsQuestion).Arg(name),
                                         this, nullptr, XString("Yes"), XString("No"), XString("Cancel"));
             if (question.RunModal(this, 0) != XDialog::kOK)
                 return false;
@@ -984,7 +981,7 @@ bool XFileBrowser::ConfirmTransfer(const std::vector<XListRow*>& rows, bool move
         }
         case kTransferUnknown:
         {
-            XErrorDialog error{Label(kUnknownTransferText)};
+            XErrorDialog error{XDocumentCmd::GetFileDialogLabel(kUnknownTransferText)};
             error.RunModal(this, 0);
             return true;
         }
@@ -997,7 +994,8 @@ bool XFileBrowser::ConfirmTransfer(const std::vector<XListRow*>& rows, bool move
     }
     if (overwrite)
     {
-        XOKCancelDialog question(Label(kOverwriteAllTitle), Label(kOverwriteAllQuestion), this, nullptr,
+        XOKCancelDialog question(XDocumentCmd::GetFileDialogLabel(kOverwriteAllTitle),
+                                 XDocumentCmd::GetFileDialogLabel(kOverwriteAllQuestion), this, nullptr,
                                  XString("OK"), XString("Cancel"));
         if (question.RunModal(this, 0) == XDialog::kCancel)
             return false;
@@ -1049,10 +1047,12 @@ int32_t XFileBrowser::TransferRows(const std::vector<XListRow*>& rows, bool move
     if (failure != nullptr)
     {
         const FileCopyThread::Failure failed = thread.GetFailure();
-        *failure = failed.failed
-                       ? FormatItemFailure(Label(move ? kMoveFailedFormat : kCopyFailedFormat).CStr(),
-                                           failed.item, failed.reason, failed.done, failed.total)
-                       : Label(kTransferFailedText);
+        *failure =
+            failed.failed
+                ? FormatItemFailure(
+                      XDocumentCmd::GetFileDialogLabel(move ? kMoveFailedFormat : kCopyFailedFormat).CStr(),
+                      failed.item, failed.reason, failed.done, failed.total)
+                : XDocumentCmd::GetFileDialogLabel(kTransferFailedText);
     }
     return XResult::kFailed;
 }

@@ -35,13 +35,6 @@ Listeners& GetListeners()
     return *listeners;
 }
 
-XString WithBackslashes(const char* path)
-{
-    XString text(path);
-    text.ReplaceChar('/', '\\');
-    return text;
-}
-
 juce::File FileOf(const XString& path)
 {
     const std::string systemPath = PlatformFile::ToSystemPath(path.CStr());

@@ -58,11 +58,6 @@ constexpr uint32_t kSizeGraphSteps = 1001;
 /** The size graphs' empty part, darker than their bar. */
 const XRGB kSizeGraphBackColour(30, 30, 30, 255);
 
-XString Label(const char* text)
-{
-    return XDocumentCmd::GetFileDialogLabel(text);
-}
-
 void ShowError(const XString& title, const XString& text)
 {
     XErrorDialog error(title, text);
@@ -281,9 +276,10 @@ void XFileManager::CreateColumn()
     const XRGB textColour = GetColorDictionary().GetColorOr("windowText", XRGB(0, 0, 0, 255));
     const auto makeLabel = [&](const char* text)
     {
-        auto* label = new XText(XRect(0, 0, buttonWidth, buttonHeight), Label(text).CStr(), textColour,
-                                GetFont(), kCentred);
-        label->SetLabel(Label(text), false);
+        auto* label =
+            new XText(XRect(0, 0, buttonWidth, buttonHeight), XDocumentCmd::GetFileDialogLabel(text).CStr(),
+                      textColour, GetFont(), kCentred);
+        label->SetLabel(XDocumentCmd::GetFileDialogLabel(text), false);
         AddChild(label);
         return label;
     };
@@ -524,7 +520,7 @@ void XFileManager::TransferSelection(bool rightward, bool move)
     XFileBrowser* target = rightward ? destPane : sourcePane;
     XFileBrowser* source = rightward ? sourcePane : destPane;
     if (target == nullptr || target->TransferFrom(source, move) != 0)
-        ShowError(Label(kCopyFailedText));
+        ShowError(XDocumentCmd::GetFileDialogLabel(kCopyFailedText));
 }
 
 void XFileManager::DeleteSelected()

@@ -10,13 +10,6 @@ namespace
 {
 constexpr char kAllFiles[] = "*";
 
-XString WithBackslashes(const char* path)
-{
-    XString text(path);
-    text.ReplaceChar('/', '\\');
-    return text;
-}
-
 bool IsDriveList(const XString& folder)
 {
     return folder.IsEmpty() || folder == XFolderListing::kRootPath;

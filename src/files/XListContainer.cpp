@@ -39,14 +39,14 @@ void ExchangeRows(int i, int j)
 {
     runningSort.container->SwapRows(i - 1, j - 1);
 }
+} // namespace
 
-int32_t ToPixels(double value)
+int32_t XListContainer::ToPixels(double value)
 {
     if (std::isnan(value))
         return 0;
     return static_cast<int32_t>(std::clamp(value, -2.0e9, 2.0e9));
 }
-} // namespace
 
 XListContainer::XListContainer(XListView* list, uint32_t containerFlags) : owner(list), flags(containerFlags)
 {

@@ -30,6 +30,9 @@ public:
     static constexpr int32_t kNone = -1;
     static constexpr const char* kName = "scrolling container";
 
+    /** A scroll range value as a pixel offset: truncated, NaN as 0, kept well inside int32. */
+    static int32_t ToPixels(double value);
+
     XListContainer(XListView* owner, uint32_t flags);
     ~XListContainer() override;
 

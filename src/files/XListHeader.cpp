@@ -11,17 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-/** A range value as a pixel offset: truncated, NaN as 0, kept well inside int32. */
-int32_t ToPixels(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, -2.0e9, 2.0e9));
-}
-} // namespace
-
 XListHeader::XListHeader(XListView* list, uint32_t containerFlags) : XViewPort(XRect(0, 0, 1, 1)), owner(list)
 {
     SetLabel(XString(kName), false);
@@ -320,7 +309,7 @@ void XListHeader::SetRange(double start, double, bool horizontal)
 void XListHeader::SetRangeStart(double start, bool horizontal)
 {
     if (horizontal)
-        ScrollToOffset(std::clamp(ToPixels(start), 0, GetMaxScrollOffset()));
+        ScrollToOffset(std::clamp(XListContainer::ToPixels(start), 0, GetMaxScrollOffset()));
 }
 
 void XListHeader::Step(int flag, bool horizontal)

@@ -19,6 +19,14 @@ bool DescriptionItems::FindFlag(const XMessage& block, const char* key, bool& fl
     return true;
 }
 
+juce::StringArray DescriptionItems::Words(const char* text)
+{
+    juce::StringArray words;
+    words.addTokens(ToJuceString(text), ",", "");
+    words.trim();
+    return words;
+}
+
 juce::StringArray DescriptionItems::StyleWords(const XMessage& block)
 {
     juce::StringArray words;
@@ -44,6 +52,12 @@ bool DescriptionItems::FindColour(const XMessage& block, const char* key, XRGB& 
     if (GetColorDictionary().FindColor(text, colour) != XColorDictionary::kResultOk)
         colour = XRGB::Parse(text);
     return true;
+}
+
+bool DescriptionItems::FindEitherColour(const XMessage& block, const char* first, const char* second,
+                                        XRGB& colour)
+{
+    return FindColour(block, first, colour) || FindColour(block, second, colour);
 }
 
 XParam* DescriptionItems::FindParamItem(const XMessage& block, const char* key, int32_t index)

@@ -44,10 +44,6 @@ std::vector<XRect> WorkAreas()
     return displays.GetWorkAreas();
 }
 
-bool Overlaps(const XRect& a, const XRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 } // namespace
 
 int32_t GetMonitorCount()
@@ -75,7 +71,7 @@ XRect GetWindowArea(const XView* view)
         const XRect rect(screen.getX(), screen.getY(), screen.getRight(), screen.getBottom());
         for (const XRect& area : areas)
         {
-            if (Overlaps(area, rect))
+            if (area.Overlaps(rect))
                 return area;
         }
     }

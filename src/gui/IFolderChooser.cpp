@@ -4,16 +4,16 @@
 
 namespace
 {
-IFolderChooser* installedChooser = nullptr; // not owned; GUI thread
+IFolderChooser* installedFolderChooser = nullptr; // not owned; GUI thread
 } // namespace
 
 void SetFolderChooser(IFolderChooser* chooser)
 {
-    installedChooser = chooser;
+    installedFolderChooser = chooser;
 }
 
 IFolderChooser& GetFolderChooser()
 {
     static JUCEFolderChooser systemChooser;
-    return installedChooser != nullptr ? *installedChooser : systemChooser;
+    return installedFolderChooser != nullptr ? *installedFolderChooser : systemChooser;
 }

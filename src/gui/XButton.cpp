@@ -51,12 +51,6 @@ XFont* SharedButtonFont()
     return font;
 }
 
-bool FindEitherColour(const XMessage& block, const char* first, const char* second, XRGB& colour)
-{
-    return DescriptionItems::FindColour(block, first, colour) ||
-           DescriptionItems::FindColour(block, second, colour);
-}
-
 XParamEvent MakeEvent(int32_t type, float value)
 {
     return XParamEvent{type, value, PlatformClock::GetTickCount(), 1};
@@ -222,9 +216,9 @@ void XButton::ReadAttributes(XMessage& block)
     XControl::ReadAttributes(block);
 
     DescriptionItems::FindColour(block, "color1", dimColor);
-    FindEitherColour(block, "hiliteforecolor", "color2", litColor);
-    FindEitherColour(block, "textcolor", "color3", textColorNormal);
-    FindEitherColour(block, "textlitcolor", "color4", litTextColor);
+    DescriptionItems::FindEitherColour(block, "hiliteforecolor", "color2", litColor);
+    DescriptionItems::FindEitherColour(block, "textcolor", "color3", textColorNormal);
+    DescriptionItems::FindEitherColour(block, "textlitcolor", "color4", litTextColor);
 
     if (DescriptionItems::HasStyleWord(block, "momentary"))
         momentary = true;

@@ -23,7 +23,6 @@ namespace
 {
 /** The application's lock-mode path (XControl::SetLockModeParamPath); GUI thread. */
 const char* lockModeParamPath = nullptr;
-constexpr const char* kLineBreak = "\r\n";
 constexpr int kLineBreakLength = 2;
 
 /** The three modifier roles of a control. */
@@ -71,14 +70,6 @@ int KeyModeOf(XStyle* style, KeyRole role)
     }
 }
 
-/** The comma-separated words of text. */
-juce::StringArray Words(const char* text)
-{
-    juce::StringArray words;
-    words.addTokens(ToJuceString(text), ",", "");
-    words.trim();
-    return words;
-}
 } // namespace
 
 // Construction -----------------------------------------------------------------------------------
@@ -393,7 +384,7 @@ void XControl::ReadAttributes(XMessage& block)
             if (block.FindString("disableVals", text) == 0)
             {
                 // Integers up to the first item that is not one.
-                for (const juce::String& word : Words(text))
+                for (const juce::String& word : DescriptionItems::Words(text))
                 {
                     const XString item(word.toRawUTF8());
                     if (!item.IsInteger())

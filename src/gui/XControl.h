@@ -28,6 +28,11 @@ class XParam;
 class XControl : public XView, public XInvoker
 {
 public:
+    /** Page Up and Page Down move a value this many steps. */
+    static constexpr int32_t kPageSteps = 10;
+    /** The line break of texts with more than one line. */
+    static constexpr const char* kLineBreak = "\r\n";
+
     static constexpr const char* kPresetLockedText = "Current Preset is Locked";
     static constexpr const char* kParamLockedText = "This Parameter is Locked";
     /** The parameter flag that locks one parameter. */

@@ -11,7 +11,7 @@
 
 namespace
 {
-IDocumentFileChooser* installedChooser = nullptr; // not owned; GUI thread
+IDocumentFileChooser* installedDocumentChooser = nullptr; // not owned; GUI thread
 
 XString& TemplateFolder()
 {
@@ -47,12 +47,12 @@ XDocument* XDocumentCmd::GetDocument()
 
 void XDocumentCmd::SetFileChooser(IDocumentFileChooser* chooser)
 {
-    installedChooser = chooser;
+    installedDocumentChooser = chooser;
 }
 
 IDocumentFileChooser* XDocumentCmd::GetFileChooser()
 {
-    return installedChooser;
+    return installedDocumentChooser;
 }
 
 void XDocumentCmd::SetTemplateFolder(const XString& folderIn)
@@ -110,7 +110,8 @@ XString XDocumentCmd::WithExtension(const XString& path, const XString& extensio
 bool XDocumentCmd::ChooseFile(XDocument& doc, IDocumentFileChooser::Kind kind, XString& path)
 {
     static JUCEDocumentFileChooser systemChooser;
-    IDocumentFileChooser& chooser = installedChooser != nullptr ? *installedChooser : systemChooser;
+    IDocumentFileChooser& chooser =
+        installedDocumentChooser != nullptr ? *installedDocumentChooser : systemChooser;
     XString filter("*.");
     filter += doc.GetFileExtension();
     // The program's documents are preset files: every choice starts where they were last used,

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr double kDimPercent = 50.0;
 /** A dimmed text this dark is raised by kDarkTextLift to stay readable on the grey. */
 constexpr uint8_t kDarkTextRed = 30;
 constexpr int16_t kDarkTextLift = 100;
@@ -24,13 +23,6 @@ constexpr int32_t kEraseRightInset = 22;
 constexpr int32_t kEraseBottomInset = 4;
 constexpr int32_t kEraseLeftInset = 3;
 constexpr int32_t kEraseTopInset = 3;
-
-/** The colour of the first key the block has; false (colour unchanged) when it has neither. */
-bool FindEitherColour(const XMessage& block, const char* first, const char* second, XRGB& colour)
-{
-    return DescriptionItems::FindColour(block, first, colour) ||
-           DescriptionItems::FindColour(block, second, colour);
-}
 
 } // namespace
 
@@ -267,10 +259,10 @@ void XPopupMenu::ReadAttributes(XMessage& block)
         labelRect = rect;
 
     DescriptionItems::FindColour(block, "color1", color1);
-    if (!FindEitherColour(block, "hiliteforecolor", "color2", color2))
+    if (!DescriptionItems::FindEitherColour(block, "hiliteforecolor", "color2", color2))
         color2 = color1;
-    FindEitherColour(block, "textcolor", "color3", textColour);
-    FindEitherColour(block, "textlitcolor", "color4", highlightTextColour);
+    DescriptionItems::FindEitherColour(block, "textcolor", "color3", textColour);
+    DescriptionItems::FindEitherColour(block, "textlitcolor", "color4", highlightTextColour);
 
     DescriptionItems::FindFlag(block, "useDisplayProc", useDisplayProc);
     DescriptionItems::FindFlag(block, "stripValTreeLabels", stripValueTreeLabels);
@@ -378,11 +370,11 @@ void XPopupMenu::DrawWithImages(XCanvas& canvas, const XRect& bounds)
         return;
     XRGB colour = highlighted ? highlightTextColour : textColour;
     if (IsDisabledByParam())
-        colour.ScaleBrightness(kDimPercent);
+        colour.ScaleBrightness(XStyle::kDisabledDimPercent);
     if (!IsEnabled())
     {
         colour = textColour;
-        colour.ScaleBrightness(kDimPercent);
+        colour.ScaleBrightness(XStyle::kDisabledDimPercent);
         if (colour.r <= kDarkTextRed)
             colour.ShiftBrightness(kDarkTextLift);
         canvas.SetBackColor(kDisabledBack);

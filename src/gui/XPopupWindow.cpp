@@ -35,11 +35,6 @@ XRect ToX(const juce::Rectangle<int>& rect)
     return XRect(rect.getX(), rect.getY(), rect.getRight(), rect.getBottom());
 }
 
-bool Overlaps(const XRect& a, const XRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 /** The rectangle around every monitor's area. */
 XRect VirtualScreen()
 {
@@ -56,10 +51,10 @@ bool OnSomeMonitor(const XRect& rect)
 {
     const int32_t count = GetMonitorCount();
     if (count <= 0)
-        return Overlaps(rect, kFallbackMonitorArea);
+        return rect.Overlaps(kFallbackMonitorArea);
     for (int32_t index = 0; index < count; ++index)
     {
-        if (Overlaps(rect, GetMonitorArea(index)))
+        if (rect.Overlaps(GetMonitorArea(index)))
             return true;
     }
     return false;

@@ -45,11 +45,6 @@ XRect Intersect(const XRect& a, const XRect& b)
     return result.IsEmpty() ? XRect() : result;
 }
 
-bool Contains(const XRect& rect, const XPoint& point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 /** Draws the image again and again along the rectangle from its start, each copy cut to the
     rectangle. */
 void TileImage(XCanvas& canvas, const XImage* image, const XRect& rect, bool horizontal)
@@ -235,12 +230,12 @@ int32_t XScaler::HitTest(const XPoint& point) const
             return horizontal ? XRect(edge - kEdgeZone, bounds.top, edge + kEdgeZone, bounds.bottom)
                               : XRect(bounds.left, edge - kEdgeZone, bounds.right, edge + kEdgeZone);
         };
-        if (Contains(zone(startEdge), point))
+        if (zone(startEdge).Contains(point))
             return kPartStartEdge;
-        if (Contains(zone(endEdge), point))
+        if (zone(endEdge).Contains(point))
             return kPartEndEdge;
     }
-    return Contains(thumb, point) ? kPartThumb : kPartNone;
+    return thumb.Contains(point) ? kPartThumb : kPartNone;
 }
 
 // View --------------------------------------------------------------------------------------------
@@ -389,21 +384,21 @@ bool XScaler::MouseDown(const XPoint& point, int32_t button)
         activePart = part;
         dragging = true;
     }
-    else if (Contains(GetEndArrowRect(), point))
+    else if (GetEndArrowRect().Contains(point))
     {
         ForEachTarget([this](IScalerTarget& target)
                       { target.Step(IScalerTarget::kStepTowardsEnd, horizontal); });
         StartTimer(kRepeatTimerId, kEndArrowRepeatMs, false);
         endArrowHeld = true;
     }
-    else if (Contains(GetStartArrowRect(), point))
+    else if (GetStartArrowRect().Contains(point))
     {
         ForEachTarget([this](IScalerTarget& target)
                       { target.Step(IScalerTarget::kStepTowardsStart, horizontal); });
         StartTimer(kRepeatTimerId, kStartArrowRepeatMs, false);
         startArrowHeld = true;
     }
-    else if (Contains(GetTrackRect(), point))
+    else if (GetTrackRect().Contains(point))
     {
         const XRect thumb = GetThumbRect();
         const int32_t thumbLength = horizontal ? thumb.Width() : thumb.Height();

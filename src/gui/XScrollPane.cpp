@@ -14,10 +14,6 @@ namespace
 {
 constexpr int32_t kContentInset = 1;
 
-XRect Inset(const XRect& rect, int32_t by)
-{
-    return XRect(rect.left + by, rect.top + by, rect.right - by, rect.bottom - by);
-}
 } // namespace
 
 // Content -------------------------------------------------------------------------------------------
@@ -241,7 +237,7 @@ XScrollPane::~XScrollPane()
 
 XRect XScrollPane::GetContentArea() const
 {
-    return Inset(GetBounds(), kContentInset);
+    return GetBounds().Inset(kContentInset);
 }
 
 bool XScrollPane::IsVerticalBarShown() const

@@ -29,15 +29,12 @@
 
 namespace
 {
-const XRGB kBlack(0, 0, 0, 255);
-const XRGB kWhite(255, 255, 255, 255);
 /** Disabled black text and boxes are drawn in this grey instead of a darker black. */
 const XRGB kDisabledBlack(80, 80, 80, 255);
 /** The shade laid over a disabled image button, and its opacity. */
 const XRGB kDisabledShade(50, 50, 50, 255);
 constexpr uint8_t kDisabledShadeAlpha = 100;
 const XRGB kSeparatorColour(60, 60, 60, 255);
-constexpr int kDimPercent = 50;
 
 /** The height counted for a canvas without a font. */
 constexpr int32_t kNoFontHeight = 10;
@@ -182,21 +179,6 @@ int32_t HeightOf(const XRect& rect)
     return std::abs(rect.bottom - rect.top);
 }
 
-bool IsEmptyRect(const XRect& rect)
-{
-    return !(rect.left < rect.right && rect.top < rect.bottom);
-}
-
-XRect Inset(const XRect& rect, int32_t by)
-{
-    return XRect(rect.left + by, rect.top + by, rect.right - by, rect.bottom - by);
-}
-
-XRect Offset(const XRect& rect, int32_t dx, int32_t dy)
-{
-    return XRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
-}
-
 int32_t FontHeightOf(const XCanvas& canvas)
 {
     return canvas.GetFont() != nullptr ? canvas.GetFont()->GetHeight() : kNoFontHeight;
@@ -239,7 +221,7 @@ void FillDisc(XCanvas& canvas, const XRect& rect, const XRGB& colour)
 {
     const int32_t radius = std::min(WidthOf(rect), HeightOf(rect)) / 2;
     // A rectangle inset past its middle (a tiny pot) has no disc.
-    if (IsEmptyRect(rect) || radius <= 0)
+    if (rect.IsEmpty() || radius <= 0)
         return;
     canvas.SetForeColor(colour);
     canvas.FillCircle(rect.left + radius, rect.top + radius, radius);
@@ -248,7 +230,7 @@ void FillDisc(XCanvas& canvas, const XRect& rect, const XRGB& colour)
 /** The colour of text and boxes of a disabled control. */
 XRGB DisabledColour(const XRGB& colour)
 {
-    return colour == kBlack ? kDisabledBlack : XRGB::Scaled(colour, kDimPercent);
+    return colour == kOpaqueBlack ? kDisabledBlack : XRGB::Scaled(colour, XStyle::kDisabledDimPercent);
 }
 
 const ListColours& GetListColours()
@@ -260,12 +242,12 @@ const ListColours& GetListColours()
         c.back = DictionaryColour("listBack", XRGB(234, 238, 240));
         c.fore = DictionaryColour("listFore", XRGB(34, 38, 40));
         c.headerBack = DictionaryColour("listHeaderBack", XRGB::Scaled(c.back, 70));
-        c.headerText = DictionaryColour("listHeaderText", kBlack);
+        c.headerText = DictionaryColour("listHeaderText", kOpaqueBlack);
         c.rowBack = DictionaryColour("listRowBack", XRGB(234, 238, 240));
         c.rowAltBack = DictionaryColour("listRowAltBack", XRGB::Scaled(c.rowBack, 95));
         c.rowSelected = DictionaryColour("listRowSelected", XRGB(60, 60, 240));
-        c.rowText = DictionaryColour("listRowText", kBlack);
-        c.rowTextSelected = DictionaryColour("listRowTextSelected", kWhite);
+        c.rowText = DictionaryColour("listRowText", kOpaqueBlack);
+        c.rowTextSelected = DictionaryColour("listRowTextSelected", kOpaqueWhite);
         globals.listColoursRead = true;
     }
     return globals.list;
@@ -317,7 +299,7 @@ XRect TitleBox(const XRect& bounds, int32_t inset, int32_t rightGap, int32_t wid
 /** The room that a box takes on the title bar: its width and a gap, 0 for no box. */
 int32_t SpaceOf(const XRect& box)
 {
-    return IsEmptyRect(box) ? 0 : WidthOf(box) + kTitleBoxGap;
+    return box.IsEmpty() ? 0 : WidthOf(box) + kTitleBoxGap;
 }
 
 struct TitleBoxRects
@@ -348,13 +330,13 @@ void DrawTitleBox(XStyle& style, IStyledButton* box, const XRect& rect, XCanvas&
     canvas.SetForeColor(style.GetGlyphColor());
     canvas.SetPenWidth(kGlyphPenWidth);
     const int32_t shift = pressed ? 1 : 0;
-    drawGlyph(Offset(Inset(rect, kGlyphInset), shift, shift));
+    drawGlyph(rect.Inset(kGlyphInset).Offset(shift, shift));
 }
 
 /** One step button of a scaler: erased, raised unless held, with its arrow in the fore colour. */
 void DrawScalerButton(XCanvas& canvas, const XRect& rect, bool held, int32_t direction)
 {
-    if (IsEmptyRect(rect))
+    if (rect.IsEmpty())
         return;
     constexpr int kShadowShift = -50;
     constexpr int kLightShift = 100;
@@ -381,7 +363,7 @@ void DrawScalerButton(XCanvas& canvas, const XRect& rect, bool held, int32_t dir
 /** A groove half: a colour ramp across it, vertical for a horizontal slider. */
 void FillGrooveHalf(XCanvas& canvas, const XRect& half, const XRGB& from, const XRGB& to, bool horizontal)
 {
-    if (!IsEmptyRect(half))
+    if (!half.IsEmpty())
         canvas.FillGradientRect(half, from, to, horizontal);
 }
 } // namespace
@@ -548,7 +530,7 @@ void XStyle::ApplyColours()
     setColour(kPopupBackgroundColourId, background.ToColour());
     setColour(kPopupHighlightedTextColourId, highlightedText.ToColour());
     setColour(kPopupHighlightedBackgroundColourId, highlightedBackground.ToColour());
-    glyphColor = kBlack;
+    glyphColor = kOpaqueBlack;
 }
 
 void XStyle::AdjustView(XView*) {}
@@ -713,7 +695,7 @@ int32_t XStyle::GetTitleTextRight(const IStyledWindow& window)
 {
     int32_t right = window.GetBounds().right - GetFrameInset();
     for (const XRect& box : TitleBoxes(*this, window))
-        if (!IsEmptyRect(box))
+        if (!box.IsEmpty())
             right = std::min(right, box.left);
     return right;
 }
@@ -722,7 +704,7 @@ int32_t XStyle::GetTitleTextLeft(const IStyledWindow& window)
 {
     int32_t left = GetFrameInset();
     for (const XRect& box : TitleBoxes(*this, window))
-        if (!IsEmptyRect(box))
+        if (!box.IsEmpty())
             left = std::max(left, box.right);
     return left;
 }
@@ -775,10 +757,10 @@ void XStyle::DrawPot(IStyledPot* pot, double value, const XRect& rect, XCanvas& 
     const int32_t centre = std::min(WidthOf(rect), HeightOf(rect)) / 2;
     const int32_t length = centre - kPointerShort;
     FillDisc(canvas, rect, canvas.GetBackColor());
-    FillDisc(canvas, Inset(rect, 1), Mix(kBlack, fore, 0.0));
-    FillDisc(canvas, Inset(rect, 2), Mix(kBlack, fore, 0.5));
-    FillDisc(canvas, Inset(rect, 3), Mix(kBlack, fore, 0.8));
-    FillDisc(canvas, Inset(rect, 4), fore);
+    FillDisc(canvas, rect.Inset(1), Mix(kOpaqueBlack, fore, 0.0));
+    FillDisc(canvas, rect.Inset(2), Mix(kOpaqueBlack, fore, 0.5));
+    FillDisc(canvas, rect.Inset(3), Mix(kOpaqueBlack, fore, 0.8));
+    FillDisc(canvas, rect.Inset(4), fore);
     if (!pot->DrawsLine() || length <= 0)
         return;
 
@@ -805,7 +787,7 @@ void XStyle::DrawPopupMenu(IStyledPopupMenu* menu, const XRect& rect, XCanvas& c
     CanvasStateKeeper keeper(canvas);
     canvas.EraseRect(rect);
 
-    const XRect inner = Inset(rect, kArrowInset);
+    const XRect inner = rect.Inset(kArrowInset);
     const int32_t side = HeightOf(inner);
     const XRect arrowBox(inner.right - side, inner.top, inner.right, inner.bottom);
     if (menu == nullptr || menu->IsArrowShown())
@@ -815,7 +797,7 @@ void XStyle::DrawPopupMenu(IStyledPopupMenu* menu, const XRect& rect, XCanvas& c
     XRect textArea = rect;
     textArea.right = arrowBox.left - kTextGap;
     if (pressed)
-        textArea = Offset(textArea, 1, 1);
+        textArea = textArea.Offset(1, 1);
     if (menu != nullptr && menu->IsTitleShown())
     {
         const XString text = menu->GetDisplayText();
@@ -823,7 +805,7 @@ void XStyle::DrawPopupMenu(IStyledPopupMenu* menu, const XRect& rect, XCanvas& c
         {
             const XRGB fore = canvas.GetForeColor();
             if (dimmed)
-                canvas.SetForeColor(XRGB::Scaled(fore, kDimPercent));
+                canvas.SetForeColor(XRGB::Scaled(fore, XStyle::kDisabledDimPercent));
             canvas.DrawText(textArea, text, kTextCentredOneLine);
             canvas.SetForeColor(fore);
         }
@@ -856,7 +838,7 @@ void XStyle::DrawWindowFrame(IStyledView* frame, const XRect& rect, XCanvas& can
         canvas.SetForeColor(frame->GetTextColor());
         canvas.DrawText(strip, label, kTextCentredOneLine);
     }
-    canvas.SetForeColor(kBlack);
+    canvas.SetForeColor(kOpaqueBlack);
     canvas.FrameRect(rect);
 }
 
@@ -896,7 +878,7 @@ void XStyle::DrawImageButton(IStyledButton* button, const XRect& rect, XCanvas& 
     {
         CanvasStateKeeper keeper(canvas);
         canvas.SetForeColor(kDisabledShade);
-        canvas.FillRectAlpha(Inset(rect, kShadeInset), kDisabledShadeAlpha);
+        canvas.FillRectAlpha(rect.Inset(kShadeInset), kDisabledShadeAlpha);
     }
     DrawButtonLabel(button, button->GetLabelRect(), canvas, pressed || lit);
 }
@@ -911,15 +893,15 @@ void XStyle::DrawTextButton(IStyledButton* button, const XRect& rect, XCanvas& c
         canvas.EraseRect(rect);
 
     const XRGB face = button->GetFaceColor(pressed || lit);
-    canvas.FillRectColour(rect, kBlack);
+    canvas.FillRectColour(rect, kOpaqueBlack);
     if (WidthOf(rect) > kBevelMinimum && HeightOf(rect) > kBevelMinimum)
     {
-        canvas.FillRectColour(Inset(rect, 1), Mix(kBlack, face, kBevelMix));
-        canvas.FillRectColour(Inset(rect, 2), face);
+        canvas.FillRectColour(rect.Inset(1), Mix(kOpaqueBlack, face, kBevelMix));
+        canvas.FillRectColour(rect.Inset(2), face);
     }
     else
     {
-        canvas.FillRectColour(Inset(rect, 1), face);
+        canvas.FillRectColour(rect.Inset(1), face);
     }
     DrawButtonLabel(button, button->GetLabelRect(), canvas, pressed || lit);
 }
@@ -936,7 +918,7 @@ void XStyle::DrawButtonLabel(IStyledButton* button, const XRect& rect, XCanvas& 
         colour = DisabledColour(colour);
     CanvasStateKeeper keeper(canvas);
     canvas.SetForeColor(colour);
-    canvas.DrawText(lit ? Offset(rect, 1, 1) : rect, text, kTextCentredOneLine);
+    canvas.DrawText(lit ? rect.Offset(1, 1) : rect, text, kTextCentredOneLine);
 }
 
 void XStyle::DrawCheckBox(IStyledCheckBox* checkBox, const XRect& rect, XCanvas& canvas, bool checked,
@@ -1019,8 +1001,8 @@ void XStyle::DrawFrame(IStyledView* frame, const XRect& rect, XCanvas& canvas, i
     const XString label = frame->GetLabel();
     if (label.IsEmpty())
     {
-        for (int32_t i = 0; i < lineCount && !IsEmptyRect(Inset(rect, i)); ++i)
-            canvas.FrameRect(Inset(rect, i));
+        for (int32_t i = 0; i < lineCount && !rect.Inset(i).IsEmpty(); ++i)
+            canvas.FrameRect(rect.Inset(i));
         return;
     }
 
@@ -1067,13 +1049,13 @@ void XStyle::DrawScaler(IStyledScaler* scaler, const XRect& rect, XCanvas& canva
     canvas.FillRectColour(scaler->GetTrackRect(), back);
 
     const XRect thumb = scaler->GetThumbRect();
-    if (!IsEmptyRect(thumb))
+    if (!thumb.IsEmpty())
     {
         canvas.FillRectColour(thumb, XRGB::Scaled(back, kThumbPercent));
         canvas.SetForeColor(Shifted(back, kHighlightShift));
         Line(canvas, thumb.left + 1, thumb.top + 1, thumb.right - 2, thumb.top + 1);
         Line(canvas, thumb.left + 1, thumb.top + 1, thumb.left + 1, thumb.bottom - 2);
-        canvas.SetForeColor(kBlack);
+        canvas.SetForeColor(kOpaqueBlack);
         canvas.FrameRect(thumb);
         canvas.SetForeColor(arrowColour);
     }
@@ -1195,7 +1177,7 @@ void XStyle::DrawPanel(IStyledPanel* panel, XCanvas& canvas)
                         panel->IsOpen() ? kArrowDown : kArrowRight);
     const XString label = panel->GetLabel();
     if (!label.IsEmpty())
-        canvas.DrawText(Offset(panel->GetBounds(), box.right + kLabelGap, kLabelDrop), label, kTopAligned);
+        canvas.DrawText(panel->GetBounds().Offset(box.right + kLabelGap, kLabelDrop), label, kTopAligned);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1205,7 +1187,7 @@ void XStyle::DrawListBackground(XCanvas& canvas, const XRect& rect)
 {
     const ListColours& colours = GetListColours();
     canvas.FillRectColour(rect, colours.fore);
-    canvas.FillRectColour(Inset(rect, 1), colours.back);
+    canvas.FillRectColour(rect.Inset(1), colours.back);
 }
 
 void XStyle::DrawListColumn(XCanvas& canvas, const XRect& rect, bool alternate)

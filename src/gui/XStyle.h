@@ -50,6 +50,9 @@ public:
     static constexpr int32_t kTextCentredOneLine = 0xA4;
     static constexpr int32_t kTextLeftOneLine = 0xA1;
 
+    /** Disabled texts and controls are drawn at this brightness, in percent. */
+    static constexpr double kDisabledDimPercent = 50.0;
+
     /** The JUCE colour ids that ApplyColours sets (juce::PopupMenu's). */
     static constexpr int kPopupTextColourId = 0x1000600;
     static constexpr int kPopupBackgroundColourId = 0x1000700;

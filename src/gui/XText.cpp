@@ -8,6 +8,7 @@
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
+#include "gui/XStyle.h"
 #include "gui/XViewCursors.h"
 
 #include <algorithm>
@@ -17,14 +18,12 @@ namespace
 {
 constexpr const char* kTextFontName = "medium";
 constexpr const char* kTextColourName = "label";
-constexpr double kDimPercent = 50.0;
 constexpr double kShadowPercent = 40.0;
 /** A dimmed colour this dark (red) is lightened instead. */
 constexpr int kDarkestDimRed = 30;
 constexpr int kLightenBy = 100;
 constexpr int kLightenLimit = 155;
 constexpr int kFullChannel = 255;
-constexpr const char* kLineBreak = "\r\n";
 
 /** The text's font, looked up once found; until then again at each construction. GUI thread. */
 XFont* TextFont()
@@ -37,10 +36,10 @@ XFont* TextFont()
 
 /** The colour of a text disabled by its parameter: half as bright, or, when that is too dark, the
     colour itself lightened. */
-XRGB DisabledColour(const XRGB& colour)
+XRGB DisabledTextColour(const XRGB& colour)
 {
     XRGB dim = colour;
-    dim.ScaleBrightness(kDimPercent);
+    dim.ScaleBrightness(XStyle::kDisabledDimPercent);
     if (dim.r > kDarkestDimRed)
         return dim;
     const int brightest = std::max({colour.r, colour.g, colour.b});
@@ -49,10 +48,6 @@ XRGB DisabledColour(const XRGB& colour)
                 static_cast<uint8_t>(colour.b + lift), colour.a);
 }
 
-XRect Offset(const XRect& rect, int32_t dx, int32_t dy)
-{
-    return XRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
-}
 } // namespace
 
 // Construction -----------------------------------------------------------------------------------
@@ -144,7 +139,7 @@ void XText::SetWrappedLabel(const XString& text)
         for (size_t from = 0;;)
         {
             const size_t space = rest.find(' ', from);
-            const size_t lineBreak = rest.find(kLineBreak, from);
+            const size_t lineBreak = rest.find(XControl::kLineBreak, from);
             if (lineBreak != std::string::npos && (space == std::string::npos || lineBreak < space))
             {
                 const size_t end = lineBreak + 2;
@@ -174,11 +169,12 @@ void XText::SetWrappedLabel(const XString& text)
         if (lineEnd == std::string::npos)
             break;
         std::string line = rest.substr(0, lineEnd);
-        if (line.size() < 2 || line.compare(line.size() - 2, 2, kLineBreak) != 0)
+        if (line.size() < 2 || line.compare(line.size() - 2, 2, XControl::kLineBreak) != 0)
         {
             // Trailing blanks go; blanks alone make no line.
             const size_t last = line.find_last_not_of(' ');
-            line = last == std::string::npos ? std::string() : line.substr(0, last + 1) + kLineBreak;
+            line =
+                last == std::string::npos ? std::string() : line.substr(0, last + 1) + XControl::kLineBreak;
         }
         wrapped += line;
         rest.erase(0, consumed);
@@ -244,7 +240,7 @@ void XText::Draw(XCanvas& canvas)
     displayTextCache = GetDisplayText();
     PrepareCanvas(canvas);
     if (IsDisabledByParam())
-        canvas.SetForeColor(DisabledColour(GetForeColor()));
+        canvas.SetForeColor(DisabledTextColour(GetForeColor()));
     const XRect bounds = GetBounds();
     if (!IsTransparent())
         canvas.EraseRect(bounds);
@@ -255,7 +251,7 @@ void XText::Draw(XCanvas& canvas)
         XRGB shadow = GetForeColor();
         shadow.ScaleBrightness(kShadowPercent);
         canvas.SetForeColor(shadow);
-        canvas.DrawText(Offset(bounds, 1, 1), displayTextCache, flags);
+        canvas.DrawText(bounds.Offset(1, 1), displayTextCache, flags);
         canvas.SetForeColor(textColour);
     }
     canvas.DrawText(bounds, displayTextCache, flags);

@@ -8,6 +8,7 @@
 #include "core/XMessage.h"
 #include "core/XParam.h"
 #include "core/XStringConversion.h"
+#include "gui/DescriptionItems.h"
 #include "gui/DescriptionValues.h"
 #include "gui/IContextMenu.h"
 #include "gui/IHotKeyTarget.h"
@@ -129,15 +130,6 @@ int32_t ShowIndexOf(double value)
     return static_cast<int32_t>(value);
 }
 
-/** Splits text at commas into trimmed words. */
-juce::StringArray Words(const char* text)
-{
-    juce::StringArray words;
-    words.addTokens(ToJuceString(text), ",", "");
-    words.trim();
-    return words;
-}
-
 /** The resize mask of a description's comma-separated words (unknown words add nothing). */
 uint32_t ParseResizeMask(const char* text)
 {
@@ -153,7 +145,7 @@ uint32_t ParseResizeMask(const char* text)
                   {"all", XView::kResizeAll},
                   {"middle", XView::kResizeHorizontalMiddle}};
     uint32_t mask = 0;
-    for (const juce::String& word : Words(text))
+    for (const juce::String& word : DescriptionItems::Words(text))
     {
         for (const auto& entry : kWords)
         {
@@ -181,7 +173,7 @@ const struct MaskWord
 /** Adds the comma-separated integers of text to set, up to the first item that is not one. */
 void AddIndexList(const char* text, BitArray& set)
 {
-    for (const juce::String& item : Words(text))
+    for (const juce::String& item : DescriptionItems::Words(text))
     {
         if (!ToXString(item).IsInteger())
             return;
@@ -1499,7 +1491,7 @@ void XView::ReadStyleWords(XMessage& block)
     const char* text = nullptr;
     for (int32_t index = 0; block.FindString("style", text, index) == 0; ++index)
     {
-        for (const juce::String& word : Words(text))
+        for (const juce::String& word : DescriptionItems::Words(text))
         {
             if (word.equalsIgnoreCase("nonTransparent"))
             {

@@ -104,7 +104,7 @@ XImage* SkinImage(const char* name)
 }
 
 /** The dictionary's colour of that name; opaque black when it lacks the name. */
-juce::Colour DictionaryColour(const char* name)
+juce::Colour DictionaryColourOrBlack(const char* name)
 {
     return GetColorDictionary().GetColorOr(name, XRGB(0, 0, 0, 255)).ToColour();
 }
@@ -234,11 +234,11 @@ juce::Colour QM7Style::GetTitleTextColourFor(bool active)
 void QM7Style::ApplyColours()
 {
     XStyle::ApplyColours();
-    setColour(kAlertBackgroundColourId, DictionaryColour("windowBackground"));
-    setColour(kAlertTextColourId, DictionaryColour("windowText"));
+    setColour(kAlertBackgroundColourId, DictionaryColourOrBlack("windowBackground"));
+    setColour(kAlertTextColourId, DictionaryColourOrBlack("windowText"));
     setColour(kAlertOutlineColourId, juce::Colours::black);
-    setColour(kProgressBackgroundColourId, DictionaryColour("progressBarBack"));
-    setColour(kProgressForegroundColourId, DictionaryColour("progressBarFore"));
+    setColour(kProgressBackgroundColourId, DictionaryColourOrBlack("progressBarBack"));
+    setColour(kProgressForegroundColourId, DictionaryColourOrBlack("progressBarFore"));
 }
 
 int QM7Style::GetFineWheelKeyMode()
@@ -640,7 +640,7 @@ void QM7Style::drawScrollbar(juce::Graphics& g, juce::ScrollBar& scrollbar, int 
     SkinCaches& caches = Caches();
     if (!caches.scrollbarBackRead)
     {
-        caches.scrollbarBack = DictionaryColour("scrollbarBack");
+        caches.scrollbarBack = DictionaryColourOrBlack("scrollbarBack");
         caches.scrollbarBackRead = true;
     }
     g.setColour(caches.scrollbarBack);

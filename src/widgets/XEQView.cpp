@@ -29,7 +29,6 @@ constexpr XRGB kBallColor(255, 0, 0, 255);
 constexpr XRGB kCurveColor(0, 0, 255, 255);
 constexpr XRGB kGreyLineColor(80, 82, 83, 255);
 constexpr XRGB kDraggedCurveColor(255, 255, 255, 255);
-constexpr XRGB kBlack(0, 0, 0, 255);
 constexpr XRGB kDefaultAnalyzerColour(120, 200, 120, 255);
 constexpr uint32_t kDefaultBallRadius = 7;
 constexpr uint32_t kDefaultLineWidth = 1;
@@ -45,15 +44,6 @@ constexpr double kTruncationGuard = 1e-9;
 /** The frequency axis spans 20 Hz .. 20 kHz, three decades. */
 const double kAxisOctaves = std::log2(1000.0);
 
-XRect Grow(const XRect& rect, int32_t by)
-{
-    return XRect(rect.left - by, rect.top - by, rect.right + by, rect.bottom + by);
-}
-
-bool Contains(const XRect& rect, const XPoint& point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
 } // namespace
 
 // Properties -----------------------------------------------------------------------------------------
@@ -561,10 +551,10 @@ int XEQView::HitTestBand(const XPoint& point) const
         return -1;
     }
     const int selected = GetSelectedBand();
-    if (highlightSelectedBand && selected >= 0 && Contains(Grow(BallRect(selected), kHitMargin), point))
+    if (highlightSelectedBand && selected >= 0 && BallRect(selected).Grow(kHitMargin).Contains(point))
         return selected;
     for (int band = bandCount - 1; band >= 0; --band)
-        if (Contains(Grow(BallRect(band), kHitMargin), point))
+        if (BallRect(band).Grow(kHitMargin).Contains(point))
             return band;
     return -1;
 }
@@ -1062,7 +1052,7 @@ void XEQView::DrawBackground(XCanvas& canvas, const XRect& bounds, const XRect& 
     {
         canvas.SetForeColor(centerLineColor.Get());
         canvas.DrawLine(inner.left, cy, inner.right - 1, cy, 1, 1);
-        canvas.SetForeColor(kBlack);
+        canvas.SetForeColor(kOpaqueBlack);
         canvas.DrawLine(inner.left + 1, cy + 1, inner.right, cy + 1, 1, 1);
     }
 }

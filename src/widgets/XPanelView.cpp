@@ -16,11 +16,6 @@ constexpr XRect kDescribedOpenClickRect{5, 2, 22, 19};
 constexpr double kOpenValue = 1.0;
 constexpr double kClosedValue = 0.0;
 
-bool Contains(const XRect& rect, const XPoint& point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 bool NotNegative(const XVariant& proposed)
 {
     return proposed.GetInt32() >= 0;
@@ -231,14 +226,14 @@ bool XPanelView::MouseDown(const XPoint& point, int32_t button)
 {
     if (button != kButtonLeft)
         return XView::MouseDown(point, button);
-    if (Contains(GetOpenClickRect(), point))
+    if (GetOpenClickRect().Contains(point))
     {
         ToggleOpen();
         return true;
     }
     for (const ClickArea& area : clickAreas)
     {
-        if (Contains(area.rect, point))
+        if (area.rect.Contains(point))
         {
             RunClickAction(area.id);
             return true;

@@ -27,7 +27,6 @@ XPoint sharedLastPoint;
 constexpr int32_t kRadiusMargin = 5;
 /** The value shown without a parameter of at least two steps. */
 constexpr double kMiddleValue = 0.5;
-constexpr int32_t kPageSteps = 10;
 /** The most frames a strip loads: a description's count is outside input and bounds the search. */
 constexpr int32_t kMaxStripFrames = 512;
 
@@ -272,10 +271,10 @@ bool XPot::HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers)
     switch (keyCode)
     {
     case XKeyCode::kPageUp:
-        steps = KeySteps(kPageSteps * scale);
+        steps = KeySteps(XControl::kPageSteps * scale);
         break;
     case XKeyCode::kPageDown:
-        steps = KeySteps(-kPageSteps * scale);
+        steps = KeySteps(-XControl::kPageSteps * scale);
         break;
     case XKeyCode::kUp:
         steps = KeySteps(scale);

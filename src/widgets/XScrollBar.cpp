@@ -34,11 +34,6 @@ constexpr int kLightShift = 100;
 constexpr int kLightLimit = 156;
 constexpr int kDarkShift = 50;
 
-bool Contains(const XRect& rect, const XPoint& point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 /** The thumb's light colour: each channel + 100 when the largest is below 156, else + (255 - largest). */
 XRGB LightOf(const XRGB& back)
 {
@@ -248,24 +243,24 @@ bool XScrollBar::MouseDown(const XPoint& point, int32_t button)
     // Every press starts unsent, so a click that changes the position ends with a final message.
     sentDuringPress = false;
     const XRect thumb = GetThumbRect();
-    if (Contains(thumb, point))
+    if (thumb.Contains(point))
     {
         grabOffset = XPoint(point.x - thumb.left, point.y - thumb.top);
         draggingThumb = true;
         return true;
     }
-    if (Contains(GetIncreaseArrowRect(), point))
+    if (GetIncreaseArrowRect().Contains(point))
     {
         increasePressed = true;
         SetPosition(GetPosition() + smallStep);
     }
-    else if (Contains(GetDecreaseArrowRect(), point))
+    else if (GetDecreaseArrowRect().Contains(point))
     {
         decreasePressed = true;
         if (GetPosition() != 0)
             SetPosition(GetPosition() - smallStep);
     }
-    else if (Contains(GetTrackRect(), point))
+    else if (GetTrackRect().Contains(point))
     {
         repeatMultiplier = kTrackMultiplier;
         if (Along(point) >= Along(XPoint(thumb.right, thumb.bottom)))

@@ -20,9 +20,6 @@ namespace
 constexpr const char* kButtonDimColourName = "buttonDim";
 constexpr XRGB kDefaultForeColour(223, 224, 225, 255);
 constexpr XRGB kDefaultBackColour(80, 80, 80, 255);
-constexpr XRGB kOpaqueBlack(0, 0, 0, 255);
-/** Page Up and Page Down move this many steps. */
-constexpr int32_t kPageSteps = 10;
 /** A relative release applies half the drag scale. */
 constexpr float kReleaseScale = 0.5f;
 /** The description's image entries: track, knob, pressed knob. */
@@ -323,11 +320,11 @@ bool XSlider::HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers)
         param->StepBy(-1, true);
         break;
     case XKeyCode::kPageUp:
-        if (!param->StepBy(kPageSteps, true))
+        if (!param->StepBy(XControl::kPageSteps, true))
             param->ChangeNormalised(1.0, true);
         break;
     default:
-        if (!param->StepBy(-kPageSteps, true))
+        if (!param->StepBy(-XControl::kPageSteps, true))
             param->ChangeNormalised(0.0, true);
         break;
     }

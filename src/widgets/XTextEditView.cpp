@@ -9,6 +9,7 @@
 #include "gui/DescriptionItems.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
+#include "gui/XControl.h"
 #include "gui/XFont.h"
 #include "gui/XOKDialog.h"
 #include "gui/XStyle.h"
@@ -1164,7 +1165,7 @@ std::optional<bool> XTextEditView::XTextEdit::HandleEditKey(int32_t keyCode, XKe
     {
     case XKeyCode::kPageUp:
     case XKeyCode::kPageDown:
-        owner->StepField(keyCode == XKeyCode::kPageUp, 10);
+        owner->StepField(keyCode == XKeyCode::kPageUp, XControl::kPageSteps);
         return true;
     case XKeyCode::kUp:
     case XKeyCode::kDown:

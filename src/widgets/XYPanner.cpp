@@ -21,11 +21,6 @@ namespace
 /** Changed balls are repainted this much beyond their rectangles. */
 constexpr int32_t kRepaintMargin = 1;
 
-XRect Grow(const XRect& rect, int32_t by)
-{
-    return XRect(rect.left - by, rect.top - by, rect.right + by, rect.bottom + by);
-}
-
 /** Whether a description block holds the key at index, as any item. */
 bool HasItemAt(const XMessage& block, const char* key, int32_t index)
 {
@@ -130,7 +125,7 @@ void XYPanner::RepaintMovedBall(const PannerBall& ball)
     const XRect bounds = GetBounds();
     for (const XRect& place : {ball.drawn.rect, ball.next.rect})
     {
-        const XRect grown = Grow(place, kRepaintMargin);
+        const XRect grown = place.Grow(kRepaintMargin);
         if (crosshairs)
         {
             RepaintRect(XRect(bounds.left, grown.top, bounds.right, grown.bottom));
@@ -149,7 +144,7 @@ void XYPanner::RepaintCrosshairs(int32_t index)
     if (!crosshairs || ball == nullptr)
         return;
     const XRect bounds = GetBounds();
-    const XRect grown = Grow(ball->drawn.rect, kRepaintMargin);
+    const XRect grown = ball->drawn.rect.Grow(kRepaintMargin);
     RepaintRect(XRect(bounds.left, grown.top, bounds.right, grown.bottom));
     RepaintRect(XRect(grown.left, bounds.top, grown.right, bounds.bottom));
 }

@@ -54,7 +54,7 @@ XString TotalDelayText(XParam*, double value, int32_t)
     return XString(text);
 }
 
-std::vector<XParamDesc> LocalRows()
+std::vector<XParamDesc> ChannelDelayRows()
 {
     auto row = [](const char* name, int32_t type, double min, double max, uint32_t steps, int32_t id,
                   const XParamDescExt* ext)
@@ -82,11 +82,6 @@ std::vector<XParamDesc> LocalRows()
     end.Init();
     rows.push_back(end);
     return rows;
-}
-
-XParam* Find(const char* path)
-{
-    return FindParam("%s", path);
 }
 
 using WindowPieces::Colour;
@@ -130,7 +125,7 @@ ChannelDelayWindow::ChannelDelayWindow()
             LocalParamDesc(nullptr, XParamDesc::kTypeMilliseconds, -200, 680, 0, 44001));
     for (auto& param : checkParams)
         param = std::make_unique<FloatParam>(LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 0, 2));
-    const std::vector<XParamDesc> rows = LocalRows();
+    const std::vector<XParamDesc> rows = ChannelDelayRows();
     localGroup.AddParams(rows.data(), "OutputDelay");
 
     for (auto& check : checkParams)
@@ -147,13 +142,13 @@ ChannelDelayWindow::ChannelDelayWindow()
             total->SetTextCallback(&TotalDelayText, 0);
         }
 
-    if (XParam* temperature = Find(ParamPaths::kTemperature))
+    if (XParam* temperature = ParamRegistry::Find(ParamPaths::kTemperature))
         temperature->AddWatcher(this, kTemperatureKey, true);
-    if (XParam* tempUnits = Find(ParamPaths::kTempUnits))
+    if (XParam* tempUnits = ParamRegistry::Find(ParamPaths::kTempUnits))
         tempUnits->AddWatcher(this, kTempUnitsKey, true);
-    if (XParam* units = Find(ParamPaths::kOutDelayUnits))
+    if (XParam* units = ParamRegistry::Find(ParamPaths::kOutDelayUnits))
         units->AddWatcher(this, kUnitsKey, true);
-    if (XParam* config = Find(ParamPaths::kCurrentConfig))
+    if (XParam* config = ParamRegistry::Find(ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, false);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
         for (int32_t id :
@@ -216,8 +211,8 @@ void ChannelDelayWindow::BuildContent()
     ShowWaitCursor();
     sliderStyle = std::make_unique<DelaySliderStyle>();
 
-    XParam* units = Find(ParamPaths::kOutDelayUnits);
-    AddDelayUnitControls(*this, units, Find(ParamPaths::kTempUnits), 542);
+    XParam* units = ParamRegistry::Find(ParamPaths::kOutDelayUnits);
+    AddDelayUnitControls(*this, units, ParamRegistry::Find(ParamPaths::kTempUnits), 542);
     AddOutputLabels();
     AddCheckBoxes();
 
@@ -239,7 +234,7 @@ void ChannelDelayWindow::BuildContent()
     UpdateCheckVisibility();
     UpdateSpeakerColours();
     for (const char* path : {ParamPaths::kOutDelayUnits, ParamPaths::kTempUnits})
-        if (XParam* param = Find(path))
+        if (XParam* param = ParamRegistry::Find(path))
             param->Notify(ParamCode::kValueSet);
     HideWaitCursor();
 }
@@ -434,7 +429,7 @@ void ChannelDelayWindow::UpdateSpeakerColours()
 
 void ChannelDelayWindow::UpdateCheckVisibility()
 {
-    XParam* config = Find(ParamPaths::kCurrentConfig);
+    XParam* config = ParamRegistry::Find(ParamPaths::kCurrentConfig);
     const int32_t value = config != nullptr ? static_cast<int32_t>(config->GetValue()) : 0;
     for (int32_t k = 0; k < kCheckCount; ++k)
     {
@@ -528,7 +523,7 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     else if (key == kTempUnitsKey)
     {
         // Always as a value set: a user change (1000001) of the temperature would move the delays.
-        if (XParam* temperature = Find(ParamPaths::kTemperature))
+        if (XParam* temperature = ParamRegistry::Find(ParamPaths::kTemperature))
             temperature->Notify(ParamCode::kValueSet);
     }
 }

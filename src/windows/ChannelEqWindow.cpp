@@ -47,11 +47,8 @@ constexpr int32_t kTabBottom = 43;
 const XRect kTabLabelRect(0, 1, 85, 25);
 const XRGB kTabLitLabelColor{20, 20, 20, 255};
 const XRect kPanelFrame(15, 398, 787, 557);
-const XRect kRangeButtonFrame(15, 54, 15, 54);
 
 const XRGB kCenterLineColor{50, 55, 53, 255};
-const XRGB kFocusBallColor{0, 204, 0, 240};
-constexpr uint32_t kBallRadiusOn = 4;
 constexpr uint32_t kLineWidthOn = 2;
 constexpr uint32_t kLineWidthOff = 1;
 
@@ -215,7 +212,7 @@ void ChannelEqWindow::BuildContent()
     eqEnable.SetValue(1, false);
     BuildEqView();
 
-    rangeButton = new XButton(kRangeButtonFrame, &dbRange, "buttons\\btnEqRange24Large.png",
+    rangeButton = new XButton(WindowPieces::kPeqRangeButtonAt, &dbRange, "buttons\\btnEqRange24Large.png",
                               "buttons\\btnEqRange12Large.png");
     rangeButton->SetTooltipText("dB range toggle");
     XView::EnableTooltips(true);
@@ -262,7 +259,7 @@ void ChannelEqWindow::BuildEqView()
     eqView = new QM7EQView(WindowPieces::kPeqGraphFrame);
     eqView->SetNumBands(kBands);
     eqView->BindEnableParam(&eqEnable);
-    eqView->SetBallRadius(kBallRadiusOn);
+    eqView->SetBallRadius(WindowPieces::kPeqBallRadius);
     eqView->SetBallColor(XRGB::Scaled(colour, kBallPercent));
     eqView->SetCurveColor(colour);
     eqView->SetDraggedCurveColor(XRGB::Scaled(colour, kDraggedPercent));
@@ -272,7 +269,7 @@ void ChannelEqWindow::BuildEqView()
     eqView->SetLineWidth(kLineWidthOn);
     eqView->SetDisplayRange(dbRange.GetValue() != 0.0 ? kNarrowRangeDb : kWideRangeDb);
     eqView->SetSelectedBandParam(state.ChannelEqFocusBand(0));
-    eqView->SetFocusBallColor(kFocusBallColor);
+    eqView->SetFocusBallColor(WindowPieces::kPeqFocusBallColour);
     eqView->SetHighlightSelectedBand(true);
     eqView->SetShowBandNumbers(false);
     BindBands(0);
@@ -394,7 +391,7 @@ void ChannelEqWindow::ApplyGraphLook(int32_t output, bool on)
         return;
     const XRGB colour = OutputColor(ColorIndexOf(output));
     eqView->SetLineWidth(on ? kLineWidthOn : kLineWidthOff);
-    eqView->SetBallRadius(on ? kBallRadiusOn : 0);
+    eqView->SetBallRadius(on ? WindowPieces::kPeqBallRadius : 0);
     eqView->SetCurveColor(on ? colour : XRGB::Scaled(colour, kOffCurvePercent));
     // A locked preset's graph takes no drag, whatever turns its EQ on again.
     eqView->SetHilite(on && !IsPresetLockOn());

@@ -1,5 +1,6 @@
 #include "windows/ConfigWindow.h"
 
+#include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
@@ -31,7 +32,7 @@ namespace
 constexpr int32_t kFirstPrintable = 0x20;
 constexpr int32_t kLastPrintable = 0x7E;
 
-constexpr const char* kBackground = "Configuration\\configbg.png";
+constexpr const char* kConfigBackground = "Configuration\\configbg.png";
 constexpr const char* kLongFieldPicture = "Configuration\\SpinnerTextFieldLong.png";
 constexpr const char* kMediumDropDown = "Configuration\\DropDownMedium.png";
 constexpr const char* kStandardDim = "Configuration\\editModeStandard_dim.png";
@@ -49,7 +50,7 @@ const XRGB kHeadingColour{179, 179, 179, 255};
 const XRGB kLedTitleColour{220, 220, 220, 255};
 
 /** Rows of the output columns: output 6 at the top, one every 34 pixels. */
-constexpr int32_t kRowPitch = 34;
+constexpr int32_t kOutputRowPitch = 34;
 
 /** LEDs of a configuration, outputs 1..6: bit j is LED j (1 Sub, 2 Lo, 4 Mid, 8 Hi). */
 constexpr int32_t kSub = 1, kLo = 2, kMid = 4, kHi = 8;
@@ -63,28 +64,14 @@ constexpr int32_t kConfigLeds[ConfigWindow::kConfigurationCount][UnitShape::kOut
     {kSub, kLo, kMid, kHi, kMid, kHi},                         // 4W Stereo-Mono Sub/LF
 };
 
-XRect Box(int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    return XRect(x, y, x + width, y + height);
-}
-
-/** A frame at x, y that a picture or an imaged button sizes to its image. */
-XRect At(int32_t x, int32_t y)
-{
-    return XRect(x, y, x, y);
-}
-
+using WindowPieces::At;
+using WindowPieces::Box;
 using WindowPieces::Font;
 
 XParam* PresetParam(int32_t id)
 {
     XParamGroup* group = GetAppParamGroups().GetPresetGroup();
     return group != nullptr ? group->GetParam(id) : nullptr;
-}
-
-int32_t Truncated(double value)
-{
-    return std::isfinite(value) ? static_cast<int32_t>(value) : 0;
 }
 
 int32_t LedBit(int32_t output, int32_t led)
@@ -105,7 +92,7 @@ double LedValue(XParam*, double, int32_t user)
     XParam* mask = PresetParam(GlobalParamTables::kConfigLedsId);
     if (mask == nullptr || !IsLedIndex(output, led))
         return 0.0;
-    return (Truncated(mask->GetValue()) >> LedBit(output, led)) & 1 ? 1.0 : 0.0;
+    return (ParamEdits::TruncToInt(mask->GetValue()) >> LedBit(output, led)) & 1 ? 1.0 : 0.0;
 }
 
 /** The LED parameters' change veto: the change sets or clears their bit of ConfigLEDio, and is
@@ -120,7 +107,7 @@ bool LedVeto(XParam*, double* value, int32_t user, int32_t phase)
     if (mask == nullptr || value == nullptr || !IsLedIndex(output, led))
         return false;
     const int32_t bit = 1 << LedBit(output, led);
-    const int32_t current = Truncated(mask->GetValue());
+    const int32_t current = ParamEdits::TruncToInt(mask->GetValue());
     const int32_t changed = *value == 1.0 ? current | bit : current & ~bit;
     return mask->ChangeValue(changed, true);
 }
@@ -189,7 +176,7 @@ XString ConfigWindow::PrintableText(const XString& text)
 
 // Construction ----------------------------------------------------------------------------------------
 
-ConfigWindow::ConfigWindow() : SubWindow("Configuration", kBackground, GlobalParamTables::kWndConfigId)
+ConfigWindow::ConfigWindow() : SubWindow("Configuration", kConfigBackground, GlobalParamTables::kWndConfigId)
 {
     struct Watch
     {
@@ -347,10 +334,10 @@ void ConfigWindow::BuildOutputMarkers(int32_t x)
     {
         const int32_t row = UnitShape::kOutputCount - number;
         WindowPieces::AddColourBlocks(*this, PresetParam(GlobalParamTables::kColorChanFirstId + number - 1),
-                                      x, 61 + kRowPitch * row);
+                                      x, 61 + kOutputRowPitch * row);
         XString text;
         text.Format("%d", number);
-        AddChild(new XText(Box(x + 14, 55 + kRowPitch * row, 28, 28), text.CStr(), kHeadingColour,
+        AddChild(new XText(Box(x + 14, 55 + kOutputRowPitch * row, 28, 28), text.CStr(), kHeadingColour,
                            Font("large"), XView::kJustifyCentred));
     }
 }
@@ -362,7 +349,7 @@ void ConfigWindow::BuildRoutingColumn()
     for (int32_t number = UnitShape::kOutputCount; number >= 1; --number)
     {
         const int32_t row = UnitShape::kOutputCount - number;
-        auto* popup = new XPopupMenu(Box(394, 55 + kRowPitch * row, 96, 26), nullptr, nullptr);
+        auto* popup = new XPopupMenu(Box(394, 55 + kOutputRowPitch * row, 96, 26), nullptr, nullptr);
         popup->SetArrowImage(kRoutingDropDown, kRoutingDropDown);
         popup->SetLabelRect(XRect(2, 0, 69, 25));
         popup->SetTextColors(textColour, textColour);
@@ -372,7 +359,7 @@ void ConfigWindow::BuildRoutingColumn()
         AddChild(popup);
         popup->SetPot(OutputParam(number - 1, ChannelParamTables::kOutputSourceId));
         // In standard edit the sources follow the configuration: a cover keeps them from the mouse.
-        auto* cover = new XPict(At(394, 55 + kRowPitch * row), nullptr, kRoutingDisabled, true);
+        auto* cover = new XPict(At(394, 55 + kOutputRowPitch * row), nullptr, kRoutingDisabled, true);
         AddChild(cover);
         if (editMode != nullptr)
             cover->SetShowParam(editMode, 0);
@@ -388,7 +375,7 @@ void ConfigWindow::BuildDestinationColumn()
     for (int32_t number = UnitShape::kOutputCount; number >= 1; --number)
     {
         const int32_t row = UnitShape::kOutputCount - number;
-        AddTextField(556, 59 + kRowPitch * row, 86, 21,
+        AddTextField(556, 59 + kOutputRowPitch * row, 86, 21,
                      OutputParam(number - 1, ChannelParamTables::kOutputLabelId), kLabelFieldPicture);
     }
 }
@@ -403,8 +390,8 @@ void ConfigWindow::BuildLedColumn()
     {
         const int32_t row = UnitShape::kOutputCount - 1 - output;
         for (int32_t led = 0; led < kLedsPerOutput; ++led)
-            AddChild(new XButton(At(716 + 17 * led, 65 + kRowPitch * row), GetLedParam(output, led), kLedDim,
-                                 kLedLit));
+            AddChild(new XButton(At(716 + 17 * led, 65 + kOutputRowPitch * row), GetLedParam(output, led),
+                                 kLedDim, kLedLit));
     }
 }
 
@@ -433,7 +420,7 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     {
         if (key == kConfigKey)
         {
-            const int32_t config = Truncated(param->GetValue());
+            const int32_t config = ParamEdits::TruncToInt(param->GetValue());
             XParam* editMode = FindParam("%s", ParamPaths::kGlobalEditMode);
             // Not while the values are not the editor's own edits (sending is off while the unit's
             // values come, a file loads, or live and compare trade places): the edit mode is the
@@ -585,7 +572,7 @@ void ConfigWindow::CopyLinkedLabel(int32_t output, XParam* label)
     if (!IsChannelLinkingEnabled())
         return;
     XParam* linked = OutputParam(output, ChannelParamTables::kLinkedChannelId);
-    const int32_t partner = linked != nullptr ? Truncated(linked->GetValue()) : 0;
+    const int32_t partner = linked != nullptr ? ParamEdits::TruncToInt(linked->GetValue()) : 0;
     // Only the lower output of a pair names the higher one.
     if (partner <= output + 1 || partner > UnitShape::kOutputCount)
         return;
@@ -618,7 +605,7 @@ void ConfigWindow::CopyLinkedConfigLeds()
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
         XParam* linked = OutputParam(output, ChannelParamTables::kLinkedChannelId);
-        const int32_t partner = linked != nullptr ? Truncated(linked->GetValue()) : 0;
+        const int32_t partner = linked != nullptr ? ParamEdits::TruncToInt(linked->GetValue()) : 0;
         if (partner < 1 || partner > UnitShape::kOutputCount || output >= partner - 1)
             continue;
         for (int32_t led = 0; led < kLedsPerOutput; ++led)

@@ -1,5 +1,6 @@
 #include "windows/ContactClosureWindow.h"
 
+#include "core/ParamEdits.h"
 #include "core/XParam.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
@@ -12,12 +13,13 @@
 #include "gui/XText.h"
 #include "windows/CompareOverlay.h"
 #include "windows/LocalParamDesc.h"
+#include "windows/WindowPieces.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr const char* kBackground = "RS232Configuration\\RS232ConfiguarionBg.png";
+constexpr const char* kContactClosureBackground = "RS232Configuration\\RS232ConfiguarionBg.png";
 constexpr const char* kRadioOff = "widget\\RadioUnchecked2.png";
 constexpr const char* kRadioOn = "widget\\RadioChecked2.png";
 constexpr const char* kLampClosed = "RS232Configuration\\RS232StateClosed.png";
@@ -28,27 +30,14 @@ constexpr const char* kBoxOff = "widget\\CheckboxUnchecked.png";
 constexpr const char* kBoxOn = "widget\\CheckboxChecked.png";
 constexpr const char* kBoxCover = "widget\\checkboxDisabledOverlay.png";
 
-XRect Box(int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    return XRect(x, y, x + width, y + height);
-}
-
-/** A frame at x, y that a picture or an imaged button sizes to its image. */
-XRect At(int32_t x, int32_t y)
-{
-    return XRect(x, y, x, y);
-}
+using WindowPieces::At;
+using WindowPieces::Box;
 
 XRGB SkinColour(const char* name, const XRGB& fallback)
 {
     XRGB colour = fallback;
     GetColorDictionary().FindColor(name, colour);
     return colour;
-}
-
-int32_t Truncated(double value)
-{
-    return std::isfinite(value) ? static_cast<int32_t>(value) : 0;
 }
 
 XString ContactText(XParam*, double value, int32_t)
@@ -67,7 +56,7 @@ bool SlaveChannelEdited(XParam* param, double*, int32_t user, int32_t phase)
     if (mask == nullptr)
         return true;
     const int32_t bit = 1 << user;
-    const int32_t current = Truncated(mask->GetValue());
+    const int32_t current = ParamEdits::TruncToInt(mask->GetValue());
     const int32_t changed = param->GetValue() > 0.0 ? current | bit : current & ~bit;
     if (changed != current)
         mask->ChangeValue(changed, true);
@@ -75,7 +64,7 @@ bool SlaveChannelEdited(XParam* param, double*, int32_t user, int32_t phase)
 }
 } // namespace
 
-ContactClosureWindow::ContactClosureWindow() : SubWindow("Contact Closure", kBackground)
+ContactClosureWindow::ContactClosureWindow() : SubWindow("Contact Closure", kContactClosureBackground)
 {
     const XParamDesc stateDesc = LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 1, 2);
     for (auto& state : contactStates)
@@ -193,9 +182,9 @@ void ContactClosureWindow::ParamChanged(int32_t code, XParam* param, int32_t key
     if ((code == ParamCode::kValueSet || code == ParamCode::kChangedByUser) && param != nullptr)
     {
         if (key == kContactsKey)
-            ShowContacts(Truncated(param->GetValue()));
+            ShowContacts(ParamEdits::TruncToInt(param->GetValue()));
         else if (key == kSlaveMaskKey)
-            ShowSlaveChannels(Truncated(param->GetValue()));
+            ShowSlaveChannels(ParamEdits::TruncToInt(param->GetValue()));
     }
     SubWindow::ParamChanged(code, param, key);
 }

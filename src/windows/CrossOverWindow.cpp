@@ -47,7 +47,7 @@ constexpr DistanceMirrors::FirstIds kMirrorFirstIds = {
     CrossOverWindow::kDelayFtId, CrossOverWindow::kDelayMicrosecId};
 
 /** The crossover group's rows, each expanding to outputs 1..6, ended by an empty record. */
-std::vector<XParamDesc> LocalRows()
+std::vector<XParamDesc> CrossOverRows()
 {
     constexpr int32_t kNumber = 0;
     auto row = [](const char* name, int32_t type, double min, double max, double def, uint32_t steps,
@@ -86,11 +86,6 @@ bool IsFlagsOrRefresh(int32_t code)
     return what == XMsgCode::kParamFlagsChanged || what == XMsgCode::kRefresh;
 }
 
-void SetProperty(XEQView& view, const char* name, const XVariant& value)
-{
-    if (XProperty* property = view.FindProperty(name))
-        property->SetFromVariant(value);
-}
 } // namespace
 
 // Filter types ----------------------------------------------------------------------------------------
@@ -130,7 +125,7 @@ CrossOverWindow::CrossOverWindow()
           [this](XParam* mirror, double* value, int32_t unit, int32_t output)
           { return ApplyMirrorEntry(mirror, value, unit, output); })
 {
-    const std::vector<XParamDesc> rows = LocalRows();
+    const std::vector<XParamDesc> rows = CrossOverRows();
     crossoverGroup.AddParams(rows.data(), "crossover");
 
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
@@ -249,8 +244,8 @@ XEQView* CrossOverWindow::MakeCurve(int32_t output)
     auto* curve = new XEQView(kGraphRect);
     curve->SetNumBands(2);
     curve->SetTransparent(true);
-    SetProperty(*curve, "BallRadius", XVariant(static_cast<uint32_t>(0)));
-    SetProperty(*curve, "LineWidth", XVariant(static_cast<uint32_t>(2)));
+    WindowPieces::SetProperty(*curve, "BallRadius", XVariant(static_cast<uint32_t>(0)));
+    WindowPieces::SetProperty(*curve, "LineWidth", XVariant(static_cast<uint32_t>(2)));
     curve->BindEnableParam(&constantOn);
     curve->SetHighlightSelectedBand(true);
     curve->BindOffsetParam(OutputParam(output, ChannelParamTables::kOutputGainId));
@@ -331,19 +326,14 @@ void CrossOverWindow::CopyToLinkedOutput(XParam* param)
 
 void CrossOverWindow::UpdateCurveColours()
 {
-    static constexpr const char* kColourNames[] = {"outputColor1", "outputColor2", "outputColor3",
-                                                   "outputColor4", "outputColor5", "outputColor6"};
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         XEQView* curve = GetCurve(i);
         if (curve == nullptr)
             continue;
-        int32_t colour = 0;
-        if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, i + 1))
-            colour = TruncatedValue(index->GetValue());
-        if (colour < 0 || colour >= UnitShape::kOutputCount)
-            colour = 0;
-        SetProperty(*curve, "EQCurveColor", XVariant(GetColorDictionary().GetColor(kColourNames[colour])));
+        const char* colourName = WindowPieces::kOutputColourNames[WindowPieces::OutputColourIndex(i, 0)];
+        WindowPieces::SetProperty(*curve, "EQCurveColor",
+                                  XVariant(GetColorDictionary().GetColor(colourName)));
         curve->Invalidate();
     }
 }

@@ -15,6 +15,7 @@
 #include "gui/XFont.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
+#include "widgets/LevelMeterScales.h"
 #include "widgets/XEQView.h"
 #include "widgets/XEQViewBg.h"
 #include "widgets/XQM7FrontPanelLEDMeter.h"
@@ -36,19 +37,6 @@ constexpr XRect kGraphRect{49, 3, 651, 70};
 /** The gain entry under the fader: 37 pixels wide, so that "-94.5" fits in the "small" font; centred
     where a 25-pixel field (659..684) would be, clear of the graph and of the mute above. */
 constexpr XRect kGainFieldRect{653, 70, 690, 89};
-
-/** The level meter, as the limiters window's. */
-constexpr int32_t kMeterSegments = 8;
-constexpr float kLevelThresholds[kMeterSegments] = {-15, -12, -9, -6, -3, -1, 0, 0};
-constexpr int32_t kYellowSegment = 6;
-constexpr int32_t kOverloadSegment = 7;
-constexpr uint8_t kMeterLabelGrey = 200;
-
-XParam* InputParam(int32_t input, int32_t id)
-{
-    ChannelInput* channel = GetInputChannel(input);
-    return channel != nullptr ? channel->GetParam(id) : nullptr;
-}
 
 bool IsBypassed(const XParam* blockBypass)
 {
@@ -77,12 +65,6 @@ void DescribeDraw(FloatParam& param, const char* name, ParamValueMapCallback map
     param.SetDesc(&desc);
     param.SetValue(0, false);
     param.SetValueMapCallback(map, user);
-}
-
-void SetProperty(XView& view, const char* name, const XVariant& value)
-{
-    if (XProperty* property = view.FindProperty(name))
-        property->SetFromVariant(value);
 }
 
 using WindowPieces::Colour;
@@ -204,16 +186,18 @@ void FreqPanel::Build()
     gainField->SetClickOnlyFocuses(true);
     AddChild(gainField);
 
-    levelMeter = new XQM7FrontPanelLEDMeter(XRect(753, 9, 785, 91), kMeterSegments, "block\\blockLedDim.png",
-                                            "block\\blockLedGreen.png",
+    levelMeter = new XQM7FrontPanelLEDMeter(XRect(753, 9, 785, 91), LevelMeterScales::kSegments,
+                                            "block\\blockLedDim.png", "block\\blockLedGreen.png",
                                             OutputParam(output, ChannelParamTables::kGuiMeterId), true);
-    levelMeter->SetLevels(kLevelThresholds, kMeterSegments);
-    levelMeter->SetSegmentImage("block\\blockLedYellow.png", kYellowSegment);
-    levelMeter->SetSegmentImage("block\\blockLedRed.png", kOverloadSegment);
+    levelMeter->SetLevels(LevelMeterScales::kOutputLevels, LevelMeterScales::kSegments);
+    levelMeter->SetSegmentImage("block\\blockLedYellow.png", LevelMeterScales::kYellowSegment);
+    levelMeter->SetSegmentImage("block\\blockLedRed.png", LevelMeterScales::kRedSegment);
     levelMeter->SetSegmentLabels("-15,-12,-9,-6,-3,-1,0,OL");
-    levelMeter->SetLabelColour(kMeterLabelGrey, kMeterLabelGrey, kMeterLabelGrey);
+    levelMeter->SetLabelColour(LevelMeterScales::kLabelGrey, LevelMeterScales::kLabelGrey,
+                               LevelMeterScales::kLabelGrey);
     levelMeter->SetSegmentSpacing(3);
-    levelMeter->SetIndicator(kOverloadSegment, OutputParam(output, ChannelParamTables::kOutputMeterId), 0.0);
+    levelMeter->SetIndicator(LevelMeterScales::kRedSegment,
+                             OutputParam(output, ChannelParamTables::kOutputMeterId), 0.0);
     AddChild(levelMeter);
 
     muteButton = new XButton(XRect(686, 37, 686, 37), OutputParam(output, ChannelParamTables::kOutputMuteId),
@@ -244,10 +228,10 @@ void FreqPanel::ConfigureView()
     const XParam* sourceParam = OutputParam(output, ChannelParamTables::kOutputSourceId);
     const int32_t source = sourceParam != nullptr ? static_cast<int32_t>(sourceParam->GetValue()) : 0;
     view->SetNumBands(SummedBands::kCount);
-    SetProperty(*view, "LineWidth", XVariant(static_cast<uint32_t>(2)));
+    WindowPieces::SetProperty(*view, "LineWidth", XVariant(static_cast<uint32_t>(2)));
     view->SetHilite(false);
     view->SetBandOnMode(1);
-    SetProperty(*view, "BallRadius", XVariant(static_cast<uint32_t>(0)));
+    WindowPieces::SetProperty(*view, "BallRadius", XVariant(static_cast<uint32_t>(0)));
     view->SetDisplayRange(FreqResponseWindow::kInitialRange);
     view->SetTransparent(true);
     view->BindOffsetParam(OutputParam(output, ChannelParamTables::kOutputGainId));

@@ -19,17 +19,18 @@
 #include "windows/EditorWindows.h"
 #include "windows/FreqPanel.h"
 #include "windows/LocalParamDesc.h"
+#include "windows/WindowPieces.h"
 
 namespace
 {
 constexpr int32_t kCoverRight = 690;
 
 /** The strips, output 6 at the top: left, top of the first, spacing, right and height. */
-constexpr int32_t kPanelLeft = 6;
-constexpr int32_t kPanelTop = 3;
-constexpr int32_t kPanelStep = 95;
-constexpr int32_t kPanelRight = 793;
-constexpr int32_t kPanelHeight = 94;
+constexpr int32_t kResponsePanelLeft = 6;
+constexpr int32_t kResponsePanelTop = 3;
+constexpr int32_t kResponsePanelStep = 95;
+constexpr int32_t kResponsePanelRight = 793;
+constexpr int32_t kResponsePanelHeight = 94;
 
 void Describe(FloatParam& param, int32_t type, double min, double max, double value, uint32_t steps)
 {
@@ -85,8 +86,8 @@ void FreqResponseWindow::BuildContent()
     {
         const int32_t output = UnitShape::kOutputCount - 1 - k;
         auto* panel = new FreqPanel(*this, output);
-        const int32_t top = kPanelTop + kPanelStep * k;
-        panel->SetFrame(XRect(kPanelLeft, top, kPanelRight, top + kPanelHeight));
+        const int32_t top = kResponsePanelTop + kResponsePanelStep * k;
+        panel->SetFrame(XRect(kResponsePanelLeft, top, kResponsePanelRight, top + kResponsePanelHeight));
         AddChild(panel);
         panels[static_cast<size_t>(output)] = panel;
     }
@@ -104,20 +105,13 @@ void FreqResponseWindow::RebindInputBands(int32_t output, int32_t source)
 
 void FreqResponseWindow::UpdateCurveColours()
 {
-    static constexpr const char* kColourNames[] = {"outputColor1", "outputColor2", "outputColor3",
-                                                   "outputColor4", "outputColor5", "outputColor6"};
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         XEQView* view = GetView(i);
         if (view == nullptr)
             continue;
-        int32_t colour = 0;
-        if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, i + 1))
-            colour = static_cast<int32_t>(index->GetValue());
-        if (colour < 0 || colour >= UnitShape::kOutputCount)
-            colour = 0;
-        if (XProperty* property = view->FindProperty("EQCurveColor"))
-            property->SetFromVariant(XVariant(GetColorDictionary().GetColor(kColourNames[colour])));
+        const char* colourName = WindowPieces::kOutputColourNames[WindowPieces::OutputColourIndex(i, 0)];
+        WindowPieces::SetProperty(*view, "EQCurveColor", XVariant(GetColorDictionary().GetColor(colourName)));
         view->Invalidate();
     }
 }

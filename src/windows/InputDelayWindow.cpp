@@ -47,7 +47,7 @@ constexpr DistanceMirrors::FirstIds kFirstIds = {InputDelayWindow::kCmId, InputD
                                                  InputDelayWindow::kInchId, InputDelayWindow::kFtId,
                                                  InputDelayWindow::kMicroSecId};
 
-std::vector<XParamDesc> LocalRows()
+std::vector<XParamDesc> InputDelayRows()
 {
     auto row = [](const char* name, double min, double max, uint32_t steps, int32_t id, int32_t unit)
     {
@@ -68,11 +68,6 @@ std::vector<XParamDesc> LocalRows()
     end.Init();
     rows.push_back(end);
     return rows;
-}
-
-XParam* Find(const char* path)
-{
-    return FindParam("%s", path);
 }
 
 using WindowPieces::Colour;
@@ -113,17 +108,17 @@ InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, UnitShape::kIn
           [this](XParam* mirror, double* value, int32_t unit, int32_t input)
           { return ApplyDistanceEntry(mirror, value, unit, input); })
 {
-    const std::vector<XParamDesc> rows = LocalRows();
+    const std::vector<XParamDesc> rows = InputDelayRows();
     localGroup.AddParams(rows.data(), "InputDelay");
 
     for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
         if (XParam* delay = GetInputParam(a, ChannelParamTables::kInputDelayId))
             delay->AddWatcher(this, kDelayKey + a, true);
-    if (XParam* temperature = Find(ParamPaths::kTemperature))
+    if (XParam* temperature = ParamRegistry::Find(ParamPaths::kTemperature))
         temperature->AddWatcher(this, kTemperatureKey, true);
-    if (XParam* units = Find(ParamPaths::kInDelayUnits))
+    if (XParam* units = ParamRegistry::Find(ParamPaths::kInDelayUnits))
         units->AddWatcher(this, kUnitsKey, true);
-    if (XParam* config = Find(ParamPaths::kCurrentConfig))
+    if (XParam* config = ParamRegistry::Find(ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);
     GetDelayLinkFlag();
     GetLinkState();
@@ -180,13 +175,13 @@ void InputDelayWindow::BuildContent()
     // The scale lies under the knobs' centres: a 46-pixel knob on the 643-pixel track travels 597
     // pixels, centre from column 23 (-200 ms) to 620 (700 ms); at 597 pixels per 900 ms delay 0
     // falls on column 156, with no further offset.
-    graph = new QM7DelayGraph(XRect(145, 53, 788, 418), 156, Find(ParamPaths::kInDelayUnits));
+    graph = new QM7DelayGraph(XRect(145, 53, 788, 418), 156, ParamRegistry::Find(ParamPaths::kInDelayUnits));
     graph->SetScale(597, 900.0);
     AddChild(graph);
     for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
         BuildInputControls(a);
     for (const char* path : {ParamPaths::kInDelayUnits, ParamPaths::kTempUnits})
-        if (XParam* param = Find(path))
+        if (XParam* param = ParamRegistry::Find(path))
             param->Notify(ParamCode::kValueSet);
 
     compareCover = CompareOverlay::Add(*this);
@@ -199,10 +194,11 @@ void InputDelayWindow::BuildLinkControls()
                                               &GetDelayLinkFlag());
     AddChild(linkWindow);
 
-    AddDelayUnitControls(*this, Find(ParamPaths::kInDelayUnits), Find(ParamPaths::kTempUnits), 562);
+    AddDelayUnitControls(*this, ParamRegistry::Find(ParamPaths::kInDelayUnits),
+                         ParamRegistry::Find(ParamPaths::kTempUnits), 562);
 
     // One of three buttons at one place, each opening the linking window.
-    XParam* inputsLinked = Find(ParamPaths::kInputsLinked);
+    XParam* inputsLinked = ParamRegistry::Find(ParamPaths::kInputsLinked);
     struct LinkButton
     {
         int32_t state;
@@ -258,8 +254,9 @@ void InputDelayWindow::BuildInputControls(int32_t a)
     AddChild(new XText(XRect(167 + shift, 424, 269 + shift, 447), kNames[a], Colour("windowText"),
                        Font("dialogLabel"), kJustifyLeft));
 
-    delayBoxes[static_cast<size_t>(a)] = AddDelayFields(*this, XRect(153 + shift, 478, 269 + shift, 503),
-                                                        mirrors, a, Find(ParamPaths::kInDelayUnits));
+    delayBoxes[static_cast<size_t>(a)] =
+        AddDelayFields(*this, XRect(153 + shift, 478, 269 + shift, 503), mirrors, a,
+                       ParamRegistry::Find(ParamPaths::kInDelayUnits));
 
     auto* bypass = new XButton(XRect(279 + shift, 482, 279 + shift, 482),
                                GetInputParam(a, ChannelParamTables::kInputDelayBypassId),
@@ -311,7 +308,7 @@ bool InputDelayWindow::ApplyDistanceEntry(XParam* mirror, double* value, int32_t
 
 void InputDelayWindow::UpdateLinkState()
 {
-    const XParam* inputsLinked = Find(ParamPaths::kInputsLinked);
+    const XParam* inputsLinked = ParamRegistry::Find(ParamPaths::kInputsLinked);
     const bool whole = inputsLinked != nullptr && inputsLinked->GetValue() == 1.0;
     const bool delay = GetDelayLinkFlag().GetValue() == 1.0;
     GetLinkState().ChangeValue(LinkStateFor(whole, delay), true);

@@ -30,33 +30,23 @@
 
 namespace
 {
-constexpr int32_t kBands = UnitShape::kInputEqBandCount;
+constexpr int32_t kInputBands = UnitShape::kInputEqBandCount;
 
 // Frames in the window's content.
-const XRect kTabBarFrame(13, 38, 793, 51);
-const XRect kTabFrames[UnitShape::kInputCount] = {XRect(20, 16, 135, 41), XRect(140, 16, 255, 41)};
-const char* const kTabCaptions[UnitShape::kInputCount] = {"INPUT A", "INPUT B"};
-const char* const kTabLitImages[UnitShape::kInputCount] = {"InputParametricEq\\InputEqTabOrange.png",
-                                                           "InputParametricEq\\InputEqTabCyan.png"};
-constexpr const char* kTabImage = "InputParametricEq\\InputEqTabGrey.png";
-const char* const kTabBarImages[UnitShape::kInputCount] = {"InputParametricEq\\InputTabBarOrange.png",
-                                                           "InputParametricEq\\InputEqTabBarCyan.png"};
-const XPoint kRangeButtonAt(15, 54);
+const XRect kInputTabBarFrame(13, 38, 793, 51);
 const XPoint kLinkIndicatorAt(274, 16);
-constexpr int32_t kPanelLeft = 11;
-constexpr int32_t kPanelPitch = 78;
-constexpr int32_t kPanelTop = 401;
-constexpr int32_t kPanelBottom = 564;
+constexpr int32_t kBandPanelLeft = 11;
+constexpr int32_t kBandPanelPitch = 78;
+constexpr int32_t kBandPanelTop = 401;
+constexpr int32_t kBandPanelBottom = 564;
 
 const XRGB kActiveTabColor{42, 43, 45, 255};
 const XRGB kInactiveTabColor{227, 227, 228, 255};
-const XRGB kFocusBallColor{0, 204, 0, 240};
-constexpr uint32_t kBallRadiusOn = 4;
 
 /** Whether the input's equaliser is on (PEQAllBypass 0); a missing parameter counts as on. */
 bool IsEqOn(int32_t input)
 {
-    const XParam* bypass = InputPEQWindow::InputParam(input, ChannelParamTables::kPeqAllBypassId);
+    const XParam* bypass = InputParam(input, ChannelParamTables::kPeqAllBypassId);
     return bypass == nullptr || bypass->GetValue() == 0.0;
 }
 
@@ -92,7 +82,7 @@ InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, GlobalParamTab
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
         eqViews[input] = nullptr;
-        for (int32_t band = 0; band < kBands; ++band)
+        for (int32_t band = 0; band < kInputBands; ++band)
         {
             if (XParam* type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band))
                 type->AddWatcher(this, kTypeKey + band, false);
@@ -107,7 +97,7 @@ InputPEQWindow::InputPEQWindow() : SubWindow(kTitle, kBackground, GlobalParamTab
     // The draw types are read by other windows before this one is shown: the type rule runs for every
     // band now.
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
-        for (int32_t band = 0; band < kBands; ++band)
+        for (int32_t band = 0; band < kInputBands; ++band)
             if (XParam* type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band))
                 type->Notify(ParamCode::kValueSet);
 }
@@ -123,12 +113,6 @@ const EqBandRules& InputPEQWindow::Rules()
     return rules;
 }
 
-XParam* InputPEQWindow::InputParam(int32_t input, int32_t id)
-{
-    ChannelInput* channel = GetInputChannel(input);
-    return channel != nullptr ? channel->GetParam(id) : nullptr;
-}
-
 void InputPEQWindow::BindBandShape(XEQView& view, int32_t input, int32_t band, int32_t slot)
 {
     view.BindBandParam(XEQView::kBandGain, InputParam(input, ChannelParamTables::kInputGainFirstId + band),
@@ -142,7 +126,7 @@ void InputPEQWindow::BindBandShape(XEQView& view, int32_t input, int32_t band, i
 EqBandRules::Band InputPEQWindow::BandOf(int32_t input, int32_t band)
 {
     EqBandRules::Band params;
-    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= kBands)
+    if (input < 0 || input >= UnitShape::kInputCount || band < 0 || band >= kInputBands)
         return params;
     params.type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band);
     params.gain = InputParam(input, ChannelParamTables::kInputGainFirstId + band);
@@ -178,8 +162,9 @@ XButton* InputPEQWindow::GetTab(int32_t input) const
 
 PEQFilterPanel* InputPEQWindow::GetPanel(int32_t input, int32_t band) const
 {
-    return input >= 0 && input < UnitShape::kInputCount && band >= 0 && band < kBands ? panels[input][band]
-                                                                                      : nullptr;
+    return input >= 0 && input < UnitShape::kInputCount && band >= 0 && band < kInputBands
+               ? panels[input][band]
+               : nullptr;
 }
 
 XButton* InputPEQWindow::GetEqOnButton(int32_t input) const
@@ -223,8 +208,8 @@ void InputPEQWindow::BuildContent()
     BuildEqView(1);
     BuildEqView(0); // A lies on top
 
-    rangeButton = new XButton(XRect(kRangeButtonAt.x, kRangeButtonAt.y, kRangeButtonAt.x, kRangeButtonAt.y),
-                              &dbRange, "buttons\\btnEqRange24Large.png", "buttons\\btnEqRange12Large.png");
+    rangeButton = new XButton(WindowPieces::kPeqRangeButtonAt, &dbRange, "buttons\\btnEqRange24Large.png",
+                              "buttons\\btnEqRange12Large.png");
     rangeButton->SetTooltipText("dB range toggle");
     XView::EnableTooltips(true);
     AddChild(rangeButton);
@@ -237,7 +222,7 @@ void InputPEQWindow::BuildContent()
     SharedWindowState::Instance().InputPeqFocusBand(0)->Notify(ParamCode::kValueSet);
     SharedWindowState::Instance().InputPeqFocusBand(1)->Notify(ParamCode::kValueSet);
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
-        for (int32_t band = 0; band < kBands; ++band)
+        for (int32_t band = 0; band < kInputBands; ++band)
             if (XParam* type = InputParam(input, ChannelParamTables::kInputTypeFirstId + band))
                 type->Notify(ParamCode::kValueSet);
 
@@ -251,15 +236,17 @@ void InputPEQWindow::BuildTabs()
 {
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        auto* bar = new XPict(XRect(kTabBarFrame.left, kTabBarFrame.top, kTabBarFrame.left, kTabBarFrame.top),
-                              nullptr, kTabBarImages[input], true);
+        auto* bar = new XPict(XRect(kInputTabBarFrame.left, kInputTabBarFrame.top, kInputTabBarFrame.left,
+                                    kInputTabBarFrame.top),
+                              nullptr, WindowPieces::kInputTabBarImages[input], true);
         bar->SetShowParam(&selectedInput, input);
         AddChild(bar);
     }
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        auto* tab = new XButton(kTabFrames[input], &selectedInput, kTabImage, kTabLitImages[input]);
-        tab->SetLabel(XString(kTabCaptions[input]), false);
+        auto* tab = new XButton(WindowPieces::kInputTabFrames[input], &selectedInput,
+                                WindowPieces::kInputTabImage, WindowPieces::kInputTabLitImages[input]);
+        tab->SetLabel(XString(WindowPieces::kInputTabCaptions[input]), false);
         tab->SetMatchValue(static_cast<float>(input));
         AddChild(tab);
         tabs[input] = tab;
@@ -271,10 +258,10 @@ void InputPEQWindow::BuildEqView(int32_t input)
     const bool front = input == 0;
     const XRGB colour = InputColor(input);
     auto* view = new QM7EQView(WindowPieces::kPeqGraphFrame);
-    view->SetNumBands(kBands);
+    view->SetNumBands(kInputBands);
     view->BindEnableParam(InputParam(input, ChannelParamTables::kPeqAllBypassId));
     view->SetEnablePolarity(0); // enabled while the bypass is 0
-    view->SetBallRadius(front ? kBallRadiusOn : 0);
+    view->SetBallRadius(front ? WindowPieces::kPeqBallRadius : 0);
     view->SetBallColor(XRGB::Scaled(colour, kBallPercent));
     view->SetCurveColor(colour);
     view->SetDraggedCurveColor(XRGB::Scaled(colour, kDraggedPercent));
@@ -284,11 +271,11 @@ void InputPEQWindow::BuildEqView(int32_t input)
     view->SetTransparent(true);
     view->SetBandOnMode(1);
     view->SetSelectedBandParam(SharedWindowState::Instance().InputPeqFocusBand(input));
-    view->SetFocusBallColor(kFocusBallColor);
+    view->SetFocusBallColor(WindowPieces::kPeqFocusBallColour);
     view->SetHighlightSelectedBand(true);
     view->SetShowBandNumbers(false);
     view->SetDisplayRange(dbRange.GetValue() != 0.0 ? kNarrowRangeDb : kWideRangeDb);
-    for (int32_t band = 0; band < kBands; ++band)
+    for (int32_t band = 0; band < kInputBands; ++band)
     {
         BindBandShape(*view, input, band, band);
         view->BindBandParam(XEQView::kBandOn,
@@ -302,11 +289,11 @@ void InputPEQWindow::BuildPanels()
 {
     for (int32_t input = UnitShape::kInputCount - 1; input >= 0; --input)
     {
-        for (int32_t band = 0; band < kBands; ++band)
+        for (int32_t band = 0; band < kInputBands; ++band)
         {
             auto* panel = new PEQFilterPanel(input, band);
-            const int32_t left = kPanelLeft + kPanelPitch * band;
-            panel->SetFrame(XRect(left, kPanelTop, left + PEQFilterPanel::kWidth, kPanelBottom));
+            const int32_t left = kBandPanelLeft + kBandPanelPitch * band;
+            panel->SetFrame(XRect(left, kBandPanelTop, left + PEQFilterPanel::kWidth, kBandPanelBottom));
             panel->SetShowParam(&selectedInput, input);
             AddChild(panel);
             panels[input][band] = panel;
@@ -398,13 +385,13 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
                     linkWindow->Hide();
             }
         }
-        else if ((band = WindowPieces::IndexInFamily(key, kTypeKey, kBands)) >= 0)
+        else if ((band = WindowPieces::IndexInFamily(key, kTypeKey, kInputBands)) >= 0)
         {
             const int32_t input = InputOfParam(param, ChannelParamTables::kInputTypeFirstId + band);
             if (input >= 0)
                 Rules().ApplyType(BandOf(input, band), value);
         }
-        else if ((band = WindowPieces::IndexInFamily(key, kSlopeKey, kBands)) >= 0)
+        else if ((band = WindowPieces::IndexInFamily(key, kSlopeKey, kInputBands)) >= 0)
         {
             const int32_t input = InputOfParam(param, ChannelParamTables::kInputSlopeFirstId + band);
             if (input >= 0)
@@ -487,7 +474,7 @@ void InputPEQWindow::ApplyGraphLook(int32_t input)
     if (input == WindowPieces::IntegerOf(&selectedInput, 0))
     {
         view->SetLineWidth(on ? activeLineWidth : inactiveLineWidth);
-        view->SetBallRadius(on ? kBallRadiusOn : 0);
+        view->SetBallRadius(on ? WindowPieces::kPeqBallRadius : 0);
         view->SetCurveColor(on ? colour : XRGB::Scaled(colour, kSelectedOffPercent));
     }
     else
@@ -511,7 +498,7 @@ void InputPEQWindow::ApplyMouseEditing(int32_t input)
 bool InputPEQWindow::IsActiveInputFlat() const
 {
     const int32_t input = WindowPieces::IntegerOf(&selectedInput, 0);
-    for (int32_t band = 0; band < kBands; ++band)
+    for (int32_t band = 0; band < kInputBands; ++band)
     {
         const XParam* gain = InputParam(input, ChannelParamTables::kInputGainFirstId + band);
         if (gain != nullptr && gain->GetValue() != 0.0)
@@ -527,7 +514,7 @@ void InputPEQWindow::OnEqFlat()
         return;
     if (!EqFlatQuestion::Ask(FindMainWindow()))
         return;
-    for (int32_t band = 0; band < kBands; ++band)
+    for (int32_t band = 0; band < kInputBands; ++band)
         if (XParam* gain = InputParam(input, ChannelParamTables::kInputGainFirstId + band))
             gain->ChangeValue(0, true);
     // Flattening an input also bypasses its high-pass filter.

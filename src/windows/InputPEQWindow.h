@@ -89,8 +89,6 @@ public:
     static const EqBandRules& Rules();
     /** The band's parameters as the rules take them (input 0..1, band 0..9). */
     static EqBandRules::Band BandOf(int32_t input, int32_t band);
-    /** The input's channel parameter by id; null when missing. */
-    static XParam* InputParam(int32_t input, int32_t id);
     /** Binds the input's parametric band (0..9) to the view's band slot: its gain, frequency, Q and
         drawn type; whether it is drawn is the caller's. */
     static void BindBandShape(XEQView& view, int32_t input, int32_t band, int32_t slot);

@@ -51,8 +51,7 @@ constexpr int32_t kStripTop = 406;
 constexpr int32_t kStripBottom = 632;
 const XRect kLinkButtonAt(274, 14, 274, 14);
 const XRect kTabBarAt(13, 38, 13, 38);
-const XRect kTabFrames[UnitShape::kInputCount] = {XRect(20, 16, 135, 41), XRect(140, 16, 255, 41)};
-const XRect kRangeButtonAt(13, 51, 13, 51);
+const XRect kGeqRangeButtonAt(13, 51, 13, 51);
 const XRect kShowPeqFrame(444, 9, 560, 37);
 
 constexpr const char* kInputsLinkedImage = "buttons\\inputsLinkedLit.png";
@@ -60,13 +59,7 @@ constexpr const char* kLinkImage = "buttons\\InputGEQLink.png";
 constexpr const char* kLinkLitImage = "buttons\\InputGEQLinkDim.png";
 constexpr const char* kUnlinkImage = "buttons\\InputGEQUnlink.png";
 constexpr const char* kUnlinkLitImage = "buttons\\InputGEQUnlinkdim.png";
-constexpr const char* kTabBarImages[UnitShape::kInputCount] = {"InputParametricEq\\InputTabBarOrange.png",
-                                                               "InputParametricEq\\InputEqTabBarCyan.png"};
-constexpr const char* kTabDimImage = "InputParametricEq\\InputEqTabGrey.png";
-constexpr const char* kTabLitImages[UnitShape::kInputCount] = {"InputParametricEq\\InputEqTabOrange.png",
-                                                               "InputParametricEq\\InputEqTabCyan.png"};
-constexpr const char* kTabLabels[UnitShape::kInputCount] = {"INPUT A", "INPUT B"};
-const XRect kTabLabelRect(0, 1, 115, 25);
+const XRect kInputTabLabelRect(0, 1, 115, 25);
 constexpr const char* kInputColourNames[UnitShape::kInputCount] = {"inputA", "inputB"};
 
 // Brightness of the views' colours, in percent.
@@ -83,12 +76,6 @@ const XParamDescExt kFrequencyExt = []
     ext.textCallback = FrequencyText;
     return ext;
 }();
-
-XParam* InputParam(int32_t input, int32_t id)
-{
-    ChannelInput* channel = GetInputChannel(input);
-    return channel != nullptr ? channel->GetParam(id) : nullptr;
-}
 
 bool IsOn(const XParam* bypass)
 {
@@ -331,15 +318,16 @@ void MasterGraphicEqWindow::BuildTabs()
 {
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        auto* bar = new XPict(kTabBarAt, nullptr, kTabBarImages[input], true);
+        auto* bar = new XPict(kTabBarAt, nullptr, WindowPieces::kInputTabBarImages[input], true);
         bar->SetShowParam(&curActiveChannel, input);
         AddChild(bar);
     }
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
     {
-        auto* tab = new XButton(kTabFrames[input], &curActiveChannel, kTabDimImage, kTabLitImages[input]);
-        tab->SetLabel(XString(kTabLabels[input]), false);
-        tab->SetLabelRect(kTabLabelRect);
+        auto* tab = new XButton(WindowPieces::kInputTabFrames[input], &curActiveChannel,
+                                WindowPieces::kInputTabImage, WindowPieces::kInputTabLitImages[input]);
+        tab->SetLabel(XString(WindowPieces::kInputTabCaptions[input]), false);
+        tab->SetLabelRect(kInputTabLabelRect);
         tab->SetFont(XFont::GetNamedFont("smallbold", false));
         tab->SetNormalTextColor(kInactiveColor);
         tab->SetLitTextColor(kActiveColor);
@@ -387,7 +375,7 @@ void MasterGraphicEqWindow::BuildEqView(int32_t input)
 
 void MasterGraphicEqWindow::BuildButtons()
 {
-    rangeButton = new XButton(kRangeButtonAt, &dbRange, "buttons\\btnEqRange24Large.png",
+    rangeButton = new XButton(kGeqRangeButtonAt, &dbRange, "buttons\\btnEqRange24Large.png",
                               "buttons\\btnEqRange12Large.png");
     rangeButton->SetTooltipText("dB range toggle");
     XView::EnableTooltips(true);

@@ -20,15 +20,15 @@ namespace
 {
 
 /** The strips: left of the first, their spacing and their size. */
-constexpr int32_t kPanelLeft = 11;
-constexpr int32_t kPanelStep = 130;
-constexpr int32_t kPanelTop = 11;
-constexpr int32_t kPanelWidth = 127;
-constexpr int32_t kPanelBottom = 441;
+constexpr int32_t kLevelsPanelLeft = 11;
+constexpr int32_t kLevelsPanelStep = 130;
+constexpr int32_t kLevelsPanelTop = 11;
+constexpr int32_t kLevelsPanelWidth = 127;
+constexpr int32_t kLevelsPanelBottom = 441;
 
 /** The covers leave the band between these free, but for one small cover over each gain field. */
-constexpr int32_t kUpperCoverBottom = 200;
-constexpr int32_t kLowerCoverTop = 250;
+constexpr int32_t kLevelsUpperCoverBottom = 200;
+constexpr int32_t kLevelsLowerCoverTop = 250;
 constexpr XRect kGainCover{15, 215, 70, 240};
 
 } // namespace
@@ -59,8 +59,8 @@ void OutputLevelsWindow::BuildContent()
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
     {
         auto* panel = new OutputPanel(i);
-        const int32_t left = kPanelLeft + kPanelStep * i;
-        panel->SetFrame(XRect(left, kPanelTop, left + kPanelWidth, kPanelBottom));
+        const int32_t left = kLevelsPanelLeft + kLevelsPanelStep * i;
+        panel->SetFrame(XRect(left, kLevelsPanelTop, left + kLevelsPanelWidth, kLevelsPanelBottom));
         AddChild(panel);
         panels[static_cast<size_t>(i)] = panel;
     }
@@ -87,11 +87,12 @@ void OutputLevelsWindow::BuildCovers()
     const int32_t right = getWidth();
     const int32_t bottom = getHeight();
     std::array<XRect, kCoverCount> frames{};
-    frames[0] = XRect(1, 1, right, kUpperCoverBottom);
+    frames[0] = XRect(1, 1, right, kLevelsUpperCoverBottom);
     for (int32_t i = 0; i < UnitShape::kOutputCount; ++i)
-        frames[static_cast<size_t>(i + 1)] = XRect(kGainCover.left + kPanelStep * i, kGainCover.top,
-                                                   kGainCover.right + kPanelStep * i, kGainCover.bottom);
-    frames[kCoverCount - 1] = XRect(1, kLowerCoverTop, right, bottom);
+        frames[static_cast<size_t>(i + 1)] =
+            XRect(kGainCover.left + kLevelsPanelStep * i, kGainCover.top,
+                  kGainCover.right + kLevelsPanelStep * i, kGainCover.bottom);
+    frames[kCoverCount - 1] = XRect(1, kLevelsLowerCoverTop, right, bottom);
 
     for (size_t c = 0; c < covers.size(); ++c)
         covers[c] = CompareOverlay::AddCover(*this, frames[c]);

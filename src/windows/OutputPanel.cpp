@@ -12,6 +12,7 @@
 #include "gui/XPict.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XText.h"
+#include "widgets/LevelMeterScales.h"
 #include "widgets/XComboBox.h"
 #include "widgets/XLEDMeter.h"
 #include "widgets/XQM7FrontPanelLEDMeter.h"
@@ -21,11 +22,7 @@
 
 namespace
 {
-/** The level meter: green up to -1 dB, yellow at 0 dB, the red "OL" lit by the output's own meter. */
-constexpr float kLevelThresholds[OutputPanel::kMeterSegments] = {-15, -12, -9, -6, -3, -1, 0, 0};
 constexpr const char* kLevelLabels = "-15,-12,-9,-6,-3,-1,0,OL";
-constexpr int32_t kYellowSegment = 6;
-constexpr int32_t kOverloadSegment = 7;
 constexpr double kOverloadLevel = 0.0;
 
 /** The gain-reduction meter: lit segments are dim, so the unlit (yellow) ones show the reduction. */
@@ -33,7 +30,6 @@ constexpr float kReductionThresholds[OutputPanel::kMeterSegments] = {-30, -20, -
 constexpr const char* kReductionLabels = "-30,-20,-15,-12,-9,-6,-3,-1";
 
 constexpr int32_t kMeterSpacing = 3;
-constexpr uint8_t kMeterLabelGrey = 200;
 
 using WindowPieces::Colour;
 using WindowPieces::Font;
@@ -116,14 +112,15 @@ void OutputPanel::BuildMeters()
     levelMeter = new XQM7FrontPanelLEDMeter(XRect(58, 65, 91, 199), kMeterSegments, "block\\blockLedDim.png",
                                             "block\\blockLedGreen.png",
                                             OutputParam(output, ChannelParamTables::kGuiMeterId), true);
-    levelMeter->SetLevels(kLevelThresholds, kMeterSegments);
-    levelMeter->SetSegmentImage("block\\blockLedYellow.png", kYellowSegment);
-    levelMeter->SetSegmentImage("block\\blockLedRed.png", kOverloadSegment);
+    levelMeter->SetLevels(LevelMeterScales::kOutputLevels, kMeterSegments);
+    levelMeter->SetSegmentImage("block\\blockLedYellow.png", LevelMeterScales::kYellowSegment);
+    levelMeter->SetSegmentImage("block\\blockLedRed.png", LevelMeterScales::kRedSegment);
     levelMeter->SetSegmentLabels(kLevelLabels);
-    levelMeter->SetLabelColour(kMeterLabelGrey, kMeterLabelGrey, kMeterLabelGrey);
+    levelMeter->SetLabelColour(LevelMeterScales::kLabelGrey, LevelMeterScales::kLabelGrey,
+                               LevelMeterScales::kLabelGrey);
     levelMeter->SetSegmentSpacing(kMeterSpacing);
-    levelMeter->SetIndicator(kOverloadSegment, OutputParam(output, ChannelParamTables::kOutputMeterId),
-                             kOverloadLevel);
+    levelMeter->SetIndicator(LevelMeterScales::kRedSegment,
+                             OutputParam(output, ChannelParamTables::kOutputMeterId), kOverloadLevel);
     AddChild(levelMeter);
 
     reductionMeter = new XLEDMeter(XRect(94, 65, 127, 199), kMeterSegments, "block\\blockLedYellow.png",
@@ -131,7 +128,8 @@ void OutputPanel::BuildMeters()
                                    OutputParam(output, ChannelParamTables::kGainReductionId), false);
     reductionMeter->SetLevels(kReductionThresholds, kMeterSegments);
     reductionMeter->SetSegmentLabels(kReductionLabels);
-    reductionMeter->SetLabelColour(kMeterLabelGrey, kMeterLabelGrey, kMeterLabelGrey);
+    reductionMeter->SetLabelColour(LevelMeterScales::kLabelGrey, LevelMeterScales::kLabelGrey,
+                                   LevelMeterScales::kLabelGrey);
     reductionMeter->SetSegmentSpacing(kMeterSpacing);
     AddChild(reductionMeter);
 }

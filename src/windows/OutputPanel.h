@@ -2,6 +2,7 @@
 
 #include "device/UnitShape.h"
 #include "gui/XView.h"
+#include "widgets/LevelMeterScales.h"
 #include "windows/WindowPieces.h"
 
 #include <array>
@@ -30,7 +31,7 @@ class OutputPanel final : public XView
 public:
     /** One colour per output. */
     static constexpr int32_t kColourCount = WindowPieces::kColourBlockCount;
-    static constexpr int32_t kMeterSegments = 8;
+    static constexpr int32_t kMeterSegments = LevelMeterScales::kSegments;
 
     /** output: 0..5. The strip is see-through. */
     explicit OutputPanel(int32_t output);

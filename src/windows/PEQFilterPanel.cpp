@@ -34,12 +34,6 @@ constexpr const char* kPeqPopupArrow = "widget\\DropDownExtraSmall.png";
 constexpr const char* kPeqBoxField = "widget\\SpinnerTextFieldExtraSmall.png";
 const XPoint kPeqBypassAt(0, 140);
 
-XString Formatted(const char* format, int32_t number)
-{
-    XString text;
-    text.Format(format, number);
-    return text;
-}
 } // namespace
 
 PEQFilterPanel::PEQFilterPanel(int32_t inputIndex, int32_t bandIndex)
@@ -76,7 +70,8 @@ void PEQFilterPanel::ApplyStyle()
 
     // The high-pass column is band 0: its buttons carry the number 0.
     bandButton = new XButton(XRect(0, 0, 0, 0), state.InputPeqFocusBand(input),
-                             Formatted(kBandDimFormat, band).CStr(), Formatted(kBandLitFormat, band).CStr());
+                             XString().Format(kBandDimFormat, band).CStr(),
+                             XString().Format(kBandLitFormat, band).CStr());
     bandButton->SetMatchValue(static_cast<float>(band));
     AddChild(bandButton);
 

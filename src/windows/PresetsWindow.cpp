@@ -22,11 +22,11 @@ namespace
 constexpr uint32_t kPresetInfoMessage = FourCharCode("pInf");
 constexpr uint32_t kPresetFlagsMessage = FourCharCode("prfg");
 
-constexpr const char* kBackground = "PresetsWindow\\PresetsWindowBg.png";
+constexpr const char* kPresetsBackground = "PresetsWindow\\PresetsWindowBg.png";
 const XRect kTableFrame(25, 22, 25 + 757, 22 + 408);
 } // namespace
 
-PresetsWindow::PresetsWindow() : SubWindow("Presets", kBackground)
+PresetsWindow::PresetsWindow() : SubWindow("Presets", kPresetsBackground)
 {
     if (XParam* current = GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId))
         current->AddWatcher(this, kCurrentPresetKey, false);

@@ -47,12 +47,6 @@ const SysOvvBlockPanel::BlockInfo kBlocks[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, true, GlobalParamTables::kWndConfigId},
 };
 
-XString Formatted(const char* format, int32_t channel)
-{
-    XString text;
-    text.Format(format, channel);
-    return text;
-}
 } // namespace
 
 const SysOvvBlockPanel::BlockInfo& SysOvvBlockPanel::Info(Kind kind)
@@ -69,8 +63,8 @@ SysOvvBlockPanel::SysOvvBlockPanel(Kind blockKind, const XPoint& position, int32
     const BlockInfo& info = Info(kind);
     if (info.copyName == nullptr)
         return;
-    const XString copyName = Formatted(info.copyName, channel);
-    const XString pasteName = Formatted(info.pasteName, channel);
+    const XString copyName = XString().Format(info.copyName, channel);
+    const XString pasteName = XString().Format(info.pasteName, channel);
     copyCommand =
         std::make_unique<CopyCmd>(channel, info.mask, XString(info.copyLabel), info.slot, info.input);
     pasteCommand =

@@ -1,13 +1,8 @@
 #include "windows/SysOvvInputPanel.h"
 
 #include "device/ChannelParamTables.h"
+#include "widgets/LevelMeterScales.h"
 #include "widgets/XLEDMeter.h"
-
-namespace
-{
-constexpr int32_t kSegmentCount = 8;
-constexpr float kSegmentLevels[kSegmentCount] = {-52, -42, -34, -28, -22, -19, -16, -1};
-} // namespace
 
 SysOvvInputPanel::SysOvvInputPanel(const XPoint& position, int32_t channel, SysOvvShared& shared)
     : SysOvvBlockPanel(Kind::InputMeter, position, channel, shared)
@@ -16,11 +11,11 @@ SysOvvInputPanel::SysOvvInputPanel(const XPoint& position, int32_t channel, SysO
 
 void SysOvvInputPanel::BuildChildren()
 {
-    meter = new XLEDMeter(XRect(8, 8, 17, 70), kSegmentCount, kLedDim, kLedGreen,
+    meter = new XLEDMeter(XRect(8, 8, 17, 70), LevelMeterScales::kSegments, kLedDim, kLedGreen,
                           ChannelParam(ChannelParamTables::kInputMeterId), true);
-    meter->SetLevels(kSegmentLevels, kSegmentCount);
-    meter->SetSegmentImage("block\\blockMeterLedYellow.png", 6);
-    meter->SetSegmentImage("block\\blockMeterLedRed.png", 7);
+    meter->SetLevels(LevelMeterScales::kInputLevels, LevelMeterScales::kSegments);
+    meter->SetSegmentImage("block\\blockMeterLedYellow.png", LevelMeterScales::kYellowSegment);
+    meter->SetSegmentImage("block\\blockMeterLedRed.png", LevelMeterScales::kRedSegment);
     meter->SetHilite(false);
     AddChild(meter);
 }

@@ -4,16 +4,9 @@
 #include "core/XParamDesc.h"
 #include "core/XRGB.h"
 #include "device/ChannelParamTables.h"
+#include "widgets/LevelMeterScales.h"
 #include "widgets/XQM7FrontPanelLEDMeter.h"
 #include "windows/LocalParamDesc.h"
-
-namespace
-{
-constexpr int32_t kSegmentCount = 8;
-constexpr int32_t kClipSegment = 7;
-constexpr float kSegmentLevels[kSegmentCount] = {-15, -12, -9, -6, -3, -1, 0, 0};
-
-} // namespace
 
 SysOvvOutputLevelsPanel::SysOvvOutputLevelsPanel(const XPoint& position, int32_t channel,
                                                  SysOvvShared& shared)
@@ -36,12 +29,12 @@ void SysOvvOutputLevelsPanel::BuildChildren()
     AddLed(38, 16, ChannelParam(ChannelParamTables::kOutputMuteId), "block\\BlockLedLargeDim.png",
            "block\\blockLedLargeRed.png", true);
 
-    meter = new XQM7FrontPanelLEDMeter(XRect(27, 8, 36, 70), kSegmentCount, kLedDim, kLedGreen,
+    meter = new XQM7FrontPanelLEDMeter(XRect(27, 8, 36, 70), LevelMeterScales::kSegments, kLedDim, kLedGreen,
                                        ChannelParam(ChannelParamTables::kGuiMeterId));
-    meter->SetLevels(kSegmentLevels, kSegmentCount);
-    meter->SetSegmentImage("block\\blockMeterLedYellow.png", 6);
-    meter->SetSegmentImage("block\\blockMeterLedRed.png", 7);
-    meter->SetIndicator(kClipSegment, ChannelParam(ChannelParamTables::kOutputMeterId), 0.0);
+    meter->SetLevels(LevelMeterScales::kOutputLevels, LevelMeterScales::kSegments);
+    meter->SetSegmentImage("block\\blockMeterLedYellow.png", LevelMeterScales::kYellowSegment);
+    meter->SetSegmentImage("block\\blockMeterLedRed.png", LevelMeterScales::kRedSegment);
+    meter->SetIndicator(LevelMeterScales::kRedSegment, ChannelParam(ChannelParamTables::kOutputMeterId), 0.0);
     meter->SetHilite(false);
     AddChild(meter);
 

@@ -22,12 +22,6 @@ namespace
 {
 constexpr int32_t kPeqKeyStride = 11;
 
-XParam* InputParam(int32_t input, int32_t id)
-{
-    ChannelInput* channel = GetInputChannel(input);
-    return channel != nullptr ? channel->GetParam(id) : nullptr;
-}
-
 bool IsOn(XParam* param)
 {
     return param != nullptr && param->GetValue() == 1.0;

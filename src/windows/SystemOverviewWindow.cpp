@@ -27,6 +27,7 @@
 #include "windows/SysOvvOutputLevelsPanel.h"
 #include "windows/SysOvvOutputPanel.h"
 #include "windows/SysOvvXoverPanel.h"
+#include "windows/WindowPieces.h"
 
 #include <memory>
 
@@ -41,8 +42,6 @@ constexpr const char* kDirtyLight = "colorblocks\\red.png";
 constexpr int32_t kOutputRowTop[UnitShape::kOutputCount] = {57, 131, 205, 292, 366, 440};
 constexpr int32_t kInputRowTop[UnitShape::kInputCount] = {440, 57}; // by input index
 
-constexpr const char* kColourNames[] = {"outputColor1", "outputColor2", "outputColor3",
-                                        "outputColor4", "outputColor5", "outputColor6"};
 constexpr const char* kSpeakers[] = {
     "block\\blockDelaySpeakerred.png",   "block\\blockDelaySpeakeryellow.png",
     "block\\blockDelaySpeakerblue.png",  "block\\blockDelaySpeakermagenta.png",
@@ -56,13 +55,13 @@ template <typename T> SysOvvBlockPanel* Make(int32_t x, int32_t y, int32_t chann
 using Maker = SysOvvBlockPanel* (*)(int32_t, int32_t, int32_t, SysOvvShared&);
 
 /** The columns in the order they are built. */
-struct Column
+struct PanelColumn
 {
     int32_t x;
     bool input;
     Maker make;
 };
-const Column kColumns[] = {
+const PanelColumn kPanelColumns[] = {
     {319, false, &Make<SingleOutputRoutingPanel>},
     {395, false, &Make<SysOvvXoverPanel>},
     {470, false, &Make<SysOvvChEqPanel>},
@@ -122,7 +121,7 @@ void SystemOverviewWindow::BuildContent()
 
 void SystemOverviewWindow::BuildBlocks()
 {
-    for (const Column& column : kColumns)
+    for (const PanelColumn& column : kPanelColumns)
     {
         const int32_t count = column.input ? UnitShape::kInputCount : UnitShape::kOutputCount;
         for (int32_t channel = count - 1; channel >= 0; --channel)
@@ -172,12 +171,8 @@ void SystemOverviewWindow::ApplyChannelColours(int32_t /*config*/)
 {
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
-        int32_t colour = output;
-        if (XParam* index = FindParam(ParamPaths::kOutputColourFormat, output + 1))
-            colour = TruncatedValue(index->GetValue());
-        if (colour < 0 || colour >= UnitShape::kOutputCount)
-            colour = 0;
-        const XRGB rgb = GetColorDictionary().GetColor(kColourNames[colour]);
+        const int32_t colour = WindowPieces::OutputColourIndex(output, output);
+        const XRGB rgb = GetColorDictionary().GetColor(WindowPieces::kOutputColourNames[colour]);
         const auto slot = static_cast<size_t>(output);
         for (XEQView* view :
              {shared.crossoverViews[slot], shared.summedViews[slot], shared.outputEqViews[slot]})

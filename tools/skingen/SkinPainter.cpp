@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float kCorner = 2.5f;
+constexpr float kFaceCorner = 2.5f;
 constexpr float kCaptionHeight = 13.0f;
 /** The caption of a "small" button: one size for a row of narrow buttons (the toolbar's), whose
     longest label fits it without being squeezed smaller than its neighbours'. */
@@ -254,7 +254,7 @@ void SkinPainter::DrawButton(juce::Graphics& g, const SkinImageRow& row, int)
     }
     else if (down)
         face = face.darker(0.15f);
-    Face(g, area, face, kCorner, down);
+    Face(g, area, face, kFaceCorner, down);
     const bool small = row.HasVariant("small");
     const float height = std::min(small ? kSmallCaptionHeight : kCaptionHeight, row.height * 0.6f);
     Caption(g,
@@ -289,7 +289,7 @@ void SkinPainter::DrawFader(juce::Graphics& g, const SkinImageRow& row, int)
     const bool vertical = row.height >= row.width;
     if (row.HasVariant("thumb"))
     {
-        Face(g, area, Named("faceBase").brighter(0.1f), kCorner, false);
+        Face(g, area, Named("faceBase").brighter(0.1f), kFaceCorner, false);
         g.setColour(Accent(row, "windowText"));
         if (vertical || row.HasVariant("v"))
             g.fillRect(area.withSizeKeepingCentre(area.getWidth() - 6.0f, 2.0f));
@@ -362,13 +362,13 @@ void SkinPainter::DrawDropDown(juce::Graphics& g, const SkinImageRow& row, int)
     if (row.HasVariant("veil"))
     {
         g.setColour(Named("windowBack").withAlpha(0.6f));
-        g.fillRoundedRectangle(area, kCorner);
+        g.fillRoundedRectangle(area, kFaceCorner);
         return;
     }
     const float arrowWidth = std::min(area.getHeight(), 18.0f);
     // The field variant is light, for windows whose drop-downs draw dark text.
     const bool field = row.HasVariant("field");
-    Face(g, area, Named(field ? "fieldBack" : "widgetBack"), kCorner, true);
+    Face(g, area, Named(field ? "fieldBack" : "widgetBack"), kFaceCorner, true);
     g.setColour(Named("faceEdge"));
     g.fillRect(juce::Rectangle<float>(area.getRight() - arrowWidth, 2.0f, 1.0f, area.getHeight() - 4.0f));
     Triangle(g, area.withLeft(area.getRight() - arrowWidth), 'd',
@@ -388,7 +388,7 @@ void SkinPainter::DrawSpinner(juce::Graphics& g, const SkinImageRow& row, int fr
         return;
     }
     const bool lit = row.HasVariant("lit");
-    Face(g, area, lit ? Accent(row, "buttonLit") : Named("faceBase"), kCorner, lit);
+    Face(g, area, lit ? Accent(row, "buttonLit") : Named("faceBase"), kFaceCorner, lit);
     const bool plus = row.HasVariant("right") || row.HasVariant("up");
     const float arm = std::min(area.getWidth(), area.getHeight()) * 0.22f;
     const juce::Point<float> c = area.getCentre();
@@ -403,7 +403,7 @@ void SkinPainter::DrawUpDown(juce::Graphics& g, const SkinImageRow& row, int)
     // Two halves, an up arrow over a down arrow; "up" or "down" shows that half pressed.
     const juce::Rectangle<float> area(0.0f, 0.0f, static_cast<float>(row.width),
                                       static_cast<float>(row.height));
-    Face(g, area, Named("faceBase"), kCorner, false);
+    Face(g, area, Named("faceBase"), kFaceCorner, false);
     juce::Rectangle<float> upper = area.withHeight(area.getHeight() / 2.0f);
     juce::Rectangle<float> lower = area.withTrimmedTop(area.getHeight() / 2.0f);
     const bool upPressed = row.HasVariant("up");
@@ -458,8 +458,8 @@ void SkinPainter::DrawTab(juce::Graphics& g, const SkinImageRow& row, int)
                                       static_cast<float>(row.height));
     constexpr float kStripe = 3.0f;
     const bool on = row.HasVariant("on");
-    Face(g, area.withTrimmedBottom(-kCorner), on ? Named("panelBack") : Named("panelBack").darker(0.3f),
-         kCorner, false);
+    Face(g, area.withTrimmedBottom(-kFaceCorner), on ? Named("panelBack") : Named("panelBack").darker(0.3f),
+         kFaceCorner, false);
     if (on)
     {
         g.setColour(Accent(row, "buttonLit"));
@@ -533,18 +533,19 @@ void SkinPainter::DrawScroll(juce::Graphics& g, const SkinImageRow& row, int)
     if (row.HasVariant("nub") && !row.HasVariant("mid"))
     {
         const char end = DirectionOf(row);
-        const float grow = kCorner + 1.0f;
+        const float grow = kFaceCorner + 1.0f;
         face = end == 'u'   ? face.withTrimmedBottom(-grow)
                : end == 'd' ? face.withTrimmedTop(-grow)
                : end == 'l' ? face.withTrimmedRight(-grow)
                             : face.withTrimmedLeft(-grow);
     }
     else if (row.HasVariant("mid"))
-        face = row.HasVariant("v") ? face.withTrimmedTop(-kCorner - 1.0f).withTrimmedBottom(-kCorner - 1.0f)
-                                   : face.withTrimmedLeft(-kCorner - 1.0f).withTrimmedRight(-kCorner - 1.0f);
+        face = row.HasVariant("v")
+                   ? face.withTrimmedTop(-kFaceCorner - 1.0f).withTrimmedBottom(-kFaceCorner - 1.0f)
+                   : face.withTrimmedLeft(-kFaceCorner - 1.0f).withTrimmedRight(-kFaceCorner - 1.0f);
     g.saveState();
     g.reduceClipRegion(area.toNearestInt());
-    Face(g, face, fore, kCorner, false);
+    Face(g, face, fore, kFaceCorner, false);
     g.restoreState();
 }
 
