@@ -112,7 +112,7 @@ public:
     void ResumeReads() { readsCancelled.store(false); }
     /** True once the unit's side has gone: end of file on PIPE01 or a broken PIPE00. Consumes no
         bytes; false while closed. */
-    bool IsPeerGone();
+    virtual bool IsPeerGone();
 
     /** The units present, at most kMaxDevicePaths: those of the pipe folder, then those attached by
         USB (units running their application before bootloaders). Any thread. */

@@ -540,7 +540,15 @@ bool FlashEngine::LeaveBootloader(CFCPipeUSB& pipe)
     if (!WriteByte(pipe, static_cast<uint8_t>(kLeaveBootloader)))
         return Fail(kLeaveWriteCommandText);
     if (!ReadAnswer(pipe, answer))
-        return Fail(kLeaveNotReadText);
+    {
+        // The bootloader starts the unit's firmware and leaves the bus, and its answer may be lost
+        // with it (a busy host polls for it only after the bootloader left). A bootloader gone
+        // right after the command has obeyed it; whether the unit comes back tells the rest.
+        if (!pipe.IsPeerGone())
+            return Fail(kLeaveNotReadText);
+        link.OnBootloaderLeft();
+        return true;
+    }
     if (answer != Answer::ack)
         return Fail(kLeaveRefusedText);
     link.OnBootloaderLeft();

@@ -41,6 +41,7 @@ public:
     int shortWriteAt = -1;
     std::map<int, std::string> answerAt; // replaces the answer with that running number; "" falls silent
     int silentVerifyAt = -1;             // verify reads (running number) that get no page bytes
+    bool gone = false;                   // the bootloader has left the bus
     int corruptVerifyAt = -1;            // verify reads whose first byte is changed
 
     int Write(const void* buffer, int n, unsigned* written) override
@@ -58,6 +59,8 @@ public:
             Handle(writes.back());
         return 0;
     }
+
+    bool IsPeerGone() override { return gone; }
 
     int ReadOverlapped(void* buffer, int n) override
     {
@@ -393,6 +396,7 @@ TEST_F(FlashEngineTest, EraseAndLeaveAnswersDecideAsTheBootloaderSays)
         int failWrite;
         std::map<int, std::string> answers;
         const char* expected;
+        bool gone = false; // the bootloader has left the bus when its answer does not come
     };
     const Case cases[] = {
         {Job::eraseAll, -1, {}, ""},
@@ -412,6 +416,7 @@ TEST_F(FlashEngineTest, EraseAndLeaveAnswersDecideAsTheBootloaderSays)
         {Job::leave, -1, {}, ""},
         {Job::leave, 0, {}, "Write cmd to USB failed for BootApplication."},
         {Job::leave, -1, {{0, ""}}, "USB response to BootApplication cmd failed."},
+        {Job::leave, -1, {{0, ""}}, "", true}, // gone with its answer: it left as told
         {Job::leave, -1, {{0, "NAK"}}, "No ACK for BootApplication cmd."},
     };
     for (const auto& c : cases)
@@ -420,6 +425,7 @@ TEST_F(FlashEngineTest, EraseAndLeaveAnswersDecideAsTheBootloaderSays)
         ScriptedBootloader peer;
         peer.failWriteAt = c.failWrite;
         peer.answerAt = c.answers;
+        peer.gone = c.gone;
         link.SetMessageText("left from before");
         switch (c.job)
         {
