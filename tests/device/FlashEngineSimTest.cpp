@@ -91,7 +91,7 @@ TEST_F(FlashEngineSimTest, AFullUpdateLeavesTheCarriedImagesInFlashAndKeepsTheUs
     Ask(kStore, {3}, kStore); // user preset 3, to be kept through the update
     ASSERT_TRUE(IsUserPresetStored(3));
 
-    EnterBootloader();
+    ASSERT_NO_FATAL_FAILURE(EnterBootloader());
     EXPECT_TRUE(engine->StartEraseFlashKeepUserPresets());
     EXPECT_EQ(RunToEnd(), "");
     const auto& dsp = FirmwareImages::DspProgram();
@@ -130,7 +130,7 @@ TEST_F(FlashEngineSimTest, AnInjectedFaultStopsTheJobWithItsText)
 {
     // The second page's data answer of the first upload.
     StartUnit({"--fail-at", "data:2:nak"});
-    EnterBootloader();
+    ASSERT_NO_FATAL_FAILURE(EnterBootloader());
     const auto& amplifiers = FirmwareImages::AmplifierTable();
     ASSERT_TRUE(engine->StartUploadAmplifierTable(amplifiers.Data(), amplifiers.Size()));
     EXPECT_EQ(RunToEnd(), "No ACK for page data. USB failed. DSP Sector=15, Page=1\n");
@@ -143,7 +143,7 @@ TEST_F(FlashEngineSimTest, AnInjectedFaultStopsTheJobWithItsText)
 TEST_F(FlashEngineSimTest, PullingTheUnitDuringAnUploadClosesTheLinkWithinASecond)
 {
     StartUnit({});
-    EnterBootloader();
+    ASSERT_NO_FATAL_FAILURE(EnterBootloader());
     const auto& dsp = FirmwareImages::DspProgram();
     ASSERT_TRUE(engine->StartUploadDsp(dsp.Data(), dsp.Size()));
     ASSERT_TRUE(WaitForNote(kSectorWriting)) << "the upload did not start";

@@ -637,6 +637,29 @@ TEST_F(Krx640SimTest, ANewEditorSessionGetsNothingMeantForTheOneBefore)
     }
 }
 
+TEST_F(Krx640SimTest, WhatAnEditorWroteJustBeforeItWentStillTakesEffect)
+{
+    // The unit, held still, finds the frame and both pipes gone at once: the write had finished, so
+    // the unit acts on it, as on a transfer it has taken, but answers no one. An answer first: the
+    // unit has PIPE01 open, so it sees the editor go.
+    StartAndConnect({"--log", LogFile()});
+    Request(kDeviceInfoRequest, {}, kDeviceInfo);
+    sim.Signal(SIGSTOP);
+    SetValue(kOutput4Gain, kKindFloat, FloatBits(-3.5f));
+    client.Close();
+    sim.Signal(SIGCONT);
+    ASSERT_TRUE(client.Connect(UnitFolder(), kTimeoutMs));
+    EXPECT_EQ(GetValue(kOutput4Gain), SimBytes::ValuePayload(kOutput4Gain, kKindFloat, FloatBits(-3.5f), 0));
+
+    // The firmware update's last word to the application before it closes the link.
+    sim.Signal(SIGSTOP);
+    ASSERT_TRUE(client.Send(kEnterBootloader, {0}));
+    client.Close();
+    sim.Signal(SIGCONT);
+    EXPECT_TRUE(
+        TestSupport::WaitUntil([&] { return LogHasLineContaining(" bootloader serving "); }, kTimeoutMs));
+}
+
 TEST_F(Krx640SimTest, ValuesAreCheckedAsTheUnitChecksThem)
 {
     StartAndConnect({"--log", LogFile()});

@@ -149,7 +149,7 @@ void SimPipeEndpoint::EndSession(bool incomingEnded)
     if (outgoing >= 0)
     {
         if (!incomingEnded)
-            DropUnreadIncoming();
+            KeepUnreadIncoming();
         DropUnreadOutgoing();
     }
     CloseOutgoing();
@@ -185,12 +185,12 @@ bool SimPipeEndpoint::OutgoingHasReader() const
     return true;
 }
 
-void SimPipeEndpoint::DropUnreadIncoming()
+void SimPipeEndpoint::KeepUnreadIncoming()
 {
-    // What the editor wrote before it went is for no one: answered, it would reach the next editor.
-    // A next editor opens PIPE01 before it writes, so while PIPE01 has no reader, the bytes counted
-    // before that was seen are all the last editor's. Once a next editor has come, the bytes may be
-    // its greeting and are kept.
+    // What the editor wrote before it went is taken out of the pipe now: left there, it would be read
+    // as the next editor's. A next editor opens PIPE01 before it writes, so while PIPE01 has no
+    // reader, the bytes counted before that was seen are all the last editor's. Once a next editor
+    // has come, the bytes may be its greeting and are left in the pipe.
     int waiting = 0;
     if (incoming < 0 || ::ioctl(incoming, FIONREAD, &waiting) != 0 || waiting <= 0 || OutgoingHasReader())
         return;
@@ -199,10 +199,20 @@ void SimPipeEndpoint::DropUnreadIncoming()
     {
         const ssize_t count = ::read(incoming, buffer, std::min(left, sizeof buffer));
         if (count > 0)
+        {
+            lastEditorsBytes.insert(lastEditorsBytes.end(), buffer, buffer + count);
             left -= static_cast<size_t>(count);
+        }
         else if (count == 0 || errno != EINTR)
             return;
     }
+}
+
+std::vector<uint8_t> SimPipeEndpoint::TakeLastEditorsBytes()
+{
+    std::vector<uint8_t> taken;
+    taken.swap(lastEditorsBytes);
+    return taken;
 }
 
 SimPipeEndpoint::Activity SimPipeEndpoint::Wait(bool wantWrite, int timeoutMs)

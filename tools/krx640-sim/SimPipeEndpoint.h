@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /** The simulated unit's end of its two device pipes, the contract shared with the editor's USB
     transport on this platform:
@@ -67,10 +68,14 @@ public:
     };
     /** Writes one whole frame (at most the pipe's atomic size) to PIPE01. */
     WriteResult WriteOutgoing(const uint8_t* bytes, size_t count);
-    /** Closes PIPE01 at the end of an editor's session and drops the bytes the editor did not read,
-        and, unless PIPE00 was read to its end (incomingEnded), those it wrote that the unit has not
-        read, so that the next editor's session starts clean. */
+    /** Closes PIPE01 at the end of an editor's session and drops the bytes the editor did not read.
+        Unless PIPE00 was read to its end (incomingEnded), the bytes the editor wrote before it went
+        and the unit has not read are taken out of PIPE00 and kept for TakeLastEditorsBytes, so that
+        the next editor's session starts clean. */
     void EndSession(bool incomingEnded);
+    /** What the editor that went wrote and the unit had not read yet; empty afterwards. Its writes
+        were complete, so the unit still acts on them. */
+    std::vector<uint8_t> TakeLastEditorsBytes();
 
 private:
     void CloseOutgoing();
@@ -78,8 +83,9 @@ private:
     bool OpenIncoming();
     /** Reads PIPE01 empty through an end of its own, which is closed again. */
     void DropUnreadOutgoing();
-    /** Drops what the editor that went wrote to PIPE00 and the unit has not read (no wait). */
-    void DropUnreadIncoming();
+    /** Moves what the editor that went wrote to PIPE00 and the unit has not read into
+        lastEditorsBytes (no wait). */
+    void KeepUnreadIncoming();
     /** Whether an editor holds PIPE01 open for reading now. */
     bool OutgoingHasReader() const;
 
@@ -90,4 +96,5 @@ private:
     int incoming = -1;
     int outgoing = -1;
     bool created = false;
+    std::vector<uint8_t> lastEditorsBytes;
 };

@@ -161,18 +161,21 @@ void SimUnit::ReadFromEditor()
             EditorLeft(true);
             return;
         }
-        if (phase == Phase::bootloader)
-        {
-            HandleBootloaderBytes(buffer, static_cast<size_t>(count));
-            if (vanished)
-                return;
-            continue;
-        }
-        codec.Push(buffer, static_cast<size_t>(count));
-        DecodeBuffered();
-        if (enterBootloaderRequested || unplugged)
-            return; // what follows command 11 reaches no application
+        if (!TakeFromEditor(buffer, static_cast<size_t>(count)))
+            return;
     }
+}
+
+bool SimUnit::TakeFromEditor(const uint8_t* bytes, size_t count)
+{
+    if (phase == Phase::bootloader)
+    {
+        HandleBootloaderBytes(bytes, count);
+        return !vanished;
+    }
+    codec.Push(bytes, count);
+    DecodeBuffered();
+    return !enterBootloaderRequested && !unplugged; // what follows command 11 reaches no application
 }
 
 void SimUnit::HandleBootloaderBytes(const uint8_t* bytes, size_t count)
@@ -207,6 +210,11 @@ void SimUnit::EditorLeft(bool incomingEnded)
     // PIPE01 is closed as well, so that nothing written for this session waits in the pipe for the
     // next editor. The log tells of it once the pipes are clean: a next editor may wait for the line.
     endpoint.EndSession(incomingEnded);
+    // What it wrote before it went had reached the unit, as a finished transfer has: it still takes
+    // effect (a restart into the bootloader among it), and its answers go with the queue below.
+    const std::vector<uint8_t> lastBytes = endpoint.TakeLastEditorsBytes();
+    if (!lastBytes.empty())
+        TakeFromEditor(lastBytes.data(), lastBytes.size());
     if (editorConnected)
         log.Note("editor disconnected");
     editorConnected = false;

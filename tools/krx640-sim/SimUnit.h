@@ -63,6 +63,9 @@ private:
     bool FinishRestart();
     void LeaveBootloader();
     void ReadFromEditor();
+    /** Acts on bytes from the editor; false when what may follow them is for no one (the unit
+        restarts, vanished or was unplugged). */
+    bool TakeFromEditor(const uint8_t* bytes, size_t count);
     void HandleBootloaderBytes(const uint8_t* bytes, size_t count);
     void DecodeBuffered();
     /** Ends the editor's session; incomingEnded when PIPE00 was read to its end. */
