@@ -539,17 +539,15 @@ bool FlashEngine::LeaveBootloader(CFCPipeUSB& pipe)
     Answer answer = Answer::other;
     if (!WriteByte(pipe, static_cast<uint8_t>(kLeaveBootloader)))
         return Fail(kLeaveWriteCommandText);
+    // The bootloader starts the unit's firmware and leaves the bus, and its answer may be lost
+    // with it (a busy host polls for it only after the bootloader left). A bootloader gone right
+    // after the command has obeyed it; whether the unit comes back tells the rest.
     if (!ReadAnswer(pipe, answer))
     {
-        // The bootloader starts the unit's firmware and leaves the bus, and its answer may be lost
-        // with it (a busy host polls for it only after the bootloader left). A bootloader gone
-        // right after the command has obeyed it; whether the unit comes back tells the rest.
         if (!pipe.IsPeerGone())
             return Fail(kLeaveNotReadText);
-        link.OnBootloaderLeft();
-        return true;
     }
-    if (answer != Answer::ack)
+    else if (answer != Answer::ack)
         return Fail(kLeaveRefusedText);
     link.OnBootloaderLeft();
     return true;
