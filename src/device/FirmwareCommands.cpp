@@ -58,6 +58,11 @@ void ExitBootloader(IFirmwareUpdateHost& host, FlashEngine& engine, UsbLinkManag
 {
     engine.StartExitBootloader();
     PlatformClock::Sleep(FirmwareCommandSet::kAfterExitJobMs);
+    // The job reads the bootloader's answer: closing the link before the job ends would cancel that
+    // read and count a leave the bootloader obeyed as unanswered. Its read is bounded, and a unit
+    // that went ends it.
+    while (!link.IsFlashJobIdle() && link.IsConnected())
+        PlatformClock::Sleep(kShortWaitMs);
     FirmwareCommandSet::SetInBootloader(false);
     host.StopWatching();
     link.Close();

@@ -37,7 +37,7 @@ public:
         the scans meanwhile; hot-plug's word of its arrival brings a scan at once. */
     static constexpr uint32_t kBootloaderLateMs = 60000;
     static constexpr uint32_t kBootloaderRescanMs = 5000;
-    /** The wait after the leave job, before the link is closed. */
+    /** The wait after the leave job is posted, before the link is closed once the job has ended. */
     static constexpr uint32_t kAfterExitJobMs = 1001;
     /** The unit starts its application within this time. */
     static constexpr uint32_t kApplicationRestartMs = 23000;

@@ -183,6 +183,20 @@ TEST_F(FirmwareUpdateJobTest, PullingTheUnitDuringTheDspUploadStopsTheRunWithinA
     EXPECT_FALSE(SawStatus("Uploading Factory Presets..."));
 }
 
+TEST_F(FirmwareUpdateJobTest, LeavingTheBootloaderWaitsForItsAnswerBeforeTheLinkCloses)
+{
+    // The bootloader's first command is the leave; the unit is busy for 2 s (real time) before it
+    // answers, far longer than the wait after the leave is posted (1001 ms of clock, 50 ms here).
+    StartUnit({"--fail-at", "command:1:late"});
+    commands->Find(FirmwareCommandSet::kEnterBootloader)->Execute(nullptr);
+    ASSERT_TRUE(link->IsConnected()) << "the bootloader was not found";
+    const uint32_t leaves = link->GetBootloaderLeaveCount();
+    commands->Find(FirmwareCommandSet::kExitBootloader)->Execute(nullptr);
+    EXPECT_EQ(link->GetBootloaderLeaveCount(), leaves + 1) << link->GetMessageText().CStr();
+    EXPECT_TRUE(link->GetMessageText().IsEmpty()) << link->GetMessageText().CStr();
+    EXPECT_FALSE(FirmwareCommandSet::IsInBootloader());
+}
+
 TEST_F(FirmwareUpdateJobTest, SavingUserPresetsWritesTheOccupiedOnesAndNeverWaitsForever)
 {
     RecordingHost presets;

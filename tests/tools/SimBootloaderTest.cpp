@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -362,6 +363,21 @@ TEST_F(SimBootloaderTest, AWrongVerifyByteAndAVanishingUnit)
     EXPECT_EQ(boot.Ask({kEraseAll}, 2000), "") << "the third command: the unit goes";
     EXPECT_EQ(sim.WaitForExit(kTimeoutMs), 0);
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return InodeOf(UnitFolder() + "/PIPE00") == 0; }, kTimeoutMs));
+}
+
+TEST_F(SimBootloaderTest, ALateAnswerIsTheUsualOneAfterTheUnitWasBusy)
+{
+    /** How long the late kind of --fail-at holds the unit, in real time. */
+    constexpr auto kLateAnswer = std::chrono::milliseconds(2000);
+    Start({"--fail-at", "command:1:late"});
+    EnterBootloader();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(boot.Ask({kVerifyController}), "ACK");
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, kLateAnswer);
+    // The session goes on as usual.
+    ASSERT_TRUE(boot.Send(Int32s({54})));
+    EXPECT_TRUE(boot.Read(kControllerPage));
+    EXPECT_EQ(boot.Ask({kVerifyController}), "ACK");
 }
 
 TEST_F(SimBootloaderTest, RandomBytesNeverBreakTheBootloader)

@@ -52,11 +52,9 @@ bool SimFlashFault::Parse(const std::string& text, SimFlashFault& fault, std::st
                                                           {"data", Step::data},
                                                           {"verify", Step::verify},
                                                           {"status", Step::status}};
-    static const std::pair<const char*, Kind> kKinds[] = {{"nak", Kind::nak},
-                                                          {"fff", Kind::fff},
-                                                          {"wrong", Kind::wrong},
-                                                          {"silent", Kind::silent},
-                                                          {"vanish", Kind::vanish}};
+    static const std::pair<const char*, Kind> kKinds[] = {{"nak", Kind::nak},       {"fff", Kind::fff},
+                                                          {"wrong", Kind::wrong},   {"silent", Kind::silent},
+                                                          {"vanish", Kind::vanish}, {"late", Kind::late}};
     const auto stepAt = std::find_if(std::begin(kSteps), std::end(kSteps),
                                      [&step](const auto& entry) { return step == entry.first; });
     if (stepAt == std::end(kSteps))
@@ -65,7 +63,8 @@ bool SimFlashFault::Parse(const std::string& text, SimFlashFault& fault, std::st
     const auto kindAt = std::find_if(std::begin(kKinds), std::end(kKinds),
                                      [&kind](const auto& entry) { return kind == entry.first; });
     if (kindAt == std::end(kKinds))
-        return Fail(error, "--fail-at kind must be nak, fff, wrong, silent or vanish, not \"" + kind + "\"");
+        return Fail(error,
+                    "--fail-at kind must be nak, fff, wrong, silent, vanish or late, not \"" + kind + "\"");
     constexpr int kMostAnswers = 999999999;
     int occurrence = 0;
     if (!SimArguments::ParseDecimal(number, 1, kMostAnswers, occurrence))
@@ -200,6 +199,11 @@ bool SimBootloader::Answer(SimFlashFault::Step step, const char* text, std::vect
         outcome.notes.push_back("bootloader: injected the unit's departure");
         outcome.vanish = true;
         return false;
+    case Kind::late:
+        outcome.notes.push_back("bootloader: injected a late answer");
+        outcome.late = true;
+        Append(answer, text);
+        return std::strcmp(text, kAck) == 0;
     }
     return false;
 }
@@ -208,7 +212,8 @@ void SimBootloader::SendPage(const uint8_t* page, size_t size, std::vector<uint8
 {
     const SimFlashFault* fault = NextFault(SimFlashFault::Step::verify);
     const size_t start = answer.size();
-    if (fault == nullptr || fault->kind == SimFlashFault::Kind::wrong)
+    if (fault == nullptr || fault->kind == SimFlashFault::Kind::wrong ||
+        fault->kind == SimFlashFault::Kind::late)
         answer.insert(answer.end(), page, page + size);
     if (fault == nullptr)
         return;
@@ -221,6 +226,10 @@ void SimBootloader::SendPage(const uint8_t* page, size_t size, std::vector<uint8
     case SimFlashFault::Kind::vanish:
         outcome.vanish = true;
         outcome.notes.push_back("bootloader: injected the unit's departure");
+        break;
+    case SimFlashFault::Kind::late:
+        outcome.late = true;
+        outcome.notes.push_back("bootloader: injected a late answer");
         break;
     default:
         outcome.notes.push_back("bootloader: injected silence");

@@ -25,7 +25,10 @@ struct SimFlashFault
         wrong,  ///< "XYZ" (read past where the editor reads past), or a changed first verify byte
         silent, ///< nothing is answered
         vanish, ///< the unit removes its pipes and ends
+        late,   ///< the usual answer, after the unit was busy for kLateAnswerMs of real time
     };
+    /** How long a late answer keeps the whole unit busy: real time, as a loaded machine holds it. */
+    static constexpr uint32_t kLateAnswerMs = 2000;
 
     Step step = Step::command;
     int occurrence = 1;
@@ -63,6 +66,7 @@ public:
         bool leave = false;             ///< command 10 was acknowledged: start the application
         bool vanish = false;            ///< a fault asks the unit to go away
         bool userPresetsErased = false; ///< a sector holding the user presets was erased
+        bool late = false;              ///< a fault holds the unit busy before it answers
         std::vector<std::string> notes;
     };
 

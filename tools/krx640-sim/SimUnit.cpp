@@ -3,6 +3,9 @@
 #include "platform/PipeUnitFolder.h"
 #include "platform/PlatformClock.h"
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 constexpr size_t kReadChunk = 4096;
@@ -192,6 +195,8 @@ void SimUnit::HandleBootloaderBytes(const uint8_t* bytes, size_t count)
         vanished = true;
         return;
     }
+    if (outcome.late)
+        std::this_thread::sleep_for(std::chrono::milliseconds(SimFlashFault::kLateAnswerMs));
     if (!answer.empty())
         outgoing.push_back(std::move(answer));
     leaveRequested = leaveRequested || outcome.leave;
