@@ -1,5 +1,6 @@
 #include "device/CFCPipeUSB.h"
 
+#include "device/UnitAnswerWait.h"
 #include "platform/PipeUnitFolder.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformDeviceChannel.h"
@@ -93,8 +94,7 @@ int CFCPipeUSB::ReadOverlapped(void* buffer, int n)
         return kBadArguments;
     auto* bytes = static_cast<uint8_t*>(buffer);
     int received = 0;
-    uint32_t lastProgress = PlatformClock::GetTickCount();
-    uint64_t lastRealProgress = PlatformClock::GetRealMicroseconds();
+    UnitAnswerWait silence(kExactReadTimeoutMs);
     while (received < n)
     {
         if (readsCancelled.load())
@@ -103,18 +103,10 @@ int CFCPipeUSB::ReadOverlapped(void* buffer, int n)
             channel->Read(bytes + received, static_cast<size_t>(n - received), RealWaitMs(kExactReadWaitMs));
         if (count < 0)
             return kSystemFailure;
-        const uint32_t now = PlatformClock::GetTickCount();
-        const uint64_t realNow = PlatformClock::GetRealMicroseconds();
         if (count > 0)
-        {
-            lastProgress = now;
-            lastRealProgress = realNow;
-        }
-        else if (PlatformClock::TicksSince(lastProgress, now) >= kExactReadTimeoutMs &&
-                 (realNow - lastRealProgress) / 1000 >= kExactReadRealFloorMs) // microseconds to ms
-        {
+            silence.Restart();
+        else if (silence.HasPassed())
             return kSystemFailure;
-        }
         received += count;
     }
     status = 0;

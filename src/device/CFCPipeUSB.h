@@ -20,7 +20,7 @@ class PlatformUsbHost;
     CancelReads may be called from any thread. Read takes what has arrived without waiting and
     reports "nothing came" as 0 bytes; the pump waits for input with WaitForInput, inside its turn.
     ReadOverlapped waits for its exact count until the bytes came, a read fails, CancelReads is
-    called or no byte came for kExactReadTimeoutMs (and at least kExactReadRealFloorMs of real
+    called or no byte came for kExactReadTimeoutMs (and at least UnitAnswerWait::kRealFloorMs of real
     time). */
 class CFCPipeUSB
 {
@@ -56,13 +56,8 @@ public:
     /** Least time between closing the pipes and opening them again, for the unit to settle. */
     static constexpr uint32_t kCloseSettleMs = 100;
     /** How long ReadOverlapped waits without any byte coming before it fails, so that a silent
-        unit cannot hold the pump thread. */
+        unit cannot hold the pump thread (a UnitAnswerWait: also its least real time). */
     static constexpr uint32_t kExactReadTimeoutMs = 30000;
-    /** The least real time of that silence, whatever the time scale: the unit's answer comes no
-        sooner when the clock runs fast, and a loaded machine may keep the unit's side (or this
-        reader) off the processors for a while. Shorter than the time-out, so it shapes nothing at
-        the real pace. */
-    static constexpr uint32_t kExactReadRealFloorMs = 10000;
 
     CFCPipeUSB();
     /** Closes. */
@@ -85,7 +80,7 @@ public:
     bool IsOpen() const { return bothOpen.load(); }
 
     /** Reads exactly n bytes: 0 once they all came, kSystemFailure as soon as a read fails (or
-        CancelReads was called, or kExactReadTimeoutMs and kExactReadRealFloorMs passed without a
+        CancelReads was called, or kExactReadTimeoutMs and UnitAnswerWait::kRealFloorMs passed without a
         byte), kPipeNotOpen,
         kBadArguments for a null buffer or n <= 0. */
     virtual int ReadOverlapped(void* buffer, int n);

@@ -4,6 +4,7 @@
 #include "core/XCommandManager.h"
 #include "device/FirmwareCommands.h"
 #include "device/IFirmwareUpdateHost.h"
+#include "device/UnitAnswerWait.h"
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "platform/PlatformClock.h"
@@ -269,9 +270,8 @@ void FirmwareUpdateJob::SaveUserPresets()
         presetEvent.store(false);
         host.RequestPresetInfo(number);
         // Bounded, and given up when the unit goes: a preset that never comes must not hang the job.
-        const uint32_t start = PlatformClock::GetTickCount();
-        while (!presetEvent.load() && host.IsUnitConnected() &&
-               PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) < kPresetWaitMs)
+        const UnitAnswerWait wait(kPresetWaitMs);
+        while (!presetEvent.load() && host.IsUnitConnected() && !wait.HasPassed())
             PlatformClock::Sleep(kPresetPollMs);
         if (!presetEvent.exchange(false))
         {

@@ -37,7 +37,7 @@ public:
     static constexpr uint32_t kUploadIdlePollMs = 100;
     static constexpr uint32_t kAfterIdleMs = 100;
     static constexpr uint32_t kFillStepMs = 100;
-    /** How long one user preset may take to arrive before the saving gives up. */
+    /** How long one user preset may take to arrive before the saving gives up (a UnitAnswerWait). */
     static constexpr uint32_t kPresetWaitMs = 20000;
     /** How long a unit that left its bootloader is waited for beyond the leave command's own wait. */
     static constexpr uint32_t kUnitReturnWaitMs = 60000;

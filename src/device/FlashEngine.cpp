@@ -3,6 +3,7 @@
 #include "core/XSmartLock.h"
 #include "core/XString.h"
 #include "device/CFCPipeUSB.h"
+#include "device/UnitAnswerWait.h"
 #include "device/UsbLinkManager.h"
 #include "platform/PlatformClock.h"
 
@@ -71,12 +72,12 @@ bool ReadAnswer(CFCPipeUSB& pipe, Answer& answer)
     answer could not be read or the limit passed. */
 template <typename Wanted> bool ReadAnswerUntil(CFCPipeUSB& pipe, Answer& answer, Wanted wanted)
 {
-    const uint32_t start = PlatformClock::GetTickCount();
+    const UnitAnswerWait limit(FlashEngine::kReadPastLimitMs);
     while (ReadAnswer(pipe, answer))
     {
         if (wanted(answer))
             return true;
-        if (PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) >= FlashEngine::kReadPastLimitMs)
+        if (limit.HasPassed())
             return false;
     }
     return false;
@@ -330,7 +331,7 @@ bool FlashEngine::StartEraseFlashKeepUserPresets()
         job.sector = sector;
         Post(std::move(job));
 
-        const uint32_t start = PlatformClock::GetTickCount();
+        const UnitAnswerWait erase(kSectorEraseWaitMs);
         for (;;)
         {
             if (sectorsErased.load() != erasedBefore)
@@ -338,8 +339,7 @@ bool FlashEngine::StartEraseFlashKeepUserPresets()
             // Ended without the erase counted: failed, its text is in the message text.
             if (IsFlashJobIdle() && sectorsErased.load() == erasedBefore)
                 return false;
-            if (!link.IsConnected() ||
-                PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) >= kSectorEraseWaitMs)
+            if (!link.IsConnected() || erase.HasPassed())
                 return false;
             PlatformClock::Sleep(kEraseWaitStepMs);
         }

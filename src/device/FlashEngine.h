@@ -55,7 +55,8 @@ public:
     static constexpr uint32_t kExitSettleMs = 10;
     static constexpr uint32_t kVerifyWaitMs = 100;
     static constexpr uint32_t kPartialVerifyWaitMs = 20;
-    /** How long answers other than the awaited ones are read past before the step fails. */
+    /** How long answers other than the awaited ones are read past before the step fails (a
+        UnitAnswerWait, as is the next). */
     static constexpr uint32_t kReadPastLimitMs = 60000;
     /** How long StartEraseFlashKeepUserPresets waits for one sector's erase to end. */
     static constexpr uint32_t kSectorEraseWaitMs = 90000;

@@ -12,7 +12,7 @@ uint32_t UnitAnswer::Begin(uint32_t openCount)
     requestWaiting = false;
     started = false;
     linkOpenCount = openCount;
-    progressTick = PlatformClock::GetTickCount();
+    silence.Restart();
     return ++generation;
 }
 
@@ -35,12 +35,11 @@ bool UnitAnswer::TakeFrame(uint32_t& frameGeneration, bool& first)
     std::lock_guard<std::mutex> hold(lock);
     if (!running || applying)
         return false;
-    const uint32_t now = PlatformClock::GetTickCount();
     first = !started;
     if (first)
-        firstFrameTick = now;
+        firstFrameTick = PlatformClock::GetTickCount();
     started = true;
-    progressTick = now;
+    silence.Restart();
     frameGeneration = generation;
     return true;
 }
@@ -87,9 +86,7 @@ bool UnitAnswer::IsLostLocked(bool linkUp, uint32_t openCount) const
 {
     if (!linkUp || openCount != linkOpenCount)
         return true;
-    const uint32_t now = PlatformClock::GetTickCount();
-    return PlatformClock::TickIsBefore(progressTick, now) &&
-           PlatformClock::TicksSince(progressTick, now) > stallTime;
+    return silence.HasPassed();
 }
 
 bool UnitAnswer::IsRunning() const

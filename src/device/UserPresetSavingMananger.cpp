@@ -54,8 +54,7 @@ void UserPresetSavingMananger::Run(IJobProgress& progressView)
 
     while (link->IsConnected() && progress.load() < kProgressDone && !progressView.ShouldExit())
     {
-        if (PlatformClock::TicksSince(lastActivityTick.load(), PlatformClock::GetTickCount()) >
-            kStallTimeoutMs)
+        if (silence.HasPassed())
         {
             SetFailure(kStalledText);
             break;
@@ -84,7 +83,7 @@ bool UserPresetSavingMananger::IsActive()
 
 void UserPresetSavingMananger::NoteActivity()
 {
-    lastActivityTick.store(PlatformClock::GetTickCount());
+    silence.Restart();
 }
 
 void UserPresetSavingMananger::SetFailure(const XString& text)

@@ -2,6 +2,7 @@
 
 #include "device/IDeviceJob.h"
 #include "device/IReceivePresetHandler.h"
+#include "device/UnitAnswerWait.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,11 +19,11 @@ class XDocument;
     at 100 %.
 
     While Run runs the job is the watcher's preset handler; the replies move it on from the link's
-    reader thread. Progress, the current number and the activity stamp are atomics; the document, the
+    reader thread. Progress, the current number and the unit's silence are atomics; the document, the
     progress sink and the texts are used under callbackLock, which Run takes once more after giving
     the handler slot back, so that no reply is still inside the job when Run returns. A link that
-    drops, or a unit that stops answering for kStallTimeoutMs, ends the run early with a failure text;
-    files already written stay. The document and the link are not owned. */
+    drops, or a unit that stops answering for kStallTimeoutMs (a UnitAnswerWait), ends the run early with a
+   failure text; files already written stay. The document and the link are not owned. */
 class UserPresetSavingMananger final : public IReceivePresetHandler, public IDeviceJob
 {
 public:
@@ -72,7 +73,7 @@ private:
 
     std::atomic<int32_t> progress{0};
     std::atomic<int32_t> currentNumber{0};
-    std::atomic<uint32_t> lastActivityTick{0};
+    UnitAnswerWait silence{kStallTimeoutMs}; // since the unit last answered
     std::atomic<bool> running{false};
 
     mutable std::recursive_mutex callbackLock; // guards sink, presetName, finalDocumentPath, failureText

@@ -2,6 +2,7 @@
 
 #include "JoiningThread.h"
 #include "UsbUnitPeer.h"
+#include "device/UnitAnswerWait.h"
 #include "support/UsbDeviceFolderTest.h"
 
 #include <atomic>
@@ -197,7 +198,7 @@ TEST_F(CFCPipeUSBTest, ReadOverlappedGivesUpOnASilentUnitAfterItsTimeOut)
     ASSERT_TRUE(unit.Send({'A'}));
     const uint64_t start = PlatformClock::GetRealMicroseconds();
     EXPECT_EQ(pipe.ReadOverlapped(buffer, 3), CFCPipeUSB::kSystemFailure);
-    EXPECT_GE((PlatformClock::GetRealMicroseconds() - start) / 1000, CFCPipeUSB::kExactReadRealFloorMs)
+    EXPECT_GE((PlatformClock::GetRealMicroseconds() - start) / 1000, UnitAnswerWait::kRealFloorMs)
         << "however fast the clock, the silence lasts its real floor";
     EXPECT_FALSE(pipe.IsPeerGone()) << "a silent unit is still there";
 

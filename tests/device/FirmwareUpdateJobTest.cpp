@@ -4,6 +4,7 @@
 #include "SimLinkTest.h"
 #include "device/FirmwareCommands.h"
 #include "device/IFirmwareUpdateHost.h"
+#include "device/UnitAnswerWait.h"
 
 #include <chrono>
 #include <mutex>
@@ -215,7 +216,10 @@ TEST_F(FirmwareUpdateJobTest, SavingUserPresetsWritesTheOccupiedOnesAndNeverWait
     RecordingHost silent;
     silent.silentPresets = {4};
     FirmwareUpdateJob waiting(silent, *link);
+    const uint64_t start = PlatformClock::GetRealMicroseconds();
     waiting.SaveUserPresets();
+    EXPECT_GE((PlatformClock::GetRealMicroseconds() - start) / 1000, UnitAnswerWait::kRealFloorMs)
+        << "however fast the clock, a preset is waited for its real floor";
     EXPECT_EQ(silent.savedFiles.size(), 3u);
     EXPECT_EQ(silent.handler, nullptr);
     EXPECT_FALSE(waiting.IsSuccess());

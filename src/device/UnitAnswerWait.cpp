@@ -1,0 +1,20 @@
+#include "device/UnitAnswerWait.h"
+
+#include "platform/PlatformClock.h"
+
+UnitAnswerWait::UnitAnswerWait(uint32_t clockSpanMs) : spanMs(clockSpanMs)
+{
+    Restart();
+}
+
+void UnitAnswerWait::Restart()
+{
+    startTick.store(PlatformClock::GetTickCount());
+    startRealMicroseconds.store(PlatformClock::GetRealMicroseconds());
+}
+
+bool UnitAnswerWait::HasPassed() const
+{
+    return PlatformClock::TicksSince(startTick.load(), PlatformClock::GetTickCount()) >= spanMs &&
+           (PlatformClock::GetRealMicroseconds() - startRealMicroseconds.load()) / 1000 >= kRealFloorMs;
+}

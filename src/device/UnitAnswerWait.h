@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+/** How long the editor waits for the unit to answer before it counts the unit as silent: a span of
+    the clock (which tests may run fast) that, whatever the time scale, also lasts at least
+    kRealFloorMs of real time. The unit answers no sooner when the clock runs fast, and a loaded
+    machine may keep the unit's side (or the waiting thread) off the processors for a while. The
+    floor is no longer than any span given, so it shapes nothing at the real pace.
+
+    One thread may Restart while another asks HasPassed: a question asked across a restart may see
+    the old start, which is the answer of the moment before. */
+class UnitAnswerWait final
+{
+public:
+    static constexpr uint32_t kRealFloorMs = 10000;
+
+    /** Starts the wait now. */
+    explicit UnitAnswerWait(uint32_t clockSpanMs);
+
+    /** Counts the wait from now again: something came. */
+    void Restart();
+    /** Whether both the clock's span and the real floor have passed since the start. */
+    bool HasPassed() const;
+
+private:
+    const uint32_t spanMs;
+    std::atomic<uint32_t> startTick{0};
+    std::atomic<uint64_t> startRealMicroseconds{0};
+};
