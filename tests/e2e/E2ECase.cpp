@@ -100,6 +100,10 @@ std::optional<E2EWindows::Window> E2ECase::WaitForWindow(const std::string& titl
                    found->width == previous->width && found->height == previous->height && IsDrawn(*found);
         },
         timeoutMs);
+    // A window mapped over another one but not painted yet shows that one's picture, which passes
+    // for drawn: it counts once its owner has painted it.
+    if (found && !world->Windows().AwaitRepaint(found->id, timeoutMs))
+        std::cerr << "E2ECase: \"" << title << "\" was not painted again within " << timeoutMs << " ms\n";
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace
 {
@@ -166,4 +167,43 @@ bool E2EWindows::Activate(::Window id, int timeoutMs) const
                &event);
     XFlush(display);
     return E2EPoll::Until([&] { return Active() == id; }, timeoutMs);
+}
+
+bool E2EWindows::AwaitRepaint(unsigned long id, int timeoutMs) const
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XDamageQueryExtension(display, &eventBase, &errorBase))
+        return true; // the server cannot tell: the pictures' own checks decide
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, id, &attributes) == 0)
+        return false;
+    const Damage damage = XDamageCreate(display, id, XDamageReportNonEmpty);
+    XDamageSubtract(display, damage, None, None);
+    XSync(display, False);
+    for (XEvent event; XCheckTypedEvent(display, eventBase + XDamageNotify, &event);)
+    {
+    }
+    // An expose sent to the owner, not made by clearing (which itself counts as damage): only the
+    // owner's own painting of the window is reported.
+    XEvent expose{};
+    expose.xexpose.type = Expose;
+    expose.xexpose.display = display;
+    expose.xexpose.window = id;
+    expose.xexpose.width = attributes.width;
+    expose.xexpose.height = attributes.height;
+    XSendEvent(display, id, False, ExposureMask, &expose);
+    const auto painted = [&]
+    {
+        XSync(display, False);
+        XEvent event;
+        bool found = false;
+        while (XCheckTypedEvent(display, eventBase + XDamageNotify, &event))
+            found = found || reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == id;
+        return found;
+    };
+    const bool done = E2EPoll::Until(painted, timeoutMs);
+    XDamageDestroy(display, damage);
+    XSync(display, False);
+    return done;
 }

@@ -47,6 +47,10 @@ public:
     unsigned long Active() const;
     /** The topmost shown managed window. */
     std::optional<Window> Topmost() const;
+    /** Has the window's owner paint all of it again (an expose) and waits up to timeoutMs until it
+        did: a window mapped but not painted yet still shows what lay there before. False when no
+        paint came (also for a window that nothing of shows). */
+    bool AwaitRepaint(unsigned long id, int timeoutMs) const;
 
 private:
     std::optional<Window> Describe(unsigned long id) const;

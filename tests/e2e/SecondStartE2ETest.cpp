@@ -22,7 +22,9 @@ TEST_F(E2ECase, ASecondStartSaysSoAndBringsTheRunningEditorToTheFront)
                                                WhitePixel(x, DefaultScreen(x)));
     XStoreName(x, other, "Another program");
     XMapWindow(x, other);
-    ASSERT_TRUE(WaitForWindow("Another program", kActMs));
+    // Plain white and never painted by a program of its own: it counts once the window manager has it.
+    ASSERT_TRUE(
+        E2EPoll::Until([&] { return World().Windows().Find("Another program").has_value(); }, kActMs));
     ASSERT_TRUE(World().Windows().Activate(other));
 
     E2EProcess* second = StartEditor();
