@@ -12,7 +12,7 @@ uint32_t UnitAnswer::Begin(uint32_t openCount)
     requestWaiting = false;
     started = false;
     linkOpenCount = openCount;
-    silence.Restart();
+    progressTick = PlatformClock::GetTickCount();
     return ++generation;
 }
 
@@ -35,11 +35,12 @@ bool UnitAnswer::TakeFrame(uint32_t& frameGeneration, bool& first)
     std::lock_guard<std::mutex> hold(lock);
     if (!running || applying)
         return false;
+    const uint32_t now = PlatformClock::GetTickCount();
     first = !started;
     if (first)
-        firstFrameTick = PlatformClock::GetTickCount();
+        firstFrameTick = now;
     started = true;
-    silence.Restart();
+    progressTick = now;
     frameGeneration = generation;
     return true;
 }
@@ -86,7 +87,9 @@ bool UnitAnswer::IsLostLocked(bool linkUp, uint32_t openCount) const
 {
     if (!linkUp || openCount != linkOpenCount)
         return true;
-    return silence.HasPassed();
+    const uint32_t now = PlatformClock::GetTickCount();
+    return PlatformClock::TickIsBefore(progressTick, now) &&
+           PlatformClock::TicksSince(progressTick, now) > stallTime;
 }
 
 bool UnitAnswer::IsRunning() const

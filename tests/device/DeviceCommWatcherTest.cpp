@@ -13,7 +13,6 @@
 #include "device/GlobalParamTables.h"
 #include "device/IDeviceRequests.h"
 #include "device/IReceivePresetHandler.h"
-#include "device/UnitAnswerWait.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
 #include "support/ParamTestSupport.h"
@@ -157,14 +156,14 @@ protected:
             }
         return differing;
     }
-    /** Lets more than an answer's stall time pass, on the clock and in real time (a stall lasts at
-        least its real floor, whatever the clock's pace); the clock then runs in real time. */
+    /** Lets more than an answer's stall time pass (in a few real milliseconds); the clock then runs
+        in real time. */
     static void LetAnAnswerStall()
     {
         static_assert(DeviceCommWatcher::kCompareAnswerStallMs <= DeviceCommWatcher::kAllAnswerStallMs);
-        static_assert(UnitAnswerWait::kRealFloorMs <= DeviceCommWatcher::kAllAnswerStallMs);
-        PlatformClock::SetTimeScale(1.0);
+        PlatformClock::SetTimeScale(1000.0);
         PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
+        PlatformClock::SetTimeScale(1.0);
     }
     int CountRequests()
     {
