@@ -367,10 +367,13 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
 {
     if (autoReconnect.load())
     {
+        // Asked before the read: a unit that leaves after the read is counted by the next turn's
+        // read (its end of file) under the read-health rule, not taken for one gone without a word.
+        const bool goneBeforeRead = pipe.IsPeerGone();
         if (ReadPipe() != 0)
             CountFailedRead();
-        else if (pipe.IsPeerGone())
-            alive.store(false); // gone without a failed read: it never wrote, or wrote its last bytes
+        else if (goneBeforeRead)
+            alive.store(false); // gone without a failed read: nobody reads its pipe any more
         else
             CountGoodRead();
         if (!alive.load())
