@@ -22,8 +22,8 @@ class XDocument;
     reader thread. Progress, the current number and the unit's silence are atomics; the document, the
     progress sink and the texts are used under callbackLock, which Run takes once more after giving
     the handler slot back, so that no reply is still inside the job when Run returns. A link that
-    drops, or a unit that stops answering for kStallTimeoutMs (a UnitAnswerWait), ends the run early with a
-   failure text; files already written stay. The document and the link are not owned. */
+    drops, or a unit that stops answering for kStallTimeoutMs (a UnitAnswerWait), ends the run early
+    with a failure text; files already written stay. The document and the link are not owned. */
 class UserPresetSavingMananger final : public IReceivePresetHandler, public IDeviceJob
 {
 public:
