@@ -178,6 +178,8 @@ bool E2EWindows::AwaitRepaint(unsigned long id, int timeoutMs) const
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, id, &attributes) == 0)
         return false;
+    // A new damage object starts with the whole window damaged: that is cleared and its report
+    // dropped, so that what comes next is new painting.
     const Damage damage = XDamageCreate(display, id, XDamageReportNonEmpty);
     XDamageSubtract(display, damage, None, None);
     XSync(display, False);
