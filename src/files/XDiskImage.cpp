@@ -67,13 +67,6 @@ XString RestoredCount(size_t done, size_t total)
     return line;
 }
 
-XString WithTrailingBackslash(XString path)
-{
-    if (!path.EndsWithChar('\\'))
-        path += "\\";
-    return path;
-}
-
 XString LastComponent(const XString& path)
 {
     XString name;

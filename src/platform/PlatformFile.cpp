@@ -1,5 +1,7 @@
 #include "platform/PlatformFile.h"
 
+#include "platform/PlatformFileSystem.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -8,24 +10,7 @@
 
 namespace
 {
-constexpr mode_t kNewFileMode = 0666; // narrowed by the process's umask
-
-/** The folder part of a system path: "." for a bare name, "/" for a name at the root. */
-std::string FolderOf(const std::string& systemPath)
-{
-    const auto slash = systemPath.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : systemPath.substr(0, slash);
-}
-
-bool IsFolder(const std::string& systemPath)
-{
-    struct stat info
-    {
-    };
-    return ::stat(systemPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+using FS = PlatformFileSystem;
 
 int AccessFlags(PlatformFile::Access access, PlatformFile::Disposition disposition)
 {
@@ -71,6 +56,22 @@ std::string PlatformFile::ToSystemPath(const std::string& path)
     return systemPath;
 }
 
+std::string PlatformFile::ToTrimmedSystemPath(const std::string& path)
+{
+    std::string systemPath = ToSystemPath(path);
+    while (systemPath.size() > 1 && systemPath.back() == '/')
+        systemPath.pop_back();
+    return systemPath;
+}
+
+std::string PlatformFile::FolderOfSystemPath(const std::string& systemPath)
+{
+    const auto slash = systemPath.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : systemPath.substr(0, slash);
+}
+
 PlatformFile::OpenResult PlatformFile::Open(const std::string& path, Access access, Disposition disposition,
                                             bool unbuffered)
 {
@@ -81,11 +82,11 @@ PlatformFile::OpenResult PlatformFile::Open(const std::string& path, Access acce
 
     int opened = -1;
     do
-        opened = ::open(systemPath.c_str(), flags, kNewFileMode);
+        opened = ::open(systemPath.c_str(), flags, FS::kNewFileMode);
     while (opened < 0 && errno == EINTR);
     if (opened < 0)
     {
-        const bool missingFile = errno == ENOENT && IsFolder(FolderOf(systemPath));
+        const bool missingFile = errno == ENOENT && FS::SystemPathIsFolder(FolderOfSystemPath(systemPath));
         return missingFile ? OpenResult::NotFound : OpenResult::Failed;
     }
 
@@ -191,9 +192,9 @@ bool PlatformFile::CanWrite(const std::string& path)
         return false;
     const std::string systemPath = ToSystemPath(path);
     if (::access(systemPath.c_str(), W_OK) == 0)
-        return !IsFolder(systemPath);
+        return !FS::SystemPathIsFolder(systemPath);
     if (errno != ENOENT)
         return false;
-    const std::string folder = FolderOf(systemPath);
-    return IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    const std::string folder = FolderOfSystemPath(systemPath);
+    return FS::SystemPathIsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }

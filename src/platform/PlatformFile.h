@@ -74,6 +74,10 @@ public:
     static bool CanWrite(const std::string& path);
     /** path with every '\' turned into '/'. */
     static std::string ToSystemPath(const std::string& path);
+    /** ToSystemPath without trailing '/' (the root stays "/"): the name of the file or folder itself. */
+    static std::string ToTrimmedSystemPath(const std::string& path);
+    /** The folder part of a system path: "." for a bare name, "/" for a name right below the root. */
+    static std::string FolderOfSystemPath(const std::string& systemPath);
 
 private:
     int descriptor = -1;

@@ -33,6 +33,11 @@ public:
     /** The copy met a sharing violation; this system has no mandatory locks, so it never does. */
     static constexpr int32_t kSharingViolation = static_cast<int32_t>(0x80000006);
 
+    /** The permissions of a new file and of a new folder: everything for everyone, which the process's
+        mask narrows, as the system's own tools make them. */
+    static constexpr unsigned kNewFileMode = 0666;
+    static constexpr unsigned kNewFolderMode = 0777;
+
     /** Drive kind codes; 4 is never produced. */
     enum DriveKind : int32_t
     {
@@ -48,6 +53,8 @@ public:
         access is denied or too many files are open; false for anything else. */
     static bool FileExists(const char* path);
     static bool PathIsFolder(const char* path);
+    /** PathIsFolder of a path in the system's form already (a '\' in it is part of a name). */
+    static bool SystemPathIsFolder(const std::string& systemPath);
     /** True when the path (links followed) is a regular file, not a folder, pipe, socket or device:
         what a reader may open without waiting for a writer and read to its end. */
     static bool IsRegularFile(const char* path);

@@ -37,12 +37,6 @@ struct DecodedPixels
 /** Longest text kept of a library's error message. */
 constexpr size_t kMaxErrorText = 200;
 
-void SetProblem(std::string* problem, const std::string& text)
-{
-    if (problem != nullptr)
-        *problem = text;
-}
-
 /** "is damaged", with the library's message when it gave one. */
 std::string DamagedProblem(const char* message)
 {
@@ -241,6 +235,12 @@ std::string PlatformImageDecoder::MoreThanDataCanFill(int64_t width, int64_t hei
 {
     return "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than its " +
            std::to_string(bytes) + " bytes of picture data can fill";
+}
+
+void PlatformImageDecoder::SetProblem(std::string* problem, const std::string& text)
+{
+    if (problem != nullptr)
+        *problem = text;
 }
 
 juce::Image PlatformImageDecoder::Decode(const void* data, size_t size, std::string* problem)
