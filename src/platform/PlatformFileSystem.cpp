@@ -597,7 +597,7 @@ int32_t PlatformFileSystem::CopyOpenFile(int from, int to, bool writable)
     };
     if (::fstat(from, &sourceInfo) != 0)
         return Failed(errno);
-    const mode_t mode = (sourceInfo.st_mode & 07777) | (writable ? S_IWUSR : 0);
+    const mode_t mode = (sourceInfo.st_mode & kCopiedModeBits) | (writable ? S_IWUSR : 0);
     const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
     const bool written =
         CopyBytes(from, to) && ::fchmod(to, mode) == 0 && ::futimens(to, times) == 0 && SyncFile(to);

@@ -98,7 +98,7 @@ int32_t CopyItem(const std::string& from, const std::string& to)
         return FS::Failed(EINVAL); // pipes, sockets and devices have no content to copy
     if (targetExists && !S_ISDIR(existing.st_mode))
         return FS::Failed(ENOTDIR);
-    if (!targetExists && ::mkdir(to.c_str(), (source.st_mode & 07777) | S_IRWXU) != 0)
+    if (!targetExists && ::mkdir(to.c_str(), (source.st_mode & FS::kCopiedModeBits) | S_IRWXU) != 0)
         return FS::Failed(errno);
     std::vector<std::string> names;
     if (!ReadNames(from, names))
@@ -272,8 +272,9 @@ int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool 
     else if (folder)
     {
         // Claim the name first, so that nothing that appears there meanwhile is merged into.
-        result = ::mkdir(to.c_str(), (info.st_mode & 07777) | S_IRWXU) == 0 ? CopyThenDelete(from, to)
-                                                                            : FS::Failed(errno);
+        result = ::mkdir(to.c_str(), (info.st_mode & FS::kCopiedModeBits) | S_IRWXU) == 0
+                     ? CopyThenDelete(from, to)
+                     : FS::Failed(errno);
     }
     else
     {

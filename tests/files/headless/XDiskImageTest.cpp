@@ -210,6 +210,7 @@ TEST_F(DiskImageTest, RestoringCopiesTheDiscBackWritable)
     WriteText(disc + "/Music/a.wav", std::string("wave\0data", 9));
     WriteText(disc + "/b.txt", "bee");
     ::chmod((disc + "/b.txt").c_str(), 0444);
+    ::chmod((disc + "/Music/a.wav").c_str(), 06755); // a set-ID program on the disc
     WriteText(origin + "/b.txt", "old");
     WriteText(disc + "/Backup_00.dat",
               "<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
@@ -231,6 +232,8 @@ TEST_F(DiskImageTest, RestoringCopiesTheDiscBackWritable)
     };
     ASSERT_EQ(::stat((origin + "/b.txt").c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IWUSR, 0u) << "a copy from a read-only disc is writable";
+    ASSERT_EQ(::stat((origin + "/Music/a.wav").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u) << "the restorer's copy is no set-ID program";
     EXPECT_EQ(seen.texts, (std::vector<std::string>{"Copying a.wav...", "Copying b.txt..."}));
     EXPECT_EQ(seen.progress, (std::vector<float>{0.5f, 1.0f}));
     EXPECT_EQ(image.RunStep(1, error), static_cast<int32_t>(0x80000001));
