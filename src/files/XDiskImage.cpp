@@ -163,40 +163,90 @@ int32_t XDiskImage::WriteIndex(int32_t diskCount)
     return root.writeTo(SystemFile(indexPath), format) ? kOk : kFailed;
 }
 
-int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
+namespace
 {
-    XString why;
-    const std::unique_ptr<juce::XmlElement> root =
-        CheckedXmlReader::Read(SystemFile(path), kMaxIndexBytes, &why);
-    if (root != nullptr && !root->getTagName().equalsIgnoreCase(kRootTag))
-        why = "is not the index of a backup";
-    const juce::XmlElement* group = nullptr;
-    if (root != nullptr)
-    {
-        for (auto* child : root->getChildIterator())
-        {
-            if (child->getTagName().equalsIgnoreCase(kGroupTag))
-            {
-                group = child;
-                break;
-            }
-        }
-    }
+/** What an index holds, gathered from its start tags as the reader walks it (only the first group
+    counts; element names in any case). */
+struct IndexContents
+{
+    bool rootSeen = false;
+    bool isBackup = false;
+    XString name;
+    int32_t indexInSet = 0;
+    int32_t numDisks = 0;
+    /** 0 before the first group, 1 inside it, 2 after it. */
+    int groupState = 0;
+    XString origBase;
+    XString imageBase;
     std::vector<XString> relatives;
-    if (group != nullptr && why.IsEmpty())
+    /** Why the first entry that would leave its folder does so; "" while none did. */
+    XString entryProblem;
+
+    static const std::string* Find(const CheckedXmlReader::StartTag& tag, std::string_view name)
     {
-        for (auto* child : group->getChildIterator())
+        for (const CheckedXmlReader::Attribute& attribute : tag.attributes)
+            if (attribute.name == name)
+                return &attribute.value;
+        return nullptr;
+    }
+    static XString Text(const CheckedXmlReader::StartTag& tag, std::string_view name)
+    {
+        const std::string* value = Find(tag, name);
+        return value != nullptr ? XString(value->c_str()) : XString();
+    }
+    static int32_t Integer(const CheckedXmlReader::StartTag& tag, std::string_view name)
+    {
+        const std::string* value = Find(tag, name);
+        return value != nullptr ? ToJuceString(value->data(), value->size()).getIntValue() : 0;
+    }
+    static bool Named(const CheckedXmlReader::StartTag& tag, const char* name)
+    {
+        return ToJuceString(tag.name.data(), tag.name.size()).equalsIgnoreCase(name);
+    }
+
+    void Take(const CheckedXmlReader::StartTag& tag)
+    {
+        if (tag.depth == 0)
         {
-            if (!child->getTagName().equalsIgnoreCase(kFileTag))
-                continue;
-            XString relative(child->getStringAttribute("relPath").toRawUTF8());
-            why = WhyNotContained(relative);
-            if (!why.IsEmpty())
-                break;
+            rootSeen = true;
+            isBackup = Named(tag, kRootTag);
+            name = Text(tag, "name");
+            indexInSet = Integer(tag, "indexInSet");
+            numDisks = Integer(tag, "numDisks");
+        }
+        else if (tag.depth == 1 && groupState == 1)
+            groupState = 2;
+        else if (tag.depth == 1 && groupState == 0 && Named(tag, kGroupTag))
+        {
+            groupState = 1;
+            origBase = Text(tag, "origBase");
+            imageBase = Text(tag, "imageBase");
+        }
+        else if (tag.depth == 2 && groupState == 1 && isBackup && entryProblem.IsEmpty() &&
+                 Named(tag, kFileTag))
+        {
+            XString relative = Text(tag, "relPath");
+            entryProblem = WhyNotContained(relative);
             relative.ReplaceChar('/', '\\');
-            relatives.push_back(relative);
+            if (entryProblem.IsEmpty())
+                relatives.push_back(relative);
         }
     }
+};
+} // namespace
+
+int32_t XDiskImage::ReadIndex(const XString& path, XString* problem, const std::function<bool()>& stop)
+{
+    IndexContents index;
+    XString why;
+    const bool walked = CheckedXmlReader::Walk(
+        SystemFile(path), kMaxIndexBytes,
+        [&index](const CheckedXmlReader::StartTag& tag) { index.Take(tag); }, stop, &why);
+    if (walked && !index.isBackup)
+        why = "is not the index of a backup";
+    else if (walked)
+        why = index.entryProblem;
+    const bool hasGroup = index.groupState > 0;
     // The disc is the index's folder: its files lie below it.
     XString folder = path;
     folder.ReplaceChar('/', '\\');
@@ -204,31 +254,30 @@ int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
     if (folder.EndsWithChar('\\'))
         folder.SetLength(folder.Length() - 1);
     XString base = folder;
-    if (group != nullptr && why.IsEmpty())
+    if (walked && hasGroup && why.IsEmpty())
     {
-        const XString written(group->getStringAttribute("imageBase").toRawUTF8());
-        base += written;
+        base += index.imageBase;
         base.ReplaceChar('/', '\\');
         if (!PlatformFileSystem::PathLiesUnder(base.CStr(), folder.CStr()))
-            why.Format("has an imageBase that leads out of its disc: \"%s\"", written.CStr());
+            why.Format("has an imageBase that leads out of its disc: \"%s\"", index.imageBase.CStr());
     }
-    if (root == nullptr || !why.IsEmpty())
+    if (!walked || !why.IsEmpty())
     {
         if (problem != nullptr)
             problem->Format("The index %s %s.", Shown(path).CStr(), why.CStr());
         return kFailed;
     }
 
-    name = root->getStringAttribute("name").toRawUTF8();
-    indexInSet = root->getIntAttribute("indexInSet");
-    numDisks = root->getIntAttribute("numDisks");
+    name = index.name;
+    indexInSet = index.indexInSet;
+    numDisks = index.numDisks;
     indexPath = path;
-    if (group == nullptr)
+    if (!hasGroup)
         return kOk;
 
-    relativePaths = std::move(relatives);
+    relativePaths = std::move(index.relatives);
     discFolder = folder;
-    origBase = group->getStringAttribute("origBase").toRawUTF8();
+    origBase = index.origBase;
     origBase.ReplaceChar('/', '\\');
     imageBase = base;
     return kOk;

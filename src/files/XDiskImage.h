@@ -72,8 +72,12 @@ public:
         `backup` (any case), an entry's relPath is empty, absolute or has a ".." part, or the
         imageBase leads out of the index's folder; then problem, when given, says so in a sentence
         naming the index and the entry. Only the first
-        `group` counts; without one the bases and paths stay as they were. */
-    int32_t ReadIndex(const XString& path, XString* problem = nullptr);
+        `group` counts; without one the bases and paths stay as they were. The index is walked, not
+        built as a tree (CheckedXmlReader::Walk): its cost in memory is a few times its size. stop,
+        when given, is asked between pieces of the read; true ends it (kFailed, the image
+        unchanged, problem naming CheckedXmlReader::kStoppedProblem). */
+    int32_t ReadIndex(const XString& path, XString* problem = nullptr,
+                      const std::function<bool()>& stop = {});
 
     // ITask --------------------------------------------------------------------------------------
 

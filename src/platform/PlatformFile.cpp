@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
 using FS = PlatformFileSystem;
+constexpr size_t kWholeReadPieceBytes = 256 * 1024;
 
 int AccessFlags(PlatformFile::Access access, PlatformFile::Disposition disposition)
 {
@@ -174,6 +176,52 @@ int64_t PlatformFile::Size() const
     if (!IsOpen() || ::fstat(descriptor, &info) != 0)
         return -1;
     return static_cast<int64_t>(info.st_size);
+}
+
+PlatformFile::WholeRead PlatformFile::ReadRegularFile(const std::string& path, int64_t maxBytes,
+                                                      std::string& bytes, const std::function<bool()>& stop)
+{
+    bytes.clear();
+    if (path.empty())
+        return WholeRead::Missing;
+    const std::string systemPath = ToSystemPath(path);
+    PlatformFile file;
+    do
+        file.descriptor = ::open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (file.descriptor < 0 && errno == EINTR);
+    if (!file.IsOpen())
+        return errno == ENOENT || errno == ENOTDIR ? WholeRead::Missing : WholeRead::Failed;
+    if (afterOpen)
+        afterOpen(path);
+    struct stat info
+    {
+    };
+    if (::fstat(file.descriptor, &info) != 0)
+        return WholeRead::Failed;
+    if (!S_ISREG(info.st_mode))
+        return WholeRead::NotRegular;
+    if (static_cast<int64_t>(info.st_size) > maxBytes)
+        return WholeRead::TooLarge;
+    // Read to the end however large the file said it was: it may have grown since.
+    std::string read;
+    read.reserve(static_cast<size_t>(info.st_size) + kWholeReadPieceBytes);
+    for (;;)
+    {
+        if (stop && stop())
+            return WholeRead::Stopped;
+        const size_t had = read.size();
+        read.resize(had + kWholeReadPieceBytes);
+        const int got = file.Read(&read[had], static_cast<int>(kWholeReadPieceBytes));
+        read.resize(had + static_cast<size_t>(got < 0 ? 0 : got));
+        if (got < 0)
+            return WholeRead::Failed;
+        if (static_cast<int64_t>(read.size()) > maxBytes)
+            return WholeRead::TooLarge;
+        if (got < static_cast<int>(kWholeReadPieceBytes))
+            break;
+    }
+    bytes = std::move(read);
+    return WholeRead::Ok;
 }
 
 int64_t PlatformFile::SizeOfPath(const std::string& path)
