@@ -285,11 +285,9 @@ protected:
 
     bool Show()
     {
-        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        window.Show();
-        window.Attach();
+        const bool shown = ShowFileViewWindow(window, kWaitMs);
         mouse = std::make_unique<GuiTestSupport::PeerMouse>(window);
-        return ViewTest::PumpUntil([&] { return window.isShowing(); }, kWaitMs);
+        return shown;
     }
 
     static XFileRow* RowNamed(XFileBrowser& pane, const char* name)
