@@ -51,9 +51,10 @@ public:
     static constexpr const char* kRootUnreadableFormat = "The folder %s cannot be opened:\r\n\r\n%s.";
     static constexpr const char* kUnknownName = "unknown";
     /** Larger index files are not read: about three times the index of a DVD full of presets (some
-        87,000 files of 54 KB, each a line of about 60 bytes: 5 MB). Reading one of this size costs
-        seconds when it is built to cost the most (CheckedXmlReader), so a restore reads one larger
-        than CheckedXmlReader::kQuickReadBytes off the message thread. */
+        87,000 files of 54 KB, each a line of about 60 bytes: 5 MB). Walked, one of this size takes
+        a few tenths of a second and about twice its size in memory however it is built
+        (CheckedXmlReader::Walk); a restore reads one larger than CheckedXmlReader::kQuickReadBytes
+        off the message thread, where the user may stop it. */
     static constexpr int64_t kMaxIndexBytes = 16 * 1024 * 1024;
 
     XDiskImage();
