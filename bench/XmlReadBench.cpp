@@ -3,7 +3,10 @@
 // and references it accepts, each filling the file, beside a real preset's shape grown to the bound.
 // A preset is read on the message thread: at its bound it should take a small part of a second. An
 // index, read off it, takes seconds at its bound. Each shape is read once per kind; give shape names
-// as arguments to run only those.
+// as arguments to run only those. A preset is read as a tree (CheckedXmlReader::Read), an index walked
+// as the restore walks it (XDiskImage::ReadIndex); each line gives the peak memory of the read (the
+// process's high-water mark, reset before it) and, for an index, how long a read stopped half way
+// takes to end.
 
 #include "core/CheckedXmlReader.h"
 #include "core/XString.h"
@@ -11,10 +14,14 @@
 #include "files/XDiskImage.h"
 #include "platform/PlatformClock.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <juce_core/juce_core.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -23,6 +30,8 @@ using Limits = CheckedXmlReader;
 /** The size of the files made: a little under the bound of the kind being read. */
 size_t fileBytes = 0;
 int64_t maxBytes = 0;
+/** The kind is walked (an index), not read as a tree (a preset). */
+bool walked = false;
 
 /** root + repeated pieces until the text would pass fileBytes, then the root's end tag. */
 std::string Fill(const std::string& head, const std::function<std::string(size_t index)>& piece,
@@ -88,9 +97,10 @@ std::string MostNames()
 
 std::string MostAttributesPerTag()
 {
+    // One-character names and values cost a tree the most per byte.
     std::string tag = "<e";
     for (int i = 0; i < Limits::kMaxAttributesPerTag; ++i)
-        tag += " a" + std::to_string(i) + "=\"\"";
+        tag += " " + std::string(1, static_cast<char>('a' + i % 26)) + (i < 26 ? "" : "x") + "=\"1\"";
     tag += "/>";
     return Fill(
         "<r>", [&](size_t) { return tag; }, "</r>");
@@ -149,25 +159,66 @@ struct Shape
     std::function<std::string()> make;
 };
 
+/** Reads the file as its kind is read: true when read. */
+bool ReadAsItsKind(const juce::File& file, XString& problem, const std::function<bool()>& stop = {})
+{
+    if (!walked)
+        return CheckedXmlReader::Read(file, maxBytes, &problem) != nullptr;
+    return CheckedXmlReader::Walk(
+        file, maxBytes, [](const CheckedXmlReader::StartTag&) {}, stop, &problem);
+}
+
+/** The process's peak resident memory in MB since the last reset. */
+double PeakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void Run(const Shape& shape, const juce::File& file)
 {
-    const std::string text = shape.make();
+    std::string text = shape.make();
     file.replaceWithData(text.data(), text.size());
+    const double megabytes = static_cast<double>(text.size()) / 1048576.0;
+    std::string().swap(text);
     XString problem;
+    ResetPeak();
+    const double before = PeakMegabytes();
     const uint64_t start = PlatformClock::GetRealMicroseconds();
-    const bool read = CheckedXmlReader::Read(file, maxBytes, &problem) != nullptr;
+    const bool read = ReadAsItsKind(file, problem);
     const double ms = static_cast<double>(PlatformClock::GetRealMicroseconds() - start) / 1000.0;
-    std::printf("%-40s %6.2f MB %8.1f ms  %s%s", shape.name, static_cast<double>(text.size()) / 1048576.0, ms,
-                read ? "read" : "refused: ", read ? "" : problem.CStr());
-    if (read)
+    std::printf("%-40s %6.2f MB %8.1f ms %7.1f MB more at peak  %s%s", shape.name, megabytes, ms,
+                PeakMegabytes() - before, read ? "read" : "refused: ", read ? "" : problem.CStr());
+    if (read && walked)
     {
-        // For comparison: JUCE's reader alone on the same text, as it was used before.
-        const juce::String whole = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-        const uint64_t juceStart = PlatformClock::GetRealMicroseconds();
-        const bool parsed = juce::XmlDocument::parse(whole) != nullptr;
-        std::printf(" (JUCE's reader alone: %.1f ms%s)",
-                    static_cast<double>(PlatformClock::GetRealMicroseconds() - juceStart) / 1000.0,
-                    parsed ? "" : ", not read");
+        // Stopped half way: how long the read takes to end once asked.
+        std::atomic<bool> stopNow{false};
+        std::atomic<uint64_t> askedAt{0};
+        std::thread stopper(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(ms * 500.0)));
+                askedAt = PlatformClock::GetRealMicroseconds();
+                stopNow = true;
+            });
+        XString stopped;
+        ReadAsItsKind(file, stopped, [&] { return stopNow.load(); });
+        const uint64_t ended = PlatformClock::GetRealMicroseconds();
+        stopper.join();
+        if (askedAt.load() != 0 && ended >= askedAt.load())
+            std::printf(" (stopped half way: ended %.1f ms after it was asked)",
+                        static_cast<double>(ended - askedAt.load()) / 1000.0);
+        else
+            std::printf(" (ended before the stop came)");
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -195,10 +246,13 @@ int main(int argc, char** argv)
     {
         const char* kind;
         int64_t bound;
-    } kinds[] = {{"presets", XParamDoc::kMaxFileBytes}, {"disc indexes", XDiskImage::kMaxIndexBytes}};
+        bool walked;
+    } kinds[] = {{"presets", XParamDoc::kMaxFileBytes, false},
+                 {"disc indexes", XDiskImage::kMaxIndexBytes, true}};
     for (const auto& kind : kinds)
     {
         maxBytes = kind.bound;
+        walked = kind.walked;
         fileBytes = static_cast<size_t>(kind.bound) - 64;
         std::printf("Reading %s at their bound (%lld bytes)\n", kind.kind,
                     static_cast<long long>(kind.bound));

@@ -2,7 +2,7 @@
 
 #include "core/XString.h"
 #include "core/XStringConversion.h"
-#include "platform/PlatformFileSystem.h"
+#include "platform/PlatformFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -132,15 +132,25 @@ size_t RootStart(const std::string& text)
 class BodyScanner final
 {
 public:
-    BodyScanner(const std::string& textIn, size_t start) : text(textIn), pos(start) {}
+    /** Without a visitor the scan makes the emptied text and keeps the values for PutValues; with
+        one it hands each start tag to it and keeps nothing. stop, when given, is asked every
+        kTurnsPerStopCheck turns. */
+    BodyScanner(const std::string& textIn, size_t start,
+                const CheckedXmlReader::TagVisitor* visitorIn = nullptr,
+                const CheckedXmlReader::StopCheck* stopIn = nullptr)
+        : text(textIn), pos(start), visitor(visitorIn), stop(stopIn)
+    {
+    }
 
     const char* Run()
     {
         if (!StartsAt(text, pos, "<") || pos + 1 >= text.size() || !IsNameChar(text[pos + 1]))
             return "does not start with an element";
         bool rootClosed = false;
-        while (pos < text.size())
+        for (uint32_t turn = 1; pos < text.size(); ++turn)
         {
+            if (turn % kTurnsPerStopCheck == 0 && stop != nullptr && *stop && (*stop)())
+                return CheckedXmlReader::kStoppedProblem;
             const char c = text[pos];
             if (rootClosed)
             {
@@ -160,7 +170,8 @@ public:
         }
         if (!rootClosed)
             return kCutShort;
-        emptied.append(text, copiedUpTo, std::string::npos);
+        if (visitor == nullptr)
+            emptied.append(text, copiedUpTo, std::string::npos);
         return nullptr;
     }
 
@@ -204,6 +215,9 @@ public:
 private:
     static constexpr const char* kCutShort = "is cut short";
     static constexpr uint32_t kNoTag = 0;
+    /** A turn takes a character of text or a piece of markup: thousands of them take well under a
+        millisecond. */
+    static constexpr uint32_t kTurnsPerStopCheck = 4096;
 
     /** A decoded attribute value and the name it belongs to. */
     struct Value
@@ -283,6 +297,7 @@ private:
         if (const char* why = NoteName(name, id))
             return why;
         ++tagNumber;
+        tagAttributes.clear();
         for (int attributes = 0;; ++attributes)
         {
             SkipBlanks();
@@ -291,11 +306,13 @@ private:
             if (StartsAt(text, pos, "/>"))
             {
                 pos += 2;
+                Visit(name);
                 return nullptr;
             }
             if (text[pos] == '>')
             {
                 ++pos;
+                Visit(name);
                 open.push_back(name);
                 return open.size() > static_cast<size_t>(CheckedXmlReader::kMaxDepth)
                            ? "nests its elements too deep"
@@ -355,12 +372,24 @@ private:
                 return why;
             AppendUtf8(value.text, character);
         }
+        ++pos;
+        if (visitor != nullptr)
+        {
+            tagAttributes.push_back({names[id], std::move(value.text)});
+            return nullptr;
+        }
         // JUCE's reader gets the value empty; the closing quote stays.
         emptied.append(text, copiedUpTo, valueStart - copiedUpTo);
-        copiedUpTo = pos;
-        ++pos;
+        copiedUpTo = pos - 1;
         values.push_back(std::move(value));
         return nullptr;
+    }
+
+    /** Hands the start tag just read to the visitor, when there is one. */
+    void Visit(std::string_view name) const
+    {
+        if (visitor != nullptr && *visitor)
+            (*visitor)({static_cast<int>(open.size()), name, tagAttributes});
     }
 
     const char* EndTag()
@@ -440,6 +469,10 @@ private:
 
     const std::string& text;
     size_t pos;
+    const CheckedXmlReader::TagVisitor* visitor;
+    const CheckedXmlReader::StopCheck* stop;
+    /** The attributes of the start tag being read, for the visitor. */
+    std::vector<CheckedXmlReader::Attribute> tagAttributes;
     /** The names of the open elements, outermost first (views into text). */
     std::vector<std::string_view> open;
     /** Every distinct element and attribute name in the order met, and its number. */
@@ -475,10 +508,10 @@ std::string SizeText(int64_t bytes)
 
 /** The text of a file's bytes: UTF-16 after its byte-order mark, else UTF-8 (a mark dropped) or,
     when the bytes are not UTF-8, Windows-1252. */
-juce::String DecodeFileText(const juce::MemoryBlock& bytes)
+juce::String DecodeFileText(const std::string& bytes)
 {
-    const auto* data = static_cast<const char*>(bytes.getData());
-    size_t size = bytes.getSize();
+    const char* data = bytes.data();
+    size_t size = bytes.size();
     if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data) ||
                       juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data)))
         return juce::String::createStringFromData(data, static_cast<int>(size));
@@ -490,38 +523,67 @@ juce::String DecodeFileText(const juce::MemoryBlock& bytes)
     }
     return ToJuceString(data, size);
 }
-} // namespace
 
-std::unique_ptr<juce::XmlElement> CheckedXmlReader::Read(const juce::File& file, int64_t maxBytes,
-                                                         XString* problem)
+/** The file's text as UTF-8 (DecodeFileText); false with problem set when it cannot be had. */
+bool ReadFileText(const juce::File& file, int64_t maxBytes, const CheckedXmlReader::StopCheck& stop,
+                  XString* problem, std::string& utf8)
 {
-    if (!file.existsAsFile())
-        return Refuse(problem, "does not exist");
-    // A pipe or a device would hold the reader until a writer came, or for ever.
-    if (!PlatformFileSystem::IsRegularFile(file.getFullPathName().toRawUTF8()))
-        return Refuse(problem, "is not a plain file");
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return Refuse(problem, "cannot be opened");
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock(bytes, static_cast<ssize_t>(maxBytes + 1));
-    if (static_cast<int64_t>(bytes.getSize()) > maxBytes)
-        return Refuse(problem, ("is larger than " + SizeText(maxBytes)).c_str());
-    return Parse(DecodeFileText(bytes), problem);
+    std::string bytes;
+    const char* why = nullptr;
+    switch (PlatformFile::ReadRegularFile(file.getFullPathName().toStdString(), maxBytes, bytes, stop))
+    {
+    case PlatformFile::WholeRead::Ok:
+        break;
+    case PlatformFile::WholeRead::Missing:
+        why = "does not exist";
+        break;
+    case PlatformFile::WholeRead::NotRegular:
+        // A pipe or a device would hold the reader until a writer came, or for ever.
+        why = "is not a plain file";
+        break;
+    case PlatformFile::WholeRead::TooLarge:
+        Refuse(problem, ("is larger than " + SizeText(maxBytes)).c_str());
+        return false;
+    case PlatformFile::WholeRead::Stopped:
+        why = CheckedXmlReader::kStoppedProblem;
+        break;
+    case PlatformFile::WholeRead::Failed:
+        why = "cannot be read";
+        break;
+    }
+    if (why != nullptr)
+    {
+        Refuse(problem, why);
+        return false;
+    }
+    // One copy at a time: the bytes go once decoded, the decoded text once it is UTF-8.
+    juce::String text = DecodeFileText(bytes);
+    std::string().swap(bytes);
+    utf8 = text.toStdString();
+    return true;
 }
 
-std::unique_ptr<juce::XmlElement> CheckedXmlReader::Parse(const juce::String& text, XString* problem)
+/** The checks of the text before its body is scanned: null with rootStart set when they pass. */
+const char* CheckProlog(const std::string& utf8, size_t& rootStart)
 {
-    const std::string utf8 = text.toStdString();
     if (utf8.empty())
-        return Refuse(problem, "is empty");
+        return "is empty";
     if (HasDocType(utf8))
-        return Refuse(problem, "has a document type");
-    const size_t rootStart = RootStart(utf8);
+        return "has a document type";
+    rootStart = RootStart(utf8);
     if (rootStart == std::string::npos)
-        return Refuse(problem, "is cut short");
+        return "is cut short";
     if (utf8.find(kInstructionOpen, rootStart) != std::string::npos)
-        return Refuse(problem, "has a processing instruction after its root's start");
+        return "has a processing instruction after its root's start";
+    return nullptr;
+}
+
+/** Parse on UTF-8 text. */
+std::unique_ptr<juce::XmlElement> ParseText(const std::string& utf8, XString* problem)
+{
+    size_t rootStart = 0;
+    if (const char* why = CheckProlog(utf8, rootStart))
+        return Refuse(problem, why);
     BodyScanner scanner(utf8, rootStart);
     if (const char* why = scanner.Run())
         return Refuse(problem, why);
@@ -532,4 +594,34 @@ std::unique_ptr<juce::XmlElement> CheckedXmlReader::Parse(const juce::String& te
     if (root == nullptr || !scanner.PutValues(*root))
         return Refuse(problem, "is not XML");
     return root;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> CheckedXmlReader::Read(const juce::File& file, int64_t maxBytes,
+                                                         XString* problem)
+{
+    std::string utf8;
+    if (!ReadFileText(file, maxBytes, {}, problem, utf8))
+        return nullptr;
+    return ParseText(utf8, problem);
+}
+
+std::unique_ptr<juce::XmlElement> CheckedXmlReader::Parse(const juce::String& text, XString* problem)
+{
+    return ParseText(text.toStdString(), problem);
+}
+
+bool CheckedXmlReader::Walk(const juce::File& file, int64_t maxBytes, const TagVisitor& visitor,
+                            const StopCheck& stop, XString* problem)
+{
+    std::string utf8;
+    if (!ReadFileText(file, maxBytes, stop, problem, utf8))
+        return false;
+    size_t rootStart = 0;
+    const char* why = CheckProlog(utf8, rootStart);
+    if (why == nullptr)
+        why = BodyScanner(utf8, rootStart, &visitor, &stop).Run();
+    if (why != nullptr)
+        Refuse(problem, why);
+    return why == nullptr;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class XString;
 
@@ -30,9 +34,14 @@ class XmlElement;
     level and runs out of stack), or is cut short; and when it holds more than the bounds below
     allow. JUCE's reader keeps every name in one sorted list, and builds an attribute value by a copy
     per piece, so the scan decodes the values itself and JUCE's reader gets them empty. Within the
-    bounds the time still grows with the size: a file built just inside all of them costs about a
-    third of a second per MB (4 to 6 s for 16 MB). So each kind of file has a size bound well above
-    what the program writes of it, and a kind that may be large is read off the message thread.
+    bounds JUCE's tree still costs time and memory that grow with the size: up to about half a second
+    and twenty times the file's size per MB, for a file built just inside all of them. So Read is for
+    small files (a preset's bound is kQuickReadBytes); a large file is walked instead (Walk): the same
+    checks, each start tag handed to the caller as it comes and no tree, so that it costs a few times
+    its size in memory and can be stopped between pieces.
+
+    The file is opened once, without waiting, and what was opened is checked and read (links
+    followed), so that nothing put at its path after a check is read in its place.
     Stateless; any thread. */
 class CheckedXmlReader final
 {
@@ -58,6 +67,34 @@ public:
                                                   XString* problem = nullptr);
     /** The same checks and parse on text already read. */
     static std::unique_ptr<juce::XmlElement> Parse(const juce::String& text, XString* problem = nullptr);
+
+    /** One attribute of a start tag: its name and its value with the references decoded (UTF-8). */
+    struct Attribute
+    {
+        std::string_view name;
+        std::string value;
+    };
+    /** One start tag as Walk meets it: depth 0 for the root, 1 for its children and so on. The
+        views last as long as the call. */
+    struct StartTag
+    {
+        int depth;
+        std::string_view name;
+        const std::vector<Attribute>& attributes;
+    };
+    /** Told of each start tag in the order of the file. */
+    using TagVisitor = std::function<void(const StartTag& tag)>;
+    /** Asked between pieces of the work; true stops it. */
+    using StopCheck = std::function<bool()>;
+    /** The problem of a read that its stop check ended. */
+    static constexpr const char* kStoppedProblem = "was not read to its end";
+
+    /** Reads the file as Read does and hands visitor each start tag, without building a tree;
+        true when the whole file passed. A file refused part way has told visitor its tags up to
+        there: a caller keeps what it gathers only on true. stop, when given, is asked between
+        pieces of the read and of the walk; true ends it (false, kStoppedProblem). */
+    static bool Walk(const juce::File& file, int64_t maxBytes, const TagVisitor& visitor,
+                     const StopCheck& stop = {}, XString* problem = nullptr);
 
     CheckedXmlReader() = delete;
 };

@@ -82,6 +82,12 @@ XString WithBackslashes(const char* path)
     return XString(path).ReplaceCharCopy('/', '\\');
 }
 
+XString WithTrailingBackslash(XString path)
+{
+    path.AddTrailingBackslash();
+    return path;
+}
+
 bool StartsAtRoot(const XString& path)
 {
     return path.CharAt(0) == '\\' || path.CharAt(0) == '/';

@@ -42,6 +42,9 @@ XString FormatItemFailure(const char* format, const XString& item, const std::st
 /** The path with every '/' made a backslash, as the system writes paths. */
 XString WithBackslashes(const char* path);
 
+/** The path with a backslash at its end, added when it has none ("" gives "\\"). */
+XString WithTrailingBackslash(XString path);
+
 /** Whether the path starts at the root (either separator first), rather than wherever it is joined. */
 bool StartsAtRoot(const XString& path);
 

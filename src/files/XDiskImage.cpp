@@ -67,13 +67,6 @@ XString RestoredCount(size_t done, size_t total)
     return line;
 }
 
-XString WithTrailingBackslash(XString path)
-{
-    if (!path.EndsWithChar('\\'))
-        path += "\\";
-    return path;
-}
-
 XString LastComponent(const XString& path)
 {
     XString name;
@@ -170,40 +163,90 @@ int32_t XDiskImage::WriteIndex(int32_t diskCount)
     return root.writeTo(SystemFile(indexPath), format) ? kOk : kFailed;
 }
 
-int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
+namespace
 {
-    XString why;
-    const std::unique_ptr<juce::XmlElement> root =
-        CheckedXmlReader::Read(SystemFile(path), kMaxIndexBytes, &why);
-    if (root != nullptr && !root->getTagName().equalsIgnoreCase(kRootTag))
-        why = "is not the index of a backup";
-    const juce::XmlElement* group = nullptr;
-    if (root != nullptr)
-    {
-        for (auto* child : root->getChildIterator())
-        {
-            if (child->getTagName().equalsIgnoreCase(kGroupTag))
-            {
-                group = child;
-                break;
-            }
-        }
-    }
+/** What an index holds, gathered from its start tags as the reader walks it (only the first group
+    counts; element names in any case). */
+struct IndexContents
+{
+    bool rootSeen = false;
+    bool isBackup = false;
+    XString name;
+    int32_t indexInSet = 0;
+    int32_t numDisks = 0;
+    /** 0 before the first group, 1 inside it, 2 after it. */
+    int groupState = 0;
+    XString origBase;
+    XString imageBase;
     std::vector<XString> relatives;
-    if (group != nullptr && why.IsEmpty())
+    /** Why the first entry that would leave its folder does so; "" while none did. */
+    XString entryProblem;
+
+    static const std::string* Find(const CheckedXmlReader::StartTag& tag, std::string_view name)
     {
-        for (auto* child : group->getChildIterator())
+        for (const CheckedXmlReader::Attribute& attribute : tag.attributes)
+            if (attribute.name == name)
+                return &attribute.value;
+        return nullptr;
+    }
+    static XString Text(const CheckedXmlReader::StartTag& tag, std::string_view name)
+    {
+        const std::string* value = Find(tag, name);
+        return value != nullptr ? XString(value->c_str()) : XString();
+    }
+    static int32_t Integer(const CheckedXmlReader::StartTag& tag, std::string_view name)
+    {
+        const std::string* value = Find(tag, name);
+        return value != nullptr ? ToJuceString(value->data(), value->size()).getIntValue() : 0;
+    }
+    static bool Named(const CheckedXmlReader::StartTag& tag, const char* name)
+    {
+        return ToJuceString(tag.name.data(), tag.name.size()).equalsIgnoreCase(name);
+    }
+
+    void Take(const CheckedXmlReader::StartTag& tag)
+    {
+        if (tag.depth == 0)
         {
-            if (!child->getTagName().equalsIgnoreCase(kFileTag))
-                continue;
-            XString relative(child->getStringAttribute("relPath").toRawUTF8());
-            why = WhyNotContained(relative);
-            if (!why.IsEmpty())
-                break;
+            rootSeen = true;
+            isBackup = Named(tag, kRootTag);
+            name = Text(tag, "name");
+            indexInSet = Integer(tag, "indexInSet");
+            numDisks = Integer(tag, "numDisks");
+        }
+        else if (tag.depth == 1 && groupState == 1)
+            groupState = 2;
+        else if (tag.depth == 1 && groupState == 0 && Named(tag, kGroupTag))
+        {
+            groupState = 1;
+            origBase = Text(tag, "origBase");
+            imageBase = Text(tag, "imageBase");
+        }
+        else if (tag.depth == 2 && groupState == 1 && isBackup && entryProblem.IsEmpty() &&
+                 Named(tag, kFileTag))
+        {
+            XString relative = Text(tag, "relPath");
+            entryProblem = WhyNotContained(relative);
             relative.ReplaceChar('/', '\\');
-            relatives.push_back(relative);
+            if (entryProblem.IsEmpty())
+                relatives.push_back(relative);
         }
     }
+};
+} // namespace
+
+int32_t XDiskImage::ReadIndex(const XString& path, XString* problem, const std::function<bool()>& stop)
+{
+    IndexContents index;
+    XString why;
+    const bool walked = CheckedXmlReader::Walk(
+        SystemFile(path), kMaxIndexBytes,
+        [&index](const CheckedXmlReader::StartTag& tag) { index.Take(tag); }, stop, &why);
+    if (walked && !index.isBackup)
+        why = "is not the index of a backup";
+    else if (walked)
+        why = index.entryProblem;
+    const bool hasGroup = index.groupState > 0;
     // The disc is the index's folder: its files lie below it.
     XString folder = path;
     folder.ReplaceChar('/', '\\');
@@ -211,31 +254,30 @@ int32_t XDiskImage::ReadIndex(const XString& path, XString* problem)
     if (folder.EndsWithChar('\\'))
         folder.SetLength(folder.Length() - 1);
     XString base = folder;
-    if (group != nullptr && why.IsEmpty())
+    if (walked && hasGroup && why.IsEmpty())
     {
-        const XString written(group->getStringAttribute("imageBase").toRawUTF8());
-        base += written;
+        base += index.imageBase;
         base.ReplaceChar('/', '\\');
         if (!PlatformFileSystem::PathLiesUnder(base.CStr(), folder.CStr()))
-            why.Format("has an imageBase that leads out of its disc: \"%s\"", written.CStr());
+            why.Format("has an imageBase that leads out of its disc: \"%s\"", index.imageBase.CStr());
     }
-    if (root == nullptr || !why.IsEmpty())
+    if (!walked || !why.IsEmpty())
     {
         if (problem != nullptr)
             problem->Format("The index %s %s.", Shown(path).CStr(), why.CStr());
         return kFailed;
     }
 
-    name = root->getStringAttribute("name").toRawUTF8();
-    indexInSet = root->getIntAttribute("indexInSet");
-    numDisks = root->getIntAttribute("numDisks");
+    name = index.name;
+    indexInSet = index.indexInSet;
+    numDisks = index.numDisks;
     indexPath = path;
-    if (group == nullptr)
+    if (!hasGroup)
         return kOk;
 
-    relativePaths = std::move(relatives);
+    relativePaths = std::move(index.relatives);
     discFolder = folder;
-    origBase = group->getStringAttribute("origBase").toRawUTF8();
+    origBase = index.origBase;
     origBase.ReplaceChar('/', '\\');
     imageBase = base;
     return kOk;
@@ -309,117 +351,171 @@ XString XDiskImage::CopyFailure(const XString& source, const XString& destinatio
     return error;
 }
 
-int32_t XDiskImage::RestoreFiles(XString& error)
+int32_t XDiskImage::HoldRoot(const XString& folder, const char* linkFormat, std::string& held,
+                             PlatformHeldFolder& holder, XString& error)
 {
-    const XString destinationBase = WithTrailingBackslash(origBase);
+    const std::string path = PlatformFile::ToTrimmedSystemPath(folder.CStr());
+    if (holder.IsHeld() && held == path)
+        return kOk;
+    holder = PlatformHeldFolder::Open(path);
+    held = holder.IsHeld() ? path : std::string();
+    if (holder.IsHeld())
+        return kOk;
+    if (PlatformFileSystem::LastError() == ELOOP)
+        error.Format(linkFormat, path.c_str());
+    else
+        error.Format(kRootUnreadableFormat, path.c_str(), PlatformFileSystem::LastErrorText().c_str());
+    return kFailed;
+}
+
+int32_t XDiskImage::HoldDestination(XString& error)
+{
     if (origBase.IsEmpty())
     {
         error = "There is no folder to restore to.";
         return kFailed;
     }
-    // Every entry is checked before anything is written: a disc that would write outside the
-    // destination (through a symbolic link found there), or read outside itself (through a link on
-    // the disc), is refused whole.
-    XString leavingDisc = FindEntryLeavingDisc();
-    XString leadingOut = leavingDisc.IsEmpty() ? FindEntryLeadingOut(destinationBase) : XString();
-    // Both folders are held open from the first copy on, as their paths resolved then. Each entry
-    // is resolved below them (its destination's own name as it stands) and then opened from them
-    // name by name without following a link: a folder swapped for a link after that check fails
-    // the copy instead of leading out.
-    std::string destinationRoot;
-    std::string discRoot;
-    PlatformHeldFolder destinationHeld;
-    PlatformHeldFolder discHeld;
+    EnsureFolder(WithTrailingBackslash(origBase).CStr());
+    return HoldRoot(origBase, kDestinationLinkFormat, heldDestinationPath, destinationHeld, error);
+}
+
+int32_t XDiskImage::HoldDisc(XString& error)
+{
+    return HoldRoot(discFolder, kDiscLinkFormat, heldDiscPath, discHeld, error);
+}
+
+void XDiskImage::ReleaseRoots()
+{
+    destinationHeld = PlatformHeldFolder();
+    heldDestinationPath.clear();
+    discHeld = PlatformHeldFolder();
+    heldDiscPath.clear();
+}
+
+XString XDiskImage::FindEntryOutside() const
+{
+    // A disc that would write outside the destination (through a symbolic link found there), or read
+    // outside itself (through a link on the disc), is refused whole.
+    XString relative = FindEntryLeavingDisc();
+    if (!relative.IsEmpty())
+        return RefusalOf(relative, true);
+    relative = FindEntryLeadingOut(WithTrailingBackslash(origBase));
+    return relative.IsEmpty() ? XString() : RefusalOf(relative, false);
+}
+
+XString XDiskImage::RefusalOf(const XString& relative, bool leavesDisc) const
+{
+    XString error;
+    if (leavesDisc)
+        error.Format(kLeavesDiscFormat, Shown(relative).CStr(), Shown(indexPath).CStr(),
+                     Shown(WithTrailingBackslash(discFolder)).CStr());
+    else
+        error.Format(kLeadsOutFormat, Shown(relative).CStr(), Shown(indexPath).CStr(),
+                     Shown(WithTrailingBackslash(origBase)).CStr());
+    return error;
+}
+
+int32_t XDiskImage::RestoreFiles(XString& error)
+{
+    const int32_t result = RestoreIntoHeldRoots(error);
+    // Held for one run: the next holds the folders as they are then (and the disc can be ejected).
+    ReleaseRoots();
+    return result;
+}
+
+int32_t XDiskImage::RestoreIntoHeldRoots(XString& error)
+{
+    // The folders as the user chose them are held before anything is shown or read (the file manager
+    // holds them when the choice is taken; a runner that did not, here): every entry is reached from
+    // them name by name without following a link, so a folder swapped for a link afterwards fails
+    // the entry instead of leading out.
+    if (origBase.IsEmpty())
+    {
+        error = "There is no folder to restore to.";
+        return kFailed;
+    }
+    if (relativePaths.empty())
+        return kOk;
+    if (HoldDestination(error) != kOk || HoldDisc(error) != kOk)
+        return kFailed;
+    error = FindEntryOutside();
+    if (!error.IsEmpty())
+        return kFailed;
     const size_t count = relativePaths.size();
-    for (size_t i = 0; i < count && leadingOut.IsEmpty() && leavingDisc.IsEmpty(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         if (IsAborted())
         {
             error = "The user aborted the task.";
             return kFailed;
         }
-        XString destination = destinationBase;
-        destination += relativePaths[i];
-        XString source = imageBase;
-        source += relativePaths[i];
-        if (destination == source)
-            continue;
-
-        XString line;
-        line.Format("Copying %s...", LastComponent(source).CStr());
-        textSignal.Emit(line.CStr());
-        progressSignal.Emit(static_cast<float>(i + 1) / static_cast<float>(count));
-        if (!PlatformFileSystem::FileExists(source.CStr()))
-        {
-            error.Format("Couldn't find file: %s", Shown(source).CStr());
-            error += RestoredCount(i, count);
+        if (RestoreEntry(i, error) != kOk)
             return kFailed;
-        }
-        if (!destinationHeld.IsHeld())
-        {
-            EnsureFolder(destinationBase.CStr());
-            destinationRoot = PlatformFileSystem::ResolvedPath(destinationBase.CStr());
-            discRoot = PlatformFileSystem::ResolvedPath(discFolder.CStr());
-            destinationHeld = PlatformHeldFolder::Open(destinationRoot);
-            discHeld = destinationHeld.IsHeld() ? PlatformHeldFolder::Open(discRoot) : PlatformHeldFolder();
-            if (!discHeld.IsHeld())
-            {
-                error = CopyFailure(source, destination, kFailed, i);
-                return kFailed;
-            }
-        }
-        const XString folder = GetFolderAbove(destination);
-        const bool folderIsNew = !PlatformFileSystem::PathIsFolder(folder.CStr());
-        std::string destinationFolderBelow;
-        std::string sourceBelow;
-        if (!PlatformFileSystem::PathBelow(folder.CStr(), destinationRoot, destinationFolderBelow))
-        {
-            leadingOut = relativePaths[i];
-            break;
-        }
-        if (!PlatformFileSystem::PathBelow(source.CStr(), discRoot, sourceBelow) || sourceBelow.empty())
-        {
-            leavingDisc = relativePaths[i];
-            break;
-        }
-        if (betweenCheckAndCopy)
-            betweenCheckAndCopy(relativePaths[i]);
-
-        const auto slash = sourceBelow.find_last_of('/');
-        const PlatformHeldFolder from = discHeld.OpenBelow(
-            slash == std::string::npos ? std::string() : sourceBelow.substr(0, slash), false);
-        const PlatformHeldFolder into =
-            from.IsHeld() ? destinationHeld.OpenBelow(destinationFolderBelow, true) : PlatformHeldFolder();
-        const int32_t copied = into.IsHeld() ? into.CopyFileIn(from, sourceBelow.substr(slash + 1),
-                                                               LastComponent(destination).CStr(), true)
-                                             : kFailed;
-        // A link met on the way was not there when the entry was checked: refused as it would be then.
-        if (copied != 0 && PlatformFileSystem::LastError() == ELOOP)
-        {
-            (from.IsHeld() && !into.IsHeld() ? leadingOut : leavingDisc) = relativePaths[i];
-            break;
-        }
-        if (copied != 0)
-        {
-            error = CopyFailure(source, destination, copied, i);
-            return kFailed;
-        }
-        if (folderIsNew)
-            NotifyFileChanged(XFileEntry(GetFolderAbove(folder).CStr()));
-        NotifyFileChanged(XFileEntry(source.CStr()));
-        NotifyFileChanged(XFileEntry(destination.CStr()));
     }
-    if (!leavingDisc.IsEmpty())
+    return kOk;
+}
+
+int32_t XDiskImage::RestoreEntry(size_t i, XString& error)
+{
+    const size_t count = relativePaths.size();
+    const XString& relative = relativePaths[i];
+    XString destination = WithTrailingBackslash(origBase);
+    destination += relative;
+    XString source = imageBase;
+    source += relative;
+    if (destination == source)
+        return kOk;
+
+    XString line;
+    line.Format("Copying %s...", LastComponent(source).CStr());
+    textSignal.Emit(line.CStr());
+    progressSignal.Emit(static_cast<float>(i + 1) / static_cast<float>(count));
+    if (!PlatformFileSystem::FileExists(source.CStr()))
     {
-        error.Format(kLeavesDiscFormat, Shown(leavingDisc).CStr(), Shown(indexPath).CStr(),
-                     Shown(WithTrailingBackslash(discFolder)).CStr());
+        error.Format("Couldn't find file: %s", Shown(source).CStr());
+        error += RestoredCount(i, count);
         return kFailed;
     }
-    if (!leadingOut.IsEmpty())
+    // Each entry is resolved below the held folders (its destination's own name as it stands).
+    const XString folder = GetFolderAbove(destination);
+    const bool folderIsNew = !PlatformFileSystem::PathIsFolder(folder.CStr());
+    std::string destinationFolderBelow;
+    std::string sourceBelow;
+    if (!PlatformFileSystem::PathBelow(folder.CStr(), heldDestinationPath, destinationFolderBelow))
     {
-        error.Format(kLeadsOutFormat, Shown(leadingOut).CStr(), Shown(indexPath).CStr(),
-                     Shown(destinationBase).CStr());
+        error = RefusalOf(relative, false);
         return kFailed;
     }
+    if (!PlatformFileSystem::PathBelow(source.CStr(), heldDiscPath, sourceBelow) || sourceBelow.empty())
+    {
+        error = RefusalOf(relative, true);
+        return kFailed;
+    }
+    if (betweenCheckAndCopy)
+        betweenCheckAndCopy(relative);
+
+    const auto slash = sourceBelow.find_last_of('/');
+    const PlatformHeldFolder from =
+        discHeld.OpenBelow(slash == std::string::npos ? std::string() : sourceBelow.substr(0, slash), false);
+    const PlatformHeldFolder into =
+        from.IsHeld() ? destinationHeld.OpenBelow(destinationFolderBelow, true) : PlatformHeldFolder();
+    const int32_t copied = into.IsHeld() ? into.CopyFileIn(from, sourceBelow.substr(slash + 1),
+                                                           LastComponent(destination).CStr(), true)
+                                         : kFailed;
+    // A link met on the way was not there when the entry was checked: refused as it would be then.
+    if (copied != 0 && PlatformFileSystem::LastError() == ELOOP)
+    {
+        error = RefusalOf(relative, !(from.IsHeld() && !into.IsHeld()));
+        return kFailed;
+    }
+    if (copied != 0)
+    {
+        error = CopyFailure(source, destination, copied, i);
+        return kFailed;
+    }
+    if (folderIsNew)
+        NotifyFileChanged(XFileEntry(GetFolderAbove(folder).CStr()));
+    NotifyFileChanged(XFileEntry(source.CStr()));
+    NotifyFileChanged(XFileEntry(destination.CStr()));
     return kOk;
 }

@@ -2,10 +2,12 @@
 
 #include "core/XString.h"
 #include "files/ITask.h"
+#include "platform/PlatformHeldFolder.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class XFileEntry;
@@ -24,9 +26,10 @@ class XFileEntry;
     outside that folder and nothing is read from outside the disc: an entry that would lead out of
     either (through a symbolic link found inside, links resolved) fails the step, and before anything
     is written when it is found at the start. What is checked is what is used: both folders are held
-    open and each file is reached from them name by name without following a link
-    (PlatformHeldFolder), so a folder swapped for a link after the check fails the step as a link
-    found by the check would.
+    open from the user's choice on (HoldDestination, HoldDisc; the step holds them first when nobody
+    did), a folder that is a link then being refused, and each file is reached from them name by
+    name without following a link (PlatformHeldFolder), so a folder swapped for a link afterwards
+    fails the step as a link found by the check would.
 
     The image owns copies of its file entries. The backup fills and writes it on its own thread; a
     restore reads it on the GUI thread (a large index on a task dialog's worker) and runs it on a task
@@ -42,11 +45,16 @@ public:
         "The entry \"%s\" of the index %s leads out of the folder to restore to:\r\n\t\t%s";
     static constexpr const char* kLeavesDiscFormat =
         "The entry \"%s\" of the index %s leads out of its disc:\r\n\t\t%s";
+    static constexpr const char* kDestinationLinkFormat =
+        "The folder to restore to is reached through a link:\r\n\t\t%s";
+    static constexpr const char* kDiscLinkFormat = "The disc is reached through a link:\r\n\t\t%s";
+    static constexpr const char* kRootUnreadableFormat = "The folder %s cannot be opened:\r\n\r\n%s.";
     static constexpr const char* kUnknownName = "unknown";
     /** Larger index files are not read: about three times the index of a DVD full of presets (some
-        87,000 files of 54 KB, each a line of about 60 bytes: 5 MB). Reading one of this size costs
-        seconds when it is built to cost the most (CheckedXmlReader), so a restore reads one larger
-        than CheckedXmlReader::kQuickReadBytes off the message thread. */
+        87,000 files of 54 KB, each a line of about 60 bytes: 5 MB). Walked, one of this size takes
+        a few tenths of a second and about twice its size in memory however it is built
+        (CheckedXmlReader::Walk); a restore reads one larger than CheckedXmlReader::kQuickReadBytes
+        off the message thread, where the user may stop it. */
     static constexpr int64_t kMaxIndexBytes = 16 * 1024 * 1024;
 
     XDiskImage();
@@ -72,8 +80,20 @@ public:
         `backup` (any case), an entry's relPath is empty, absolute or has a ".." part, or the
         imageBase leads out of the index's folder; then problem, when given, says so in a sentence
         naming the index and the entry. Only the first
-        `group` counts; without one the bases and paths stay as they were. */
-    int32_t ReadIndex(const XString& path, XString* problem = nullptr);
+        `group` counts; without one the bases and paths stay as they were. The index is walked, not
+        built as a tree (CheckedXmlReader::Walk): its cost in memory is a few times its size. stop,
+        when given, is asked between pieces of the read; true ends it (kFailed, the image
+        unchanged, problem naming CheckedXmlReader::kStoppedProblem). */
+    int32_t ReadIndex(const XString& path, XString* problem = nullptr,
+                      const std::function<bool()>& stop = {});
+
+    /** Holds the folder to restore to (origBase, made when missing) open from now on, as its path
+        names it now: 0, or kFailed with error saying why (kDestinationLinkFormat when a name of it
+        is a link). A folder held stays held until the next restore step ends (whatever its
+        result), unless another folder is held in its place. */
+    int32_t HoldDestination(XString& error);
+    /** The same for the disc (the folder of the index read; kDiscLinkFormat). */
+    int32_t HoldDisc(XString& error);
 
     // ITask --------------------------------------------------------------------------------------
 
@@ -100,7 +120,18 @@ public:
     static inline std::function<void(const XString& relative)> betweenCheckAndCopy;
 
 private:
+    /** The restore step: RestoreIntoHeldRoots, then the folders are let go. */
     int32_t RestoreFiles(XString& error);
+    int32_t RestoreIntoHeldRoots(XString& error);
+    void ReleaseRoots();
+    /** Copies the entry at i from the held disc into the held folder; 0, or kFailed with error. */
+    int32_t RestoreEntry(size_t i, XString& error);
+    int32_t HoldRoot(const XString& folder, const char* linkFormat, std::string& held,
+                     PlatformHeldFolder& holder, XString& error);
+    /** The refusal of the first entry that leads out of either folder; "" when none does. */
+    XString FindEntryOutside() const;
+    /** The refusal of an entry that leaves the disc or leads out of the folder to restore to. */
+    XString RefusalOf(const XString& relative, bool leavesDisc) const;
     /** The failure text of a copy (by its result, the system's reason otherwise) after done files. */
     XString CopyFailure(const XString& source, const XString& destination, int32_t copied, size_t done) const;
     /** The first relative path that does not lead below the folder; "" when all do. */
@@ -120,4 +151,9 @@ private:
     /** The folder of the index read (the disc), without a trailing separator; "" before a read. */
     XString discFolder;
     std::vector<XString> relativePaths;
+    /** The folders held and the system paths they were held by ("" while nothing is held). */
+    PlatformHeldFolder destinationHeld;
+    std::string heldDestinationPath;
+    PlatformHeldFolder discHeld;
+    std::string heldDiscPath;
 };

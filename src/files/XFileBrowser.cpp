@@ -42,12 +42,6 @@ bool SameText(const XString& a, const XString& b)
     return a.CompareWithCase(b.CStr(), false) == 0;
 }
 
-XString WithTrailingBackslash(XString path)
-{
-    path.AddTrailingBackslash();
-    return path;
-}
-
 XRGB ColourOr(const char* name, const XRGB& fallback)
 {
     return GetColorDictionary().GetColorOr(name, fallback);

@@ -83,7 +83,7 @@ void ShowReadFailure(const XString& problem)
 }
 
 /** Reads a disc's index on a task dialog's worker, the dialog up meanwhile; the step itself always
-    succeeds, so that a refused index is told as any other is. */
+    succeeds, so that a refused index is told as any other is. An abort stops the read. */
 class IndexReading final : public ITask
 {
 public:
@@ -92,7 +92,7 @@ public:
     int32_t GetStepCount() override { return 1; }
     int32_t RunStep(int32_t, XString&) override
     {
-        result = image.ReadIndex(path, &problem);
+        result = image.ReadIndex(path, &problem, [this] { return IsAborted(); });
         return kOk;
     }
 
@@ -102,20 +102,31 @@ public:
     XString problem;
 };
 
+enum class IndexRead
+{
+    Read,
+    Refused,
+    /** The user stopped the read: nothing more is to be done or said. */
+    Stopped
+};
+
 /** XDiskImage::ReadIndex, off the message thread for an index larger than the message thread may
-    read while its windows wait (an index may hold megabytes). */
-int32_t ReadIndexKeepingWindowsAlive(XDiskImage& image, const XString& path, XString* problem)
+    read while its windows wait (an index may hold megabytes); its dialog's Abort, Escape and close
+    box stop the read at once. */
+IndexRead ReadIndexKeepingWindowsAlive(XDiskImage& image, const XString& path, XString* problem)
 {
     const juce::File file(ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str()));
     if (file.getSize() <= CheckedXmlReader::kQuickReadBytes)
-        return image.ReadIndex(path, problem);
+        return image.ReadIndex(path, problem) == 0 ? IndexRead::Read : IndexRead::Refused;
     IndexReading reading(image, path);
     XTaskDialog dialog(XString("Restore"), XString("Reading the index of the disc..."), &reading, nullptr,
-                       false);
-    dialog.RunModal(nullptr, 0);
+                       true);
+    dialog.EndOnStopRequest(true);
+    if (dialog.RunModal(nullptr, 0) == XDialog::kCancel)
+        return IndexRead::Stopped;
     if (problem != nullptr)
         *problem = reading.problem;
-    return reading.result;
+    return reading.result == 0 ? IndexRead::Read : IndexRead::Refused;
 }
 
 XString Underscored(XString text)
@@ -799,11 +810,12 @@ void XFileManager::Restore()
     const XString indexPath = FindIndexFile(*source);
     XDiskImage image;
     XString problem;
-    if (indexPath.IsEmpty() || ReadIndexKeepingWindowsAlive(image, indexPath, &problem) != 0)
-    {
+    const IndexRead read =
+        indexPath.IsEmpty() ? IndexRead::Refused : ReadIndexKeepingWindowsAlive(image, indexPath, &problem);
+    if (read == IndexRead::Refused)
         ShowReadFailure(problem);
+    if (read != IndexRead::Read)
         return;
-    }
     XString destination;
     if (!AskRestoreDestination(image, destination))
         return;
@@ -832,6 +844,14 @@ void XFileManager::Restore()
                             XString("Cancel"));
     if (confirm.RunModal(this, 0) != XDialog::kOK)
         return;
+    // The folder chosen is held from here on: swapped for a link later, it still is where files go.
+    image.SetOrigBase(destination);
+    XString error;
+    if (image.HoldDestination(error) != 0)
+    {
+        ShowError(error);
+        return;
+    }
     RestoreDiscs(image, indexPath, destination);
 }
 
@@ -841,21 +861,29 @@ void XFileManager::RestoreDiscs(XDiskImage& image, const XString& indexPath, con
     for (int32_t disc = 0; disc < discCount; ++disc)
     {
         XString problem;
-        if (disc > 0 && ReadIndexKeepingWindowsAlive(image, indexPath, &problem) != 0)
-        {
+        const IndexRead read =
+            disc > 0 ? ReadIndexKeepingWindowsAlive(image, indexPath, &problem) : IndexRead::Read;
+        if (read == IndexRead::Refused)
             ShowReadFailure(problem);
+        if (read != IndexRead::Read)
             return;
-        }
         image.SetOrigBase(destination);
         while (image.GetIndexInSet() != disc)
         {
             XString text;
             text.Format("Please insert disk %d of the restore set...", disc + 1);
             XOKCancelDialog insert(XString("Restore"), text, this, nullptr, XString("OK"), XString("Cancel"));
-            if (insert.RunModal(this, 0) != XDialog::kOK)
+            if (insert.RunModal(this, 0) != XDialog::kOK ||
+                ReadIndexKeepingWindowsAlive(image, indexPath, nullptr) == IndexRead::Stopped)
                 return;
-            ReadIndexKeepingWindowsAlive(image, indexPath, nullptr);
             image.SetOrigBase(destination);
+        }
+        // Both folders are held before the disc's restore shows anything; its step lets them go.
+        XString error;
+        if (image.HoldDestination(error) != 0 || image.HoldDisc(error) != 0)
+        {
+            ShowError(error);
+            return;
         }
         XString text;
         text.Format("Restoring disk %d of %d.", disc + 1, discCount);

@@ -2,6 +2,7 @@
 
 #include "core/ThreadServices.h"
 #include "core/XMessage.h"
+#include "core/XMessageCodes.h"
 #include "files/ITask.h"
 
 namespace
@@ -117,9 +118,28 @@ void XTaskDialog::PostFailure(const XString& error)
     DeliverLater(message);
 }
 
+bool XTaskDialog::EscapePressed()
+{
+    if (endsOnStop)
+        EndModal(kCancel);
+    return true;
+}
+
+void XTaskDialog::userTriedToCloseWindow()
+{
+    if (endsOnStop)
+        EndModal(kCancel);
+}
+
 void XTaskDialog::MessageReceived(XMessage& message)
 {
-    if (message.GetWhat() != kFailMessage)
+    const uint32_t what = message.GetWhat();
+    if (endsOnStop && (what == kOKMessage || what == XMsgCode::kCloseRequested))
+    {
+        EndModal(kCancel);
+        return;
+    }
+    if (what != kFailMessage)
     {
         XProgressDialog::MessageReceived(message);
         return;

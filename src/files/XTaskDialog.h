@@ -15,7 +15,8 @@ class ITask;
     text and progress move the dialog, Abort aborts the task, a task that finishes ends the dialog
     with 1, and a failed step is told in an "Error" box on the GUI thread before the dialog ends
     with 3. Return, Escape and the close request are ignored (as in the progress dialog); the Abort
-    button, when shown, only asks the task to stop, which then fails its step. The worker is started
+    button, when shown, only asks the task to stop, which then fails its step. A task that changes
+    nothing until it ends (a read) may be stopped at once instead (EndOnStopRequest). The worker is started
     when the dialog is set up and joined before RunModal returns, so the caller may destroy the task
     right after the run. GUI thread. */
 class XTaskDialog : public XProgressDialog
@@ -54,8 +55,14 @@ public:
     XTaskDialog(const XString& title, const XString& text, ITask* task, XView* parent, bool showAbort);
     ~XTaskDialog() override;
 
+    /** With on, Escape, the close request and the Abort button end the dialog at once with kCancel:
+        the task is asked to stop and its worker joined before RunModal returns (ResultHook). */
+    void EndOnStopRequest(bool on) { endsOnStop = on; }
+
     void InitControls() override;
     void MessageReceived(XMessage& message) override;
+    bool EscapePressed() override;
+    void userTriedToCloseWindow() override;
     /** Joins the worker, then as the progress dialog. A dialog ended before its worker told its end
         (a time-out, an answer given at once) aborts the task first, so the join lasts until the
         task's next check instead of the rest of the task. */
@@ -72,4 +79,5 @@ private:
     std::unique_ptr<TaskThread> thread;
     std::vector<int32_t> taskConnections; // ids on the task's text and progress signals
     int32_t abortConnection = 0;
+    bool endsOnStop = false;
 };

@@ -1,31 +1,18 @@
 #include "platform/PlatformFile.h"
 
+#include "platform/PlatformFileSystem.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
-constexpr mode_t kNewFileMode = 0666; // narrowed by the process's umask
-
-/** The folder part of a system path: "." for a bare name, "/" for a name at the root. */
-std::string FolderOf(const std::string& systemPath)
-{
-    const auto slash = systemPath.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : systemPath.substr(0, slash);
-}
-
-bool IsFolder(const std::string& systemPath)
-{
-    struct stat info
-    {
-    };
-    return ::stat(systemPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+using FS = PlatformFileSystem;
+constexpr size_t kWholeReadPieceBytes = 256 * 1024;
 
 int AccessFlags(PlatformFile::Access access, PlatformFile::Disposition disposition)
 {
@@ -71,6 +58,22 @@ std::string PlatformFile::ToSystemPath(const std::string& path)
     return systemPath;
 }
 
+std::string PlatformFile::ToTrimmedSystemPath(const std::string& path)
+{
+    std::string systemPath = ToSystemPath(path);
+    while (systemPath.size() > 1 && systemPath.back() == '/')
+        systemPath.pop_back();
+    return systemPath;
+}
+
+std::string PlatformFile::FolderOfSystemPath(const std::string& systemPath)
+{
+    const auto slash = systemPath.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : systemPath.substr(0, slash);
+}
+
 PlatformFile::OpenResult PlatformFile::Open(const std::string& path, Access access, Disposition disposition,
                                             bool unbuffered)
 {
@@ -81,11 +84,11 @@ PlatformFile::OpenResult PlatformFile::Open(const std::string& path, Access acce
 
     int opened = -1;
     do
-        opened = ::open(systemPath.c_str(), flags, kNewFileMode);
+        opened = ::open(systemPath.c_str(), flags, FS::kNewFileMode);
     while (opened < 0 && errno == EINTR);
     if (opened < 0)
     {
-        const bool missingFile = errno == ENOENT && IsFolder(FolderOf(systemPath));
+        const bool missingFile = errno == ENOENT && FS::SystemPathIsFolder(FolderOfSystemPath(systemPath));
         return missingFile ? OpenResult::NotFound : OpenResult::Failed;
     }
 
@@ -175,6 +178,52 @@ int64_t PlatformFile::Size() const
     return static_cast<int64_t>(info.st_size);
 }
 
+PlatformFile::WholeRead PlatformFile::ReadRegularFile(const std::string& path, int64_t maxBytes,
+                                                      std::string& bytes, const std::function<bool()>& stop)
+{
+    bytes.clear();
+    if (path.empty())
+        return WholeRead::Missing;
+    const std::string systemPath = ToSystemPath(path);
+    PlatformFile file;
+    do
+        file.descriptor = ::open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (file.descriptor < 0 && errno == EINTR);
+    if (!file.IsOpen())
+        return errno == ENOENT || errno == ENOTDIR ? WholeRead::Missing : WholeRead::Failed;
+    if (afterOpen)
+        afterOpen(path);
+    struct stat info
+    {
+    };
+    if (::fstat(file.descriptor, &info) != 0)
+        return WholeRead::Failed;
+    if (!S_ISREG(info.st_mode))
+        return WholeRead::NotRegular;
+    if (static_cast<int64_t>(info.st_size) > maxBytes)
+        return WholeRead::TooLarge;
+    // Read to the end however large the file said it was: it may have grown since.
+    std::string read;
+    read.reserve(static_cast<size_t>(info.st_size) + kWholeReadPieceBytes);
+    for (;;)
+    {
+        if (stop && stop())
+            return WholeRead::Stopped;
+        const size_t had = read.size();
+        read.resize(had + kWholeReadPieceBytes);
+        const int got = file.Read(&read[had], static_cast<int>(kWholeReadPieceBytes));
+        read.resize(had + static_cast<size_t>(got < 0 ? 0 : got));
+        if (got < 0)
+            return WholeRead::Failed;
+        if (static_cast<int64_t>(read.size()) > maxBytes)
+            return WholeRead::TooLarge;
+        if (got < static_cast<int>(kWholeReadPieceBytes))
+            break;
+    }
+    bytes = std::move(read);
+    return WholeRead::Ok;
+}
+
 int64_t PlatformFile::SizeOfPath(const std::string& path)
 {
     struct stat info
@@ -191,9 +240,9 @@ bool PlatformFile::CanWrite(const std::string& path)
         return false;
     const std::string systemPath = ToSystemPath(path);
     if (::access(systemPath.c_str(), W_OK) == 0)
-        return !IsFolder(systemPath);
+        return !FS::SystemPathIsFolder(systemPath);
     if (errno != ENOENT)
         return false;
-    const std::string folder = FolderOf(systemPath);
-    return IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    const std::string folder = FolderOfSystemPath(systemPath);
+    return FS::SystemPathIsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 /** One operating-system file, opened by path with an access mode and a disposition; the platform
@@ -67,6 +68,27 @@ public:
     /** The size of the open file, -1 when closed or on a failure. */
     int64_t Size() const;
 
+    enum class WholeRead
+    {
+        Ok,
+        Missing,
+        /** A folder, a pipe, a socket or a device. */
+        NotRegular,
+        TooLarge,
+        /** stop said so between two pieces. */
+        Stopped,
+        /** Opening or reading failed otherwise (no permission, an input error). */
+        Failed
+    };
+    /** Reads the regular file at path (links followed) whole into bytes: opened once and without
+        waiting, then what was opened is checked and read, so that a pipe or device put at the path
+        is refused rather than waited on. More than maxBytes is TooLarge; stop, when given, is asked
+        between pieces of 256 KB. bytes is empty unless Ok. */
+    static WholeRead ReadRegularFile(const std::string& path, int64_t maxBytes, std::string& bytes,
+                                     const std::function<bool()>& stop = {});
+    /** Test seam: called by ReadRegularFile with the path right after it opened it; empty for none. */
+    static inline std::function<void(const std::string& path)> afterOpen;
+
     /** The size of the file at path, 0 for a folder, -1 when the path does not exist. */
     static int64_t SizeOfPath(const std::string& path);
     /** True when the file at path may be written: it exists and is writable, or it is missing and
@@ -74,6 +96,10 @@ public:
     static bool CanWrite(const std::string& path);
     /** path with every '\' turned into '/'. */
     static std::string ToSystemPath(const std::string& path);
+    /** ToSystemPath without trailing '/' (the root stays "/"): the name of the file or folder itself. */
+    static std::string ToTrimmedSystemPath(const std::string& path);
+    /** The folder part of a system path: "." for a bare name, "/" for a name right below the root. */
+    static std::string FolderOfSystemPath(const std::string& systemPath);
 
 private:
     int descriptor = -1;

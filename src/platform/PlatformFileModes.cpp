@@ -16,12 +16,6 @@ int FailureNumber()
     return errno != 0 ? errno : EIO;
 }
 
-bool IsFolder(const std::string& path)
-{
-    struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 /** Makes one folder whose parent exists; an existing folder is left as it is. */
 int MakeFolder(const std::string& folder, unsigned mode)
 {
@@ -30,7 +24,7 @@ int MakeFolder(const std::string& folder, unsigned mode)
     {
         if (errno != EEXIST)
             return FailureNumber();
-        return IsFolder(folder) ? 0 : ENOTDIR;
+        return PlatformFileSystem::SystemPathIsFolder(folder) ? 0 : ENOTDIR;
     }
     return ::chmod(folder.c_str(), mode) == 0 ? 0 : FailureNumber();
 }
@@ -39,7 +33,7 @@ int MakeFolder(const std::string& folder, unsigned mode)
 int PlatformFileModes::CreateFolders(const std::string& folder, unsigned mode, std::string& failedPath)
 {
     failedPath.clear();
-    if (folder.empty() || IsFolder(folder))
+    if (folder.empty() || PlatformFileSystem::SystemPathIsFolder(folder))
         return 0;
     // Each level from the top down: the first one missing and all below it are made.
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))

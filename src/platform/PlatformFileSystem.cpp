@@ -26,8 +26,6 @@ constexpr char kBlockClassFolder[] = "/sys/class/block/";
 /** udev's links from volume labels to their devices; names escape bytes as \xNN. */
 constexpr char kLabelFolder[] = "/dev/disk/by-label/";
 constexpr size_t kCopyChunkBytes = 64 * 1024;
-/** The permissions of a new file: read and write for everyone, less the process's mask. */
-constexpr mode_t kNewFileMode = 0666;
 
 constexpr std::array<const char*, 13> kNetworkTypes = {
     "nfs", "nfs4", "cifs",      "smb3",       "smbfs",       "ncpfs", "afs",
@@ -47,19 +45,6 @@ template <size_t N> bool IsOneOf(const std::string& type, const std::array<const
     return false;
 }
 
-std::string SystemPath(const char* path)
-{
-    return PlatformFile::ToSystemPath(path);
-}
-
-/** The path without trailing '/' (the root stays "/"). */
-std::string WithoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 /** True when the absolute, resolved path is the folder or lies below it (component-wise). */
 bool LiesUnderResolved(const std::string& path, const std::string& folder)
 {
@@ -69,15 +54,6 @@ bool LiesUnderResolved(const std::string& path, const std::string& folder)
         return true;
     return path.compare(0, folder.size(), folder) == 0 &&
            (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
-/** The folder part of a system path ("." for a bare name, "/" for a name right below the root). */
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 thread_local int lastError = 0;
@@ -352,19 +328,22 @@ bool PlatformFileSystem::FileExists(const char* path)
     struct stat info
     {
     };
-    if (::stat(SystemPath(path).c_str(), &info) == 0)
+    if (::stat(PlatformFile::ToSystemPath(path).c_str(), &info) == 0)
         return !S_ISDIR(info.st_mode);
     return errno == EACCES || errno == EMFILE || errno == ENFILE;
 }
 
 bool PlatformFileSystem::PathIsFolder(const char* path)
 {
-    if (path == nullptr)
-        return false;
+    return path != nullptr && SystemPathIsFolder(PlatformFile::ToSystemPath(path));
+}
+
+bool PlatformFileSystem::SystemPathIsFolder(const std::string& systemPath)
+{
     struct stat info
     {
     };
-    return ::stat(SystemPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !systemPath.empty() && ::stat(systemPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool PlatformFileSystem::IsRegularFile(const char* path)
@@ -374,14 +353,14 @@ bool PlatformFileSystem::IsRegularFile(const char* path)
     struct stat info
     {
     };
-    return ::stat(SystemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(PlatformFile::ToSystemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool PlatformFileSystem::PathIsHidden(const char* path)
 {
     if (path == nullptr)
         return false;
-    const std::string systemPath = WithoutTrailingSlashes(SystemPath(path));
+    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
     struct stat info
     {
     };
@@ -395,7 +374,7 @@ bool PlatformFileSystem::IsDriveRoot(const char* path)
 {
     if (path == nullptr || *path == 0)
         return false;
-    const std::string systemPath = WithoutTrailingSlashes(SystemPath(path));
+    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
     if (systemPath == "/")
         return true;
     if (systemPath[0] != '/')
@@ -449,7 +428,7 @@ std::string PlatformFileSystem::GetVolumeLabel(const char* path)
 {
     if (!IsDriveRoot(path))
         return std::string();
-    const std::string systemPath = WithoutTrailingSlashes(SystemPath(path));
+    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
     const auto replacement = CurrentSeam();
     const std::vector<MountEntry> mounts = ReadMountTable(replacement.get());
     const MountEntry* mount = FindMountOf(mounts, systemPath);
@@ -536,8 +515,8 @@ int32_t PlatformFileSystem::CopyOrMoveFile(const char* source, const char* targe
         lastError = ENOENT;
         return kSourceMissing;
     }
-    const std::string from = SystemPath(source);
-    const std::string to = SystemPath(target);
+    const std::string from = PlatformFile::ToSystemPath(source);
+    const std::string to = PlatformFile::ToSystemPath(target);
     struct stat info
     {
     };
@@ -568,7 +547,7 @@ int32_t PlatformFileSystem::DeleteFileAtPath(const char* path)
 {
     if (path == nullptr)
         return kNullArgument;
-    const std::string systemPath = SystemPath(path);
+    const std::string systemPath = PlatformFile::ToSystemPath(path);
     struct stat info
     {
     };
@@ -618,7 +597,7 @@ int32_t PlatformFileSystem::CopyOpenFile(int from, int to, bool writable)
     };
     if (::fstat(from, &sourceInfo) != 0)
         return Failed(errno);
-    const mode_t mode = (sourceInfo.st_mode & 07777) | (writable ? S_IWUSR : 0);
+    const mode_t mode = (sourceInfo.st_mode & kCopiedModeBits) | (writable ? S_IWUSR : 0);
     const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
     const bool written =
         CopyBytes(from, to) && ::fchmod(to, mode) == 0 && ::futimens(to, times) == 0 && SyncFile(to);
@@ -652,7 +631,7 @@ int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* dat
 {
     if (path == nullptr || *path == 0 || (data == nullptr && size > 0))
         return Failed(EINVAL);
-    const std::string target = SystemPath(path);
+    const std::string target = PlatformFile::ToSystemPath(path);
     std::string temporary;
     Descriptor output(MakeTemporaryBeside(target, temporary));
     if (output.Get() < 0)
@@ -705,7 +684,7 @@ std::string PlatformFileSystem::ResolvedPath(const char* path)
 {
     if (path == nullptr || *path == 0)
         return std::string();
-    const std::string systemPath = SystemPath(path);
+    const std::string systemPath = PlatformFile::ToSystemPath(path);
     std::string current = systemPath[0] == '/' ? std::string("/") : CurrentFolder();
     size_t position = 0;
     while (position <= systemPath.size())
@@ -717,7 +696,7 @@ std::string PlatformFileSystem::ResolvedPath(const char* path)
             continue;
         if (name == "..")
         {
-            current = FolderOf(current);
+            current = PlatformFile::FolderOfSystemPath(current);
             continue;
         }
         const std::string next = current == "/" ? "/" + name : current + "/" + name;
@@ -765,7 +744,8 @@ int32_t PlatformFileSystem::Failed(int errorNumber)
 
 int32_t PlatformFileSystem::SyncFolderOf(const std::string& path)
 {
-    Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+    Descriptor folder(
+        ::open(PlatformFile::FolderOfSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
     if (folder.Get() < 0)
         return Failed(errno);
     return SyncOpenFolder(folder.Get());

@@ -14,21 +14,6 @@ namespace
 {
 using FS = PlatformFileSystem;
 
-/** A folder the user makes: open to everyone, less the process's umask, as mkdir(1) makes it. */
-constexpr mode_t kUserFolderMode = 0777;
-
-std::string WithoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-std::string SystemPath(const char* path)
-{
-    return WithoutTrailingSlashes(PlatformFile::ToSystemPath(path));
-}
-
 std::string Join(const std::string& folder, const std::string& name)
 {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -113,7 +98,7 @@ int32_t CopyItem(const std::string& from, const std::string& to)
         return FS::Failed(EINVAL); // pipes, sockets and devices have no content to copy
     if (targetExists && !S_ISDIR(existing.st_mode))
         return FS::Failed(ENOTDIR);
-    if (!targetExists && ::mkdir(to.c_str(), (source.st_mode & 07777) | S_IRWXU) != 0)
+    if (!targetExists && ::mkdir(to.c_str(), (source.st_mode & FS::kCopiedModeBits) | S_IRWXU) != 0)
         return FS::Failed(errno);
     std::vector<std::string> names;
     if (!ReadNames(from, names))
@@ -164,9 +149,8 @@ int32_t DeleteItem(const std::string& path, dev_t parentDevice, bool top)
     system reports an error. */
 int32_t SyncVolumeOf(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    const int descriptor =
+        ::open(PlatformFile::FolderOfSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
     if (descriptor < 0)
         return FS::Failed(errno);
     const bool synced = ::syncfs(descriptor) == 0;
@@ -196,7 +180,7 @@ bool PlatformFileTree::ListFolder(const char* folder, std::vector<FolderItem>& i
 {
     if (folder == nullptr)
         return false;
-    const std::string systemFolder = SystemPath(folder);
+    const std::string systemFolder = PlatformFile::ToTrimmedSystemPath(folder);
     std::vector<std::string> names;
     if (systemFolder.empty() || !ReadNames(systemFolder, names))
         return false;
@@ -216,7 +200,7 @@ bool PlatformFileTree::PathExists(const char* path)
     struct stat info
     {
     };
-    return path != nullptr && *path != 0 && LinkStat(SystemPath(path), info);
+    return path != nullptr && *path != 0 && LinkStat(PlatformFile::ToTrimmedSystemPath(path), info);
 }
 
 bool PlatformFileTree::IsSymbolicLink(const char* path)
@@ -224,15 +208,16 @@ bool PlatformFileTree::IsSymbolicLink(const char* path)
     struct stat info
     {
     };
-    return path != nullptr && *path != 0 && LinkStat(SystemPath(path), info) && S_ISLNK(info.st_mode);
+    return path != nullptr && *path != 0 && LinkStat(PlatformFile::ToTrimmedSystemPath(path), info) &&
+           S_ISLNK(info.st_mode);
 }
 
 int32_t PlatformFileTree::CopyTree(const char* source, const char* target)
 {
     if (source == nullptr || target == nullptr)
         return FS::kNullArgument;
-    const std::string from = SystemPath(source);
-    const std::string to = SystemPath(target);
+    const std::string from = PlatformFile::ToTrimmedSystemPath(source);
+    const std::string to = PlatformFile::ToTrimmedSystemPath(target);
     struct stat info
     {
     };
@@ -249,8 +234,8 @@ int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool 
 {
     if (source == nullptr || target == nullptr)
         return FS::kNullArgument;
-    const std::string from = SystemPath(source);
-    const std::string to = SystemPath(target);
+    const std::string from = PlatformFile::ToTrimmedSystemPath(source);
+    const std::string to = PlatformFile::ToTrimmedSystemPath(target);
     struct stat info
     {
     };
@@ -287,8 +272,9 @@ int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool 
     else if (folder)
     {
         // Claim the name first, so that nothing that appears there meanwhile is merged into.
-        result = ::mkdir(to.c_str(), (info.st_mode & 07777) | S_IRWXU) == 0 ? CopyThenDelete(from, to)
-                                                                            : FS::Failed(errno);
+        result = ::mkdir(to.c_str(), (info.st_mode & FS::kCopiedModeBits) | S_IRWXU) == 0
+                     ? CopyThenDelete(from, to)
+                     : FS::Failed(errno);
     }
     else
     {
@@ -307,7 +293,7 @@ int32_t PlatformFileTree::DeleteTree(const char* path)
 {
     if (path == nullptr)
         return FS::kNullArgument;
-    const std::string systemPath = SystemPath(path);
+    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
     return systemPath.empty() ? FS::Failed(ENOENT) : DeleteItem(systemPath, 0, true);
 }
 
@@ -315,13 +301,13 @@ int32_t PlatformFileTree::MakeFolder(const char* path)
 {
     if (path == nullptr)
         return FS::kNullArgument;
-    const std::string systemPath = SystemPath(path);
+    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
     struct stat info
     {
     };
     if (systemPath.empty())
         return FS::Failed(ENOENT);
-    if (::mkdir(systemPath.c_str(), kUserFolderMode) == 0)
+    if (::mkdir(systemPath.c_str(), FS::kNewFolderMode) == 0)
         return FS::kOk;
     if (errno != EEXIST)
         return FS::Failed(errno);
@@ -332,7 +318,7 @@ int32_t PlatformFileTree::MakeWritable(const char* path)
 {
     if (path == nullptr)
         return FS::kNullArgument;
-    const std::string systemPath = SystemPath(path);
+    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
     struct stat info
     {
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,7 +28,6 @@ constexpr int kMaxCodes = 4096;
 constexpr int kMaxCodeBits = 12;
 constexpr int kMinRootBits = 1;
 constexpr int kMaxRootBits = 8;
-constexpr int kBitsPerByte = 8;
 
 /** Reads bytes of the data with bounds checks; a read past the end fails and stays failed. */
 class ByteReader
@@ -198,14 +198,8 @@ size_t ExpandLzw(const std::vector<uint8_t>& data, int rootBits, std::vector<uin
     bits wide and stands for at most kMaxCodes pixels (the longest string its table can hold). */
 uint64_t MostPixelsOf(size_t compressedBytes, int rootBits)
 {
-    return static_cast<uint64_t>(compressedBytes) * kBitsPerByte / static_cast<uint64_t>(rootBits + 1) *
+    return static_cast<uint64_t>(compressedBytes) * CHAR_BIT / static_cast<uint64_t>(rootBits + 1) *
            kMaxCodes;
-}
-
-void SetProblem(std::string* problem, const std::string& text)
-{
-    if (problem != nullptr)
-        *problem = text;
 }
 
 /** The stored row of each output row: rows in order, or the four interlace passes. */
@@ -237,10 +231,10 @@ bool PlatformGifDecoder::IsGif(const void* data, size_t size)
 
 juce::Image PlatformGifDecoder::Decode(const void* data, size_t size, std::string* problem)
 {
-    SetProblem(problem, "is damaged");
+    PlatformImageDecoder::SetProblem(problem, "is damaged");
     if (!IsGif(data, size))
     {
-        SetProblem(problem, "is not GIF data");
+        PlatformImageDecoder::SetProblem(problem, "is not GIF data");
         return {};
     }
     ByteReader reader(static_cast<const uint8_t*>(data), size);
@@ -260,7 +254,7 @@ juce::Image PlatformGifDecoder::Decode(const void* data, size_t size, std::strin
         uint8_t introducer = 0;
         if (!reader.ReadByte(introducer) || introducer == kTrailer)
         {
-            SetProblem(problem, "holds no picture");
+            PlatformImageDecoder::SetProblem(problem, "holds no picture");
             return {};
         }
         if (introducer == kExtensionIntroducer)
@@ -296,7 +290,8 @@ juce::Image PlatformGifDecoder::Decode(const void* data, size_t size, std::strin
         const uint64_t pixelCount = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
         if (pixelCount > MostPixelsOf(compressed.size(), rootBits))
         {
-            SetProblem(problem, PlatformImageDecoder::MoreThanDataCanFill(width, height, compressed.size()));
+            PlatformImageDecoder::SetProblem(
+                problem, PlatformImageDecoder::MoreThanDataCanFill(width, height, compressed.size()));
             return {};
         }
 

@@ -13,8 +13,6 @@ namespace
 {
 using FS = PlatformFileSystem;
 
-/** A folder a new one is made with; the process's mask takes away from it. */
-constexpr mode_t kNewFolderMode = 0777;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 /** True when name is one entry's name: not empty, no '/', not "." or "..". */
@@ -112,7 +110,7 @@ PlatformHeldFolder PlatformHeldFolder::OpenBelow(const std::string& relative, bo
         if (next < 0 && errno == ENOENT && create)
         {
             // Made where it was missing; one made by another meanwhile is opened like any other.
-            if (::mkdirat(current.descriptor, name.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
+            if (::mkdirat(current.descriptor, name.c_str(), FS::kNewFolderMode) != 0 && errno != EEXIST)
             {
                 FS::Failed(errno);
                 return PlatformHeldFolder();

@@ -35,7 +35,8 @@ public:
     /** Copies the regular file sourceName of source into this folder as targetName, replacing what
         is there (a link there is replaced, never followed): through a temporary file beside it,
         written to disk, renamed into place and the folder written to disk. The copy takes the
-        source's permissions and times, with write permission for its owner added when writable.
+        source's permissions (PlatformFileSystem::CopyOpenFile) and times, with write permission for
+        its owner added when writable.
         PlatformFileSystem's kOk; kSourceMissing when source has no entry of that name; kFailed
         (ELOOP when sourceName is a link, EINVAL when it is not a regular file). */
     int32_t CopyFileIn(const PlatformHeldFolder& source, const std::string& sourceName,

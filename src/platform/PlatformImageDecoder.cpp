@@ -37,12 +37,6 @@ struct DecodedPixels
 /** Longest text kept of a library's error message. */
 constexpr size_t kMaxErrorText = 200;
 
-void SetProblem(std::string* problem, const std::string& text)
-{
-    if (problem != nullptr)
-        *problem = text;
-}
-
 /** "is damaged", with the library's message when it gave one. */
 std::string DamagedProblem(const char* message)
 {
@@ -194,15 +188,14 @@ void OnJpegMessage(j_common_ptr info, int level)
 }
 
 bool ReadJpeg(jpeg_decompress_struct& decoder, JpegErrors& errors, const uint8_t* data, size_t size,
-              DecodedPixels& pixels, std::string* problem)
+              DecodedPixels& pixels)
 {
     if (setjmp(errors.jump) != 0)
         return false;
     jpeg_create_decompress(&decoder);
     jpeg_mem_src(&decoder, data, static_cast<unsigned long>(size));
+    // The frame's size is the one PlatformJpegCheck allowed before libjpeg saw the data.
     jpeg_read_header(&decoder, TRUE);
-    if (!PlatformImageDecoder::IsAllowedSize(decoder.image_width, decoder.image_height, problem))
-        return false;
     decoder.out_color_space = JCS_RGB;
     jpeg_start_decompress(&decoder);
     if (decoder.output_components != kRgbBytes)
@@ -241,6 +234,12 @@ std::string PlatformImageDecoder::MoreThanDataCanFill(int64_t width, int64_t hei
 {
     return "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than its " +
            std::to_string(bytes) + " bytes of picture data can fill";
+}
+
+void PlatformImageDecoder::SetProblem(std::string* problem, const std::string& text)
+{
+    if (problem != nullptr)
+        *problem = text;
 }
 
 juce::Image PlatformImageDecoder::Decode(const void* data, size_t size, std::string* problem)
@@ -309,16 +308,12 @@ juce::Image PlatformImageDecoder::DecodeJpeg(const void* data, size_t size, std:
     errors.manager.error_exit = OnJpegError;
     errors.manager.emit_message = OnJpegMessage;
     DecodedPixels pixels;
-    std::string sizeProblem;
-    const bool decoded =
-        ReadJpeg(decoder, errors, static_cast<const uint8_t*>(data), size, pixels, &sizeProblem);
+    const bool decoded = ReadJpeg(decoder, errors, static_cast<const uint8_t*>(data), size, pixels);
     jpeg_destroy_decompress(&decoder);
     if (!decoded)
     {
         const bool cutShort = errors.lostPixels == JWRN_JPEG_EOF || errors.lostPixels == JWRN_HIT_MARKER;
-        SetProblem(problem, !sizeProblem.empty() ? sizeProblem
-                            : cutShort           ? std::string("is cut short")
-                                                 : DamagedProblem(errors.error));
+        SetProblem(problem, cutShort ? std::string("is cut short") : DamagedProblem(errors.error));
         return {};
     }
     return ToJuceImage(pixels, kRgbBytes);

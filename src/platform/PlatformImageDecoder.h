@@ -35,6 +35,9 @@ public:
         compressed picture data can fill. */
     static std::string MoreThanDataCanFill(int64_t width, int64_t height, uint64_t bytes);
 
+    /** Puts the reason a picture is refused into problem, when given: for the decoders and checks. */
+    static void SetProblem(std::string* problem, const std::string& text);
+
     /** The picture of PNG, JPEG or GIF data, by content; a null image for anything else and for data
         that does not decode. */
     static juce::Image Decode(const void* data, size_t size, std::string* problem = nullptr);

@@ -3,6 +3,7 @@
 #include "platform/PlatformImageDecoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,6 @@ constexpr uint8_t kProgressiveFrames[] = {0xC2, 0xCA};
 constexpr int kBlockSide = 8;
 constexpr int kMostSampling = 4;
 constexpr int kMostScanComponents = 4;
-constexpr int kBitsPerByte = 8;
 /** The scans may code the picture's blocks this many times over in all. Each scan costs the decoder
     a pass over the blocks it codes however few bytes it holds, so a file of small scans that each
     refine a little kept it busy for seconds. The usual progressive scripts code them about 5 times
@@ -204,7 +204,7 @@ private:
         }
         if (!firstCoefficients)
             return true;
-        if (codedBytes * kBitsPerByte < BlocksOf(scanned))
+        if (codedBytes * CHAR_BIT < BlocksOf(scanned))
             return Fail(problem, PlatformImageDecoder::MoreThanDataCanFill(width, height, codedBytes));
         for (Component* component : scanned)
             component->coded = true;

@@ -1,23 +1,14 @@
 #include "platform/PlatformPipe.h"
 
+#include "platform/PlatformFile.h"
 #include "platform/PlatformProcess.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <unistd.h>
-
-namespace
-{
-std::string ToSystemPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-} // namespace
 
 PlatformPipe::~PlatformPipe()
 {
@@ -30,7 +21,7 @@ int PlatformPipe::Open(const std::string& path, Direction direction)
     Close();
     peerGone = false;
     const int flags = (direction == Direction::read ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC;
-    descriptor = ::open(ToSystemPath(path).c_str(), flags);
+    descriptor = ::open(PlatformFile::ToSystemPath(path).c_str(), flags);
     return descriptor >= 0 ? 0 : errno;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformImageDecoder.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -13,18 +14,11 @@ constexpr size_t kChunkHead = 8;
 constexpr size_t kChunkTail = 4;
 constexpr uint32_t kLongestChunk = 0x7FFFFFFF;
 constexpr size_t kHeaderLength = 13;
-constexpr int kBitsPerByte = 8;
 
 uint32_t BigEndian32(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
            static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-}
-
-void SetProblem(std::string* problem, const std::string& text)
-{
-    if (problem != nullptr)
-        *problem = text;
 }
 
 /** The bits of one pixel of the colour type at the bit depth; 0 for a combination PNG does not
@@ -57,9 +51,10 @@ bool PlatformPngCheck::Check(const void* data, size_t size, std::string* problem
     if (bytes == nullptr || size < sizeof(kSignature) ||
         std::memcmp(bytes, kSignature, sizeof(kSignature)) != 0)
     {
-        SetProblem(problem, size < sizeof(kSignature) && PlatformImageDecoder::IsPng(data, size)
-                                ? "is cut short"
-                                : "is not PNG data");
+        PlatformImageDecoder::SetProblem(problem,
+                                         size < sizeof(kSignature) && PlatformImageDecoder::IsPng(data, size)
+                                             ? "is cut short"
+                                             : "is not PNG data");
         return false;
     }
     uint32_t width = 0;
@@ -70,19 +65,19 @@ bool PlatformPngCheck::Check(const void* data, size_t size, std::string* problem
     {
         if (size - pos < kChunkHead)
         {
-            SetProblem(problem, "is cut short");
+            PlatformImageDecoder::SetProblem(problem, "is cut short");
             return false;
         }
         const uint32_t length = BigEndian32(bytes + pos);
         const uint8_t* type = bytes + pos + 4;
         if (length > kLongestChunk)
         {
-            SetProblem(problem, "is damaged (a chunk's length is too large)");
+            PlatformImageDecoder::SetProblem(problem, "is damaged (a chunk's length is too large)");
             return false;
         }
         if (size - pos - kChunkHead < static_cast<size_t>(length) + kChunkTail)
         {
-            SetProblem(problem, "is cut short");
+            PlatformImageDecoder::SetProblem(problem, "is cut short");
             return false;
         }
         const uint8_t* chunk = bytes + pos + kChunkHead;
@@ -92,7 +87,7 @@ bool PlatformPngCheck::Check(const void* data, size_t size, std::string* problem
         {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != kHeaderLength)
             {
-                SetProblem(problem, "is damaged (it does not start with its header)");
+                PlatformImageDecoder::SetProblem(problem, "is damaged (it does not start with its header)");
                 return false;
             }
             width = BigEndian32(chunk);
@@ -102,7 +97,7 @@ bool PlatformPngCheck::Check(const void* data, size_t size, std::string* problem
             bitsPerPixel = BitsPerPixel(chunk[9], chunk[8]);
             if (bitsPerPixel == 0)
             {
-                SetProblem(problem, "is damaged (its header names no pixel format)");
+                PlatformImageDecoder::SetProblem(problem, "is damaged (its header names no pixel format)");
                 return false;
             }
         }
@@ -113,9 +108,10 @@ bool PlatformPngCheck::Check(const void* data, size_t size, std::string* problem
     }
     // Every pixel's bits are in the inflated data (the filter byte of each row comes on top).
     const uint64_t neededBits = static_cast<uint64_t>(width) * height * static_cast<uint64_t>(bitsPerPixel);
-    if (neededBits > pictureBytes * kMostBytesPerByte * kBitsPerByte)
+    if (neededBits > pictureBytes * kMostBytesPerByte * CHAR_BIT)
     {
-        SetProblem(problem, PlatformImageDecoder::MoreThanDataCanFill(width, height, pictureBytes));
+        PlatformImageDecoder::SetProblem(
+            problem, PlatformImageDecoder::MoreThanDataCanFill(width, height, pictureBytes));
         return false;
     }
     return true;

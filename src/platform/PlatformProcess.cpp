@@ -1,8 +1,8 @@
 #include "platform/PlatformProcess.h"
 
+#include "platform/PlatformFile.h"
 #include "platform/PlatformSystemInfo.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -14,12 +14,6 @@
 
 namespace
 {
-std::string ToSystemPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 /** Sends the error number of a failed step to the waiting parent and ends the process. Only calls
     that are safe between fork and exec. */
 [[noreturn]] void ReportAndExit(int errorPipe, int error)
@@ -45,8 +39,8 @@ int PlatformProcess::StartDetached(const std::string& program, const std::string
     if (program.empty())
         return ENOENT;
     // Everything the new processes need is prepared here: between fork and exec nothing may allocate.
-    const std::string programPath = ToSystemPath(program);
-    const std::string folder = ToSystemPath(workingFolder);
+    const std::string programPath = PlatformFile::ToSystemPath(program);
+    const std::string folder = PlatformFile::ToSystemPath(workingFolder);
     char* const arguments[] = {const_cast<char*>(programPath.c_str()), nullptr};
 
     int errorPipe[2];

@@ -1,5 +1,7 @@
 #include "platform/PlatformSystemInfo.h"
 
+#include "platform/PlatformFileSystem.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -16,14 +18,6 @@ constexpr const char* kDocumentsKey = "XDG_DOCUMENTS_DIR";
 constexpr size_t kHostNameSize = 256;
 /** A folder of settings or logs: the user's own, closed to others whatever the umask. */
 constexpr mode_t kPrivateFolderMode = 0700;
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string Trim(const std::string& text)
 {
@@ -100,7 +94,7 @@ std::string PlatformSystemInfo::DocumentsFolder()
     while (std::getline(userDirs, line))
     {
         const std::string folder = FolderOfUserDirsLine(line, kDocumentsKey, home);
-        if (IsFolder(folder))
+        if (PlatformFileSystem::SystemPathIsFolder(folder))
             return folder;
     }
     return home + "/Documents";
@@ -139,7 +133,7 @@ bool PlatformSystemInfo::MakeFolders(const std::string& path)
     for (size_t cut = path.find('/', 1);; cut = path.find('/', cut + 1))
     {
         const std::string part = path.substr(0, cut);
-        if (::mkdir(part.c_str(), kPrivateFolderMode) != 0 && !IsFolder(part))
+        if (::mkdir(part.c_str(), kPrivateFolderMode) != 0 && !PlatformFileSystem::SystemPathIsFolder(part))
             return false;
         if (cut == std::string::npos)
             return true;

@@ -1,15 +1,19 @@
 #include "core/CheckedXmlReader.h"
 
 #include "core/XString.h"
+#include "platform/PlatformFile.h"
 #include "support/HostileXml.h"
 #include "support/TestSupport.h"
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace CheckedXmlReaderTests
@@ -306,6 +310,153 @@ TEST(CheckedXmlReader, ReadsFilesAsCheckedText)
         [&] { EXPECT_EQ(CheckedXmlReader::Read(juce::File(pipe), kBound, &problem), nullptr); },
         kHangTimeoutMs);
     EXPECT_STREQ(problem.CStr(), "is not a plain file");
+}
+
+TEST(CheckedXmlReader, AFileIsOpenedOnceAndWhatWasOpenedIsRead)
+{
+    // Checked by path and then opened by path, a pipe put in between held the reader for good.
+    TestSupport::TempFolder folder;
+    const std::string path = folder.Child("preset.qm7");
+    const std::string chosen = folder.Child("chosen.qm7");
+    const struct
+    {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> afterOpen; // lands between the open and what follows it
+        std::string read;                // attribute a; "" when refused
+        const char* problem;
+    } cases[] = {
+        {"a plain file", [&] { WriteBytes(path, "<r a=\"plain\"/>"); }, {}, "plain", ""},
+        {"a link the user chose",
+         [&] { WriteBytes(chosen, "<r a=\"linked\"/>"), ::symlink(chosen.c_str(), path.c_str()); },
+         {},
+         "linked",
+         ""},
+        {"a pipe put at the path once it is open", [&] { WriteBytes(path, "<r a=\"opened\"/>"); },
+         [&]
+         {
+             std::rename(path.c_str(), (path + ".old").c_str());
+             ::mkfifo(path.c_str(), 0600);
+         },
+         "opened", ""},
+        {"a pipe", [&] { ::mkfifo(path.c_str(), 0600); }, {}, "", "is not a plain file"},
+        {"a folder", [&] { ::mkdir(path.c_str(), 0700); }, {}, "", "is not a plain file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& old : {path, path + ".old", chosen})
+            ::unlink(old.c_str()), ::rmdir(old.c_str());
+        c.prepare();
+        PlatformFile::afterOpen = [&c](const std::string&)
+        {
+            if (c.afterOpen)
+                c.afterOpen();
+        };
+        XString problem;
+        std::string value;
+        TestSupport::RunWithin(
+            [&]
+            {
+                const auto root = CheckedXmlReader::Read(juce::File(path), kBound, &problem);
+                value = root != nullptr ? root->getStringAttribute("a").toStdString() : std::string();
+            },
+            kHangTimeoutMs);
+        PlatformFile::afterOpen = nullptr;
+        EXPECT_EQ(value, c.read);
+        EXPECT_STREQ(problem.CStr(), c.problem);
+    }
+}
+
+/** Every start tag of the tree, as Walk tells them: depth, name and attributes. */
+void TagsOf(const juce::XmlElement& element, int depth, std::vector<std::string>& tags)
+{
+    if (element.isTextElement())
+        return;
+    std::string tag = std::to_string(depth) + " " + element.getTagName().toStdString();
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        tag += " " + element.getAttributeName(i).toStdString() + "=" +
+               element.getAttributeValue(i).toStdString();
+    tags.push_back(tag);
+    for (const auto* child : element.getChildIterator())
+        TagsOf(*child, depth + 1, tags);
+}
+
+std::vector<std::string> Walked(const std::string& path, XString& problem,
+                                const CheckedXmlReader::StopCheck& stop = {})
+{
+    std::vector<std::string> tags;
+    const bool whole = CheckedXmlReader::Walk(
+        juce::File(path), kBound,
+        [&tags](const CheckedXmlReader::StartTag& tag)
+        {
+            std::string text = std::to_string(tag.depth) + " " + std::string(tag.name);
+            for (const auto& attribute : tag.attributes)
+                text += " " + std::string(attribute.name) + "=" + attribute.value;
+            tags.push_back(text);
+        },
+        stop, &problem);
+    EXPECT_EQ(whole, problem.IsEmpty());
+    return tags;
+}
+
+TEST(CheckedXmlReader, AWalkTellsTheTagsOfTheTreeAndRefusesWhatAReadRefuses)
+{
+    TestSupport::TempFolder folder;
+    const std::string path = folder.Child("walked.xml");
+    std::mt19937 random(31);
+    const std::vector<std::string> pieces = {"<",   ">",     "/>",         "</",   "\"",   "=",
+                                             "&",   "&amp;", "&#",         ";",    "<!--", "-->",
+                                             "<a>", "</a>",  "<b c='d'/>", "\xc3", "x"};
+    for (int round = 0; round < 600; ++round)
+    {
+        std::string text = kGood;
+        for (int edit = round == 0 ? 0 : 1 + static_cast<int>(random() % 4); edit > 0; --edit)
+        {
+            const size_t at = random() % (text.size() + 1);
+            if (random() % 2 == 0)
+                text.insert(at, pieces[random() % pieces.size()]);
+            else
+                text.erase(at, random() % 8);
+        }
+        WriteBytes(path, text);
+        XString readProblem;
+        XString walkProblem;
+        const auto root = CheckedXmlReader::Read(juce::File(path), kBound, &readProblem);
+        const std::vector<std::string> walked = Walked(path, walkProblem);
+        if (std::string(readProblem.CStr()) == "is not XML")
+            continue; // JUCE's reader alone refused what the scan passed
+        EXPECT_STREQ(walkProblem.CStr(), readProblem.CStr()) << text;
+        std::vector<std::string> tags;
+        if (root != nullptr)
+            TagsOf(*root, 0, tags);
+        if (root != nullptr)
+        {
+            EXPECT_EQ(walked, tags) << text;
+        }
+    }
+
+    // Stopped at once, and stopped part way through a larger file.
+    std::string many = "<r>";
+    constexpr size_t kTags = 80000; // under kBound; read in four pieces, then walked
+    for (size_t i = 0; i < kTags; ++i)
+        many += "<e a=\"1\"/>";
+    WriteBytes(path, many + "</r>");
+    const struct
+    {
+        int checksBeforeStop;
+        bool tagsTold;
+    } stops[] = {{0, false}, {6, true}};
+    for (const auto& stop : stops)
+    {
+        SCOPED_TRACE(stop.checksBeforeStop);
+        int checks = 0;
+        XString problem;
+        const size_t told = Walked(path, problem, [&] { return checks++ >= stop.checksBeforeStop; }).size();
+        EXPECT_STREQ(problem.CStr(), CheckedXmlReader::kStoppedProblem);
+        EXPECT_EQ(told > 0, stop.tagsTold);
+        EXPECT_LT(told, kTags + 1);
+    }
 }
 
 TEST(CheckedXmlReader, RandomTextsAreReadOrRefusedAndNeverHang)

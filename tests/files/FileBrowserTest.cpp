@@ -1,7 +1,6 @@
-#include "core/XMessage.h"
-
 #include "FileTestPaths.h"
 #include "FileViewSkin.h"
+#include "core/XMessage.h"
 #include "core/XResult.h"
 #include "files/FileOperations.h"
 #include "files/FileViewTypes.h"
@@ -71,13 +70,7 @@ protected:
         return *browser;
     }
 
-    bool Show()
-    {
-        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        window.Show();
-        window.Attach();
-        return ViewTest::PumpUntil([&] { return window.isShowing(); }, kWaitMs);
-    }
+    bool Show() { return ShowFileViewWindow(window, kWaitMs); }
 
     std::vector<std::string> ShownNames() const
     {

@@ -1,7 +1,6 @@
-#include "core/XMessage.h"
-
 #include "FileTestPaths.h"
 #include "FileViewSkin.h"
+#include "core/XMessage.h"
 #include "files/FileDialogChooser.h"
 #include "files/FileTexts.h"
 #include "files/FileViewTypes.h"
@@ -100,13 +99,7 @@ protected:
         return *browser;
     }
 
-    bool Show()
-    {
-        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        window.Show();
-        window.Attach();
-        return ViewTest::PumpUntil([&] { return window.isShowing(); }, kWaitMs);
-    }
+    bool Show() { return ShowFileViewWindow(window, kWaitMs); }
 
     XFileRow* RowNamed(const char* name) const
     {

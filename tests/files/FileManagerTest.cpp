@@ -1,8 +1,7 @@
-#include "core/FloatParam.h"
-
 #include "FileTestPaths.h"
 #include "FileViewSkin.h"
 #include "core/CheckedXmlReader.h"
+#include "core/FloatParam.h"
 #include "core/XMessage.h"
 #include "files/FileViewTypes.h"
 #include "files/XBackupMediaSelectDialog.h"
@@ -47,8 +46,8 @@
 
 namespace FileManagerTests
 {
-using FileTestPaths::Backslashed;
 using FileTestPaths::At;
+using FileTestPaths::Backslashed;
 using FS = PlatformFileSystem;
 using M = juce::ModifierKeys;
 
@@ -285,11 +284,9 @@ protected:
 
     bool Show()
     {
-        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        window.Show();
-        window.Attach();
+        const bool shown = ShowFileViewWindow(window, kWaitMs);
         mouse = std::make_unique<GuiTestSupport::PeerMouse>(window);
-        return ViewTest::PumpUntil([&] { return window.isShowing(); }, kWaitMs);
+        return shown;
     }
 
     static XFileRow* RowNamed(XFileBrowser& pane, const char* name)
@@ -970,6 +967,57 @@ TEST_F(FileManagerTest, ARestoreThatWouldWriteOutsideItsFolderIsRefusedWithWhy)
                                               "operation?"});
     EXPECT_TRUE(progressTitles.empty());
     EXPECT_EQ(Bytes(temp.Child("victim/notes.txt")), "the user's notes");
+}
+
+TEST_F(FileManagerTest, ALargeIndexsReadStopsOnEscapeTheCloseBoxOrAbortAndNothingFollows)
+{
+    DriveSeam seam(temp);
+    // An index too large for the message thread: read under a dialog the user may stop.
+    WriteBytes(temp.Child("fixture/notes.txt"), "from the disc");
+    std::string index = "<backup name=\"Concert 2010\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"" +
+                        seam.usb + "/\" imageBase=\"/\">";
+    while (index.size() <= static_cast<size_t>(CheckedXmlReader::kQuickReadBytes))
+        index += "<file relPath=\"notes.txt\"/>\n";
+    WriteBytes(temp.Child("fixture/Concert_2010.dat"), index + "</group></backup>");
+    seam.InsertDisc(temp.Child("fixture"));
+    const std::pair<const char*, std::function<void(XProgressDialog&)>> ways[] = {
+        {"Escape",
+         [](XProgressDialog& d) { d.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)); }},
+        {"the close box", [](XProgressDialog& d) { d.getPeer()->handleUserClosingWindow(); }},
+        // What the Abort button sends (its click is ProgressDialogTest's).
+        {"Abort",
+         [](XProgressDialog& d)
+         {
+             XMessage abort(XOKDialog::kOKMessage);
+             d.MessageReceived(abort);
+         }},
+    };
+    TestFileManager& files = AddManager({"hasBurnButton"});
+    ASSERT_TRUE(Show());
+    for (const auto& [name, stop] : ways)
+    {
+        SCOPED_TRACE(name);
+        shown.clear();
+        progressTitles.clear();
+        progressResults.clear();
+        files.GetSourcePane()->SetFolder(XString("Root"), true);
+        ViewTest::Pump();
+        ClickRow(*files.GetSourcePane(), "disc");
+        GuiTestSupport::ModalDialogDriver stopper(
+            [stop = stop](juce::Component& modal)
+            {
+                auto* reading = dynamic_cast<XProgressDialog*>(&modal);
+                if (reading == nullptr || reading->getPeer() == nullptr || !reading->isShowing())
+                    return false;
+                stop(*reading);
+                return true;
+            });
+        ClickButton(files.GetRestoreButton());
+        EXPECT_EQ(progressTitles, std::vector<std::string>{"Restore"});
+        EXPECT_EQ(progressResults, std::vector<XDialogResult>{XDialog::kCancel});
+        EXPECT_TRUE(shown.empty()) << "stopped: no error, no question";
+        EXPECT_FALSE(At(seam.usb + "/notes.txt").exists());
+    }
 }
 
 TEST_F(FileManagerTest, TheSizeGraphsShowHowMuchOfADiscEachSelectionFills)

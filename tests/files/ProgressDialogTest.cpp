@@ -1,6 +1,5 @@
-#include "core/FloatParam.h"
-
 #include "FileViewSkin.h"
+#include "core/FloatParam.h"
 #include "core/ParamRegistry.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
@@ -319,6 +318,56 @@ TEST_F(ProgressDialogTest, ReturnEscapeAndTheCloseRequestLeaveARunningTaskUp)
         EXPECT_FALSE(task.IsAborted());
         EXPECT_TRUE(task.ended.load());
         EXPECT_TRUE(answered.empty());
+    }
+}
+
+TEST_F(ProgressDialogTest, ATaskThatMayStopAtOnceEndsOnEscapeTheCloseBoxOrAbort)
+{
+    // A read changes nothing until it ends: the user may stop it at once, the task told to stop and
+    // joined before the run returns.
+    struct Case
+    {
+        const char* name;
+        std::function<void(XTaskDialog&)> deliver;
+    };
+    const Case cases[] = {
+        {"Escape",
+         [](XTaskDialog& d) { d.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)); }},
+        {"the close box", [](XTaskDialog& d) { d.getPeer()->handleUserClosingWindow(); }},
+        {"Abort",
+         [](XTaskDialog& d)
+         {
+             auto* button = dynamic_cast<XButton*>(d.FindView(XOKDialog::kOKButtonName));
+             ASSERT_NE(button, nullptr);
+             GuiTestSupport::PeerMouse mouse(d);
+             const juce::Point<int> centre = button->getLocalBounds().getCentre();
+             mouse.Send(*button, centre, M(M::leftButtonModifier));
+             mouse.Send(*button, centre, M());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedTask task(2);
+        task.holdAt = 0;
+        XTaskDialog dialog(XString("Restore"), XString("Reading the index of the disc..."), &task, nullptr,
+                           true);
+        dialog.EndOnStopRequest(true);
+        AppPump pump;
+        ModalDialogDriver driver(
+            [&](juce::Component& modal)
+            {
+                if (&modal != &dialog || !task.holding.load() || dialog.getPeer() == nullptr)
+                    return false;
+                c.deliver(dialog);
+                return true;
+            });
+        EXPECT_EQ(dialog.RunModal(nullptr, kRunBoundMs), XDialog::kCancel);
+        EXPECT_TRUE(task.IsAborted());
+        EXPECT_TRUE(task.ended.load()) << "joined before the run returned";
+        EXPECT_EQ(task.ran, (std::vector<int32_t>{0}));
+        ViewTest::Pump();
+        EXPECT_TRUE(answered.empty()) << "no error box for a stop the user asked for";
     }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/PlatformFileSystem.h"
 
 #include "NameRace.h"
+#include "platform/PlatformFileTree.h"
+#include "platform/PlatformHeldFolder.h"
 #include "support/SyncSpy.h"
 #include "support/TestSupport.h"
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -318,6 +321,71 @@ TEST(PlatformFileSystemTest, MoveAcrossVolumesCopiesThenDeletes)
     EXPECT_FALSE(FS::FileExists(source.c_str()));
     EXPECT_EQ(ReadText(target), "across");
     ::unlink(target.c_str());
+}
+
+TEST(PlatformFileSystemTest, NoCopyCarriesSetIdOrStickyBitsWhileARenameKeepsTheFileAsItIs)
+{
+    // A copy belongs to whoever makes it: a set-user-ID program copied by root would be root's. A
+    // rename within a volume keeps the file itself, its owner included, so its bits stay.
+    TestSupport::TempFolder folder;
+    const std::string otherVolume = OtherWritableVolume(folder.Path());
+    const std::string elsewhere =
+        otherVolume.empty() ? std::string() : otherVolume + "/krx-mode-test-" + std::to_string(::getpid());
+    using Operation = std::function<int32_t(const std::string& from, const std::string& to)>;
+    const Operation copyFile = [](const std::string& from, const std::string& to)
+    { return FS::CopyOrMoveFile(from.c_str(), to.c_str(), true, false); };
+    const Operation moveFile = [](const std::string& from, const std::string& to)
+    { return FS::CopyOrMoveFile(from.c_str(), to.c_str(), false, false); };
+    const Operation copyTree = [](const std::string& from, const std::string& to)
+    { return PlatformFileTree::CopyTree(from.c_str(), to.c_str()); };
+    const Operation moveTree = [](const std::string& from, const std::string& to)
+    { return PlatformFileTree::MoveTree(from.c_str(), to.c_str(), false, false); };
+    const Operation heldCopy = [](const std::string& from, const std::string& to)
+    {
+        const auto slash = from.find_last_of('/');
+        const PlatformHeldFolder source = PlatformHeldFolder::Open(from.substr(0, slash));
+        const PlatformHeldFolder target = PlatformHeldFolder::Open(to.substr(0, to.find_last_of('/')));
+        return target.CopyFileIn(source, from.substr(slash + 1), to.substr(to.find_last_of('/') + 1), true);
+    };
+    const struct
+    {
+        const char* name;
+        Operation operation;
+        bool folder;        // the folder "set" (03755, set-group-ID and sticky) with the program in it
+        bool otherVolume;   // the target lies on another volume
+        mode_t programMode; // of the program (06755) after it
+    } cases[] = {
+        {"a copy", copyFile, false, false, 0755},
+        {"a move to another volume", moveFile, false, true, 0755},
+        {"a folder's copy", copyTree, true, false, 0755},
+        {"a folder's move to another volume", moveTree, true, true, 0755},
+        {"a restore's copy from a held folder", heldCopy, false, false, 0755},
+        {"a rename within the volume", moveFile, false, false, 06755},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.otherVolume && elsewhere.empty())
+            continue; // no second writable volume here
+        const std::string set = folder.Child("set");
+        ::mkdir(set.c_str(), 0755);
+        WriteText(set + "/program", "#!/bin/sh\n");
+        ASSERT_EQ(::chmod((set + "/program").c_str(), 06755), 0);
+        ASSERT_EQ(::chmod(set.c_str(), 03755), 0);
+        ASSERT_EQ(ModeOf(set + "/program"), 06755u);
+        const std::string into = c.otherVolume ? elsewhere : folder.Child("into");
+        ::mkdir(into.c_str(), 0755);
+        const std::string from = c.folder ? set : set + "/program";
+        const std::string to = into + (c.folder ? "/set" : "/program");
+        EXPECT_EQ(c.operation(from, to), FS::kOk);
+        EXPECT_EQ(ModeOf(c.folder ? to + "/program" : to), c.programMode);
+        if (c.folder)
+        {
+            EXPECT_EQ(ModeOf(to) & ~0777u, 0u) << "a new folder has its permissions alone";
+        }
+        for (const std::string& made : {set, into})
+            std::filesystem::remove_all(made);
+    }
 }
 
 TEST(PlatformFileSystemTest, CopyingAPipeFailsAtOnceInsteadOfWaitingForAWriter)

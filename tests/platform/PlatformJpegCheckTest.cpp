@@ -65,6 +65,53 @@ std::vector<unsigned char> ProgressiveGreyJpeg(int scans, bool simple = false)
     return data;
 }
 
+/** The data with the size in its frame header replaced. */
+std::vector<unsigned char> WithDeclaredSize(std::vector<unsigned char> data, int width, int height)
+{
+    for (size_t at = 2; at + 9 < data.size(); ++at)
+    {
+        if (data[at] == 0xFF && (data[at + 1] == 0xC0 || data[at + 1] == 0xC2)) // length, precision, size
+        {
+            data[at + 5] = static_cast<unsigned char>(height >> 8);
+            data[at + 6] = static_cast<unsigned char>(height);
+            data[at + 7] = static_cast<unsigned char>(width >> 8);
+            data[at + 8] = static_cast<unsigned char>(width);
+            break;
+        }
+    }
+    return data;
+}
+
+TEST(PlatformJpegCheckTest, AFrameOfASizeThatMayNotBeDecodedIsRefusedByItsHeader)
+{
+    // The check is the only place the size is bounded: the decoder reads the header it allowed.
+    const std::string bounds = " pixels; a picture may have from 1 to 16384 on a side and 16777216 in all";
+    const struct
+    {
+        int width;
+        int height;
+        std::string problem; // "" when it passes
+    } cases[] = {
+        {kSide, kSide, ""},
+        {16385, 1, "declares 16385 x 1" + bounds},
+        {4097, 4096, "declares 4097 x 4096" + bounds},
+        {0, kSide, "declares 0 x 64" + bounds},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<unsigned char> data =
+            WithDeclaredSize(ProgressiveGreyJpeg(0, true), c.width, c.height);
+        std::string problem;
+        EXPECT_EQ(PlatformJpegCheck::Check(data.data(), data.size(), &problem), c.problem.empty());
+        EXPECT_EQ(problem, c.problem);
+        problem.clear();
+        EXPECT_EQ(PlatformImageDecoder::Decode(data.data(), data.size(), &problem).isValid(),
+                  c.problem.empty());
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
 TEST(PlatformJpegCheckTest, ScansThatCodeTheBlocksMoreThanADozenTimesOverAreRefused)
 {
     const std::string refused =

@@ -210,6 +210,7 @@ TEST_F(DiskImageTest, RestoringCopiesTheDiscBackWritable)
     WriteText(disc + "/Music/a.wav", std::string("wave\0data", 9));
     WriteText(disc + "/b.txt", "bee");
     ::chmod((disc + "/b.txt").c_str(), 0444);
+    ::chmod((disc + "/Music/a.wav").c_str(), 06755); // a set-ID program on the disc
     WriteText(origin + "/b.txt", "old");
     WriteText(disc + "/Backup_00.dat",
               "<backup name=\"Backup\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"/x/\" "
@@ -231,6 +232,8 @@ TEST_F(DiskImageTest, RestoringCopiesTheDiscBackWritable)
     };
     ASSERT_EQ(::stat((origin + "/b.txt").c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IWUSR, 0u) << "a copy from a read-only disc is writable";
+    ASSERT_EQ(::stat((origin + "/Music/a.wav").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u) << "the restorer's copy is no set-ID program";
     EXPECT_EQ(seen.texts, (std::vector<std::string>{"Copying a.wav...", "Copying b.txt..."}));
     EXPECT_EQ(seen.progress, (std::vector<float>{0.5f, 1.0f}));
     EXPECT_EQ(image.RunStep(1, error), static_cast<int32_t>(0x80000001));
@@ -509,6 +512,92 @@ TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten
         if (c.error == leavesDisc)
         {
             EXPECT_FALSE(juce::File(juce::String(destination + "/sub/race.txt")).exists());
+        }
+    }
+}
+
+TEST_F(DiskImageTest, BothFoldersAreHeldFromTheUsersChoiceOn)
+{
+    // The user's choice holds the folder to restore to and the disc; a folder swapped for a link to
+    // another folder after that (before the restore, or at its first "Copying" text) is never where
+    // files go or come from.
+    const std::string disc = folder.Child("disc");
+    const std::string destination = folder.Child("destination");
+    const std::string elsewhere = folder.Child("elsewhere");
+    const std::string index = disc + "/Backup_00.dat";
+    const std::string leadsOut = "The entry \"first.txt\" of the index " + index +
+                                 " leads out of the folder to restore to:\r\n\t\t" + destination + "/";
+    const std::string leavesDisc =
+        "The entry \"first.txt\" of the index " + index + " leads out of its disc:\r\n\t\t" + disc + "/";
+    enum When
+    {
+        kBeforeTheChoice,
+        kAfterTheChoice,
+        kAtTheFirstText
+    };
+    const struct
+    {
+        const char* name;
+        std::string swapped; // becomes a link to elsewhere
+        When when;
+        std::string error;
+    } cases[] = {
+        {"the destination after the choice", destination, kAfterTheChoice, leadsOut},
+        {"the destination at the first text", destination, kAtTheFirstText, leadsOut},
+        {"the disc after the choice", disc, kAfterTheChoice, leavesDisc},
+        {"the disc at the first text", disc, kAtTheFirstText, leavesDisc},
+        {"the destination before the choice", destination, kBeforeTheChoice,
+         "The folder to restore to is reached through a link:\r\n\t\t" + destination},
+        {"the disc before the choice", disc, kBeforeTheChoice,
+         "The disc is reached through a link:\r\n\t\t" + disc},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {disc, destination, elsewhere, disc + ".old", destination + ".old"})
+            juce::File(juce::String(path)).deleteRecursively();
+        WriteText(disc + "/first.txt", "from the disc");
+        WriteText(index, IndexOf({"first.txt"}));
+        WriteText(elsewhere + "/first.txt", "the user's own");
+        ::mkdir(destination.c_str(), 0755);
+        XDiskImage image;
+        ASSERT_EQ(image.ReadIndex(Backslashed(index)), 0);
+        image.SetOrigBase(Backslashed(destination));
+        const auto swap = [&]
+        {
+            ::rename(c.swapped.c_str(), (c.swapped + ".old").c_str());
+            ::symlink(elsewhere.c_str(), c.swapped.c_str());
+        };
+        if (c.when == kBeforeTheChoice)
+            swap();
+        // At the first text, the step has held the folders itself before it showed anything.
+        XString error;
+        const bool held =
+            c.when == kAtTheFirstText || (image.HoldDestination(error) == 0 && image.HoldDisc(error) == 0);
+        if (c.when == kAfterTheChoice)
+            swap();
+        bool swappedAtText = false;
+        image.GetTextSignal().Connect(
+            [&](const char*)
+            {
+                if (c.when == kAtTheFirstText && !swappedAtText)
+                    swap();
+                swappedAtText = true;
+            });
+        image.Begin();
+        const int32_t result = held ? image.RunStep(0, error) : static_cast<int32_t>(0x80000001);
+        EXPECT_EQ(held, c.when != kBeforeTheChoice);
+        EXPECT_EQ(result, static_cast<int32_t>(0x80000001));
+        EXPECT_EQ(std::string(error.CStr()), c.error);
+        // Nothing written or read elsewhere, nothing written into the folder put aside either.
+        EXPECT_EQ(ReadText(elsewhere + "/first.txt"), "the user's own");
+        EXPECT_EQ(
+            juce::File(juce::String(elsewhere)).getNumberOfChildFiles(juce::File::findFilesAndDirectories),
+            1);
+        EXPECT_FALSE(juce::File(juce::String(destination + ".old/first.txt")).exists());
+        if (c.swapped == disc)
+        {
+            EXPECT_FALSE(juce::File(juce::String(destination + "/first.txt")).exists());
         }
     }
 }
