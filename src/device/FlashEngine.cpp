@@ -17,6 +17,9 @@ constexpr int kAnswerSize = 3;
 constexpr uint8_t kPadByte = 0xFF;
 /** Step of the wait for a sector erase to end. */
 constexpr uint32_t kEraseWaitStepMs = 5;
+/** Step of the wait for a failed job's pipe to settle. */
+constexpr uint32_t kLeaveSettleStepMs = 1;
+constexpr uint64_t kMicrosecondsPerMs = 1000;
 constexpr const char* kNoRoomText = "The selected starting page is too high. Not enough room in flash.";
 
 /** The three-byte answers of the bootloader. */
@@ -394,7 +397,7 @@ void FlashEngine::RunFlashJob(CFCPipeUSB& pipe)
         // A unit that left shows as gone before the failure text does, so that whoever looks at the
         // link first and then at the text (the firmware update) reports the missing unit, never the
         // step that met its departure.
-        if (pipe.IsPeerGone())
+        if (HasLeft(pipe))
             pipe.Close();
         link.SetMessageText(failureText);
     }
@@ -551,6 +554,17 @@ bool FlashEngine::LeaveBootloader(CFCPipeUSB& pipe)
         return Fail(kLeaveRefusedText);
     link.OnBootloaderLeft();
     return true;
+}
+
+bool FlashEngine::HasLeft(CFCPipeUSB& pipe)
+{
+    // What the bootloader sent for the failed step is of no use. A read that fails says its reading
+    // ended; a bootloader that left is gone once its last transfers are back, which takes a moment.
+    const uint64_t start = PlatformClock::GetRealMicroseconds();
+    while (pipe.DropReceived() < 0 && !pipe.IsPeerGone() &&
+           PlatformClock::GetRealMicroseconds() - start < kLeaveSettleMs * kMicrosecondsPerMs)
+        PlatformClock::Sleep(kLeaveSettleStepMs);
+    return pipe.IsPeerGone();
 }
 
 bool FlashEngine::Fail(const char* format, int32_t first, int32_t second)

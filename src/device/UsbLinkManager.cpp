@@ -358,7 +358,13 @@ void UsbLinkManager::RunFlashTurn(DeviceNode* node)
         if (IFlashEngine* engine = flashEngine.load())
             engine->RunFlashJob(pipe);
     }
-    // Nothing else would ever close the pipes of a unit that left while in its bootloader.
+    // Between jobs a bootloader sends nothing: bytes that came all the same (an answer to a step
+    // that failed) would pass for the next job's answers, and a bootloader that left is gone only
+    // once what it sent was read. Nothing else would ever close the pipes of a unit that left while
+    // in its bootloader.
+    if (const int dropped = pipe.DropReceived(); dropped > 0)
+        LogFormatted(nullptr, "UsbLinkManager: %d bytes the bootloader sent outside a flash job were dropped",
+                     dropped);
     if (pipe.IsPeerGone())
         CloseLostUnit(node);
 }
@@ -380,19 +386,16 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
         {
             failedReads = 0;
             goodReads = 0;
-            TakeLastBytes();
             CloseLostUnit(node);
         }
     }
     else
     {
         ReadPipe();
-        // Without auto-reconnect the read health never closes; a unit that left must still do so.
+        // Without auto-reconnect the read health never closes; a unit that left must still do so
+        // (gone: what it sent before it went has been read).
         if (pipe.IsPeerGone())
-        {
-            TakeLastBytes();
             CloseLostUnit(node);
-        }
     }
     if (IsConnected())
         WritePending(node);
@@ -524,22 +527,12 @@ void UsbLinkManager::CloseLostUnit(DeviceNode* node)
     CloseDevice(node);
 }
 
-void UsbLinkManager::TakeLastBytes()
-{
-    int count = 0;
-    for (int read = 0; read < kLastReads && ReadPipe(&count) == 0 && count > 0; ++read)
-    {
-    }
-}
-
-int32_t UsbLinkManager::ReadPipe(int* bytesRead)
+int32_t UsbLinkManager::ReadPipe()
 {
     receiveScratch.Clear();
     if (receiveScratch.SetSize(kReadChunkBytes) != 0)
         return XResult::kFailed;
     const int count = pipe.Read(receiveScratch.GetData(), kReadChunkBytes);
-    if (bytesRead != nullptr)
-        *bytesRead = count;
     if (count < 0)
         return XResult::kFailed;
     if (count > 0)

@@ -39,8 +39,9 @@ class XThread;
     instead of its frame reads and writes; each unit the pump opens starts outside flash mode (a
     unit that comes back after a failed update speaks frames again).
 
-    A unit whose side of the pipes has gone (it left without a word: no end of file, only a pipe
-    nobody reads any more) is closed at once and is no longer alive, also when it never wrote.
+    A unit whose side of the pipes has gone (CFCPipeUSB::IsPeerGone: every byte it sent has been
+    read and delivered) without a failed read (no end of file, only a pipe nobody reads any more) is
+    closed at once and is no longer alive, also when it never wrote.
 
     A unit's bootloader (told by its USB ids) speaks no frames: one that is served starts in flash
     mode, and the link takes no frame for it (QueueFrame refuses them, and a frame that reached its
@@ -70,8 +71,6 @@ public:
     static constexpr int32_t kMaxTurnCount = 500;
     /** Writes in a row that the unit's OUT endpoint halts (each halt cleared) that count it as lost. */
     static constexpr uint32_t kMaxHaltsInRow = 2;
-    /** Reads at most that take a unit's last bytes when it has gone. */
-    static constexpr int kLastReads = 64;
 
     /** States of a device node. */
     static constexpr char kServed = 'Y';
@@ -199,10 +198,8 @@ private:
     void WaitOutTurn(uint64_t turnEnd);
     int32_t OpenDevice(DeviceNode* node);
     int32_t CloseDevice(DeviceNode* node);
-    /** One read of what has arrived, delivered as frames; bytesRead (may be null) gets the count. */
-    int32_t ReadPipe(int* bytesRead = nullptr);
-    /** Reads what the unit wrote before it went, so that its last frames are delivered too. */
-    void TakeLastBytes();
+    /** One read of what has arrived, delivered as frames. */
+    int32_t ReadPipe();
     /** Cuts received bytes into frames and puts each on the receive port. */
     void DeliverReceived(const uint8_t* bytes, int count);
     /** Writes the next frame (or the rest of the one held): at most one frame a call; for a

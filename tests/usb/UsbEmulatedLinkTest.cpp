@@ -806,4 +806,21 @@ TEST_F(UsbEmulatedLinkTest, AFrameQueuedWhileABootloaderOpensNeverReachesIt)
     link.Close();
 }
 
+// A unit that answers and leaves the bus at once, its answer still in transfers the host has not
+// reaped when hot-plug tells of the leave: the answer is read and handled before the link closes.
+TEST_F(UsbEmulatedLinkTest, AnAnswerTheUnitSentAsItLeftTheBusIsHandled)
+{
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    EmulatedUsbUnit::Faults leaving;
+    leaving.leaveWithAnswerTo = kCmdRequestDeviceInfo;
+    unit.SetFaults(leaving);
+    editor->watcher.SetAwaitingDeviceInfo(true);
+    editor->watcher.RequestDeviceInfo();
+    ASSERT_TRUE(WaitServing([&] { return !unit.IsPlugged(); }));
+    ASSERT_TRUE(WaitServing([&] { return !editor->link.IsConnected(); })) << "the link saw the unit go";
+    EXPECT_TRUE(WaitServing([&] { return !editor->watcher.IsAwaitingDeviceInfo(); }))
+        << "the unit's last frame went with it";
+}
+
 } // namespace UsbEmulatedLinkTests
