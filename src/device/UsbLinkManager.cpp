@@ -213,16 +213,21 @@ XString UsbLinkManager::GetServedPlace() const
     return servedPlace;
 }
 
+XMutex& UsbLinkManager::QueueLockPastSeam()
+{
+    if (queueSeam)
+        queueSeam();
+    return queueLock;
+}
+
 int32_t UsbLinkManager::QueueFrame(const void* data, int n)
 {
     // A bootloader would take each byte of a frame as a command (0x08 erases the flash). Its open sets
     // the flag and replaces the port under this lock: the frame goes to the port of the device the
     // check saw, and one queued for a unit that went is lost with its port.
-    XSmartLock hold(queueLock);
+    XSmartLock hold(QueueLockPastSeam());
     if (bootloaderServed.load())
         return -1;
-    if (queueSeam)
-        queueSeam();
     const int32_t result = WritePort(transmitPort.load(), 0, data, n);
     if (result == 0)
     {

@@ -121,8 +121,8 @@ public:
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
         or a bootloader is served). */
     int32_t QueueFrame(const void* data, int n);
-    /** Called by QueueFrame under its lock, between the check for a bootloader and the frame's
-        queueing, so that a test can hold a sender there; set before any sender runs (null: none). */
+    /** Called by QueueFrame before it takes its lock and looks for a bootloader, so that a test can
+        hold a sender there; set before any sender runs (null: none). */
     void SetQueueSeam(std::function<void()> seam);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
@@ -208,6 +208,8 @@ private:
     /** Settles the frames that reached a bootloader's port as lost, without writing them. */
     void RefuseFramesForBootloader();
     void WriteNextFrame(DeviceNode* node);
+    /** The queue lock, taken by QueueFrame once the seam (SetQueueSeam) let the sender go. */
+    XMutex& QueueLockPastSeam();
     /** The pump is done with the frame it holds: taken whole, or lost. */
     void SettleHeldFrame(bool lost);
     /** Logs the unit's loss with the frames it leaves unwritten, once, and closes its pipes. */
