@@ -1,5 +1,6 @@
 #include "device/FlashEngine.h"
 
+#include "core/Log.h"
 #include "core/XSmartLock.h"
 #include "core/XString.h"
 #include "device/CFCPipeUSB.h"
@@ -42,11 +43,27 @@ Answer Classify(const char* answer)
     return Answer::other;
 }
 
-/** One write on the pipe that must take all n bytes. */
+/** One write on the pipe that must take all n bytes. A write the bootloader's OUT endpoint halted
+    is logged as the link logs its own: the job stops at it, with the step's text. */
 bool WriteBlock(CFCPipeUSB& pipe, const void* bytes, int n)
 {
     unsigned written = 0;
-    return pipe.Write(bytes, n, &written) == 0 && written == static_cast<unsigned>(n);
+    const int result = pipe.Write(bytes, n, &written);
+    if (result == CFCPipeUSB::kWriteHalted)
+        LogFormatted(nullptr,
+                     "FlashEngine: the bootloader's OUT endpoint halted a write of %d bytes (%u taken); the "
+                     "halt was cleared and the job stops",
+                     n, written);
+    return result == 0 && written == static_cast<unsigned>(n);
+}
+
+/** The text without its closing line break, for a log line. */
+XString WithoutClosingBreak(const XString& text)
+{
+    std::string line = text.CStr();
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    return line.c_str();
 }
 
 bool WriteByte(CFCPipeUSB& pipe, uint8_t byte)
@@ -399,6 +416,7 @@ void FlashEngine::RunFlashJob(CFCPipeUSB& pipe)
         // step that met its departure.
         if (HasLeft(pipe))
             pipe.Close();
+        LogFormatted(nullptr, "FlashEngine: the job failed: %s", WithoutClosingBreak(failureText).CStr());
         link.SetMessageText(failureText);
     }
 

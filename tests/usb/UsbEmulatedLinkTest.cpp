@@ -864,4 +864,28 @@ TEST_F(UsbEmulatedLinkTest, AnAnswerTheUnitSentAsItLeftTheBusIsHandled)
         << "the unit's last frame went with it";
 }
 
+// The bootloader's OUT endpoint halts while a page's data is written: the update stops with the
+// step's text (the bootloader is still there, so not "No unit connected"), and the log has the halt
+// and the failure, as it has the link's halts.
+TEST_F(UsbEmulatedLinkTest, AHaltOfTheBootloadersOutEndpointStopsTheUpdateAndIsLogged)
+{
+    // The bootloader's writes: the erase's command byte, then the first page's command, header and data.
+    constexpr long kFirstPageDataWrite = 4;
+    unit.faults.haltOutInEditorFrame = kFirstPageDataWrite;
+    unit.Plug(EmulatedUsbUnit::Kind::bootloader);
+    editor = std::make_unique<SimEditor>(looper);
+    ASSERT_TRUE(editor->Open());
+    LogCapture log;
+    Update update(*editor);
+    ASSERT_TRUE(RunUpdate(update));
+    const std::string error = update.job.GetErrorText().CStr();
+    const std::string stepText = "Write page data to USB failed. DSP Sector=0, Page=0";
+    EXPECT_FALSE(update.job.IsSuccess());
+    EXPECT_EQ(error.rfind(stepText, 0), 0u) << error;
+    EXPECT_EQ(unit.OutHaltsCleared(), 1);
+    EXPECT_EQ(log.CountLinesWith("FlashEngine: the bootloader's OUT endpoint halted a write of 256 bytes"), 1)
+        << log.Text();
+    EXPECT_EQ(log.CountLinesWith("FlashEngine: the job failed: " + stepText), 1) << log.Text();
+}
+
 } // namespace UsbEmulatedLinkTests
