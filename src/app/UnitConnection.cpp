@@ -156,6 +156,7 @@ void UnitConnection::ConnectHandshake()
     if (handshakeDone || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     handshakeRunning = true;
+    sendChosen = false;
     // Whatever an earlier unit answered or kept silent, this one is asked anew.
     if (DeviceCommWatcher* watcher = host.GetDeviceWatcher())
         watcher->SetNoDeviceAnswer(false);
@@ -174,6 +175,7 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     DeviceCommWatcher* watcher = HandshakeWatcher();
     if (watcher == nullptr)
     {
+        sendChosen = false;
         EndHandshake();
         return nullptr;
     }
@@ -184,7 +186,16 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     linkLost = true;
     OnConnectionLost();
     EndHandshake();
+    NoteHandshakeLoss();
     return nullptr;
+}
+
+void UnitConnection::NoteHandshakeLoss()
+{
+    // The editor's data was to go to the unit: whatever the send had reached (the presets list
+    // before it, say), the unit does not hold it, and the user is told as of a send-all cut.
+    if (std::exchange(sendChosen, false))
+        looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
 }
 
 bool UnitConnection::IsLinkReady() const
@@ -282,6 +293,7 @@ void UnitConnection::AskAndSynchronise()
     host.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
+        sendChosen = direction == kSyncToUnit;
         Synchronise(direction);
         return;
     }
@@ -364,8 +376,11 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
     else
     {
         watcher->SendParamIdCommand(host.GetParam(GlobalParamTables::kGlobalDirtyId));
-        if (SendAllParamsJob* sendAll = host.GetSendAllJob())
-            sendAll->Start();
+        // From its start the send-all tells of its own cut; one that cannot start is cut already.
+        SendAllParamsJob* sendAll = host.GetSendAllJob();
+        if ((sendAll == nullptr || !sendAll->Start()) && sendChosen)
+            looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
+        sendChosen = false;
     }
     FinishHandshake();
 }

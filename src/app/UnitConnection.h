@@ -43,8 +43,10 @@ class XLooper;
     Its messages follow the link (UnitMessages): the connect question of a unit that goes is
     withdrawn at the next pulse and the hand-shake ends as for a lost unit, so that the unit that
     comes back is greeted; the reports of a missing unit and of a take or send-all cut by the loss
-    are withdrawn when a unit is greeted. After a send-all cut by the loss, Return in the next
-    connect question sends the editor's data again rather than taking the unit's half-written mix.
+    are withdrawn when a unit is greeted. A send of the editor's data counts as cut from the moment
+    the user chose it, whatever phase the loss meets (the presets list before it, say); after a send
+    cut so, Return in the next connect question sends the editor's data again rather than taking
+    the unit's half-written mix.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's, and the messages it posts itself (kMsgLinkScanned) and those of the watcher and the
@@ -237,6 +239,8 @@ private:
     /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
         has ended (with the clean-up of a lost link when the unit left) and null. */
     DeviceCommWatcher* GreetedUnitWatcher();
+    /** The hand-shake's unit was lost: a send the user chose is told as cut. */
+    void NoteHandshakeLoss();
     /** The link serves a unit that speaks frames and no scan runs: a hand-shake's waits reach the
         unit as they are. */
     bool IsLinkReady() const;
@@ -302,4 +306,7 @@ private:
     uint32_t lastDirtyCheck = 0;
     UnitMessages messages;
     bool sendCut = false;
+    /** The user chose to send the editor's data to the greeted unit, and the send-all has not
+        taken it over yet. */
+    bool sendChosen = false;
 };
