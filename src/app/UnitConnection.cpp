@@ -196,6 +196,19 @@ void UnitConnection::NoteHandshakeLoss()
     // before it, say), the unit does not hold it, and the user is told as of a send-all cut.
     if (std::exchange(sendChosen, false))
         looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
+    if (answeredOpening == greetedOpening || ++unansweredLosses < kMaxUnansweredOpenings)
+        return;
+    unansweredLosses = 0;
+    // Opened again it would be lost again, without end: it waits until it has left the bus. A unit
+    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival.
+    if (link.HoldBackServedDevice())
+        looper.PostCode(kMsgUnitHeldBack);
+}
+
+void UnitConnection::NoteGreetingAnswered()
+{
+    answeredOpening = greetedOpening;
+    unansweredLosses = 0;
 }
 
 bool UnitConnection::IsLinkReady() const
@@ -215,8 +228,6 @@ void UnitConnection::Greet()
     }
     greetedOpening = link.GetOpenCount();
     NoteServedPlace();
-    // A unit is there: what was said about its absence or loss is no longer true.
-    messages.Withdraw(UnitMessages::Kind::lossReport);
     watcher->SendCommand3();
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
 }
@@ -243,7 +254,7 @@ void UnitConnection::PollDeviceInfo()
         if (++deviceInfoPolls > kDeviceInfoMaxPolls)
         {
             // The pulse offers the update: a unit that never answers counts as out of date.
-            answeredOpening = greetedOpening;
+            NoteGreetingAnswered();
             watcher->SetNoDeviceAnswer(true);
             EndOffline(false);
         }
@@ -253,7 +264,9 @@ void UnitConnection::PollDeviceInfo()
         }
         return;
     }
-    answeredOpening = greetedOpening;
+    NoteGreetingAnswered();
+    // A unit answered: what was said about its absence or loss is no longer true.
+    messages.Withdraw(UnitMessages::Kind::lossReport);
     // A unit whose update the user declined is synchronised with the firmware it has.
     if (!watcher->IsFirmwareOk() && declinedOpening != greetedOpening)
     {
@@ -664,6 +677,12 @@ void UnitConnection::OnSendAllCut()
     KRX_ASSERT_MESSAGE_THREAD;
     sendCut = true;
     messages.Run(*ShellDialogs::SendCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
+}
+
+void UnitConnection::OnUnitHeldBack()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    messages.Run(*ShellDialogs::UnitHeldBack(), host.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 // Quit ------------------------------------------------------------------------------------------

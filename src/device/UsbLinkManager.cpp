@@ -95,11 +95,17 @@ void UsbLinkManager::ScanDevices()
     pipe.ResumeReads(); // a pump that outlived a Close serves on
     arrivalsAtScan.store(pipe.GetArrivalCount());
     bool anyServable = false;
+    bool heldBackAttached = false;
     for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
     {
         DeviceNode* node = nullptr;
         {
             XSmartLock hold(mutex);
+            if (!heldBackPath.IsEmpty() && device.path.Compare(heldBackPath.CStr()) == 0)
+            {
+                heldBackAttached = true;
+                continue;
+            }
             if (!MayServe(device))
                 continue;
             anyServable = true;
@@ -131,6 +137,8 @@ void UsbLinkManager::ScanDevices()
     }
     if (anyServable)
         PlatformClock::Sleep(kScanSettleMs);
+    if (!heldBackAttached)
+        LetGoOfHeldBack();
 
     // Pending frames are not cleared: they are the transmit port's, and a frame queued after the
     // pump opened the unit (the hand-shake's first command) is still to be written.
@@ -200,6 +208,42 @@ bool UsbLinkManager::MayServe(const CFCPipeUSB::DeviceEntry& device) const
     if (!restrictedPlace.IsEmpty() && device.place.Compare(restrictedPlace.CStr()) != 0)
         return false;
     return device.kind == DeviceKind::unknown || device.kind == restrictedKind;
+}
+
+bool UsbLinkManager::HoldBackServedDevice()
+{
+    XString path;
+    {
+        XSmartLock hold(mutex);
+        if (servedKind == DeviceKind::unknown)
+            return false;
+        path = servedPath;
+    }
+    bool attached = false;
+    for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
+        attached = attached || device.path.Compare(path.CStr()) == 0;
+    if (!attached)
+        return false;
+    LogFormatted(nullptr, "UsbLinkManager: the unit at %s is not opened again until it leaves the bus",
+                 path.CStr());
+    XSmartLock hold(mutex);
+    heldBackPath = path;
+    return true;
+}
+
+bool UsbLinkManager::IsHoldingBack() const
+{
+    XSmartLock hold(mutex);
+    return !heldBackPath.IsEmpty();
+}
+
+void UsbLinkManager::LetGoOfHeldBack()
+{
+    XSmartLock hold(mutex);
+    if (heldBackPath.IsEmpty())
+        return;
+    LogFormatted(nullptr, "UsbLinkManager: the unit at %s held back has left the bus", heldBackPath.CStr());
+    heldBackPath = XString();
 }
 
 void UsbLinkManager::SetQueueSeam(std::function<void()> seam)
@@ -503,6 +547,8 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
     XSmartLock hold(mutex);
     openFailureText = XString();
     servedPlace = node->place;
+    servedPath = node->path;
+    servedKind = node->kind;
     return 0;
 }
 

@@ -105,6 +105,13 @@ public:
         (a pipe folder's unit, whose kind is unknown, passes), until LiftScanRestriction. */
     void RestrictScans(const XString& place, DeviceKind kind);
     void LiftScanRestriction();
+    /** For a unit that is lost each time it is opened: the USB device opened last is not opened
+        again until a scan no longer finds it (it left the bus; back, it is a new device). False,
+        holding nothing back, when it is not attached any more or is a pipe folder's unit (lost only
+        by leaving, so that its next opening is a new arrival). */
+    bool HoldBackServedDevice();
+    /** A device is held back (HoldBackServedDevice), and no scan has found it gone yet. */
+    bool IsHoldingBack() const;
     /** The units and bootloaders attached now (whatever the restriction); any thread. */
     std::vector<CFCPipeUSB::DeviceEntry> ListAttached() { return pipe.ListDevices(); }
     /** Both pipes open. */
@@ -186,6 +193,8 @@ private:
         int32_t index = 0;
         char state = kNotServed; // guarded by mutex
     };
+    /** The device held back has left the bus: scans may open it (as a new device) again. */
+    void LetGoOfHeldBack();
     /** Whether a scan may serve the device under the restriction. Caller holds mutex. */
     bool MayServe(const CFCPipeUSB::DeviceEntry& device) const;
 
@@ -258,9 +267,12 @@ private:
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
     std::function<void()> queueSeam;
-    XString messageText;          // guarded by mutex
-    XString openFailureText;      // guarded by mutex
-    XString servedPlace;          // guarded by mutex
+    XString messageText;     // guarded by mutex
+    XString openFailureText; // guarded by mutex
+    XString servedPlace;     // guarded by mutex, as the three below
+    XString servedPath;
+    DeviceKind servedKind = DeviceKind::unknown;
+    XString heldBackPath;         // empty: none held back
     bool scansRestricted = false; // guarded by mutex, as the two below
     XString restrictedPlace;
     DeviceKind restrictedKind = DeviceKind::unknown;
