@@ -512,9 +512,10 @@ bool UnitConnection::WatchUnit()
              offeredBootloaderOpening != link.GetOpenCount())
     {
         // A unit found in its bootloader (an update cut short) is offered the update, once for
-        // each time it is found; it hears no frame.
+        // each time it is found; it hears no frame. What was said of a missing unit is no longer true.
         offeredBootloaderOpening = link.GetOpenCount();
         NoteServedPlace();
+        messages.Withdraw(UnitMessages::Kind::lossReport);
         OfferFirmwareUpdate();
     }
     return true;
@@ -576,29 +577,32 @@ void UnitConnection::OfferFirmwareUpdate()
         window.runThread();
         const bool success = window.IsSuccess();
         const XString errorText = window.GetErrorText();
+        // A unit the update left in its bootloader is offered it again only when it is found anew.
+        offeredBootloaderOpening = link.GetOpenCount();
         if (success)
         {
             // The loss seen during the update's restarts has been cleaned up; the unit back is greeted.
             linkLost = false;
             Reconnect();
         }
-        else if (window.IsUnitLate())
+        else if (window.IsUnitLate() || errorText == FirmwareUpdateJob::kNoUnitText)
         {
-            // Written and verified: the link looks for the unit again, and the pulse greets it as soon
-            // as it comes, which withdraws this report of its absence.
+            // The unit is away (written and verified but late, or gone): the link looks for it
+            // again, and the pulse claims it as soon as it comes, unit or bootloader, which
+            // withdraws this report of its absence.
             link.SetAutoReconnect(true);
             updateRunning = false;
             XView* view = host.GetParentView();
-            messages.Run(*ShellDialogs::Message(XString(FirmwareUpdateWindow::kTitle),
-                                                errorText + "\n" + kUnitLateAdvice, view),
-                         view, UnitMessages::Kind::lossReport);
+            const std::unique_ptr<XOKDialog> report =
+                window.IsUnitLate() ? ShellDialogs::Message(XString(FirmwareUpdateWindow::kTitle),
+                                                            errorText + "\n" + kUnitLateAdvice, view)
+                                    : ShellDialogs::FirmwareError(errorText);
+            messages.Run(*report, view, UnitMessages::Kind::lossReport);
         }
         else
         {
             ShellDialogs::FirmwareError(errorText)->RunModal(parent, 0);
         }
-        // A unit the update left in its bootloader is offered it again only when it is found anew.
-        offeredBootloaderOpening = link.GetOpenCount();
     }
     pulseGuard = true;
     updateRunning = false;

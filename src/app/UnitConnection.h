@@ -42,8 +42,10 @@ class XLooper;
 
     Its messages follow the link (UnitMessages): the connect question of a unit that goes is
     withdrawn at the next pulse and the hand-shake ends as for a lost unit, so that the unit that
-    comes back is greeted; the reports of a missing unit and of a take or send-all cut by the loss
-    are withdrawn when a unit answers its greeting. A send of the editor's data counts as cut from the moment the user chose it, whatever phase
+    comes back is greeted; the reports of a missing unit, of a take or send-all cut by the loss and
+    of an update that ended without its unit are withdrawn when a unit answers its greeting (or a
+    bootloader found is offered the update), and the link goes on looking for a unit while they are
+    up. A send of the editor's data counts as cut from the moment the user chose it, whatever phase
     the loss meets (the presets list before it, say); after a send cut so, Return in the next connect
     question sends the editor's data again rather than taking the unit's half-written mix.
 
