@@ -185,8 +185,9 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     // pulse greets the unit that comes.
     linkLost = true;
     OnConnectionLost();
-    EndHandshake();
+    // Told before the start-up's end, which may run modal reports of its own.
     NoteHandshakeLoss();
+    EndHandshake();
     return nullptr;
 }
 
