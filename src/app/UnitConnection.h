@@ -54,11 +54,11 @@ class XLooper;
     (UsbLinkManager::HoldBackServedDevice), and the user is told what to do.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
-    quit's, and the messages it posts itself (kMsgLinkScanned) and those of the watcher and the
-    send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the application comes
-    through its host (IUnitConnectionHost). It owns the connection over the link; the device watcher
-    stays the host's, and must go before the connection. Message thread only (checked in the test
-    builds). */
+    quit's, and the messages it posts itself (kMsgLinkScanned, kMsgUnitHeldBack) and those of the
+    watcher and the send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the
+    application comes through its host (IUnitConnectionHost). It owns the connection over the link;
+    the device watcher stays the host's, and must go before the connection. Message thread only
+    (checked in the test builds). */
 class UnitConnection final
 {
 public:
