@@ -553,6 +553,9 @@ void QM7App::MessageReceived(XMessage& message)
     case SendAllParamsJob::kMsgSendAllCut:
         unitConnection->OnSendAllCut();
         break;
+    case UnitConnection::kMsgUnitHeldBack:
+        unitConnection->OnUnitHeldBack();
+        break;
     case kMsgRepaintFrontPanel:
         frontPanelRepaintPosted.store(false);
         if (auto* window = windows->Find<FrontPanelWindow>(EditorWindows::kFrontPanelAccess))

@@ -80,6 +80,12 @@ std::unique_ptr<XErrorDialog> ShellDialogs::SendCut()
                                           XString(UnitConnection::kSendCutText));
 }
 
+std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack()
+{
+    return std::make_unique<XErrorDialog>(XString(UnitConnection::kNoHardwareTitle),
+                                          XString(UnitConnection::kHeldBackText));
+}
+
 std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)
 {
     return std::make_unique<XOKCancelDialog>(XString(QM7App::kConfigChangeTitle),

@@ -44,6 +44,8 @@ public:
     static std::unique_ptr<XErrorDialog> TakeCut();
     /** The editor's data was not fully sent: the unit holds part of it. */
     static std::unique_ptr<XErrorDialog> SendCut();
+    /** A unit lost each time it was opened is no longer opened: what the user can do. */
+    static std::unique_ptr<XErrorDialog> UnitHeldBack();
     static std::unique_ptr<XOKCancelDialog> ConfigurationChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> EditModeChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> QuitQuestion(const XString& appName, XView* parent);

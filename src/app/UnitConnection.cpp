@@ -156,6 +156,7 @@ void UnitConnection::ConnectHandshake()
     if (handshakeDone || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     handshakeRunning = true;
+    sendChosen = false;
     // Whatever an earlier unit answered or kept silent, this one is asked anew.
     if (DeviceCommWatcher* watcher = host.GetDeviceWatcher())
         watcher->SetNoDeviceAnswer(false);
@@ -174,6 +175,7 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     DeviceCommWatcher* watcher = HandshakeWatcher();
     if (watcher == nullptr)
     {
+        sendChosen = false;
         EndHandshake();
         return nullptr;
     }
@@ -183,8 +185,31 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     // pulse greets the unit that comes.
     linkLost = true;
     OnConnectionLost();
+    // Told before the start-up's end, which may run modal reports of its own.
+    NoteHandshakeLoss();
     EndHandshake();
     return nullptr;
+}
+
+void UnitConnection::NoteHandshakeLoss()
+{
+    // The editor's data was to go to the unit: whatever the send had reached (the presets list
+    // before it, say), the unit does not hold it, and the user is told as of a send-all cut.
+    if (std::exchange(sendChosen, false))
+        looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
+    if (answeredOpening == greetedOpening || ++unansweredLosses < kMaxUnansweredOpenings)
+        return;
+    unansweredLosses = 0;
+    // Opened again it would be lost again, without end: it waits until it has left the bus. A unit
+    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival.
+    if (link.HoldBackServedDevice())
+        looper.PostCode(kMsgUnitHeldBack);
+}
+
+void UnitConnection::NoteGreetingAnswered()
+{
+    answeredOpening = greetedOpening;
+    unansweredLosses = 0;
 }
 
 bool UnitConnection::IsLinkReady() const
@@ -204,8 +229,6 @@ void UnitConnection::Greet()
     }
     greetedOpening = link.GetOpenCount();
     NoteServedPlace();
-    // A unit is there: what was said about its absence or loss is no longer true.
-    messages.Withdraw(UnitMessages::Kind::lossReport);
     watcher->SendCommand3();
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
 }
@@ -232,7 +255,7 @@ void UnitConnection::PollDeviceInfo()
         if (++deviceInfoPolls > kDeviceInfoMaxPolls)
         {
             // The pulse offers the update: a unit that never answers counts as out of date.
-            answeredOpening = greetedOpening;
+            NoteGreetingAnswered();
             watcher->SetNoDeviceAnswer(true);
             EndOffline(false);
         }
@@ -242,7 +265,9 @@ void UnitConnection::PollDeviceInfo()
         }
         return;
     }
-    answeredOpening = greetedOpening;
+    NoteGreetingAnswered();
+    // A unit answered: what was said about its absence or loss is no longer true.
+    messages.Withdraw(UnitMessages::Kind::lossReport);
     // A unit whose update the user declined is synchronised with the firmware it has.
     if (!watcher->IsFirmwareOk() && declinedOpening != greetedOpening)
     {
@@ -282,6 +307,7 @@ void UnitConnection::AskAndSynchronise()
     host.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
+        sendChosen = direction == kSyncToUnit;
         Synchronise(direction);
         return;
     }
@@ -364,8 +390,11 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
     else
     {
         watcher->SendParamIdCommand(host.GetParam(GlobalParamTables::kGlobalDirtyId));
-        if (SendAllParamsJob* sendAll = host.GetSendAllJob())
-            sendAll->Start();
+        // From its start the send-all tells of its own cut; one that cannot start is cut already.
+        SendAllParamsJob* sendAll = host.GetSendAllJob();
+        if ((sendAll == nullptr || !sendAll->Start()) && sendChosen)
+            looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
+        sendChosen = false;
     }
     FinishHandshake();
 }
@@ -484,9 +513,10 @@ bool UnitConnection::WatchUnit()
              offeredBootloaderOpening != link.GetOpenCount())
     {
         // A unit found in its bootloader (an update cut short) is offered the update, once for
-        // each time it is found; it hears no frame.
+        // each time it is found; it hears no frame. What was said of a missing unit is no longer true.
         offeredBootloaderOpening = link.GetOpenCount();
         NoteServedPlace();
+        messages.Withdraw(UnitMessages::Kind::lossReport);
         OfferFirmwareUpdate();
     }
     return true;
@@ -548,29 +578,32 @@ void UnitConnection::OfferFirmwareUpdate()
         window.runThread();
         const bool success = window.IsSuccess();
         const XString errorText = window.GetErrorText();
+        // A unit the update left in its bootloader is offered it again only when it is found anew.
+        offeredBootloaderOpening = link.GetOpenCount();
         if (success)
         {
             // The loss seen during the update's restarts has been cleaned up; the unit back is greeted.
             linkLost = false;
             Reconnect();
         }
-        else if (window.IsUnitLate())
+        else if (window.IsUnitLate() || errorText == FirmwareUpdateJob::kNoUnitText)
         {
-            // Written and verified: the link looks for the unit again, and the pulse greets it as soon
-            // as it comes, which withdraws this report of its absence.
+            // The unit is away (written and verified but late, or gone): the link looks for it
+            // again, and the pulse claims it as soon as it comes, unit or bootloader, which
+            // withdraws this report of its absence.
             link.SetAutoReconnect(true);
             updateRunning = false;
             XView* view = host.GetParentView();
-            messages.Run(*ShellDialogs::Message(XString(FirmwareUpdateWindow::kTitle),
-                                                errorText + "\n" + kUnitLateAdvice, view),
-                         view, UnitMessages::Kind::lossReport);
+            const std::unique_ptr<XOKDialog> report =
+                window.IsUnitLate() ? ShellDialogs::Message(XString(FirmwareUpdateWindow::kTitle),
+                                                            errorText + "\n" + kUnitLateAdvice, view)
+                                    : ShellDialogs::FirmwareError(errorText);
+            messages.Run(*report, view, UnitMessages::Kind::lossReport);
         }
         else
         {
             ShellDialogs::FirmwareError(errorText)->RunModal(parent, 0);
         }
-        // A unit the update left in its bootloader is offered it again only when it is found anew.
-        offeredBootloaderOpening = link.GetOpenCount();
     }
     pulseGuard = true;
     updateRunning = false;
@@ -649,6 +682,12 @@ void UnitConnection::OnSendAllCut()
     KRX_ASSERT_MESSAGE_THREAD;
     sendCut = true;
     messages.Run(*ShellDialogs::SendCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
+}
+
+void UnitConnection::OnUnitHeldBack()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    messages.Run(*ShellDialogs::UnitHeldBack(), host.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 // Quit ------------------------------------------------------------------------------------------

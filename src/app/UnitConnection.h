@@ -42,16 +42,23 @@ class XLooper;
 
     Its messages follow the link (UnitMessages): the connect question of a unit that goes is
     withdrawn at the next pulse and the hand-shake ends as for a lost unit, so that the unit that
-    comes back is greeted; the reports of a missing unit and of a take or send-all cut by the loss
-    are withdrawn when a unit is greeted. After a send-all cut by the loss, Return in the next
-    connect question sends the editor's data again rather than taking the unit's half-written mix.
+    comes back is greeted; the reports of a missing unit, of a take or send-all cut by the loss and
+    of an update that ended without its unit are withdrawn when a unit answers its greeting (or a
+    bootloader found is offered the update), and the link goes on looking for a unit while they are
+    up. A send of the editor's data counts as cut from the moment the user chose it, whatever phase
+    the loss meets (the presets list before it, say); after a send cut so, Return in the next connect
+    question sends the editor's data again rather than taking the unit's half-written mix.
+
+    A unit lost kMaxUnansweredOpenings times in a row before it answered its greeting (an endpoint
+    that halts again after every clear) is no longer opened until it has left the bus
+    (UsbLinkManager::HoldBackServedDevice), and the user is told what to do.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
-    quit's, and the messages it posts itself (kMsgLinkScanned) and those of the watcher and the
-    send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the application comes
-    through its host (IUnitConnectionHost). It owns the connection over the link; the device watcher
-    stays the host's, and must go before the connection. Message thread only (checked in the test
-    builds). */
+    quit's, and the messages it posts itself (kMsgLinkScanned, kMsgUnitHeldBack) and those of the
+    watcher and the send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the
+    application comes through its host (IUnitConnectionHost). It owns the connection over the link;
+    the device watcher stays the host's, and must go before the connection. Message thread only
+    (checked in the test builds). */
 class UnitConnection final
 {
 public:
@@ -108,6 +115,13 @@ public:
     static constexpr int32_t kFirmwareErrorAdviceMax = 128;
     /** Follows the update's text when the unit was updated but is late to come back. */
     static constexpr const char* kUnitLateAdvice = "The editor connects to it as soon as it is back.";
+    /** Openings in a row lost before the unit answered its greeting, after which it is held back. */
+    static constexpr int32_t kMaxUnansweredOpenings = 3;
+    /** Told (under kNoHardwareTitle) when a unit is held back. */
+    static constexpr const char* kHeldBackText =
+        "The unit does not take the editor's data: it was lost each time it was opened.\n"
+        "The editor no longer opens it. Please unplug the unit and plug it in again, or power-cycle "
+        "it: the editor connects to it as soon as it is back.";
 
     /** Which of several units attached the editor serves (an empty place: it cannot tell), told
         before the connect question. */
@@ -118,6 +132,9 @@ public:
     /** The start-up's scan for units has ended (posted from its thread to the looper): the host
         hands it on (OnLinkScanned). */
     static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
+    /** A unit lost before its answer too often is held back (posted to the looper): the host hands
+        it on (OnUnitHeldBack). */
+    static constexpr uint32_t kMsgUnitHeldBack = FourCharCode("unHB");
 
     /** Its steps run on looper, which must be the thread's the connection is used on, and which
         gets the messages it posts; link is the USB link it opens, watches and closes. */
@@ -173,6 +190,8 @@ public:
     void OnSendAllCut();
     /** True from a send-all cut until the next connect question is answered. */
     bool IsSendCut() const { return sendCut; }
+    /** A unit was held back (kMsgUnitHeldBack): the user is told what to do. */
+    void OnUnitHeldBack();
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
 
@@ -237,6 +256,11 @@ private:
     /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
         has ended (with the clean-up of a lost link when the unit left) and null. */
     DeviceCommWatcher* GreetedUnitWatcher();
+    /** The hand-shake's unit was lost: a send the user chose is told as cut, and a unit lost before
+        its answer too often is held back. */
+    void NoteHandshakeLoss();
+    /** The greeted unit answered its greeting (or stayed silent through the whole poll). */
+    void NoteGreetingAnswered();
     /** The link serves a unit that speaks frames and no scan runs: a hand-shake's waits reach the
         unit as they are. */
     bool IsLinkReady() const;
@@ -302,4 +326,9 @@ private:
     uint32_t lastDirtyCheck = 0;
     UnitMessages messages;
     bool sendCut = false;
+    /** The user chose to send the editor's data to the greeted unit, and the send-all has not
+        taken it over yet. */
+    bool sendChosen = false;
+    /** Greeted openings in a row lost before their unit answered. */
+    int32_t unansweredLosses = 0;
 };

@@ -120,6 +120,22 @@ int CFCPipeUSB::Read(void* buffer, unsigned n)
     return channel->Read(buffer, n, 0);
 }
 
+int CFCPipeUSB::DropReceived()
+{
+    constexpr unsigned kDropChunkBytes = 256;
+    uint8_t scratch[kDropChunkBytes];
+    int dropped = 0;
+    for (;;)
+    {
+        const int count = Read(scratch, kDropChunkBytes);
+        if (count < 0)
+            return -1;
+        if (count == 0)
+            return dropped;
+        dropped += count;
+    }
+}
+
 bool CFCPipeUSB::WaitForInput(uint32_t microseconds)
 {
     return channel != nullptr && channel->WaitReadable(microseconds);

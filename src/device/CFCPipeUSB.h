@@ -105,9 +105,12 @@ public:
     void CancelReads() { readsCancelled.store(true); }
     /** Undoes CancelReads (Open does so too); any thread. */
     void ResumeReads() { readsCancelled.store(false); }
-    /** True once the unit's side has gone: end of file on PIPE01 or a broken PIPE00. Consumes no
-        bytes; false while closed. */
+    /** True once the unit's side has gone (end of file on PIPE01, a broken PIPE00, the device off
+        the bus) and everything it sent has been read. Consumes no bytes; false while closed. */
     virtual bool IsPeerGone();
+    /** Reads what has arrived, without waiting, and drops it: the count dropped, or -1 once a read
+        failed (the reading has ended; what came before it is dropped too). */
+    int DropReceived();
 
     /** The units present, at most kMaxDevicePaths: those of the pipe folder, then those attached by
         USB (units running their application before bootloaders). Any thread. */

@@ -1,5 +1,6 @@
 #include "device/FlashEngine.h"
 
+#include "core/Log.h"
 #include "core/XSmartLock.h"
 #include "core/XString.h"
 #include "device/CFCPipeUSB.h"
@@ -17,6 +18,9 @@ constexpr int kAnswerSize = 3;
 constexpr uint8_t kPadByte = 0xFF;
 /** Step of the wait for a sector erase to end. */
 constexpr uint32_t kEraseWaitStepMs = 5;
+/** Step of the wait for a failed job's pipe to settle. */
+constexpr uint32_t kLeaveSettleStepMs = 1;
+constexpr uint64_t kMicrosecondsPerMs = 1000;
 constexpr const char* kNoRoomText = "The selected starting page is too high. Not enough room in flash.";
 
 /** The three-byte answers of the bootloader. */
@@ -39,11 +43,27 @@ Answer Classify(const char* answer)
     return Answer::other;
 }
 
-/** One write on the pipe that must take all n bytes. */
+/** One write on the pipe that must take all n bytes. A write the bootloader's OUT endpoint halted
+    is logged as the link logs its own: the job stops at it, with the step's text. */
 bool WriteBlock(CFCPipeUSB& pipe, const void* bytes, int n)
 {
     unsigned written = 0;
-    return pipe.Write(bytes, n, &written) == 0 && written == static_cast<unsigned>(n);
+    const int result = pipe.Write(bytes, n, &written);
+    if (result == CFCPipeUSB::kWriteHalted)
+        LogFormatted(nullptr,
+                     "FlashEngine: the bootloader's OUT endpoint halted a write of %d bytes (%u taken); the "
+                     "halt was cleared and the job stops",
+                     n, written);
+    return result == 0 && written == static_cast<unsigned>(n);
+}
+
+/** The text without its closing line break, for a log line. */
+XString WithoutClosingBreak(const XString& text)
+{
+    std::string line = text.CStr();
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    return line.c_str();
 }
 
 bool WriteByte(CFCPipeUSB& pipe, uint8_t byte)
@@ -394,8 +414,9 @@ void FlashEngine::RunFlashJob(CFCPipeUSB& pipe)
         // A unit that left shows as gone before the failure text does, so that whoever looks at the
         // link first and then at the text (the firmware update) reports the missing unit, never the
         // step that met its departure.
-        if (pipe.IsPeerGone())
+        if (HasLeft(pipe))
             pipe.Close();
+        LogFormatted(nullptr, "FlashEngine: the job failed: %s", WithoutClosingBreak(failureText).CStr());
         link.SetMessageText(failureText);
     }
 
@@ -551,6 +572,17 @@ bool FlashEngine::LeaveBootloader(CFCPipeUSB& pipe)
         return Fail(kLeaveRefusedText);
     link.OnBootloaderLeft();
     return true;
+}
+
+bool FlashEngine::HasLeft(CFCPipeUSB& pipe)
+{
+    // What the bootloader sent for the failed step is of no use. A read that fails says its reading
+    // ended; a bootloader that left is gone once its last transfers are back, which takes a moment.
+    const uint64_t start = PlatformClock::GetRealMicroseconds();
+    while (pipe.DropReceived() < 0 && !pipe.IsPeerGone() &&
+           PlatformClock::GetRealMicroseconds() - start < kLeaveSettleMs * kMicrosecondsPerMs)
+        PlatformClock::Sleep(kLeaveSettleStepMs);
+    return pipe.IsPeerGone();
 }
 
 bool FlashEngine::Fail(const char* format, int32_t first, int32_t second)

@@ -58,6 +58,8 @@ public:
     /** How long answers other than the awaited ones are read past before the step fails (a
         UnitAnswerWait, as is the next). */
     static constexpr uint32_t kReadPastLimitMs = 60000;
+    /** How long a failed job waits for a pipe whose reading ended to show whether its device left. */
+    static constexpr uint32_t kLeaveSettleMs = 200;
     /** How long StartEraseFlashKeepUserPresets waits for one sector's erase to end. */
     static constexpr uint32_t kSectorEraseWaitMs = 90000;
 
@@ -110,6 +112,9 @@ private:
     bool Erase(CFCPipeUSB& pipe, bool oneSector, int32_t sector);
     bool LeaveBootloader(CFCPipeUSB& pipe);
 
+    /** Whether the device has gone, after a job failed: what it sent is dropped, and when its
+        reading has ended, its last transfers are waited for (at most kLeaveSettleMs of real time). */
+    static bool HasLeft(CFCPipeUSB& pipe);
     /** Formats the failure into failureText, which RunFlashJob hands to the link's message text
         when the job has ended; false. */
     bool Fail(const char* format, int32_t first = 0, int32_t second = 0);

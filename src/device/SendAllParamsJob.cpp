@@ -55,6 +55,8 @@ bool SendAllParamsJob::Start()
 
     thread.reset(); // joins an ended earlier run
     stopRequested.store(false);
+    // The run is for the unit there now: one that came in its place before the thread ran is not it.
+    startOpening = link->GetLinkOpenCount();
     thread = std::make_unique<XThread>(false, kThreadName);
     return thread->Start(kThreadLevel, this, nullptr) != 0;
 }
@@ -68,7 +70,7 @@ void SendAllParamsJob::Stop()
 void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
 {
     GetAppStatusDisplay().SetStatusText(kSendingText);
-    SendAllParams();
+    SendAllParamsTo(startOpening);
 }
 
 bool SendAllParamsJob::IsLinkCut(uint32_t openCount) const
@@ -85,10 +87,21 @@ void SendAllParamsJob::SendAllParams()
 {
     if (link == nullptr || !link->IsConnected())
         return;
+    SendAllParamsTo(link->GetLinkOpenCount());
+}
+
+void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
+{
     IAppParamGroups& groups = GetAppParamGroups();
     IAppStatusDisplay& status = GetAppStatusDisplay();
-    const uint32_t openCount = link->GetLinkOpenCount();
     cut.store(false);
+    if (IsLinkCut(openCount))
+    {
+        // The unit went before the first frame: nothing reaches the unit there now, if any.
+        LogFormatted(nullptr, "SendAllParamsJob: the link went before the send-all began");
+        ReportCut();
+        return;
+    }
     link->SetSendingEnabled(false);
     status.HideCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
@@ -122,12 +135,7 @@ void SendAllParamsJob::SendAllParams()
             "SendAllParamsJob: the link went after the unit took %d of %d values; the send-all is not "
             "complete",
             ValuesTaken(firstCounts, link->GetFrameCounts(), lastValueFrame), valuesQueued);
-        EndIncomplete();
-        if (XApplication* application = GetApplication())
-        {
-            XMessage told(kMsgSendAllCut);
-            application->PostMessage(&told);
-        }
+        ReportCut();
         return;
     }
     if (stopRequested.load())
@@ -160,6 +168,16 @@ void SendAllParamsJob::SendAllParams()
     status.ShowCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
     finished.store(true);
+}
+
+void SendAllParamsJob::ReportCut()
+{
+    EndIncomplete();
+    if (XApplication* application = GetApplication())
+    {
+        XMessage told(kMsgSendAllCut);
+        application->PostMessage(&told);
+    }
 }
 
 void SendAllParamsJob::EndIncomplete()

@@ -20,7 +20,8 @@ class XThread;
     is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
     came back as a new opening) is not complete: only sending and the loading mark are restored,
     neither the end bracket, the status nor the compare button say it is done, the log says how many
-    values the unit took, and the application is told (kMsgSendAllCut). A send-all whose link stayed
+    values the unit took, and the application is told (kMsgSendAllCut); so is a send-all whose unit
+    went between Start and the first frame (nothing is sent then). A send-all whose link stayed
     but whose unit did not take every value (a frame lost, or frames still waiting when the queue's
     wait ran out) is not complete either: the status says kIncompleteText instead of the end. The
     destructor stops the thread and joins it. The link is not owned and must outlive the job. */
@@ -46,7 +47,8 @@ public:
     /** global\ListenMode := 1 (not picked up by the sender), then the thread starts. False when there
         is no connection or a send-all is still running. */
     bool Start();
-    /** The body (see the class comment); returns at once without a connection. */
+    /** The body (see the class comment), for the unit there now; returns at once without a
+        connection. */
     void SendAllParams();
     /** Asks a running send-all to end and waits for its thread. */
     void Stop();
@@ -62,6 +64,10 @@ public:
 
 private:
     void Run(XThread* thread, void* argument) override;
+    /** The body for the unit of the link's opening openCount. */
+    void SendAllParamsTo(uint32_t openCount);
+    /** Ends a run that the link cut, and tells the application. */
+    void ReportCut();
     bool ShouldEnd(uint32_t openCount) const;
     /** The link went or opened anew since the run began at openCount. */
     bool IsLinkCut(uint32_t openCount) const;
@@ -74,4 +80,5 @@ private:
     std::atomic<int32_t> sentCount{0};
     std::atomic<bool> finished{false};
     std::atomic<bool> cut{false};
+    std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
 };

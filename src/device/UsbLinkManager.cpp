@@ -95,11 +95,17 @@ void UsbLinkManager::ScanDevices()
     pipe.ResumeReads(); // a pump that outlived a Close serves on
     arrivalsAtScan.store(pipe.GetArrivalCount());
     bool anyServable = false;
+    bool heldBackAttached = false;
     for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
     {
         DeviceNode* node = nullptr;
         {
             XSmartLock hold(mutex);
+            if (!heldBackPath.IsEmpty() && device.path.Compare(heldBackPath.CStr()) == 0)
+            {
+                heldBackAttached = true;
+                continue;
+            }
             if (!MayServe(device))
                 continue;
             anyServable = true;
@@ -131,6 +137,8 @@ void UsbLinkManager::ScanDevices()
     }
     if (anyServable)
         PlatformClock::Sleep(kScanSettleMs);
+    if (!heldBackAttached)
+        LetGoOfHeldBack();
 
     // Pending frames are not cleared: they are the transmit port's, and a frame queued after the
     // pump opened the unit (the hand-shake's first command) is still to be written.
@@ -202,6 +210,42 @@ bool UsbLinkManager::MayServe(const CFCPipeUSB::DeviceEntry& device) const
     return device.kind == DeviceKind::unknown || device.kind == restrictedKind;
 }
 
+bool UsbLinkManager::HoldBackServedDevice()
+{
+    XString path;
+    {
+        XSmartLock hold(mutex);
+        if (servedKind == DeviceKind::unknown)
+            return false;
+        path = servedPath;
+    }
+    bool attached = false;
+    for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
+        attached = attached || device.path.Compare(path.CStr()) == 0;
+    if (!attached)
+        return false;
+    LogFormatted(nullptr, "UsbLinkManager: the unit at %s is not opened again until it leaves the bus",
+                 path.CStr());
+    XSmartLock hold(mutex);
+    heldBackPath = path;
+    return true;
+}
+
+bool UsbLinkManager::IsHoldingBack() const
+{
+    XSmartLock hold(mutex);
+    return !heldBackPath.IsEmpty();
+}
+
+void UsbLinkManager::LetGoOfHeldBack()
+{
+    XSmartLock hold(mutex);
+    if (heldBackPath.IsEmpty())
+        return;
+    LogFormatted(nullptr, "UsbLinkManager: the unit at %s held back has left the bus", heldBackPath.CStr());
+    heldBackPath = XString();
+}
+
 void UsbLinkManager::SetQueueSeam(std::function<void()> seam)
 {
     queueSeam = std::move(seam);
@@ -213,16 +257,21 @@ XString UsbLinkManager::GetServedPlace() const
     return servedPlace;
 }
 
+XMutex& UsbLinkManager::QueueLockPastSeam()
+{
+    if (queueSeam)
+        queueSeam();
+    return queueLock;
+}
+
 int32_t UsbLinkManager::QueueFrame(const void* data, int n)
 {
     // A bootloader would take each byte of a frame as a command (0x08 erases the flash). Its open sets
     // the flag and replaces the port under this lock: the frame goes to the port of the device the
     // check saw, and one queued for a unit that went is lost with its port.
-    XSmartLock hold(queueLock);
+    XSmartLock hold(QueueLockPastSeam());
     if (bootloaderServed.load())
         return -1;
-    if (queueSeam)
-        queueSeam();
     const int32_t result = WritePort(transmitPort.load(), 0, data, n);
     if (result == 0)
     {
@@ -358,7 +407,13 @@ void UsbLinkManager::RunFlashTurn(DeviceNode* node)
         if (IFlashEngine* engine = flashEngine.load())
             engine->RunFlashJob(pipe);
     }
-    // Nothing else would ever close the pipes of a unit that left while in its bootloader.
+    // Between jobs a bootloader sends nothing: bytes that came all the same (an answer to a step
+    // that failed) would pass for the next job's answers, and a bootloader that left is gone only
+    // once what it sent was read. Nothing else would ever close the pipes of a unit that left while
+    // in its bootloader.
+    if (const int dropped = pipe.DropReceived(); dropped > 0)
+        LogFormatted(nullptr, "UsbLinkManager: %d bytes the bootloader sent outside a flash job were dropped",
+                     dropped);
     if (pipe.IsPeerGone())
         CloseLostUnit(node);
 }
@@ -380,19 +435,16 @@ void UsbLinkManager::RunFrameTurn(DeviceNode* node)
         {
             failedReads = 0;
             goodReads = 0;
-            TakeLastBytes();
             CloseLostUnit(node);
         }
     }
     else
     {
         ReadPipe();
-        // Without auto-reconnect the read health never closes; a unit that left must still do so.
+        // Without auto-reconnect the read health never closes; a unit that left must still do so
+        // (gone: what it sent before it went has been read).
         if (pipe.IsPeerGone())
-        {
-            TakeLastBytes();
             CloseLostUnit(node);
-        }
     }
     if (IsConnected())
         WritePending(node);
@@ -495,6 +547,8 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
     XSmartLock hold(mutex);
     openFailureText = XString();
     servedPlace = node->place;
+    servedPath = node->path;
+    servedKind = node->kind;
     return 0;
 }
 
@@ -524,22 +578,12 @@ void UsbLinkManager::CloseLostUnit(DeviceNode* node)
     CloseDevice(node);
 }
 
-void UsbLinkManager::TakeLastBytes()
-{
-    int count = 0;
-    for (int read = 0; read < kLastReads && ReadPipe(&count) == 0 && count > 0; ++read)
-    {
-    }
-}
-
-int32_t UsbLinkManager::ReadPipe(int* bytesRead)
+int32_t UsbLinkManager::ReadPipe()
 {
     receiveScratch.Clear();
     if (receiveScratch.SetSize(kReadChunkBytes) != 0)
         return XResult::kFailed;
     const int count = pipe.Read(receiveScratch.GetData(), kReadChunkBytes);
-    if (bytesRead != nullptr)
-        *bytesRead = count;
     if (count < 0)
         return XResult::kFailed;
     if (count > 0)

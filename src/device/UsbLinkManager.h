@@ -39,8 +39,9 @@ class XThread;
     instead of its frame reads and writes; each unit the pump opens starts outside flash mode (a
     unit that comes back after a failed update speaks frames again).
 
-    A unit whose side of the pipes has gone (it left without a word: no end of file, only a pipe
-    nobody reads any more) is closed at once and is no longer alive, also when it never wrote.
+    A unit whose side of the pipes has gone (CFCPipeUSB::IsPeerGone: every byte it sent has been
+    read and delivered) without a failed read (no end of file, only a pipe nobody reads any more) is
+    closed at once and is no longer alive, also when it never wrote.
 
     A unit's bootloader (told by its USB ids) speaks no frames: one that is served starts in flash
     mode, and the link takes no frame for it (QueueFrame refuses them, and a frame that reached its
@@ -70,8 +71,6 @@ public:
     static constexpr int32_t kMaxTurnCount = 500;
     /** Writes in a row that the unit's OUT endpoint halts (each halt cleared) that count it as lost. */
     static constexpr uint32_t kMaxHaltsInRow = 2;
-    /** Reads at most that take a unit's last bytes when it has gone. */
-    static constexpr int kLastReads = 64;
 
     /** States of a device node. */
     static constexpr char kServed = 'Y';
@@ -106,6 +105,13 @@ public:
         (a pipe folder's unit, whose kind is unknown, passes), until LiftScanRestriction. */
     void RestrictScans(const XString& place, DeviceKind kind);
     void LiftScanRestriction();
+    /** For a unit that is lost each time it is opened: the USB device opened last is not opened
+        again until a scan no longer finds it (it left the bus; back, it is a new device). False,
+        holding nothing back, when it is not attached any more or is a pipe folder's unit (lost only
+        by leaving, so that its next opening is a new arrival). */
+    bool HoldBackServedDevice();
+    /** A device is held back (HoldBackServedDevice), and no scan has found it gone yet. */
+    bool IsHoldingBack() const;
     /** The units and bootloaders attached now (whatever the restriction); any thread. */
     std::vector<CFCPipeUSB::DeviceEntry> ListAttached() { return pipe.ListDevices(); }
     /** Both pipes open. */
@@ -122,8 +128,8 @@ public:
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
         or a bootloader is served). */
     int32_t QueueFrame(const void* data, int n);
-    /** Called by QueueFrame under its lock, between the check for a bootloader and the frame's
-        queueing, so that a test can hold a sender there; set before any sender runs (null: none). */
+    /** Called by QueueFrame before it takes its lock and looks for a bootloader, so that a test can
+        hold a sender there; set before any sender runs (null: none). */
     void SetQueueSeam(std::function<void()> seam);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
@@ -187,6 +193,8 @@ private:
         int32_t index = 0;
         char state = kNotServed; // guarded by mutex
     };
+    /** The device held back has left the bus: scans may open it (as a new device) again. */
+    void LetGoOfHeldBack();
     /** Whether a scan may serve the device under the restriction. Caller holds mutex. */
     bool MayServe(const CFCPipeUSB::DeviceEntry& device) const;
 
@@ -199,10 +207,8 @@ private:
     void WaitOutTurn(uint64_t turnEnd);
     int32_t OpenDevice(DeviceNode* node);
     int32_t CloseDevice(DeviceNode* node);
-    /** One read of what has arrived, delivered as frames; bytesRead (may be null) gets the count. */
-    int32_t ReadPipe(int* bytesRead = nullptr);
-    /** Reads what the unit wrote before it went, so that its last frames are delivered too. */
-    void TakeLastBytes();
+    /** One read of what has arrived, delivered as frames. */
+    int32_t ReadPipe();
     /** Cuts received bytes into frames and puts each on the receive port. */
     void DeliverReceived(const uint8_t* bytes, int count);
     /** Writes the next frame (or the rest of the one held): at most one frame a call; for a
@@ -211,6 +217,8 @@ private:
     /** Settles the frames that reached a bootloader's port as lost, without writing them. */
     void RefuseFramesForBootloader();
     void WriteNextFrame(DeviceNode* node);
+    /** The queue lock, taken by QueueFrame once the seam (SetQueueSeam) let the sender go. */
+    XMutex& QueueLockPastSeam();
     /** The pump is done with the frame it holds: taken whole, or lost. */
     void SettleHeldFrame(bool lost);
     /** Logs the unit's loss with the frames it leaves unwritten, once, and closes its pipes. */
@@ -259,9 +267,12 @@ private:
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
     std::function<void()> queueSeam;
-    XString messageText;          // guarded by mutex
-    XString openFailureText;      // guarded by mutex
-    XString servedPlace;          // guarded by mutex
+    XString messageText;     // guarded by mutex
+    XString openFailureText; // guarded by mutex
+    XString servedPlace;     // guarded by mutex, as the three below
+    XString servedPath;
+    DeviceKind servedKind = DeviceKind::unknown;
+    XString heldBackPath;         // empty: none held back
     bool scansRestricted = false; // guarded by mutex, as the two below
     XString restrictedPlace;
     DeviceKind restrictedKind = DeviceKind::unknown;

@@ -31,7 +31,9 @@ public:
     /** Writes the n bytes as one whole write; taken gets the bytes the unit took, also when the
         write timed out or failed after some of them. */
     virtual WriteOutcome Write(const void* buffer, size_t n, size_t& taken) = 0;
-    /** True once the unit's side has gone (end of file, broken pipe, device unplugged); consumes no
-        bytes. */
+    /** True once the unit's side has gone (end of file, a broken pipe, the device off the bus) and
+        every byte it sent before it went has been read: nothing more will come. Bytes still on their
+        way (a USB transfer not yet back) keep it false. A channel whose reads fail while the unit
+        stays (a halted endpoint) is not gone. Consumes no bytes. */
     virtual bool PeerGone() = 0;
 };

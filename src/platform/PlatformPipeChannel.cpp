@@ -32,5 +32,6 @@ PlatformDeviceChannel::WriteOutcome PlatformPipeChannel::Write(const void* buffe
 
 bool PlatformPipeChannel::PeerGone()
 {
-    return readPipe.PeerGone() || writePipe.PeerGone();
+    // A unit that stopped reading has gone, but what it wrote before is still to be read.
+    return readPipe.PeerGone() || (writePipe.PeerGone() && !readPipe.WaitReadable(0));
 }

@@ -106,7 +106,7 @@ void PlatformUsbChannel::DeviceLeft()
     // Hot-plug may tell of the leave before the transfers the device filled just before it left (a
     // bootloader's answer to the command that restarts it) are reaped: the reading ends once every
     // IN transfer is back, each ending as a gone device's, so that those last bytes are read first.
-    gone = true;
+    MarkGone();
     if (inFlight == 0)
         Fail(true);
     changed.notify_all();
@@ -114,19 +114,43 @@ void PlatformUsbChannel::DeviceLeft()
 
 void PlatformUsbChannel::Fail(bool deviceGone)
 {
+    MarkEnded();
     failed = true;
     gone = gone || deviceGone;
     changed.notify_all();
 }
 
+void PlatformUsbChannel::MarkGone()
+{
+    MarkEnded();
+    gone = true;
+}
+
+void PlatformUsbChannel::MarkEnded()
+{
+    if (!failed && !gone)
+        endedAt = std::chrono::steady_clock::now();
+}
+
+bool PlatformUsbChannel::AreTransfersBack() const
+{
+    return inFlight == 0 || ((failed || gone) && std::chrono::steady_clock::now() - endedAt >=
+                                                     std::chrono::milliseconds(kCancelWaitMs));
+}
+
+bool PlatformUsbChannel::IsReadingOver() const
+{
+    return received.empty() && (failed || gone) && AreTransfersBack();
+}
+
 int PlatformUsbChannel::Read(void* buffer, size_t n, int waitMs)
 {
     std::unique_lock<std::mutex> hold(lock);
-    if (received.empty() && !failed && waitMs > 0)
+    if (received.empty() && !IsReadingOver() && waitMs > 0)
         changed.wait_for(hold, std::chrono::milliseconds(waitMs),
-                         [this] { return !received.empty() || failed; });
+                         [this] { return !received.empty() || IsReadingOver(); });
     if (received.empty())
-        return failed ? -1 : 0;
+        return IsReadingOver() ? -1 : 0;
     const size_t count = std::min(n, received.size());
     std::copy_n(received.begin(), count, static_cast<uint8_t*>(buffer));
     received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(count));
@@ -137,7 +161,7 @@ bool PlatformUsbChannel::WaitReadable(int64_t microseconds)
 {
     std::unique_lock<std::mutex> hold(lock);
     return changed.wait_for(hold, std::chrono::microseconds(std::max<int64_t>(microseconds, 0)),
-                            [this] { return !received.empty() || failed; });
+                            [this] { return !received.empty() || IsReadingOver(); });
 }
 
 PlatformDeviceChannel::WriteOutcome PlatformUsbChannel::Write(const void* buffer, size_t n, size_t& taken)
@@ -175,5 +199,5 @@ PlatformDeviceChannel::WriteOutcome PlatformUsbChannel::Write(const void* buffer
 bool PlatformUsbChannel::PeerGone()
 {
     std::lock_guard<std::mutex> hold(lock);
-    return gone;
+    return gone && IsReadingOver();
 }

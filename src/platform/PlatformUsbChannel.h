@@ -2,6 +2,7 @@
 
 #include "platform/PlatformDeviceChannel.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -18,10 +19,12 @@ struct libusb_transfer;
     bulk IN transfers of one packet each stay submitted, so that what the unit sends is collected as
     it comes, by the host's event thread, into a buffer that Read takes from.
 
-    A transfer that fails (the unit unplugged, an endpoint halted, a device error) ends the reading:
-    Read gives what was collected and then -1, and PeerGone says so when the device has gone, as its
-    transfers or the host's hot-plug tell; after hot-plug's word the reading ends once the IN
-    transfers are back, so that bytes the device sent just before it left are read. A write waits
+    A transfer that fails (the unit unplugged, an endpoint halted, a device error) ends the reading,
+    as does hot-plug's word that the device left (its transfers tell it too). Transfers out by then
+    may still carry the unit's last bytes (a bootloader's answer to the command that restarts it):
+    Read gives what was collected, also what those bring, and -1 only once every IN transfer is back
+    and nothing is left, and PeerGone is true only then; a transfer that never comes back holds the
+    end no longer than kCancelWaitMs. A write waits
     at most kWriteTimeoutMs for the unit to take the frame; what the unit did not take by then is
     the caller's to write again. A write that the unit's OUT endpoint halted clears the halt and
     says so: the caller may write again.
@@ -61,6 +64,14 @@ public:
 private:
     /** Marks the reading ended; gone when the device has left. Caller holds lock. */
     void Fail(bool deviceGone);
+    /** The device has left. Caller holds lock. */
+    void MarkGone();
+    /** Notes when the reading ended (the first failure or leave). Caller holds lock. */
+    void MarkEnded();
+    /** Every IN transfer is back, or kCancelWaitMs passed since the reading ended. Caller holds lock. */
+    bool AreTransfersBack() const;
+    /** The reading ended and nothing is left to read, nor on its way. Caller holds lock. */
+    bool IsReadingOver() const;
 
     PlatformUsbHost& host;
     libusb_device_handle* const handle;
@@ -78,5 +89,6 @@ private:
     int inFlight = 0;
     bool failed = false;
     bool gone = false;
+    std::chrono::steady_clock::time_point endedAt; // when failed or gone was first set
     bool closing = false;
 };

@@ -272,6 +272,8 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
          }},
         {"take cut", UnitConnection::kTakeCutText, [] { return Dialog(ShellDialogs::TakeCut()); }},
         {"send cut", UnitConnection::kSendCutText, [] { return Dialog(ShellDialogs::SendCut()); }},
+        {"unit held back", UnitConnection::kHeldBackText,
+         [] { return Dialog(ShellDialogs::UnitHeldBack()); }},
         {"configuration change", QM7App::kConfigChangeText,
          [] { return Dialog(ShellDialogs::ConfigurationChange(nullptr)); }},
         {"edit mode change", QM7App::kEditModeChangeText,

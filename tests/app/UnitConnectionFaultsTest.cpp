@@ -8,6 +8,7 @@
 #include "app/QM7App.h"
 #include "device/ChannelLists.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/FirmwareUpdateJob.h"
 #include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
@@ -152,6 +153,15 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
          false,
          0},
         {"the presets list", {"--unplug-after", "sent:13:40"}, 1.0, XDialog::kOK, false, false, false, 0},
+        // The send is cut from the moment it was chosen, before its first value too.
+        {"the presets list of a send",
+         {"--unplug-after", "sent:13:40"},
+         1.0,
+         XDialog::kNo,
+         false,
+         false,
+         true,
+         0},
         {"the request for all values",
          {"--unplug-after", "sent:8:50"},
          1.0,
@@ -249,6 +259,60 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                 return failures;
             });
     }
+}
+
+// An update that ends without its unit (the bootloader vanished) says so, and that the editor
+// connects to the unit as soon as it is back: the unit that comes back while that report is up (a
+// real modal report, not answered) is greeted at once, and the report is withdrawn.
+TEST_F(UnitConnectionFaultsTest, TheUnitBackAfterAnUpdateThatLostItIsGreetedWhileTheReportIsUp)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            SCENARIO_CHECK(StartUnitAndWait({"--firmware-version", "42010300", "--fail-at", "data:3:vanish"},
+                                            AppScenario::kTimeScale));
+            // Ends the report should it stay: the checks below then fail instead of hanging.
+            bool reportStayed = false;
+            const uint32_t start = juce::Time::getMillisecondCounter();
+            GuiTestSupport::ModalDialogDriver watchdog(
+                [&](juce::Component& modal)
+                {
+                    auto* report = dynamic_cast<XOKDialog*>(&modal);
+                    if (report == nullptr ||
+                        report->GetDialogTitle() != UnitConnection::kFirmwareErrorTitle ||
+                        juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(kWaitMs * 3))
+                        return false;
+                    reportStayed = true;
+                    report->EndModal(XDialog::kOK);
+                    return true;
+                });
+            std::string error;
+            AnswerBy(
+                [&](const Asked& asked)
+                {
+                    if (asked.title != UnitConnection::kFirmwareErrorTitle)
+                        return XDialog::kOK;
+                    error = asked.text;
+                    // Power-cycled, the unit runs its application again while the report is up.
+                    StopUnit();
+                    SCENARIO_CHECK(StartUnitAndWait());
+                    return XDialog::kNotEnded;
+                });
+            StartEditor();
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [&] {
+                    return CountDialogs(UnitConnection::kConnectTitle) == 1 &&
+                           app->GetUnitConnection().IsHandshakeDone();
+                }));
+            SCENARIO_CHECK(!reportStayed);
+            SCENARIO_CHECK(error == std::string(FirmwareUpdateJob::kNoUnitText) + "\n" +
+                                        UnitConnection::kFirmwareErrorUnitGoneAdvice);
+            SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareErrorTitle) == 1);
+            SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+            EndEditor();
+            return failures;
+        });
 }
 
 // The unit goes while its connect question is open (a real modal question, not answered): the

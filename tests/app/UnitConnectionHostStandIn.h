@@ -109,6 +109,8 @@ public:
             connection->OnAllValuesCut();
         else if (connection != nullptr && what == SendAllParamsJob::kMsgSendAllCut)
             connection->OnSendAllCut();
+        else if (connection != nullptr && what == UnitConnection::kMsgUnitHeldBack)
+            connection->OnUnitHeldBack();
         else
             XLooper::MessageReceived(message);
     }
@@ -240,11 +242,13 @@ public:
         host = std::make_unique<UnitConnectionHostStandIn>();
         connection = std::make_unique<UnitConnection>(*host, *host, *link);
         host->Attach(connection.get());
+
         XDialog::SetAnswerHook(
             [this](XDialog& dialog)
             {
                 auto* box = dynamic_cast<XOKDialog*>(&dialog);
                 questions.emplace_back(box != nullptr ? box->GetDialogTitle().CStr() : "");
+                asked.emplace_back(&dialog);
                 return answer(questions.back());
             });
         return true;
@@ -285,8 +289,9 @@ public:
     std::unique_ptr<UsbLinkManager> link;
     std::unique_ptr<UnitConnectionHostStandIn> host;
     std::unique_ptr<UnitConnection> connection;
-    /** The titles of the dialogs asked, in order. */
+    /** The titles of the dialogs asked, in order, and the dialogs (null once gone). */
     std::vector<std::string> questions;
+    std::vector<juce::Component::SafePointer<juce::Component>> asked;
 
 private:
     Answer answer;

@@ -3,6 +3,7 @@
 // connection and device watcher through libusb.
 
 #include "core/XMemory.h"
+#include "core/XMsgPort.h"
 #include "core/XParam.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
@@ -760,50 +761,131 @@ TEST_F(UsbEmulatedLinkTest, HotplugTellsTheLinkOfAnArrivingUnitBeforeAnyScan)
     EXPECT_FALSE(link.HasUnitArrived());
 }
 
-// A sender that found the unit running its application is held between that check and its frame's
-// queueing while the unit restarts into its bootloader and the link opens it: the frame is lost with
-// the unit's port, and even once the bootloader's leave ends flash mode no byte of it reaches it.
-TEST_F(UsbEmulatedLinkTest, AFrameQueuedWhileABootloaderOpensNeverReachesIt)
+/** The port the link queues its frames on now: the newest "USB_XMT_Port" (ports are numbered in
+    the order they are made, and never numbered again). */
+int32_t LinksTransmitPort()
+{
+    const int32_t next = CreatePort("probe", 1);
+    DeletePort(next);
+    for (int32_t port = next - 1; port >= 0; --port)
+        if (GetPortName(port).Compare("USB_XMT_Port") == 0)
+            return port;
+    return -1;
+}
+
+// No frame reaches a unit's bootloader, which would take each byte as a command: a sender held
+// before it looks for a bootloader while the unit restarts into one is refused once the bootloader
+// is open, and a frame that reached the bootloader's port all the same is settled as lost, never
+// written, even once the bootloader's leave ends flash mode.
+TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool senderHeld; // else the frame is put on the bootloader's port directly
+    };
+    const Case cases[] = {
+        {"a sender held before its check while the bootloader opens", true},
+        {"a frame on the bootloader's port", false},
+    };
+    const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        unit.Plug();
+        UsbLinkManager link;
+        link.ScanDevices();
+        ASSERT_TRUE(link.IsConnected());
+
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        if (c.senderHeld)
+            link.SetQueueSeam(
+                [&]
+                {
+                    held.store(true);
+                    TestSupport::WaitUntil([&] { return release.load(); }, kWaitMs);
+                });
+        std::atomic<int32_t> queued{1};
+        std::thread sender;
+        if (c.senderHeld)
+        {
+            sender = std::thread([&] { queued.store(link.QueueFrame(frame, sizeof frame)); });
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }, kWaitMs));
+        }
+        unit.Unplug();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+        unit.Plug(EmulatedUsbUnit::Kind::bootloader);
+        link.ScanDevices();
+        ASSERT_TRUE(link.IsBootloaderServed());
+        if (c.senderHeld)
+        {
+            release.store(true);
+            sender.join();
+            link.SetQueueSeam(nullptr);
+            EXPECT_EQ(queued.load(), -1)
+                << "the sender saw the unit's application, and queued for its bootloader";
+        }
+        else
+        {
+            ASSERT_EQ(WritePort(LinksTransmitPort(), 0, frame, sizeof frame), 0);
+        }
+
+        // As after the bootloader acknowledged its leave: the pump writes frames again.
+        const uint32_t settledBefore = link.GetFrameCounts().settled;
+        link.OnBootloaderLeft();
+        ASSERT_TRUE(WaitServing(
+            [&]
+            {
+                return link.GetTurnCounter() > 0 &&
+                       link.GetFrameCounts().settled == settledBefore + (c.senderHeld ? 0u : 1u);
+            }));
+        EXPECT_TRUE(unit.BootloaderReceived().empty());
+        EXPECT_EQ(link.GetFrameCounts().lost, c.senderHeld ? 0u : 1u);
+        link.Close();
+        unit.Unplug();
+    }
+}
+
+// A unit that answers and leaves the bus at once, its answer still in transfers the host has not
+// reaped when hot-plug tells of the leave: the answer is read and handled before the link closes.
+TEST_F(UsbEmulatedLinkTest, AnAnswerTheUnitSentAsItLeftTheBusIsHandled)
 {
     unit.Plug();
-    UsbLinkManager link;
-    link.ScanDevices();
-    ASSERT_TRUE(link.IsConnected());
+    ASSERT_TRUE(ConnectEditor());
+    EmulatedUsbUnit::Faults leaving;
+    leaving.leaveWithAnswerTo = kCmdRequestDeviceInfo;
+    unit.SetFaults(leaving);
+    editor->watcher.SetAwaitingDeviceInfo(true);
+    editor->watcher.RequestDeviceInfo();
+    ASSERT_TRUE(WaitServing([&] { return !unit.IsPlugged(); }));
+    ASSERT_TRUE(WaitServing([&] { return !editor->link.IsConnected(); })) << "the link saw the unit go";
+    EXPECT_TRUE(WaitServing([&] { return !editor->watcher.IsAwaitingDeviceInfo(); }))
+        << "the unit's last frame went with it";
+}
 
-    std::atomic<bool> held{false};
-    std::atomic<bool> release{false};
-    link.SetQueueSeam(
-        [&]
-        {
-            held.store(true);
-            TestSupport::WaitUntil([&] { return release.load(); }, kWaitMs);
-        });
-    const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
-    std::atomic<int32_t> queued{1};
-    std::thread sender([&] { queued.store(link.QueueFrame(frame, sizeof frame)); });
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }, kWaitMs));
-
-    unit.Unplug();
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+// The bootloader's OUT endpoint halts while a page's data is written: the update stops with the
+// step's text (the bootloader is still there, so not "No unit connected"), and the log has the halt
+// and the failure, as it has the link's halts.
+TEST_F(UsbEmulatedLinkTest, AHaltOfTheBootloadersOutEndpointStopsTheUpdateAndIsLogged)
+{
+    // The bootloader's writes: the erase's command byte, then the first page's command, header and data.
+    constexpr long kFirstPageDataWrite = 4;
+    unit.faults.haltOutInEditorFrame = kFirstPageDataWrite;
     unit.Plug(EmulatedUsbUnit::Kind::bootloader);
-    std::thread scanner([&] { link.ScanDevices(); });
-    // The sender is held for as long as a scan gives the bootloader's open (a link that let the open
-    // pass the sender serves the bootloader by then), and no longer: a sound link waits for it.
-    TestSupport::WaitUntil([&] { return link.IsBootloaderServed(); }, UsbLinkManager::kOpenOutcomeWaitMs);
-    release.store(true);
-    sender.join();
-    scanner.join();
-    ASSERT_TRUE(WaitServing([&] { return link.IsBootloaderServed(); }));
-    link.SetQueueSeam(nullptr);
-
-    // As after the bootloader acknowledged its leave: the pump writes frames again.
-    link.OnBootloaderLeft();
-    ASSERT_TRUE(WaitServing([&] { return link.GetTurnCounter() > 0 && link.GetFrameCounts().Pending() == 0; }));
-    EXPECT_TRUE(unit.BootloaderReceived().empty());
-    const LinkFrameCounts counts = link.GetFrameCounts();
-    EXPECT_EQ(counts.lost, queued.load() == 0 ? 1u : 0u);
-    EXPECT_EQ(counts.settled, counts.queued);
-    link.Close();
+    editor = std::make_unique<SimEditor>(looper);
+    ASSERT_TRUE(editor->Open());
+    LogCapture log;
+    Update update(*editor);
+    ASSERT_TRUE(RunUpdate(update));
+    const std::string error = update.job.GetErrorText().CStr();
+    const std::string stepText = "Write page data to USB failed. DSP Sector=0, Page=0";
+    EXPECT_FALSE(update.job.IsSuccess());
+    EXPECT_EQ(error.rfind(stepText, 0), 0u) << error;
+    EXPECT_EQ(unit.OutHaltsCleared(), 1);
+    EXPECT_EQ(log.CountLinesWith("FlashEngine: the bootloader's OUT endpoint halted a write of 256 bytes"), 1)
+        << log.Text();
+    EXPECT_EQ(log.CountLinesWith("FlashEngine: the job failed: " + stepText), 1) << log.Text();
 }
 
 } // namespace UsbEmulatedLinkTests

@@ -161,6 +161,8 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         inHalted = faults.inHalted;
         outHalted = false;
         outHaltsPlayed = 0;
+        leaveOnceAnswered = false;
+        reapsHeld = false;
         if (kind == Kind::bootloader)
             bootloader.BeginSession();
         gone = false;
@@ -188,6 +190,8 @@ void EmulatedUsbUnit::Unplug()
         unplugDue = false;
         FailPendingIn();
         path = "/sys" + sysPath;
+        // Counted from the leave's word to the host, which follows at once.
+        reapsHeldUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLeaveReapDelayMs);
     }
     umockdev_testbed_uevent(bus->testbed, path.c_str(), "remove");
     umockdev_testbed_remove_device(bus->testbed, path.c_str());
@@ -480,13 +484,16 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
 void EmulatedUsbUnit::Reap(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
 {
     TakeHeldFrameWhenDue(); // libusb reaps all the while: the held frame is taken on time
-    if (completed.empty())
+    reapsHeld = reapsHeld && (plugged || std::chrono::steady_clock::now() < reapsHeldUntil);
+    const auto next = std::find_if(completed.begin(), completed.end(),
+                                   [this](const Urb& done) { return !reapsHeld || !done.late; });
+    if (next == completed.end())
     {
-        umockdev_ioctl_client_complete(client, -1, gone ? ENODEV : EAGAIN);
+        umockdev_ioctl_client_complete(client, -1, gone && completed.empty() ? ENODEV : EAGAIN);
         return;
     }
-    const Urb urb = completed.front();
-    completed.pop_front();
+    const Urb urb = *next;
+    completed.erase(next);
     UMockdevIoctlData* pointer = umockdev_ioctl_data_resolve(argument, 0, sizeof(void*), nullptr);
     umockdev_ioctl_data_set_ptr(pointer, 0, urb.data);
     umockdev_ioctl_client_complete(client, 0, 0);
@@ -622,6 +629,8 @@ void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)
         }
         if (decoded.frame.command == SimCommand::kAllValuesRequest && answerBytes < 0)
             answerBytes = 0;
+        if (faults.leaveWithAnswerTo != 0 && decoded.frame.command == faults.leaveWithAnswerTo)
+            leaveOnceAnswered = true;
         if (decoded.frame.command == SimCommand::kEnterBootloader)
         {
             restartDue = true;
@@ -660,7 +669,7 @@ void EmulatedUsbUnit::Feed()
         std::memcpy(buffer->data, front.data() + outgoingOffset, count);
         g_object_unref(buffer);
         Finish(urb.data, 0, static_cast<int>(count));
-        completed.push_back(urb);
+        completed.push_back({urb.data, urb.in, leaveOnceAnswered});
         sentBytes += static_cast<long>(count);
         if (answerBytes >= 0)
             answerBytes += static_cast<long>(count);
@@ -670,6 +679,13 @@ void EmulatedUsbUnit::Feed()
             outgoing.pop_front();
             outgoingOffset = 0;
         }
+    }
+    if (leaveOnceAnswered && outgoing.empty())
+    {
+        // The answer is in the IN transfers: the unit goes before the editor reaps them.
+        leaveOnceAnswered = false;
+        reapsHeld = true;
+        unplugDue = true;
     }
 }
 

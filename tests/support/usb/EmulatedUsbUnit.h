@@ -39,6 +39,8 @@ class EmulatedUsbUnit final
 public:
     static constexpr int kPacketSize = 64;
     static constexpr uint32_t kRestartMs = 3000;
+    /** See Faults::leaveWithAnswerTo. */
+    static constexpr uint32_t kLeaveReapDelayMs = 200;
 
     /** The descriptors the device shows. */
     enum class Kind
@@ -85,6 +87,10 @@ public:
             write (EPIPE) and every later one until it is cleared; -1: never. */
         long haltOutInEditorFrame = -1;
         int outHalts = 1;
+        /** The unit answers the editor's frame of this command and leaves the bus at once: the IN
+            transfers that carry the answer are handed back only kLeaveReapDelayMs of real time
+            after the bus told of the leave, as a busy host may see them; 0: never. */
+        int leaveWithAnswerTo = 0;
         /** How long (of the clock) the application takes to come back after the bootloader was
             left; kRestartMs when 0. */
         uint32_t applicationStartMs = 0;
@@ -154,6 +160,7 @@ private:
     {
         UMockdevIoctlData* data = nullptr; // one reference held
         bool in = false;
+        bool late = false; // carries the answer of leaveWithAnswerTo
     };
 
     static int OnIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
@@ -209,6 +216,11 @@ private:
     bool outHalted = false;
     int outHaltsPlayed = 0;
     bool unplugDue = false;
+    /** The answer of leaveWithAnswerTo is fed, and the unit leaves once it has gone out whole. */
+    bool leaveOnceAnswered = false;
+    /** The answer's transfers (late) are reaped only from reapsHeldUntil (counted from the leave). */
+    bool reapsHeld = false;
+    std::chrono::steady_clock::time_point reapsHeldUntil;
     bool restartDue = false;
     uint32_t restartTick = 0;
     Kind restartInto = Kind::unit;

@@ -121,4 +121,109 @@ TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHands
     EXPECT_EQ(unit.UnitValue(gainWireId), 2.5f);
 }
 
+// A unit whose OUT endpoint halts again after every clear, from a frame after the connect on (in the
+// send-all, or in a take of its data): lost at the second halt of that frame, then opened again and
+// lost on its greeting, before it answers. After the openings the limit allows it is opened no more,
+// and the user is told what to do; the report of the cut take stays up the while (no unit answered;
+// the send-all tells its cut to the application, which this host is not). Plugged in again, the
+// unit is greeted and synchronised, and the reports go.
+TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsPluggedInAgain)
+{
+    struct Case
+    {
+        const char* name;
+        bool sendAll; // else a take of the unit's data, whose cut is reported
+    };
+    const Case cases[] = {
+        {"halted in the send-all", true},
+        {"halted in a take of the unit's data", false},
+    };
+    /** Several of the reconnect's attempts on the fixture's fast clock (each 2 s + 2 s + 2 s of the
+        clock, a third of a second), in which a unit not held back would be opened again. */
+    constexpr uint32_t kHeldWatchMs = 2000;
+    /** The held-back openings on the fast clock, and the unit plugged in again; + 20 s for a loaded
+        machine. */
+    constexpr int kScenarioMs = TestSupport::WaitBudgetMs(2 * kHeldWatchMs);
+    // The reports stay up until they are withdrawn, the connect questions take the unit's data.
+    rig.emplace([](const std::string& title)
+                { return title == UnitConnection::kConnectTitle ? XDialog::kOK : XDialog::kNotEnded; });
+    ASSERT_TRUE(rig->Start());
+    unit.Plug();
+    ASSERT_TRUE(rig->ConnectAtStartup(kWaitMs, true, [&] { unit.ServeEvents(); }));
+    size_t framesBeforePlug = 0; // the frames the unit received before its last plug
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const long claimsBefore = unit.Claims();
+        const size_t askedBefore = rig->questions.size();
+        const int questionsBefore = rig->CountQuestions(UnitConnection::kConnectTitle);
+        EmulatedUsbUnit::Faults halting;
+        halting.haltOutInEditorFrame = static_cast<long>(unit.Received().size() - framesBeforePlug) + 1;
+        halting.outHalts = 1000000;
+        unit.SetFaults(halting);
+
+        // What the script sees while the reports are up (their modal loops run the connection).
+        int stage = 0;
+        uint32_t heldAt = 0;
+        long claimsWhenHeld = 0;
+        long claimsLater = 0;
+        bool cutReportStayed = false;
+        const auto cutReport = [&]() -> juce::Component*
+        {
+            for (size_t i = askedBefore; i < rig->questions.size(); ++i)
+                if (rig->questions[i] == UnitConnection::kTakeCutTitle)
+                    return rig->asked[i].getComponent();
+            return nullptr;
+        };
+        GuiTestSupport::ModalDialogDriver script(
+            [&](juce::Component&)
+            {
+                const uint32_t now = juce::Time::getMillisecondCounter();
+                if (stage == 0 && rig->link->IsHoldingBack() &&
+                    std::count(rig->questions.begin() + static_cast<std::ptrdiff_t>(askedBefore),
+                               rig->questions.end(), UnitConnection::kNoHardwareTitle) > 0)
+                {
+                    stage = 1;
+                    heldAt = now;
+                    claimsWhenHeld = unit.Claims();
+                }
+                else if (stage == 1 && now - heldAt >= kHeldWatchMs)
+                {
+                    claimsLater = unit.Claims();
+                    cutReportStayed = cutReport() != nullptr && cutReport()->isShowing();
+                    unit.SetFaults({});
+                    unit.Unplug();
+                    framesBeforePlug = unit.Received().size();
+                    unit.Plug();
+                    stage = 2;
+                    return true;
+                }
+                return false;
+            });
+        if (c.sendAll)
+            ASSERT_TRUE(rig->host->GetSendAllJob()->Start());
+        else
+            rig->host->GetDeviceWatcher()->RequestAllParams();
+
+        EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+            [&]
+            {
+                unit.ServeEvents();
+                return stage == 2 && rig->connection->IsHandshakeDone() &&
+                       rig->CountQuestions(UnitConnection::kConnectTitle) == questionsBefore + 1;
+            },
+            kScenarioMs))
+            << "stage " << stage << ", " << unit.Claims() - claimsBefore << " openings";
+        EXPECT_EQ(claimsWhenHeld - claimsBefore, UnitConnection::kMaxUnansweredOpenings);
+        EXPECT_EQ(claimsLater, claimsWhenHeld) << "opened again while held back";
+        EXPECT_EQ(std::count(rig->questions.begin() + static_cast<std::ptrdiff_t>(askedBefore),
+                             rig->questions.end(), UnitConnection::kNoHardwareTitle),
+                  1);
+        EXPECT_EQ(cutReportStayed, !c.sendAll) << "the cut's report went before a unit answered";
+        EXPECT_FALSE(rig->link->IsHoldingBack());
+        for (size_t i = askedBefore; i < rig->asked.size(); ++i)
+            EXPECT_TRUE(rig->asked[i] == nullptr || !rig->asked[i]->isShowing()) << rig->questions[i];
+    }
+}
+
 } // namespace UnitConnectionUsbTests

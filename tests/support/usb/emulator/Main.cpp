@@ -1,10 +1,12 @@
 // krx640-usb-emulator: a KRX-640 on an emulated USB bus for the end-to-end cases, in a process of its
 // own. It makes umockdev's test bed, plugs the unit in and prints "UMOCKDEV_DIR=<folder>" once the unit
 // is there; a program started with that variable and LD_PRELOAD=libumockdev-preload.so.0 finds the
-// unit through libusb, and its transfers are answered here. Runs until SIGTERM or SIGINT.
+// unit through libusb, and its transfers are answered here. Runs until SIGTERM or SIGINT; SIGUSR2
+// unplugs the unit and plugs it in again, without the --halt-out fault.
 //
 // usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit]
 //                            [--halt-out FRAME TIMES] [--bootloader-start MS] [--application-start MS]
+//                            [--firmware-version HEX]
 //   --log PATH       the frames, as krx640-sim --log writes them (and a note of each read of the
 //                    bootloader)
 //   --held           the unit's interface is held by another program until SIGUSR1 lets it go
@@ -16,11 +18,15 @@
 //   --bootloader-start MS, --application-start MS
 //                    how long the bootloader, or the application after it, takes to come after a
 //                    restart
+//   --firmware-version HEX
+//                    the version the unit reports until its controller is flashed (an outdated one
+//                    is offered the update)
 
 #include "platform/PlatformClock.h"
 #include "support/usb/EmulatedUsbUnit.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +41,7 @@ constexpr int kSecondUnitPort = 2;
 
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t letGo = 0;
+volatile std::sig_atomic_t replug = 0;
 
 void RequestStop(int)
 {
@@ -44,6 +51,11 @@ void RequestStop(int)
 void LetGo(int)
 {
     letGo = 1;
+}
+
+void Replug(int)
+{
+    replug = 1;
 }
 } // namespace
 
@@ -56,6 +68,7 @@ int main(int argc, char** argv)
     EmulatedUsbUnit::Faults faults;
     EmulatedUsbUnit::Kind firstKind = EmulatedUsbUnit::Kind::unit;
     bool secondUnit = false;
+    uint32_t firmwareVersion = 0; // 0: the unit's own
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
@@ -87,17 +100,23 @@ int main(int argc, char** argv)
         {
             faults.applicationStartMs = static_cast<uint32_t>(std::atol(argv[++i]));
         }
+        else if (std::strcmp(argv[i], "--firmware-version") == 0 && i + 1 < argc)
+        {
+            firmwareVersion = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 16));
+        }
         else
         {
             std::fprintf(stderr,
                          "usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit] "
-                         "[--halt-out FRAME TIMES] [--bootloader-start MS] [--application-start MS]\n");
+                         "[--halt-out FRAME TIMES] [--bootloader-start MS] [--application-start MS] "
+                         "[--firmware-version HEX]\n");
             return 2;
         }
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     std::signal(SIGUSR1, LetGo);
+    std::signal(SIGUSR2, Replug);
 
     EmulatedUsbUnit unit;
     std::string error;
@@ -107,6 +126,8 @@ int main(int argc, char** argv)
         return 1;
     }
     unit.SetFaults(faults);
+    if (firmwareVersion != 0)
+        unit.SetFirmwareVersion(firmwareVersion);
     unit.Plug(firstKind);
     std::optional<EmulatedUsbUnit> second;
     if (secondUnit)
@@ -122,6 +143,14 @@ int main(int argc, char** argv)
         {
             faults.claimBusy = false;
             unit.SetFaults(faults);
+        }
+        if (replug != 0)
+        {
+            replug = 0;
+            faults.haltOutInEditorFrame = -1;
+            unit.SetFaults(faults);
+            unit.Unplug();
+            unit.Plug();
         }
         unit.ServeEvents();
         if (second)
