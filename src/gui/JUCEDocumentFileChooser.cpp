@@ -9,7 +9,7 @@ bool JUCEDocumentFileChooser::Choose(Kind kind, bool, const XString& title, XStr
     const auto mode =
         kind == Kind::Save ? ModalFileChooser::Mode::saveFile : ModalFileChooser::Mode::openFile;
     ModalFileChooser chooser(ToJuceString(title), mode, ModalFileChooser::FolderOf(folder),
-                             ToJuceString(filter));
+                             ToJuceString(filter), kind == Kind::Save ? ToJuceString(path) : juce::String());
     const juce::File file = chooser.Run(nullptr);
     if (file == juce::File())
         return false;
