@@ -40,11 +40,24 @@ juce::TextEditor* FileNameField(juce::FileBrowserComponent& browser)
             return field;
     return nullptr;
 }
+
+/** Names owner to the window system as the window's owner, which the window manager keeps the
+    window above, when both are on the desktop. */
+void NameOwner(juce::Component& window, juce::Component& owner)
+{
+    juce::ComponentPeer* peer = window.getPeer();
+    juce::ComponentPeer* ownerPeer = owner.getPeer();
+    if (peer != nullptr && ownerPeer != nullptr)
+        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle(),
+                                      PlatformWindowOwner::Minimising::together);
+}
 } // namespace
 
 /** JUCE's chooser window, which hands the keyboard focus on to the file name field whenever it
-    takes it itself (the window manager gave it the focus), and cancels on Escape in that field and
-    on the window manager's close request as on its Cancel button. */
+    takes it itself (the window manager gave it the focus), cancels on Escape in that field and on
+    the window manager's close request as on its Cancel button, and keeps the questions its buttons
+    ask (replace the file? the new folder's name?), windows of their own, above itself and in its
+    look. */
 class ModalFileChooser::Window final : public juce::FileChooserDialogBox
 {
 public:
@@ -57,6 +70,19 @@ public:
         // The field keeps Escape from the Cancel button's shortcut: it cancels from there too.
         if (fileNameField != nullptr)
             fileNameField->onEscapeKey = [this] { setVisible(false); };
+        for (juce::Component* child : getContentComponent()->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*>(child))
+                button->onClick = [this, action = button->onClick]
+                {
+                    action();
+                    OwnQuestion();
+                };
+    }
+
+    ~Window() override
+    {
+        if (question != nullptr)
+            question->setLookAndFeel(nullptr);
     }
 
     void focusGained(FocusChangeType) override
@@ -76,7 +102,21 @@ protected:
     }
 
 private:
+    /** The window a button opened over the chooser, modal, becomes the chooser's transient, drawn
+        in its look. */
+    void OwnQuestion()
+    {
+        juce::Component* opened = juce::Component::getCurrentlyModalComponent();
+        if (opened == nullptr || opened == this || !isCurrentlyModal(false))
+            return;
+        question = opened;
+        question->setLookAndFeel(&getLookAndFeel());
+        NameOwner(*question, *this);
+    }
+
     juce::TextEditor* fileNameField; // a child of the browser, which outlives the window
+    // The last question asked, deleted by JUCE once answered; its look goes with the window.
+    juce::Component::SafePointer<juce::Component> question;
 };
 
 ModalFileChooser::ModalFileChooser(const juce::String& title, Mode mode, const juce::File& folder,
@@ -117,11 +157,8 @@ void ModalFileChooser::Prepare(juce::Component* opener)
         if (XGuiApp* application = XGuiApp::GetApp())
             owner = application->GetMainWindow();
     window->centreWithDefaultSize(owner != nullptr && owner->isShowing() ? owner : nullptr);
-    juce::ComponentPeer* peer = window->getPeer();
-    juce::ComponentPeer* ownerPeer = owner != nullptr ? owner->getPeer() : nullptr;
-    if (peer != nullptr && ownerPeer != nullptr)
-        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle(),
-                                      PlatformWindowOwner::Minimising::together);
+    if (owner != nullptr)
+        NameOwner(*window, *owner);
 }
 
 juce::File ModalFileChooser::Result(int modalResult) const

@@ -1,5 +1,5 @@
 // The program's file chooser window: what it hands back in each mode, and that it holds the program
-// (keys, clicks) while it is up, above the window it was opened from.
+// (keys, clicks) while it is up, above the window it was opened from, with its own questions above it.
 
 #include "gui/ModalFileChooser.h"
 
@@ -126,29 +126,56 @@ TEST(ModalFileChooser, HoldsTheProgramAboveTheWindowItWasOpenedFrom)
     ASSERT_EQ(opener.keys, 1);
     ASSERT_EQ(opener.clicks, 1);
 
-    ModalFileChooser chooser("Save As...", Mode::saveFile, juce::File(folder.Path()), "*.qm7", "show.qm7");
-    bool checked = false;
+    ASSERT_TRUE(juce::File(folder.Child("show.qm7")).replaceWithText("<QM-Seven/>"));
+    ModalFileChooser chooser("Save As...", Mode::saveFile, juce::File(folder.Path()), "*.qm7", "new.qm7");
+    juce::Component& window = chooser.GetWindow();
+    enum class Step
+    {
+        chooser,  // the chooser is up: it holds the opener; Save over an existing file
+        question, // the question whether to replace it: above the chooser; cancelled
+        back      // the chooser again: cancelled
+    } step = Step::chooser;
     ModalDialogDriver driver(
         [&](juce::Component& modal)
         {
-            juce::Component& window = chooser.GetWindow();
-            if (&modal != &window || !window.isShowing())
+            if (!modal.isShowing())
                 return false;
-            EXPECT_EQ(PlatformWindowOwner::GetOwner(window.getPeer()->getNativeHandle()),
-                      opener.getPeer()->getNativeHandle());
-            EXPECT_EQ(window.getScreenBounds().getCentre(), opener.getScreenBounds().getCentre());
-            EXPECT_NE(dynamic_cast<SkinLookAndFeel*>(&window.getLookAndFeel()), nullptr);
-            opener.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::F8Key));
-            opener.getPeer()->handleKeyPress(juce::KeyPress('q', juce::ModifierKeys::ctrlModifier, 0));
-            clickButton();
-            EXPECT_EQ(opener.keys, 1) << "a key reached the window under the chooser";
-            EXPECT_EQ(opener.clicks, 1) << "a click reached the window under the chooser";
-            checked = true;
-            FindButton(modal, "Cancel")->triggerClick();
+            switch (step)
+            {
+            case Step::chooser:
+                if (&modal != &window)
+                    return false;
+                EXPECT_EQ(PlatformWindowOwner::GetOwner(window.getPeer()->getNativeHandle()),
+                          opener.getPeer()->getNativeHandle());
+                EXPECT_EQ(window.getScreenBounds().getCentre(), opener.getScreenBounds().getCentre());
+                EXPECT_NE(dynamic_cast<SkinLookAndFeel*>(&window.getLookAndFeel()), nullptr);
+                opener.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::F8Key));
+                opener.getPeer()->handleKeyPress(juce::KeyPress('q', juce::ModifierKeys::ctrlModifier, 0));
+                clickButton();
+                EXPECT_EQ(opener.keys, 1) << "a key reached the window under the chooser";
+                EXPECT_EQ(opener.clicks, 1) << "a click reached the window under the chooser";
+                BrowserIn(window)->setFileName("show.qm7");
+                FindButton(window, "Save")->triggerClick();
+                step = Step::question;
+                return false;
+            case Step::question:
+                if (&modal == &window)
+                    return false;
+                EXPECT_EQ(PlatformWindowOwner::GetOwner(modal.getPeer()->getNativeHandle()),
+                          window.getPeer()->getNativeHandle());
+                modal.exitModalState(0);
+                step = Step::back;
+                return false;
+            case Step::back:
+                if (&modal != &window)
+                    return false;
+                FindButton(window, "Cancel")->triggerClick();
+                return true;
+            }
             return true;
         });
     EXPECT_EQ(chooser.Run(&opener.button), juce::File());
-    EXPECT_TRUE(checked);
+    EXPECT_EQ(step, Step::back);
 }
 
 } // namespace ModalFileChooserTests
