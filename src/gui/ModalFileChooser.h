@@ -35,9 +35,8 @@ public:
     ~ModalFileChooser();
 
     /** Shows the chooser over the window of opener (null: the modal dialog that is up, else the
-        program's main window) and waits in
-        a modal loop until the user has chosen; the chosen file or folder, juce::File() when the user
-        cancelled. */
+        program's main window) and waits in a modal loop until the user has chosen; the chosen file
+        or folder, juce::File() when the user cancelled. */
     juce::File Run(juce::Component* opener);
     /** Shows the chooser as Run does without waiting for it: onChosen gets the choice (juce::File()
         when cancelled) once the user has made it, unless the chooser has been destroyed by then. */
@@ -53,8 +52,7 @@ public:
 private:
     class Window;
 
-    /** Places the window over the opener's window, names that window its owner, and gives the file
-        name field the keyboard focus once the window is up. */
+    /** Places the window over the opener's window and names that window its owner. */
     void Prepare(juce::Component* opener);
     juce::File Result(int modalResult) const;
 
