@@ -172,38 +172,35 @@ int32_t BuildPresetDataWindow::SaveImages(const XString& path)
     return result;
 }
 
-void BuildPresetDataWindow::LaunchChooser(const char* title, const char* pattern, int flags,
+void BuildPresetDataWindow::LaunchChooser(const char* title, const char* pattern, ModalFileChooser::Mode mode,
                                           const char* folderKind,
                                           void (BuildPresetDataWindow::*onChosen)(const XString&))
 {
     const juce::File start(ToJuceString(RememberedFolders::StartFolder(folderKind).CStr()));
-    chooser = std::make_unique<juce::FileChooser>(title, start, pattern);
+    chooser = std::make_unique<ModalFileChooser>(title, mode, start, pattern);
     juce::WeakReference<BuildPresetDataWindow> self(this);
-    const bool choosesFolder = (flags & juce::FileBrowserComponent::canSelectDirectories) != 0;
-    chooser->launchAsync(flags,
-                         [self, onChosen, folderKind, choosesFolder](const juce::FileChooser& chosen)
-                         {
-                             const juce::File result = chosen.getResult();
-                             if (self == nullptr || result == juce::File())
-                                 return;
-                             const juce::File folder = choosesFolder ? result : result.getParentDirectory();
-                             RememberedFolders::Remember(folderKind, ToXString(folder.getFullPathName()));
-                             (self.get()->*onChosen)(ToXString(result.getFullPathName()));
-                         });
+    const bool choosesFolder = mode == ModalFileChooser::Mode::chooseFolder;
+    chooser->Launch(this,
+                    [self, onChosen, folderKind, choosesFolder](const juce::File& result)
+                    {
+                        if (self == nullptr || result == juce::File())
+                            return;
+                        const juce::File folder = choosesFolder ? result : result.getParentDirectory();
+                        RememberedFolders::Remember(folderKind, ToXString(folder.getFullPathName()));
+                        (self.get()->*onChosen)(ToXString(result.getFullPathName()));
+                    });
 }
 
 void BuildPresetDataWindow::ChooseSourceFolder()
 {
-    LaunchChooser("Browse for folder", "*.*",
-                  juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+    LaunchChooser("Browse for folder", "*.*", ModalFileChooser::Mode::chooseFolder,
                   RememberedFolders::kPresets, &BuildPresetDataWindow::SetSourceFolder);
 }
 
 void BuildPresetDataWindow::ChooseSaveFile()
 {
-    LaunchChooser("factoryPresets", "*.fps",
-                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
-                  RememberedFolders::kFirmware, &BuildPresetDataWindow::SaveChosenFile);
+    LaunchChooser("factoryPresets", "*.fps", ModalFileChooser::Mode::saveFile, RememberedFolders::kFirmware,
+                  &BuildPresetDataWindow::SaveChosenFile);
 }
 
 void BuildPresetDataWindow::SaveChosenFile(const XString& path)

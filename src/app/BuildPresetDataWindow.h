@@ -3,6 +3,7 @@
 #include "core/XString.h"
 #include "device/FactoryPresetBuilder.h"
 #include "device/ISubWindow.h"
+#include "gui/ModalFileChooser.h"
 #include "gui/SkinLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,14 +65,14 @@ private:
     /** Opens a chooser in the folder last used for the kind of file (RememberedFolders), which the
         choice then becomes; onChosen gets the chosen path unless the user cancels or the window
         has gone. */
-    void LaunchChooser(const char* title, const char* pattern, int flags, const char* folderKind,
-                       void (BuildPresetDataWindow::*onChosen)(const XString&));
+    void LaunchChooser(const char* title, const char* pattern, ModalFileChooser::Mode mode,
+                       const char* folderKind, void (BuildPresetDataWindow::*onChosen)(const XString&));
 
     SkinLookAndFeel look;
     FactoryPresetBuilder builder;
     XString headerFolder;
     Content* content = nullptr; // owned by the window as its content component; null until shown
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<ModalFileChooser> chooser;
     juce::WeakReference<BuildPresetDataWindow>::Master masterReference;
     friend class juce::WeakReference<BuildPresetDataWindow>;
 };

@@ -22,6 +22,8 @@ bool FileDialogChooser::Choose(Kind kind, bool frameworkDialog, const XString& t
         dialog = std::make_unique<XOpenFileDialog>(title, folder, true, nullptr);
     if (!filter.IsEmpty())
         dialog->AddFilter(filterText.IsEmpty() ? filter : filterText, filter, true);
+    if (kind == Kind::Save && !path.IsEmpty())
+        dialog->SetFileName(path);
     if (dialog->RunModal(nullptr, 0) != XDialog::kOK)
         return false;
     path = dialog->GetFilePath();

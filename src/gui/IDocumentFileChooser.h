@@ -17,8 +17,9 @@ public:
 
     /** Lets the user choose a file. folder: the folder to start in, replaced by the chosen file's
         folder; filter: "*.<extension>"; filterText: the document's description of its files;
-        frameworkDialog: the command asks for the framework's own dialogs instead of the system's.
-        Returns false (path untouched) when the user cancelled. */
+        frameworkDialog: the command asks for the framework's own dialogs instead of the system's;
+        path: on entry the file name a save choice offers (empty: none), replaced by the chosen
+        file's path. Returns false (path untouched) when the user cancelled. */
     virtual bool Choose(Kind kind, bool frameworkDialog, const XString& title, XString& folder,
                         const XString& filter, const XString& filterText, XString& path) = 0;
 };

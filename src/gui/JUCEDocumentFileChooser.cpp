@@ -1,21 +1,18 @@
 #include "gui/JUCEDocumentFileChooser.h"
 
 #include "core/XStringConversion.h"
-#include "platform/PlatformFile.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/ModalFileChooser.h"
 
 bool JUCEDocumentFileChooser::Choose(Kind kind, bool, const XString& title, XString& folder,
                                      const XString& filter, const XString&, XString& path)
 {
-    const juce::String startFolder = ToJuceString(PlatformFile::ToSystemPath(folder.CStr()).c_str());
-    const juce::File start = juce::File::isAbsolutePath(startFolder) ? juce::File(startFolder) : juce::File();
-    juce::FileChooser chooser(ToJuceString(title), start, ToJuceString(filter));
-    const bool chosen =
-        kind == Kind::Save ? chooser.browseForFileToSave(true) : chooser.browseForFileToOpen();
-    if (!chosen)
+    const auto mode =
+        kind == Kind::Save ? ModalFileChooser::Mode::saveFile : ModalFileChooser::Mode::openFile;
+    ModalFileChooser chooser(ToJuceString(title), mode, ModalFileChooser::FolderOf(folder),
+                             ToJuceString(filter), kind == Kind::Save ? ToJuceString(path) : juce::String());
+    const juce::File file = chooser.Run(nullptr);
+    if (file == juce::File())
         return false;
-    const juce::File file = chooser.getResult();
     folder = ToXString(file.getParentDirectory().getFullPathName());
     path = ToXString(file.getFullPathName());
     return true;

@@ -2,7 +2,7 @@
 
 #include "gui/IFolderChooser.h"
 
-/** The folder choice through JUCE's file chooser (a modal loop). */
+/** The folder choice through JUCE's own chooser window, modal over the program (ModalFileChooser). */
 class JUCEFolderChooser final : public IFolderChooser
 {
 public:

@@ -121,7 +121,7 @@ bool XDocumentCmd::ChooseFile(XDocument& doc, IDocumentFileChooser::Kind kind, X
         start = folder.IsEmpty() || RememberedFolders::IsProgramFolder(folder)
                     ? RememberedFolders::StartFolder(RememberedFolders::kPresets)
                     : folder;
-    XString chosen;
+    XString chosen(path);
     if (!chooser.Choose(kind, frameworkDialogs != 0, title, start, filter, doc.GetFileFilter(), chosen))
         return false;
     folder = start;
@@ -193,7 +193,9 @@ void XDocumentCmd::RunSaveAs(XMessage* message)
     XDocument* doc = GetDocument();
     if (doc == nullptr)
         return;
-    XString path;
+    // The document is saved anew under its own name unless the user gives another.
+    const XString ownPath = doc->GetPath();
+    XString path = ownPath.EqualsNoCase(kUntitledPath) ? XString() : GetPathFileName(ownPath);
     if (!ChooseSavePath(*doc, path))
         return;
     if (doc->SaveAs(path.CStr()) != 0)

@@ -61,7 +61,8 @@ public:
     bool DidSave() const { return lastSaveDone; }
 
 protected:
-    /** Lets the user choose a file for doc; false when cancelled or no path came back. */
+    /** Lets the user choose a file for doc; false when cancelled or no path came back. path: on
+        entry the file name a save choice offers (empty: none), then the chosen path. */
     bool ChooseFile(XDocument& doc, IDocumentFileChooser::Kind kind, XString& path);
     /** ChooseFile of the save kind, then WithExtension of the document's extension. */
     bool ChooseSavePath(XDocument& doc, XString& path);
@@ -70,7 +71,8 @@ protected:
     /** Runs an error dialog with the text over the view (null: no parent). */
     static void ShowError(const XString& text, XView* over);
     static XView* GetWidget(XMessage* message);
-    /** The Save As body: choose a file, append the extension, save. */
+    /** The Save As body: choose a file (offering the document's own file name), append the
+        extension, save. */
     void RunSaveAs(XMessage* message);
 
     XString documentType;

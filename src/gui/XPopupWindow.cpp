@@ -293,6 +293,12 @@ void XPopupWindow::RequestClose()
 
 void XPopupWindow::userTriedToCloseWindow()
 {
+    // While a dialog or chooser holds the program, no window under it closes, nor the program.
+    if (isCurrentlyBlockedByAnotherModalComponent())
+    {
+        juce::ModalComponentManager::getInstance()->bringModalComponentsToFront();
+        return;
+    }
     RequestClose();
 }
 

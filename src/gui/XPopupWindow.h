@@ -239,6 +239,8 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
+    /** The window manager's close request: RequestClose, refused while a modal dialog or chooser is
+        up over the window (which is brought to the front instead). */
     void userTriedToCloseWindow() override;
     void minimisationStateChanged(bool isNowMinimised) override;
     /** Hidden, the window hides the windows it owns (GetOwnerView): none outlives its opener. A

@@ -874,6 +874,7 @@ TEST_F(FileDialogsTest, TheDocumentCommandsChooserRunsTheseDialogsWhenAskedFor)
         answerer.answers = {0};
         std::string ran;
         std::string title;
+        std::string offered;
         ModalDialogDriver driver(
             [&](juce::Component& modal)
             {
@@ -883,6 +884,8 @@ TEST_F(FileDialogsTest, TheDocumentCommandsChooserRunsTheseDialogsWhenAskedFor)
                 ran = dynamic_cast<XSaveFileDialog*>(dialog) != nullptr ? "save" : "open";
                 title = dialog->GetTitle().CStr();
                 XFileBrowser& files = *dialog->GetBrowser();
+                if (XTextEditView* name = files.GetNameField())
+                    offered = name->GetText().CStr();
                 if (c.kind == IDocumentFileChooser::Kind::Save)
                     files.SetFileName(XString("notes"));
                 else
@@ -894,13 +897,14 @@ TEST_F(FileDialogsTest, TheDocumentCommandsChooserRunsTheseDialogsWhenAskedFor)
                 return true;
             });
         XString chosenFolder = folder;
-        XString path;
+        XString path("offered.qm7"); // offered by a save choice only
         EXPECT_TRUE(FileDialogChooser::Instance().Choose(c.kind, true, XString(c.title), chosenFolder,
                                                          XString("*.qm7"), XString("Preset Files (*.qm7)"),
                                                          path))
             << c.title;
         EXPECT_EQ(ran, c.kind == IDocumentFileChooser::Kind::Save ? "save" : "open");
         EXPECT_EQ(title, c.title);
+        EXPECT_EQ(offered, c.kind == IDocumentFileChooser::Kind::Save ? "offered.qm7" : "");
         EXPECT_STREQ(path.CStr(), InFolder(c.expected).CStr());
         EXPECT_STREQ(chosenFolder.CStr(), folder.CStr());
     }

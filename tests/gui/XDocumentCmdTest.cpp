@@ -49,6 +49,7 @@ public:
     {
         requests.push_back(std::string(kind == Kind::Save ? "save " : "open ") + title.CStr() + " " +
                            filter.CStr());
+        offered.push_back(path.CStr());
         if (answer.empty())
             return false;
         path = answer.c_str();
@@ -58,6 +59,7 @@ public:
 
     std::string answer;
     std::vector<std::string> requests;
+    std::vector<std::string> offered; // the file name each request offered
 };
 
 /** A document command of type Cmd bound to a given document instead of the application's. */
@@ -201,6 +203,25 @@ TEST_F(DocumentCmdTest, OpenTakesTheExtensionFromTheFileNameOnlyAndRefusesOtherK
     chooser.answer.clear();
     open.Execute(nullptr);
     EXPECT_TRUE(doc.calls.empty());
+}
+
+TEST_F(DocumentCmdTest, SaveAsOffersTheDocumentsOwnFileNameAndNewOffersNone)
+{
+    Bound<SaveDocumentAsCmd> saveAs(&doc, "Save As...");
+    Bound<NewDocumentCmd> newCmd(&doc, "New...");
+    struct Case
+    {
+        const char* path;
+        const char* offered;
+    };
+    for (const Case& c : {Case{"", ""}, Case{"Untitled", ""}, Case{"/home/user/sets/show.krx", "show.krx"}})
+    {
+        doc.SetPath(c.path);
+        chooser.offered.clear();
+        saveAs.Execute(nullptr);
+        newCmd.Execute(nullptr);
+        EXPECT_EQ(chooser.offered, (std::vector<std::string>{c.offered, ""})) << c.path;
+    }
 }
 
 TEST_F(DocumentCmdTest, NewStartsAChosenFileOrImportsTheChosenTemplate)

@@ -428,8 +428,17 @@ TEST_F(PopupWindowTest, EscapeClosesAPopupButNotTheMainWindowWhoseCloseAsksTheAp
     EXPECT_EQ(main.GetOptions().fixedTitleHeight, 1);
     EXPECT_EQ(main.GetTitleBarRect(), XRect(0, 0, 400, 40));
 
+    // While a dialog holds the program the window manager's close request is refused.
+    {
+        juce::Component dialog;
+        dialog.addToDesktop(0);
+        dialog.enterModalState(false);
+        main.userTriedToCloseWindow();
+        dialog.exitModalState(0);
+    }
     main.userTriedToCloseWindow();
     ASSERT_TRUE(PumpUntil([&] { return !quit.messages.empty(); }, kWaitMs));
+    EXPECT_EQ(quit.messages.size(), 1u);
     EXPECT_TRUE(main.isVisible());
 
     SeamWindow popup(XRect(50, 50, 250, 150), "escapable");
