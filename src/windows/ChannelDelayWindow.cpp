@@ -496,6 +496,9 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     else if (const int32_t d = WindowPieces::IndexInFamily(key, kDelayKey, UnitShape::kOutputCount); d >= 0)
     {
         const double ms = param->GetValue();
+        // A member's delay moves its link, whose notice moves the other members, whose notices
+        // come back here: the round ends because the link, already at ms, does not notify again
+        // (DelayLinkGroup::FollowMemberDelay).
         for (auto& group : groups)
             group.FollowMemberDelay(d, ms);
         UpdateDistanceParams(nullptr, d, ms);
