@@ -1,5 +1,6 @@
 #include "app/QM7App.h"
 
+#include "app/AppConfigurationReactionsHost.h"
 #include "app/AppFirmwareUpdateHost.h"
 #include "app/AppUnitConnectionHost.h"
 #include "app/ChannelGroupSet.h"
@@ -168,7 +169,8 @@ QM7App::QM7App()
     : XGuiApp(kAppName), display(std::make_unique<FrontPanelDisplay>()),
       connectionHost(std::make_unique<AppUnitConnectionHost>(*this)),
       unitConnection(std::make_unique<UnitConnection>(*connectionHost, *this, UsbLinkManager::Instance())),
-      configuration(std::make_unique<ConfigurationReactions>(*this, *this)),
+      configurationHost(std::make_unique<AppConfigurationReactionsHost>(*this)),
+      configuration(std::make_unique<ConfigurationReactions>(*configurationHost, *this)),
       updateHost(std::make_unique<AppFirmwareUpdateHost>(*this)),
       windows(std::make_unique<SubWindowRegistry>())
 {
@@ -732,16 +734,6 @@ void QM7App::SendAllParamsIfConnected()
 {
     if (sendAllJob != nullptr && IsUnitConnected())
         sendAllJob->Start();
-}
-
-bool QM7App::AskConfigurationChange()
-{
-    return ShellDialogs::ConfigurationChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
-}
-
-bool QM7App::AskEditModeChange()
-{
-    return ShellDialogs::EditModeChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
 }
 
 void QM7App::ResetChannelsToDefaults()

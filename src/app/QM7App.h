@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/GeqBypassFlags.h"
-#include "app/IConfigurationReactionsHost.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "device/DetachedParams.h"
@@ -18,6 +17,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+class AppConfigurationReactionsHost;
 class AppFirmwareUpdateHost;
 class AppUnitConnectionHost;
 class ChannelGroupSet;
@@ -53,10 +53,10 @@ class XView;
     Reactions: it watches a few parameters (master/slave, listen mode, the graphic equaliser's band
     bypasses, the speaker configuration, the window-open parameters) and receives the messages of the
     device watcher and of the editor windows; the speaker configuration's and the edit mode's
-    reactions are ConfigurationReactions', whose host it is. The work that waits (the slave-mode
-    progress window, the configuration's re-read from the unit) runs from a message it posts to
-    itself, never inside a parameter's notification, so the link's reader thread can go on changing
-    parameters meanwhile.
+    reactions are ConfigurationReactions', whose host is its adapter AppConfigurationReactionsHost.
+    The work that waits (the slave-mode progress window, the configuration's re-read from the unit)
+    runs from a message it posts to itself, never inside a parameter's notification, so the link's
+    reader thread can go on changing parameters meanwhile.
 
     The editor windows come from its window registry (GetWindows), each made on first request; its
     watcher's requests are registered for them (SetDeviceRequests) while it has a watcher.
@@ -69,8 +69,7 @@ class QM7App : public XGuiApp,
                public IAppStatusDisplay,
                public IAppWindowControl,
                public IAppSendingControl,
-               public IAppChannelControl,
-               public IConfigurationReactionsHost
+               public IAppChannelControl
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
@@ -83,7 +82,6 @@ public:
     static constexpr const char* kDocType = "qm7";
     static constexpr const char* kVersionParamPath = "global\\VersionStr";
 
-    /** The tables' ids under the names the application's code uses (GlobalParamTables holds them). */
     /** The configuration when preset\CurrentConfig is missing: the free configuration. */
     static constexpr int32_t kDefaultConfiguration = 4;
 
@@ -175,7 +173,6 @@ public:
     /** The application's side of the unit's connection: the hand-shake, the link's watch and the
         goodbye. */
     UnitConnection& GetUnitConnection() const { return *unitConnection; }
-    bool IsStartupComplete() const override { return XGuiApp::IsStartupComplete(); }
     /** Watches the link (UnitConnection::OnPulse), then XGuiApp's pulse. */
     bool Pulse() override;
     /** The display shows the mark of unsaved preset changes. */
@@ -199,9 +196,9 @@ public:
     XParamGroup* GetPresetGroup() override { return tablesLoaded ? &presetGroup : nullptr; }
     XParamGroup* GetComparePresetGroup() override { return tablesLoaded ? &comparePresetGroup : nullptr; }
     IAppDocument* GetPresetDocument() override;
-    XParamDoc* GetParamDoc() const override { return document.get(); }
+    XParamDoc* GetParamDoc() const { return document.get(); }
     /** preset\CurrentConfig as an integer; kDefaultConfiguration when it is missing. */
-    int32_t GetCurrentConfig() const override;
+    int32_t GetCurrentConfig() const;
     /** The 192 x 38 picture of the unit's display, owned by the application; views borrow it. */
     XImage* GetDisplayImage() const;
     FrontPanelDisplay& GetDisplay() const { return *display; }
@@ -216,13 +213,13 @@ public:
     /** Takes the device watcher, attaches it to the application's looper and makes the jobs' link
         and the send-all job over it. Null lets go of the current one. */
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher);
-    DeviceCommWatcher* GetDeviceWatcher() const override { return deviceWatcher.get(); }
+    DeviceCommWatcher* GetDeviceWatcher() const { return deviceWatcher.get(); }
     /** The device jobs' way to the unit (null without a watcher). */
     DeviceJobLink* GetDeviceJobLink() const { return jobLink.get(); }
     /** The send-all of every parameter to the unit over that link (null without a watcher). */
     SendAllParamsJob* GetSendAllJob() const { return sendAllJob.get(); }
     /** True when a watcher exists and its connection reports a unit. */
-    bool IsUnitConnected() const override;
+    bool IsUnitConnected() const;
     /** The firmware update's host over the current watcher. */
     AppFirmwareUpdateHost& GetFirmwareUpdateHost() const { return *updateHost; }
     /** The firmware commands; null until RegisterCommands. */
@@ -277,9 +274,6 @@ public:
     void RefreshDelayWindows() override;
     void RefreshFrontPanelWindow() override;
     void RepaintFrontPanelParam(XParam* param) override;
-    /** The user's answer to "configuration change" and to "edit mode change" (modal). */
-    bool AskConfigurationChange() override;
-    bool AskEditModeChange() override;
     /** Sends the other listen mode to the unit while the local value stays, then waits in the
         listen-mode job until the unit reports the switch; the compare button then shows the local
         value again. GUI thread; runs a modal progress window. */
@@ -307,13 +301,13 @@ public:
     virtual void ClearPresetList(bool keep);
 
     bool IsGlobalDirty();
-    bool IsChannelLinkingEnabled() const override;
-    bool IsSyncing() const override { return syncing; }
+    bool IsChannelLinkingEnabled() const;
+    bool IsSyncing() const { return syncing; }
     /** The reactions to the speaker configuration and the edit mode, and the application's
         confirmations with the configuration window's marks. */
     ConfigurationReactions& GetConfigurationReactions() { return *configuration; }
     /** The unit's channel groups and their compare twins; null until BuildParameterModel. */
-    ChannelGroupSet* GetChannelGroups() const override { return channels.get(); }
+    ChannelGroupSet* GetChannelGroups() const { return channels.get(); }
 
 protected:
     // Where the main window, the commands and the editor windows plug in; empty here.
@@ -372,6 +366,7 @@ private:
     juce::Component::SafePointer<XView> displayPicture;
     std::unique_ptr<AppUnitConnectionHost> connectionHost;
     std::unique_ptr<UnitConnection> unitConnection; // its connection outlives the watcher, which uses it
+    std::unique_ptr<AppConfigurationReactionsHost> configurationHost;
     std::unique_ptr<ConfigurationReactions> configuration;
     std::unique_ptr<DeviceCommWatcher> deviceWatcher;
     std::unique_ptr<DeviceJobLink> jobLink;
