@@ -183,6 +183,7 @@ QM7App::QM7App()
     SetAppSendingControl(this);
     SetAppChannelControl(this);
     SetAppConfirmations(configuration.get());
+    IPresetCommandsHost::Register(this);
 }
 
 QM7App::~QM7App()
@@ -191,6 +192,7 @@ QM7App::~QM7App()
     windows.reset();
     // The lower layers must not reach the application while its parts go.
     SetAppServices(nullptr);
+    IPresetCommandsHost::Register(nullptr);
     XParam::ForgetWatcher(this);
     DropDeviceJobs();
     firmwareCommands.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GeqBypassFlags.h"
+#include "app/IPresetCommandsHost.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "device/DetachedParams.h"
@@ -48,7 +49,8 @@ class XView;
     in its constructor and clears that in its destructor once the editor windows still alive are
     gone, before anything else it owns goes. One per process, constructed, run and destroyed on the
     main thread; the start-up builds the parameter model (BuildParameterModel) once the GUI has
-    started, then the main window (BuildMainWindow).
+    started, then the main window (BuildMainWindow). It registers itself as the preset commands'
+    host (IPresetCommandsHost) and clears that alike.
 
     Reactions: it watches a few parameters (master/slave, listen mode, the graphic equaliser's band
     bypasses, the speaker configuration, the window-open parameters) and receives the messages of the
@@ -69,7 +71,8 @@ class QM7App : public XGuiApp,
                public IAppStatusDisplay,
                public IAppWindowControl,
                public IAppSendingControl,
-               public IAppChannelControl
+               public IAppChannelControl,
+               public IPresetCommandsHost
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
@@ -196,9 +199,9 @@ public:
     XParamGroup* GetPresetGroup() override { return tablesLoaded ? &presetGroup : nullptr; }
     XParamGroup* GetComparePresetGroup() override { return tablesLoaded ? &comparePresetGroup : nullptr; }
     IAppDocument* GetPresetDocument() override;
-    XParamDoc* GetParamDoc() const { return document.get(); }
+    XParamDoc* GetParamDoc() const override { return document.get(); }
     /** preset\CurrentConfig as an integer; kDefaultConfiguration when it is missing. */
-    int32_t GetCurrentConfig() const;
+    int32_t GetCurrentConfig() const override;
     /** The 192 x 38 picture of the unit's display, owned by the application; views borrow it. */
     XImage* GetDisplayImage() const;
     FrontPanelDisplay& GetDisplay() const { return *display; }
@@ -206,20 +209,20 @@ public:
         none). Not owned; a view that goes is forgotten. */
     void SetDisplayPicture(XView* picture);
     /** The view every dialog of the application takes as its parent: the main window. */
-    XView* GetParentView();
+    XView* GetParentView() override;
     /** The editor windows, each made on first request. */
     SubWindowRegistry& GetWindows() { return *windows; }
 
     /** Takes the device watcher, attaches it to the application's looper and makes the jobs' link
         and the send-all job over it. Null lets go of the current one. */
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher);
-    DeviceCommWatcher* GetDeviceWatcher() const { return deviceWatcher.get(); }
+    DeviceCommWatcher* GetDeviceWatcher() const override { return deviceWatcher.get(); }
     /** The device jobs' way to the unit (null without a watcher). */
-    DeviceJobLink* GetDeviceJobLink() const { return jobLink.get(); }
+    DeviceJobLink* GetDeviceJobLink() const override { return jobLink.get(); }
     /** The send-all of every parameter to the unit over that link (null without a watcher). */
     SendAllParamsJob* GetSendAllJob() const { return sendAllJob.get(); }
     /** True when a watcher exists and its connection reports a unit. */
-    bool IsUnitConnected() const;
+    bool IsUnitConnected() const override;
     /** The firmware update's host over the current watcher. */
     AppFirmwareUpdateHost& GetFirmwareUpdateHost() const { return *updateHost; }
     /** The firmware commands; null until RegisterCommands. */
@@ -283,7 +286,7 @@ public:
     /** Back to edit mode when comparing: the listen mode becomes edit at once (the live values come
         back and the compare button dims, through the 'clm' watch) and the unit is told. Nothing in
         edit mode. GUI thread. */
-    void LeaveCompareMode();
+    void LeaveCompareMode() override;
     void EnableParamSending(bool on) override;
     void SendAllParamsIfConnected() override;
 
@@ -300,7 +303,7 @@ public:
     /** The presets list: keep refreshes it as it is, else every entry becomes a placeholder. */
     virtual void ClearPresetList(bool keep);
 
-    bool IsGlobalDirty();
+    bool IsGlobalDirty() override;
     bool IsChannelLinkingEnabled() const;
     bool IsSyncing() const { return syncing; }
     /** The reactions to the speaker configuration and the edit mode, and the application's
