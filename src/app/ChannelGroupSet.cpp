@@ -61,6 +61,19 @@ std::vector<XABGroup*> ChannelGroupSet::LiveGroups() const
     return groups;
 }
 
+ChannelInput* ChannelGroupSet::GetInput(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < inputs.size() ? inputs[static_cast<size_t>(index)].get()
+                                                                    : nullptr;
+}
+
+ChannelOutput* ChannelGroupSet::GetOutput(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < outputs.size()
+               ? outputs[static_cast<size_t>(index)].get()
+               : nullptr;
+}
+
 XString ChannelGroupSet::Name(const char* format, int32_t number)
 {
     XString name;

@@ -37,6 +37,9 @@ public:
 
     /** The live groups, inputs A, B then outputs 1..6. */
     std::vector<XABGroup*> LiveGroups() const;
+    /** Input index (0 A, 1 B) and output index (0..5); null out of range. */
+    ChannelInput* GetInput(int32_t index) const;
+    ChannelOutput* GetOutput(int32_t index) const;
 
 private:
     static XString Name(const char* format, int32_t number);

@@ -1,6 +1,5 @@
 #include "app/ConfigurationReactions.h"
 
-#include "app/ChannelGroupSet.h"
 #include "app/FactoryOutputLabels.h"
 #include "app/IConfigurationReactionsHost.h"
 #include "app/SpeakerConfigurations.h"
@@ -10,7 +9,6 @@
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
-#include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
@@ -124,8 +122,11 @@ void ConfigurationReactions::ApplyConfiguration(double config)
     host.SetChannelLinking(false);
     ApplyOutputLabels();
     ApplyOutputSetups(configuration);
-    if (ChannelGroupSet* channels = host.GetChannelGroups())
-        for (XABGroup* group : channels->LiveGroups())
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
+        if (ChannelInput* group = host.GetInputChannel(input))
+            group->CopyValuesToSnapshots();
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        if (ChannelOutput* group = host.GetOutputChannel(output))
             group->CopyValuesToSnapshots();
     host.SetChannelLinking(linking);
 }
@@ -134,7 +135,7 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
 {
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
-        ChannelOutput* output = GetOutputChannel(number - 1);
+        ChannelOutput* output = host.GetOutputChannel(number - 1);
         const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
         if (output == nullptr || setup == nullptr)
             continue;
@@ -146,11 +147,7 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
         SetOutputValue(output, ChannelParamTables::kHipassFreqId, setup->hipassFreq);
         SetOutputValue(output, ChannelParamTables::kLopassFreqId, setup->lopassFreq);
         SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup->linkedChannel);
-        XParamGroup* preset = host.GetPresetGroup();
-        if (XParam* colour = preset != nullptr
-                                 ? preset->GetParam(GlobalParamTables::kColorChanFirstId + number - 1)
-                                 : nullptr)
-            colour->SetValue(setup->colour, true);
+        host.GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)->SetValue(setup->colour, true);
     }
 }
 
@@ -204,7 +201,7 @@ void ConfigurationReactions::ApplyStandardEditLinks()
     const int32_t config = host.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
-        ChannelOutput* output = GetOutputChannel(number - 1);
+        ChannelOutput* output = host.GetOutputChannel(number - 1);
         const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
         if (output != nullptr && setup != nullptr)
             SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
@@ -222,8 +219,8 @@ void ConfigurationReactions::ApplyStandardEditLinks()
 
 void ConfigurationReactions::CopyInputAToB()
 {
-    ChannelInput* from = GetInputChannel(0);
-    ChannelInput* to = GetInputChannel(1);
+    ChannelInput* from = host.GetInputChannel(0);
+    ChannelInput* to = host.GetInputChannel(1);
     if (from == nullptr || to == nullptr)
         return;
     for (int32_t index = 0; index < std::min(from->CountParams(), to->CountParams()); ++index)
@@ -239,8 +236,8 @@ void ConfigurationReactions::CopyInputAToB()
 
 void ConfigurationReactions::CopyLinkedOutput(int32_t from, int32_t to)
 {
-    ChannelOutput* source = GetOutputChannel(from - 1);
-    ChannelOutput* target = GetOutputChannel(to - 1);
+    ChannelOutput* source = host.GetOutputChannel(from - 1);
+    ChannelOutput* target = host.GetOutputChannel(to - 1);
     if (source == nullptr || target == nullptr)
         return;
     for (int32_t id = kLinkedCopyFirstId; id <= kLinkedCopyLastId; ++id)
@@ -252,4 +249,10 @@ void ConfigurationReactions::CopyLinkedOutput(int32_t from, int32_t to)
         if (value != nullptr && copy != nullptr)
             copy->SetValue(value->GetValue(), true);
     }
+}
+
+XParam* ConfigurationReactions::OutputParam(int32_t output, int32_t id)
+{
+    ChannelOutput* group = host.GetOutputChannel(output);
+    return group != nullptr ? group->GetParam(id) : nullptr;
 }

@@ -9,6 +9,7 @@
 
 class IConfigurationReactionsHost;
 class XLooper;
+class XParam;
 
 /** The application's reactions to the speaker configuration and the edit mode: a new configuration
     sets the outputs up as it says (and the channels back to their defaults when the user chose it),
@@ -78,6 +79,8 @@ private:
     void CopyInputAToB();
     /** Output from copied to output to: every parameter of id 2..51 but linkedChannel and outputMute. */
     void CopyLinkedOutput(int32_t from, int32_t to);
+    /** The parameter of that id of output index output; null when either is missing. */
+    XParam* OutputParam(int32_t output, int32_t id);
 
     IConfigurationReactionsHost& host;
     XLooper& looper;

@@ -1,5 +1,6 @@
 #include "app/QM7App.h"
 
+#include "app/AppConfigurationReactionsHost.h"
 #include "app/AppFirmwareUpdateHost.h"
 #include "app/AppUnitConnectionHost.h"
 #include "app/ChannelGroupSet.h"
@@ -168,7 +169,8 @@ QM7App::QM7App()
     : XGuiApp(kAppName), display(std::make_unique<FrontPanelDisplay>()),
       connectionHost(std::make_unique<AppUnitConnectionHost>(*this)),
       unitConnection(std::make_unique<UnitConnection>(*connectionHost, *this, UsbLinkManager::Instance())),
-      configuration(std::make_unique<ConfigurationReactions>(*this, *this)),
+      configurationHost(std::make_unique<AppConfigurationReactionsHost>(*this)),
+      configuration(std::make_unique<ConfigurationReactions>(*configurationHost, *this)),
       updateHost(std::make_unique<AppFirmwareUpdateHost>(*this)),
       windows(std::make_unique<SubWindowRegistry>())
 {
@@ -181,6 +183,7 @@ QM7App::QM7App()
     SetAppSendingControl(this);
     SetAppChannelControl(this);
     SetAppConfirmations(configuration.get());
+    IPresetCommandsHost::Register(this);
 }
 
 QM7App::~QM7App()
@@ -189,6 +192,7 @@ QM7App::~QM7App()
     windows.reset();
     // The lower layers must not reach the application while its parts go.
     SetAppServices(nullptr);
+    IPresetCommandsHost::Register(nullptr);
     XParam::ForgetWatcher(this);
     DropDeviceJobs();
     firmwareCommands.reset();
@@ -735,16 +739,6 @@ void QM7App::SendAllParamsIfConnected()
 {
     if (sendAllJob != nullptr && IsUnitConnected())
         sendAllJob->Start();
-}
-
-bool QM7App::AskConfigurationChange()
-{
-    return ShellDialogs::ConfigurationChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
-}
-
-bool QM7App::AskEditModeChange()
-{
-    return ShellDialogs::EditModeChange(GetParentView())->RunModal(GetParentView(), 0) == XDialog::kOK;
 }
 
 void QM7App::ResetChannelsToDefaults()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/GeqBypassFlags.h"
-#include "app/IConfigurationReactionsHost.h"
+#include "app/IPresetCommandsHost.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "device/DetachedParams.h"
@@ -18,6 +18,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+class AppConfigurationReactionsHost;
 class AppFirmwareUpdateHost;
 class AppUnitConnectionHost;
 class ChannelGroupSet;
@@ -48,15 +49,16 @@ class XView;
     in its constructor and clears that in its destructor once the editor windows still alive are
     gone, before anything else it owns goes. One per process, constructed, run and destroyed on the
     main thread; the start-up builds the parameter model (BuildParameterModel) once the GUI has
-    started, then the main window (BuildMainWindow).
+    started, then the main window (BuildMainWindow). It registers itself as the preset commands'
+    host (IPresetCommandsHost) and clears that alike.
 
     Reactions: it watches a few parameters (master/slave, listen mode, the graphic equaliser's band
     bypasses, the speaker configuration, the window-open parameters) and receives the messages of the
     device watcher and of the editor windows; the speaker configuration's and the edit mode's
-    reactions are ConfigurationReactions', whose host it is. The work that waits (the slave-mode
-    progress window, the configuration's re-read from the unit) runs from a message it posts to
-    itself, never inside a parameter's notification, so the link's reader thread can go on changing
-    parameters meanwhile.
+    reactions are ConfigurationReactions', whose host is its adapter AppConfigurationReactionsHost.
+    The work that waits (the slave-mode progress window, the configuration's re-read from the unit)
+    runs from a message it posts to itself, never inside a parameter's notification, so the link's
+    reader thread can go on changing parameters meanwhile.
 
     The editor windows come from its window registry (GetWindows), each made on first request; its
     watcher's requests are registered for them (SetDeviceRequests) while it has a watcher.
@@ -70,7 +72,7 @@ class QM7App : public XGuiApp,
                public IAppWindowControl,
                public IAppSendingControl,
                public IAppChannelControl,
-               public IConfigurationReactionsHost
+               public IPresetCommandsHost
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
@@ -83,7 +85,6 @@ public:
     static constexpr const char* kDocType = "qm7";
     static constexpr const char* kVersionParamPath = "global\\VersionStr";
 
-    /** The tables' ids under the names the application's code uses (GlobalParamTables holds them). */
     /** The configuration when preset\CurrentConfig is missing: the free configuration. */
     static constexpr int32_t kDefaultConfiguration = 4;
 
@@ -175,7 +176,6 @@ public:
     /** The application's side of the unit's connection: the hand-shake, the link's watch and the
         goodbye. */
     UnitConnection& GetUnitConnection() const { return *unitConnection; }
-    bool IsStartupComplete() const override { return XGuiApp::IsStartupComplete(); }
     /** Watches the link (UnitConnection::OnPulse), then XGuiApp's pulse. */
     bool Pulse() override;
     /** The display shows the mark of unsaved preset changes. */
@@ -209,7 +209,7 @@ public:
         none). Not owned; a view that goes is forgotten. */
     void SetDisplayPicture(XView* picture);
     /** The view every dialog of the application takes as its parent: the main window. */
-    XView* GetParentView();
+    XView* GetParentView() override;
     /** The editor windows, each made on first request. */
     SubWindowRegistry& GetWindows() { return *windows; }
 
@@ -218,7 +218,7 @@ public:
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher);
     DeviceCommWatcher* GetDeviceWatcher() const override { return deviceWatcher.get(); }
     /** The device jobs' way to the unit (null without a watcher). */
-    DeviceJobLink* GetDeviceJobLink() const { return jobLink.get(); }
+    DeviceJobLink* GetDeviceJobLink() const override { return jobLink.get(); }
     /** The send-all of every parameter to the unit over that link (null without a watcher). */
     SendAllParamsJob* GetSendAllJob() const { return sendAllJob.get(); }
     /** True when a watcher exists and its connection reports a unit. */
@@ -277,9 +277,6 @@ public:
     void RefreshDelayWindows() override;
     void RefreshFrontPanelWindow() override;
     void RepaintFrontPanelParam(XParam* param) override;
-    /** The user's answer to "configuration change" and to "edit mode change" (modal). */
-    bool AskConfigurationChange() override;
-    bool AskEditModeChange() override;
     /** Sends the other listen mode to the unit while the local value stays, then waits in the
         listen-mode job until the unit reports the switch; the compare button then shows the local
         value again. GUI thread; runs a modal progress window. */
@@ -289,7 +286,7 @@ public:
     /** Back to edit mode when comparing: the listen mode becomes edit at once (the live values come
         back and the compare button dims, through the 'clm' watch) and the unit is told. Nothing in
         edit mode. GUI thread. */
-    void LeaveCompareMode();
+    void LeaveCompareMode() override;
     void EnableParamSending(bool on) override;
     void SendAllParamsIfConnected() override;
 
@@ -306,14 +303,14 @@ public:
     /** The presets list: keep refreshes it as it is, else every entry becomes a placeholder. */
     virtual void ClearPresetList(bool keep);
 
-    bool IsGlobalDirty();
-    bool IsChannelLinkingEnabled() const override;
-    bool IsSyncing() const override { return syncing; }
+    bool IsGlobalDirty() override;
+    bool IsChannelLinkingEnabled() const;
+    bool IsSyncing() const { return syncing; }
     /** The reactions to the speaker configuration and the edit mode, and the application's
         confirmations with the configuration window's marks. */
     ConfigurationReactions& GetConfigurationReactions() { return *configuration; }
     /** The unit's channel groups and their compare twins; null until BuildParameterModel. */
-    ChannelGroupSet* GetChannelGroups() const override { return channels.get(); }
+    ChannelGroupSet* GetChannelGroups() const { return channels.get(); }
 
 protected:
     // Where the main window, the commands and the editor windows plug in; empty here.
@@ -372,6 +369,7 @@ private:
     juce::Component::SafePointer<XView> displayPicture;
     std::unique_ptr<AppUnitConnectionHost> connectionHost;
     std::unique_ptr<UnitConnection> unitConnection; // its connection outlives the watcher, which uses it
+    std::unique_ptr<AppConfigurationReactionsHost> configurationHost;
     std::unique_ptr<ConfigurationReactions> configuration;
     std::unique_ptr<DeviceCommWatcher> deviceWatcher;
     std::unique_ptr<DeviceJobLink> jobLink;

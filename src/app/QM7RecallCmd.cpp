@@ -1,6 +1,6 @@
 #include "app/QM7RecallCmd.h"
 
-#include "app/ConfigurationReactions.h"
+#include "app/IPresetCommandsHost.h"
 #include "app/QM7App.h"
 #include "app/QM7StoreCmd.h"
 #include "app/RecallPresetDialog.h"
@@ -15,6 +15,9 @@
 #include "device/DeviceCommWatcher.h"
 #include "device/EmptyPresetName.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppConfirmations.h"
+#include "device/IAppParamGroups.h"
+#include "device/IAppStatusDisplay.h"
 #include "device/UnitShape.h"
 #include "gui/XOKDialog.h"
 #include "gui/XYesNoCancelDialog.h"
@@ -32,14 +35,21 @@ void PostToApplication(XMessage& message)
         application->PostMessage(&message);
 }
 
-int32_t ValueOf(QM7App& app, int32_t id)
+/** The parameter of that id in the main group. */
+XParam* MainParam(int32_t id)
 {
-    return ParamEdits::TruncToInt(app.GetParam(id)->GetValue());
+    return GetAppParamGroups().GetParam(id);
 }
 
-void ShowMessage(QM7App& app, const char* title, const char* text)
+int32_t ValueOf(int32_t id)
 {
-    ShellDialogs::Message(title, text, app.GetParentView())->RunModal(app.GetParentView(), 0);
+    return ParamEdits::TruncToInt(MainParam(id)->GetValue());
+}
+
+void ShowMessage(const char* title, const char* text)
+{
+    XView* parent = IPresetCommandsHost::Get().GetParentView();
+    ShellDialogs::Message(title, text, parent)->RunModal(parent, 0);
 }
 } // namespace
 
@@ -55,30 +65,30 @@ void QM7RecallCmd::Execute(XMessage* /*request*/)
 
 void QM7RecallCmd::RunExecute()
 {
-    QM7App* app = QM7App::GetInstance();
-    if (app == nullptr || !CheckUnitConnection())
+    if (!CheckUnitConnection())
         return;
-    app->GetParam(GlobalParamTables::kRecallMemLocationId)
-        ->ChangeValue(ValueOf(*app, GlobalParamTables::kCurrentPresetId), true);
+    IPresetCommandsHost& host = IPresetCommandsHost::Get();
+    MainParam(GlobalParamTables::kRecallMemLocationId)
+        ->ChangeValue(ValueOf(GlobalParamTables::kCurrentPresetId), true);
 
-    if (app->IsGlobalDirty())
+    if (host.IsGlobalDirty())
     {
         XString programName =
-            app->GetPresetParam(GlobalParamTables::kProgramNameId)->GetText().TrimRight(' ');
+            GetAppParamGroups().GetPresetParam(GlobalParamTables::kProgramNameId)->GetText().TrimRight(' ');
         // A preset without a name (every fresh user preset) is named by its location.
         if (programName.IsEmpty())
-            programName = app->GetParam(GlobalParamTables::kCurrentPresetId)->GetDisplayText();
-        XView* parent = app->GetParentView();
+            programName = MainParam(GlobalParamTables::kCurrentPresetId)->GetDisplayText();
+        XView* parent = host.GetParentView();
         const XDialogResult answer = ShellDialogs::StoreFirst(programName, parent)->RunModal(parent, 0);
         if (answer == XDialog::kCancel)
             return;
         auto* store = dynamic_cast<QM7StoreCmd*>(FindCommandByName(QM7StoreCmd::kName));
         if (answer == XDialog::kOK && store != nullptr)
         {
-            const int32_t current = ValueOf(*app, GlobalParamTables::kCurrentPresetId);
+            const int32_t current = ValueOf(GlobalParamTables::kCurrentPresetId);
             if (current < UnitShape::kUserPresetCount)
-                app->GetParam(GlobalParamTables::kStoreMemLocationId)->ChangeValue(current, true);
-            app->GetDeviceWatcher()->SetRecallAfterStore(true);
+                MainParam(GlobalParamTables::kStoreMemLocationId)->ChangeValue(current, true);
+            host.GetDeviceWatcher()->SetRecallAfterStore(true);
             store->StoreFlow(
                 [](bool stored)
                 {
@@ -87,8 +97,7 @@ void QM7RecallCmd::RunExecute()
                     // recall too: the changes the user asked to keep are not recalled over.
                     if (stored)
                         return;
-                    QM7App* still = QM7App::GetInstance();
-                    if (DeviceCommWatcher* watcher = still != nullptr ? still->GetDeviceWatcher() : nullptr)
+                    if (DeviceCommWatcher* watcher = IPresetCommandsHost::Get().GetDeviceWatcher())
                         watcher->SetRecallAfterStore(false);
                 });
             return;
@@ -99,10 +108,7 @@ void QM7RecallCmd::RunExecute()
 
 void QM7RecallCmd::RecallAfterStore(XMessage* /*message*/)
 {
-    QM7App* app = QM7App::GetInstance();
-    if (app == nullptr)
-        return;
-    if (DeviceCommWatcher* watcher = app->GetDeviceWatcher())
+    if (DeviceCommWatcher* watcher = IPresetCommandsHost::Get().GetDeviceWatcher())
         watcher->SetRecallAfterStore(false);
     recallSteps.RunWhenIdle(
         [this]
@@ -114,18 +120,16 @@ void QM7RecallCmd::RecallAfterStore(XMessage* /*message*/)
 
 void QM7RecallCmd::AskAndRequestPresetInfo()
 {
-    QM7App* app = QM7App::GetInstance();
-    if (app == nullptr)
-        return;
-    XView* parent = app->GetParentView();
+    IPresetCommandsHost& host = IPresetCommandsHost::Get();
+    XView* parent = host.GetParentView();
     // The handler slot is taken only for an answer the user asked for: a cancelled dialog leaves
     // every later answer to the application.
     if (ShellDialogs::RecallPreset(parent)->RunModal(parent, 0) != XDialog::kOK)
         return;
-    DeviceCommWatcher* watcher = app->GetDeviceWatcher();
+    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
     if (watcher == nullptr)
         return;
-    const int32_t location = ValueOf(*app, GlobalParamTables::kRecallMemLocationId);
+    const int32_t location = ValueOf(GlobalParamTables::kRecallMemLocationId);
     BecomeHandler(watcher, location);
     watcher->RequestPresetInfo(location);
     ShowWaitingStatus();
@@ -143,8 +147,7 @@ void QM7RecallCmd::OnPresetInfoTimeout()
     }
     LeaveHandlerSlot();
     RestoreStatus();
-    if (QM7App* app = QM7App::GetInstance())
-        ShowMessage(*app, kTitle, kNoAnswerText);
+    ShowMessage(kTitle, kNoAnswerText);
 }
 
 void QM7RecallCmd::BecomeHandler(DeviceCommWatcher* watcher, int32_t number)
@@ -160,8 +163,7 @@ void QM7RecallCmd::BecomeHandler(DeviceCommWatcher* watcher, int32_t number)
 
 void QM7RecallCmd::LeaveHandlerSlot()
 {
-    QM7App* app = QM7App::GetInstance();
-    DeviceCommWatcher* watcher = app != nullptr ? app->GetDeviceWatcher() : nullptr;
+    DeviceCommWatcher* watcher = IPresetCommandsHost::Get().GetDeviceWatcher();
     if (watcher != nullptr && watcher->GetPresetHandler() == this)
         watcher->SetPresetHandler(nullptr);
     handlerWatcher.store(nullptr);
@@ -169,20 +171,18 @@ void QM7RecallCmd::LeaveHandlerSlot()
 
 void QM7RecallCmd::ShowWaitingStatus()
 {
-    QM7App* app = QM7App::GetInstance();
-    XParam* status = app->GetParam(GlobalParamTables::kStatusId);
+    XParam* status = MainParam(GlobalParamTables::kStatusId);
     if (statusShown.IsEmpty())
         statusBefore = status->GetText();
-    app->SetStatusText(UnitConnection::kWaitingForUnitStatus);
+    GetAppStatusDisplay().SetStatusText(UnitConnection::kWaitingForUnitStatus);
     statusShown = status->GetText();
 }
 
 void QM7RecallCmd::RestoreStatus()
 {
-    QM7App* app = QM7App::GetInstance();
-    if (app == nullptr || statusShown.IsEmpty())
+    if (statusShown.IsEmpty())
         return;
-    XParam* status = app->GetParam(GlobalParamTables::kStatusId);
+    XParam* status = MainParam(GlobalParamTables::kStatusId);
     if (status->GetText() == statusShown)
         status->ChangeText(statusBefore.CStr(), true);
     statusShown = XString();
@@ -206,31 +206,27 @@ void QM7RecallCmd::Prepare(void* argument)
 
 void QM7RecallCmd::RunPrepare(int32_t config, const XString& name)
 {
-    QM7App* app = QM7App::GetInstance();
-    if (app == nullptr || !CheckUnitConnection())
+    if (!CheckUnitConnection())
         return;
+    IPresetCommandsHost& host = IPresetCommandsHost::Get();
     if (IsEmptyPresetName(name))
     {
-        ShowMessage(*app, kEmptyPresetTitle, kEmptyPresetText);
+        ShowMessage(kEmptyPresetTitle, kEmptyPresetText);
         return;
     }
-    if (config != app->GetCurrentConfig())
+    if (config != host.GetCurrentConfig())
     {
-        XView* parent = app->GetParentView();
+        XView* parent = host.GetParentView();
         const XDialogResult answer = ShellDialogs::ConfigurationChange(parent)->RunModal(parent, 0);
-        app->GetConfigurationReactions().SetUserConfigChange(false);
+        GetAppConfirmations().SetUserConfigChange(false);
         if (answer != XDialog::kOK)
             return;
     }
     // The unit's recall: command 3 and the recall, command 12 after the recall's wait, then every
     // value asked for, each pause a step.
-    app->GetDeviceWatcher()->SendRecallPreset(
-        static_cast<unsigned>(ValueOf(*app, GlobalParamTables::kRecallMemLocationId)));
-    const auto watcher = []
-    {
-        QM7App* still = QM7App::GetInstance();
-        return still != nullptr ? still->GetDeviceWatcher() : nullptr;
-    };
+    host.GetDeviceWatcher()->SendRecallPreset(
+        static_cast<unsigned>(ValueOf(GlobalParamTables::kRecallMemLocationId)));
+    const auto watcher = [] { return IPresetCommandsHost::Get().GetDeviceWatcher(); };
     recallSteps.RunAfter(DeviceCommWatcher::kAfterRecallMs,
                          [this, watcher]
                          {

@@ -35,8 +35,6 @@ public:
     static constexpr const char* kEmptyPresetTitle = "Empty Preset...";
     static constexpr const char* kEmptyPresetText = "Empty Preset can not be loaded.";
     static constexpr const char* kNoAnswerText = "The unit did not answer the request for the preset.";
-    /** Main group ids: the recall and store locations, the unit's current preset. */
-    /** The preset group's programName. */
     /** The unit answers within milliseconds; this long without an answer gives up. */
     static constexpr uint32_t kPresetInfoTimeoutMs = 5000;
     /** The pause after the recall request and after the request for every value. */

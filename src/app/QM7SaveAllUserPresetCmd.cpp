@@ -1,7 +1,7 @@
 #include "app/QM7SaveAllUserPresetCmd.h"
 
 #include "app/DeviceJobWindow.h"
-#include "app/QM7App.h"
+#include "app/IPresetCommandsHost.h"
 #include "app/UnitConnectionCheck.h"
 #include "core/RememberedFolders.h"
 #include "device/DeviceCommWatcher.h"
@@ -19,16 +19,16 @@ XString QM7SaveAllUserPresetCmd::DefaultFolder()
 
 void QM7SaveAllUserPresetCmd::Execute(XMessage* /*request*/)
 {
-    QM7App* app = QM7App::GetInstance();
-    if (app == nullptr || !CheckUnitConnection())
+    if (!CheckUnitConnection())
         return;
     XString chosen = folder;
     RememberedFolders::Recall(RememberedFolders::kBackups, chosen);
     if (!GetFolderChooser().ChooseFolder(kChooserTitle, kChooserWildcard, chosen))
         return;
     RememberedFolders::Remember(RememberedFolders::kBackups, chosen);
-    UserPresetSavingMananger job(chosen.CStr(), app->GetParamDoc(), app->GetDeviceJobLink());
+    IPresetCommandsHost& host = IPresetCommandsHost::Get();
+    UserPresetSavingMananger job(chosen.CStr(), host.GetParamDoc(), host.GetDeviceJobLink());
     DeviceJobWindow::RunJob(job);
-    if (DeviceCommWatcher* watcher = app->GetDeviceWatcher())
+    if (DeviceCommWatcher* watcher = host.GetDeviceWatcher())
         watcher->RequestAllParams();
 }

@@ -1,6 +1,6 @@
 #include "app/QM7StoreCmd.h"
 
-#include "app/QM7App.h"
+#include "app/IPresetCommandsHost.h"
 #include "app/ShellDialogs.h"
 #include "app/StorePresetDialog.h"
 #include "app/UnitConnectionCheck.h"
@@ -9,6 +9,7 @@
 #include "device/DeviceCommWatcher.h"
 #include "device/EmptyPresetName.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "device/PresetsManager.h"
 #include "device/UnitShape.h"
 
@@ -37,16 +38,15 @@ void QM7StoreCmd::StoreFlow(Then then)
 void QM7StoreCmd::RunStoreFlow(const Then& then)
 {
     const Then next = then ? then : [](bool) {};
-    QM7App* app = QM7App::GetInstance();
-    if (app == nullptr)
-        return next(false);
-    XParam* location = app->GetParam(GlobalParamTables::kStoreMemLocationId);
+    IPresetCommandsHost& host = IPresetCommandsHost::Get();
+    IAppParamGroups& params = GetAppParamGroups();
+    XParam* location = params.GetParam(GlobalParamTables::kStoreMemLocationId);
     const int32_t current =
-        ParamEdits::TruncToInt(app->GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
+        ParamEdits::TruncToInt(params.GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
     if (current < UnitShape::kUserPresetCount)
         location->ChangeValue(current, true);
 
-    XView* parent = app->GetParentView();
+    XView* parent = host.GetParentView();
     if (ShellDialogs::StorePreset(parent)->RunModal(parent, 0) != XDialog::kOK)
         return next(false);
 
@@ -59,8 +59,8 @@ void QM7StoreCmd::RunStoreFlow(const Then& then)
     }
     // A store ends a comparison, stored or not: the editor and the unit are back in edit mode before
     // the unit stores its edit buffer.
-    app->LeaveCompareMode();
-    DeviceCommWatcher* watcher = app->GetDeviceWatcher();
+    host.LeaveCompareMode();
+    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
     if (confirmed && watcher != nullptr)
     {
         watcher->StorePreset(slot);

@@ -1,15 +1,15 @@
 #include "app/UnitConnectionCheck.h"
 
-#include "app/QM7App.h"
+#include "app/IPresetCommandsHost.h"
 #include "app/ShellDialogs.h"
 #include "gui/XOKDialog.h"
 
 bool CheckUnitConnection()
 {
-    QM7App* app = QM7App::GetInstance();
-    if (app != nullptr && app->IsUnitConnected())
+    IPresetCommandsHost& host = IPresetCommandsHost::Get();
+    if (host.IsUnitConnected())
         return true;
-    XView* parent = app != nullptr ? app->GetParentView() : nullptr;
+    XView* parent = host.GetParentView();
     ShellDialogs::NoConnection(parent)->RunModal(parent, 0);
     return false;
 }

@@ -16,6 +16,7 @@
 #include "core/XmlAttributes.h"
 #include "platform/PlatformClock.h"
 
+#include <cmath>
 #include <juce_core/juce_core.h>
 
 namespace
@@ -28,12 +29,6 @@ constexpr const char* kNestedPath = "path";
 constexpr int32_t kFormVersion = 0;
 constexpr uint8_t kMarkerId = 0;
 constexpr uint8_t kMarkerPath = 1;
-
-const juce::Identifier& ElementTag()
-{
-    static const juce::Identifier tag("param");
-    return tag;
-}
 
 bool IsTransient(const XParam* param)
 {
@@ -417,7 +412,7 @@ void XParamGroup::ReadNestedMessages(const XMessage* message)
 // XML form
 // ------------------------------------------------------------------------------------------------------------
 
-void XParamGroup::WriteXml(juce::XmlElement& element)
+void XParamGroup::WriteXml(juce::XmlElement& element, bool withFlagWord)
 {
     for (const ParamRec& record : params)
     {
@@ -425,51 +420,66 @@ void XParamGroup::WriteXml(juce::XmlElement& element)
         const XParamDesc* desc = param->GetDesc();
         if (desc == nullptr || IsTransient(param))
             continue;
-        juce::XmlElement* child = element.createNewChildElement(ElementTag().toString());
-        child->setAttribute("name", ToJuceString(desc->name));
-        child->setAttribute("pid", record.id);
+        juce::XmlElement* child = element.createNewChildElement(kXmlParamTag);
+        child->setAttribute(kXmlNameAttribute, ToJuceString(desc->name));
+        child->setAttribute(kXmlIdAttribute, record.id);
+        if (withFlagWord)
+            child->setAttribute(kXmlFlagsAttribute, param->GetFlags());
         const int32_t type = param->GetType();
         if (type == XParamDesc::kTypeText)
         {
-            child->setAttribute("valstr", ToJuceString(param->GetText()));
+            child->setAttribute(kXmlTextAttribute, ToJuceString(param->GetText()));
         }
         else if (HasIntegerXmlValue(type))
         {
-            child->setAttribute("val", ParamEdits::TruncToInt(param->GetValue()));
-            child->setAttribute("min", ParamEdits::TruncToInt(param->GetMin()));
-            child->setAttribute("max", ParamEdits::TruncToInt(param->GetMax()));
+            child->setAttribute(kXmlValueAttribute, ParamEdits::TruncToInt(param->GetValue()));
+            child->setAttribute(kXmlMinAttribute, ParamEdits::TruncToInt(param->GetMin()));
+            child->setAttribute(kXmlMaxAttribute, ParamEdits::TruncToInt(param->GetMax()));
         }
         else
         {
-            child->setAttribute("val", param->GetValue());
-            child->setAttribute("min", param->GetMin());
-            child->setAttribute("max", param->GetMax());
+            child->setAttribute(kXmlValueAttribute, param->GetValue());
+            child->setAttribute(kXmlMinAttribute, param->GetMin());
+            child->setAttribute(kXmlMaxAttribute, param->GetMax());
         }
     }
 }
 
-void XParamGroup::ReadXml(const juce::XmlElement& element)
+void XParamGroup::ReadXml(const juce::XmlElement& element, bool withFlagWord)
 {
-    for (const juce::XmlElement* child : element.getChildWithTagNameIterator(ElementTag().toString()))
+    for (const juce::XmlElement* child : element.getChildWithTagNameIterator(kXmlParamTag))
     {
-        int32_t pid = 0;
-        if (!XmlAttributes::ReadInt32(*child, "pid", pid))
-            continue;
-        XParam* param = GetParam(pid);
+        const int64_t id = XmlAttributes::ReadInteger(*child, kXmlIdAttribute, 0);
+        XParam* param = id == static_cast<int32_t>(id) ? GetParam(static_cast<int32_t>(id)) : nullptr;
         if (param == nullptr)
             continue;
+
+        if (withFlagWord)
+        {
+            // The unit's bits come from the file alone, other bits are added; the transient bit
+            // belongs to the table (a file that set it would drop the parameter from every later
+            // save).
+            const auto fileFlags = static_cast<int32_t>(
+                static_cast<uint32_t>(XmlAttributes::ReadInteger(*child, kXmlFlagsAttribute, 0)) &
+                ~XParamDesc::kFlagTransient);
+            param->SetFlags(fileFlags | (param->GetFlags() & ~XParamDesc::kDeviceFlags));
+        }
+
         const int32_t type = param->GetType();
         if (type == XParamDesc::kTypeText)
         {
-            if (child->hasAttribute("valstr"))
-                param->SetText(child->getStringAttribute("valstr").toRawUTF8(), true);
+            param->SetText(child->getStringAttribute(kXmlTextAttribute).toRawUTF8(), true);
         }
-        else if (child->hasAttribute("val"))
+        else if (HasIntegerXmlValue(type))
         {
-            if (HasIntegerXmlValue(type))
-                param->SetValue(static_cast<double>(XmlAttributes::ReadInteger(*child, "val", 0)), true);
-            else
-                param->SetValue(child->getDoubleAttribute("val"), true);
+            param->SetValue(static_cast<double>(XmlAttributes::ReadInteger(*child, kXmlValueAttribute, 0)),
+                            true);
+        }
+        else
+        {
+            const double value = child->getDoubleAttribute(kXmlValueAttribute, 0.0);
+            if (std::isfinite(value))
+                param->SetValue(value, true);
         }
     }
 }

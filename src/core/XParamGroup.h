@@ -52,6 +52,16 @@ public:
     static constexpr int32_t kMessageFormFlags = 0x6;
     /** The flag of ResetToDefaults. */
     static constexpr int32_t kResetFlag = 0x4;
+    /** The names of the XML form (WriteXml, ReadXml), which a preset file ("*.qm7") holds under the
+        element of each group: an element per parameter and its attributes. */
+    static constexpr const char* kXmlParamTag = "param";
+    static constexpr const char* kXmlNameAttribute = "name";
+    static constexpr const char* kXmlIdAttribute = "pid";
+    static constexpr const char* kXmlFlagsAttribute = "flags";
+    static constexpr const char* kXmlTextAttribute = "valstr";
+    static constexpr const char* kXmlValueAttribute = "val";
+    static constexpr const char* kXmlMinAttribute = "min";
+    static constexpr const char* kXmlMaxAttribute = "max";
 
     /** One entry of the group. */
     struct ParamRec
@@ -139,14 +149,18 @@ public:
         skipped), at a malformed record and at the end of the block; nested messages skip
         transient parameters and stop at an unknown one. */
     virtual void ReadFromMessage(const XMessage* message, int32_t flags);
-    /** Applies every child "param" element whose "pid" names a parameter of the group: "valstr"
-        for text parameters, the integer "val" for types 1 and 2, the double "val" otherwise, each
-        notifying. Elements without "pid" or without their value attribute are skipped. */
-    virtual void ReadXml(const juce::XmlElement& element);
+    /** Applies every child "param" element whose "pid" (0 when missing) names a parameter of the
+        group: "valstr" for text parameters, the integer "val" for types 1 and 2, the double "val"
+        otherwise (a value that is not a finite number is left out), a missing one counting as
+        empty or 0, each notifying; "name", "min" and "max" are not read. withFlagWord: each
+        element's "flags" (0 when missing) sets the unit's bits (XParamDesc::kDeviceFlags) outright
+        and adds every other bit but the transient one. */
+    virtual void ReadXml(const juce::XmlElement& element, bool withFlagWord = false);
     /** Appends a child "param" element per non-transient parameter that has a descriptor, with the
-        attributes "name" (descriptor name), "pid", then "valstr" (text parameters) or "val", "min",
-        "max" (integers for types 1 and 2, else doubles). */
-    virtual void WriteXml(juce::XmlElement& element);
+        attributes "name" (descriptor name), "pid", with withFlagWord "flags" (the whole flag word),
+        then "valstr" (text parameters) or "val", "min", "max" (integers for types 1 and 2, the value
+        truncated, else doubles). */
+    virtual void WriteXml(juce::XmlElement& element, bool withFlagWord = false);
 
 private:
     void WriteRecords(XMessage* message, int32_t flags, const std::vector<const ParamRec*>& records);

@@ -13,7 +13,6 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
-#include "device/PresetFileXml.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -210,7 +209,7 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
     XString problem = "is not a preset file";
     const std::unique_ptr<juce::XmlElement> root =
         CheckedXmlReader::Read(file, XParamDoc::kMaxFileBytes, &problem);
-    if (root == nullptr || !root->hasTagName(PresetFileXml::kRootTag))
+    if (root == nullptr || !root->hasTagName(XParamDoc::kAppName))
     {
         LogFormatted(nullptr, "FactoryPresetBuilder: %s is left empty: it %s.",
                      file.getFullPathName().toRawUTF8(), problem.CStr());
@@ -237,7 +236,7 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
 
         for (const juce::XmlElement* element : groupElement->getChildIterator())
         {
-            const int64_t id = XmlAttributes::ReadInteger(*element, PresetFileXml::kIdAttribute, 0);
+            const int64_t id = XmlAttributes::ReadInteger(*element, XParamGroup::kXmlIdAttribute, 0);
             if (id != static_cast<int32_t>(id))
                 continue;
             const XParam* param = group->GetParam(static_cast<int32_t>(id));
@@ -245,7 +244,7 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
                 continue;
             if (outputElement && id == ChannelParamTables::kOutputLabelId && nameField >= 0 &&
                 nameField < kChannelNameCount)
-                CopyName(label.names[nameField], element->getStringAttribute(PresetFileXml::kTextAttribute));
+                CopyName(label.names[nameField], element->getStringAttribute(XParamGroup::kXmlTextAttribute));
             if (id < 0 || id > placement.lastId)
                 continue;
 
@@ -254,7 +253,8 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
             PutUInt16(entry, static_cast<uint16_t>(entryIndex));
             if (!presetElement)
             {
-                const int64_t flags = XmlAttributes::ReadInteger(*element, PresetFileXml::kFlagsAttribute, 0);
+                const int64_t flags =
+                    XmlAttributes::ReadInteger(*element, XParamGroup::kXmlFlagsAttribute, 0);
                 uint16_t entryFlags = 0;
                 if ((flags & kParamFlagA) != 0)
                     entryFlags |= kEntryFlagA;
@@ -264,9 +264,9 @@ bool FactoryPresetBuilder::ParseFile(const juce::File& file, int presetIndex, Im
             }
             const int32_t value =
                 IsFloatParamType(param->GetType())
-                    ? ScaledFloatValue(element->getDoubleAttribute(PresetFileXml::kValueAttribute, 0.0))
+                    ? ScaledFloatValue(element->getDoubleAttribute(XParamGroup::kXmlValueAttribute, 0.0))
                     : SaturateToInt32(
-                          XmlAttributes::ReadInteger(*element, PresetFileXml::kValueAttribute, 0));
+                          XmlAttributes::ReadInteger(*element, XParamGroup::kXmlValueAttribute, 0));
             PutInt32(entry + 4, value);
         }
     }

@@ -11,18 +11,14 @@
 #include "core/XResult.h"
 #include "core/XStepTimer.h"
 #include "core/XStringConversion.h"
-#include "core/XmlAttributes.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppChannelControl.h"
 #include "device/IAppSendingControl.h"
 #include "device/IAppWindowControl.h"
 #include "device/ParamPaths.h"
-#include "device/PresetFileXml.h"
 #include "platform/PlatformFile.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <unordered_map>
@@ -37,11 +33,6 @@ constexpr const char* kEncoding = "UTF-8";
 bool IsTransient(const XParam* param)
 {
     return (param->GetFlags() & XParamDesc::kFlagTransient) != 0;
-}
-
-bool HasIntegerValue(int32_t type)
-{
-    return type == XParamDesc::kTypeInteger || type == XParamDesc::kTypeOnOff;
 }
 
 /** The file of a framework path ('\' separators), relative paths taken from the current folder. */
@@ -142,32 +133,7 @@ int32_t XParamDoc::WriteTo(const char* path)
         if (!juce::XmlElement::isValidXmlName(groupTag))
             return XResult::kFailed;
         juce::XmlElement* groupElement = root.createNewChildElement(groupTag);
-        group->WriteXml(*groupElement);
-
-        // The group writes name, pid and the value; the flag word goes in behind the pid. The
-        // group's elements follow its non-transient parameters with descriptors in group order.
-        juce::XmlElement* written = groupElement->getFirstChildElement();
-        for (int32_t index = 0; index < group->CountParams() && written != nullptr; ++index)
-        {
-            const XParam* param = group->GetParamAt(index);
-            if (param->GetDesc() == nullptr || IsTransient(param))
-                continue;
-            auto element = std::make_unique<juce::XmlElement>(PresetFileXml::kParamTag);
-            element->setAttribute(PresetFileXml::kNameAttribute,
-                                  written->getStringAttribute(PresetFileXml::kNameAttribute));
-            element->setAttribute(PresetFileXml::kIdAttribute,
-                                  written->getStringAttribute(PresetFileXml::kIdAttribute));
-            element->setAttribute(PresetFileXml::kFlagsAttribute, param->GetFlags());
-            for (int attribute = 0; attribute < written->getNumAttributes(); ++attribute)
-            {
-                const juce::String name = written->getAttributeName(attribute);
-                if (name != PresetFileXml::kNameAttribute && name != PresetFileXml::kIdAttribute)
-                    element->setAttribute(name, written->getAttributeValue(attribute));
-            }
-            juce::XmlElement* next = written->getNextElement();
-            groupElement->replaceChildElement(written, element.release());
-            written = next;
-        }
+        group->WriteXml(*groupElement, true);
     }
     // writeTo fills a temporary file beside the target and renames it over the target.
     juce::XmlElement::TextFormat format;
@@ -307,7 +273,7 @@ int32_t XParamDoc::ReadXml(const char* path, XString& problem)
     std::vector<XParamGroup*> readGroups;
     for (const auto& [group, element] : groupElements)
     {
-        ReadGroupElement(*group, *element);
+        group->ReadXml(*element, true);
         if (std::find(readGroups.begin(), readGroups.end(), group) == readGroups.end())
             readGroups.push_back(group);
     }
@@ -317,42 +283,6 @@ int32_t XParamDoc::ReadXml(const char* path, XString& problem)
             group->GetParamAt(index)->Notify(XMsgCode::kParamValueSet);
     }
     return 0;
-}
-
-void XParamDoc::ReadGroupElement(XParamGroup& group, const juce::XmlElement& element)
-{
-    for (const juce::XmlElement* child : element.getChildWithTagNameIterator(PresetFileXml::kParamTag))
-    {
-        const int64_t id = XmlAttributes::ReadInteger(*child, PresetFileXml::kIdAttribute, 0);
-        XParam* param = id == static_cast<int32_t>(id) ? group.GetParam(static_cast<int32_t>(id)) : nullptr;
-        if (param == nullptr)
-            continue;
-
-        // Bits 0x40 and 0x80 come from the file alone, other bits are added; the transient bit
-        // belongs to the table (a file that set it would drop the parameter from every later save).
-        const auto fileFlags = static_cast<int32_t>(
-            static_cast<uint32_t>(XmlAttributes::ReadInteger(*child, PresetFileXml::kFlagsAttribute, 0)) &
-            ~XParamDesc::kFlagTransient);
-        param->SetFlags(fileFlags | (param->GetFlags() & ~XParamDesc::kDeviceFlags));
-
-        const int32_t type = param->GetType();
-        if (type == XParamDesc::kTypeText)
-        {
-            param->SetText(child->getStringAttribute(PresetFileXml::kTextAttribute).toRawUTF8(), true);
-        }
-        else if (HasIntegerValue(type))
-        {
-            param->SetValue(
-                static_cast<double>(XmlAttributes::ReadInteger(*child, PresetFileXml::kValueAttribute, 0)),
-                true);
-        }
-        else
-        {
-            const double value = child->getDoubleAttribute(PresetFileXml::kValueAttribute, 0.0);
-            if (std::isfinite(value))
-                param->SetValue(value, true);
-        }
-    }
 }
 
 XParamGroup* XParamDoc::FindGroup(const char* name) const

@@ -6,7 +6,6 @@
 #include "core/XHandler.h"
 #include "core/XResult.h"
 #include "core/XString.h"
-#include "device/PresetFileXml.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,7 +50,8 @@ class XParamDoc : public XDocument, public XHandler
 {
 public:
     static constexpr int32_t kFormatXml = 0;
-    static constexpr const char* kAppName = PresetFileXml::kRootTag;
+    /** The application name, which is the root element's tag of a preset file. */
+    static constexpr const char* kAppName = "QM-Seven";
     static constexpr const char* kFileExtension = "qm7";
     static constexpr const char* kFileFilter = "Preset Files (*.qm7)";
     /** Larger preset files are not read: about five times the largest the program writes (a preset
@@ -101,7 +101,6 @@ private:
     /** Reads the file at path into the groups: 0, or 0x80000001 when it is not a preset file, and
         then problem says why ("has a document type"). */
     int32_t ReadXml(const char* path, XString& problem);
-    void ReadGroupElement(XParamGroup& group, const juce::XmlElement& element);
     /** The group whose name equals name without regard to case; null when none. */
     XParamGroup* FindGroup(const char* name) const;
     void MarkClean();

@@ -65,14 +65,11 @@ std::vector<XParamDesc> ChannelDelayRows()
     };
     constexpr int32_t kPlain = 0;
     std::vector<XParamDesc> rows{
-        row("delayCmCh[6]", kPlain, -8000, 30000, 38001, ChannelDelayWindow::kCmId,
-            DistanceMirrors::Ext(DistanceMirrors::kCentimetres)),
-        row("delayMtCh[6]", kPlain, -80, 300, 38001, ChannelDelayWindow::kMtId,
-            DistanceMirrors::Ext(DistanceMirrors::kMetres)),
-        row("delayInCh[6]", kPlain, -3600, 14000, 17601, ChannelDelayWindow::kInId,
-            DistanceMirrors::Ext(DistanceMirrors::kInches)),
-        row("delayFtCh[6]", kPlain, -300, 1200, 150001, ChannelDelayWindow::kFtId,
-            DistanceMirrors::Ext(DistanceMirrors::kFeet)),
+        DistanceMirrors::DistanceRow(DistanceMirrors::kCentimetres, "delayCmCh[6]",
+                                     ChannelDelayWindow::kCmId),
+        DistanceMirrors::DistanceRow(DistanceMirrors::kMetres, "delayMtCh[6]", ChannelDelayWindow::kMtId),
+        DistanceMirrors::DistanceRow(DistanceMirrors::kInches, "delayInCh[6]", ChannelDelayWindow::kInId),
+        DistanceMirrors::DistanceRow(DistanceMirrors::kFeet, "delayFtCh[6]", ChannelDelayWindow::kFtId),
         row("delayMicrosecCh[6]", kPlain, -200000, 680000, 44001, ChannelDelayWindow::kMicrosecId,
             DistanceMirrors::Ext(DistanceMirrors::kMicroseconds)),
         row("kTotalDelayOutput[6]", XParamDesc::kTypeMilliseconds, 0, 900, 150001,
@@ -496,6 +493,9 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     else if (const int32_t d = WindowPieces::IndexInFamily(key, kDelayKey, UnitShape::kOutputCount); d >= 0)
     {
         const double ms = param->GetValue();
+        // A member's delay moves its link, whose notice moves the other members, whose notices
+        // come back here: the round ends because the link, already at ms, does not notify again
+        // (DelayLinkGroup::FollowMemberDelay).
         for (auto& group : groups)
             group.FollowMemberDelay(d, ms);
         UpdateDistanceParams(nullptr, d, ms);

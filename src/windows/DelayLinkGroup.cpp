@@ -119,6 +119,9 @@ void DelayLinkGroup::ApplyLinkDelay()
 
 void DelayLinkGroup::FollowMemberDelay(int32_t output, double ms)
 {
+    // The link's notice moves every member (ApplyLinkDelay), and each member that moved comes back
+    // here with the same value: the link, already at it, does not notify again, which ends the round.
+    // The link and the delays share one range, so no clamping makes that value differ.
     if (Holds(output) && linkParam != nullptr)
         linkParam->SetValue(ms, true);
 }

@@ -4,6 +4,7 @@
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
 #include "device/DelayUnits.h"
+#include "windows/LocalParamDesc.h"
 
 #include <algorithm>
 #include <utility>
@@ -50,6 +51,23 @@ const XParamDescExt* DistanceMirrors::Ext(int32_t unit)
         return made;
     }();
     return IsUnit(unit) ? &exts[static_cast<size_t>(unit)] : nullptr;
+}
+
+XParamDesc DistanceMirrors::DistanceRow(int32_t unit, const char* name, int32_t firstId)
+{
+    struct Range
+    {
+        double min;
+        double max;
+        uint32_t steps;
+    };
+    constexpr Range kRanges[kMicroseconds] = {
+        {-8000, 30000, 38001}, {-80, 300, 38001}, {-3600, 14000, 17601}, {-300, 1200, 150001}};
+    const Range range = unit >= kCentimetres && unit < kMicroseconds ? kRanges[unit] : Range{0, 1, 1};
+    constexpr int32_t kPlain = 0;
+    XParamDesc desc = LocalParamDesc(name, kPlain, range.min, range.max, 0, range.steps, firstId);
+    desc.ext = Ext(unit);
+    return desc;
 }
 
 bool DistanceMirrors::Veto(XParam* param, double* value, int32_t unit, int32_t phase)

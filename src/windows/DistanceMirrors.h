@@ -54,6 +54,11 @@ public:
     /** The descriptor extension of a unit's mirrors (text, veto, veto user word = unit); null for
         anything else. Static storage. */
     static const XParamDescExt* Ext(int32_t unit);
+    /** The descriptor of a row of distance mirrors (centimetres, metres, inches or feet; the same
+        range and steps in every delay window): window-local, named name (with its bracketed
+        channel count), from firstId, with Ext(unit); any other unit gets the range 0..1. The
+        microseconds follow each window's delay range, so each window describes its own. */
+    static XParamDesc DistanceRow(int32_t unit, const char* name, int32_t firstId);
     /** Milliseconds of a mirror's value in unit (anything else counts as microseconds). */
     static double ToMs(int32_t unit, double value);
     /** A mirror's value in unit for a delay in milliseconds. */

@@ -49,20 +49,16 @@ constexpr DistanceMirrors::FirstIds kFirstIds = {InputDelayWindow::kCmId, InputD
 
 std::vector<XParamDesc> InputDelayRows()
 {
-    auto row = [](const char* name, double min, double max, uint32_t steps, int32_t id, int32_t unit)
-    {
-        constexpr int32_t kPlain = 0;
-        XParamDesc desc = LocalParamDesc(name, kPlain, min, max, 0, steps, id);
-        desc.ext = DistanceMirrors::Ext(unit);
-        return desc;
-    };
+    constexpr int32_t kPlain = 0;
+    XParamDesc microseconds = LocalParamDesc("delayMicroSecIn[2]", kPlain, -200000, 700000, 0, 45001,
+                                             InputDelayWindow::kMicroSecId);
+    microseconds.ext = DistanceMirrors::Ext(DistanceMirrors::kMicroseconds);
     std::vector<XParamDesc> rows{
-        row("delayCmIn[2]", -8000, 30000, 38001, InputDelayWindow::kCmId, DistanceMirrors::kCentimetres),
-        row("delayMtrIn[2]", -80, 300, 38001, InputDelayWindow::kMtrId, DistanceMirrors::kMetres),
-        row("delayInchIn[2]", -3600, 14000, 17601, InputDelayWindow::kInchId, DistanceMirrors::kInches),
-        row("delayFtIn[2]", -300, 1200, 150001, InputDelayWindow::kFtId, DistanceMirrors::kFeet),
-        row("delayMicroSecIn[2]", -200000, 700000, 45001, InputDelayWindow::kMicroSecId,
-            DistanceMirrors::kMicroseconds),
+        DistanceMirrors::DistanceRow(DistanceMirrors::kCentimetres, "delayCmIn[2]", InputDelayWindow::kCmId),
+        DistanceMirrors::DistanceRow(DistanceMirrors::kMetres, "delayMtrIn[2]", InputDelayWindow::kMtrId),
+        DistanceMirrors::DistanceRow(DistanceMirrors::kInches, "delayInchIn[2]", InputDelayWindow::kInchId),
+        DistanceMirrors::DistanceRow(DistanceMirrors::kFeet, "delayFtIn[2]", InputDelayWindow::kFtId),
+        microseconds,
     };
     XParamDesc end;
     end.Init();

@@ -5,6 +5,7 @@
 
 #include "app/IConfigurationReactionsHost.h"
 #include "app/SpeakerConfigurations.h"
+#include "core/FloatParam.h"
 #include "core/ParamEdits.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
@@ -45,24 +46,32 @@ public:
 
     XParam* GetParam(int32_t id) override { return groups.main.GetParam(id); }
     XParam* GetPresetParam(int32_t id) override { return groups.preset.GetParam(id); }
-    XParamGroup* GetPresetGroup() override { return &groups.preset; }
-    XParamDoc* GetParamDoc() const override { return hasDocument ? &document : nullptr; }
-    int32_t GetCurrentConfig() const override
+    ChannelInput* GetInputChannel(int32_t index) override
+    {
+        return index >= 0 && index < WatcherRig::Groups::kInputs ? groups.channels->inputs[index].get()
+                                                                 : nullptr;
+    }
+    ChannelOutput* GetOutputChannel(int32_t index) override
+    {
+        return index >= 0 && index < WatcherRig::Groups::kOutputs ? groups.channels->outputs[index].get()
+                                                                  : nullptr;
+    }
+    XParamDoc* GetParamDoc() override { return hasDocument ? &document : nullptr; }
+    int32_t GetCurrentConfig() override
     {
         return ParamEdits::TruncToInt(
             groups.preset.GetParam(GlobalParamTables::kCurrentConfigId)->GetValue());
     }
-    ChannelGroupSet* GetChannelGroups() const override { return nullptr; }
-    DeviceCommWatcher* GetDeviceWatcher() const override { return nullptr; }
-    bool IsUnitConnected() const override { return false; }
-    bool IsChannelLinkingEnabled() const override { return linking; }
+    DeviceCommWatcher* GetDeviceWatcher() override { return nullptr; }
+    bool IsUnitConnected() override { return false; }
+    bool IsChannelLinkingEnabled() override { return linking; }
     void SetChannelLinking(bool on) override
     {
         linking = on;
         linkingSet.push_back(on);
     }
-    bool IsStartupComplete() const override { return true; }
-    bool IsSyncing() const override { return syncing; }
+    bool IsStartupComplete() override { return true; }
+    bool IsSyncing() override { return syncing; }
     void ResetChannelsToDefaults() override { ++resets; }
     bool AskConfigurationChange() override
     {
@@ -75,10 +84,9 @@ public:
         return answer;
     }
     void RefreshDelayWindows() override { ++delayRefreshes; }
-    void RefreshFrontPanelWindow() override {}
 
     WatcherRig::Groups groups;
-    mutable XParamDoc document;
+    XParamDoc document;
     bool hasDocument = true;
     bool syncing = false;
     bool linking = true;
@@ -141,6 +149,38 @@ TEST_F(ConfigurationReactionsTest, AUsersConfigurationSetsTheOutputsUpWithLinkin
     EXPECT_FALSE(host.document.IsModified());
     host.Drain();
     EXPECT_EQ(host.CountPosted(ConfigurationReactions::kMsgRereadConfiguration), 0); // no unit to read
+}
+
+// The set-up becomes both the A and the B setting of every channel (the host's channel groups),
+// with what the inputs held before: switching A/B afterwards changes nothing.
+TEST_F(ConfigurationReactionsTest, TheSetUpIsBothTheAAndTheBSettingOfEveryChannel)
+{
+    constexpr int32_t kBandGainId = ChannelParamTables::kInputGainFirstId + 1;
+    constexpr double kBandGain = 4.5;
+    auto* selector = dynamic_cast<FloatParam*>(host.GetParam(GlobalParamTables::kToolbarABId));
+    ASSERT_NE(selector, nullptr);
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
+        host.GetInputChannel(input)->SetSelector(selector);
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        host.GetOutputChannel(output)->SetSelector(selector);
+    host.GetInputChannel(1)->GetParam(kBandGainId)->SetValue(kBandGain, true);
+
+    reactions.OnConfigurationChanged(kTwoWayStereo);
+
+    for (const double side : {1.0, 0.0})
+    {
+        SCOPED_TRACE(testing::Message() << "A/B " << side);
+        selector->SetValue(side, true);
+        for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+        {
+            const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(kTwoWayStereo, number);
+            ASSERT_NE(setup, nullptr);
+            ChannelOutput* output = host.GetOutputChannel(number - 1);
+            EXPECT_EQ(output->GetParam(ChannelParamTables::kOutputGainId)->GetValue(), kSetUpGain);
+            EXPECT_EQ(output->GetParam(ChannelParamTables::kOutputSourceId)->GetValue(), setup->source);
+        }
+        EXPECT_EQ(host.GetInputChannel(1)->GetParam(kBandGainId)->GetValue(), kBandGain);
+    }
 }
 
 // Without a document, and while live and compare trade places, a configuration changes nothing.

@@ -7,6 +7,7 @@
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
+#include "core/XProxyParam.h"
 #include "core/XResult.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelOutput.h"
@@ -305,6 +306,85 @@ TEST_F(PresetDocument, WritesTheFileFormat)
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(session->hasAttribute("valstr"));
     EXPECT_FALSE(session->hasAttribute("val"));
+}
+
+/** Every parameter with a descriptor edited the same way each run: values across the range (integer
+    kinds given fractions), texts with characters XML escapes, and the unit's and the lock flag bits
+    on some. */
+void EditEveryParam(const std::vector<XParamGroup*>& groups)
+{
+    int n = 0;
+    for (XParamGroup* group : groups)
+    {
+        for (int32_t index = 0; index < group->CountParams(); ++index)
+        {
+            XParam* param = group->GetParamAt(index);
+            if (param->GetDesc() == nullptr)
+                continue;
+            ++n;
+            if (param->GetType() == XParamDesc::kTypeText)
+                param->SetText(("text " + std::to_string(n) + " <&>\"' \xC3\xA9\t").c_str(), true);
+            else
+                param->SetValue(
+                    param->GetMin() + (n * 37 % 101) / 100.0 * (param->GetMax() - param->GetMin()), true);
+            if (n % 3 == 0)
+                param->SetFlags(param->GetFlags() | XParamDesc::kDeviceFlags);
+            if (n % 7 == 0)
+                param->SetFlags(param->GetFlags() | XParamDesc::kFlagLocked);
+        }
+    }
+}
+
+/** The path of a preset kept beside the tests. */
+std::string KeptPreset(const char* name)
+{
+    return std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/" + name;
+}
+
+// The files as the program writes them, byte for byte: the application's groups at their defaults
+// and edited, and groups of odd names and every kind of parameter, each against a file kept beside
+// the tests.
+TEST_F(PresetDocument, WritesPresetsByteForByteAsKept)
+{
+    const std::vector<XParamDesc> oddTable = {
+        ParamTest::Desc(XParamDesc::kTypeText, 0, 0, 0, 1, 0, "a&b<c>\"d'", 1),
+        ParamTest::Desc(XParamDesc::kTypeInteger, -10, 10, 0, 21, 0, "Band[3]", 10),
+        ParamTest::Desc(XParamDesc::kTypeOnOff, 0, 1, 1, 2, XParamDesc::kFlagDevice4, "Mute", 20),
+        ParamTest::Desc(XParamDesc::kTypeTime, 0, 1, 0, 1, 0, "Clock", 21),
+        ParamTest::Desc(XParamDesc::kTypeGain, -1e300, 1e300, 1e300, 1001, 0, "Huge", 22),
+        ParamTest::Desc(XParamDesc::kTypeGain, -1, 1, 1e-300, 1001, 0, "Tiny", 23),
+        ParamTest::Desc(XParamDesc::kTypeGain, -1, 1, -0.0, 1001, 0, "NegativeZero", 24),
+        ParamTest::Desc(XParamDesc::kTypeFrequency, 0, 1, 0, 1001, 0, "Third", 25),
+        ParamTest::Desc(XParamDesc::kTypeInteger, -5, 5, 0, 11, 0, "Truncated", 26),
+        ParamTest::Desc(7, 0, 1, 0.5, 2, XParamDesc::kFlagTransient, "Meter", 30),
+        ParamTest::Desc(7, 0, 1, 0.5, 2, 0, "A_name_of_forty-nine_characters_at_the_very_limit", 31),
+        XParamDesc()};
+    XParamGroup odd("g-1.x_y");
+    odd.AddParams(oddTable.data(), "");
+    odd.GetParam(1)->SetText("Gr\xC3\xBCn & <blau>\n\"x\"", true);
+    odd.GetParam(25)->SetValue(1.0 / 3.0, true);
+    odd.GetParam(26)->SetValue(-2.7, true);
+    XProxyParam withoutDescriptor;
+    odd.AddParam(&withoutDescriptor, 40, false);
+    XParamGroup empty("_empty");
+    XParamDoc oddDocument;
+    oddDocument.AddGroup(&odd);
+    oddDocument.AddGroup(&empty);
+
+    const std::string defaults = folder.Child("Defaults.qm7");
+    ASSERT_EQ(document.WriteTo(defaults.c_str()), 0);
+    EditEveryParam(DocumentGroups());
+    const std::string edited = folder.Child("Edited.qm7");
+    ASSERT_EQ(document.WriteTo(edited.c_str()), 0);
+    const std::string oddNames = folder.Child("OddNames.qm7");
+    ASSERT_EQ(oddDocument.WriteTo(oddNames.c_str()), 0);
+
+    for (const std::string& written : {defaults, edited, oddNames})
+    {
+        const std::string name = juce::File(written).getFileName().toStdString();
+        EXPECT_TRUE(TestSupport::FileContents(written) == TestSupport::FileContents(KeptPreset(name.c_str())))
+            << name << " differs from the kept file";
+    }
 }
 
 TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
