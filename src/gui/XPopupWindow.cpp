@@ -177,13 +177,8 @@ void XPopupWindow::NameOwnerWindow()
     XView* ownerWindow = GetOwnerWindow();
     juce::ComponentPeer* peer = getPeer();
     juce::ComponentPeer* ownerPeer = ownerWindow != nullptr ? ownerWindow->getPeer() : nullptr;
-    // A window with a minimise box, owned by the main window, is minimised on its own. One opened
-    // from another secondary window stays a transient of it, which the window manager keeps it above.
-    const bool alone = options.hasMinimizeButton != 0 && ownerWindow == FindMainWindow();
-    const auto minimising =
-        alone ? PlatformWindowOwner::Minimising::windowAlone : PlatformWindowOwner::Minimising::together;
     if (peer != nullptr && ownerPeer != nullptr)
-        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle(), minimising);
+        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle());
 }
 
 void XPopupWindow::LeaveOwnerView(XView& owner)
@@ -997,7 +992,7 @@ void XPopupWindow::CreateTitleBoxes()
     {
         minimizeButton = new XMinimizeButton();
         XView::AddChild(minimizeButton);
-        minimizeButton->GetClickedSignal().Connect([this] { SetMinimised(!IsMinimised()); });
+        minimizeButton->GetClickedSignal().Connect([this] { MinimiseBoxClicked(); });
     }
     // The title bar shows round the boxes' pictures: see-through from the first paint on, so that a
     // box never shows as an unpainted square.
@@ -1006,6 +1001,16 @@ void XPopupWindow::CreateTitleBoxes()
         if (box != nullptr)
             box->SetTransparent(true);
     LayoutTitleBar();
+}
+
+void XPopupWindow::MinimiseBoxClicked()
+{
+    // The window manager minimises a window kept above another together with that one (some take
+    // the other along too): an owned window goes alone, hidden as its close box hides it.
+    if (GetOwnerWindow() != nullptr)
+        Close();
+    else
+        SetMinimised(!IsMinimised());
 }
 
 void XPopupWindow::Show()

@@ -69,7 +69,10 @@ static_assert(sizeof(XWindowOptions) == 26, "the options record is 26 one-byte f
     deletes it), and its unhandled messages still pass to the view.
 
     Full screen and maximised are the framework's own states (bounds = the monitor's area, the
-    former bounds kept as the normal bounds); minimised is the window system's.
+    former bounds kept as the normal bounds); minimised is the window system's. A window other than
+    the main one is named to the window system as its owner window's (GetOwnerWindow), which window
+    managers keep it above, minimise it with and bring it back with; its minimise box hides it
+    alone, as its close box does.
 
     A window keeps the place it is shown at while the window manager frames it: the toolkit reads
     the window's place from the window system when the manager takes the window into its frame,
@@ -312,6 +315,8 @@ private:
     void RepaintTitleStrip();
     bool IsSizable() const;
     void CreateTitleBoxes();
+    /** Hides a window owned by another (GetOwnerWindow); minimises, or brings back, one that is not. */
+    void MinimiseBoxClicked();
     /** Takes the window out of the view it was added to, which keeps owning it on the desktop. */
     void LeaveOwnerView(XView& owner);
     /** The owner is being deleted: the window goes with it. */

@@ -405,6 +405,19 @@ TEST_F(PopupWindowTest, TitleBarBoxesCloseMaximiseAndMinimiseTheirWindow)
     EXPECT_TRUE(window.IsMinimised());
     window.Show();
 
+    // A window kept above a main window would take that one along when minimised: its box hides it
+    // alone, without asking the window system.
+    XMainWindow main(XRect(0, 0, 400, 300), "boxesMain");
+    window.mainWindow = &main;
+    const int minimiseCalls = window.minimiseCalls;
+    minimise->MouseDown(XPoint(2, 2), XView::kButtonLeft);
+    minimise->MouseUp(XPoint(2, 2), XView::kButtonLeft);
+    EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }, kWaitMs));
+    EXPECT_EQ(window.minimiseCalls, minimiseCalls);
+    EXPECT_FALSE(window.IsMinimised());
+    window.Show();
+    window.mainWindow = nullptr;
+
     XCloseBox* close = window.GetCloseBox();
     close->MouseDown(XPoint(2, 2), XView::kButtonLeft);
     close->MouseUp(XPoint(2, 2), XView::kButtonLeft);
