@@ -535,7 +535,7 @@ void XPopupWindow::broughtToFront()
         EndFramingWhenShown();
 }
 
-void XPopupWindow::BeginFraming()
+void XPopupWindow::BeginFraming(bool comingBack)
 {
     // A window whose frame the system draws is placed by its frame's corner, which the toolkit
     // counts in only once it knows the frame: before that, keeping its place would move it by the
@@ -543,6 +543,7 @@ void XPopupWindow::BeginFraming()
     if (!HasPeer() || (IsNativeStyle() && !AreFrameBordersKnown(*this)))
         return;
     beingFramed = true;
+    framedComingBack = comingBack;
     placeWhileFramed = getPosition();
 }
 
@@ -552,8 +553,11 @@ bool XPopupWindow::EndFramingWhenShown()
     if (!GetShownPlace(shown))
         return false;
     beingFramed = false;
-    if (shown != getPosition())
-        SetBoundsItself(getBounds().withPosition(shown));
+    // Brought back from minimised, the window returns where it was: a place it shows at meanwhile is
+    // on the window manager's way back (openbox slides the frame up from the screen's bottom).
+    const juce::Point<int> place = framedComingBack ? placeWhileFramed : shown;
+    if (place != getPosition())
+        SetBoundsItself(getBounds().withPosition(place));
     return true;
 }
 
@@ -742,7 +746,7 @@ void XPopupWindow::minimisationStateChanged(bool isNowMinimised)
     if (isNowMinimised)
     {
         // The window manager frames it anew when it brings it back.
-        BeginFraming();
+        BeginFraming(true);
         return;
     }
     LayoutTitleBar();
@@ -1021,7 +1025,7 @@ void XPopupWindow::Show()
         CentreOnParent();
     }
     if (!isVisible() || IsMinimised())
-        BeginFraming();
+        BeginFraming(IsMinimised());
     if (IsMinimised())
         SetMinimised(false);
     // Once more before the window shows: a window put on the desktop while its opener was not yet

@@ -78,7 +78,8 @@ static_assert(sizeof(XWindowOptions) == 26, "the options record is 26 one-byte f
     the window's place from the window system when the manager takes the window into its frame,
     before the frame is placed, and would take that place (the screen's corner) as the window's and
     write it back on the window's first paint. Until the window is seen on the screen, such a report
-    is undone; once it is, the place the window system shows is the window's. GUI thread only. */
+    is undone; once it is, the place the window system shows is the window's, except for a window
+    brought back from minimised, which keeps the place it had. GUI thread only. */
 class XPopupWindow : public XView, public IWindowPosition, public virtual IStyledWindow
 {
 public:
@@ -293,12 +294,13 @@ private:
     void FitToContent();
     /** Keeps the bounds as the normal bounds and schedules a save, when the state allows it. */
     void NoteNormalBounds();
-    /** The window is about to be shown or has been minimised: until it is seen on the screen, the
-        window manager frames it, and the window keeps its place. Only where the toolkit knows the
-        frame around the window: a native frame not yet known is the restore's business. */
-    void BeginFraming();
+    /** The window is about to be shown or has been minimised (comingBack): until it is seen on the
+        screen, the window manager frames it, and the window keeps its place. Only where the toolkit
+        knows the frame around the window: a native frame not yet known is the restore's business. */
+    void BeginFraming(bool comingBack);
     /** Ends the framing once the window is on the screen, taking the place the window system shows
-        (a place read while it was framed is not the window's); false while it is not on the screen. */
+        (a place read while it was framed is not the window's), or for a window brought back from
+        minimised the place it had; false while it is not on the screen. */
     bool EndFramingWhenShown();
     /** A move reported while the window is framed, not the window's own: true when it was the
         window manager's place in between, which has been undone. */
@@ -339,6 +341,8 @@ private:
     bool maximised = false;
     /** Shown (or restored from minimised) and not yet seen on the screen. */
     bool beingFramed = false;
+    /** The framing brings the window back from minimised. */
+    bool framedComingBack = false;
     /** The place the window keeps while it is being framed. */
     juce::Point<int> placeWhileFramed;
     /** Set while the window moves itself, not the window system. */

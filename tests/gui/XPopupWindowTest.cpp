@@ -696,8 +696,15 @@ TEST_F(PopupWindowTest, AWindowKeepsItsPlaceWhileTheWindowManagerFramesItAndThen
     window.Show();
     window.ReportPlace(corner);
     EXPECT_EQ(window.getPosition(), juce::Point<int>(250, 240));
-    ASSERT_TRUE(PumpUntil([] { return Stored("framedPos", "left") == 250; }, kWaitMs))
-        << "the corner is never saved";
+    // Shown on the window manager's way back (openbox slides it up from the screen's bottom), it
+    // keeps its place; later moves are the window system's again.
+    window.shownAt = juce::Point<int>(546, 1300);
+    window.ReportPlace(corner);
+    EXPECT_EQ(window.getPosition(), juce::Point<int>(250, 240));
+    window.ReportPlace({260, 250});
+    EXPECT_EQ(window.getPosition(), juce::Point<int>(260, 250));
+    ASSERT_TRUE(PumpUntil([] { return Stored("framedPos", "left") == 260; }, kWaitMs))
+        << "the place it stands at is saved";
 }
 
 TEST_F(PopupWindowTest, TheWindowSystemTellsWhereAWindowIsShownOnlyWhileItIsOnTheScreen)
