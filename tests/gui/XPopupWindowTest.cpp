@@ -19,6 +19,7 @@
 #include "platform/PlatformRegistry.h"
 #include "platform/PlatformWindowOwner.h"
 #include "support/ScopedEnvironment.h"
+#include "support/gui/DisplayKeyboard.h"
 #include "support/gui/SkinTestSupport.h"
 
 #include <cstring>
@@ -736,6 +737,19 @@ TEST_F(PopupWindowTest, AModifierLetGoWhileNoWindowHadTheKeyboardIsForgottenWhen
     juce::ModifierKeys::currentModifiers =
         juce::ModifierKeys::currentModifiers.withFlags(juce::ModifierKeys::altModifier);
     window.focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(juce::ModifierKeys::currentModifiers.isAltDown()) << "F7 would arrive as Alt+F7";
+
+    // Still held when the window takes the keyboard, Alt comes up while the window manager hands the
+    // keyboard on (it goes to no window): the next loop turn forgets it.
+    ASSERT_TRUE(DisplayKeyboard::PressAlt());
+    juce::ModifierKeys::currentModifiers =
+        juce::ModifierKeys::currentModifiers.withFlags(juce::ModifierKeys::altModifier);
+    window.focusGained(juce::Component::focusChangedDirectly);
+    XPopupWindow::ForgetModifierKeysLetGoUnseen();
+    EXPECT_TRUE(juce::ModifierKeys::currentModifiers.isAltDown()) << "a key held is no key let go";
+    DisplayKeyboard::ReleaseAltUnseen();
+    Pump();
+    XPopupWindow::ForgetModifierKeysLetGoUnseen();
     EXPECT_FALSE(juce::ModifierKeys::currentModifiers.isAltDown()) << "F7 would arrive as Alt+F7";
 }
 
