@@ -48,8 +48,8 @@ bool E2EMainWindow::ChooseFileMenuItem(const std::string& item)
     if (!menu)
         return false;
     // The items are not of one height (spacers lie between them): Exit is the last.
-    E2EMenus::ChooseAt(world, menu->x + menu->width / 2, menu->y + menu->height - kMenuItemInset);
-    return true;
+    return E2EMenus::ChooseAt(world, *menu, menu->x + menu->width / 2,
+                              menu->y + menu->height - kMenuItemInset);
 }
 
 bool E2EMainWindow::ChooseWindowMenuItem(const std::string& item)
@@ -62,9 +62,8 @@ bool E2EMainWindow::ChooseWindowMenuItem(const std::string& item)
     const auto menu = E2EMenus::WaitForMenuAt(world, window.x + kWindowMenuX, window.y + kMenuBarHeight);
     if (!menu)
         return false;
-    E2EMenus::ChooseItem(world, *menu, static_cast<int>(found - std::begin(kWindowMenuItems)),
-                         static_cast<int>(std::size(kWindowMenuItems)));
-    return true;
+    return E2EMenus::ChooseItem(world, *menu, static_cast<int>(found - std::begin(kWindowMenuItems)),
+                                static_cast<int>(std::size(kWindowMenuItems)));
 }
 
 bool E2EMainWindow::ClickCloseBox()
