@@ -115,6 +115,7 @@ public:
     {
         PlatformDisplayEvents::DispatchQueued();
         XPopupWindow::TellStateChanges();
+        XPopupWindow::ForgetModifierKeysLetGoUnseen();
         app.OnMessageDispatched();
     }
 

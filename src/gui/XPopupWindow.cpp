@@ -24,6 +24,19 @@
 namespace
 {
 XPopupWindow* activeWindow = nullptr; // GUI thread
+/** The modifier keys (the toolkit's flags) held when a window last took the keyboard that the window
+    system has not reported let go since. GUI thread. */
+int modifiersHeldOnTaking = 0;
+
+/** The toolkit's flags of the modifier keys the window system reports held. */
+int ModifierFlags(const PlatformModifierKeys::Held& held)
+{
+    int flags = 0;
+    flags |= held.shift ? juce::ModifierKeys::shiftModifier : 0;
+    flags |= held.ctrl ? juce::ModifierKeys::ctrlModifier : 0;
+    flags |= held.alt ? juce::ModifierKeys::altModifier : 0;
+    return flags;
+}
 
 juce::Rectangle<int> ToJuce(const XRect& rect)
 {
@@ -177,13 +190,8 @@ void XPopupWindow::NameOwnerWindow()
     XView* ownerWindow = GetOwnerWindow();
     juce::ComponentPeer* peer = getPeer();
     juce::ComponentPeer* ownerPeer = ownerWindow != nullptr ? ownerWindow->getPeer() : nullptr;
-    // A window with a minimise box, owned by the main window, is minimised on its own. One opened
-    // from another secondary window stays a transient of it, which the window manager keeps it above.
-    const bool alone = options.hasMinimizeButton != 0 && ownerWindow == FindMainWindow();
-    const auto minimising =
-        alone ? PlatformWindowOwner::Minimising::windowAlone : PlatformWindowOwner::Minimising::together;
     if (peer != nullptr && ownerPeer != nullptr)
-        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle(), minimising);
+        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle());
 }
 
 void XPopupWindow::LeaveOwnerView(XView& owner)
@@ -546,7 +554,7 @@ void XPopupWindow::broughtToFront()
         EndFramingWhenShown();
 }
 
-void XPopupWindow::BeginFraming()
+void XPopupWindow::BeginFraming(bool comingBack)
 {
     // A window whose frame the system draws is placed by its frame's corner, which the toolkit
     // counts in only once it knows the frame: before that, keeping its place would move it by the
@@ -554,6 +562,7 @@ void XPopupWindow::BeginFraming()
     if (!HasPeer() || (IsNativeStyle() && !AreFrameBordersKnown(*this)))
         return;
     beingFramed = true;
+    framedComingBack = comingBack;
     placeWhileFramed = getPosition();
 }
 
@@ -563,8 +572,11 @@ bool XPopupWindow::EndFramingWhenShown()
     if (!GetShownPlace(shown))
         return false;
     beingFramed = false;
-    if (shown != getPosition())
-        SetBoundsItself(getBounds().withPosition(shown));
+    // Brought back from minimised, the window returns where it was: a place it shows at meanwhile is
+    // on the window manager's way back (openbox slides the frame up from the screen's bottom).
+    const juce::Point<int> place = framedComingBack ? placeWhileFramed : shown;
+    if (place != getPosition())
+        SetBoundsItself(getBounds().withPosition(place));
     return true;
 }
 
@@ -753,7 +765,7 @@ void XPopupWindow::minimisationStateChanged(bool isNowMinimised)
     if (isNowMinimised)
     {
         // The window manager frames it anew when it brings it back.
-        BeginFraming();
+        BeginFraming(true);
         return;
     }
     LayoutTitleBar();
@@ -1003,7 +1015,7 @@ void XPopupWindow::CreateTitleBoxes()
     {
         minimizeButton = new XMinimizeButton();
         XView::AddChild(minimizeButton);
-        minimizeButton->GetClickedSignal().Connect([this] { SetMinimised(!IsMinimised()); });
+        minimizeButton->GetClickedSignal().Connect([this] { MinimiseBoxClicked(); });
     }
     // The title bar shows round the boxes' pictures: see-through from the first paint on, so that a
     // box never shows as an unpainted square.
@@ -1014,6 +1026,16 @@ void XPopupWindow::CreateTitleBoxes()
     LayoutTitleBar();
 }
 
+void XPopupWindow::MinimiseBoxClicked()
+{
+    // The window manager minimises a window kept above another together with that one (some take
+    // the other along too): an owned window goes alone, hidden as its close box hides it.
+    if (GetOwnerWindow() != nullptr)
+        Close();
+    else
+        SetMinimised(!IsMinimised());
+}
+
 void XPopupWindow::Show()
 {
     if (options.centerOnParent != 0 && parentWindowView != nullptr && !positionRestored && !centredOnce)
@@ -1022,7 +1044,7 @@ void XPopupWindow::Show()
         CentreOnParent();
     }
     if (!isVisible() || IsMinimised())
-        BeginFraming();
+        BeginFraming(IsMinimised());
     if (IsMinimised())
         SetMinimised(false);
     // Once more before the window shows: a window put on the desktop while its opener was not yet
@@ -1062,12 +1084,30 @@ void XPopupWindow::ForgetReleasedModifierKeys()
     PlatformModifierKeys::Held held;
     if (!PlatformModifierKeys::GetHeld(held))
         return;
-    int flags = 0;
-    flags |= held.shift ? juce::ModifierKeys::shiftModifier : 0;
-    flags |= held.ctrl ? juce::ModifierKeys::ctrlModifier : 0;
-    flags |= held.alt ? juce::ModifierKeys::altModifier : 0;
+    const int flags = ModifierFlags(held);
     juce::ModifierKeys::currentModifiers =
         juce::ModifierKeys::currentModifiers.withOnlyMouseButtons().withFlags(flags);
+    // A key still held now may be let go while the window manager is still handing the keyboard on
+    // (Alt of an Alt+F4, as the closed window's focus passes to this one), which no window of the
+    // program is told of: it is watched until the window system reports it let go.
+    modifiersHeldOnTaking = flags;
+}
+
+void XPopupWindow::ForgetModifierKeysLetGoUnseen()
+{
+    if (modifiersHeldOnTaking == 0)
+        return;
+    PlatformModifierKeys::Held held;
+    if (!PlatformModifierKeys::GetHeld(held))
+    {
+        modifiersHeldOnTaking = 0;
+        return;
+    }
+    const int stillHeld = ModifierFlags(held);
+    const int letGo = modifiersHeldOnTaking & ~stillHeld;
+    if (letGo != 0)
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutFlags(letGo);
+    modifiersHeldOnTaking &= stillHeld;
 }
 
 void XPopupWindow::ReadAttributes(XMessage& block)

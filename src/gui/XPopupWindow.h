@@ -69,13 +69,17 @@ static_assert(sizeof(XWindowOptions) == 26, "the options record is 26 one-byte f
     deletes it), and its unhandled messages still pass to the view.
 
     Full screen and maximised are the framework's own states (bounds = the monitor's area, the
-    former bounds kept as the normal bounds); minimised is the window system's.
+    former bounds kept as the normal bounds); minimised is the window system's. A window other than
+    the main one is named to the window system as its owner window's (GetOwnerWindow), which window
+    managers keep it above, minimise it with and bring it back with; its minimise box hides it
+    alone, as its close box does.
 
     A window keeps the place it is shown at while the window manager frames it: the toolkit reads
     the window's place from the window system when the manager takes the window into its frame,
     before the frame is placed, and would take that place (the screen's corner) as the window's and
     write it back on the window's first paint. Until the window is seen on the screen, such a report
-    is undone; once it is, the place the window system shows is the window's. GUI thread only. */
+    is undone; once it is, the place the window system shows is the window's, except for a window
+    brought back from minimised, which keeps the place it had. GUI thread only. */
 class XPopupWindow : public XView, public IWindowPosition, public virtual IStyledWindow
 {
 public:
@@ -249,6 +253,12 @@ public:
     /** Tells each owned window whose state the window manager changed (minimised, back) since the
         last call, through minimisationStateChanged. The GUI application calls it on every loop turn. */
     static void TellStateChanges();
+    /** Forgets the modifier keys held when a window last took the keyboard (focusGained) once the
+        window system reports them let go: let go while the window manager handed the keyboard
+        between windows, they reach no window of the program, and the toolkit would add them to
+        every key after (F7 arriving as Alt+F7 after an Alt+F4). Asks the window system only while
+        such a key is held. The GUI application calls it on every loop turn. */
+    static void ForgetModifierKeysLetGoUnseen();
     /** The window or a view in it took the keyboard focus (the desktop gave the window the focus
         again, after a dialog for example): it becomes the active window and draws its title so. */
     void focusGained(FocusChangeType cause) override;
@@ -292,19 +302,21 @@ private:
     void FitToContent();
     /** Keeps the bounds as the normal bounds and schedules a save, when the state allows it. */
     void NoteNormalBounds();
-    /** The window is about to be shown or has been minimised: until it is seen on the screen, the
-        window manager frames it, and the window keeps its place. Only where the toolkit knows the
-        frame around the window: a native frame not yet known is the restore's business. */
-    void BeginFraming();
+    /** The window is about to be shown or has been minimised (comingBack): until it is seen on the
+        screen, the window manager frames it, and the window keeps its place. Only where the toolkit
+        knows the frame around the window: a native frame not yet known is the restore's business. */
+    void BeginFraming(bool comingBack);
     /** Ends the framing once the window is on the screen, taking the place the window system shows
-        (a place read while it was framed is not the window's); false while it is not on the screen. */
+        (a place read while it was framed is not the window's), or for a window brought back from
+        minimised the place it had; false while it is not on the screen. */
     bool EndFramingWhenShown();
     /** A move reported while the window is framed, not the window's own: true when it was the
         window manager's place in between, which has been undone. */
     bool UndoFramingPlace();
     /** The window took the keyboard: the modifier keys the toolkit still counts as held but that
         were let go while no window of the program had the keyboard (Alt of the Alt+F4 that closed
-        the window before) no longer change the keys it gets. */
+        the window before) no longer change the keys it gets; those still held are watched
+        (ForgetModifierKeysLetGoUnseen). */
     void ForgetReleasedModifierKeys();
     /** Sets the bounds as the window's own move (the program's or the user's drag). */
     void SetBoundsItself(const juce::Rectangle<int>& bounds);
@@ -314,6 +326,8 @@ private:
     void RepaintTitleStrip();
     bool IsSizable() const;
     void CreateTitleBoxes();
+    /** Hides a window owned by another (GetOwnerWindow); minimises, or brings back, one that is not. */
+    void MinimiseBoxClicked();
     /** Takes the window out of the view it was added to, which keeps owning it on the desktop. */
     void LeaveOwnerView(XView& owner);
     /** The owner is being deleted: the window goes with it. */
@@ -336,6 +350,8 @@ private:
     bool maximised = false;
     /** Shown (or restored from minimised) and not yet seen on the screen. */
     bool beingFramed = false;
+    /** The framing brings the window back from minimised. */
+    bool framedComingBack = false;
     /** The place the window keeps while it is being framed. */
     juce::Point<int> placeWhileFramed;
     /** Set while the window moves itself, not the window system. */

@@ -12,7 +12,8 @@ void PlatformWindowState::Watch(void* windowHandle)
     if (display == nullptr || windowHandle == nullptr)
         return;
     XSelectInput(display, PlatformXDisplay::WindowOf(windowHandle), PropertyChangeMask);
-    XFlush(display);
+    // A round trip: the server watches before the window manager can change anything.
+    XSync(display, False);
 }
 
 std::vector<void*> PlatformWindowState::TakeChanged()

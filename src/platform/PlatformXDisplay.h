@@ -4,8 +4,14 @@
 typedef struct _XDisplay Display;
 
 /** The platform layer's own connection to the X display, for the questions and hints the toolkit
-    gives no way to ask or set (a window's owner, where the window system shows a window). Opened
-    on first use and kept for the life of the process; null when no display opens. GUI thread. */
+    gives no way to ask or set (a window's owner, where the window system shows a window, the
+    modifier keys held). Opened on first use and kept for the life of the process; null when no
+    display opens. GUI thread.
+
+    Its events are PlatformWindowState's: the only events selected on it are the watched windows'
+    property changes, and PlatformWindowState::TakeChanged takes every event queued on it (keeping
+    only those) on each loop turn. A class that selected other events here would never see them:
+    it needs a connection of its own. */
 class PlatformXDisplay final
 {
 public:

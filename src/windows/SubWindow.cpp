@@ -185,7 +185,7 @@ void SubWindow::SaveWindowPos()
 void SubWindow::minimisationStateChanged(bool isNowMinimised)
 {
     XPopupWindow::minimisationStateChanged(isNowMinimised);
-    // Minimised alone (its own minimise box), the window closes; minimised with the window it was
+    // Minimised alone (by the window manager), the window closes; minimised with the window it was
     // opened from, it counts as closed until it comes back with it.
     const auto* owner = dynamic_cast<XPopupWindow*>(GetOwnerWindow());
     if (isNowMinimised && isVisible() && (owner == nullptr || !owner->IsMinimised()))

@@ -16,10 +16,10 @@ class XPict;
 
     A window that owns a window-open parameter (ids 70..79 of the main group) names it at
     construction: Show sets it to 1 and Hide (also the close box, Escape and the window manager's
-    close request) to 0, as a user change; minimised on its own (its minimise box) the window
-    closes, and minimised with the window it was opened from it counts as closed (0) until it is
-    back (1). The application shows and hides the window when that parameter changes, so each side
-    tolerates being called back by the other.
+    close request and its minimise box) to 0, as a user change; minimised on its own by the window
+    manager the window closes, and minimised with the window it was opened from it counts as closed
+    (0) until it is back (1). The application shows and hides the window when that parameter
+    changes, so each side tolerates being called back by the other.
 
     The first Show also marks the preset document clean ("QM7\documentDirty" and the document's
     modified mark) and applies the current preset's lock mode to every region parameter
@@ -91,9 +91,9 @@ public:
 protected:
     /** Keeps the window's place relative to the main window as the user's. */
     void MovedByUser() override;
-    /** Minimised on its own, the window closes. Minimised with the window it was opened from, it
-        counts as closed: its window-open parameter follows (0 while it is minimised, 1 once it is
-        back). */
+    /** Minimised on its own (by the window manager), the window closes. Minimised with the window
+        it was opened from, it counts as closed: its window-open parameter follows (0 while it is
+        minimised, 1 once it is back). */
     void minimisationStateChanged(bool isNowMinimised) override;
     /** Whether the current preset's lock is on ("QM7\currentPresetLockMode" is 1): its graphs then take no
         drag. */

@@ -11,6 +11,8 @@ constexpr int kUndrawnShare = 95;
 /** The close box of the editor's own title bars, from the window's right edge and top. */
 constexpr int kOwnCloseBoxFromRight = 15;
 constexpr int kOwnCloseBoxFromTop = 16;
+/** The minimise box left of it. */
+constexpr int kOwnMinimiseBoxFromRight = 36;
 /** Far from every window: the pointer there changes nothing the program draws. */
 constexpr int kAsideX = E2EWorld::kScreenWidth - 2;
 constexpr int kAsideY = E2EWorld::kScreenHeight - 2;
@@ -20,7 +22,7 @@ void E2ECase::SetUp()
 {
     world = std::make_unique<E2EWorld>();
     std::string error;
-    ASSERT_TRUE(world->StartDisplay(error)) << error;
+    ASSERT_TRUE(world->StartDisplay(error, WindowManager())) << error;
 }
 
 void E2ECase::TearDown()
@@ -130,6 +132,11 @@ bool E2ECase::AnswerDialog(const std::string& title, const std::string& key, int
 void E2ECase::ClickEditorWindowCloseBox(const E2EWindows::Window& window)
 {
     world->Input().Click(window.x + window.width - kOwnCloseBoxFromRight, window.y + kOwnCloseBoxFromTop);
+}
+
+void E2ECase::ClickEditorWindowMinimiseBox(const E2EWindows::Window& window)
+{
+    world->Input().Click(window.x + window.width - kOwnMinimiseBoxFromRight, window.y + kOwnCloseBoxFromTop);
 }
 
 juce::Image E2ECase::WaitUntilSteady(const std::function<juce::Image()>& grab, int steadyMs, int timeoutMs)

@@ -55,6 +55,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    /** The window manager of the case's display: openbox unless a case runs under another. */
+    virtual E2EWorld::WindowManager WindowManager() const { return E2EWorld::WindowManager::openbox; }
+
     E2EWorld& World() { return *world; }
 
     /** Starts the unit (options as krx640-sim takes them); fails the case when it cannot. */
@@ -94,6 +97,8 @@ protected:
     /** Clicks the close box that the editor's own windows (the editor windows, its dialogs) draw at
         the right end of their title bar. */
     void ClickEditorWindowCloseBox(const E2EWindows::Window& window);
+    /** Clicks the minimise box that the editor windows draw left of their close box. */
+    void ClickEditorWindowMinimiseBox(const E2EWindows::Window& window);
     /** Grabs with grab until two grabs steadyMs apart are alike, up to timeoutMs; the last grab,
         invalid when it never held still. */
     juce::Image WaitUntilSteady(const std::function<juce::Image()>& grab, int steadyMs = 500,

@@ -18,6 +18,10 @@ constexpr int kCloseBoxAboveClient = 11;
 /** The toolbar's buttons are 46 pixels wide; the window buttons follow New, Open, Save, a gap,
     Store, Recall, a gap, the compare button and another gap. */
 constexpr int kToolbarButtonWidth = 46;
+/** The part of a window button's face that only its state changes: a compositing window manager
+    (metacity) darkens the toolbar's bottom rows with the shadow of an editor window below them. */
+constexpr int kButtonFaceTop = 6;
+constexpr int kButtonFaceHeight = 20;
 constexpr int kFirstWindowButtonLeft = 548;
 /** The compare button lies between the gaps before the window buttons, as wide as its image. */
 constexpr int kCompareGap = 80;
@@ -48,8 +52,8 @@ bool E2EMainWindow::ChooseFileMenuItem(const std::string& item)
     if (!menu)
         return false;
     // The items are not of one height (spacers lie between them): Exit is the last.
-    E2EMenus::ChooseAt(world, menu->x + menu->width / 2, menu->y + menu->height - kMenuItemInset);
-    return true;
+    return E2EMenus::ChooseAt(world, *menu, menu->x + menu->width / 2,
+                              menu->y + menu->height - kMenuItemInset);
 }
 
 bool E2EMainWindow::ChooseWindowMenuItem(const std::string& item)
@@ -62,9 +66,8 @@ bool E2EMainWindow::ChooseWindowMenuItem(const std::string& item)
     const auto menu = E2EMenus::WaitForMenuAt(world, window.x + kWindowMenuX, window.y + kMenuBarHeight);
     if (!menu)
         return false;
-    E2EMenus::ChooseItem(world, *menu, static_cast<int>(found - std::begin(kWindowMenuItems)),
-                         static_cast<int>(std::size(kWindowMenuItems)));
-    return true;
+    return E2EMenus::ChooseItem(world, *menu, static_cast<int>(found - std::begin(kWindowMenuItems)),
+                                static_cast<int>(std::size(kWindowMenuItems)));
 }
 
 bool E2EMainWindow::ClickCloseBox()
@@ -83,7 +86,8 @@ void E2EMainWindow::ClickWindowButton(int index)
 juce::Image E2EMainWindow::GrabWindowButton(int index) const
 {
     return world.Screen().Grab(window.x + kFirstWindowButtonLeft + kToolbarButtonWidth * index,
-                               window.y + kMenuBarHeight + 2, kToolbarButtonWidth, kToolbarHeight - 4);
+                               window.y + kMenuBarHeight + kButtonFaceTop, kToolbarButtonWidth,
+                               kButtonFaceHeight);
 }
 
 std::optional<E2EWindows::Window> E2EMainWindow::DragTo(int x, int y)

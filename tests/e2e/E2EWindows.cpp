@@ -169,6 +169,13 @@ bool E2EWindows::Activate(::Window id, int timeoutMs) const
     return E2EPoll::Until([&] { return Active() == id; }, timeoutMs);
 }
 
+bool E2EWindows::Minimise(::Window id, int timeoutMs) const
+{
+    XIconifyWindow(display, id, DefaultScreen(display));
+    XFlush(display);
+    return E2EPoll::Until([&] { return !Refresh(id).has_value(); }, timeoutMs);
+}
+
 bool E2EWindows::AwaitRepaint(unsigned long id, int timeoutMs) const
 {
     int eventBase = 0;

@@ -40,9 +40,12 @@ public:
     /** The window as it is now (none when it is gone or hidden). */
     std::optional<Window> Refresh(unsigned long id) const;
 
-    /** Asks the window manager to raise and focus the window, and waits up to timeoutMs until it
-        is the active window. */
+    /** Asks the window manager to raise and focus the window (bringing it back when it is
+        minimised), and waits up to timeoutMs until it is the active window. */
     bool Activate(unsigned long id, int timeoutMs = 5000) const;
+    /** Asks the window manager to minimise the window, as its frame's minimise button would
+        (xdotool windowminimize), and waits up to timeoutMs until it is no longer shown. */
+    bool Minimise(unsigned long id, int timeoutMs = 5000) const;
     /** The window manager's active window (0 for none). */
     unsigned long Active() const;
     /** The topmost shown managed window. */

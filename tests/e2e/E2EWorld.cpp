@@ -99,7 +99,12 @@ std::map<std::string, std::string> E2EWorld::Environment() const
     return environment;
 }
 
-bool E2EWorld::StartDisplay(std::string& error)
+const char* E2EWorld::NameOf(WindowManager manager)
+{
+    return manager == WindowManager::metacity ? "metacity" : "openbox";
+}
+
+bool E2EWorld::StartDisplay(std::string& error, WindowManager manager)
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -147,11 +152,12 @@ bool E2EWorld::StartDisplay(std::string& error)
         return false;
     }
 
-    E2EProcess::Options manager;
-    manager.arguments = {"/usr/bin/openbox", "--sm-disable"};
-    manager.environment = Environment();
-    manager.outputPath = folder.Child("openbox.out");
-    if (!windowManager.Start(manager, error))
+    E2EProcess::Options managerStart;
+    const char* const managerName = NameOf(manager);
+    managerStart.arguments = {std::string("/usr/bin/") + managerName, "--sm-disable"};
+    managerStart.environment = Environment();
+    managerStart.outputPath = folder.Child(std::string(managerName) + ".out");
+    if (!windowManager.Start(managerStart, error))
         return false;
     const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
     const bool managed = E2EPoll::Until(

@@ -15,8 +15,9 @@ typedef struct _XDisplay Display;
 
 /** The machine one end-to-end case runs on, made for it alone: a folder of its own (device folder
     usb/, settings in cfg/ and home/, a private /var/tmp in vartmp/), a virtual display (Xvfb) with a
-    window manager (openbox) on it, the simulated unit (build/bin/krx640-sim --log) and the editors
-    (build/bin/KRX-640) it starts. Cases on separate worlds can run at the same time.
+    window manager on it (openbox, or metacity as on a GNOME-style desktop), the simulated unit
+    (build/bin/krx640-sim --log) and the editors (build/bin/KRX-640) it starts. Cases on separate
+    worlds can run at the same time.
 
     Where no private /var/tmp can be made (no right to mount, a root that is no mount point), the
     editors use the machine's /var/tmp: the world then holds kSharedVarTmpLock from its first editor
@@ -41,6 +42,17 @@ public:
     /** How long a world waits for its turn on the machine's /var/tmp: another case's whole run. */
     static constexpr int kSharedVarTmpWaitMs = 240000;
 
+    /** The window managers a world can run. openbox keeps a window's group above the group and
+        never drops a transient; metacity, like the managers of GNOME-style desktops, keeps only a
+        transient above its owner. */
+    enum class WindowManager
+    {
+        openbox,
+        metacity
+    };
+    /** The window manager's program name ("openbox", "metacity"). */
+    static const char* NameOf(WindowManager manager);
+
     E2EWorld();
     ~E2EWorld();
     E2EWorld(const E2EWorld&) = delete;
@@ -50,9 +62,9 @@ public:
         programs started from now on. 1 unless set. */
     void SetTimeScale(int scale) { timeScale = scale; }
 
-    /** The display with its window manager; false, with the reason in error, when either did not
+    /** The display with the window manager; false, with the reason in error, when either did not
         come up within kStartMs. */
-    bool StartDisplay(std::string& error);
+    bool StartDisplay(std::string& error, WindowManager manager = WindowManager::openbox);
     /** The simulated unit on the world's device folder, with the options; waits until its pipes
         are there. A unit that ran before is started anew on the same pipes (its log starts anew). */
     bool StartUnit(const std::vector<std::string>& options, std::string& error);

@@ -157,9 +157,9 @@ protected:
             World().Input().MoveTo(window.x + kLimiterBlockX, window.y + blockY);
             World().Input().Click(window.x + kLimiterBlockX, window.y + blockY, 3);
             const auto menu = E2EMenus::WaitForMenuAt(World(), window.x + kLimiterBlockX, window.y + blockY);
-            if (menu)
-                E2EMenus::ChooseItem(World(), *menu, item, kBlockMenuItems);
-            EXPECT_TRUE(menu.has_value()) << "no block menu";
+            ASSERT_TRUE(menu.has_value()) << "no block menu";
+            EXPECT_TRUE(E2EMenus::ChooseItem(World(), *menu, item, kBlockMenuItems))
+                << "the block menu's item " << item << " did not show highlighted under the pointer";
         };
         chooseFromBlockMenu(kFirstOutputLimiterY, 0);
         chooseFromBlockMenu(kSecondOutputLimiterY, 1);

@@ -36,9 +36,6 @@ constexpr const char* kOverwriteTitle = "Warning";
 /** The input EQ's link button, in its content (below its 30-pixel title bar, inside its frame). */
 constexpr int kLinkButtonX = 1 + 274 + 45;
 constexpr int kLinkButtonY = 30 + 16 + 12;
-/** The minimise box that the editor windows draw left of their close box, in their title bar. */
-constexpr int kMinimiseBoxFromRight = 36;
-constexpr int kMinimiseBoxFromTop = 16;
 /** The crossover's toolbar button, in the toolbar's order of window buttons. */
 constexpr int kCrossoverButton = 5;
 
@@ -316,8 +313,7 @@ TEST_F(WindowPlacesCase,
         {"minimise-box",
          [&](const E2EWindows::Window& window)
          {
-             World().Input().Click(window.x + window.width - kMinimiseBoxFromRight,
-                                   window.y + kMinimiseBoxFromTop);
+             ClickEditorWindowMinimiseBox(window);
              return true;
          }},
     };

@@ -19,6 +19,7 @@
 #include "platform/PlatformRegistry.h"
 #include "platform/PlatformWindowOwner.h"
 #include "support/ScopedEnvironment.h"
+#include "support/gui/DisplayKeyboard.h"
 #include "support/gui/SkinTestSupport.h"
 
 #include <cstring>
@@ -405,6 +406,19 @@ TEST_F(PopupWindowTest, TitleBarBoxesCloseMaximiseAndMinimiseTheirWindow)
     EXPECT_TRUE(window.IsMinimised());
     window.Show();
 
+    // A window kept above a main window would take that one along when minimised: its box hides it
+    // alone, without asking the window system.
+    XMainWindow main(XRect(0, 0, 400, 300), "boxesMain");
+    window.mainWindow = &main;
+    const int minimiseCalls = window.minimiseCalls;
+    minimise->MouseDown(XPoint(2, 2), XView::kButtonLeft);
+    minimise->MouseUp(XPoint(2, 2), XView::kButtonLeft);
+    EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }, kWaitMs));
+    EXPECT_EQ(window.minimiseCalls, minimiseCalls);
+    EXPECT_FALSE(window.IsMinimised());
+    window.Show();
+    window.mainWindow = nullptr;
+
     XCloseBox* close = window.GetCloseBox();
     close->MouseDown(XPoint(2, 2), XView::kButtonLeft);
     close->MouseUp(XPoint(2, 2), XView::kButtonLeft);
@@ -692,8 +706,15 @@ TEST_F(PopupWindowTest, AWindowKeepsItsPlaceWhileTheWindowManagerFramesItAndThen
     window.Show();
     window.ReportPlace(corner);
     EXPECT_EQ(window.getPosition(), juce::Point<int>(250, 240));
-    ASSERT_TRUE(PumpUntil([] { return Stored("framedPos", "left") == 250; }, kWaitMs))
-        << "the corner is never saved";
+    // Shown on the window manager's way back (openbox slides it up from the screen's bottom), it
+    // keeps its place; later moves are the window system's again.
+    window.shownAt = juce::Point<int>(546, 1300);
+    window.ReportPlace(corner);
+    EXPECT_EQ(window.getPosition(), juce::Point<int>(250, 240));
+    window.ReportPlace({260, 250});
+    EXPECT_EQ(window.getPosition(), juce::Point<int>(260, 250));
+    ASSERT_TRUE(PumpUntil([] { return Stored("framedPos", "left") == 260; }, kWaitMs))
+        << "the place it stands at is saved";
 }
 
 TEST_F(PopupWindowTest, TheWindowSystemTellsWhereAWindowIsShownOnlyWhileItIsOnTheScreen)
@@ -725,6 +746,19 @@ TEST_F(PopupWindowTest, AModifierLetGoWhileNoWindowHadTheKeyboardIsForgottenWhen
     juce::ModifierKeys::currentModifiers =
         juce::ModifierKeys::currentModifiers.withFlags(juce::ModifierKeys::altModifier);
     window.focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(juce::ModifierKeys::currentModifiers.isAltDown()) << "F7 would arrive as Alt+F7";
+
+    // Still held when the window takes the keyboard, Alt comes up while the window manager hands the
+    // keyboard on (it goes to no window): the next loop turn forgets it.
+    ASSERT_TRUE(DisplayKeyboard::PressAlt());
+    juce::ModifierKeys::currentModifiers =
+        juce::ModifierKeys::currentModifiers.withFlags(juce::ModifierKeys::altModifier);
+    window.focusGained(juce::Component::focusChangedDirectly);
+    XPopupWindow::ForgetModifierKeysLetGoUnseen();
+    EXPECT_TRUE(juce::ModifierKeys::currentModifiers.isAltDown()) << "a key held is no key let go";
+    DisplayKeyboard::ReleaseAltUnseen();
+    Pump();
+    XPopupWindow::ForgetModifierKeysLetGoUnseen();
     EXPECT_FALSE(juce::ModifierKeys::currentModifiers.isAltDown()) << "F7 would arrive as Alt+F7";
 }
 

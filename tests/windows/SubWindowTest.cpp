@@ -387,6 +387,7 @@ TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParamete
     };
     XParam* windowParam = Param(kWindowParamPath);
     MinimisableWindow window;
+    MinimisableMain main;
     // The function key and the Window menu item run the window's command.
     ShowViewCmd command(&window, XString("Minimisable"));
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
@@ -398,7 +399,16 @@ TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParamete
     } ways[] = {
         {"Escape", [&] { window.HandleKeyPress(XPopupWindow::kKeyEscape, noKeys); }},
         {"the window manager's close request (Alt+F4)", [&] { window.userTriedToCloseWindow(); }},
-        {"minimised", [&] { window.SetMinimised(true); }},
+        {"minimised by the window manager", [&] { window.SetMinimised(true); }},
+        {"its minimise box",
+         [&]
+         {
+             window.main = &main;
+             window.GetMinimizeButton()->MouseDown(XPoint(2, 2), XView::kButtonLeft);
+             window.GetMinimizeButton()->MouseUp(XPoint(2, 2), XView::kButtonLeft);
+             EXPECT_FALSE(window.IsMinimised()) << "the main window would have gone along";
+             window.main = nullptr;
+         }},
     };
     for (const auto& way : ways)
     {
@@ -416,7 +426,6 @@ TEST_F(SubWindowTest, EveryWayOfClosingAWindowIsUndoneByItsCommandAndItsParamete
 
     // Minimised with the main window, the window stays: closed for its command and parameter until
     // it comes back with the main window.
-    MinimisableMain main;
     window.main = &main;
     main.minimised = true;
     window.SetMinimised(true);
@@ -440,8 +449,7 @@ TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfI
     EXPECT_EQ(editor->getScreenPosition(), main.AreaTopLeft()) << "below the bars, not over them";
 
     // A window opened from the editor window (built with its content) is centred on it, and the
-    // window manager keeps it above its opener; the editor window is one of the main window's group,
-    // kept above it but minimised alone.
+    // window manager keeps it above its opener, as it keeps the editor window above the main window.
     auto* opened = new TestWindow();
     editor->AddChild(opened);
     ASSERT_TRUE(WindowTest::ShowOnScreen(*opened));
