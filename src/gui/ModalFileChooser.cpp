@@ -48,8 +48,7 @@ void NameOwner(juce::Component& window, juce::Component& owner)
     juce::ComponentPeer* peer = window.getPeer();
     juce::ComponentPeer* ownerPeer = owner.getPeer();
     if (peer != nullptr && ownerPeer != nullptr)
-        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle(),
-                                      PlatformWindowOwner::Minimising::together);
+        PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle());
 }
 } // namespace
 
