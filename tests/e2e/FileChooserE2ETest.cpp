@@ -4,6 +4,7 @@
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogs.h"
+#include "e2e/E2EWindowManagerCase.h"
 
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,11 @@ constexpr const char* kReplaceTitle = "File already exists";
 /** A point of the main window's empty area, left of where a chooser opens over it. */
 constexpr int kMainEmptyX = 40;
 constexpr int kMainEmptyY = 500;
+
+/** The chooser cases that hold the editor run under each window manager. */
+class ChooserHoldsTheEditorE2ETest : public E2EWindowManagerCase
+{
+};
 
 std::string ReadFile(const std::string& path)
 {
@@ -93,7 +99,7 @@ TEST_F(E2ECase, ThePresetChooserStartsAtHomeThenWherePresetsWereLastOpenedAlsoIn
         << "the next run starts where presets were opened";
 }
 
-TEST_F(E2ECase, WhileAChooserIsUpTheEditorTakesNoInputAndSaveAsOffersTheDocumentsName)
+TEST_P(ChooserHoldsTheEditorE2ETest, WhileAChooserIsUpTheEditorTakesNoInputAndSaveAsOffersTheDocumentsName)
 {
     World().SetTimeScale(kTimeScale);
     const std::string sets = World().Folder() + "/home/sets";
@@ -173,3 +179,6 @@ TEST_F(E2ECase, WhileAChooserIsUpTheEditorTakesNoInputAndSaveAsOffersTheDocument
     ASSERT_TRUE(WaitForNoWindow(kSaveAsTitle));
     onlyTheMainWindow();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ChooserHoldsTheEditorE2ETest, E2EWindowManagerCase::Managers(),
+                         E2EWindowManagerCase::Name);

@@ -5,9 +5,9 @@
 // the keyboard goes on working without a click after start-up and after a window or a question
 // closes, whichever way it closed (a minimised editor window hides alone).
 
-#include "e2e/E2ECase.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
+#include "e2e/E2EWindowManagerCase.h"
 
 #include <algorithm>
 #include <string>
@@ -52,11 +52,9 @@ std::string Names(const std::vector<E2EWindows::Window>& windows)
     return names;
 }
 
-class WindowManagersE2ETest : public E2ECase, public ::testing::WithParamInterface<E2EWorld::WindowManager>
+class WindowManagersE2ETest : public E2EWindowManagerCase
 {
 protected:
-    E2EWorld::WindowManager WindowManager() const override { return GetParam(); }
-
     /** Whether the main window and every window of kWindows are shown, the editor windows above the
         main window (the stacking the window manager keeps, bottom first). */
     bool EditorWindowsAboveMain()
@@ -93,17 +91,7 @@ protected:
                                      window.height - kEditorTitleHeight);
     }
 };
-
-std::string ManagerName(const ::testing::TestParamInfo<E2EWorld::WindowManager>& info)
-{
-    return E2EWorld::NameOf(info.param);
-}
 } // namespace
-
-static void PrintTo(E2EWorld::WindowManager manager, std::ostream* out)
-{
-    *out << E2EWorld::NameOf(manager);
-}
 
 TEST_P(WindowManagersE2ETest, EditorWindowsStayAboveTheMainWindowThroughAClickAQuestionAndAMinimise)
 {
@@ -233,7 +221,5 @@ TEST_P(WindowManagersE2ETest, AKeyActsAtOnceAfterStartUpAndAfterAnEditorWindowOr
     EXPECT_TRUE(WaitForNoWindow(kCrossoverTitle)) << "the key after the question was lost";
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowManagersE2ETest,
-                         ::testing::Values(E2EWorld::WindowManager::openbox,
-                                           E2EWorld::WindowManager::metacity),
-                         ManagerName);
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowManagersE2ETest, E2EWindowManagerCase::Managers(),
+                         E2EWindowManagerCase::Name);
