@@ -104,37 +104,56 @@ const char* E2EWorld::NameOf(WindowManager manager)
     return manager == WindowManager::metacity ? "metacity" : "openbox";
 }
 
+bool E2EWorld::StartXvfb(std::string& number, std::string& error)
+{
+    const std::string outputPath = folder.Child("xvfb.out");
+    for (int attempt = 1; attempt <= kXvfbStarts; ++attempt)
+    {
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        {
+            error = std::string("pipe: ") + std::strerror(errno);
+            return false;
+        }
+        E2EProcess::Options options;
+        options.arguments = {"/usr/bin/Xvfb",
+                             "-displayfd",
+                             std::to_string(kDisplayFd),
+                             "-screen",
+                             "0",
+                             std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+                             "-nolisten",
+                             "tcp",
+                             "-noreset"};
+        options.descriptor3 = pipeFds[1];
+        options.outputPath = outputPath;
+        const bool started = xvfb.Start(options, error);
+        close(pipeFds[1]);
+        number = started ? ReadDisplayNumber(pipeFds[0], kStartMs) : std::string();
+        close(pipeFds[0]);
+        if (!started)
+            return false;
+        if (!number.empty())
+            return true;
+        // Servers started side by side may both pick a display number; the one that loses the
+        // number ends without telling one, and is started again. One that still runs is stuck.
+        if (!xvfb.WaitForExit(kXvfbEndMs))
+        {
+            xvfb.Stop(kXvfbEndMs);
+            break;
+        }
+    }
+    std::ifstream output(outputPath);
+    error = "Xvfb did not tell its display number; it printed: " +
+            std::string(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
+    return false;
+}
+
 bool E2EWorld::StartDisplay(std::string& error, WindowManager manager)
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-    {
-        error = std::string("pipe: ") + std::strerror(errno);
+    std::string number;
+    if (!StartXvfb(number, error))
         return false;
-    }
-    E2EProcess::Options options;
-    options.arguments = {"/usr/bin/Xvfb",
-                         "-displayfd",
-                         std::to_string(kDisplayFd),
-                         "-screen",
-                         "0",
-                         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
-                         "-nolisten",
-                         "tcp",
-                         "-noreset"};
-    options.descriptor3 = pipeFds[1];
-    options.outputPath = folder.Child("xvfb.out");
-    const bool started = xvfb.Start(options, error);
-    close(pipeFds[1]);
-    const std::string number = started ? ReadDisplayNumber(pipeFds[0], kStartMs) : std::string();
-    close(pipeFds[0]);
-    if (!started)
-        return false;
-    if (number.empty())
-    {
-        error = "Xvfb did not tell its display number";
-        return false;
-    }
     displayName = ":" + number;
     XSetErrorHandler(&IgnoreXError);
     x = XOpenDisplay(displayName.c_str());

@@ -108,6 +108,14 @@ public:
     std::string UnitToEditorPipe() const;
 
 private:
+    /** How many times Xvfb is started when it ends without telling its display number. */
+    static constexpr int kXvfbStarts = 3;
+    /** How long an Xvfb that told no display number is given to end. */
+    static constexpr int kXvfbEndMs = 2000;
+
+    /** Starts Xvfb, which chooses a free display number and tells it on a pipe; false, with the
+        reason and what Xvfb printed in error, when it could not be started or told no number. */
+    bool StartXvfb(std::string& number, std::string& error);
     /** Starts a unit program with its arguments and the case's options, its output in
         UnitOutputPath, after removing the log a unit before it left. */
     bool StartUnitProgram(std::vector<std::string> arguments, const std::vector<std::string>& options,
