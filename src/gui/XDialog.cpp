@@ -3,6 +3,7 @@
 #include "core/ParamRegistry.h"
 #include "core/ProcessState.h"
 #include "core/XApplication.h"
+#include "core/XKeyPress.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
@@ -129,7 +130,8 @@ bool XDialog::ReturnPressed()
 
 bool XDialog::HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers)
 {
-    if (HandleLetterKey(keyCode))
+    // A letter with Ctrl or Alt is the program's hot key (Ctrl+C, Ctrl+N, Ctrl+O), not an answer.
+    if ((modifiers & (XKeyMod::kCtrl | XKeyMod::kAlt)) == 0 && HandleLetterKey(keyCode))
         return true;
     if (inModalLoop && keyCode != kKeyEscape && keyCode != kKeyReturn)
         return true;

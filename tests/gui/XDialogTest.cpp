@@ -142,6 +142,7 @@ TEST_F(Dialogs, KeysEndEachKindWithItsResult)
         {2, juce::KeyPress('n'), 3},
         {2, juce::KeyPress('c'), 2},
         {2, juce::KeyPress('y'), 1},
+        {2, juce::KeyPress('O', juce::ModifierKeys::shiftModifier, 0), 1},
         {2, Return(), 1},
     };
     for (const Case& test : cases)
@@ -180,6 +181,29 @@ TEST_F(Dialogs, AModalDialogKeepsTheProgramsCommandKeysUntilItIsAnswered)
     EXPECT_EQ(RunWithKeys(*dialog, {{50, f2}, {100, Escape()}}), XDialog::kCancel);
     EXPECT_EQ(command.runs, 0) << "a window opened behind the question";
     XCommandManager::GetProcessWide()->RemoveCommand(&command);
+}
+
+TEST_F(Dialogs, ALetterWithCtrlOrAltIsAHotKeyNotAnAnswer)
+{
+    struct Case
+    {
+        juce::KeyPress hotKey;
+        juce::KeyPress answer; // one whose result the hot key's letter would not give
+        XDialogResult expected;
+    };
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const Case cases[] = {
+        {juce::KeyPress('o', ctrl, 0), Escape(), 2},
+        {juce::KeyPress('n', ctrl, 0), Escape(), 2},
+        {juce::KeyPress('c', ctrl, 0), Return(), 1},
+        {juce::KeyPress('y', juce::ModifierKeys::altModifier, 0), Escape(), 2},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "key " << test.hotKey.getTextDescription());
+        std::unique_ptr<XDialog> dialog = MakeDialog(2);
+        EXPECT_EQ(RunWithKeys(*dialog, {{50, test.hotKey}, {100, test.answer}}), test.expected);
+    }
 }
 
 TEST_F(Dialogs, ATimeOutEndsWithCancelAndIsStoppedWhenTheDialogEndsOtherwise)
