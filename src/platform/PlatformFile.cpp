@@ -202,23 +202,26 @@ PlatformFile::WholeRead PlatformFile::ReadRegularFile(const std::string& path, i
         return WholeRead::NotRegular;
     if (static_cast<int64_t>(info.st_size) > maxBytes)
         return WholeRead::TooLarge;
-    // Read to the end however large the file said it was: it may have grown since.
+    // Read to the end however large the file said it was: it may have grown since. The first piece
+    // asks for one byte more than the size, so that a small file takes one read of its own size.
     std::string read;
-    read.reserve(static_cast<size_t>(info.st_size) + kWholeReadPieceBytes);
+    size_t piece = std::min(static_cast<size_t>(info.st_size) + 1, kWholeReadPieceBytes);
+    read.reserve(piece);
     for (;;)
     {
         if (stop && stop())
             return WholeRead::Stopped;
         const size_t had = read.size();
-        read.resize(had + kWholeReadPieceBytes);
-        const int got = file.Read(&read[had], static_cast<int>(kWholeReadPieceBytes));
+        read.resize(had + piece);
+        const int got = file.Read(&read[had], static_cast<int>(piece));
         read.resize(had + static_cast<size_t>(got < 0 ? 0 : got));
         if (got < 0)
             return WholeRead::Failed;
         if (static_cast<int64_t>(read.size()) > maxBytes)
             return WholeRead::TooLarge;
-        if (got < static_cast<int>(kWholeReadPieceBytes))
+        if (got < static_cast<int>(piece))
             break;
+        piece = kWholeReadPieceBytes;
     }
     bytes = std::move(read);
     return WholeRead::Ok;
