@@ -95,13 +95,19 @@ void UsbLinkManager::ScanDevices()
     pipe.ResumeReads(); // a pump that outlived a Close serves on
     arrivalsAtScan.store(pipe.GetArrivalCount());
     bool anyServable = false;
+    // The scan decides about the device held back when it began; one held back meanwhile stays so.
+    XString heldAtStart;
+    {
+        XSmartLock hold(mutex);
+        heldAtStart = heldBackPath;
+    }
     bool heldBackAttached = false;
     for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
     {
         DeviceNode* node = nullptr;
         {
             XSmartLock hold(mutex);
-            if (!heldBackPath.IsEmpty() && device.path.Compare(heldBackPath.CStr()) == 0)
+            if (!heldAtStart.IsEmpty() && device.path.Compare(heldAtStart.CStr()) == 0)
             {
                 heldBackAttached = true;
                 continue;
@@ -138,7 +144,7 @@ void UsbLinkManager::ScanDevices()
     if (anyServable)
         PlatformClock::Sleep(kScanSettleMs);
     if (!heldBackAttached)
-        LetGoOfHeldBack();
+        LetGoOfHeldBack(heldAtStart);
 
     // Pending frames are not cleared: they are the transmit port's, and a frame queued after the
     // pump opened the unit (the hand-shake's first command) is still to be written.
@@ -237,10 +243,10 @@ bool UsbLinkManager::IsHoldingBack() const
     return !heldBackPath.IsEmpty();
 }
 
-void UsbLinkManager::LetGoOfHeldBack()
+void UsbLinkManager::LetGoOfHeldBack(const XString& path)
 {
     XSmartLock hold(mutex);
-    if (heldBackPath.IsEmpty())
+    if (heldBackPath.IsEmpty() || heldBackPath.Compare(path.CStr()) != 0)
         return;
     LogFormatted(nullptr, "UsbLinkManager: the unit at %s held back has left the bus", heldBackPath.CStr());
     heldBackPath = XString();

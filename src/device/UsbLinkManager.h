@@ -193,8 +193,9 @@ private:
         int32_t index = 0;
         char state = kNotServed; // guarded by mutex
     };
-    /** The device held back has left the bus: scans may open it (as a new device) again. */
-    void LetGoOfHeldBack();
+    /** The device at path, held back when a scan began, has left the bus: scans may open it (as a
+        new device) again. Nothing when another device, or none, is held back by now. */
+    void LetGoOfHeldBack(const XString& path);
     /** Whether a scan may serve the device under the restriction. Caller holds mutex. */
     bool MayServe(const CFCPipeUSB::DeviceEntry& device) const;
 
