@@ -17,6 +17,7 @@
 #include "gui/IVolumeUpdater.h"
 #include "gui/IWindowPosition.h"
 #include "gui/JUCEAsyncKeyState.h"
+#include "gui/KeyboardReport.h"
 #include "gui/ViewFactory.h"
 #include "gui/ViewKeywords.h"
 #include "gui/XColorDictionary.h"
@@ -31,6 +32,7 @@
 #include "platform/PlatformDisplayEvents.h"
 #include "platform/PlatformFonts.h"
 #include "platform/PlatformInstanceLock.h"
+#include "platform/PlatformKeyEventModifiers.h"
 #include "platform/PlatformLoopWake.h"
 #include "platform/PlatformMountWatcher.h"
 #include "platform/PlatformPathResolver.h"
@@ -104,9 +106,9 @@ struct XGuiApp::WakeState
     bool pumping = false;
 };
 
-/** Runs a looper turn between wake-ups, so that the looper's timers fire on time, and hands JUCE's
+/** Runs a looper turn between wake-ups, so that the looper's timers fire on time, hands JUCE's
     windowing the events that its own round trips left waiting (a closed dialog's place repaints
-    without further input). */
+    without further input), and keeps the report of where the keyboard is up to date. */
 class XGuiApp::LoopPump final : public juce::Timer
 {
 public:
@@ -115,12 +117,13 @@ public:
     {
         PlatformDisplayEvents::DispatchQueued();
         XPopupWindow::TellStateChanges();
-        XPopupWindow::ForgetModifierKeysLetGoUnseen();
+        keyboardReport.Update(app.GetMainWindow());
         app.OnMessageDispatched();
     }
 
 private:
     XGuiApp& app;
+    KeyboardReport keyboardReport;
 };
 
 /** Compares the mount table now and then and reports volumes that came or went. */
@@ -333,6 +336,9 @@ bool XGuiApp::StartApp()
 {
     XApplication::StartApp();
     JUCEAsyncKeyState::Install();
+    // Every key is read with the modifier keys it was typed with, whatever the window manager did
+    // with the keyboard in between.
+    PlatformKeyEventModifiers::Install();
     XRegistrySettings settings;
     settings.PushKey(kPrefsKey);
     GetResourceManager().OpenSystemArchive(settings.ReadBool(kResFromDiskValue, false));

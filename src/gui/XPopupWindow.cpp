@@ -13,7 +13,6 @@
 #include "gui/XMinimizeButton.h"
 #include "gui/XStyle.h"
 #include "gui/XWindowList.h"
-#include "platform/PlatformModifierKeys.h"
 #include "platform/PlatformWindowOwner.h"
 #include "platform/PlatformWindowPlace.h"
 #include "platform/PlatformWindowState.h"
@@ -24,19 +23,6 @@
 namespace
 {
 XPopupWindow* activeWindow = nullptr; // GUI thread
-/** The modifier keys (the toolkit's flags) held when a window last took the keyboard that the window
-    system has not reported let go since. GUI thread. */
-int modifiersHeldOnTaking = 0;
-
-/** The toolkit's flags of the modifier keys the window system reports held. */
-int ModifierFlags(const PlatformModifierKeys::Held& held)
-{
-    int flags = 0;
-    flags |= held.shift ? juce::ModifierKeys::shiftModifier : 0;
-    flags |= held.ctrl ? juce::ModifierKeys::ctrlModifier : 0;
-    flags |= held.alt ? juce::ModifierKeys::altModifier : 0;
-    return flags;
-}
 
 juce::Rectangle<int> ToJuce(const XRect& rect)
 {
@@ -1064,50 +1050,13 @@ void XPopupWindow::focusGained(FocusChangeType)
     if (beingFramed)
         EndFramingWhenShown();
     if (isShowing())
-    {
-        ForgetReleasedModifierKeys();
         SetActiveWindow(this);
-    }
 }
 
 void XPopupWindow::focusOfChildComponentChanged(FocusChangeType)
 {
     if (isShowing() && hasKeyboardFocus(true))
-    {
-        ForgetReleasedModifierKeys();
         SetActiveWindow(this);
-    }
-}
-
-void XPopupWindow::ForgetReleasedModifierKeys()
-{
-    PlatformModifierKeys::Held held;
-    if (!PlatformModifierKeys::GetHeld(held))
-        return;
-    const int flags = ModifierFlags(held);
-    juce::ModifierKeys::currentModifiers =
-        juce::ModifierKeys::currentModifiers.withOnlyMouseButtons().withFlags(flags);
-    // A key still held now may be let go while the window manager is still handing the keyboard on
-    // (Alt of an Alt+F4, as the closed window's focus passes to this one), which no window of the
-    // program is told of: it is watched until the window system reports it let go.
-    modifiersHeldOnTaking = flags;
-}
-
-void XPopupWindow::ForgetModifierKeysLetGoUnseen()
-{
-    if (modifiersHeldOnTaking == 0)
-        return;
-    PlatformModifierKeys::Held held;
-    if (!PlatformModifierKeys::GetHeld(held))
-    {
-        modifiersHeldOnTaking = 0;
-        return;
-    }
-    const int stillHeld = ModifierFlags(held);
-    const int letGo = modifiersHeldOnTaking & ~stillHeld;
-    if (letGo != 0)
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutFlags(letGo);
-    modifiersHeldOnTaking &= stillHeld;
 }
 
 void XPopupWindow::ReadAttributes(XMessage& block)

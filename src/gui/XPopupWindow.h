@@ -253,12 +253,6 @@ public:
     /** Tells each owned window whose state the window manager changed (minimised, back) since the
         last call, through minimisationStateChanged. The GUI application calls it on every loop turn. */
     static void TellStateChanges();
-    /** Forgets the modifier keys held when a window last took the keyboard (focusGained) once the
-        window system reports them let go: let go while the window manager handed the keyboard
-        between windows, they reach no window of the program, and the toolkit would add them to
-        every key after (F7 arriving as Alt+F7 after an Alt+F4). Asks the window system only while
-        such a key is held. The GUI application calls it on every loop turn. */
-    static void ForgetModifierKeysLetGoUnseen();
     /** The window or a view in it took the keyboard focus (the desktop gave the window the focus
         again, after a dialog for example): it becomes the active window and draws its title so. */
     void focusGained(FocusChangeType cause) override;
@@ -313,11 +307,6 @@ private:
     /** A move reported while the window is framed, not the window's own: true when it was the
         window manager's place in between, which has been undone. */
     bool UndoFramingPlace();
-    /** The window took the keyboard: the modifier keys the toolkit still counts as held but that
-        were let go while no window of the program had the keyboard (Alt of the Alt+F4 that closed
-        the window before) no longer change the keys it gets; those still held are watched
-        (ForgetModifierKeysLetGoUnseen). */
-    void ForgetReleasedModifierKeys();
     /** Sets the bounds as the window's own move (the program's or the user's drag). */
     void SetBoundsItself(const juce::Rectangle<int>& bounds);
     void SaveNormalBoundsNow();

@@ -24,6 +24,7 @@
 #include "platform/PlatformFonts.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/gui/DisplayKeyboard.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <atomic>
@@ -592,6 +593,59 @@ int RunUnderJuceRunner()
     return EndScenario(failures);
 }
 
+/** The application's main window on the display, with the keyboard: keys typed on the display's
+    keyboard reach the application's key listener and run the commands their hot keys name. */
+int RunKeysWithTheModifiersTheyWereTypedWith()
+{
+    int failures = 0;
+    ScenarioSetting setting;
+    Events events;
+    auto* app = new RecordingApp(events);
+    app->initialise("");
+    auto* main = new RecordingWindow("main", events, false);
+    main->setWantsKeyboardFocus(true);
+    main->addToDesktop(0);
+    main->setVisible(true);
+    app->SetKeyFocusWindow(main);
+    auto* plain = new RecordingCommand(events);
+    auto* withAlt = new RecordingCommand(events);
+    app->AddCommand("plain", "Global", plain, "F7");
+    app->AddCommand("withAlt", "Global", withAlt, "Alt+F7");
+    SCENARIO_CHECK(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            main->grabKeyboardFocus();
+            return main->getPeer() != nullptr && main->getPeer()->isFocused();
+        },
+        kWaitMs));
+    const auto typeF7 = [&]
+    {
+        const int before = plain->runs + withAlt->runs;
+        SCENARIO_CHECK(DisplayKeyboard::Press("F7"));
+        DisplayKeyboard::Release("F7");
+        SCENARIO_CHECK(GuiTestSupport::RunLoopUntil([&] { return plain->runs + withAlt->runs > before; }, kWaitMs));
+    };
+
+    // Alt held while F7 is typed: Alt+F7.
+    SCENARIO_CHECK(DisplayKeyboard::Press("Alt_L"));
+    typeF7();
+    SCENARIO_CHECK(withAlt->runs == 1 && plain->runs == 0);
+
+    // Alt let go while no window had the keyboard (as while a window manager hands it on after an
+    // Alt+F4): the toolkit, told only of the press, still counts it held; F7 typed after is F7.
+    DisplayKeyboard::ReleaseUnseen("Alt_L");
+    GuiTestSupport::RunLoopFor(100);
+    SCENARIO_CHECK(main->getPeer()->isFocused());
+    SCENARIO_CHECK(juce::ModifierKeys::currentModifiers.isAltDown());
+    typeF7();
+    SCENARIO_CHECK(plain->runs == 1 && withAlt->runs == 1);
+    SCENARIO_CHECK(!juce::ModifierKeys::currentModifiers.isAltDown());
+
+    app->shutdown();
+    delete app;
+    return EndScenario(failures);
+}
+
 TEST(XGuiApp, StartsAndShutsDownInOrder)
 {
     ChildScenario::ExpectPasses(RunStartupAndShutdownOrder);
@@ -605,6 +659,11 @@ TEST(XGuiApp, RunsTheLooperOnTheGuiThreadAlsoInModalLoops)
 TEST(XGuiApp, HandlesItsMessagesCommandsAndVolumes)
 {
     ChildScenario::ExpectPasses(RunMessagesAndCommands);
+}
+
+TEST(XGuiApp, AKeyIsReadWithTheModifierKeysItWasTypedWithWhateverWasLetGoUnseenBefore)
+{
+    ChildScenario::ExpectPasses(RunKeysWithTheModifiersTheyWereTypedWith);
 }
 
 TEST(XGuiApp, RunsUnderJucesApplicationRunner)

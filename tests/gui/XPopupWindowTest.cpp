@@ -19,7 +19,6 @@
 #include "platform/PlatformRegistry.h"
 #include "platform/PlatformWindowOwner.h"
 #include "support/ScopedEnvironment.h"
-#include "support/gui/DisplayKeyboard.h"
 #include "support/gui/SkinTestSupport.h"
 
 #include <cstring>
@@ -733,33 +732,6 @@ TEST_F(PopupWindowTest, TheWindowSystemTellsWhereAWindowIsShownOnlyWhileItIsOnTh
     EXPECT_EQ(place, juce::Point<int>(240, 160));
     window.Hide();
     EXPECT_TRUE(PumpUntil([&] { return !window.Ask(place); }, kWaitMs));
-}
-
-TEST_F(PopupWindowTest, AModifierLetGoWhileNoWindowHadTheKeyboardIsForgottenWhenAWindowTakesIt)
-{
-    SeamWindow window(XRect(100, 100, 300, 200), "modifiersPos");
-    window.Attach();
-    window.Show();
-    ASSERT_TRUE(PumpUntil([&] { return window.isShowing(); }, kWaitMs));
-    // Alt went down in a window that Alt+F4 then closed; it came up while none of the program's had
-    // the keyboard (no key is held on the test's display).
-    juce::ModifierKeys::currentModifiers =
-        juce::ModifierKeys::currentModifiers.withFlags(juce::ModifierKeys::altModifier);
-    window.focusGained(juce::Component::focusChangedDirectly);
-    EXPECT_FALSE(juce::ModifierKeys::currentModifiers.isAltDown()) << "F7 would arrive as Alt+F7";
-
-    // Still held when the window takes the keyboard, Alt comes up while the window manager hands the
-    // keyboard on (it goes to no window): the next loop turn forgets it.
-    ASSERT_TRUE(DisplayKeyboard::PressAlt());
-    juce::ModifierKeys::currentModifiers =
-        juce::ModifierKeys::currentModifiers.withFlags(juce::ModifierKeys::altModifier);
-    window.focusGained(juce::Component::focusChangedDirectly);
-    XPopupWindow::ForgetModifierKeysLetGoUnseen();
-    EXPECT_TRUE(juce::ModifierKeys::currentModifiers.isAltDown()) << "a key held is no key let go";
-    DisplayKeyboard::ReleaseAltUnseen();
-    Pump();
-    XPopupWindow::ForgetModifierKeysLetGoUnseen();
-    EXPECT_FALSE(juce::ModifierKeys::currentModifiers.isAltDown()) << "F7 would arrive as Alt+F7";
 }
 
 } // namespace XPopupWindowTests

@@ -66,6 +66,14 @@ const std::map<std::string, UnitRule>& Rules()
     return rules;
 }
 
+/** The platform layer's sources that reach into JUCE's windowing: they build apart from the rest of
+    the layer, with the windowed flavour (KRX_PLATFORM_WINDOWED_SOURCES in CMakeLists.txt). */
+const std::set<std::string>& WindowedPlatformSources()
+{
+    static const std::set<std::string> sources = {"src/platform/PlatformKeyEventModifiers.cpp"};
+    return sources;
+}
+
 /** The C++ standard library's headers, which every layer may include. */
 const std::set<std::string>& StandardHeaders()
 {
@@ -150,8 +158,9 @@ std::string IncludeFault(const std::string& from, const std::string& line,
         if (StandardHeaders().count(included) != 0 || StartsWith(included, "sanitizer/"))
             return {};
         if (StartsWith(included, "juce_gui_basics/") || StartsWith(included, "juce_gui_extra/"))
-            return rule->windowed ? std::string()
-                                  : unit + " is headless and may not include JUCE's windowed modules";
+            return rule->windowed || WindowedPlatformSources().count(from) != 0
+                       ? std::string()
+                       : unit + " is headless and may not include JUCE's windowed modules";
         if (StartsWith(included, "juce_"))
             return {};
         return rule->systemHeaders ? std::string() : "only src/platform includes the system's headers";
@@ -229,6 +238,8 @@ TEST(IncludeLayering, TheRulesJudgeEachKindOfInclude)
         {"src/core/XMutex.cpp", "#include <juce_core/juce_core.h>", true},
         {"src/device/XParamDoc.cpp", "#include <juce_gui_basics/juce_gui_basics.h>", false},
         {"src/gui/XView.cpp", "#include <juce_gui_extra/juce_gui_extra.h>", true},
+        {"src/platform/PlatformFile.cpp", "#include <juce_gui_basics/juce_gui_basics.h>", false},
+        {"src/platform/PlatformKeyEventModifiers.cpp", "#include <juce_gui_basics/juce_gui_basics.h>", true},
         {"src/core/XFile.cpp", "#include <unistd.h>", false},
         {"src/gui/XView.cpp", "#include <X11/Xlib.h>", false},
         {"src/widgets/XEQView.cpp", "#include <sys/stat.h>", false},

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace
 {
@@ -13,33 +12,49 @@ Display* KeyboardDisplay()
     return display;
 }
 
-KeyCode AltKey(Display* display)
+KeyCode CodeOf(Display* display, const char* key)
 {
-    return XKeysymToKeycode(display, XK_Alt_L);
+    const KeySym symbol = XStringToKeysym(key);
+    return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+}
+
+void Send(Display* display, const char* key, bool down)
+{
+    XTestFakeKeyEvent(display, CodeOf(display, key), down ? True : False, CurrentTime);
+    XSync(display, False);
 }
 } // namespace
 
-bool DisplayKeyboard::PressAlt()
+bool DisplayKeyboard::Press(const char* key)
 {
     Display* display = KeyboardDisplay();
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
     int minor = 0;
-    if (display == nullptr || !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
+    if (display == nullptr || !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) ||
+        CodeOf(display, key) == 0)
         return false;
-    XTestFakeKeyEvent(display, AltKey(display), True, CurrentTime);
-    XSync(display, False);
+    Send(display, key, true);
     return true;
 }
 
-void DisplayKeyboard::ReleaseAltUnseen()
+void DisplayKeyboard::Release(const char* key)
+{
+    if (Display* display = KeyboardDisplay())
+        Send(display, key, false);
+}
+
+void DisplayKeyboard::ReleaseUnseen(const char* key)
 {
     Display* display = KeyboardDisplay();
     if (display == nullptr)
         return;
-    XSetInputFocus(display, None, RevertToPointerRoot, CurrentTime);
-    XTestFakeKeyEvent(display, AltKey(display), False, CurrentTime);
-    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    Window had = None;
+    int revertTo = RevertToParent;
+    XGetInputFocus(display, &had, &revertTo);
+    XSetInputFocus(display, None, RevertToParent, CurrentTime);
+    Send(display, key, false);
+    XSetInputFocus(display, had, revertTo, CurrentTime);
     XSync(display, False);
 }
