@@ -16,6 +16,8 @@ constexpr int kOwnMinimiseBoxFromRight = 36;
 /** Far from every window: the pointer there changes nothing the program draws. */
 constexpr int kAsideX = E2EWorld::kScreenWidth - 2;
 constexpr int kAsideY = E2EWorld::kScreenHeight - 2;
+/** The property on its main window where the editor tells where its keyboard is. */
+constexpr const char* kKeyboardProperty = "_KRX640_KEYBOARD";
 } // namespace
 
 void E2ECase::SetUp()
@@ -34,6 +36,7 @@ void E2ECase::TearDown()
         for (const auto& window : world->Windows().Managed())
             std::cout << "  \"" << window.title << "\" " << window.width << "x" << window.height << "+"
                       << window.x << "+" << window.y << "\n";
+        std::cout << "keyboard at the failure: " << KeyboardReport() << "\n";
         std::cout << "editor output:\n" << world->EditorOutput() << std::endl;
     }
     world.reset();
@@ -119,6 +122,46 @@ bool E2ECase::KeyTo(const E2EWindows::Window& window, const std::string& key)
     if (!world->Windows().Activate(window.id))
         return false;
     return world->Input().Key(key);
+}
+
+bool E2ECase::WaitForKeyboard(int timeoutMs)
+{
+    E2EWindows& windows = world->Windows();
+    const auto editorHasIt = [&]
+    {
+        const auto client = windows.ClientOf(windows.FocusedWindow());
+        if (!client)
+            return false;
+        const unsigned long process = windows.ProcessOf(client->id);
+        for (size_t index = 0; index < world->EditorCount(); ++index)
+            if (world->Editor(index).IsRunning() && process == static_cast<unsigned long>(world->Editor(index).Pid()))
+                return true;
+        return false;
+    };
+    const bool has = WaitWhileRunning(editorHasIt, timeoutMs);
+    EXPECT_TRUE(has) << "no window of the editor got the keyboard; " << KeyboardReport();
+    return has;
+}
+
+bool E2ECase::TypeKey(const std::string& key)
+{
+    return WaitForKeyboard() && world->Input().Key(key);
+}
+
+std::string E2ECase::KeyboardReport()
+{
+    E2EWindows& windows = world->Windows();
+    std::string report = "X input focus: " + windows.Name(windows.FocusedWindow()) +
+                         "; _NET_ACTIVE_WINDOW: " + windows.Name(windows.Active()) + "; the editor: ";
+    const auto main = windows.Find(kMainTitle);
+    const std::string editors = main ? windows.Text(main->id, kKeyboardProperty) : std::string();
+    if (!main)
+        report += "no main window shown";
+    else if (editors.empty())
+        report += "no report on its main window";
+    else
+        report += editors;
+    return report;
 }
 
 bool E2ECase::AnswerDialog(const std::string& title, const std::string& key, int timeoutMs)

@@ -92,6 +92,18 @@ protected:
     bool WaitForNoWindow(const std::string& title, int timeoutMs = kActMs);
     /** Gives the window the focus and presses the key there. */
     bool KeyTo(const E2EWindows::Window& window, const std::string& key);
+    /** Waits until the X input focus lies in a window of the editor, where the key a user types
+        goes: the window manager hands the keyboard to a window that opens, or to the window below
+        one that closes, on its own schedule, and a key typed before goes elsewhere. Fails the case
+        with KeyboardReport when it does not come. */
+    bool WaitForKeyboard(int timeoutMs = kActMs);
+    /** Presses the key as a user types it, to whatever window has the keyboard, once a window of
+        the editor has it (WaitForKeyboard); the pointer stays where it is. */
+    bool TypeKey(const std::string& key);
+    /** Where the keyboard is, for a failure message: the window with the X input focus, the window
+        manager's active window, and the editor's own report on its main window (which of its views
+        has the keyboard focus, which modifier keys it counts as held). */
+    std::string KeyboardReport();
     /** Answers a dialog with the title by a key, once it shows. */
     bool AnswerDialog(const std::string& title, const std::string& key, int timeoutMs = kStartupMs);
     /** Clicks the close box that the editor's own windows (the editor windows, its dialogs) draw at

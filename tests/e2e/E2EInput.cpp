@@ -110,20 +110,21 @@ bool E2EInput::Key(const std::string& combination)
         return false;
     if (shifted)
         held.push_back(XKeysymToKeycode(display, XK_Shift_L));
+    // The whole stroke goes in one batch, its gaps kept by the server (XTest's delay holds each
+    // event back that long after the one before), so that a key is down as briefly as a hand holds
+    // it whatever this program's own pauses on a busy machine: a key the server sees held past its
+    // auto-repeat delay (660 ms) is typed again.
+    unsigned long gap = CurrentTime;
     for (unsigned int code : held)
     {
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        Settle();
+        XTestFakeKeyEvent(display, code, True, gap);
+        gap = kEventGapMs;
     }
-    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
-    Settle();
-    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
-    Settle();
+    XTestFakeKeyEvent(display, keycode, True, gap);
+    XTestFakeKeyEvent(display, keycode, False, kEventGapMs);
     for (auto code = held.rbegin(); code != held.rend(); ++code)
-    {
-        XTestFakeKeyEvent(display, *code, False, CurrentTime);
-        Settle();
-    }
+        XTestFakeKeyEvent(display, *code, False, kEventGapMs);
+    Settle();
     return true;
 }
 

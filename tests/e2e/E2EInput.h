@@ -25,8 +25,9 @@ public:
     void Drag(int fromX, int fromY, int toX, int toY, int steps = 10);
 
     /** A key with modifiers, written as "ctrl+q", "alt+F4", "F2", "Return", "Escape", "y": the
-        modifiers (ctrl, shift, alt) are held while the key goes down and up. False when a name is no
-        key of the keyboard. */
+        modifiers (ctrl, shift, alt) are held while the key goes down and up, each step a short gap
+        after the one before as the server counts time, so that no key is held long enough to repeat.
+        False when a name is no key of the keyboard. */
     bool Key(const std::string& combination);
     /** Types printable ASCII text, with shift where a character needs it. */
     bool Type(const std::string& text);

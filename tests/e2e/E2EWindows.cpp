@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <algorithm>
+#include <sstream>
 
 namespace
 {
@@ -152,6 +154,76 @@ std::optional<E2EWindows::Window> E2EWindows::Topmost() const
     const std::vector<unsigned long> active =
         WindowList(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
     return active.empty() ? 0 : active.front();
+}
+
+unsigned long E2EWindows::FocusedWindow() const
+{
+    ::Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    return focus;
+}
+
+std::optional<E2EWindows::Window> E2EWindows::ClientOf(unsigned long id) const
+{
+    const std::vector<unsigned long> clients = WindowList(display, DefaultRootWindow(display), "_NET_CLIENT_LIST");
+    for (::Window window = id; window != 0 && window != DefaultRootWindow(display);)
+    {
+        if (std::find(clients.begin(), clients.end(), window) != clients.end())
+            return Describe(window);
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            XFree(children);
+        window = parent;
+    }
+    return std::nullopt;
+}
+
+unsigned long E2EWindows::ProcessOf(unsigned long id) const
+{
+    const std::vector<unsigned long> pid = WindowList(display, id, "_NET_WM_PID");
+    return pid.empty() ? 0 : pid.front();
+}
+
+std::string E2EWindows::Text(unsigned long id, const char* property) const
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, id, XInternAtom(display, property, False), 0, 4096, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr)
+    {
+        if (format == 8)
+            text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+std::string E2EWindows::Name(unsigned long id) const
+{
+    if (id == None)
+        return "none";
+    if (id == PointerRoot)
+        return "PointerRoot";
+    std::ostringstream name;
+    name << "0x" << std::hex << id;
+    if (id == DefaultRootWindow(display))
+        name << " (the root)";
+    else if (const auto client = ClientOf(id))
+        name << " (\"" << client->title << "\"" << (client->id != id ? " inside" : "") << ")";
+    else
+        name << " (no managed window)";
+    return name.str();
 }
 
 bool E2EWindows::Activate(::Window id, int timeoutMs) const

@@ -48,6 +48,19 @@ public:
     bool Minimise(unsigned long id, int timeoutMs = 5000) const;
     /** The window manager's active window (0 for none). */
     unsigned long Active() const;
+    /** The window that has the X input focus, where the server sends key events: a program's
+        window, a frame of the window manager, the root, 0 for none or 1 for the window under the
+        pointer (PointerRoot). */
+    unsigned long FocusedWindow() const;
+    /** The managed window that is the window or holds it (none for a frame, the root or none). */
+    std::optional<Window> ClientOf(unsigned long id) const;
+    /** The process that made the window (_NET_WM_PID), 0 when it does not say. */
+    unsigned long ProcessOf(unsigned long id) const;
+    /** A text property of the window (empty when it has none). */
+    std::string Text(unsigned long id, const char* property) const;
+    /** A window for a report: its id and the title of the managed window it lies in, or what it
+        is instead ("none", "PointerRoot", "the root", "no managed window"). */
+    std::string Name(unsigned long id) const;
     /** The topmost shown managed window. */
     std::optional<Window> Topmost() const;
     /** Has the window's owner paint all of it again (an expose) and waits up to timeoutMs until it

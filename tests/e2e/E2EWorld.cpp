@@ -101,7 +101,16 @@ std::map<std::string, std::string> E2EWorld::Environment() const
 
 const char* E2EWorld::NameOf(WindowManager manager)
 {
-    return manager == WindowManager::metacity ? "metacity" : "openbox";
+    switch (manager)
+    {
+    case WindowManager::metacity:
+        return "metacity";
+    case WindowManager::xfwm4:
+        return "xfwm4";
+    case WindowManager::openbox:
+        break;
+    }
+    return "openbox";
 }
 
 bool E2EWorld::StartXvfb(std::string& number, std::string& error)
@@ -173,7 +182,13 @@ bool E2EWorld::StartDisplay(std::string& error, WindowManager manager)
 
     E2EProcess::Options managerStart;
     const char* const managerName = NameOf(manager);
-    managerStart.arguments = {std::string("/usr/bin/") + managerName, "--sm-disable"};
+    const std::string managerPath = std::string("/usr/bin/") + managerName;
+    // xfwm4 ends at once without a session bus: it gets one of its own, which ends with it (the
+    // bus, its services and the manager are one process group).
+    if (manager == WindowManager::xfwm4)
+        managerStart.arguments = {"/usr/bin/dbus-run-session", "--", managerPath, "--sm-client-disable"};
+    else
+        managerStart.arguments = {managerPath, "--sm-disable"};
     managerStart.environment = Environment();
     managerStart.outputPath = folder.Child(std::string(managerName) + ".out");
     if (!windowManager.Start(managerStart, error))

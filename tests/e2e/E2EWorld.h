@@ -15,7 +15,7 @@ typedef struct _XDisplay Display;
 
 /** The machine one end-to-end case runs on, made for it alone: a folder of its own (device folder
     usb/, settings in cfg/ and home/, a private /var/tmp in vartmp/), a virtual display (Xvfb) with a
-    window manager on it (openbox, or metacity as on a GNOME-style desktop), the simulated unit
+    window manager on it (openbox, metacity as on a GNOME-style desktop, or xfwm4), the simulated unit
     (build/bin/krx640-sim --log) and the editors (build/bin/KRX-640) it starts. Cases on separate
     worlds can run at the same time.
 
@@ -44,13 +44,15 @@ public:
 
     /** The window managers a world can run. openbox keeps a window's group above the group and
         never drops a transient; metacity, like the managers of GNOME-style desktops, keeps only a
-        transient above its owner. */
+        transient above its owner; xfwm4 (Xfce's) hands the keyboard from window to window on its
+        own schedule, and runs on a session bus of its own (dbus-run-session). */
     enum class WindowManager
     {
         openbox,
-        metacity
+        metacity,
+        xfwm4
     };
-    /** The window manager's program name ("openbox", "metacity"). */
+    /** The window manager's program name ("openbox", "metacity", "xfwm4"). */
     static const char* NameOf(WindowManager manager);
 
     E2EWorld();
@@ -90,6 +92,7 @@ public:
     std::string WhyEnded(bool withUnit);
     /** The editor started as number index (0 the first). */
     E2EProcess& Editor(size_t index = 0) { return *editors.at(index); }
+    size_t EditorCount() const { return editors.size(); }
     /** What the editor started as number index printed (standard output and error). */
     std::string EditorOutput(size_t index = 0) const;
 

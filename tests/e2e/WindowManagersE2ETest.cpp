@@ -1,15 +1,18 @@
-// The editor windows under the two kinds of window manager users meet: openbox, which keeps a
-// window's group above the group, and metacity, which like the managers of GNOME-style desktops
-// keeps only a transient above its owner. Under either, the editor windows stay above the main window
-// through a click on it, a question and its minimise and restore, with their toolbar buttons lit; and
-// the keyboard goes on working without a click after start-up and after a window or a question
-// closes, whichever way it closed (a minimised editor window hides alone).
+// The editor windows under the kinds of window manager users meet: openbox, which keeps a window's
+// group above the group, metacity, which like the managers of GNOME-style desktops keeps only a
+// transient above its owner, and xfwm4, which hands the keyboard on on its own schedule. Under each,
+// the editor windows stay above the main window through a click on it, a question and its minimise
+// and restore, with their toolbar buttons lit; and the keyboard goes on working without a click after
+// start-up and after a window or a question closes, whichever way it closed (a minimised editor
+// window hides alone), the keys typed as a user types them, to whichever window has the keyboard.
 
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EWindowManagerCase.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,16 @@ constexpr EditorWindow kWindows[] = {
     {kCrossoverTitle, "F7", kCrossoverButton},
     {kOutputEqTitle, "F8", 6},
 };
+
+/** How many times the keys case closes the crossover by Alt+F4 and opens it again by its key:
+    KRX640_E2E_ALT_F4_ROUNDS when set (to prove a mend many rounds over), else kAltF4Rounds. */
+constexpr int kAltF4Rounds = 20;
+int AltF4Rounds()
+{
+    const char* text = std::getenv("KRX640_E2E_ALT_F4_ROUNDS");
+    const int rounds = text != nullptr ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : kAltF4Rounds;
+}
 
 /** Clear of the editor windows (which open at the main window's area top-left), above the status bar. */
 constexpr int kFromMainsRight = 60;
@@ -164,8 +177,8 @@ TEST_P(WindowManagersE2ETest, EditorWindowsStayAboveTheMainWindowThroughAClickAQ
     expectAboveAndLit("after-the-main-window-came-back");
 
     // The crossover's key closes the crossover the user sees, at the first press.
-    ASSERT_TRUE(World().Input().Key("F7"));
-    EXPECT_TRUE(WaitForNoWindow(kCrossoverTitle)) << "F7 did not close the crossover";
+    ASSERT_TRUE(TypeKey("F7"));
+    EXPECT_TRUE(WaitForNoWindow(kCrossoverTitle)) << "F7 did not close the crossover; " << KeyboardReport();
     EXPECT_TRUE(E2EPoll::Until(
         [&] { return E2EScreenshot::Alike(mainWindow.GrabWindowButton(kCrossoverButton), unlit[1]); },
         kActMs))
@@ -182,43 +195,50 @@ TEST_P(WindowManagersE2ETest, AKeyActsAtOnceAfterStartUpAndAfterAnEditorWindowOr
 
     // After start-up, with the pointer off the windows and no click, the main window has the keyboard.
     World().Input().MoveTo(kAsideX, kAsideY);
-    ASSERT_TRUE(World().Input().Key("F8"));
-    ASSERT_TRUE(WaitForWindow(kOutputEqTitle, kActMs)) << "the first key after start-up was lost";
-    ASSERT_TRUE(World().Input().Key("F7"));
+    ASSERT_TRUE(TypeKey("F8"));
+    ASSERT_TRUE(WaitForWindow(kOutputEqTitle, kActMs))
+        << "the first key after start-up was lost; " << KeyboardReport();
+    ASSERT_TRUE(TypeKey("F7"));
     auto crossover = WaitForWindow(kCrossoverTitle, kActMs);
-    ASSERT_TRUE(crossover) << "the key after a window opened was lost";
+    ASSERT_TRUE(crossover) << "the key after a window opened was lost; " << KeyboardReport();
 
-    const struct
+    struct Closing
     {
-        const char* way;
+        std::string way;
         std::function<void(const E2EWindows::Window&)> close;
-    } closings[] = {
-        // The window manager's close, to the window that has the keyboard.
-        {"alt-F4", [&](const E2EWindows::Window&) { World().Input().Key("alt+F4"); }},
-        {"close-box", [&](const E2EWindows::Window& window) { ClickEditorWindowCloseBox(window); }},
-        {"minimise-box", [&](const E2EWindows::Window& window) { ClickEditorWindowMinimiseBox(window); }},
-        // F7 again, in the crossover.
-        {"its-key", [&](const E2EWindows::Window&) { World().Input().Key("F7"); }},
     };
-    for (const auto& closing : closings)
+    // The window manager's close, to the window that has the keyboard, round after round: the
+    // manager hands the keyboard on while Alt comes up, sometimes to no window of the editor.
+    const auto altF4 = [&](const E2EWindows::Window&) { ASSERT_TRUE(TypeKey("alt+F4")); };
+    std::vector<Closing> closings;
+    for (int round = 1; round <= AltF4Rounds(); ++round)
+        closings.push_back({"alt-F4-" + std::to_string(round), altF4});
+    closings.push_back(
+        {"close-box", [&](const E2EWindows::Window& window) { ClickEditorWindowCloseBox(window); }});
+    closings.push_back(
+        {"minimise-box", [&](const E2EWindows::Window& window) { ClickEditorWindowMinimiseBox(window); }});
+    // F7 again, in the crossover.
+    closings.push_back({"its-key", [&](const E2EWindows::Window&) { ASSERT_TRUE(TypeKey("F7")); }});
+    for (const Closing& closing : closings)
     {
         SCOPED_TRACE(closing.way);
         closing.close(*crossover);
-        ASSERT_TRUE(WaitForNoWindow(kCrossoverTitle)) << "not closed";
+        ASSERT_TRUE(WaitForNoWindow(kCrossoverTitle)) << "not closed; " << KeyboardReport();
         // It goes alone.
         EXPECT_TRUE(World().Windows().Find(kMainTitle)) << "the main window went with it";
         EXPECT_TRUE(World().Windows().Find(kOutputEqTitle)) << "the output EQ went with it";
-        Shot(std::string("closed-by-") + closing.way);
-        ASSERT_TRUE(World().Input().Key("F7"));
+        ASSERT_TRUE(TypeKey("F7"));
         crossover = WaitForWindow(kCrossoverTitle, kActMs);
-        ASSERT_TRUE(crossover) << "the key after the crossover closed was lost";
+        ASSERT_TRUE(crossover) << "the key after the crossover closed was lost; " << KeyboardReport();
     }
+    Shot("after-the-closings");
 
     // A question, answered: the key after it acts (the crossover, open, closes).
-    ASSERT_TRUE(World().Input().Key("ctrl+q"));
-    ASSERT_TRUE(ClickDialogButton(kQuitTitle, E2EDialogs::kOkCancelCancel, kActMs)) << "no question";
-    ASSERT_TRUE(World().Input().Key("F7"));
-    EXPECT_TRUE(WaitForNoWindow(kCrossoverTitle)) << "the key after the question was lost";
+    ASSERT_TRUE(TypeKey("ctrl+q"));
+    ASSERT_TRUE(ClickDialogButton(kQuitTitle, E2EDialogs::kOkCancelCancel, kActMs))
+        << "no question; " << KeyboardReport();
+    ASSERT_TRUE(TypeKey("F7"));
+    EXPECT_TRUE(WaitForNoWindow(kCrossoverTitle)) << "the key after the question was lost; " << KeyboardReport();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowManagersE2ETest, E2EWindowManagerCase::Managers(),
