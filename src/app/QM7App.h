@@ -2,6 +2,7 @@
 
 #include "app/GeqBypassFlags.h"
 #include "app/IPresetCommandsHost.h"
+#include "app/ShellTexts.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "device/DetachedParams.h"
@@ -72,7 +73,8 @@ class QM7App : public XGuiApp,
                public IAppWindowControl,
                public IAppSendingControl,
                public IAppChannelControl,
-               public IPresetCommandsHost
+               public IPresetCommandsHost,
+               public ConfigurationChangeTexts
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
@@ -121,15 +123,6 @@ public:
     static constexpr int32_t kDirtyMarkColumn = 185;
     static constexpr int32_t kDirtyMarkFirstRow = 2;
     static constexpr int32_t kDirtyMarkLastRow = 3;
-
-    static constexpr const char* kConfigChangeTitle = "configuration change";
-    static constexpr const char* kConfigChangeText =
-        "This action will reset all settings with default values.\n"
-        "Any unsaved changes will be lost.\n\nProceed?";
-    static constexpr const char* kEditModeChangeTitle = "edit mode change";
-    static constexpr const char* kEditModeChangeText =
-        "Entering Standard-Edit mode will overwrite all linked inputs and outputs with the values"
-        " of the first channel of the link pairs.\n\nProceed?";
 
     /** Makes the preset document and registers the application services. */
     QM7App();

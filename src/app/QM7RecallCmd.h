@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ShellTexts.h"
 #include "core/XCommand.h"
 #include "core/XStepTimer.h"
 #include "core/XString.h"
@@ -25,13 +26,10 @@ class DeviceCommWatcher;
     (under infoLock) and gives up the handler slot; whenever the command stops waiting it leaves the
     slot, so no later answer runs a recall the user did not ask for. A recall asked for while the
     last one's pauses run follows them, so the unit never gets two recalls interleaved. */
-class QM7RecallCmd final : public XCommand, public IReceivePresetHandler
+class QM7RecallCmd final : public XCommand, public IReceivePresetHandler, public RecallCommandTexts
 {
 public:
     static constexpr const char* kName = "recallPresetCmd";
-    static constexpr const char* kTitle = "Recall Preset...";
-    static constexpr const char* kDialogText = " ";
-    static constexpr const char* kStoreFirstTitle = "Store Preset...";
     static constexpr const char* kEmptyPresetTitle = "Empty Preset...";
     static constexpr const char* kEmptyPresetText = "Empty Preset can not be loaded.";
     static constexpr const char* kNoAnswerText = "The unit did not answer the request for the preset.";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ShellTexts.h"
 #include "core/XCommand.h"
 #include "core/XStepTimer.h"
 
@@ -12,14 +13,10 @@
     (QM7App::LeaveCompareMode), whether or not anything is stored, and a pause follows the store (a
     step of the message loop, which goes on meanwhile); a store asked for during that pause follows
     it. GUI thread; registered by the application. */
-class QM7StoreCmd final : public XCommand
+class QM7StoreCmd final : public XCommand, public StoreCommandTexts
 {
 public:
     static constexpr const char* kName = "storePresetCmd";
-    static constexpr const char* kTitle = "Store Preset...";
-    static constexpr const char* kDialogText = " ";
-    static constexpr const char* kOverwriteTitle = "Warning ";
-    static constexpr const char* kOverwriteText = "This will overwrite existing data.  Are you sure?";
     /** The pause after the store. */
     static constexpr uint32_t kSettleMs = 100;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ShellTexts.h"
 #include "app/UnitMessages.h"
 #include "core/XStepTimer.h"
 #include "device/DeviceCommWatcher.h"
@@ -59,7 +60,7 @@ class XLooper;
     application comes through its host (IUnitConnectionHost). It owns the connection over the link;
     the device watcher stays the host's, and must go before the connection. Message thread only
     (checked in the test builds). */
-class UnitConnection final
+class UnitConnection final : public UnitConnectionTexts
 {
 public:
     /** The connect hand-shake's waits, and how many one-second waits for the device info it makes
@@ -79,49 +80,10 @@ public:
     static constexpr const char* kConnectingStatus = "connecting...";
     static constexpr const char* kWaitingForUnitStatus = "waiting for the unit's answer...";
     static constexpr const char* kQuittingStatus = "quitting QM-Seven...";
-    static constexpr const char* kNoHardwareTitle = "USB Connection";
-    static constexpr const char* kNoHardwareText = "The hardware was not found. Please check cabling.";
-    static constexpr const char* kConnectTitle = "KRX 640 Connect...";
-    static constexpr const char* kQuitDescription = "Dialogs\\QuitDialog.txt";
-    static constexpr const char* kLockedUnitText =
-        "A locked out Unit has been connected.\n\n"
-        "The unit's settings can be viewed, but changes will be ignored (except for mutes).\n"
-        "Upload unit's data to GUI?";
-    static constexpr const char* kSlavedUnitText =
-        "A Slaved Unit has been connected.\n\n"
-        "The unit's settings can not be viewed and even the changes will be ignored. \n\n"
-        "To connect, enter Master mode in the device and restart the application. \n\n";
-    static constexpr const char* kUnitConnectedText =
-        "A Unit has been connected.\n\nChoose which direction to synchronize data.";
-    static constexpr const char* kFirmwareTitle = "New Firmware Available";
-    static constexpr const char* kFirmwareText =
-        "The firmware running on your unit is not up to date.\nWould you like to update it now?";
-    static constexpr const char* kFirmwareErrorTitle = "Error during Firmware Update:";
-    static constexpr const char* kFirmwareErrorAdvice =
-        "Please power-cycle and reconnect firmware, then relaunch this application";
-    /** Follows an update's error when its unit was not found: the editor keeps looking for it and
-        greets it when it comes, so no relaunch is needed. */
-    static constexpr const char* kFirmwareErrorUnitGoneAdvice =
-        "Please power-cycle and reconnect the unit: the editor connects to it as soon as it is back.";
-    /** The answer with every value was cut: the editor kept its values. */
-    static constexpr const char* kTakeCutTitle = "Receiving Data";
-    static constexpr const char* kTakeCutText =
-        "The unit's data was not fully received.\nThe editor keeps the values it had before.";
-    /** The send-all was cut: the unit holds a mix of the editor's values and its own. */
-    static constexpr const char* kSendCutTitle = "Sending Data";
-    static constexpr const char* kSendCutText = "The editor's data was not fully sent.\nThe unit holds part "
-                                                "of the editor's values and part of its own.";
-    /** The advice appended to an update's error text is cut to this many characters. */
-    static constexpr int32_t kFirmwareErrorAdviceMax = 128;
     /** Follows the update's text when the unit was updated but is late to come back. */
     static constexpr const char* kUnitLateAdvice = "The editor connects to it as soon as it is back.";
     /** Openings in a row lost before the unit answered its greeting, after which it is held back. */
     static constexpr int32_t kMaxUnansweredOpenings = 3;
-    /** Told (under kNoHardwareTitle) when a unit is held back. */
-    static constexpr const char* kHeldBackText =
-        "The unit does not take the editor's data: it was lost each time it was opened.\n"
-        "The editor no longer opens it. Please unplug the unit and plug it in again, or power-cycle "
-        "it: the editor connects to it as soon as it is back.";
 
     /** Which of several units attached the editor serves (an empty place: it cannot tell), told
         before the connect question. */
