@@ -2,9 +2,12 @@
 
 #include "app/ShellTexts.h"
 #include "app/UnitMessages.h"
+#include "core/XHandler.h"
 #include "core/XStepTimer.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/SendAllParamsJob.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +15,7 @@
 #include <thread>
 
 class IUnitConnectionHost;
+class IUnitSession;
 class TWRPCUSBConnection;
 class UsbLinkManager;
 class XLooper;
@@ -55,12 +59,14 @@ class XLooper;
     (UsbLinkManager::HoldBackServedDevice), and the user is told what to do.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
-    quit's, and the messages it posts itself (kMsgLinkScanned, kMsgUnitHeldBack) and those of the
-    watcher and the send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the
-    application comes through its host (IUnitConnectionHost). It owns the connection over the link;
-    the device watcher stays the host's, and must go before the connection. Message thread only
+    quit's. It is a handler of the looper it is given and receives its messages there itself: those
+    it posts to itself (kMsgLinkScanned, kMsgUnitHeldBack) and the watcher's and the send-all's
+    reports of a cut (kCutReportCodes), which are posted to the application and which the
+    application binds to it. What it needs of the application comes through the unit session
+    (IUnitSession) and its host (IUnitConnectionHost). It owns the connection over the link; the
+    device watcher stays the host's, and must go before the connection. Message thread only
     (checked in the test builds). */
-class UnitConnection final : public UnitConnectionTexts
+class UnitConnection final : public XHandler, public UnitConnectionTexts
 {
 public:
     /** The connect hand-shake's waits, and how many one-second waits for the device info it makes
@@ -91,25 +97,31 @@ public:
     /** Told before the next question when the unit greeted is at another place than the last one. */
     static XString MovedUnitText(const XString& from, const XString& to);
 
-    /** The start-up's scan for units has ended (posted from its thread to the looper): the host
-        hands it on (OnLinkScanned). */
+    /** The start-up's scan for units has ended (posted from its thread to the connection):
+        OnLinkScanned. */
     static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
-    /** A unit lost before its answer too often is held back (posted to the looper): the host hands
-        it on (OnUnitHeldBack). */
+    /** A unit lost before its answer too often is held back (posted to the connection):
+        OnUnitHeldBack. */
     static constexpr uint32_t kMsgUnitHeldBack = FourCharCode("unHB");
+    /** The reports of a cut that the watcher and the send-all post to the application (and the
+        connection, of a send the user chose, to its looper), which the application binds to the
+        connection: OnAllValuesCut, OnSendAllCut. */
+    static constexpr std::array<uint32_t, 2> kCutReportCodes{DeviceCommWatcher::kMsgAllValuesCut,
+                                                             SendAllParamsJob::kMsgSendAllCut};
 
-    /** Its steps run on looper, which must be the thread's the connection is used on, and which
-        gets the messages it posts; link is the USB link it opens, watches and closes. */
-    UnitConnection(IUnitConnectionHost& host, XLooper& looper, UsbLinkManager& link);
-    ~UnitConnection();
-    UnitConnection(const UnitConnection&) = delete;
-    UnitConnection& operator=(const UnitConnection&) = delete;
+    /** Joins looper, whose thread must be the one the connection is used on, and whose steps it
+        runs; link is the USB link it opens, watches and closes. */
+    UnitConnection(IUnitSession& session, IUnitConnectionHost& host, XLooper& looper, UsbLinkManager& link);
+    ~UnitConnection() override;
+
+    /** Its own messages and the reports of a cut (see the constants above). */
+    void MessageReceived(XMessage& message) override;
 
     // Start-up ------------------------------------------------------------------------------------
 
     /** The USB link's supervision off for the rest of the start-up, and the link opened: its scan
         for units (which waits for a unit's pipes to settle) runs on a thread of its own, whose end
-        the application hands on (OnLinkScanned). Returns at once. */
+        it posts to the connection (OnLinkScanned). Returns at once. */
     void OpenLink();
     /** The scan has ended: the connection opens, or the goodbye asked for meanwhile goes on. */
     void OnLinkScanned();
@@ -250,6 +262,7 @@ private:
     /** Nothing when the link was never opened. */
     void CloseLink();
 
+    IUnitSession& session;
     IUnitConnectionHost& host;
     XLooper& looper;
     UsbLinkManager& link;
