@@ -16,9 +16,10 @@ class XYesNoCancelDialog;
 
 /** The application's dialogs as the editor shows them: each made here once, with its title, text,
     description file and button labels, and run by the code that asks (which reads the answer).
-    The texts with a meaning beyond their dialog stay with the code they belong to (the connect
-    texts with UnitConnection, the configuration texts with QM7App, the preset texts with the store
-    and recall commands). Each dialog takes the parent given (null: none). GUI thread. */
+    The texts with a meaning beyond their dialog belong to the code that runs the dialog (the connect
+    texts to UnitConnection, the configuration texts to QM7App, the preset texts to the store and
+    recall commands) and live in ShellTexts.h, which both include. Each dialog takes the parent
+    given (null: none). GUI thread. */
 class ShellDialogs final
 {
 public:

@@ -7,14 +7,18 @@
 #include "app/ShellDialogs.h"
 #include "core/MessageThreadCheck.h"
 #include "core/XLooper.h"
+#include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/ChannelInput.h"
+#include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
+#include "device/IUnitSession.h"
 #include "device/SendAllParamsJob.h"
 #include "device/TWRPCUSBConnection.h"
 #include "device/UnitShape.h"
@@ -69,18 +73,38 @@ XString UnitConnection::MovedUnitText(const XString& from, const XString& to)
     return text;
 }
 
-UnitConnection::UnitConnection(IUnitConnectionHost& connectionHost, XLooper& stepLooper,
-                               UsbLinkManager& usbLink)
-    : host(connectionHost), looper(stepLooper), link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"),
-      goodbyeStep(&stepLooper, "goodbyeStep")
+UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& connectionHost,
+                               XLooper& stepLooper, UsbLinkManager& usbLink)
+    : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
+      link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep")
 {
     KRX_ASSERT_MESSAGE_THREAD;
+    stepLooper.AddHandler(this);
 }
 
 UnitConnection::~UnitConnection()
 {
+    // The scan posts to this handler: it ends before the handler leaves the looper.
     if (scanThread.joinable())
         scanThread.join();
+    if (XLooper* attachedTo = GetLooper())
+        attachedTo->RemoveHandler(this);
+}
+
+void UnitConnection::MessageReceived(XMessage& message)
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    const uint32_t what = message.GetWhat();
+    if (what == kMsgLinkScanned)
+        OnLinkScanned();
+    else if (what == kMsgUnitHeldBack)
+        OnUnitHeldBack();
+    else if (what == DeviceCommWatcher::kMsgAllValuesCut)
+        OnAllValuesCut();
+    else if (what == SendAllParamsJob::kMsgSendAllCut)
+        OnSendAllCut();
+    else
+        XHandler::MessageReceived(message);
 }
 
 // Start-up --------------------------------------------------------------------------------------
@@ -91,13 +115,13 @@ void UnitConnection::OpenLink()
     link.SetAutoReconnect(false);
     linkOpened = true;
     // The scan waits for a unit's pipes to settle: on a thread of its own, so the start-up goes on
-    // and the window comes up meanwhile. Its end reaches the application as a message.
+    // and the window comes up meanwhile. Its end reaches the connection as a message.
     scanning = true;
     scanThread = std::thread(
         [this]
         {
             link.Open();
-            looper.PostCode(kMsgLinkScanned);
+            PostCode(kMsgLinkScanned);
         });
 }
 
@@ -144,7 +168,7 @@ void UnitConnection::ReportMissingUnit()
         return;
     // A unit that was found but could not be opened says why and what to do (a missing udev rule).
     // The report goes when a unit is greeted.
-    messages.Run(*ShellDialogs::MissingUnit(link.GetMessageText()), host.GetParentView(),
+    messages.Run(*ShellDialogs::MissingUnit(link.GetMessageText()), session.GetParentView(),
                  UnitMessages::Kind::lossReport);
 }
 
@@ -158,16 +182,16 @@ void UnitConnection::ConnectHandshake()
     handshakeRunning = true;
     sendChosen = false;
     // Whatever an earlier unit answered or kept silent, this one is asked anew.
-    if (DeviceCommWatcher* watcher = host.GetDeviceWatcher())
+    if (DeviceCommWatcher* watcher = session.GetDeviceWatcher())
         watcher->SetNoDeviceAnswer(false);
-    if (host.IsUnitConnected())
+    if (session.IsUnitConnected())
         host.SetStatusText(kConnectingStatus);
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { Greet(); });
 }
 
 DeviceCommWatcher* UnitConnection::HandshakeWatcher() const
 {
-    return goodbye == Goodbye::NotSaid ? host.GetDeviceWatcher() : nullptr;
+    return goodbye == Goodbye::NotSaid ? session.GetDeviceWatcher() : nullptr;
 }
 
 DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
@@ -203,7 +227,7 @@ void UnitConnection::NoteHandshakeLoss()
     // Opened again it would be lost again, without end: it waits until it has left the bus. A unit
     // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival.
     if (link.HoldBackServedDevice())
-        looper.PostCode(kMsgUnitHeldBack);
+        PostCode(kMsgUnitHeldBack);
 }
 
 void UnitConnection::NoteGreetingAnswered()
@@ -273,7 +297,7 @@ void UnitConnection::PollDeviceInfo()
     {
         // No connect question: the pulse offers the firmware update.
         host.SetStatusText(DeviceCommWatcher::kConnectedStatus);
-        host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
+        GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
         EndHandshake();
         return;
     }
@@ -304,7 +328,7 @@ void UnitConnection::AskAndSynchronise()
     // as for a lost unit.
     if (GreetedUnitWatcher() == nullptr)
         return;
-    host.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
         sendChosen = direction == kSyncToUnit;
@@ -322,7 +346,7 @@ void UnitConnection::AskAndSynchronise()
 
 int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
 {
-    XView* parent = host.GetParentView();
+    XView* parent = session.GetParentView();
     bool withdrawn = false;
     const XDialogResult answer = messages.Run(*ShellDialogs::ConnectQuestion(unitMode, parent, sendCut),
                                               parent, UnitMessages::Kind::unitQuestion, &withdrawn);
@@ -349,7 +373,7 @@ void UnitConnection::Synchronise(int32_t direction)
 {
     if (direction == kSyncFromUnit)
         ResetCrossoverDelays();
-    host.GetDeviceWatcher()->BuildWireIdMaps(false);
+    session.GetDeviceWatcher()->BuildWireIdMaps(false);
     handshakeSteps.RunAfter(kHandshakeStepMs,
                             [this, direction]
                             {
@@ -389,7 +413,7 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
     }
     else
     {
-        watcher->SendParamIdCommand(host.GetParam(GlobalParamTables::kGlobalDirtyId));
+        watcher->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kGlobalDirtyId));
         // From its start the send-all tells of its own cut; one that cannot start is cut already.
         SendAllParamsJob* sendAll = host.GetSendAllJob();
         if ((sendAll == nullptr || !sendAll->Start()) && sendChosen)
@@ -404,7 +428,7 @@ void UnitConnection::FinishHandshake()
     host.ClearPresetList(true);
     handshakeDone = true;
     looper.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
-    host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
     EndHandshake();
 }
 
@@ -441,7 +465,7 @@ void UnitConnection::ResetCrossoverDelays()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        if (ChannelOutput* group = host.GetOutputChannel(output))
+        if (ChannelOutput* group = GetOutputChannel(output))
             if (XParam* delay = group->GetParam(ChannelParamTables::kCrossoverDelayId))
                 delay->SetValue(delay->GetDefault(), true);
 }
@@ -456,7 +480,7 @@ void UnitConnection::OnPulse()
     if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     // The link is watched once the start-up has opened it and made the connection.
-    if (!host.IsStartupComplete() || connection == nullptr)
+    if (!session.IsStartupComplete() || connection == nullptr)
         return;
     pulseGuard = true;
     // A firmware update (with its questions and messages) has the unit to itself; only the link's
@@ -478,7 +502,7 @@ bool UnitConnection::WatchUnit()
         dirtyCheckStarted = true;
         lastDirtyCheck = now;
     }
-    if (host.IsUnitConnected() && IsLinkReady())
+    if (session.IsUnitConnected() && IsLinkReady())
     {
         if (linkLost || link.GetOpenCount() != greetedOpening)
         {
@@ -492,7 +516,7 @@ bool UnitConnection::WatchUnit()
             if (handshakeRunning)
                 return false;
         }
-        DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+        DeviceCommWatcher* watcher = session.GetDeviceWatcher();
         // Only the answer (or silence) of the unit there now counts.
         if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
@@ -504,7 +528,8 @@ bool UnitConnection::WatchUnit()
         }
         if (PlatformClock::TicksSince(lastDirtyCheck, PlatformClock::GetTickCount()) > kPresetDirtyCheckMs)
         {
-            host.GetParam(GlobalParamTables::kPresetDirtyId)
+            GetAppParamGroups()
+                .GetParam(GlobalParamTables::kPresetDirtyId)
                 ->SetValue(host.IsPresetDirty() ? 1.0 : 0.0, true);
             lastDirtyCheck = PlatformClock::GetTickCount();
         }
@@ -547,7 +572,8 @@ void UnitConnection::NoteServedPlace()
 
 void UnitConnection::TellUser(const char* title, const XString& text)
 {
-    ShellDialogs::Message(XString(title), text, host.GetParentView())->RunModal(host.GetParentView(), 0);
+    ShellDialogs::Message(XString(title), text, session.GetParentView())
+        ->RunModal(session.GetParentView(), 0);
 }
 
 void UnitConnection::WithdrawQuestionOfGoneUnit()
@@ -570,7 +596,7 @@ void UnitConnection::OfferFirmwareUpdate()
     const XString notice = Joined(std::exchange(movedNotice, XString()), targetNotice);
     if (!notice.IsEmpty())
         TellUser(kFirmwareTitle, notice);
-    XView* parent = host.GetParentView();
+    XView* parent = session.GetParentView();
     const bool update = canUpdate && ShellDialogs::FirmwareOffer(parent)->RunModal(parent, 0) == XDialog::kOK;
     if (update)
     {
@@ -593,7 +619,7 @@ void UnitConnection::OfferFirmwareUpdate()
             // withdraws this report of its absence.
             link.SetAutoReconnect(true);
             updateRunning = false;
-            XView* view = host.GetParentView();
+            XView* view = session.GetParentView();
             const std::unique_ptr<XOKDialog> report =
                 window.IsUnitLate() ? ShellDialogs::Message(XString(FirmwareUpdateWindow::kTitle),
                                                             errorText + "\n" + kUnitLateAdvice, view)
@@ -625,11 +651,11 @@ void UnitConnection::DecayMeters()
             meter->SetValue(std::max(meter->GetValue() - kMeterDecayStep, meter->GetMin()), true);
     };
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
-        if (ChannelInput* group = host.GetInputChannel(input))
+        if (ChannelInput* group = GetInputChannel(input))
             fall(group->GetParam(ChannelParamTables::kInputMeterId));
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
-        ChannelOutput* group = host.GetOutputChannel(output);
+        ChannelOutput* group = GetOutputChannel(output);
         if (group == nullptr)
             continue;
         fall(group->GetParam(ChannelParamTables::kOutputMeterId));
@@ -640,7 +666,7 @@ void UnitConnection::DecayMeters()
             reduction->SetValue(risen > max - kMeterDecayStep ? max : risen, true);
         }
     }
-    XParam* load = host.GetParam(GlobalParamTables::kDSPLoadId);
+    XParam* load = GetAppParamGroups().GetParam(GlobalParamTables::kDSPLoadId);
     load->SetValue(load->GetDefault(), true);
 }
 
@@ -649,7 +675,7 @@ void UnitConnection::OnConnectionLost()
     KRX_ASSERT_MESSAGE_THREAD;
     // The unit there now, if one came back already, hears nothing before its greeting (the presets
     // list's refresh would ask for the current preset's flags).
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (watcher != nullptr)
         watcher->HoldRequests(true);
     host.ClearPresetList(false);
@@ -662,11 +688,11 @@ void UnitConnection::OnConnectionLost()
     deviceCheckPending = true;
     // What the editor was busy with on the unit's behalf ended with it.
     host.SetStatusText(kNoConnectionStatus);
-    host.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
-    XParam* msState = host.GetParam(GlobalParamTables::kMSStateId);
+    GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+    XParam* msState = GetAppParamGroups().GetParam(GlobalParamTables::kMSStateId);
     msState->SetValue(msState->GetDefault(), true);
-    host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
-    host.GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
     if (watcher != nullptr)
         watcher->HoldRequests(false);
 }
@@ -674,20 +700,20 @@ void UnitConnection::OnConnectionLost()
 void UnitConnection::OnAllValuesCut()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    messages.Run(*ShellDialogs::TakeCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
+    messages.Run(*ShellDialogs::TakeCut(), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::OnSendAllCut()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     sendCut = true;
-    messages.Run(*ShellDialogs::SendCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
+    messages.Run(*ShellDialogs::SendCut(), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::OnUnitHeldBack()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    messages.Run(*ShellDialogs::UnitHeldBack(), host.GetParentView(), UnitMessages::Kind::lossReport);
+    messages.Run(*ShellDialogs::UnitHeldBack(), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 // Quit ------------------------------------------------------------------------------------------
@@ -715,7 +741,7 @@ void UnitConnection::SayGoodbye(std::function<void()> then)
 
 void UnitConnection::SendGoodbye()
 {
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (connection != nullptr && watcher != nullptr && link.IsConnected())
     {
         watcher->SendCommand3();
@@ -745,7 +771,7 @@ void UnitConnection::SayGoodbyeAtShutdown()
     handshakeSteps.Cancel();
     goodbyeStep.Cancel();
     // A goodbye under way has sent command 3 already; its wait is finished here.
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (connection != nullptr && watcher != nullptr && link.IsConnected())
     {
         if (goodbye == Goodbye::NotSaid)

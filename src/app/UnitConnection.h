@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/ShellTexts.h"
 #include "app/UnitMessages.h"
+#include "core/XHandler.h"
 #include "core/XStepTimer.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/SendAllParamsJob.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +15,7 @@
 #include <thread>
 
 class IUnitConnectionHost;
+class IUnitSession;
 class TWRPCUSBConnection;
 class UsbLinkManager;
 class XLooper;
@@ -54,12 +59,14 @@ class XLooper;
     (UsbLinkManager::HoldBackServedDevice), and the user is told what to do.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
-    quit's, and the messages it posts itself (kMsgLinkScanned, kMsgUnitHeldBack) and those of the
-    watcher and the send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the
-    application comes through its host (IUnitConnectionHost). It owns the connection over the link;
-    the device watcher stays the host's, and must go before the connection. Message thread only
+    quit's. It is a handler of the looper it is given and receives its messages there itself: those
+    it posts to itself (kMsgLinkScanned, kMsgUnitHeldBack) and the watcher's and the send-all's
+    reports of a cut (kCutReportCodes), which are posted to the application and which the
+    application binds to it. What it needs of the application comes through the unit session
+    (IUnitSession) and its host (IUnitConnectionHost). It owns the connection over the link; the
+    device watcher stays the host's, and must go before the connection. Message thread only
     (checked in the test builds). */
-class UnitConnection final
+class UnitConnection final : public XHandler, public UnitConnectionTexts
 {
 public:
     /** The connect hand-shake's waits, and how many one-second waits for the device info it makes
@@ -79,49 +86,10 @@ public:
     static constexpr const char* kConnectingStatus = "connecting...";
     static constexpr const char* kWaitingForUnitStatus = "waiting for the unit's answer...";
     static constexpr const char* kQuittingStatus = "quitting QM-Seven...";
-    static constexpr const char* kNoHardwareTitle = "USB Connection";
-    static constexpr const char* kNoHardwareText = "The hardware was not found. Please check cabling.";
-    static constexpr const char* kConnectTitle = "KRX 640 Connect...";
-    static constexpr const char* kQuitDescription = "Dialogs\\QuitDialog.txt";
-    static constexpr const char* kLockedUnitText =
-        "A locked out Unit has been connected.\n\n"
-        "The unit's settings can be viewed, but changes will be ignored (except for mutes).\n"
-        "Upload unit's data to GUI?";
-    static constexpr const char* kSlavedUnitText =
-        "A Slaved Unit has been connected.\n\n"
-        "The unit's settings can not be viewed and even the changes will be ignored. \n\n"
-        "To connect, enter Master mode in the device and restart the application. \n\n";
-    static constexpr const char* kUnitConnectedText =
-        "A Unit has been connected.\n\nChoose which direction to synchronize data.";
-    static constexpr const char* kFirmwareTitle = "New Firmware Available";
-    static constexpr const char* kFirmwareText =
-        "The firmware running on your unit is not up to date.\nWould you like to update it now?";
-    static constexpr const char* kFirmwareErrorTitle = "Error during Firmware Update:";
-    static constexpr const char* kFirmwareErrorAdvice =
-        "Please power-cycle and reconnect firmware, then relaunch this application";
-    /** Follows an update's error when its unit was not found: the editor keeps looking for it and
-        greets it when it comes, so no relaunch is needed. */
-    static constexpr const char* kFirmwareErrorUnitGoneAdvice =
-        "Please power-cycle and reconnect the unit: the editor connects to it as soon as it is back.";
-    /** The answer with every value was cut: the editor kept its values. */
-    static constexpr const char* kTakeCutTitle = "Receiving Data";
-    static constexpr const char* kTakeCutText =
-        "The unit's data was not fully received.\nThe editor keeps the values it had before.";
-    /** The send-all was cut: the unit holds a mix of the editor's values and its own. */
-    static constexpr const char* kSendCutTitle = "Sending Data";
-    static constexpr const char* kSendCutText = "The editor's data was not fully sent.\nThe unit holds part "
-                                                "of the editor's values and part of its own.";
-    /** The advice appended to an update's error text is cut to this many characters. */
-    static constexpr int32_t kFirmwareErrorAdviceMax = 128;
     /** Follows the update's text when the unit was updated but is late to come back. */
     static constexpr const char* kUnitLateAdvice = "The editor connects to it as soon as it is back.";
     /** Openings in a row lost before the unit answered its greeting, after which it is held back. */
     static constexpr int32_t kMaxUnansweredOpenings = 3;
-    /** Told (under kNoHardwareTitle) when a unit is held back. */
-    static constexpr const char* kHeldBackText =
-        "The unit does not take the editor's data: it was lost each time it was opened.\n"
-        "The editor no longer opens it. Please unplug the unit and plug it in again, or power-cycle "
-        "it: the editor connects to it as soon as it is back.";
 
     /** Which of several units attached the editor serves (an empty place: it cannot tell), told
         before the connect question. */
@@ -129,25 +97,31 @@ public:
     /** Told before the next question when the unit greeted is at another place than the last one. */
     static XString MovedUnitText(const XString& from, const XString& to);
 
-    /** The start-up's scan for units has ended (posted from its thread to the looper): the host
-        hands it on (OnLinkScanned). */
+    /** The start-up's scan for units has ended (posted from its thread to the connection):
+        OnLinkScanned. */
     static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
-    /** A unit lost before its answer too often is held back (posted to the looper): the host hands
-        it on (OnUnitHeldBack). */
+    /** A unit lost before its answer too often is held back (posted to the connection):
+        OnUnitHeldBack. */
     static constexpr uint32_t kMsgUnitHeldBack = FourCharCode("unHB");
+    /** The reports of a cut that the watcher and the send-all post to the application (and the
+        connection, of a send the user chose, to its looper), which the application binds to the
+        connection: OnAllValuesCut, OnSendAllCut. */
+    static constexpr std::array<uint32_t, 2> kCutReportCodes{DeviceCommWatcher::kMsgAllValuesCut,
+                                                             SendAllParamsJob::kMsgSendAllCut};
 
-    /** Its steps run on looper, which must be the thread's the connection is used on, and which
-        gets the messages it posts; link is the USB link it opens, watches and closes. */
-    UnitConnection(IUnitConnectionHost& host, XLooper& looper, UsbLinkManager& link);
-    ~UnitConnection();
-    UnitConnection(const UnitConnection&) = delete;
-    UnitConnection& operator=(const UnitConnection&) = delete;
+    /** Joins looper, whose thread must be the one the connection is used on, and whose steps it
+        runs; link is the USB link it opens, watches and closes. */
+    UnitConnection(IUnitSession& session, IUnitConnectionHost& host, XLooper& looper, UsbLinkManager& link);
+    ~UnitConnection() override;
+
+    /** Its own messages and the reports of a cut (see the constants above). */
+    void MessageReceived(XMessage& message) override;
 
     // Start-up ------------------------------------------------------------------------------------
 
     /** The USB link's supervision off for the rest of the start-up, and the link opened: its scan
         for units (which waits for a unit's pipes to settle) runs on a thread of its own, whose end
-        the application hands on (OnLinkScanned). Returns at once. */
+        it posts to the connection (OnLinkScanned). Returns at once. */
     void OpenLink();
     /** The scan has ended: the connection opens, or the goodbye asked for meanwhile goes on. */
     void OnLinkScanned();
@@ -288,6 +262,7 @@ private:
     /** Nothing when the link was never opened. */
     void CloseLink();
 
+    IUnitSession& session;
     IUnitConnectionHost& host;
     XLooper& looper;
     UsbLinkManager& link;
