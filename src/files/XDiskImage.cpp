@@ -7,9 +7,9 @@
 #include "files/FileOperations.h"
 #include "files/FileTexts.h"
 #include "files/XFileEntry.h"
-#include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformHeldFolder.h"
+#include "platform/PlatformPath.h"
 
 #include <cerrno>
 #include <juce_core/juce_core.h>
@@ -23,13 +23,13 @@ constexpr const char* kFileTag = "file";
 
 juce::File SystemFile(const XString& path)
 {
-    return juce::File(ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str()));
+    return juce::File(ToJuceString(PlatformPath::ToSystemPath(path.CStr()).c_str()));
 }
 
 /** A path as the user reads it in a message: the system's separators. */
 XString Shown(const XString& path)
 {
-    return XString(PlatformFile::ToSystemPath(path.CStr()).c_str());
+    return XString(PlatformPath::ToSystemPath(path.CStr()).c_str());
 }
 
 /** Why a relative path of an index would not stay below the folder it is joined to ("" when it
@@ -354,7 +354,7 @@ XString XDiskImage::CopyFailure(const XString& source, const XString& destinatio
 int32_t XDiskImage::HoldRoot(const XString& folder, const char* linkFormat, std::string& held,
                              PlatformHeldFolder& holder, XString& error)
 {
-    const std::string path = PlatformFile::ToTrimmedSystemPath(folder.CStr());
+    const std::string path = PlatformPath::ToTrimmedSystemPath(folder.CStr());
     if (holder.IsHeld() && held == path)
         return kOk;
     holder = PlatformHeldFolder::Open(path);
