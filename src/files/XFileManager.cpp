@@ -844,7 +844,9 @@ void XFileManager::Restore()
                             XString("Cancel"));
     if (confirm.RunModal(this, 0) != XDialog::kOK)
         return;
-    // The folder chosen is held from here on: swapped for a link later, it still is where files go.
+    // The folder chosen is held from here on, as its path names it now, and files go only there: a
+    // folder of that path swapped for a link afterwards is refused when it is held again (for the
+    // next disc), never followed.
     image.SetOrigBase(destination);
     XString error;
     if (image.HoldDestination(error) != 0)

@@ -729,6 +729,11 @@ int PlatformFileSystem::LastError()
     return lastError;
 }
 
+bool PlatformFileSystem::LastFailureMetALink()
+{
+    return lastError == ELOOP;
+}
+
 int32_t PlatformFileSystem::Failed(int errorNumber)
 {
     lastError = errorNumber != 0 ? errorNumber : EIO;

@@ -117,6 +117,9 @@ public:
     static std::string LastErrorText();
     /** The system's error number behind LastErrorText (0 before any failure). */
     static int LastError();
+    /** True when that last failure was a symbolic link met where the operation follows none
+        (PlatformHeldFolder): a link put where a folder or file stood when it was checked. */
+    static bool LastFailureMetALink();
     /** Records errorNumber as the calling thread's last error and returns kFailed; for the
         platform's file operations. */
     static int32_t Failed(int errorNumber);

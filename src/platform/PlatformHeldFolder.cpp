@@ -66,7 +66,7 @@ PlatformHeldFolder& PlatformHeldFolder::operator=(PlatformHeldFolder&& other) no
     return *this;
 }
 
-PlatformHeldFolder PlatformHeldFolder::Open(const std::string& absolutePath)
+PlatformHeldFolder PlatformHeldFolder::Open(const std::string& absolutePath, bool create)
 {
     if (absolutePath.empty() || absolutePath[0] != '/')
     {
@@ -79,7 +79,7 @@ PlatformHeldFolder PlatformHeldFolder::Open(const std::string& absolutePath)
         FS::Failed(errno);
         return PlatformHeldFolder();
     }
-    return root.OpenBelow(absolutePath.substr(1), false);
+    return root.OpenBelow(absolutePath.substr(1), create);
 }
 
 PlatformHeldFolder PlatformHeldFolder::OpenBelow(const std::string& relative, bool create) const

@@ -6,10 +6,12 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace XDiskImageTests
@@ -67,6 +69,18 @@ struct Recorded
 {
     std::vector<std::string> texts;
     std::vector<float> progress;
+};
+
+/** A disc image that runs work between the check of each entry and its copy, as a race would. */
+class RacedDiskImage final : public XDiskImage
+{
+public:
+    explicit RacedDiskImage(std::function<void()> raceIn) : race(std::move(raceIn)) {}
+
+private:
+    void EntryChecked(const XString&) override { race(); }
+
+    std::function<void()> race;
 };
 
 void Record(ITask& task, Recorded& into)
@@ -485,18 +499,17 @@ TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten
         ::mkdir(destination.c_str(), 0755);
         ::mkdir((destination + "/sub").c_str(), 0755);
         WriteText(disc + "/Backup_00.dat", IndexOf({c.relPath}));
-        XDiskImage image;
+        RacedDiskImage image(
+            [&c]
+            {
+                ::rename(c.swapped.c_str(), (c.swapped + ".old").c_str());
+                ::symlink(c.linkTo.c_str(), c.swapped.c_str());
+            });
         ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
         image.SetOrigBase(Backslashed(destination));
-        XDiskImage::betweenCheckAndCopy = [&c](const XString&)
-        {
-            ::rename(c.swapped.c_str(), (c.swapped + ".old").c_str());
-            ::symlink(c.linkTo.c_str(), c.swapped.c_str());
-        };
         XString error;
         image.Begin();
         const int32_t result = image.RunStep(0, error);
-        XDiskImage::betweenCheckAndCopy = nullptr;
 
         EXPECT_EQ(result, static_cast<int32_t>(0x80000001));
         EXPECT_EQ(std::string(error.CStr()), std::string("The entry \"") + c.relPath + "\" of the index " +
@@ -514,6 +527,49 @@ TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten
             EXPECT_FALSE(juce::File(juce::String(destination + "/sub/race.txt")).exists());
         }
     }
+}
+
+TEST_F(DiskImageTest, AMissingFolderToRestoreToIsMadeOnlyBelowFoldersThatAreNoLinks)
+{
+    // The folder to restore to and folders above it may be missing: they are made from the root down
+    // as the hold opens them, never through a link, so nothing appears where a link leads.
+    const std::string disc = folder.Child("disc");
+    const std::string elsewhere = folder.Child("elsewhere");
+    WriteText(disc + "/a.txt", "from the disc");
+    WriteText(disc + "/Backup_00.dat", IndexOf({"a.txt"}));
+    ::mkdir(elsewhere.c_str(), 0755);
+    ::mkdir(folder.Child("real").c_str(), 0755);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), folder.Child("linked").c_str()), 0);
+    const struct
+    {
+        const char* name;
+        std::string destination;
+        std::string error; // "" when restored
+    } cases[] = {
+        {"two levels missing", folder.Child("real/new/deeper"), ""},
+        {"missing below a link", folder.Child("linked/new"),
+         "The folder to restore to is reached through a link:\r\n\t\t" + folder.Child("linked/new")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XDiskImage image;
+        ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
+        image.SetOrigBase(Backslashed(c.destination));
+        XString error;
+        const int32_t held = image.HoldDestination(error);
+        EXPECT_EQ(std::string(error.CStr()), c.error);
+        EXPECT_EQ(held, c.error.empty() ? 0 : static_cast<int32_t>(0x80000001));
+        if (held == 0)
+        {
+            image.Begin();
+            EXPECT_EQ(image.RunStep(0, error), 0) << error.CStr();
+            EXPECT_EQ(ReadText(c.destination + "/a.txt"), "from the disc");
+        }
+    }
+    EXPECT_EQ(juce::File(juce::String(elsewhere)).getNumberOfChildFiles(juce::File::findFilesAndDirectories),
+              0)
+        << "nothing made where the link leads";
 }
 
 TEST_F(DiskImageTest, BothFoldersAreHeldFromTheUsersChoiceOn)
