@@ -266,18 +266,16 @@ int32_t XDiskImage::ReadIndex(const XString& path, XString* problem, const std::
         return kFailed;
     }
 
+    // Nothing of an earlier read stays: an index without a group has nothing to restore.
     name = index.name;
     indexInSet = index.indexInSet;
     numDisks = index.numDisks;
     indexPath = path;
-    if (!hasGroup)
-        return kOk;
-
     relativePaths = std::move(index.relatives);
     discFolder = folder;
-    origBase = index.origBase;
+    origBase = hasGroup ? index.origBase : XString();
     origBase.ReplaceChar('/', '\\');
-    imageBase = base;
+    imageBase = hasGroup ? base : XString();
     return kOk;
 }
 

@@ -83,8 +83,8 @@ public:
         unchanged when the checked XML reader refuses the file (CheckedXmlReader), its root is not
         `backup` (any case), an entry's relPath is empty, absolute or has a ".." part, or the
         imageBase leads out of the index's folder; then problem, when given, says so in a sentence
-        naming the index and the entry. Only the first
-        `group` counts; without one the bases and paths stay as they were. The index is walked, not
+        naming the index and the entry. Only the first `group` counts; each read starts empty, so an
+        index without one leaves no bases and no paths (nothing to restore). The index is walked, not
         built as a tree (CheckedXmlReader::Walk): its cost in memory is a few times its size. stop,
         when given, is asked between pieces of the read; true ends it (kFailed, the image
         unchanged, problem naming CheckedXmlReader::kStoppedProblem). */

@@ -194,6 +194,56 @@ TEST_F(DiskImageTest, ReadingAcceptsOnlyABackupIndex)
     EXPECT_EQ(missing.ReadIndex(Backslashed(disc + "/none.dat")), static_cast<int32_t>(0x80000001));
 }
 
+TEST_F(DiskImageTest, EachDiscsIndexIsReadAfreshSoADiscWithoutAGroupRestoresNothing)
+{
+    // One drive, two discs in turn, as the file manager reads them: the second disc's index names no
+    // files, and must not bring back the first disc's.
+    const std::string drive = folder.Child("drive");
+    const std::string destination = folder.Child("destination");
+    ::mkdir(destination.c_str(), 0755);
+    const struct
+    {
+        const char* name;
+        std::string secondIndex;
+        const char* origBase; // as the second read gives it
+    } cases[] = {
+        {"no group", "<backup name=\"Backup\" indexInSet=\"1\" numDisks=\"2\"/>", ""},
+        {"a group without files",
+         "<backup name=\"Backup\" indexInSet=\"1\" numDisks=\"2\"><group origBase=\"/y/\" "
+         "imageBase=\"/\"/></backup>",
+         "\\y\\"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {drive, destination + "/a.txt"})
+            juce::File(juce::String(path)).deleteRecursively();
+        WriteText(drive + "/a.txt", "the first disc's");
+        WriteText(drive + "/Backup_00.dat", IndexOf({"a.txt"}));
+        XDiskImage image;
+        ASSERT_EQ(image.ReadIndex(Backslashed(drive + "/Backup_00.dat")), 0);
+        image.SetOrigBase(Backslashed(destination));
+        XString error;
+        image.Begin();
+        ASSERT_EQ(image.RunStep(0, error), 0) << error.CStr();
+        ASSERT_EQ(ReadText(destination + "/a.txt"), "the first disc's");
+
+        // The second disc in the drive, its index at the same path.
+        juce::File(juce::String(drive)).deleteRecursively();
+        WriteText(drive + "/Backup_00.dat", c.secondIndex);
+        ASSERT_EQ(image.ReadIndex(Backslashed(drive + "/Backup_00.dat")), 0);
+        EXPECT_EQ(image.GetIndexInSet(), 1);
+        EXPECT_TRUE(image.GetRelativePaths().empty());
+        EXPECT_STREQ(image.GetOrigBase().CStr(), c.origBase);
+        image.SetOrigBase(Backslashed(destination));
+        Recorded seen;
+        Record(image, seen);
+        image.Begin();
+        EXPECT_EQ(image.RunStep(0, error), 0) << error.CStr();
+        EXPECT_TRUE(seen.texts.empty()) << "nothing to copy";
+    }
+}
+
 TEST_F(DiskImageTest, AnIndexIsReadUpToItsBoundAndRefusedOneByteOver)
 {
     const std::string index = "<backup name=\"Set\" indexInSet=\"0\" numDisks=\"1\"/>";
