@@ -728,7 +728,11 @@ void XFileManager::Burn()
 
 XString XFileManager::FindIndexFile(const XFileEntry& source)
 {
-    XString root = source.GetPath();
+    // The disc as the user chose it, its links resolved once, here: every later read of its index
+    // and every hold of it takes that folder as it is named now, so a link put on its path
+    // afterwards is refused rather than followed.
+    XString root(PlatformFileSystem::ResolvedPath(source.GetPath().CStr()).c_str());
+    root.ReplaceChar('/', '\\');
     root.AddTrailingBackslash();
     const XString discName = Underscored(source.GetDisplayName());
     XFolderListing listing(root.CStr(), true, "*", false);
