@@ -193,234 +193,259 @@ void XEQFilterMath::BilinearPoleToZ(float re, float im, float& radius, float& an
     angle = atan2f(im, 1 + re) - atan2f(-im, 1 - re);
 }
 
-// One case per filter type, each the closed form of its coefficients: kept together so that the
-// types read side by side, which is why this runs long.
+// The sections of ComputeBiquad, one function per kind of filter; each writes the record's six values
+// (the record is zero before).
+
+namespace
+{
+/** Types 0 and 1: the second-order shelves of the Q form. */
+void QShelfSection(XEQBiquad& record, bool highShelf, float gain, float frequency, float q, float sampleRate)
+{
+    const float A = powf(10.0f, gain / 40.0f);
+    const float w0 = kTwoPi * frequency / sampleRate;
+    const float c = cosf(w0);
+    const float s = sinf(w0);
+    const float beta = sqrtf(A) * s / q;
+    if (!highShelf)
+    {
+        record.a0 = (A + 1) + (A - 1) * c + beta;
+        record.a1 = -2 * ((A - 1) + (A + 1) * c);
+        record.a2 = (A + 1) + (A - 1) * c - beta;
+        record.b0 = A * ((A + 1) - (A - 1) * c + beta);
+        record.b1 = 2 * A * ((A - 1) - (A + 1) * c);
+        record.b2 = A * ((A + 1) - (A - 1) * c - beta);
+    }
+    else
+    {
+        record.a0 = (A + 1) - (A - 1) * c + beta;
+        record.a1 = 2 * ((A - 1) - (A + 1) * c);
+        record.a2 = (A + 1) - (A - 1) * c - beta;
+        record.b0 = A * ((A + 1) + (A - 1) * c + beta);
+        record.b1 = -2 * A * ((A - 1) + (A + 1) * c);
+        record.b2 = A * ((A + 1) + (A - 1) * c - beta);
+    }
+}
+
+/** Type 2 and every unlisted type. The bandwidth term is x = w0 / Q (through q' = Q sin(w0) / w0), not
+    sin(w0) / (2Q): intended, it is the unit's own bell shape. */
+void PeakingSection(XEQBiquad& record, float gain, float frequency, float q, float sampleRate)
+{
+    const float A = powf(10.0f, gain / 40.0f);
+    const float w0 = kTwoPi * frequency / sampleRate;
+    const float c = cosf(w0);
+    const float s = sinf(w0);
+    const float qPrime = q * s / w0;
+    const float x = s / qPrime;
+    record.a0 = 1 + x / A;
+    record.a1 = -2 * c;
+    record.a2 = 1 - x / A;
+    record.b0 = 1 + x * A;
+    record.b1 = -2 * c;
+    record.b2 = 1 - x * A;
+}
+
+/** Types 3..6, 29 and 30: the sections of one denominator 1 + alpha, -2 cos w0, 1 - alpha. */
+void QSection(XEQBiquad& record, int type, float frequency, float q, float sampleRate)
+{
+    const float w0 = kTwoPi * frequency / sampleRate;
+    const float c = cosf(w0);
+    const float alpha = sinf(w0) / (2 * q);
+    record.a0 = 1 + alpha;
+    record.a1 = -2 * c;
+    record.a2 = 1 - alpha;
+    switch (type)
+    {
+    case kLowPass:
+        record.b0 = (1 - c) * 0.5f;
+        record.b1 = 1 - c;
+        record.b2 = record.b0;
+        break;
+    case kHighPass:
+        record.b0 = (c + 1) * 0.5f;
+        record.b1 = -(c + 1);
+        record.b2 = record.b0;
+        break;
+    case kBandPass:
+        record.b0 = alpha;
+        record.b1 = 0;
+        record.b2 = -alpha;
+        break;
+    case kBandStop:
+        record.b0 = 1;
+        record.b1 = -2 * c;
+        record.b2 = 1;
+        break;
+    default: // the all-passes
+        record.b0 = 1 - alpha;
+        record.b1 = -2 * c;
+        record.b2 = 1 + alpha;
+        break;
+    }
+}
+
+/** Types 7 and 8. */
+void FirstOrderFilter(XEQBiquad& record, bool highPass, float frequency, float sampleRate)
+{
+    const float k = FirstOrderPole(-Prewarp(frequency, sampleRate));
+    record.a0 = 1;
+    FirstOrderSection(k, highPass, record.a1, record.b0, record.b1);
+}
+
+/** Types 9 and 10: gain g at 0 Hz and 1 at half the sample rate (low), or the other way round (high). */
+void FirstOrderShelf(XEQBiquad& record, bool highShelf, float gain, float frequency, float sampleRate)
+{
+    const float g = powf(10.0f, gain / 20.0f);
+    const float t = Prewarp(frequency, sampleRate);
+    float p = t;
+    float z = t;
+    if (!highShelf)
+    {
+        if (g >= 1)
+            p = t / g;
+        else
+            z = t * g;
+        record.a0 = p + 1;
+        record.a1 = p - 1;
+        record.b0 = z + 1;
+        record.b1 = z - 1;
+    }
+    else
+    {
+        if (g >= 1)
+            p = t * g;
+        else
+            z = t / g;
+        record.a0 = p + 1;
+        record.a1 = p - 1;
+        record.b0 = g * (z + 1);
+        record.b1 = g * (z - 1);
+    }
+}
+
+/** Types 11 and 12: the second-order shelves of the Butterworth form. */
+void ButterworthShelf(XEQBiquad& record, bool highShelf, float gain, float frequency, float sampleRate)
+{
+    const double w = kTwoPiDouble * frequency / sampleRate;
+    const float c = static_cast<float>(std::cos(w));
+    const float s = static_cast<float>(std::sin(w));
+    const float g = powf(10.0f, -fabsf(gain) / 20.0f);
+    const float D = gain > 0 ? 1.0f : g;
+    const float E = gain > 0 ? 1.0f : sqrtf(g);
+    const float F = gain < 0 ? 1.0f : g;
+    const float H = gain < 0 ? 1.0f : sqrtf(g);
+    if (!highShelf)
+    {
+        record.a0 = (F + 1) + (1 - F) * c + (H / kShelfSqrtHalf) * s;
+        record.a1 = -2 * (1 - F) - 2 * (F + 1) * c;
+        record.a2 = (F + 1) + (1 - F) * c - (H / kShelfSqrtHalf) * s;
+        record.b0 = (D + 1) + (1 - D) * c + (E / kShelfSqrtHalf) * s;
+        record.b1 = -2 * (1 - D) - 2 * (D + 1) * c;
+        record.b2 = (D + 1) + (1 - D) * c - (E / kShelfSqrtHalf) * s;
+    }
+    else
+    {
+        record.a0 = (F + 1) + (F - 1) * c + (H / kShelfSqrtHalf) * s;
+        record.a1 = -2 * (F - 1) - 2 * (F + 1) * c;
+        record.a2 = (F + 1) + (F - 1) * c - (H / kShelfSqrtHalf) * s;
+        record.b0 = (D + 1) + (D - 1) * c + (E / kShelfSqrtHalf) * s;
+        record.b1 = -2 * (D - 1) - 2 * (D + 1) * c;
+        record.b2 = (D + 1) + (D - 1) * c - (E / kShelfSqrtHalf) * s;
+    }
+}
+
+/** Types 13..16: Butterworth and Bessel 12 dB/oct from their analog poles. */
+void PolePlacedFilter(XEQBiquad& record, int type, float frequency, float sampleRate)
+{
+    const float t = Prewarp(frequency, sampleRate);
+    float re = 0.0f;
+    float im = 0.0f;
+    if (type == kBesselLowPass12)
+    {
+        re = t * kBessel2LowPassRe;
+        im = t * kBessel2LowPassIm;
+    }
+    else if (type == kBesselHighPass12)
+    {
+        re = t * kBessel2HighPassRe;
+        im = t * kBessel2HighPassIm;
+    }
+    else
+    {
+        re = t * kButterworth2Re;
+        im = -re;
+    }
+    record.a0 = 1;
+    PolePlacedSection(re, im, type == kButterworthHighPass12 || type == kBesselHighPass12, record.a1,
+                      record.a2, record.b0, record.b1, record.b2);
+}
+
+/** Types 17 and 18: the square of the first-order section. */
+void LinkwitzRiley12(XEQBiquad& record, bool highPass, float frequency, float sampleRate)
+{
+    const float k = FirstOrderPole(-Prewarp(frequency, sampleRate));
+    record.a0 = 1;
+    record.a1 = -2 * k;
+    record.a2 = k * k;
+    if (!highPass)
+    {
+        const float m = (1 - k) * 0.5f;
+        record.b0 = m * m;
+        record.b1 = 2 * m * m;
+        record.b2 = m * m;
+    }
+    else
+    {
+        const float n = (1 + k) * 0.5f;
+        record.b0 = n * n;
+        record.b1 = -2 * n * n;
+        record.b2 = n * n;
+    }
+}
+} // namespace
+
 void XEQFilterMath::ComputeBiquad(XEQBiquad& record, int type, float gain, float frequency, float q,
                                   float sampleRate)
 {
     record = XEQBiquad();
-    float& a0 = record.a0;
-    float& a1 = record.a1;
-    float& a2 = record.a2;
-    float& b0 = record.b0;
-    float& b1 = record.b1;
-    float& b2 = record.b2;
-
     switch (type)
     {
     case kLowShelf:
     case kHighShelf:
-    {
-        const float A = powf(10.0f, gain / 40.0f);
-        const float w0 = kTwoPi * frequency / sampleRate;
-        const float c = cosf(w0);
-        const float s = sinf(w0);
-        const float beta = sqrtf(A) * s / q;
-        if (type == kLowShelf)
-        {
-            a0 = (A + 1) + (A - 1) * c + beta;
-            a1 = -2 * ((A - 1) + (A + 1) * c);
-            a2 = (A + 1) + (A - 1) * c - beta;
-            b0 = A * ((A + 1) - (A - 1) * c + beta);
-            b1 = 2 * A * ((A - 1) - (A + 1) * c);
-            b2 = A * ((A + 1) - (A - 1) * c - beta);
-        }
-        else
-        {
-            a0 = (A + 1) - (A - 1) * c + beta;
-            a1 = 2 * ((A - 1) - (A + 1) * c);
-            a2 = (A + 1) - (A - 1) * c - beta;
-            b0 = A * ((A + 1) + (A - 1) * c + beta);
-            b1 = -2 * A * ((A - 1) + (A + 1) * c);
-            b2 = A * ((A + 1) + (A - 1) * c - beta);
-        }
+        QShelfSection(record, type == kHighShelf, gain, frequency, q, sampleRate);
         break;
-    }
     case kLowPass:
     case kHighPass:
     case kBandPass:
     case kBandStop:
     case kAllPass:
     case kAllPassAlias:
-    {
-        const float w0 = kTwoPi * frequency / sampleRate;
-        const float c = cosf(w0);
-        const float alpha = sinf(w0) / (2 * q);
-        a0 = 1 + alpha;
-        a1 = -2 * c;
-        a2 = 1 - alpha;
-        if (type == kLowPass)
-        {
-            b0 = (1 - c) * 0.5f;
-            b1 = 1 - c;
-            b2 = b0;
-        }
-        else if (type == kHighPass)
-        {
-            b0 = (c + 1) * 0.5f;
-            b1 = -(c + 1);
-            b2 = b0;
-        }
-        else if (type == kBandPass)
-        {
-            b0 = alpha;
-            b1 = 0;
-            b2 = -alpha;
-        }
-        else if (type == kBandStop)
-        {
-            b0 = 1;
-            b1 = -2 * c;
-            b2 = 1;
-        }
-        else
-        {
-            b0 = 1 - alpha;
-            b1 = -2 * c;
-            b2 = 1 + alpha;
-        }
+        QSection(record, type, frequency, q, sampleRate);
         break;
-    }
     case kFirstOrderLowPass:
     case kFirstOrderHighPass:
-    {
-        const float k = FirstOrderPole(-Prewarp(frequency, sampleRate));
-        a0 = 1;
-        FirstOrderSection(k, type == kFirstOrderHighPass, a1, b0, b1);
+        FirstOrderFilter(record, type == kFirstOrderHighPass, frequency, sampleRate);
         break;
-    }
     case kFirstOrderLowShelf:
     case kFirstOrderHighShelf:
-    {
-        const float g = powf(10.0f, gain / 20.0f);
-        const float t = Prewarp(frequency, sampleRate);
-        float p = t;
-        float z = t;
-        if (type == kFirstOrderLowShelf)
-        {
-            if (g >= 1)
-                p = t / g;
-            else
-                z = t * g;
-            a0 = p + 1;
-            a1 = p - 1;
-            b0 = z + 1;
-            b1 = z - 1;
-        }
-        else
-        {
-            if (g >= 1)
-                p = t * g;
-            else
-                z = t / g;
-            a0 = p + 1;
-            a1 = p - 1;
-            b0 = g * (z + 1);
-            b1 = g * (z - 1);
-        }
+        FirstOrderShelf(record, type == kFirstOrderHighShelf, gain, frequency, sampleRate);
         break;
-    }
     case kButterworthLowShelf:
     case kButterworthHighShelf:
-    {
-        const double w = kTwoPiDouble * frequency / sampleRate;
-        const float c = static_cast<float>(std::cos(w));
-        const float s = static_cast<float>(std::sin(w));
-        const float g = powf(10.0f, -fabsf(gain) / 20.0f);
-        const float D = gain > 0 ? 1.0f : g;
-        const float E = gain > 0 ? 1.0f : sqrtf(g);
-        const float F = gain < 0 ? 1.0f : g;
-        const float H = gain < 0 ? 1.0f : sqrtf(g);
-        if (type == kButterworthLowShelf)
-        {
-            a0 = (F + 1) + (1 - F) * c + (H / kShelfSqrtHalf) * s;
-            a1 = -2 * (1 - F) - 2 * (F + 1) * c;
-            a2 = (F + 1) + (1 - F) * c - (H / kShelfSqrtHalf) * s;
-            b0 = (D + 1) + (1 - D) * c + (E / kShelfSqrtHalf) * s;
-            b1 = -2 * (1 - D) - 2 * (D + 1) * c;
-            b2 = (D + 1) + (1 - D) * c - (E / kShelfSqrtHalf) * s;
-        }
-        else
-        {
-            a0 = (F + 1) + (F - 1) * c + (H / kShelfSqrtHalf) * s;
-            a1 = -2 * (F - 1) - 2 * (F + 1) * c;
-            a2 = (F + 1) + (F - 1) * c - (H / kShelfSqrtHalf) * s;
-            b0 = (D + 1) + (D - 1) * c + (E / kShelfSqrtHalf) * s;
-            b1 = -2 * (D - 1) - 2 * (D + 1) * c;
-            b2 = (D + 1) + (D - 1) * c - (E / kShelfSqrtHalf) * s;
-        }
+        ButterworthShelf(record, type == kButterworthHighShelf, gain, frequency, sampleRate);
         break;
-    }
     case kButterworthLowPass12:
     case kButterworthHighPass12:
     case kBesselLowPass12:
     case kBesselHighPass12:
-    {
-        const float t = Prewarp(frequency, sampleRate);
-        float re = 0.0f;
-        float im = 0.0f;
-        if (type == kBesselLowPass12)
-        {
-            re = t * kBessel2LowPassRe;
-            im = t * kBessel2LowPassIm;
-        }
-        else if (type == kBesselHighPass12)
-        {
-            re = t * kBessel2HighPassRe;
-            im = t * kBessel2HighPassIm;
-        }
-        else
-        {
-            re = t * kButterworth2Re;
-            im = -re;
-        }
-        a0 = 1;
-        PolePlacedSection(re, im, type == kButterworthHighPass12 || type == kBesselHighPass12, a1, a2, b0, b1,
-                          b2);
+        PolePlacedFilter(record, type, frequency, sampleRate);
         break;
-    }
     case kLinkwitzRileyLowPass12:
     case kLinkwitzRileyHighPass12:
-    {
-        // The square of the first-order section.
-        const float k = FirstOrderPole(-Prewarp(frequency, sampleRate));
-        a0 = 1;
-        a1 = -2 * k;
-        a2 = k * k;
-        if (type == kLinkwitzRileyLowPass12)
-        {
-            const float m = (1 - k) * 0.5f;
-            b0 = m * m;
-            b1 = 2 * m * m;
-            b2 = m * m;
-        }
-        else
-        {
-            const float n = (1 + k) * 0.5f;
-            b0 = n * n;
-            b1 = -2 * n * n;
-            b2 = n * n;
-        }
+        LinkwitzRiley12(record, type == kLinkwitzRileyHighPass12, frequency, sampleRate);
         break;
-    }
     default:
-    {
-        // Peaking, also for every unlisted type. The bandwidth term is x = w0 / Q (through q' = Q sin(w0) /
-        // w0), not sin(w0) / (2Q): intended, it is the unit's own bell shape.
-        const float A = powf(10.0f, gain / 40.0f);
-        const float w0 = kTwoPi * frequency / sampleRate;
-        const float c = cosf(w0);
-        const float s = sinf(w0);
-        const float qPrime = q * s / w0;
-        const float x = s / qPrime;
-        a0 = 1 + x / A;
-        a1 = -2 * c;
-        a2 = 1 - x / A;
-        b0 = 1 + x * A;
-        b1 = -2 * c;
-        b2 = 1 - x * A;
+        PeakingSection(record, gain, frequency, q, sampleRate);
         break;
-    }
     }
 }
 
