@@ -353,20 +353,18 @@ int RunWindowCommandScenario()
     Scenario scenario;
     QM7App* app = scenario.app;
     SubWindowRegistry& windows = app->GetWindows();
-    // Two windows exist; the other rows have no window.
+    // Two windows exist, plain ones; the other rows have no window.
     for (int32_t index = 0; index < windows.Count(); ++index)
     {
         SubWindowRegistry::Row row = *windows.GetRow(index);
+        const int32_t windowParamId = row.windowParamId;
+        const XString title = row.name;
         row.create = nullptr;
+        if (row.name == EditorWindows::kCrossover || row.name == EditorWindows::kPresets)
+            row.create = [windowParamId, title]
+            { return std::make_unique<PlainWindow>(title.CStr(), windowParamId); };
         windows.Register(row);
     }
-    windows.Register(
-        {EditorWindows::kCrossover, GlobalParamTables::kWndCrossoverId,
-         [] { return std::make_unique<PlainWindow>("Crossover", GlobalParamTables::kWndCrossoverId); }});
-    windows.Register({EditorWindows::kPresets, SubWindowRegistry::kNoWindowParam, [] {
-                          return std::make_unique<PlainWindow>("Presets", SubWindowRegistry::kNoWindowParam);
-                      }});
-    windows.Register({EditorWindows::kFrontPanelAccess, SubWindowRegistry::kNoWindowParam, nullptr});
     QM7MainWindow* window = app->BuildMainWindow();
 
     SubWindow* crossover = windows.Find(EditorWindows::kCrossover);
