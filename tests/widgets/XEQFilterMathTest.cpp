@@ -531,59 +531,57 @@ TEST(XEQFilterMath, CoefficientsOfEveryTypeAreTheRecordedOnesBitForBit)
     struct Recorded
     {
         int type;
+        bool cascade; // ComputeCascadeBiquads, where gain and q are not used; else ComputeBiquad
         uint64_t digest;
     };
-    // ComputeBiquad: types 19..28 and every unlisted type give the peaking section there.
-    const Recorded sections[] = {
-        {-1, 0x73d25e2d32ef9e30ull}, {0, 0x75d3fcfa641df33bull},  {1, 0x890837a9e4b5680eull},
-        {2, 0x73d25e2d32ef9e30ull},  {3, 0xdbbbd2260dd823c2ull},  {4, 0xb92f8b6c82250d86ull},
-        {5, 0xc5aa566e29ada877ull},  {6, 0x01e931fdf439528full},  {7, 0x2d6b046ae96fcf7cull},
-        {8, 0x1f751172fe975410ull},  {9, 0xe6de0bde1a665b48ull},  {10, 0x1b1f8c08b5e89ec0ull},
-        {11, 0xefe724f91a7d40aeull}, {12, 0x2f16ebadf893c0e5ull}, {13, 0xa4109c102dd0f72full},
-        {14, 0xa3e8769a16c3e553ull}, {15, 0xd4b84c483a4318abull}, {16, 0x9dc6fe5aaa89547bull},
-        {17, 0xfd1c6f6f0ee62311ull}, {18, 0x35b2cd53e9522e03ull}, {19, 0x73d25e2d32ef9e30ull},
-        {28, 0x73d25e2d32ef9e30ull}, {29, 0xa031dec37f8844e3ull}, {30, 0xa031dec37f8844e3ull},
-        {31, 0x73d25e2d32ef9e30ull},
+    // ComputeBiquad gives types 19..28 and every unlisted type the peaking section.
+    const Recorded recorded[] = {
+        {-1, false, 0x73d25e2d32ef9e30ull}, {0, false, 0x75d3fcfa641df33bull},
+        {1, false, 0x890837a9e4b5680eull},  {2, false, 0x73d25e2d32ef9e30ull},
+        {3, false, 0xdbbbd2260dd823c2ull},  {4, false, 0xb92f8b6c82250d86ull},
+        {5, false, 0xc5aa566e29ada877ull},  {6, false, 0x01e931fdf439528full},
+        {7, false, 0x2d6b046ae96fcf7cull},  {8, false, 0x1f751172fe975410ull},
+        {9, false, 0xe6de0bde1a665b48ull},  {10, false, 0x1b1f8c08b5e89ec0ull},
+        {11, false, 0xefe724f91a7d40aeull}, {12, false, 0x2f16ebadf893c0e5ull},
+        {13, false, 0xa4109c102dd0f72full}, {14, false, 0xa3e8769a16c3e553ull},
+        {15, false, 0xd4b84c483a4318abull}, {16, false, 0x9dc6fe5aaa89547bull},
+        {17, false, 0xfd1c6f6f0ee62311ull}, {18, false, 0x35b2cd53e9522e03ull},
+        {19, false, 0x73d25e2d32ef9e30ull}, {28, false, 0x73d25e2d32ef9e30ull},
+        {29, false, 0xa031dec37f8844e3ull}, {30, false, 0xa031dec37f8844e3ull},
+        {31, false, 0x73d25e2d32ef9e30ull}, {19, true, 0xff7a09053afd3af2ull},
+        {20, true, 0x1eecfddc530656afull},  {21, true, 0xe0ec8d2875d448bcull},
+        {22, true, 0x2f357739d2f4da60ull},  {23, true, 0x0dd674f15f692a9cull},
+        {24, true, 0xc4d7672ca906c1b4ull},  {25, true, 0x722196fca4fcdee8ull},
+        {26, true, 0x7498c9b6611f57efull},  {27, true, 0x8676d814954a4993ull},
+        {28, true, 0x90b5a1eb94ae0c7full},
     };
-    for (const Recorded& recorded : sections)
+    for (const Recorded& expected : recorded)
     {
         Digest digest;
         for (const float gain : kGains)
             for (const float frequency : kFrequencies)
                 for (const float q : kQs)
                 {
+                    if (expected.cascade)
+                    {
+                        XEQCascade record;
+                        XEQFilterMath::ComputeCascadeBiquads(record, expected.type, gain, frequency, q,
+                                                             kSampleRate);
+                        for (int section = 0; section < 2; ++section)
+                            for (const double* values : {record.a[section], record.b[section]})
+                                for (int k = 0; k < 3; ++k)
+                                    digest.Add(static_cast<float>(values[k]));
+                        continue;
+                    }
                     XEQBiquad record;
-                    XEQFilterMath::ComputeBiquad(record, recorded.type, gain, frequency, q, kSampleRate);
+                    XEQFilterMath::ComputeBiquad(record, expected.type, gain, frequency, q, kSampleRate);
                     for (const float coefficient :
                          {record.a0, record.a1, record.a2, record.b0, record.b1, record.b2})
                         digest.Add(coefficient);
                 }
-        EXPECT_EQ(digest.value, recorded.digest)
-            << "type " << recorded.type << std::hex << ": 0x" << digest.value;
-    }
-    // ComputeCascadeBiquads: gain and q are not used.
-    const Recorded cascades[] = {
-        {19, 0xead0ff4995f14596ull}, {20, 0xcb9393ce5d21120bull}, {21, 0x04a229669f7b45d4ull},
-        {22, 0xc5bcbc786ae20138ull}, {23, 0xf0eba5da1ea7d240ull}, {24, 0x52dd18f5b694f354ull},
-        {25, 0x1f4b503b5fd92f24ull}, {26, 0x65a9ac953b1c9f4full}, {27, 0x44511d3b7b4150b3ull},
-        {28, 0x67689c0a2dd48b0full},
-    };
-    for (const Recorded& recorded : cascades)
-    {
-        Digest digest;
-        for (const float frequency : kFrequencies)
-        {
-            XEQCascade record;
-            XEQFilterMath::ComputeCascadeBiquads(record, recorded.type, 0.0f, frequency, 1.0f, kSampleRate);
-            for (int section = 0; section < 2; ++section)
-                for (int k = 0; k < 3; ++k)
-                {
-                    digest.Add(static_cast<float>(record.a[section][k]));
-                    digest.Add(static_cast<float>(record.b[section][k]));
-                }
-        }
-        EXPECT_EQ(digest.value, recorded.digest)
-            << "type " << recorded.type << std::hex << ": 0x" << digest.value;
+        EXPECT_EQ(digest.value, expected.digest)
+            << "type " << expected.type << (expected.cascade ? " cascade" : "") << std::hex << ": 0x"
+            << digest.value;
     }
 }
 
