@@ -12,10 +12,10 @@
 class SubWindow;
 
 /** The editor windows the application can open: one row per window, with its name, its window-open
-    parameter (ids 70..79 of the main group; kNoWindowParam for the windows without one), the function
-    that creates it, and what the main window makes for it: its show command in the "Window" menu with
-    its hot key, its toolbar button and its start-up log line. A row without a function has no window
-    yet: asking for it gives null.
+    parameter (an id of the main group; kNoWindowParam for the windows without one), the function that
+    creates it, and what the main window makes for it: its show command in the "Window" menu with its
+    hot key, its toolbar button and its start-up log line. The rows keep the texts' pointers: they are
+    the program's constants. A row without a function has no window yet: asking for it gives null.
 
     A window is created on first request and made once: the registry hands out the same window
     afterwards, and null once something else has deleted it (the GUI application deletes every
