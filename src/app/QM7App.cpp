@@ -279,8 +279,8 @@ void QM7App::WatchParameters()
     }
     if (XParam* listenMode = mainGroup.GetParam(GlobalParamTables::kListenModeId))
         listenMode->AddWatcher(this, kListenModeKey, true);
-    for (int32_t id = EditorWindows::kFirstWindowParamId; id <= EditorWindows::kLastWindowParamId; ++id)
-        if (XParam* windowParam = mainGroup.GetParam(id))
+    for (int32_t index = 0; index < windows->Count(); ++index)
+        if (XParam* windowParam = mainGroup.GetParam(windows->GetRow(index)->windowParamId))
             windowParam->AddWatcher(this, kWindowParamKey, false);
     for (int32_t id : {GlobalParamTables::kMasterSlaveModeId, GlobalParamTables::kRS232OrContactsId})
         if (XParam* param = mainGroup.GetParam(id))
@@ -745,10 +745,8 @@ void QM7App::ResetChannelsToDefaults()
 
 void QM7App::ShowWindowForParam(int32_t paramId, bool show)
 {
-    if (paramId < EditorWindows::kFirstWindowParamId || paramId > EditorWindows::kLastWindowParamId)
-        return;
-    // The window sets its parameter when it is shown or hidden, which calls this again: the second
-    // call finds the window as asked and does nothing.
+    // An id no window has finds none. The window sets its parameter when it is shown or hidden, which
+    // calls this again: the second call finds the window as asked and does nothing.
     if (show)
     {
         SubWindow* window = windows->Get(paramId);
