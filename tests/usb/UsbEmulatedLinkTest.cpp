@@ -16,6 +16,7 @@
 #include "device/SendAllParamsJob.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
+#include "platform/PlatformUsbHost.h"
 #include "support/LogCapture.h"
 #include "support/SimUnitTest.h"
 #include "support/UpdateWithoutSaving.h"
@@ -862,6 +863,29 @@ TEST_F(UsbEmulatedLinkTest, AnAnswerTheUnitSentAsItLeftTheBusIsHandled)
     ASSERT_TRUE(WaitServing([&] { return !editor->link.IsConnected(); })) << "the link saw the unit go";
     EXPECT_TRUE(WaitServing([&] { return !editor->watcher.IsAwaitingDeviceInfo(); }))
         << "the unit's last frame went with it";
+}
+
+// A unit that leaves the bus with IN transfers the host never hands back: a read waiting on it ends
+// once those transfers had their time to come back (kCancelWaitMs after the leave), a moment no
+// thread tells of, and not when its own wait runs out.
+TEST_F(UsbEmulatedLinkTest, AReadOfAUnitGoneWithTransfersThatNeverComeBackEndsWhenTheirTimeIsUp)
+{
+    /** Far longer than the transfers' time: the read ends well before it. */
+    constexpr int kReadWaitMs = 60000;
+    unit.faults.inTransfersLostOnUnplug = true;
+    unit.Plug();
+    PlatformUsbHost host;
+    int error = 0;
+    std::string reason;
+    std::unique_ptr<PlatformDeviceChannel> channel = host.Open(kUnitPath, error, reason);
+    ASSERT_NE(channel, nullptr) << reason;
+    unit.Unplug();
+    uint8_t byte = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(channel->Read(&byte, 1, kReadWaitMs), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kReadWaitMs / 2))
+        << "the read waited out its own time";
+    EXPECT_TRUE(channel->PeerGone());
 }
 
 // The bootloader's OUT endpoint halts while a page's data is written: the update stops with the
