@@ -279,6 +279,49 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
     EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 0) << log.Text();
 }
 
+// The unit goes at the end of a send-all: in its last value, in the end of the load after every
+// value, or in the request that follows: the send-all is cut each time (the link had handed over
+// every value in the last two, but the unit never answered), with what the unit may hold, and the
+// unit that comes back gets nothing of it again.
+TEST_F(UsbEmulatedLinkTest, ASendAllWhoseUnitGoesBeforeItsAnswerIsCut)
+{
+    using Reach = SendAllParamsJob::CutReach;
+    struct Case
+    {
+        const char* name;
+        long afterTheLastValue; // the frame the unit goes in, counted from the last value
+        Reach reach;
+    };
+    const Case cases[] = {
+        {"in the last value", 0, Reach::someValues},
+        {"in the end of the load", 1, Reach::unconfirmed},
+        {"in the request that follows it", 2, Reach::unconfirmed},
+    };
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    DeviceJobLink jobLink(&editor->watcher);
+    editor->watcher.BuildWireIdMaps(true);
+    const auto values = static_cast<long>(SendAllValueCount(editor->watcher));
+    size_t framesBeforePlug = 0; // the frames the unit received before its last plug
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Counted from the plug: the frames so far, the opening bracket, the values.
+        unit.faults.unplugInEditorFrame =
+            static_cast<long>(unit.Received().size() - framesBeforePlug) + 1 + values + c.afterTheLastValue;
+        SendAllParamsJob sendAll(&jobLink);
+        ASSERT_TRUE(sendAll.Start());
+        ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !unit.IsPlugged(); }));
+        ASSERT_TRUE(WaitServing([&] { return !sendAll.IsRunning(); })) << "the send-all ended";
+        EXPECT_TRUE(sendAll.WasCut());
+        EXPECT_FALSE(sendAll.HasFinished());
+        EXPECT_EQ(sendAll.GetCutReach(), c.reach);
+        unit.faults.unplugInEditorFrame = -1;
+        framesBeforePlug = unit.Received().size();
+        ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
+    }
+}
+
 TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAndLosesNone)
 {
     unit.Plug();
