@@ -74,16 +74,19 @@ std::unique_ptr<XErrorDialog> ShellDialogs::TakeCut()
                                           XString(UnitConnection::kTakeCutText));
 }
 
-std::unique_ptr<XErrorDialog> ShellDialogs::SendCut()
+std::unique_ptr<XErrorDialog> ShellDialogs::SendCut(SendAllParamsJob::CutReach reach)
 {
-    return std::make_unique<XErrorDialog>(XString(UnitConnection::kSendCutTitle),
-                                          XString(UnitConnection::kSendCutText));
+    using Reach = SendAllParamsJob::CutReach;
+    const char* text = reach == Reach::noValue       ? UnitConnection::kSendCutNoValueText
+                       : reach == Reach::unconfirmed ? UnitConnection::kSendCutUnconfirmedText
+                                                     : UnitConnection::kSendCutText;
+    return std::make_unique<XErrorDialog>(XString(UnitConnection::kSendCutTitle), XString(text));
 }
 
-std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack()
+std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack(const XString& place)
 {
     return std::make_unique<XErrorDialog>(XString(UnitConnection::kNoHardwareTitle),
-                                          XString(UnitConnection::kHeldBackText));
+                                          UnitConnection::HeldBackText(place));
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)

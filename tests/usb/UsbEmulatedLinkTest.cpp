@@ -805,22 +805,52 @@ TEST_F(UsbEmulatedLinkTest, HotplugTellsTheLinkOfAnArrivingUnitBeforeAnyScan)
     EXPECT_FALSE(link.HasUnitArrived());
 }
 
-/** The port the link queues its frames on now: the newest "USB_XMT_Port" (ports are numbered in
-    the order they are made, and never numbered again). */
+/** The port the link queues its frames on now: the newest transmit port (ports are numbered in the
+    order they are made, and never numbered again). */
 int32_t LinksTransmitPort()
 {
     const int32_t next = CreatePort("probe", 1);
     DeletePort(next);
     for (int32_t port = next - 1; port >= 0; --port)
-        if (GetPortName(port).Compare("USB_XMT_Port") == 0)
+        if (GetPortName(port).Compare(UsbLinkManager::kTransmitPortName) == 0)
             return port;
     return -1;
 }
+
+/** A sender on a thread of its own, let go and joined however the case ends: a failed assertion
+    between its start and its end returns from the case, which must not leave it running. */
+class HeldSender final
+{
+public:
+    HeldSender(std::atomic<bool>& release, std::function<void()> send)
+        : release(release), thread(std::move(send))
+    {
+    }
+    ~HeldSender() { Join(); }
+    HeldSender(const HeldSender&) = delete;
+    HeldSender& operator=(const HeldSender&) = delete;
+    void Join()
+    {
+        release.store(true);
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<bool>& release;
+    std::thread thread;
+};
 
 // No frame reaches a unit's bootloader, which would take each byte as a command: a sender held
 // before it looks for a bootloader while the unit restarts into one is refused once the bootloader
 // is open, and a frame that reached the bootloader's port all the same is settled as lost, never
 // written, even once the bootloader's leave ends flash mode.
+//
+// The seam holds the sender before QueueFrame takes its lock and checks for a bootloader, so the
+// case holds these orderings: a check made before the seam (on the unit's application) fails it, as
+// does a frame put on the port without the check. A check made after the seam but outside the lock
+// would pass here: only the lock, taken by the bootloader's open while it sets the flag and replaces
+// the port, keeps such a check and its write together, and this case does not reach between them.
 TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
 {
     struct Case
@@ -851,10 +881,10 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
                     TestSupport::WaitUntil([&] { return release.load(); }, kWaitMs);
                 });
         std::atomic<int32_t> queued{1};
-        std::thread sender;
+        std::optional<HeldSender> sender;
         if (c.senderHeld)
         {
-            sender = std::thread([&] { queued.store(link.QueueFrame(frame, sizeof frame)); });
+            sender.emplace(release, [&] { queued.store(link.QueueFrame(frame, sizeof frame)); });
             ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }, kWaitMs));
         }
         unit.Unplug();
@@ -864,8 +894,7 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
         ASSERT_TRUE(link.IsBootloaderServed());
         if (c.senderHeld)
         {
-            release.store(true);
-            sender.join();
+            sender->Join();
             link.SetQueueSeam(nullptr);
             EXPECT_EQ(queued.load(), -1)
                 << "the sender saw the unit's application, and queued for its bootloader";
