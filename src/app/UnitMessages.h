@@ -11,9 +11,9 @@ class XView;
 /** The open messages and questions about the unit. Each runs modally from a step of its own (a
     newer one over older ones), and each is withdrawn as soon as what it says has stopped being
     true: a report of a missing or lost unit once a unit is greeted, a question about a unit once
-    that unit has gone, the advice about a unit held back once it is no longer held back. A withdrawn dialog
-   leaves the screen at once; its run returns when the runs opened over it have returned, with kCancel, and
-   tells its caller that it was withdrawn.
+    that unit has gone, the advice about a unit held back once it is no longer held back. A
+    withdrawn dialog leaves the screen at once; its run returns when the runs opened over it have
+    returned, with kCancel, and tells its caller that it was withdrawn.
 
     The dialogs stay their callers'; an entry lives only while its run does. Message thread only. */
 class UnitMessages final

@@ -46,7 +46,7 @@ public:
     static constexpr const char* kSendingText = "sending data to device...";
     static constexpr const char* kConnectedText = "connected to QM-Seven";
     static constexpr const char* kIncompleteText = "not every value reached the device";
-    /** Posted to the application when the link cut a send-all. */
+    /** Posted to the application when a send-all was cut (GetCutReach: what the unit may hold). */
     static constexpr uint32_t kMsgSendAllCut = FourCharCode("saCt");
 
     /** What a cut run left the unit holding, as far as the editor can tell. */
