@@ -71,16 +71,19 @@ std::unique_ptr<XErrorDialog> ShellDialogs::TakeCut()
                                           XString(UnitConnectionTexts::kTakeCutText));
 }
 
-std::unique_ptr<XErrorDialog> ShellDialogs::SendCut()
+std::unique_ptr<XErrorDialog> ShellDialogs::SendCut(SendAllParamsJob::CutReach reach)
 {
-    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kSendCutTitle),
-                                          XString(UnitConnectionTexts::kSendCutText));
+    using Reach = SendAllParamsJob::CutReach;
+    const char* text = reach == Reach::noValue       ? UnitConnectionTexts::kSendCutNoValueText
+                       : reach == Reach::unconfirmed ? UnitConnectionTexts::kSendCutUnconfirmedText
+                                                     : UnitConnectionTexts::kSendCutText;
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kSendCutTitle), XString(text));
 }
 
-std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack()
+std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack(const XString& place)
 {
     return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle),
-                                          XString(UnitConnectionTexts::kHeldBackText));
+                                          UnitConnection::HeldBackText(place));
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)

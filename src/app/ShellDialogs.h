@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XString.h"
+#include "device/SendAllParamsJob.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,10 +44,11 @@ public:
     static std::unique_ptr<XErrorDialog> FirmwareError(const XString& errorText);
     /** The unit's data was not fully received: the editor kept its values. */
     static std::unique_ptr<XErrorDialog> TakeCut();
-    /** The editor's data was not fully sent: the unit holds part of it. */
-    static std::unique_ptr<XErrorDialog> SendCut();
-    /** A unit lost each time it was opened is no longer opened: what the user can do. */
-    static std::unique_ptr<XErrorDialog> UnitHeldBack();
+    /** The editor's data was not fully sent: what the unit holds, by how far the send came. */
+    static std::unique_ptr<XErrorDialog> SendCut(SendAllParamsJob::CutReach reach);
+    /** A unit lost each time it was opened is no longer opened: what the user can do about the unit
+        at place (empty: it cannot be told). */
+    static std::unique_ptr<XErrorDialog> UnitHeldBack(const XString& place);
     static std::unique_ptr<XOKCancelDialog> ConfigurationChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> EditModeChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> QuitQuestion(const XString& appName, XView* parent);

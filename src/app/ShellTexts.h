@@ -43,9 +43,17 @@ struct UnitConnectionTexts
     static constexpr const char* kSendCutTitle = "Sending Data";
     static constexpr const char* kSendCutText = "The editor's data was not fully sent.\nThe unit holds part "
                                                 "of the editor's values and part of its own.";
+    /** The send was cut before the unit took any of the editor's values. */
+    static constexpr const char* kSendCutNoValueText =
+        "The editor's data was not sent.\nThe unit keeps the values it had before.";
+    /** The unit was handed every value but did not confirm that it read them. */
+    static constexpr const char* kSendCutUnconfirmedText =
+        "The editor's data was not confirmed by the unit.\nThe unit may hold part of the editor's values "
+        "and part of its own.";
     /** The advice appended to an update's error text is cut to this many characters. */
     static constexpr int32_t kFirmwareErrorAdviceMax = 128;
-    /** Told (under kNoHardwareTitle) when a unit is held back. */
+    /** Told (under kNoHardwareTitle) when a unit is held back; UnitConnection::HeldBackText names its
+        place. */
     static constexpr const char* kHeldBackText =
         "The unit does not take the editor's data: it was lost each time it was opened.\n"
         "The editor no longer opens it. Please unplug the unit and plug it in again, or power-cycle "

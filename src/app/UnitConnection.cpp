@@ -28,6 +28,7 @@
 #include "platform/PlatformClock.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -52,7 +53,8 @@ XString Joined(const XString& first, const XString& second)
 
 } // namespace
 
-XString UnitConnection::ServedUnitText(size_t attached, const XString& place)
+XString UnitConnection::ServedUnitText(size_t attached, const XString& place,
+                                       const std::vector<XString>& heldBack)
 {
     XString text;
     if (place.IsEmpty())
@@ -63,13 +65,33 @@ XString UnitConnection::ServedUnitText(size_t attached, const XString& place)
         text.Format("%d units are attached; the editor serves the unit at %s. To work with another one, "
                     "unplug the others.",
                     static_cast<int>(attached), place.CStr());
+    for (const XString& held : heldBack)
+    {
+        XString heldText;
+        heldText.Format(" The unit at %s is held back.", held.CStr());
+        text = text + heldText;
+    }
     return text;
 }
 
-XString UnitConnection::MovedUnitText(const XString& from, const XString& to)
+XString UnitConnection::MovedUnitText(const XString& from, const XString& to, bool fromHeldBack)
 {
     XString text;
-    text.Format("The unit at %s has gone; the editor now serves the unit at %s.", from.CStr(), to.CStr());
+    text.Format(fromHeldBack ? "The unit at %s is held back; the editor now serves the unit at %s."
+                             : "The unit at %s has gone; the editor now serves the unit at %s.",
+                from.CStr(), to.CStr());
+    return text;
+}
+
+XString UnitConnection::HeldBackText(const XString& place)
+{
+    if (place.IsEmpty())
+        return XString(kHeldBackText);
+    // kHeldBackText begins with the words that name the unit.
+    static constexpr size_t kNamingWords = std::char_traits<char>::length("The unit");
+    static_assert(std::char_traits<char>::compare(kHeldBackText, "The unit", kNamingWords) == 0);
+    XString text;
+    text.Format("The unit at %s%s", place.CStr(), kHeldBackText + kNamingWords);
     return text;
 }
 
@@ -181,6 +203,7 @@ void UnitConnection::ConnectHandshake()
         return;
     handshakeRunning = true;
     sendChosen = false;
+    takeChosen = false;
     // Whatever an earlier unit answered or kept silent, this one is asked anew.
     if (DeviceCommWatcher* watcher = session.GetDeviceWatcher())
         watcher->SetNoDeviceAnswer(false);
@@ -200,6 +223,7 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     if (watcher == nullptr)
     {
         sendChosen = false;
+        takeChosen = false;
         EndHandshake();
         return nullptr;
     }
@@ -220,14 +244,28 @@ void UnitConnection::NoteHandshakeLoss()
     // The editor's data was to go to the unit: whatever the send had reached (the presets list
     // before it, say), the unit does not hold it, and the user is told as of a send-all cut.
     if (std::exchange(sendChosen, false))
-        looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
+        PostSendCutBeforeSendAll();
+    // The unit's data was to be taken: the editor keeps its values, and the user is told as of a cut
+    // answer.
+    if (std::exchange(takeChosen, false))
+        looper.PostCode(DeviceCommWatcher::kMsgAllValuesCut);
     if (answeredOpening == greetedOpening || ++unansweredLosses < kMaxUnansweredOpenings)
         return;
     unansweredLosses = 0;
     // Opened again it would be lost again, without end: it waits until it has left the bus. A unit
-    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival.
-    if (link.HoldBackServedDevice())
+    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival;
+    // one held back already was told.
+    if (link.HoldBackDevice(greetedPath))
+    {
+        heldBackToTell.push_back(greetedPlace);
         PostCode(kMsgUnitHeldBack);
+    }
+}
+
+void UnitConnection::PostSendCutBeforeSendAll()
+{
+    ++sendCutsBeforeSendAll;
+    looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
 }
 
 void UnitConnection::NoteGreetingAnswered()
@@ -251,8 +289,11 @@ void UnitConnection::Greet()
         EndOffline(true);
         return;
     }
-    greetedOpening = link.GetOpenCount();
-    NoteServedPlace();
+    const UsbLinkManager::ServedDevice served = link.GetServedDevice();
+    greetedOpening = served.opening;
+    greetedPath = served.path;
+    greetedPlace = served.place;
+    NoteServedPlace(served.place);
     watcher->SendCommand3();
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
 }
@@ -315,7 +356,7 @@ void UnitConnection::AskAndSynchronise()
     XString served = std::exchange(movedNotice, XString());
     const size_t attached = link.ListAttached().size();
     if (attached > 1)
-        served = Joined(served, ServedUnitText(attached, link.GetServedPlace()));
+        served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetHeldBackPlaces()));
     if (!served.IsEmpty())
     {
         TellUser(kNoHardwareTitle, served);
@@ -332,6 +373,7 @@ void UnitConnection::AskAndSynchronise()
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
         sendChosen = direction == kSyncToUnit;
+        takeChosen = direction == kSyncFromUnit;
         Synchronise(direction);
         return;
     }
@@ -409,6 +451,8 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
         return;
     if (direction == kSyncFromUnit)
     {
+        // From its request on the watcher tells of a cut answer.
+        takeChosen = false;
         watcher->RequestAllParams();
     }
     else
@@ -417,7 +461,7 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
         // From its start the send-all tells of its own cut; one that cannot start is cut already.
         SendAllParamsJob* sendAll = host.GetSendAllJob();
         if ((sendAll == nullptr || !sendAll->Start()) && sendChosen)
-            looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
+            PostSendCutBeforeSendAll();
         sendChosen = false;
     }
     FinishHandshake();
@@ -476,6 +520,7 @@ void UnitConnection::OnPulse()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     WithdrawQuestionOfGoneUnit();
+    WithdrawAdviceOfUnitsLetGo();
     // A hand-shake and the goodbye have the link to themselves.
     if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
@@ -540,7 +585,7 @@ bool UnitConnection::WatchUnit()
         // A unit found in its bootloader (an update cut short) is offered the update, once for
         // each time it is found; it hears no frame. What was said of a missing unit is no longer true.
         offeredBootloaderOpening = link.GetOpenCount();
-        NoteServedPlace();
+        NoteServedPlace(link.GetServedPlace());
         messages.Withdraw(UnitMessages::Kind::lossReport);
         OfferFirmwareUpdate();
     }
@@ -560,13 +605,12 @@ void UnitConnection::ShowLinkLoss()
     }
 }
 
-void UnitConnection::NoteServedPlace()
+void UnitConnection::NoteServedPlace(const XString& place)
 {
-    const XString place = link.GetServedPlace();
     if (place.IsEmpty())
         return;
     if (!servedPlace.IsEmpty() && place.Compare(servedPlace.CStr()) != 0)
-        movedNotice = MovedUnitText(servedPlace, place);
+        movedNotice = MovedUnitText(servedPlace, place, link.IsHoldingBackAt(servedPlace));
     servedPlace = place;
 }
 
@@ -574,6 +618,26 @@ void UnitConnection::TellUser(const char* title, const XString& text)
 {
     ShellDialogs::Message(XString(title), text, session.GetParentView())
         ->RunModal(session.GetParentView(), 0);
+}
+
+void UnitConnection::WithdrawAdviceOfUnitsLetGo()
+{
+    if (!messages.IsOpen(UnitMessages::Kind::heldBackAdvice))
+        return;
+    const uint32_t now = PlatformClock::GetTickCount();
+    if (PlatformClock::TicksSince(lastHeldBackCheck, now) < kHeldBackCheckMs)
+        return;
+    lastHeldBackCheck = now;
+    // While another unit is served no scan runs that would find a unit held back gone.
+    link.LetGoOfHeldBackGone();
+    messages.WithdrawIf(UnitMessages::Kind::heldBackAdvice,
+                        [this](const XString& place) { return !IsHeldBack(place); });
+}
+
+bool UnitConnection::IsHeldBack(const XString& place) const
+{
+    // A unit whose place cannot be told is known only as one held back.
+    return place.IsEmpty() ? link.IsHoldingBack() : link.IsHoldingBackAt(place);
 }
 
 void UnitConnection::WithdrawQuestionOfGoneUnit()
@@ -707,13 +771,28 @@ void UnitConnection::OnSendAllCut()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     sendCut = true;
-    messages.Run(*ShellDialogs::SendCut(), session.GetParentView(), UnitMessages::Kind::lossReport);
+    // A cut the connection posted itself came before any send-all; the send-all's own says how far
+    // it came.
+    SendAllParamsJob::CutReach reach = SendAllParamsJob::CutReach::noValue;
+    if (sendCutsBeforeSendAll > 0)
+        --sendCutsBeforeSendAll;
+    else if (const SendAllParamsJob* sendAll = host.GetSendAllJob())
+        reach = sendAll->GetCutReach();
+    messages.Run(*ShellDialogs::SendCut(reach), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::OnUnitHeldBack()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    messages.Run(*ShellDialogs::UnitHeldBack(), session.GetParentView(), UnitMessages::Kind::lossReport);
+    if (heldBackToTell.empty())
+        return;
+    const XString place = heldBackToTell.front();
+    heldBackToTell.erase(heldBackToTell.begin());
+    // Told only while it is held back: it may have left before the message came.
+    if (!IsHeldBack(place))
+        return;
+    messages.Run(*ShellDialogs::UnitHeldBack(place), session.GetParentView(), UnitMessages::Kind::heldBackAdvice,
+                 nullptr, place);
 }
 
 // Quit ------------------------------------------------------------------------------------------
