@@ -1,11 +1,18 @@
 // Time to compute EQ response curves: one output's full response (crossover and parametric bands) and the
 // 89 bands that the output frequency-response window sums, each band evaluated at every pixel column and
 // summed; and one drag step or changed band (one band recomputed, added to the cached sum of the others).
+// Each figure is the least and the median time of nine rounds of at least 60 ms, so that a busy machine
+// shows in the spread. Pin it to one core: taskset -c 3 build/bin/bench_FilterResponseBench.
+// With --runs N every computation runs exactly N times instead (untimed figures), for instruction
+// counters: valgrind --tool=callgrind build/bin/bench_FilterResponseBench --runs 100.
 
 #include "platform/PlatformClock.h"
 #include "widgets/XEQBandCurves.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -51,21 +58,47 @@ XEQRowGeometry View(int width, int height)
                           XEQFilterMath::UpperFrequency(true, kSampleRate)};
 }
 
-/** Runs work until about half a second has passed; returns microseconds per run. */
-double MicrosecondsPerRun(const std::function<void()>& work)
+/** Runs of each computation when given on the command line (--runs N); 0: timed rounds. */
+int fixedRuns = 0;
+
+/** Microseconds per run: the least and the median over the rounds. */
+struct Timing
 {
-    constexpr uint64_t kMinimumMicroseconds = 500000;
+    double least = 0.0;
+    double median = 0.0;
+};
+
+/** Runs work in rounds of at least kRoundMicroseconds each, or exactly fixedRuns times. */
+Timing MicrosecondsPerRun(const std::function<void()>& work)
+{
+    constexpr int kRounds = 9;
+    constexpr uint64_t kRoundMicroseconds = 60000;
     work(); // warm-up
-    uint64_t runs = 0;
-    const uint64_t start = PlatformClock::GetRealMicroseconds();
-    uint64_t elapsed = 0;
-    do
+    if (fixedRuns > 0)
     {
-        work();
-        ++runs;
-        elapsed = PlatformClock::GetRealMicroseconds() - start;
-    } while (elapsed < kMinimumMicroseconds);
-    return static_cast<double>(elapsed) / static_cast<double>(runs);
+        const uint64_t start = PlatformClock::GetRealMicroseconds();
+        for (int run = 0; run < fixedRuns; ++run)
+            work();
+        const double perRun = static_cast<double>(PlatformClock::GetRealMicroseconds() - start) /
+                              static_cast<double>(fixedRuns);
+        return {perRun, perRun};
+    }
+    std::vector<double> rounds;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        uint64_t runs = 0;
+        const uint64_t start = PlatformClock::GetRealMicroseconds();
+        uint64_t elapsed = 0;
+        do
+        {
+            work();
+            ++runs;
+            elapsed = PlatformClock::GetRealMicroseconds() - start;
+        } while (elapsed < kRoundMicroseconds);
+        rounds.push_back(static_cast<double>(elapsed) / static_cast<double>(runs));
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return {rounds.front(), rounds[rounds.size() / 2]};
 }
 
 volatile int16_t sink;
@@ -76,7 +109,7 @@ void MeasureFullResponse(const char* name, const std::vector<XEQBandSettings>& b
     XEQBandCurves curves;
     const int count = static_cast<int>(bands.size());
     const auto allOn = [](int) { return true; };
-    const double perRun = MicrosecondsPerRun(
+    const Timing timing = MicrosecondsPerRun(
         [&]
         {
             for (int band = 0; band < count; ++band)
@@ -84,8 +117,8 @@ void MeasureFullResponse(const char* name, const std::vector<XEQBandSettings>& b
             curves.SumBandCurves(count, count, view.width, allOn);
             sink = curves.GetSummedRow()[0];
         });
-    std::printf("%-52s %3d bands x %4d px: %9.1f us per computation (%.2f us per band)\n", name, count,
-                view.width, perRun, perRun / count);
+    std::printf("%-46s %3d bands x %4d px: %8.1f us per computation, median %8.1f (%.2f us per band)\n", name,
+                count, view.width, timing.least, timing.median, timing.least / count);
 }
 
 void MeasureDragStep(const char* name, std::vector<XEQBandSettings> bands, int draggedBand,
@@ -99,7 +132,7 @@ void MeasureDragStep(const char* name, std::vector<XEQBandSettings> bands, int d
     curves.SumBandCurves(count, count, view.width, allOn);
     XEQBandSettings& dragged = bands[static_cast<size_t>(draggedBand)];
     int step = 0;
-    const double perRun = MicrosecondsPerRun(
+    const Timing timing = MicrosecondsPerRun(
         [&]
         {
             dragged.frequency = 500.0f + static_cast<float>(step++ % 100);
@@ -108,12 +141,15 @@ void MeasureDragStep(const char* name, std::vector<XEQBandSettings> bands, int d
             curves.SumBandCurves(1, count, view.width, allOn);
             sink = curves.GetSummedRow()[0];
         });
-    std::printf("%-52s %3d bands x %4d px: %9.1f us per step\n", name, count, view.width, perRun);
+    std::printf("%-46s %3d bands x %4d px: %8.1f us per step, median %8.1f\n", name, count, view.width,
+                timing.least, timing.median);
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0)
+        fixedRuns = std::max(1, std::atoi(argv[2]));
     const XEQRowGeometry wide = View(1024, 300);
     const XEQRowGeometry responseWindow = View(598, 63);
     MeasureFullResponse("one output, full response", OutputBands(), wide);

@@ -5,8 +5,8 @@
 // index, read off it, takes seconds at its bound. Each shape is read once per kind; give shape names
 // as arguments to run only those. A preset is read as a tree (CheckedXmlReader::Read), an index walked
 // as the restore walks it (XDiskImage::ReadIndex); each line gives the peak memory of the read (the
-// process's high-water mark, reset before it) and, for an index, how long a read stopped half way
-// takes to end.
+// process's high-water mark, reset before it) and, for an index, how long a read stopped at any
+// tenth of the way takes at most to end.
 
 #include "core/CheckedXmlReader.h"
 #include "core/XString.h"
@@ -14,6 +14,7 @@
 #include "files/XDiskImage.h"
 #include "platform/PlatformClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -200,25 +201,34 @@ void Run(const Shape& shape, const juce::File& file)
                 PeakMegabytes() - before, read ? "read" : "refused: ", read ? "" : problem.CStr());
     if (read && walked)
     {
-        // Stopped half way: how long the read takes to end once asked.
-        std::atomic<bool> stopNow{false};
-        std::atomic<uint64_t> askedAt{0};
-        std::thread stopper(
-            [&]
-            {
-                std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(ms * 500.0)));
-                askedAt = PlatformClock::GetRealMicroseconds();
-                stopNow = true;
-            });
-        XString stopped;
-        ReadAsItsKind(file, stopped, [&] { return stopNow.load(); });
-        const uint64_t ended = PlatformClock::GetRealMicroseconds();
-        stopper.join();
-        if (askedAt.load() != 0 && ended >= askedAt.load())
-            std::printf(" (stopped half way: ended %.1f ms after it was asked)",
-                        static_cast<double>(ended - askedAt.load()) / 1000.0);
+        // Stopped at each tenth of the way, through the file's read, its decoding, the checks before
+        // the walk and the walk: how long the read takes at most to end once asked.
+        constexpr int kTenths = 10;
+        double longestMs = -1.0;
+        for (int tenth = 1; tenth < kTenths; ++tenth)
+        {
+            std::atomic<bool> stopNow{false};
+            std::atomic<uint64_t> askedAt{0};
+            std::thread stopper(
+                [&]
+                {
+                    std::this_thread::sleep_for(
+                        std::chrono::microseconds(static_cast<int64_t>(ms * 1000.0 * tenth / kTenths)));
+                    askedAt = PlatformClock::GetRealMicroseconds();
+                    stopNow = true;
+                });
+            XString stopped;
+            ReadAsItsKind(file, stopped, [&] { return stopNow.load(); });
+            const uint64_t ended = PlatformClock::GetRealMicroseconds();
+            stopper.join();
+            if (askedAt.load() != 0 && ended >= askedAt.load())
+                longestMs = std::max(longestMs, static_cast<double>(ended - askedAt.load()) / 1000.0);
+        }
+        if (longestMs >= 0.0)
+            std::printf(" (stopped at each tenth of the way: ended at most %.1f ms after it was asked)",
+                        longestMs);
         else
-            std::printf(" (ended before the stop came)");
+            std::printf(" (ended before every stop came)");
     }
     std::printf("\n");
     std::fflush(stdout);

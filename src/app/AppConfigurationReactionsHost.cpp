@@ -1,53 +1,10 @@
 #include "app/AppConfigurationReactionsHost.h"
 
-#include "app/ChannelGroupSet.h"
 #include "app/QM7App.h"
 #include "app/ShellDialogs.h"
 #include "gui/XOKCancelDialog.h"
 
 AppConfigurationReactionsHost::AppConfigurationReactionsHost(QM7App& application) : app(application) {}
-
-XParam* AppConfigurationReactionsHost::GetParam(int32_t id)
-{
-    return app.GetParam(id);
-}
-
-XParam* AppConfigurationReactionsHost::GetPresetParam(int32_t id)
-{
-    return app.GetPresetParam(id);
-}
-
-ChannelInput* AppConfigurationReactionsHost::GetInputChannel(int32_t index)
-{
-    const ChannelGroupSet* channels = app.GetChannelGroups();
-    return channels != nullptr ? channels->GetInput(index) : nullptr;
-}
-
-ChannelOutput* AppConfigurationReactionsHost::GetOutputChannel(int32_t index)
-{
-    const ChannelGroupSet* channels = app.GetChannelGroups();
-    return channels != nullptr ? channels->GetOutput(index) : nullptr;
-}
-
-XParamDoc* AppConfigurationReactionsHost::GetParamDoc()
-{
-    return app.GetParamDoc();
-}
-
-int32_t AppConfigurationReactionsHost::GetCurrentConfig()
-{
-    return app.GetCurrentConfig();
-}
-
-DeviceCommWatcher* AppConfigurationReactionsHost::GetDeviceWatcher()
-{
-    return app.GetDeviceWatcher();
-}
-
-bool AppConfigurationReactionsHost::IsUnitConnected()
-{
-    return app.IsUnitConnected();
-}
 
 bool AppConfigurationReactionsHost::IsChannelLinkingEnabled()
 {
@@ -57,11 +14,6 @@ bool AppConfigurationReactionsHost::IsChannelLinkingEnabled()
 void AppConfigurationReactionsHost::SetChannelLinking(bool on)
 {
     app.SetChannelLinking(on);
-}
-
-bool AppConfigurationReactionsHost::IsStartupComplete()
-{
-    return app.IsStartupComplete();
 }
 
 bool AppConfigurationReactionsHost::IsSyncing()
@@ -89,4 +41,9 @@ bool AppConfigurationReactionsHost::AskEditModeChange()
 void AppConfigurationReactionsHost::RefreshDelayWindows()
 {
     app.RefreshDelayWindows();
+}
+
+void AppConfigurationReactionsHost::CopyLinkedConfigLeds()
+{
+    app.CopyLinkedConfigLeds();
 }

@@ -6,7 +6,6 @@
 #include "core/MessageThreadCheck.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
-#include "device/ChannelLists.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/PresetsManager.h"
 
@@ -16,24 +15,6 @@ void AppUnitConnectionHost::SetStatusText(const XString& text)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     app.SetStatusText(text);
-}
-
-XParam* AppUnitConnectionHost::GetParam(int32_t id)
-{
-    KRX_ASSERT_MESSAGE_THREAD;
-    return app.GetParam(id);
-}
-
-ChannelInput* AppUnitConnectionHost::GetInputChannel(int32_t index)
-{
-    KRX_ASSERT_MESSAGE_THREAD;
-    return ::GetInputChannel(index);
-}
-
-ChannelOutput* AppUnitConnectionHost::GetOutputChannel(int32_t index)
-{
-    KRX_ASSERT_MESSAGE_THREAD;
-    return ::GetOutputChannel(index);
 }
 
 PresetsManager& AppUnitConnectionHost::GetPresets()
@@ -48,18 +29,6 @@ void AppUnitConnectionHost::SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> 
     app.SetDeviceWatcher(std::move(watcher));
 }
 
-DeviceCommWatcher* AppUnitConnectionHost::GetDeviceWatcher()
-{
-    KRX_ASSERT_MESSAGE_THREAD;
-    return app.GetDeviceWatcher();
-}
-
-bool AppUnitConnectionHost::IsUnitConnected()
-{
-    KRX_ASSERT_MESSAGE_THREAD;
-    return app.IsUnitConnected();
-}
-
 SendAllParamsJob* AppUnitConnectionHost::GetSendAllJob()
 {
     KRX_ASSERT_MESSAGE_THREAD;
@@ -72,23 +41,11 @@ IFirmwareUpdateHost& AppUnitConnectionHost::GetFirmwareUpdateHost()
     return app.GetFirmwareUpdateHost();
 }
 
-XView* AppUnitConnectionHost::GetParentView()
-{
-    KRX_ASSERT_MESSAGE_THREAD;
-    return app.GetParentView();
-}
-
 void AppUnitConnectionHost::QuitAtOnce()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     XMessage quit(XMsgCode::kQuitApplication);
     app.MessageReceived(quit);
-}
-
-bool AppUnitConnectionHost::IsStartupComplete()
-{
-    KRX_ASSERT_MESSAGE_THREAD;
-    return app.IsStartupComplete();
 }
 
 bool AppUnitConnectionHost::IsPresetDirty()

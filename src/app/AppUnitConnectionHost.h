@@ -12,21 +12,13 @@ public:
     explicit AppUnitConnectionHost(QM7App& app);
 
     void SetStatusText(const XString& text) override;
-    XParam* GetParam(int32_t id) override;
-    /** The program-wide channel lists' groups, which the application's channel groups fill. */
-    ChannelInput* GetInputChannel(int32_t index) override;
-    ChannelOutput* GetOutputChannel(int32_t index) override;
     /** The program's presets list. */
     PresetsManager& GetPresets() override;
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher) override;
-    DeviceCommWatcher* GetDeviceWatcher() override;
-    bool IsUnitConnected() override;
     SendAllParamsJob* GetSendAllJob() override;
     IFirmwareUpdateHost& GetFirmwareUpdateHost() override;
-    XView* GetParentView() override;
     /** The application's kQuitApplication, past the close hook's question. */
     void QuitAtOnce() override;
-    bool IsStartupComplete() override;
     bool IsPresetDirty() override;
     void ClearPresetList(bool keep) override;
     /** The front-panel display cleared and repainted. */

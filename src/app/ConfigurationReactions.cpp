@@ -6,13 +6,17 @@
 #include "core/MessageThreadCheck.h"
 #include "core/ParamEdits.h"
 #include "core/XLooper.h"
+#include "core/XMessage.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
+#include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
+#include "device/IUnitSession.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -35,20 +39,35 @@ void SetOutputValue(ChannelOutput* output, int32_t id, double value)
 }
 } // namespace
 
-ConfigurationReactions::ConfigurationReactions(IConfigurationReactionsHost& reactionsHost,
+ConfigurationReactions::ConfigurationReactions(IUnitSession& unitSession,
+                                               IConfigurationReactionsHost& reactionsHost,
                                                XLooper& stepLooper)
-    : host(reactionsHost), looper(stepLooper), reread(&stepLooper, "configurationReread")
+    : XHandler("configurationReactions"), session(unitSession), host(reactionsHost),
+      reread(&stepLooper, "configurationReread")
 {
     KRX_ASSERT_MESSAGE_THREAD;
+    stepLooper.AddHandler(this);
+}
+
+void ConfigurationReactions::MessageReceived(XMessage& message)
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    // The re-read and the LEDs' copy wait for this message, outside the change that posted it.
+    if (message.GetWhat() == kMsgRereadConfiguration)
+        RereadConfiguration();
+    else if (message.GetWhat() == kMsgLinkedConfigLeds)
+        host.CopyLinkedConfigLeds();
+    else
+        XHandler::MessageReceived(message);
 }
 
 void ConfigurationReactions::OnConfigurationChanged(double config)
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    const XParamDoc* document = host.GetParamDoc();
+    const XParamDoc* document = session.GetParamDoc();
     if (document == nullptr || document->IsBusy())
         return;
-    if (host.IsStartupComplete())
+    if (session.IsStartupComplete())
         host.RefreshDelayWindows();
     // Live and compare trading places show the stored preset's configuration for a while: the
     // outputs' set-up and labels, the edit mode and the unit stay as they are.
@@ -58,19 +77,19 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
     // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
     // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
     // unit itself is read back, as the unit has set its outputs up anew.
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
-    XParam* configParam = host.GetPresetParam(GlobalParamTables::kCurrentConfigId);
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    XParam* configParam = GetAppParamGroups().GetPresetParam(GlobalParamTables::kCurrentConfigId);
     if (!userConfigChange && watcher != nullptr && watcher->HoldsUnitsValue(configParam))
     {
         ApplyOutputLabels();
-        if (host.IsUnitConnected() && watcher->HoldsUnitsOwnChange(configParam))
-            looper.PostCode(kMsgRereadConfiguration);
+        if (session.IsUnitConnected() && watcher->HoldsUnitsOwnChange(configParam))
+            PostCode(kMsgRereadConfiguration);
         return;
     }
     ApplyConfiguration(config);
 
     const int32_t configuration = ParamEdits::TruncToInt(config);
-    XParam* editMode = host.GetParam(GlobalParamTables::kGlobalEditModeId);
+    XParam* editMode = GetAppParamGroups().GetParam(GlobalParamTables::kGlobalEditModeId);
     const int editModeWireId = EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kGlobalEditModeId);
     if (configuration != SpeakerConfigurations::kFreeConfiguration)
     {
@@ -82,15 +101,15 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
     // the configuration.
     if (watcher != nullptr && !(watcher->AreMapsBuilt() && !watcher->IsSendingEnabled()))
     {
-        watcher->SendParamValue(host.GetPresetParam(GlobalParamTables::kCurrentConfigId),
+        watcher->SendParamValue(GetAppParamGroups().GetPresetParam(GlobalParamTables::kCurrentConfigId),
                                 EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
         if (configuration == SpeakerConfigurations::kFreeConfiguration)
         {
             editMode->SetValue(1.0, true);
             watcher->SendParamValue(editMode, editModeWireId);
         }
-        if (host.IsUnitConnected())
-            looper.PostCode(kMsgRereadConfiguration);
+        if (session.IsUnitConnected())
+            PostCode(kMsgRereadConfiguration);
     }
     userConfigChange = false;
 }
@@ -98,15 +117,15 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
 void ConfigurationReactions::RereadConfiguration()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    if (!host.IsUnitConnected())
+    if (!session.IsUnitConnected())
         return;
     // A step of the message loop: the windows go on meanwhile. A later change's re-read replaces
     // one that still waits, so the unit is read once, after the last change.
     reread.RunAfter(kRereadDelayMs,
                     [this]
                     {
-                        if (host.IsUnitConnected())
-                            host.GetDeviceWatcher()->RequestAllParams();
+                        if (session.IsUnitConnected())
+                            session.GetDeviceWatcher()->RequestAllParams();
                     });
 }
 
@@ -123,10 +142,10 @@ void ConfigurationReactions::ApplyConfiguration(double config)
     ApplyOutputLabels();
     ApplyOutputSetups(configuration);
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
-        if (ChannelInput* group = host.GetInputChannel(input))
+        if (ChannelInput* group = GetInputChannel(input))
             group->CopyValuesToSnapshots();
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        if (ChannelOutput* group = host.GetOutputChannel(output))
+        if (ChannelOutput* group = GetOutputChannel(output))
             group->CopyValuesToSnapshots();
     host.SetChannelLinking(linking);
 }
@@ -135,7 +154,7 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
 {
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
-        ChannelOutput* output = host.GetOutputChannel(number - 1);
+        ChannelOutput* output = GetOutputChannel(number - 1);
         const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
         if (output == nullptr || setup == nullptr)
             continue;
@@ -147,7 +166,9 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
         SetOutputValue(output, ChannelParamTables::kHipassFreqId, setup->hipassFreq);
         SetOutputValue(output, ChannelParamTables::kLopassFreqId, setup->lopassFreq);
         SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup->linkedChannel);
-        host.GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)->SetValue(setup->colour, true);
+        GetAppParamGroups()
+            .GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)
+            ->SetValue(setup->colour, true);
     }
 }
 
@@ -155,8 +176,8 @@ void ConfigurationReactions::ApplyOutputLabels()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     const int32_t preset =
-        ParamEdits::TruncToInt(host.GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
-    const int32_t config = host.GetCurrentConfig();
+        ParamEdits::TruncToInt(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
+    const int32_t config = session.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
         const char* text = nullptr;
@@ -175,7 +196,7 @@ void ConfigurationReactions::ApplyOutputLabels()
         label->SetText(text, true);
         label->Notify(XMsgCode::kParamValueSet);
     }
-    if (XParamDoc* document = host.GetParamDoc())
+    if (XParamDoc* document = session.GetParamDoc())
         document->SetModified(false);
 }
 
@@ -186,7 +207,7 @@ bool ConfigurationReactions::ConfirmConfigurationChange()
 
 bool ConfigurationReactions::ConfirmEditModeChange()
 {
-    if (!userEditModeChange || host.GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration)
+    if (!userEditModeChange || session.GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration)
         return true;
     return host.AskEditModeChange();
 }
@@ -198,10 +219,10 @@ void ConfigurationReactions::ApplyStandardEditLinks()
         return;
     userEditModeChange = false;
     CopyInputAToB();
-    const int32_t config = host.GetCurrentConfig();
+    const int32_t config = session.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
-        ChannelOutput* output = host.GetOutputChannel(number - 1);
+        ChannelOutput* output = GetOutputChannel(number - 1);
         const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
         if (output != nullptr && setup != nullptr)
             SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
@@ -213,14 +234,14 @@ void ConfigurationReactions::ApplyStandardEditLinks()
         if (partner <= number || partner > UnitShape::kOutputCount)
             continue;
         CopyLinkedOutput(number, partner);
-        looper.PostCode(kMsgLinkedConfigLeds);
+        PostCode(kMsgLinkedConfigLeds);
     }
 }
 
 void ConfigurationReactions::CopyInputAToB()
 {
-    ChannelInput* from = host.GetInputChannel(0);
-    ChannelInput* to = host.GetInputChannel(1);
+    ChannelInput* from = GetInputChannel(0);
+    ChannelInput* to = GetInputChannel(1);
     if (from == nullptr || to == nullptr)
         return;
     for (int32_t index = 0; index < std::min(from->CountParams(), to->CountParams()); ++index)
@@ -236,8 +257,8 @@ void ConfigurationReactions::CopyInputAToB()
 
 void ConfigurationReactions::CopyLinkedOutput(int32_t from, int32_t to)
 {
-    ChannelOutput* source = host.GetOutputChannel(from - 1);
-    ChannelOutput* target = host.GetOutputChannel(to - 1);
+    ChannelOutput* source = GetOutputChannel(from - 1);
+    ChannelOutput* target = GetOutputChannel(to - 1);
     if (source == nullptr || target == nullptr)
         return;
     for (int32_t id = kLinkedCopyFirstId; id <= kLinkedCopyLastId; ++id)
@@ -253,6 +274,6 @@ void ConfigurationReactions::CopyLinkedOutput(int32_t from, int32_t to)
 
 XParam* ConfigurationReactions::OutputParam(int32_t output, int32_t id)
 {
-    ChannelOutput* group = host.GetOutputChannel(output);
+    ChannelOutput* group = GetOutputChannel(output);
     return group != nullptr ? group->GetParam(id) : nullptr;
 }

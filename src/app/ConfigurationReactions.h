@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/XHandler.h"
 #include "core/XMessageCodes.h"
 #include "core/XStepTimer.h"
 #include "device/IAppConfirmations.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 class IConfigurationReactionsHost;
+class IUnitSession;
 class XLooper;
 class XParam;
 
@@ -18,27 +20,29 @@ class XParam;
     window's marks of a change made by the user's own control and asks the user, through its host,
     only about those: it is the application's confirmations (IAppConfirmations).
 
-    Owned by the application (QM7App), which hands it the preset's configuration changes and the
-    messages it posts (kMsgRereadConfiguration), and registers it as the confirmations for as long
-    as it lives. What it needs of the application comes through its host
-    (IConfigurationReactionsHost); it must outlive neither the host nor the looper. Message thread
-    only (checked in the test builds), but for the confirmations and marks, which a parameter's
-    change may reach on any thread. */
-class ConfigurationReactions final : public IAppConfirmations
+    Owned by the application (QM7App), which hands it the preset's configuration changes and
+    registers it as the confirmations for as long as it lives. It is a handler of the looper it is
+    given and receives the messages it posts itself there. What it needs of the application comes
+    through the unit session (IUnitSession) and its host (IConfigurationReactionsHost); it must
+    outlive neither them nor the looper. Message thread only (checked in the test builds), but for
+    the confirmations and marks, which a parameter's change may reach on any thread. */
+class ConfigurationReactions final : public XHandler, public IAppConfirmations
 {
 public:
-    /** Posted to the application after a configuration change the unit is to be read back for; the
-        application hands it on (RereadConfiguration), outside the parameter's notification. */
+    /** Posted to itself after a configuration change the unit is to be read back for:
+        RereadConfiguration, outside the parameter's notification. */
     static constexpr uint32_t kMsgRereadConfiguration = FourCharCode("cfRd");
-    /** Posted after each copy to a linked output: the configuration window copies the LEDs. */
+    /** Posted to itself after each copy to a linked output: the configuration window copies the
+        LEDs (IConfigurationReactionsHost::CopyLinkedConfigLeds). */
     static constexpr uint32_t kMsgLinkedConfigLeds = FourCharCode("LEDk");
     /** After a configuration change, the unit is read again this long after it was told. */
     static constexpr uint32_t kRereadDelayMs = 1500;
 
-    /** Its messages are posted to looper, which runs its re-read's step too: the host's looper. */
-    ConfigurationReactions(IConfigurationReactionsHost& host, XLooper& looper);
-    ConfigurationReactions(const ConfigurationReactions&) = delete;
-    ConfigurationReactions& operator=(const ConfigurationReactions&) = delete;
+    /** Joins looper, which runs its messages and its re-read's step: the host's looper. */
+    ConfigurationReactions(IUnitSession& session, IConfigurationReactionsHost& host, XLooper& looper);
+
+    /** Its own messages (see the constants above). */
+    void MessageReceived(XMessage& message) override;
 
     /** The speaker configuration changed to config: nothing while the document loads or saves or
         live and compare values are swapped (a peek at the stored preset changes no global setting);
@@ -82,8 +86,8 @@ private:
     /** The parameter of that id of output index output; null when either is missing. */
     XParam* OutputParam(int32_t output, int32_t id);
 
+    IUnitSession& session;
     IConfigurationReactionsHost& host;
-    XLooper& looper;
     XStepTimer reread;
     // The marks are set on the message thread and read by the confirmations on the thread that
     // changes the parameter.

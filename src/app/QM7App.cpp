@@ -168,9 +168,10 @@ void SwapGroupValues(XParamGroup* live, XParamGroup* compare)
 QM7App::QM7App()
     : XGuiApp(kAppName), display(std::make_unique<FrontPanelDisplay>()),
       connectionHost(std::make_unique<AppUnitConnectionHost>(*this)),
-      unitConnection(std::make_unique<UnitConnection>(*connectionHost, *this, UsbLinkManager::Instance())),
+      unitConnection(
+          std::make_unique<UnitConnection>(*this, *connectionHost, *this, UsbLinkManager::Instance())),
       configurationHost(std::make_unique<AppConfigurationReactionsHost>(*this)),
-      configuration(std::make_unique<ConfigurationReactions>(*configurationHost, *this)),
+      configuration(std::make_unique<ConfigurationReactions>(*this, *configurationHost, *this)),
       updateHost(std::make_unique<AppFirmwareUpdateHost>(*this)),
       windows(std::make_unique<SubWindowRegistry>())
 {
@@ -183,21 +184,25 @@ QM7App::QM7App()
     SetAppSendingControl(this);
     SetAppChannelControl(this);
     SetAppConfirmations(configuration.get());
-    IPresetCommandsHost::Register(this);
+    for (uint32_t code : UnitConnection::kCutReportCodes)
+        SetCodeHandler(code, unitConnection.get());
 }
 
 QM7App::~QM7App()
 {
     // The windows that quitting left go while everything they watch is still there.
     windows.reset();
+    // The commands hold the application as their session and host.
+    DeleteCommands();
     // The lower layers must not reach the application while its parts go.
     SetAppServices(nullptr);
-    IPresetCommandsHost::Register(nullptr);
     XParam::ForgetWatcher(this);
     DropDeviceJobs();
     firmwareCommands.reset();
     updateHost->SetWatcher(nullptr);
     deviceWatcher.reset();
+    for (uint32_t code : UnitConnection::kCutReportCodes)
+        SetCodeHandler(code, nullptr);
     unitConnection.reset();
     document.reset();
     versionParam.reset();
@@ -274,8 +279,8 @@ void QM7App::WatchParameters()
     }
     if (XParam* listenMode = mainGroup.GetParam(GlobalParamTables::kListenModeId))
         listenMode->AddWatcher(this, kListenModeKey, true);
-    for (int32_t id = EditorWindows::kFirstWindowParamId; id <= EditorWindows::kLastWindowParamId; ++id)
-        if (XParam* windowParam = mainGroup.GetParam(id))
+    for (int32_t index = 0; index < windows->Count(); ++index)
+        if (XParam* windowParam = mainGroup.GetParam(windows->GetRow(index)->windowParamId))
             windowParam->AddWatcher(this, kWindowParamKey, false);
     for (int32_t id : {GlobalParamTables::kMasterSlaveModeId, GlobalParamTables::kRS232OrContactsId})
         if (XParam* param = mainGroup.GetParam(id))
@@ -303,8 +308,8 @@ void QM7App::RegisterCommands()
     AddCommand(SaveDocumentCmd::kName, kFileCommandGroup, new SaveDocumentCmd(docType, "Save"), "Ctrl+S");
     AddCommand(XDocumentCmd::kSaveAsCommandName, kFileCommandGroup,
                new SaveDocumentAsCmd(docType, "Save As..."), "Ctrl+Shift+S");
-    AddCommand(QM7StoreCmd::kName, kFileCommandGroup, new QM7StoreCmd(), "Ctrl+T");
-    AddCommand(QM7RecallCmd::kName, kFileCommandGroup, new QM7RecallCmd(), "Ctrl+R");
+    AddCommand(QM7StoreCmd::kName, kFileCommandGroup, new QM7StoreCmd(*this, *this), "Ctrl+T");
+    AddCommand(QM7RecallCmd::kName, kFileCommandGroup, new QM7RecallCmd(*this, *this), "Ctrl+R");
 
     // The firmware commands belong to their set; they are registered one by one, under the set's
     // context, to keep the menu order.
@@ -317,7 +322,7 @@ void QM7App::RegisterCommands()
     };
     registerFirmwareCommand(FirmwareCommandSet::kEraseUserPresets);
     AddCommand(QM7SaveAllUserPresetCmd::kName, kFileCommandGroup,
-               new QM7SaveAllUserPresetCmd(QM7SaveAllUserPresetCmd::DefaultFolder()), "");
+               new QM7SaveAllUserPresetCmd(*this, *this, QM7SaveAllUserPresetCmd::DefaultFolder()), "");
     for (const char* name : {FirmwareCommandSet::kEnterBootloader, FirmwareCommandSet::kExitBootloader,
                              FirmwareCommandSet::kEraseFlash, FirmwareCommandSet::kUploadDsp,
                              FirmwareCommandSet::kUploadFactoryPresets,
@@ -361,7 +366,7 @@ XParam* QM7App::GetSlaveParam(int32_t id)
     return ParamOf(slaveGroup, DetachedParams::Group::Slave, id);
 }
 
-int32_t QM7App::GetCurrentConfig() const
+int32_t QM7App::GetCurrentConfig()
 {
     const XParam* config = presetGroup.GetParam(GlobalParamTables::kCurrentConfigId);
     return config != nullptr ? ParamEdits::TruncToInt(config->GetValue()) : kDefaultConfiguration;
@@ -405,7 +410,7 @@ void QM7App::SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher)
     sendAllJob = std::make_unique<SendAllParamsJob>(jobLink.get());
 }
 
-bool QM7App::IsUnitConnected() const
+bool QM7App::IsUnitConnected()
 {
     TWRPCUSBConnection* connection = deviceWatcher != nullptr ? deviceWatcher->GetConnection() : nullptr;
     return connection != nullptr && connection->IsConnected();
@@ -488,9 +493,6 @@ void QM7App::MessageReceived(XMessage& message)
             return;
         }
         break;
-    case ConfigurationReactions::kMsgLinkedConfigLeds:
-        CopyLinkedConfigLeds();
-        break;
     case kMsgConfigLeds:
     {
         int32_t config = 0;
@@ -498,7 +500,7 @@ void QM7App::MessageReceived(XMessage& message)
         ShowConfigLeds(config);
         break;
     }
-    case kMsgRecallPrepare:
+    case QM7RecallCmd::kMsgRecallPrepare:
         if (XCommand* recall = FindCommandByName(QM7RecallCmd::kName))
             recall->Prepare(&message);
         break;
@@ -531,9 +533,6 @@ void QM7App::MessageReceived(XMessage& message)
     case kMsgRunSlaveWait:
         RunSlaveWait();
         break;
-    case ConfigurationReactions::kMsgRereadConfiguration:
-        configuration->RereadConfiguration();
-        break;
     case kMsgShowCompareButton:
     case kMsgHideCompareButton:
         if (QM7MainWindow* window = GetQM7MainWindow();
@@ -547,18 +546,6 @@ void QM7App::MessageReceived(XMessage& message)
         break;
     case kMsgToggleListenMode:
         ToggleListenMode();
-        break;
-    case UnitConnection::kMsgLinkScanned:
-        unitConnection->OnLinkScanned();
-        break;
-    case DeviceCommWatcher::kMsgAllValuesCut:
-        unitConnection->OnAllValuesCut();
-        break;
-    case SendAllParamsJob::kMsgSendAllCut:
-        unitConnection->OnSendAllCut();
-        break;
-    case UnitConnection::kMsgUnitHeldBack:
-        unitConnection->OnUnitHeldBack();
         break;
     case kMsgRepaintFrontPanel:
         frontPanelRepaintPosted.store(false);
@@ -758,10 +745,8 @@ void QM7App::ResetChannelsToDefaults()
 
 void QM7App::ShowWindowForParam(int32_t paramId, bool show)
 {
-    if (paramId < EditorWindows::kFirstWindowParamId || paramId > EditorWindows::kLastWindowParamId)
-        return;
-    // The window sets its parameter when it is shown or hidden, which calls this again: the second
-    // call finds the window as asked and does nothing.
+    // An id no window has finds none. The window sets its parameter when it is shown or hidden, which
+    // calls this again: the second call finds the window as asked and does nothing.
     if (show)
     {
         SubWindow* window = windows->Get(paramId);

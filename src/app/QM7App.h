@@ -2,6 +2,7 @@
 
 #include "app/GeqBypassFlags.h"
 #include "app/IPresetCommandsHost.h"
+#include "app/ShellTexts.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamGroup.h"
 #include "device/DetachedParams.h"
@@ -11,6 +12,7 @@
 #include "device/IAppSendingControl.h"
 #include "device/IAppStatusDisplay.h"
 #include "device/IAppWindowControl.h"
+#include "device/IUnitSession.h"
 #include "gui/XGuiApp.h"
 
 #include <atomic>
@@ -49,8 +51,10 @@ class XView;
     in its constructor and clears that in its destructor once the editor windows still alive are
     gone, before anything else it owns goes. One per process, constructed, run and destroyed on the
     main thread; the start-up builds the parameter model (BuildParameterModel) once the GUI has
-    started, then the main window (BuildMainWindow). It registers itself as the preset commands'
-    host (IPresetCommandsHost) and clears that alike.
+    started, then the main window (BuildMainWindow). It is the unit session (IUnitSession) and the
+    preset commands' host (IPresetCommandsHost) that it hands to its parts and commands when it
+    makes them; it deletes its commands first when it goes. It binds the watcher's and the
+    send-all's reports of a cut to its unit connection (UnitConnection::kCutReportCodes).
 
     Reactions: it watches a few parameters (master/slave, listen mode, the graphic equaliser's band
     bypasses, the speaker configuration, the window-open parameters) and receives the messages of the
@@ -72,7 +76,9 @@ class QM7App : public XGuiApp,
                public IAppWindowControl,
                public IAppSendingControl,
                public IAppChannelControl,
-               public IPresetCommandsHost
+               public IUnitSession,
+               public IPresetCommandsHost,
+               public ConfigurationChangeTexts
 {
 public:
     static constexpr const char* kAppName = "KRX-640 Editor";
@@ -99,7 +105,6 @@ public:
 
     /** Messages of the editor windows and the commands. */
     static constexpr uint32_t kMsgConfigLeds = FourCharCode("cLED");
-    static constexpr uint32_t kMsgRecallPrepare = FourCharCode("cPrf");
     static constexpr uint32_t kMsgSyncCompare = 0x636D70; // 'cmp'
     /** 71..79 show the window whose window parameter has that id. */
     static constexpr uint32_t kMsgShowWindowFirst = GlobalParamTables::kWndConfigId;
@@ -121,15 +126,6 @@ public:
     static constexpr int32_t kDirtyMarkColumn = 185;
     static constexpr int32_t kDirtyMarkFirstRow = 2;
     static constexpr int32_t kDirtyMarkLastRow = 3;
-
-    static constexpr const char* kConfigChangeTitle = "configuration change";
-    static constexpr const char* kConfigChangeText =
-        "This action will reset all settings with default values.\n"
-        "Any unsaved changes will be lost.\n\nProceed?";
-    static constexpr const char* kEditModeChangeTitle = "edit mode change";
-    static constexpr const char* kEditModeChangeText =
-        "Entering Standard-Edit mode will overwrite all linked inputs and outputs with the values"
-        " of the first channel of the link pairs.\n\nProceed?";
 
     /** Makes the preset document and registers the application services. */
     QM7App();
@@ -199,9 +195,9 @@ public:
     XParamGroup* GetPresetGroup() override { return tablesLoaded ? &presetGroup : nullptr; }
     XParamGroup* GetComparePresetGroup() override { return tablesLoaded ? &comparePresetGroup : nullptr; }
     IAppDocument* GetPresetDocument() override;
-    XParamDoc* GetParamDoc() const override { return document.get(); }
+    XParamDoc* GetParamDoc() override { return document.get(); }
     /** preset\CurrentConfig as an integer; kDefaultConfiguration when it is missing. */
-    int32_t GetCurrentConfig() const override;
+    int32_t GetCurrentConfig() override;
     /** The 192 x 38 picture of the unit's display, owned by the application; views borrow it. */
     XImage* GetDisplayImage() const;
     FrontPanelDisplay& GetDisplay() const { return *display; }
@@ -216,13 +212,15 @@ public:
     /** Takes the device watcher, attaches it to the application's looper and makes the jobs' link
         and the send-all job over it. Null lets go of the current one. */
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher);
-    DeviceCommWatcher* GetDeviceWatcher() const override { return deviceWatcher.get(); }
+    DeviceCommWatcher* GetDeviceWatcher() override { return deviceWatcher.get(); }
     /** The device jobs' way to the unit (null without a watcher). */
-    DeviceJobLink* GetDeviceJobLink() const override { return jobLink.get(); }
+    DeviceJobLink* GetDeviceJobLink() override { return jobLink.get(); }
     /** The send-all of every parameter to the unit over that link (null without a watcher). */
     SendAllParamsJob* GetSendAllJob() const { return sendAllJob.get(); }
     /** True when a watcher exists and its connection reports a unit. */
-    bool IsUnitConnected() const override;
+    bool IsUnitConnected() override;
+    /** XApplication's: the start-up has ended. */
+    bool IsStartupComplete() override { return XApplication::IsStartupComplete(); }
     /** The firmware update's host over the current watcher. */
     AppFirmwareUpdateHost& GetFirmwareUpdateHost() const { return *updateHost; }
     /** The firmware commands; null until RegisterCommands. */
@@ -309,6 +307,9 @@ public:
     /** The reactions to the speaker configuration and the edit mode, and the application's
         confirmations with the configuration window's marks. */
     ConfigurationReactions& GetConfigurationReactions() { return *configuration; }
+    /** The configuration window copies the LEDs of linked outputs (the reactions' 'LEDk', through
+        their host). */
+    virtual void CopyLinkedConfigLeds();
     /** The unit's channel groups and their compare twins; null until BuildParameterModel. */
     ChannelGroupSet* GetChannelGroups() const { return channels.get(); }
 
@@ -320,8 +321,6 @@ protected:
     virtual void ShowEditorWindow(int32_t windowParamId, int32_t channel);
     /** 'cLED': the configuration window shows the configuration's LEDs. */
     virtual void ShowConfigLeds(int32_t config);
-    /** 'LEDk': the configuration window copies the LEDs of linked outputs. */
-    virtual void CopyLinkedConfigLeds();
     /** 'pInf' ("presetNum", "presetConfig", "presetName"): the presets window takes a preset's info. */
     virtual void TakePresetInfo(XMessage& message);
     /** 'prfg' ("presetNum", "presetFlags"): the front-panel access and presets windows take its flags. */

@@ -27,12 +27,10 @@
 #include "widgets/TiledPict.h"
 #include "widgets/XTextEditor.h"
 #include "windows/CompareOverlay.h"
-#include "windows/EditorWindows.h"
 #include "windows/SubWindow.h"
 #include "windows/SubWindowRegistry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -61,18 +59,11 @@ constexpr int32_t kLowerFieldTop = 288;
 constexpr int32_t kFieldHeight = 25;
 constexpr int32_t kFieldsPerRow = 6;
 
-enum class ToolKind
+/** One command button of the toolbar, left of the compare button; the window buttons right of it come
+    from the editor windows' registry rows. */
+struct CommandButton
 {
-    Command,
-    Window,
-};
-
-/** One button of the toolbar left of or right of the compare button. */
-struct ToolButton
-{
-    ToolKind kind;
-    const char* commandName; // Command
-    int32_t windowParamId;   // Window
+    const char* commandName;
     const char* firstImage;
     const char* secondImage;
     const char* tooltip;
@@ -80,40 +71,12 @@ struct ToolButton
     int32_t extraWidths;
 };
 
-constexpr ToolButton kLeftButtons[] = {
-    {ToolKind::Command, NewDocumentCmd::kName, 0, "toolbarMainNewUp.png", "toolbarMainNewDown.png",
-     "New File", 0},
-    {ToolKind::Command, OpenDocumentCmd::kName, 0, "toolbarMainOpenUp.png", "toolbarMainOpenDown.png",
-     "Open File", 0},
-    {ToolKind::Command, SaveDocumentCmd::kName, 0, "toolbarMainSaveUp.png", "toolbarMainSaveDown.png",
-     "Save File", 2},
-    {ToolKind::Command, QM7StoreCmd::kName, 0, "toolbarMainStoUp.png", "toolbarMainStoDown.png",
-     "Store Preset", 0},
-    {ToolKind::Command, QM7RecallCmd::kName, 0, "toolbarMainRclUp.png", "toolbarMainRclDown.png",
-     "Recall Preset", 0},
-};
-
-constexpr ToolButton kWindowButtons[] = {
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndConfigId, "toolbarMainConfigUp.png",
-     "toolbarMainConfigDown.png", "Configuration", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndOverviewId, "toolbarMainBlocksUp.png",
-     "toolbarMainBlocks.png", "System Overview", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndMasterEqId, "toolbarMainInPEQUp.png",
-     "toolbarMainInPEQDown.png", "Input PEQ", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndGraphicEqId, "toolbarMainInGEQUp.png",
-     "toolbarMainInGEQDown.png", "Input GEQ", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndInputDelayId, "toolbarMainInDelayUp.png",
-     "toolbarMainInDelayDown.png", "Input Delay", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndCrossoverId, "toolbarMainCrossoverUp.png",
-     "toolbarMainCrossoverDown.png", "Crossover", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndChanEqId, "toolbarMainOutPEQUp.png",
-     "toolbarMainOutPEQDown.png", "Output PEQ", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndChanDelayId, "toolbarMainOutDelayUp.png",
-     "toolbarMainOutDelayDown.png", "Output Delay", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndOutputLevelsId, "toolbarMainLevelUp.png",
-     "toolbarMainLevelDown.png", "Output Levels", 0},
-    {ToolKind::Window, nullptr, GlobalParamTables::kWndOutputFreqRespId, "toolbarMainFreqRespUp.png",
-     "toolbarMainFreqRespDown.png", "Frequency Response", 0},
+constexpr CommandButton kCommandButtons[] = {
+    {NewDocumentCmd::kName, "toolbarMainNewUp.png", "toolbarMainNewDown.png", "New File", 0},
+    {OpenDocumentCmd::kName, "toolbarMainOpenUp.png", "toolbarMainOpenDown.png", "Open File", 0},
+    {SaveDocumentCmd::kName, "toolbarMainSaveUp.png", "toolbarMainSaveDown.png", "Save File", 2},
+    {QM7StoreCmd::kName, "toolbarMainStoUp.png", "toolbarMainStoDown.png", "Store Preset", 0},
+    {QM7RecallCmd::kName, "toolbarMainRclUp.png", "toolbarMainRclDown.png", "Recall Preset", 0},
 };
 
 constexpr const char* kFileCommands[] = {NewDocumentCmd::kName,
@@ -131,14 +94,6 @@ constexpr const char* kFileCommands[] = {NewDocumentCmd::kName,
                                          "",
                                          QM7SaveAllUserPresetCmd::kName,
                                          ""};
-
-/** The "Window" menu's windows, in the menu's order. */
-constexpr const char* kWindowMenuOrder[] = {
-    EditorWindows::kConfiguration,      EditorWindows::kSystemOverview,   EditorWindows::kInputParametricEq,
-    EditorWindows::kInputGraphicEq,     EditorWindows::kInputDelay,       EditorWindows::kCrossover,
-    EditorWindows::kOutputParametricEq, EditorWindows::kOutputDelay,      EditorWindows::kLimitersAndLevels,
-    EditorWindows::kFrequencyResponse,  EditorWindows::kFrontPanelAccess, EditorWindows::kPresets,
-    EditorWindows::kContactClosure};
 
 XString ToolbarImage(const char* name)
 {
@@ -160,22 +115,6 @@ XFont* NamedFont(const char* name)
     return XFont::GetNamedFont(XString(name), true);
 }
 } // namespace
-
-const QM7MainWindow::WindowCommand QM7MainWindow::kWindowCommands[kWindowCommandCount] = {
-    {EditorWindows::kConfiguration, "configWndCmd", "F2", "Creating Configuration Window"},
-    {EditorWindows::kCrossover, "xOvrWndCmd", "F7", "Creating Crossover Window"},
-    {EditorWindows::kInputParametricEq, "mstrEqWndCmd", "F4", "Creating Master EQ Window"},
-    {EditorWindows::kInputGraphicEq, "mstrGEqWndCmd", "F5", "Creating Master Graphic EQ Window"},
-    {EditorWindows::kInputDelay, "inputDelayWndCmd", "F6", "Creating Input Delay Window"},
-    {EditorWindows::kOutputDelay, "outputDelayWndCmd", "F9", "Creating Output Delay Window"},
-    {EditorWindows::kSystemOverview, "sysOvrWndCmd", "F3", "Creating System Overview Window"},
-    {EditorWindows::kOutputParametricEq, "chEqWndCmd", "F8", "Creating Output Eq Window"},
-    {EditorWindows::kLimitersAndLevels, "outputLvlsWndCmd", "F10", "Creating Output Levels Window"},
-    {EditorWindows::kFrequencyResponse, "freqRespWndCmd", "F11", "Creating Frequency Response Window"},
-    {EditorWindows::kFrontPanelAccess, "frontPanelWndCmd", "F12", "Creating Front Panel Access Window"},
-    {EditorWindows::kPresets, "presetsWndCmd", "", "Creating Presets Window"},
-    {EditorWindows::kContactClosure, "contactClosureWndCmd", "", "Creating Contact Closure Window"},
-};
 
 QM7MainWindow::QM7MainWindow(QM7App& application) : XMainWindow(kFrame, QM7App::kAppName), app(application)
 {
@@ -272,11 +211,9 @@ void QM7MainWindow::AddWindowMenuItems()
 {
     if (windowMenu == nullptr)
         return;
-    for (const char* windowName : kWindowMenuOrder)
-        for (const WindowCommand& entry : kWindowCommands)
-            if (std::strcmp(entry.windowName, windowName) == 0 &&
-                FindCommandByName(entry.commandName) != nullptr)
-                windowMenu->AddCommandItem(entry.commandName);
+    for (const SubWindowRegistry::Row* row : app.GetWindows().RowsInMenuOrder())
+        if (row->command.name != nullptr && FindCommandByName(row->command.name) != nullptr)
+            windowMenu->AddCommandItem(row->command.name);
 }
 
 void QM7MainWindow::BuildToolbar()
@@ -285,22 +222,20 @@ void QM7MainWindow::BuildToolbar()
     const XRect bounds = toolbar->GetBounds();
     XRect running(bounds.left + kToolbarInset, bounds.top + kToolbarInset, bounds.left + kToolbarInset,
                   bounds.bottom - kToolbarInset);
-    auto addButton = [this, &running](const ToolButton& tool)
+    auto addButton = [this, &running](XButton* button, const char* tooltip, int32_t extraWidths)
+    {
+        button->SetTooltipText(XString(tooltip));
+        toolbar->AddChild(button);
+        Shift(running, button->GetWidth() * (1 + extraWidths), 0);
+    };
+
+    for (const CommandButton& tool : kCommandButtons)
     {
         const XString first = ToolbarImage(tool.firstImage);
         const XString second = ToolbarImage(tool.secondImage);
-        XButton* button =
-            tool.kind == ToolKind::Command
-                ? new XButton(running, "", tool.commandName, first.CStr(), second.CStr(), "")
-                : new XButton(running, app.GetParam(tool.windowParamId), first.CStr(), second.CStr(), "");
-        button->SetTooltipText(XString(tool.tooltip));
-        toolbar->AddChild(button);
-        const int32_t step = button->GetWidth() * (1 + tool.extraWidths);
-        Shift(running, step, 0);
-    };
-
-    for (const ToolButton& tool : kLeftButtons)
-        addButton(tool);
+        addButton(new XButton(running, "", tool.commandName, first.CStr(), second.CStr(), ""), tool.tooltip,
+                  tool.extraWidths);
+    }
     Shift(running, kCompareGap, kCompareDrop);
 
     compareButton = new XButton(running, app.GetParam(GlobalParamTables::kCompareEditDisplayButtonId),
@@ -319,8 +254,17 @@ void QM7MainWindow::BuildToolbar()
         ->Notify(static_cast<int32_t>(XMsgCode::kParamValueSet));
     Shift(running, kCompareGap, -kCompareDrop);
 
-    for (const ToolButton& tool : kWindowButtons)
-        addButton(tool);
+    // The editor windows' buttons, each bound to its window's window-open parameter.
+    for (const SubWindowRegistry::Row* row : app.GetWindows().RowsInMenuOrder())
+    {
+        const SubWindowRegistry::ToolbarButton& tool = row->button;
+        if (tool.firstImage == nullptr || row->windowParamId == SubWindowRegistry::kNoWindowParam)
+            continue;
+        const XString first = ToolbarImage(tool.firstImage);
+        const XString second = ToolbarImage(tool.secondImage != nullptr ? tool.secondImage : tool.firstImage);
+        addButton(new XButton(running, app.GetParam(row->windowParamId), first.CStr(), second.CStr(), ""),
+                  tool.tooltip, 0);
+    }
 }
 
 void QM7MainWindow::BuildStatusBar()
@@ -379,16 +323,18 @@ void QM7MainWindow::CreateWindows()
         return;
     windowsCreated = true;
     SubWindowRegistry& windows = app.GetWindows();
-    for (const WindowCommand& entry : kWindowCommands)
+    for (int32_t index = 0; index < windows.Count(); ++index)
     {
-        SubWindow* window = windows.Get(entry.windowName);
+        const SubWindowRegistry::Row& row = *windows.GetRow(index);
+        SubWindow* window = windows.Get(row.name.CStr());
         if (window == nullptr)
             continue; // not built yet
-        LogBoot("%s", entry.logLine);
+        LogBoot("Creating %s Window", row.logName != nullptr ? row.logName : row.name.CStr());
         if (window->GetParentView() == nullptr && window->GetOwnerView() == nullptr)
             AddChild(window, false);
-        app.AddCommand(entry.commandName, kWindowsContext, new ShowViewCmd(window, XString(entry.windowName)),
-                       entry.hotKey);
+        if (row.command.name != nullptr)
+            app.AddCommand(row.command.name, kWindowsContext, new ShowViewCmd(window, row.name),
+                           row.command.hotKey);
     }
     AddWindowMenuItems();
 

@@ -54,31 +54,16 @@ public:
     /** The command context of the editor windows' show commands. */
     static constexpr const char* kWindowsContext = "Windows";
 
-    /** One editor window's show command: the window's registry name (also the menu label), the
-        command's name, its hot key ("" for none) and the start-up log line. */
-    struct WindowCommand
-    {
-        const char* windowName;
-        const char* commandName;
-        const char* hotKey;
-        const char* logLine;
-    };
-    static constexpr int32_t kWindowCommandCount = 13;
-    /** In the order the windows are made at start-up. */
-    static const WindowCommand kWindowCommands[kWindowCommandCount];
-
-    /** Main group ids the window binds. */
-
     /** The window with the application's name as title; its content comes with BuildContents. */
     explicit QM7MainWindow(QM7App& app);
     ~QM7MainWindow() override;
 
     /** Menu bar, toolbar, background with the panels and the compare washes, status bar. Once. */
     void BuildContents();
-    /** Makes every editor window that exists (a registry row with a function), in start-up order,
-        makes it a child of this window (hidden) and registers its show command with its hot key in
-        the context "Windows"; then the "Window" menu lists the show commands that exist, and the
-        downloader output is added last, hidden. Once. */
+    /** Makes every editor window that exists (a registry row with a function), in the registry's
+        order, logs it, makes it a child of this window (hidden) and registers its show command with its
+        hot key in the context "Windows"; then the "Window" menu lists the show commands that exist, and
+        the downloader output is added last, hidden. Once. */
     void CreateWindows();
 
     /** IDocumentTitleView: the window's title. */

@@ -1,7 +1,6 @@
 #include "app/QM7RecallCmd.h"
 
 #include "app/IPresetCommandsHost.h"
-#include "app/QM7App.h"
 #include "app/QM7StoreCmd.h"
 #include "app/RecallPresetDialog.h"
 #include "app/ShellDialogs.h"
@@ -18,6 +17,7 @@
 #include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
 #include "device/IAppStatusDisplay.h"
+#include "device/IUnitSession.h"
 #include "device/UnitShape.h"
 #include "gui/XOKDialog.h"
 #include "gui/XYesNoCancelDialog.h"
@@ -46,12 +46,16 @@ int32_t ValueOf(int32_t id)
     return ParamEdits::TruncToInt(MainParam(id)->GetValue());
 }
 
-void ShowMessage(const char* title, const char* text)
+void ShowMessage(const char* title, const char* text, XView* parent)
 {
-    XView* parent = IPresetCommandsHost::Get().GetParentView();
     ShellDialogs::Message(title, text, parent)->RunModal(parent, 0);
 }
 } // namespace
+
+QM7RecallCmd::QM7RecallCmd(IUnitSession& unitSession, IPresetCommandsHost& commandsHost)
+    : session(unitSession), host(commandsHost)
+{
+}
 
 QM7RecallCmd::~QM7RecallCmd()
 {
@@ -65,9 +69,8 @@ void QM7RecallCmd::Execute(XMessage* /*request*/)
 
 void QM7RecallCmd::RunExecute()
 {
-    if (!CheckUnitConnection())
+    if (!CheckUnitConnection(session))
         return;
-    IPresetCommandsHost& host = IPresetCommandsHost::Get();
     MainParam(GlobalParamTables::kRecallMemLocationId)
         ->ChangeValue(ValueOf(GlobalParamTables::kCurrentPresetId), true);
 
@@ -78,7 +81,7 @@ void QM7RecallCmd::RunExecute()
         // A preset without a name (every fresh user preset) is named by its location.
         if (programName.IsEmpty())
             programName = MainParam(GlobalParamTables::kCurrentPresetId)->GetDisplayText();
-        XView* parent = host.GetParentView();
+        XView* parent = session.GetParentView();
         const XDialogResult answer = ShellDialogs::StoreFirst(programName, parent)->RunModal(parent, 0);
         if (answer == XDialog::kCancel)
             return;
@@ -88,16 +91,16 @@ void QM7RecallCmd::RunExecute()
             const int32_t current = ValueOf(GlobalParamTables::kCurrentPresetId);
             if (current < UnitShape::kUserPresetCount)
                 MainParam(GlobalParamTables::kStoreMemLocationId)->ChangeValue(current, true);
-            host.GetDeviceWatcher()->SetRecallAfterStore(true);
+            session.GetDeviceWatcher()->SetRecallAfterStore(true);
             store->StoreFlow(
-                [](bool stored)
+                [this](bool stored)
                 {
                     // The recall dialog comes back once the unit's data has been read again after
                     // the store. A store the user cancelled (or declined to overwrite with) ends the
                     // recall too: the changes the user asked to keep are not recalled over.
                     if (stored)
                         return;
-                    if (DeviceCommWatcher* watcher = IPresetCommandsHost::Get().GetDeviceWatcher())
+                    if (DeviceCommWatcher* watcher = session.GetDeviceWatcher())
                         watcher->SetRecallAfterStore(false);
                 });
             return;
@@ -108,25 +111,24 @@ void QM7RecallCmd::RunExecute()
 
 void QM7RecallCmd::RecallAfterStore(XMessage* /*message*/)
 {
-    if (DeviceCommWatcher* watcher = IPresetCommandsHost::Get().GetDeviceWatcher())
+    if (DeviceCommWatcher* watcher = session.GetDeviceWatcher())
         watcher->SetRecallAfterStore(false);
     recallSteps.RunWhenIdle(
         [this]
         {
-            if (CheckUnitConnection())
+            if (CheckUnitConnection(session))
                 AskAndRequestPresetInfo();
         });
 }
 
 void QM7RecallCmd::AskAndRequestPresetInfo()
 {
-    IPresetCommandsHost& host = IPresetCommandsHost::Get();
-    XView* parent = host.GetParentView();
+    XView* parent = session.GetParentView();
     // The handler slot is taken only for an answer the user asked for: a cancelled dialog leaves
     // every later answer to the application.
     if (ShellDialogs::RecallPreset(parent)->RunModal(parent, 0) != XDialog::kOK)
         return;
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (watcher == nullptr)
         return;
     const int32_t location = ValueOf(GlobalParamTables::kRecallMemLocationId);
@@ -147,7 +149,7 @@ void QM7RecallCmd::OnPresetInfoTimeout()
     }
     LeaveHandlerSlot();
     RestoreStatus();
-    ShowMessage(kTitle, kNoAnswerText);
+    ShowMessage(kTitle, kNoAnswerText, session.GetParentView());
 }
 
 void QM7RecallCmd::BecomeHandler(DeviceCommWatcher* watcher, int32_t number)
@@ -163,7 +165,7 @@ void QM7RecallCmd::BecomeHandler(DeviceCommWatcher* watcher, int32_t number)
 
 void QM7RecallCmd::LeaveHandlerSlot()
 {
-    DeviceCommWatcher* watcher = IPresetCommandsHost::Get().GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (watcher != nullptr && watcher->GetPresetHandler() == this)
         watcher->SetPresetHandler(nullptr);
     handlerWatcher.store(nullptr);
@@ -191,7 +193,7 @@ void QM7RecallCmd::RestoreStatus()
 void QM7RecallCmd::Prepare(void* argument)
 {
     auto* message = static_cast<XMessage*>(argument);
-    if (message == nullptr || message->GetWhat() != QM7App::kMsgRecallPrepare)
+    if (message == nullptr || message->GetWhat() != kMsgRecallPrepare)
         return;
     // The answer is in: the wait for it ends.
     answerWait.Cancel();
@@ -206,17 +208,16 @@ void QM7RecallCmd::Prepare(void* argument)
 
 void QM7RecallCmd::RunPrepare(int32_t config, const XString& name)
 {
-    if (!CheckUnitConnection())
+    if (!CheckUnitConnection(session))
         return;
-    IPresetCommandsHost& host = IPresetCommandsHost::Get();
     if (IsEmptyPresetName(name))
     {
-        ShowMessage(kEmptyPresetTitle, kEmptyPresetText);
+        ShowMessage(kEmptyPresetTitle, kEmptyPresetText, session.GetParentView());
         return;
     }
-    if (config != host.GetCurrentConfig())
+    if (config != session.GetCurrentConfig())
     {
-        XView* parent = host.GetParentView();
+        XView* parent = session.GetParentView();
         const XDialogResult answer = ShellDialogs::ConfigurationChange(parent)->RunModal(parent, 0);
         GetAppConfirmations().SetUserConfigChange(false);
         if (answer != XDialog::kOK)
@@ -224,9 +225,9 @@ void QM7RecallCmd::RunPrepare(int32_t config, const XString& name)
     }
     // The unit's recall: command 3 and the recall, command 12 after the recall's wait, then every
     // value asked for, each pause a step.
-    host.GetDeviceWatcher()->SendRecallPreset(
+    session.GetDeviceWatcher()->SendRecallPreset(
         static_cast<unsigned>(ValueOf(GlobalParamTables::kRecallMemLocationId)));
-    const auto watcher = [] { return IPresetCommandsHost::Get().GetDeviceWatcher(); };
+    const auto watcher = [this] { return session.GetDeviceWatcher(); };
     recallSteps.RunAfter(DeviceCommWatcher::kAfterRecallMs,
                          [this, watcher]
                          {
@@ -260,7 +261,7 @@ void QM7RecallCmd::PresetInfoReceived(int number, int configuration, XString& na
         if (DeviceCommWatcher* watcher = handlerWatcher.exchange(nullptr))
             watcher->SetPresetHandler(nullptr);
     }
-    XMessage info(requested ? QM7App::kMsgRecallPrepare : DeviceCommWatcher::kMsgPresetInfo);
+    XMessage info(requested ? kMsgRecallPrepare : DeviceCommWatcher::kMsgPresetInfo);
     info.AddInt32(kPresetNumItem, number);
     info.AddInt32(kPresetConfigItem, configuration);
     info.AddString(kPresetNameItem, name.CStr());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/ShellTexts.h"
 #include "core/XCommand.h"
+#include "core/XMessageCodes.h"
 #include "core/XStepTimer.h"
 #include "core/XString.h"
 #include "device/IReceivePresetHandler.h"
@@ -10,6 +12,8 @@
 #include <mutex>
 
 class DeviceCommWatcher;
+class IPresetCommandsHost;
+class IUnitSession;
 
 /** "Recall Preset...": recalls a preset (1..80) of the unit into the unit and the editor. Unsaved
     changes are offered to be stored first; the recall then waits for the unit's data to come back
@@ -17,7 +21,9 @@ class DeviceCommWatcher;
     recall: nothing is stored or recalled. The recall dialog's choice is checked with the unit's
     information about that preset, which the command asks for as the watcher's preset handler: an
     empty preset is not recalled, one of another speaker configuration only after a question. The
-    recall itself runs in Prepare, on the message 'cPrf' that the answer posts to the application.
+    recall itself runs in Prepare, on the message 'cPrf' (kMsgRecallPrepare) that the answer posts
+    to the application, which hands it on. It reaches the unit through the session and the
+    application through its host, both handed in at construction.
 
     Nothing here holds up the GUI thread: the wait for the unit's answer (at most
     kPresetInfoTimeoutMs, with the status line saying so) and the recall's pauses are steps of the
@@ -25,13 +31,10 @@ class DeviceCommWatcher;
     (under infoLock) and gives up the handler slot; whenever the command stops waiting it leaves the
     slot, so no later answer runs a recall the user did not ask for. A recall asked for while the
     last one's pauses run follows them, so the unit never gets two recalls interleaved. */
-class QM7RecallCmd final : public XCommand, public IReceivePresetHandler
+class QM7RecallCmd final : public XCommand, public IReceivePresetHandler, public RecallCommandTexts
 {
 public:
     static constexpr const char* kName = "recallPresetCmd";
-    static constexpr const char* kTitle = "Recall Preset...";
-    static constexpr const char* kDialogText = " ";
-    static constexpr const char* kStoreFirstTitle = "Store Preset...";
     static constexpr const char* kEmptyPresetTitle = "Empty Preset...";
     static constexpr const char* kEmptyPresetText = "Empty Preset can not be loaded.";
     static constexpr const char* kNoAnswerText = "The unit did not answer the request for the preset.";
@@ -39,8 +42,12 @@ public:
     static constexpr uint32_t kPresetInfoTimeoutMs = 5000;
     /** The pause after the recall request and after the request for every value. */
     static constexpr uint32_t kSettleMs = 100;
+    /** The unit's answer about the preset the user chose ("presetNum", "presetConfig",
+        "presetName"), posted to the application, which hands it to Prepare. */
+    static constexpr uint32_t kMsgRecallPrepare = FourCharCode("cPrf");
 
-    QM7RecallCmd() = default;
+    /** Both must outlive the command. */
+    QM7RecallCmd(IUnitSession& session, IPresetCommandsHost& host);
     /** Leaves the watcher's handler slot when it still holds the command. */
     ~QM7RecallCmd() override;
 
@@ -84,6 +91,8 @@ private:
     void ShowWaitingStatus();
     void RestoreStatus();
 
+    IUnitSession& session;
+    IPresetCommandsHost& host;
     std::mutex infoLock; // guards requestedNumber, awaitingInfo
     int32_t requestedNumber = 0;
     bool awaitingInfo = false;

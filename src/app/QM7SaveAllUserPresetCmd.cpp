@@ -6,11 +6,16 @@
 #include "core/RememberedFolders.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/DeviceJobLink.h"
+#include "device/IUnitSession.h"
 #include "device/UserPresetSavingMananger.h"
 #include "device/XParamDoc.h"
 #include "gui/IFolderChooser.h"
 
-QM7SaveAllUserPresetCmd::QM7SaveAllUserPresetCmd(const XString& folder) : folder(folder) {}
+QM7SaveAllUserPresetCmd::QM7SaveAllUserPresetCmd(IUnitSession& unitSession, IPresetCommandsHost& commandsHost,
+                                                 const XString& folder)
+    : session(unitSession), host(commandsHost), folder(folder)
+{
+}
 
 XString QM7SaveAllUserPresetCmd::DefaultFolder()
 {
@@ -19,16 +24,15 @@ XString QM7SaveAllUserPresetCmd::DefaultFolder()
 
 void QM7SaveAllUserPresetCmd::Execute(XMessage* /*request*/)
 {
-    if (!CheckUnitConnection())
+    if (!CheckUnitConnection(session))
         return;
     XString chosen = folder;
     RememberedFolders::Recall(RememberedFolders::kBackups, chosen);
     if (!GetFolderChooser().ChooseFolder(kChooserTitle, kChooserWildcard, chosen))
         return;
     RememberedFolders::Remember(RememberedFolders::kBackups, chosen);
-    IPresetCommandsHost& host = IPresetCommandsHost::Get();
-    UserPresetSavingMananger job(chosen.CStr(), host.GetParamDoc(), host.GetDeviceJobLink());
+    UserPresetSavingMananger job(chosen.CStr(), session.GetParamDoc(), host.GetDeviceJobLink());
     DeviceJobWindow::RunJob(job);
-    if (DeviceCommWatcher* watcher = host.GetDeviceWatcher())
+    if (DeviceCommWatcher* watcher = session.GetDeviceWatcher())
         watcher->RequestAllParams();
 }

@@ -10,6 +10,7 @@
 #include "device/EmptyPresetName.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
+#include "device/IUnitSession.h"
 #include "device/PresetsManager.h"
 #include "device/UnitShape.h"
 
@@ -24,9 +25,14 @@ bool IsEmptySlot(int32_t location)
 }
 } // namespace
 
+QM7StoreCmd::QM7StoreCmd(IUnitSession& unitSession, IPresetCommandsHost& commandsHost)
+    : session(unitSession), host(commandsHost)
+{
+}
+
 void QM7StoreCmd::Execute(XMessage* /*request*/)
 {
-    if (CheckUnitConnection())
+    if (CheckUnitConnection(session))
         StoreFlow();
 }
 
@@ -38,7 +44,6 @@ void QM7StoreCmd::StoreFlow(Then then)
 void QM7StoreCmd::RunStoreFlow(const Then& then)
 {
     const Then next = then ? then : [](bool) {};
-    IPresetCommandsHost& host = IPresetCommandsHost::Get();
     IAppParamGroups& params = GetAppParamGroups();
     XParam* location = params.GetParam(GlobalParamTables::kStoreMemLocationId);
     const int32_t current =
@@ -46,7 +51,7 @@ void QM7StoreCmd::RunStoreFlow(const Then& then)
     if (current < UnitShape::kUserPresetCount)
         location->ChangeValue(current, true);
 
-    XView* parent = host.GetParentView();
+    XView* parent = session.GetParentView();
     if (ShellDialogs::StorePreset(parent)->RunModal(parent, 0) != XDialog::kOK)
         return next(false);
 
@@ -60,7 +65,7 @@ void QM7StoreCmd::RunStoreFlow(const Then& then)
     // A store ends a comparison, stored or not: the editor and the unit are back in edit mode before
     // the unit stores its edit buffer.
     host.LeaveCompareMode();
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (confirmed && watcher != nullptr)
     {
         watcher->StorePreset(slot);

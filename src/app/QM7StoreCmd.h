@@ -1,30 +1,34 @@
 #pragma once
 
+#include "app/ShellTexts.h"
 #include "core/XCommand.h"
 #include "core/XStepTimer.h"
 
 #include <cstdint>
 #include <functional>
 
+class IPresetCommandsHost;
+class IUnitSession;
+
 /** "Store Preset...": stores the unit's current settings into a user preset. The user chooses the
     location (1..20) in the store dialog; a location that holds a preset is overwritten only after
     a second question. After a Yes in the store dialog the editor and the unit leave compare mode
     (QM7App::LeaveCompareMode), whether or not anything is stored, and a pause follows the store (a
     step of the message loop, which goes on meanwhile); a store asked for during that pause follows
-    it. GUI thread; registered by the application. */
-class QM7StoreCmd final : public XCommand
+    it. It reaches the unit through the session and the application through its host, both handed
+    in at construction. GUI thread; registered by the application. */
+class QM7StoreCmd final : public XCommand, public StoreCommandTexts
 {
 public:
     static constexpr const char* kName = "storePresetCmd";
-    static constexpr const char* kTitle = "Store Preset...";
-    static constexpr const char* kDialogText = " ";
-    static constexpr const char* kOverwriteTitle = "Warning ";
-    static constexpr const char* kOverwriteText = "This will overwrite existing data.  Are you sure?";
     /** The pause after the store. */
     static constexpr uint32_t kSettleMs = 100;
 
     /** What follows a store flow: whether a store request was sent. */
     using Then = std::function<void(bool stored)>;
+
+    /** Both must outlive the command. */
+    QM7StoreCmd(IUnitSession& session, IPresetCommandsHost& host);
 
     void Execute(XMessage* request) override;
     XString GetTitle() override { return kTitle; }
@@ -38,5 +42,7 @@ public:
 private:
     void RunStoreFlow(const Then& then);
 
+    IUnitSession& session;
+    IPresetCommandsHost& host;
     XStepTimer settle;
 };

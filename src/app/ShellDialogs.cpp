@@ -1,12 +1,9 @@
 #include "app/ShellDialogs.h"
 
 #include "app/FirmwareUpdateDialog.h"
-#include "app/QM7App.h"
-#include "app/QM7RecallCmd.h"
-#include "app/QM7StoreCmd.h"
 #include "app/RecallPresetDialog.h"
+#include "app/ShellTexts.h"
 #include "app/StorePresetDialog.h"
-#include "app/UnitConnection.h"
 #include "app/UploadPresetDialog.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
@@ -22,19 +19,19 @@ constexpr const char* kQuit = "Quit";
 
 std::unique_ptr<XOKDialog> ShellDialogs::ConnectQuestion(uint8_t unitMode, XView* parent, bool returnSends)
 {
-    const XString title(UnitConnection::kConnectTitle);
+    const XString title(UnitConnectionTexts::kConnectTitle);
     switch (unitMode)
     {
     case DeviceCommWatcher::kUnitLockedOut:
-        return std::make_unique<UploadPresetDialog>(title, XString(UnitConnection::kLockedUnitText), parent,
-                                                    XString(kYes), XString(kNo));
+        return std::make_unique<UploadPresetDialog>(title, XString(UnitConnectionTexts::kLockedUnitText),
+                                                    parent, XString(kYes), XString(kNo));
     case DeviceCommWatcher::kUnitSlaved:
-        return std::make_unique<XOKDialog>(title, XString(UnitConnection::kSlavedUnitText), parent,
-                                           UnitConnection::kQuitDescription, XString(kOk));
+        return std::make_unique<XOKDialog>(title, XString(UnitConnectionTexts::kSlavedUnitText), parent,
+                                           UnitConnectionTexts::kQuitDescription, XString(kOk));
     default:
     {
         auto question = std::make_unique<UploadPresetDialog>(
-            title, XString(UnitConnection::kUnitConnectedText), parent, XString(kQuit));
+            title, XString(UnitConnectionTexts::kUnitConnectedText), parent, XString(kQuit));
         if (returnSends)
             question->SetReturnAnswer(XDialog::kNo);
         return question;
@@ -44,60 +41,63 @@ std::unique_ptr<XOKDialog> ShellDialogs::ConnectQuestion(uint8_t unitMode, XView
 
 std::unique_ptr<XErrorDialog> ShellDialogs::MissingUnit(const XString& reason)
 {
-    XString text(UnitConnection::kNoHardwareText);
+    XString text(UnitConnectionTexts::kNoHardwareText);
     if (!reason.IsEmpty())
         text = text + "\n\n" + reason;
-    return std::make_unique<XErrorDialog>(XString(UnitConnection::kNoHardwareTitle), text);
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle), text);
 }
 
 std::unique_ptr<FirmwareUpdateDialog> ShellDialogs::FirmwareOffer(XView* parent)
 {
     return std::make_unique<FirmwareUpdateDialog>(
-        XString(UnitConnection::kFirmwareTitle), XString(UnitConnection::kFirmwareText), parent,
+        XString(UnitConnectionTexts::kFirmwareTitle), XString(UnitConnectionTexts::kFirmwareText), parent,
         FirmwareUpdateDialog::kDefaultDescription, XString(kYes), XString(kNo));
 }
 
 std::unique_ptr<XErrorDialog> ShellDialogs::FirmwareError(const XString& errorText)
 {
     const bool unitGone = errorText == FirmwareUpdateJob::kNoUnitText;
-    XString advice(unitGone ? UnitConnection::kFirmwareErrorUnitGoneAdvice
-                            : UnitConnection::kFirmwareErrorAdvice);
-    if (advice.Length() > UnitConnection::kFirmwareErrorAdviceMax)
-        advice = advice.Left(UnitConnection::kFirmwareErrorAdviceMax);
-    return std::make_unique<XErrorDialog>(XString(UnitConnection::kFirmwareErrorTitle),
+    XString advice(unitGone ? UnitConnectionTexts::kFirmwareErrorUnitGoneAdvice
+                            : UnitConnectionTexts::kFirmwareErrorAdvice);
+    if (advice.Length() > UnitConnectionTexts::kFirmwareErrorAdviceMax)
+        advice = advice.Left(UnitConnectionTexts::kFirmwareErrorAdviceMax);
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kFirmwareErrorTitle),
                                           errorText + "\n" + advice);
 }
 
 std::unique_ptr<XErrorDialog> ShellDialogs::TakeCut()
 {
-    return std::make_unique<XErrorDialog>(XString(UnitConnection::kTakeCutTitle),
-                                          XString(UnitConnection::kTakeCutText));
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kTakeCutTitle),
+                                          XString(UnitConnectionTexts::kTakeCutText));
 }
 
-std::unique_ptr<XErrorDialog> ShellDialogs::SendCut()
+std::unique_ptr<XErrorDialog> ShellDialogs::SendCut(SendAllParamsJob::CutReach reach)
 {
-    return std::make_unique<XErrorDialog>(XString(UnitConnection::kSendCutTitle),
-                                          XString(UnitConnection::kSendCutText));
+    using Reach = SendAllParamsJob::CutReach;
+    const char* text = reach == Reach::noValue       ? UnitConnectionTexts::kSendCutNoValueText
+                       : reach == Reach::unconfirmed ? UnitConnectionTexts::kSendCutUnconfirmedText
+                                                     : UnitConnectionTexts::kSendCutText;
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kSendCutTitle), XString(text));
 }
 
-std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack()
+std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack(const XString& place)
 {
-    return std::make_unique<XErrorDialog>(XString(UnitConnection::kNoHardwareTitle),
-                                          XString(UnitConnection::kHeldBackText));
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle),
+                                          UnitConnection::HeldBackText(place));
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)
 {
-    return std::make_unique<XOKCancelDialog>(XString(QM7App::kConfigChangeTitle),
-                                             XString(QM7App::kConfigChangeText), parent, nullptr,
-                                             XString(kYes), XString(kNo));
+    return std::make_unique<XOKCancelDialog>(XString(ConfigurationChangeTexts::kConfigChangeTitle),
+                                             XString(ConfigurationChangeTexts::kConfigChangeText), parent,
+                                             nullptr, XString(kYes), XString(kNo));
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::EditModeChange(XView* parent)
 {
-    return std::make_unique<XOKCancelDialog>(XString(QM7App::kEditModeChangeTitle),
-                                             XString(QM7App::kEditModeChangeText), parent, nullptr,
-                                             XString(kYes), XString(kNo));
+    return std::make_unique<XOKCancelDialog>(XString(ConfigurationChangeTexts::kEditModeChangeTitle),
+                                             XString(ConfigurationChangeTexts::kEditModeChangeText), parent,
+                                             nullptr, XString(kYes), XString(kNo));
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::QuitQuestion(const XString& appName, XView* parent)
@@ -119,21 +119,21 @@ std::unique_ptr<XOKDialog> ShellDialogs::Message(const XString& title, const XSt
 
 std::unique_ptr<StorePresetDialog> ShellDialogs::StorePreset(XView* parent)
 {
-    return std::make_unique<StorePresetDialog>(XString(QM7StoreCmd::kTitle),
-                                               XString(QM7StoreCmd::kDialogText), parent, nullptr,
+    return std::make_unique<StorePresetDialog>(XString(StoreCommandTexts::kTitle),
+                                               XString(StoreCommandTexts::kDialogText), parent, nullptr,
                                                XString(kYes), XString(kCancel));
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::OverwritePreset(XView* parent)
 {
     return std::make_unique<XOKCancelDialog>(
-        XString(QM7StoreCmd::kOverwriteTitle), XString(QM7StoreCmd::kOverwriteText), parent,
+        XString(StoreCommandTexts::kOverwriteTitle), XString(StoreCommandTexts::kOverwriteText), parent,
         XOKCancelDialog::kDefaultDescription, XString(kYes), XString(kNo));
 }
 
 std::unique_ptr<XYesNoCancelDialog> ShellDialogs::StoreFirst(const XString& programName, XView* parent)
 {
-    return std::make_unique<XYesNoCancelDialog>(XString(QM7RecallCmd::kStoreFirstTitle),
+    return std::make_unique<XYesNoCancelDialog>(XString(RecallCommandTexts::kStoreFirstTitle),
                                                 XString("Store changes to preset ") + programName + " first?",
                                                 parent, nullptr, XString(kYes), XString(kNo),
                                                 XString(kCancel));
@@ -141,7 +141,7 @@ std::unique_ptr<XYesNoCancelDialog> ShellDialogs::StoreFirst(const XString& prog
 
 std::unique_ptr<RecallPresetDialog> ShellDialogs::RecallPreset(XView* parent)
 {
-    return std::make_unique<RecallPresetDialog>(XString(QM7RecallCmd::kTitle),
-                                                XString(QM7RecallCmd::kDialogText), parent, nullptr,
+    return std::make_unique<RecallPresetDialog>(XString(RecallCommandTexts::kTitle),
+                                                XString(RecallCommandTexts::kDialogText), parent, nullptr,
                                                 XString(kYes), XString(kCancel));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XString.h"
+#include "device/SendAllParamsJob.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,10 @@ class XYesNoCancelDialog;
 
 /** The application's dialogs as the editor shows them: each made here once, with its title, text,
     description file and button labels, and run by the code that asks (which reads the answer).
-    The texts with a meaning beyond their dialog stay with the code they belong to (the connect
-    texts with UnitConnection, the configuration texts with QM7App, the preset texts with the store
-    and recall commands). Each dialog takes the parent given (null: none). GUI thread. */
+    The texts with a meaning beyond their dialog belong to the code that runs the dialog (the connect
+    texts to UnitConnection, the configuration texts to QM7App, the preset texts to the store and
+    recall commands) and live in ShellTexts.h, which both include. Each dialog takes the parent
+    given (null: none). GUI thread. */
 class ShellDialogs final
 {
 public:
@@ -42,10 +44,11 @@ public:
     static std::unique_ptr<XErrorDialog> FirmwareError(const XString& errorText);
     /** The unit's data was not fully received: the editor kept its values. */
     static std::unique_ptr<XErrorDialog> TakeCut();
-    /** The editor's data was not fully sent: the unit holds part of it. */
-    static std::unique_ptr<XErrorDialog> SendCut();
-    /** A unit lost each time it was opened is no longer opened: what the user can do. */
-    static std::unique_ptr<XErrorDialog> UnitHeldBack();
+    /** The editor's data was not fully sent: what the unit holds, by how far the send came. */
+    static std::unique_ptr<XErrorDialog> SendCut(SendAllParamsJob::CutReach reach);
+    /** A unit lost each time it was opened is no longer opened: what the user can do about the unit
+        at place (empty: it cannot be told). */
+    static std::unique_ptr<XErrorDialog> UnitHeldBack(const XString& place);
     static std::unique_ptr<XOKCancelDialog> ConfigurationChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> EditModeChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> QuitQuestion(const XString& appName, XView* parent);

@@ -7,14 +7,18 @@
 #include "app/ShellDialogs.h"
 #include "core/MessageThreadCheck.h"
 #include "core/XLooper.h"
+#include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/ChannelInput.h"
+#include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
+#include "device/IUnitSession.h"
 #include "device/SendAllParamsJob.h"
 #include "device/TWRPCUSBConnection.h"
 #include "device/UnitShape.h"
@@ -24,6 +28,7 @@
 #include "platform/PlatformClock.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -48,7 +53,8 @@ XString Joined(const XString& first, const XString& second)
 
 } // namespace
 
-XString UnitConnection::ServedUnitText(size_t attached, const XString& place)
+XString UnitConnection::ServedUnitText(size_t attached, const XString& place,
+                                       const std::vector<XString>& heldBack)
 {
     XString text;
     if (place.IsEmpty())
@@ -59,28 +65,68 @@ XString UnitConnection::ServedUnitText(size_t attached, const XString& place)
         text.Format("%d units are attached; the editor serves the unit at %s. To work with another one, "
                     "unplug the others.",
                     static_cast<int>(attached), place.CStr());
+    for (const XString& held : heldBack)
+    {
+        XString heldText;
+        heldText.Format(" The unit at %s is held back.", held.CStr());
+        text = text + heldText;
+    }
     return text;
 }
 
-XString UnitConnection::MovedUnitText(const XString& from, const XString& to)
+XString UnitConnection::MovedUnitText(const XString& from, const XString& to, bool fromHeldBack)
 {
     XString text;
-    text.Format("The unit at %s has gone; the editor now serves the unit at %s.", from.CStr(), to.CStr());
+    text.Format(fromHeldBack ? "The unit at %s is held back; the editor now serves the unit at %s."
+                             : "The unit at %s has gone; the editor now serves the unit at %s.",
+                from.CStr(), to.CStr());
     return text;
 }
 
-UnitConnection::UnitConnection(IUnitConnectionHost& connectionHost, XLooper& stepLooper,
-                               UsbLinkManager& usbLink)
-    : host(connectionHost), looper(stepLooper), link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"),
-      goodbyeStep(&stepLooper, "goodbyeStep")
+XString UnitConnection::HeldBackText(const XString& place)
+{
+    if (place.IsEmpty())
+        return XString(kHeldBackText);
+    // kHeldBackText begins with the words that name the unit.
+    static constexpr size_t kNamingWords = std::char_traits<char>::length("The unit");
+    static_assert(std::char_traits<char>::compare(kHeldBackText, "The unit", kNamingWords) == 0);
+    XString text;
+    text.Format("The unit at %s%s", place.CStr(), kHeldBackText + kNamingWords);
+    return text;
+}
+
+UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& connectionHost,
+                               XLooper& stepLooper, UsbLinkManager& usbLink)
+    : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
+      link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep")
 {
     KRX_ASSERT_MESSAGE_THREAD;
+    stepLooper.AddHandler(this);
 }
 
 UnitConnection::~UnitConnection()
 {
+    // The scan posts to this handler: it ends before the handler leaves the looper.
     if (scanThread.joinable())
         scanThread.join();
+    if (XLooper* attachedTo = GetLooper())
+        attachedTo->RemoveHandler(this);
+}
+
+void UnitConnection::MessageReceived(XMessage& message)
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    const uint32_t what = message.GetWhat();
+    if (what == kMsgLinkScanned)
+        OnLinkScanned();
+    else if (what == kMsgUnitHeldBack)
+        OnUnitHeldBack();
+    else if (what == DeviceCommWatcher::kMsgAllValuesCut)
+        OnAllValuesCut();
+    else if (what == SendAllParamsJob::kMsgSendAllCut)
+        OnSendAllCut();
+    else
+        XHandler::MessageReceived(message);
 }
 
 // Start-up --------------------------------------------------------------------------------------
@@ -91,13 +137,13 @@ void UnitConnection::OpenLink()
     link.SetAutoReconnect(false);
     linkOpened = true;
     // The scan waits for a unit's pipes to settle: on a thread of its own, so the start-up goes on
-    // and the window comes up meanwhile. Its end reaches the application as a message.
+    // and the window comes up meanwhile. Its end reaches the connection as a message.
     scanning = true;
     scanThread = std::thread(
         [this]
         {
             link.Open();
-            looper.PostCode(kMsgLinkScanned);
+            PostCode(kMsgLinkScanned);
         });
 }
 
@@ -144,7 +190,7 @@ void UnitConnection::ReportMissingUnit()
         return;
     // A unit that was found but could not be opened says why and what to do (a missing udev rule).
     // The report goes when a unit is greeted.
-    messages.Run(*ShellDialogs::MissingUnit(link.GetMessageText()), host.GetParentView(),
+    messages.Run(*ShellDialogs::MissingUnit(link.GetMessageText()), session.GetParentView(),
                  UnitMessages::Kind::lossReport);
 }
 
@@ -157,17 +203,18 @@ void UnitConnection::ConnectHandshake()
         return;
     handshakeRunning = true;
     sendChosen = false;
+    takeChosen = false;
     // Whatever an earlier unit answered or kept silent, this one is asked anew.
-    if (DeviceCommWatcher* watcher = host.GetDeviceWatcher())
+    if (DeviceCommWatcher* watcher = session.GetDeviceWatcher())
         watcher->SetNoDeviceAnswer(false);
-    if (host.IsUnitConnected())
+    if (session.IsUnitConnected())
         host.SetStatusText(kConnectingStatus);
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { Greet(); });
 }
 
 DeviceCommWatcher* UnitConnection::HandshakeWatcher() const
 {
-    return goodbye == Goodbye::NotSaid ? host.GetDeviceWatcher() : nullptr;
+    return goodbye == Goodbye::NotSaid ? session.GetDeviceWatcher() : nullptr;
 }
 
 DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
@@ -176,6 +223,7 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     if (watcher == nullptr)
     {
         sendChosen = false;
+        takeChosen = false;
         EndHandshake();
         return nullptr;
     }
@@ -196,14 +244,28 @@ void UnitConnection::NoteHandshakeLoss()
     // The editor's data was to go to the unit: whatever the send had reached (the presets list
     // before it, say), the unit does not hold it, and the user is told as of a send-all cut.
     if (std::exchange(sendChosen, false))
-        looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
+        PostSendCutBeforeSendAll();
+    // The unit's data was to be taken: the editor keeps its values, and the user is told as of a cut
+    // answer.
+    if (std::exchange(takeChosen, false))
+        looper.PostCode(DeviceCommWatcher::kMsgAllValuesCut);
     if (answeredOpening == greetedOpening || ++unansweredLosses < kMaxUnansweredOpenings)
         return;
     unansweredLosses = 0;
     // Opened again it would be lost again, without end: it waits until it has left the bus. A unit
-    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival.
-    if (link.HoldBackServedDevice())
-        looper.PostCode(kMsgUnitHeldBack);
+    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival;
+    // one held back already was told.
+    if (link.HoldBackDevice(greetedPath))
+    {
+        heldBackToTell.push_back(greetedPlace);
+        PostCode(kMsgUnitHeldBack);
+    }
+}
+
+void UnitConnection::PostSendCutBeforeSendAll()
+{
+    ++sendCutsBeforeSendAll;
+    looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
 }
 
 void UnitConnection::NoteGreetingAnswered()
@@ -227,8 +289,11 @@ void UnitConnection::Greet()
         EndOffline(true);
         return;
     }
-    greetedOpening = link.GetOpenCount();
-    NoteServedPlace();
+    const UsbLinkManager::ServedDevice served = link.GetServedDevice();
+    greetedOpening = served.opening;
+    greetedPath = served.path;
+    greetedPlace = served.place;
+    NoteServedPlace(served.place);
     watcher->SendCommand3();
     handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
 }
@@ -273,7 +338,7 @@ void UnitConnection::PollDeviceInfo()
     {
         // No connect question: the pulse offers the firmware update.
         host.SetStatusText(DeviceCommWatcher::kConnectedStatus);
-        host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
+        GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
         EndHandshake();
         return;
     }
@@ -291,7 +356,7 @@ void UnitConnection::AskAndSynchronise()
     XString served = std::exchange(movedNotice, XString());
     const size_t attached = link.ListAttached().size();
     if (attached > 1)
-        served = Joined(served, ServedUnitText(attached, link.GetServedPlace()));
+        served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetHeldBackPlaces()));
     if (!served.IsEmpty())
     {
         TellUser(kNoHardwareTitle, served);
@@ -304,10 +369,11 @@ void UnitConnection::AskAndSynchronise()
     // as for a lost unit.
     if (GreetedUnitWatcher() == nullptr)
         return;
-    host.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
         sendChosen = direction == kSyncToUnit;
+        takeChosen = direction == kSyncFromUnit;
         Synchronise(direction);
         return;
     }
@@ -322,7 +388,7 @@ void UnitConnection::AskAndSynchronise()
 
 int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
 {
-    XView* parent = host.GetParentView();
+    XView* parent = session.GetParentView();
     bool withdrawn = false;
     const XDialogResult answer = messages.Run(*ShellDialogs::ConnectQuestion(unitMode, parent, sendCut),
                                               parent, UnitMessages::Kind::unitQuestion, &withdrawn);
@@ -349,7 +415,7 @@ void UnitConnection::Synchronise(int32_t direction)
 {
     if (direction == kSyncFromUnit)
         ResetCrossoverDelays();
-    host.GetDeviceWatcher()->BuildWireIdMaps(false);
+    session.GetDeviceWatcher()->BuildWireIdMaps(false);
     handshakeSteps.RunAfter(kHandshakeStepMs,
                             [this, direction]
                             {
@@ -385,15 +451,17 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
         return;
     if (direction == kSyncFromUnit)
     {
+        // From its request on the watcher tells of a cut answer.
+        takeChosen = false;
         watcher->RequestAllParams();
     }
     else
     {
-        watcher->SendParamIdCommand(host.GetParam(GlobalParamTables::kGlobalDirtyId));
+        watcher->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kGlobalDirtyId));
         // From its start the send-all tells of its own cut; one that cannot start is cut already.
         SendAllParamsJob* sendAll = host.GetSendAllJob();
         if ((sendAll == nullptr || !sendAll->Start()) && sendChosen)
-            looper.PostCode(SendAllParamsJob::kMsgSendAllCut);
+            PostSendCutBeforeSendAll();
         sendChosen = false;
     }
     FinishHandshake();
@@ -404,7 +472,7 @@ void UnitConnection::FinishHandshake()
     host.ClearPresetList(true);
     handshakeDone = true;
     looper.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
-    host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
     EndHandshake();
 }
 
@@ -441,7 +509,7 @@ void UnitConnection::ResetCrossoverDelays()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        if (ChannelOutput* group = host.GetOutputChannel(output))
+        if (ChannelOutput* group = GetOutputChannel(output))
             if (XParam* delay = group->GetParam(ChannelParamTables::kCrossoverDelayId))
                 delay->SetValue(delay->GetDefault(), true);
 }
@@ -452,11 +520,12 @@ void UnitConnection::OnPulse()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     WithdrawQuestionOfGoneUnit();
+    WithdrawAdviceOfUnitsLetGo();
     // A hand-shake and the goodbye have the link to themselves.
     if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
     // The link is watched once the start-up has opened it and made the connection.
-    if (!host.IsStartupComplete() || connection == nullptr)
+    if (!session.IsStartupComplete() || connection == nullptr)
         return;
     pulseGuard = true;
     // A firmware update (with its questions and messages) has the unit to itself; only the link's
@@ -478,7 +547,7 @@ bool UnitConnection::WatchUnit()
         dirtyCheckStarted = true;
         lastDirtyCheck = now;
     }
-    if (host.IsUnitConnected() && IsLinkReady())
+    if (session.IsUnitConnected() && IsLinkReady())
     {
         if (linkLost || link.GetOpenCount() != greetedOpening)
         {
@@ -492,7 +561,7 @@ bool UnitConnection::WatchUnit()
             if (handshakeRunning)
                 return false;
         }
-        DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+        DeviceCommWatcher* watcher = session.GetDeviceWatcher();
         // Only the answer (or silence) of the unit there now counts.
         if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
@@ -504,7 +573,8 @@ bool UnitConnection::WatchUnit()
         }
         if (PlatformClock::TicksSince(lastDirtyCheck, PlatformClock::GetTickCount()) > kPresetDirtyCheckMs)
         {
-            host.GetParam(GlobalParamTables::kPresetDirtyId)
+            GetAppParamGroups()
+                .GetParam(GlobalParamTables::kPresetDirtyId)
                 ->SetValue(host.IsPresetDirty() ? 1.0 : 0.0, true);
             lastDirtyCheck = PlatformClock::GetTickCount();
         }
@@ -515,7 +585,7 @@ bool UnitConnection::WatchUnit()
         // A unit found in its bootloader (an update cut short) is offered the update, once for
         // each time it is found; it hears no frame. What was said of a missing unit is no longer true.
         offeredBootloaderOpening = link.GetOpenCount();
-        NoteServedPlace();
+        NoteServedPlace(link.GetServedPlace());
         messages.Withdraw(UnitMessages::Kind::lossReport);
         OfferFirmwareUpdate();
     }
@@ -535,19 +605,39 @@ void UnitConnection::ShowLinkLoss()
     }
 }
 
-void UnitConnection::NoteServedPlace()
+void UnitConnection::NoteServedPlace(const XString& place)
 {
-    const XString place = link.GetServedPlace();
     if (place.IsEmpty())
         return;
     if (!servedPlace.IsEmpty() && place.Compare(servedPlace.CStr()) != 0)
-        movedNotice = MovedUnitText(servedPlace, place);
+        movedNotice = MovedUnitText(servedPlace, place, link.IsHoldingBackAt(servedPlace));
     servedPlace = place;
 }
 
 void UnitConnection::TellUser(const char* title, const XString& text)
 {
-    ShellDialogs::Message(XString(title), text, host.GetParentView())->RunModal(host.GetParentView(), 0);
+    ShellDialogs::Message(XString(title), text, session.GetParentView())
+        ->RunModal(session.GetParentView(), 0);
+}
+
+void UnitConnection::WithdrawAdviceOfUnitsLetGo()
+{
+    if (!messages.IsOpen(UnitMessages::Kind::heldBackAdvice))
+        return;
+    const uint32_t now = PlatformClock::GetTickCount();
+    if (PlatformClock::TicksSince(lastHeldBackCheck, now) < kHeldBackCheckMs)
+        return;
+    lastHeldBackCheck = now;
+    // While another unit is served no scan runs that would find a unit held back gone.
+    link.LetGoOfHeldBackGone();
+    messages.WithdrawIf(UnitMessages::Kind::heldBackAdvice,
+                        [this](const XString& place) { return !IsHeldBack(place); });
+}
+
+bool UnitConnection::IsHeldBack(const XString& place) const
+{
+    // A unit whose place cannot be told is known only as one held back.
+    return place.IsEmpty() ? link.IsHoldingBack() : link.IsHoldingBackAt(place);
 }
 
 void UnitConnection::WithdrawQuestionOfGoneUnit()
@@ -570,7 +660,7 @@ void UnitConnection::OfferFirmwareUpdate()
     const XString notice = Joined(std::exchange(movedNotice, XString()), targetNotice);
     if (!notice.IsEmpty())
         TellUser(kFirmwareTitle, notice);
-    XView* parent = host.GetParentView();
+    XView* parent = session.GetParentView();
     const bool update = canUpdate && ShellDialogs::FirmwareOffer(parent)->RunModal(parent, 0) == XDialog::kOK;
     if (update)
     {
@@ -593,7 +683,7 @@ void UnitConnection::OfferFirmwareUpdate()
             // withdraws this report of its absence.
             link.SetAutoReconnect(true);
             updateRunning = false;
-            XView* view = host.GetParentView();
+            XView* view = session.GetParentView();
             const std::unique_ptr<XOKDialog> report =
                 window.IsUnitLate() ? ShellDialogs::Message(XString(FirmwareUpdateWindow::kTitle),
                                                             errorText + "\n" + kUnitLateAdvice, view)
@@ -625,11 +715,11 @@ void UnitConnection::DecayMeters()
             meter->SetValue(std::max(meter->GetValue() - kMeterDecayStep, meter->GetMin()), true);
     };
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
-        if (ChannelInput* group = host.GetInputChannel(input))
+        if (ChannelInput* group = GetInputChannel(input))
             fall(group->GetParam(ChannelParamTables::kInputMeterId));
     for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
     {
-        ChannelOutput* group = host.GetOutputChannel(output);
+        ChannelOutput* group = GetOutputChannel(output);
         if (group == nullptr)
             continue;
         fall(group->GetParam(ChannelParamTables::kOutputMeterId));
@@ -640,7 +730,7 @@ void UnitConnection::DecayMeters()
             reduction->SetValue(risen > max - kMeterDecayStep ? max : risen, true);
         }
     }
-    XParam* load = host.GetParam(GlobalParamTables::kDSPLoadId);
+    XParam* load = GetAppParamGroups().GetParam(GlobalParamTables::kDSPLoadId);
     load->SetValue(load->GetDefault(), true);
 }
 
@@ -649,7 +739,7 @@ void UnitConnection::OnConnectionLost()
     KRX_ASSERT_MESSAGE_THREAD;
     // The unit there now, if one came back already, hears nothing before its greeting (the presets
     // list's refresh would ask for the current preset's flags).
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (watcher != nullptr)
         watcher->HoldRequests(true);
     host.ClearPresetList(false);
@@ -662,11 +752,11 @@ void UnitConnection::OnConnectionLost()
     deviceCheckPending = true;
     // What the editor was busy with on the unit's behalf ended with it.
     host.SetStatusText(kNoConnectionStatus);
-    host.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
-    XParam* msState = host.GetParam(GlobalParamTables::kMSStateId);
+    GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+    XParam* msState = GetAppParamGroups().GetParam(GlobalParamTables::kMSStateId);
     msState->SetValue(msState->GetDefault(), true);
-    host.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
-    host.GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
     if (watcher != nullptr)
         watcher->HoldRequests(false);
 }
@@ -674,20 +764,35 @@ void UnitConnection::OnConnectionLost()
 void UnitConnection::OnAllValuesCut()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    messages.Run(*ShellDialogs::TakeCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
+    messages.Run(*ShellDialogs::TakeCut(), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::OnSendAllCut()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     sendCut = true;
-    messages.Run(*ShellDialogs::SendCut(), host.GetParentView(), UnitMessages::Kind::lossReport);
+    // A cut the connection posted itself came before any send-all; the send-all's own says how far
+    // it came.
+    SendAllParamsJob::CutReach reach = SendAllParamsJob::CutReach::noValue;
+    if (sendCutsBeforeSendAll > 0)
+        --sendCutsBeforeSendAll;
+    else if (const SendAllParamsJob* sendAll = host.GetSendAllJob())
+        reach = sendAll->GetCutReach();
+    messages.Run(*ShellDialogs::SendCut(reach), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::OnUnitHeldBack()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    messages.Run(*ShellDialogs::UnitHeldBack(), host.GetParentView(), UnitMessages::Kind::lossReport);
+    if (heldBackToTell.empty())
+        return;
+    const XString place = heldBackToTell.front();
+    heldBackToTell.erase(heldBackToTell.begin());
+    // Told only while it is held back: it may have left before the message came.
+    if (!IsHeldBack(place))
+        return;
+    messages.Run(*ShellDialogs::UnitHeldBack(place), session.GetParentView(), UnitMessages::Kind::heldBackAdvice,
+                 nullptr, place);
 }
 
 // Quit ------------------------------------------------------------------------------------------
@@ -715,7 +820,7 @@ void UnitConnection::SayGoodbye(std::function<void()> then)
 
 void UnitConnection::SendGoodbye()
 {
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (connection != nullptr && watcher != nullptr && link.IsConnected())
     {
         watcher->SendCommand3();
@@ -745,7 +850,7 @@ void UnitConnection::SayGoodbyeAtShutdown()
     handshakeSteps.Cancel();
     goodbyeStep.Cancel();
     // A goodbye under way has sent command 3 already; its wait is finished here.
-    DeviceCommWatcher* watcher = host.GetDeviceWatcher();
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (connection != nullptr && watcher != nullptr && link.IsConnected())
     {
         if (goodbye == Goodbye::NotSaid)

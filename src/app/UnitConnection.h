@@ -1,16 +1,22 @@
 #pragma once
 
+#include "app/ShellTexts.h"
 #include "app/UnitMessages.h"
+#include "core/XHandler.h"
 #include "core/XStepTimer.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/SendAllParamsJob.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class IUnitConnectionHost;
+class IUnitSession;
 class TWRPCUSBConnection;
 class UsbLinkManager;
 class XLooper;
@@ -45,21 +51,27 @@ class XLooper;
     comes back is greeted; the reports of a missing unit, of a take or send-all cut by the loss and
     of an update that ended without its unit are withdrawn when a unit answers its greeting (or a
     bootloader found is offered the update), and the link goes on looking for a unit while they are
-    up. A send of the editor's data counts as cut from the moment the user chose it, whatever phase
-    the loss meets (the presets list before it, say); after a send cut so, Return in the next connect
-    question sends the editor's data again rather than taking the unit's half-written mix.
+    up. A send of the editor's data, or a take of the unit's, counts as cut from the moment the user
+    chose it, whatever phase the loss meets (the presets list before it, say); a send-all is cut until
+    the unit confirmed it (SendAllParamsJob). The report of a cut send says what the unit holds, and
+    after it Return in the next connect question sends the editor's data again rather than taking
+    the unit's half-written mix.
 
     A unit lost kMaxUnansweredOpenings times in a row before it answered its greeting (an endpoint
     that halts again after every clear) is no longer opened until it has left the bus
-    (UsbLinkManager::HoldBackServedDevice), and the user is told what to do.
+    (UsbLinkManager::HoldBackDevice), and the user is told what to do; the advice stays until that
+    unit is no longer held back, whatever other unit answers meanwhile, and the texts that name the
+    units attached name it as held back.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
-    quit's, and the messages it posts itself (kMsgLinkScanned, kMsgUnitHeldBack) and those of the
-    watcher and the send-all that concern it (OnAllValuesCut, OnSendAllCut). What it needs of the
-    application comes through its host (IUnitConnectionHost). It owns the connection over the link;
-    the device watcher stays the host's, and must go before the connection. Message thread only
+    quit's. It is a handler of the looper it is given and receives its messages there itself: those
+    it posts to itself (kMsgLinkScanned, kMsgUnitHeldBack) and the watcher's and the send-all's
+    reports of a cut (kCutReportCodes), which are posted to the application and which the
+    application binds to it. What it needs of the application comes through the unit session
+    (IUnitSession) and its host (IUnitConnectionHost). It owns the connection over the link; the
+    device watcher stays the host's, and must go before the connection. Message thread only
     (checked in the test builds). */
-class UnitConnection final
+class UnitConnection final : public XHandler, public UnitConnectionTexts
 {
 public:
     /** The connect hand-shake's waits, and how many one-second waits for the device info it makes
@@ -79,75 +91,48 @@ public:
     static constexpr const char* kConnectingStatus = "connecting...";
     static constexpr const char* kWaitingForUnitStatus = "waiting for the unit's answer...";
     static constexpr const char* kQuittingStatus = "quitting QM-Seven...";
-    static constexpr const char* kNoHardwareTitle = "USB Connection";
-    static constexpr const char* kNoHardwareText = "The hardware was not found. Please check cabling.";
-    static constexpr const char* kConnectTitle = "KRX 640 Connect...";
-    static constexpr const char* kQuitDescription = "Dialogs\\QuitDialog.txt";
-    static constexpr const char* kLockedUnitText =
-        "A locked out Unit has been connected.\n\n"
-        "The unit's settings can be viewed, but changes will be ignored (except for mutes).\n"
-        "Upload unit's data to GUI?";
-    static constexpr const char* kSlavedUnitText =
-        "A Slaved Unit has been connected.\n\n"
-        "The unit's settings can not be viewed and even the changes will be ignored. \n\n"
-        "To connect, enter Master mode in the device and restart the application. \n\n";
-    static constexpr const char* kUnitConnectedText =
-        "A Unit has been connected.\n\nChoose which direction to synchronize data.";
-    static constexpr const char* kFirmwareTitle = "New Firmware Available";
-    static constexpr const char* kFirmwareText =
-        "The firmware running on your unit is not up to date.\nWould you like to update it now?";
-    static constexpr const char* kFirmwareErrorTitle = "Error during Firmware Update:";
-    static constexpr const char* kFirmwareErrorAdvice =
-        "Please power-cycle and reconnect firmware, then relaunch this application";
-    /** Follows an update's error when its unit was not found: the editor keeps looking for it and
-        greets it when it comes, so no relaunch is needed. */
-    static constexpr const char* kFirmwareErrorUnitGoneAdvice =
-        "Please power-cycle and reconnect the unit: the editor connects to it as soon as it is back.";
-    /** The answer with every value was cut: the editor kept its values. */
-    static constexpr const char* kTakeCutTitle = "Receiving Data";
-    static constexpr const char* kTakeCutText =
-        "The unit's data was not fully received.\nThe editor keeps the values it had before.";
-    /** The send-all was cut: the unit holds a mix of the editor's values and its own. */
-    static constexpr const char* kSendCutTitle = "Sending Data";
-    static constexpr const char* kSendCutText = "The editor's data was not fully sent.\nThe unit holds part "
-                                                "of the editor's values and part of its own.";
-    /** The advice appended to an update's error text is cut to this many characters. */
-    static constexpr int32_t kFirmwareErrorAdviceMax = 128;
     /** Follows the update's text when the unit was updated but is late to come back. */
     static constexpr const char* kUnitLateAdvice = "The editor connects to it as soon as it is back.";
     /** Openings in a row lost before the unit answered its greeting, after which it is held back. */
     static constexpr int32_t kMaxUnansweredOpenings = 3;
-    /** Told (under kNoHardwareTitle) when a unit is held back. */
-    static constexpr const char* kHeldBackText =
-        "The unit does not take the editor's data: it was lost each time it was opened.\n"
-        "The editor no longer opens it. Please unplug the unit and plug it in again, or power-cycle "
-        "it: the editor connects to it as soon as it is back.";
+    /** How often the pulse looks whether a unit held back has left the bus, while its advice is up. */
+    static constexpr uint32_t kHeldBackCheckMs = 1000;
 
     /** Which of several units attached the editor serves (an empty place: it cannot tell), told
-        before the connect question. */
-    static XString ServedUnitText(size_t attached, const XString& place);
-    /** Told before the next question when the unit greeted is at another place than the last one. */
-    static XString MovedUnitText(const XString& from, const XString& to);
+        before the connect question, with the places of the units held back among them. */
+    static XString ServedUnitText(size_t attached, const XString& place,
+                                  const std::vector<XString>& heldBack = {});
+    /** Told before the next question when the unit greeted is at another place than the last one,
+        which is held back (fromHeldBack) or has gone. */
+    static XString MovedUnitText(const XString& from, const XString& to, bool fromHeldBack = false);
+    /** kHeldBackText for the unit at place (the text as it is when the place cannot be told). */
+    static XString HeldBackText(const XString& place);
 
-    /** The start-up's scan for units has ended (posted from its thread to the looper): the host
-        hands it on (OnLinkScanned). */
+    /** The start-up's scan for units has ended (posted from its thread to the connection):
+        OnLinkScanned. */
     static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
-    /** A unit lost before its answer too often is held back (posted to the looper): the host hands
-        it on (OnUnitHeldBack). */
+    /** A unit lost before its answer too often is held back (posted to the connection):
+        OnUnitHeldBack. */
     static constexpr uint32_t kMsgUnitHeldBack = FourCharCode("unHB");
+    /** The reports of a cut that the watcher and the send-all post to the application (and the
+        connection, of a send the user chose, to its looper), which the application binds to the
+        connection: OnAllValuesCut, OnSendAllCut. */
+    static constexpr std::array<uint32_t, 2> kCutReportCodes{DeviceCommWatcher::kMsgAllValuesCut,
+                                                             SendAllParamsJob::kMsgSendAllCut};
 
-    /** Its steps run on looper, which must be the thread's the connection is used on, and which
-        gets the messages it posts; link is the USB link it opens, watches and closes. */
-    UnitConnection(IUnitConnectionHost& host, XLooper& looper, UsbLinkManager& link);
-    ~UnitConnection();
-    UnitConnection(const UnitConnection&) = delete;
-    UnitConnection& operator=(const UnitConnection&) = delete;
+    /** Joins looper, whose thread must be the one the connection is used on, and whose steps it
+        runs; link is the USB link it opens, watches and closes. */
+    UnitConnection(IUnitSession& session, IUnitConnectionHost& host, XLooper& looper, UsbLinkManager& link);
+    ~UnitConnection() override;
+
+    /** Its own messages and the reports of a cut (see the constants above). */
+    void MessageReceived(XMessage& message) override;
 
     // Start-up ------------------------------------------------------------------------------------
 
     /** The USB link's supervision off for the rest of the start-up, and the link opened: its scan
         for units (which waits for a unit's pipes to settle) runs on a thread of its own, whose end
-        the application hands on (OnLinkScanned). Returns at once. */
+        it posts to the connection (OnLinkScanned). Returns at once. */
     void OpenLink();
     /** The scan has ended: the connection opens, or the goodbye asked for meanwhile goes on. */
     void OnLinkScanned();
@@ -185,12 +170,14 @@ public:
     void OnConnectionLost();
     /** The watcher gave up the answer with every value ('dvCt'): the user is told. */
     void OnAllValuesCut();
-    /** The link cut a send-all (SendAllParamsJob::kMsgSendAllCut): the user is told, and Return in
-        the next connect question sends the editor's data. */
+    /** The link cut a send-all (SendAllParamsJob::kMsgSendAllCut), or the send was cut before the
+        send-all began: the user is told what the unit holds, and Return in the next connect question
+        sends the editor's data. */
     void OnSendAllCut();
     /** True from a send-all cut until the next connect question is answered. */
     bool IsSendCut() const { return sendCut; }
-    /** A unit was held back (kMsgUnitHeldBack): the user is told what to do. */
+    /** A unit was held back (kMsgUnitHeldBack): the user is told what to do, until it is no longer
+        held back. */
     void OnUnitHeldBack();
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
@@ -237,6 +224,10 @@ private:
     int32_t AskSyncDirection(uint8_t unitMode);
     /** At the pulse: the connect question of a unit that has gone is withdrawn. */
     void WithdrawQuestionOfGoneUnit();
+    /** At the pulse: the advice about a unit held back is withdrawn once it is no longer held back. */
+    void WithdrawAdviceOfUnitsLetGo();
+    /** Whether the unit at place (empty: it cannot be told) is still held back. */
+    bool IsHeldBack(const XString& place) const;
     /** Takes the unit's data (1) or sends the editor's (3): the maps, command 12, the recall of the
         edit buffer with its wait, the presets list, then the values one way or the other. */
     void Synchronise(int32_t direction);
@@ -256,9 +247,11 @@ private:
     /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
         has ended (with the clean-up of a lost link when the unit left) and null. */
     DeviceCommWatcher* GreetedUnitWatcher();
-    /** The hand-shake's unit was lost: a send the user chose is told as cut, and a unit lost before
-        its answer too often is held back. */
+    /** The hand-shake's unit was lost: a send or a take the user chose is told as cut, and a unit
+        lost before its answer too often is held back. */
     void NoteHandshakeLoss();
+    /** Tells the cut of a send that did not reach the send-all (the unit holds none of the values). */
+    void PostSendCutBeforeSendAll();
     /** The greeted unit answered its greeting (or stayed silent through the whole poll). */
     void NoteGreetingAnswered();
     /** The link serves a unit that speaks frames and no scan runs: a hand-shake's waits reach the
@@ -273,7 +266,7 @@ private:
     void ShowLinkLoss();
     /** The place of the unit the link serves, kept; a place other than the last one's is told
         (movedNotice) before the next question. */
-    void NoteServedPlace();
+    void NoteServedPlace(const XString& place);
     /** A modal OK message. */
     void TellUser(const char* title, const XString& text);
     /** The firmware update offer of the pulse, with link supervision off around it. The pulse
@@ -288,6 +281,7 @@ private:
     /** Nothing when the link was never opened. */
     void CloseLink();
 
+    IUnitSession& session;
     IUnitConnectionHost& host;
     XLooper& looper;
     UsbLinkManager& link;
@@ -305,6 +299,13 @@ private:
     Goodbye goodbye = Goodbye::NotSaid;
     bool handshakeRunning = false;
     int32_t deviceInfoPolls = 0;
+    /** The device the last hand-shake greeted, as the link knows it (held back by its path). */
+    XString greetedPath;
+    XString greetedPlace;
+    /** The places of units held back whose advice is yet to be told (kMsgUnitHeldBack). */
+    std::vector<XString> heldBackToTell;
+    /** When the pulse last looked whether a unit held back has left. */
+    uint32_t lastHeldBackCheck = 0;
     /** The link's openings: of the unit the last hand-shake greeted, of the unit whose device info
         (or silence) the last poll saw, of the unit whose firmware offer the user declined (0: none). */
     uint32_t greetedOpening = 0;
@@ -329,6 +330,11 @@ private:
     /** The user chose to send the editor's data to the greeted unit, and the send-all has not
         taken it over yet. */
     bool sendChosen = false;
+    /** The user chose to take the unit's data, and the request for every value has not taken it
+        over yet (the watcher tells the cut of its answer). */
+    bool takeChosen = false;
+    /** Send cuts posted by the connection itself (before a send-all began) and not told yet. */
+    int32_t sendCutsBeforeSendAll = 0;
     /** Greeted openings in a row lost before their unit answered. */
     int32_t unansweredLosses = 0;
 };

@@ -1,15 +1,14 @@
 #include "app/UnitConnectionCheck.h"
 
-#include "app/IPresetCommandsHost.h"
 #include "app/ShellDialogs.h"
+#include "device/IUnitSession.h"
 #include "gui/XOKDialog.h"
 
-bool CheckUnitConnection()
+bool CheckUnitConnection(IUnitSession& session)
 {
-    IPresetCommandsHost& host = IPresetCommandsHost::Get();
-    if (host.IsUnitConnected())
+    if (session.IsUnitConnected())
         return true;
-    XView* parent = host.GetParentView();
+    XView* parent = session.GetParentView();
     ShellDialogs::NoConnection(parent)->RunModal(parent, 0);
     return false;
 }

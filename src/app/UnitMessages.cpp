@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
-XDialogResult UnitMessages::Run(XDialog& dialog, XView* parent, Kind kind, bool* withdrawn)
+XDialogResult UnitMessages::Run(XDialog& dialog, XView* parent, Kind kind, bool* withdrawn,
+                                const XString& subject)
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    open.push_back({&dialog, kind, false});
+    open.push_back({&dialog, kind, subject, false});
     const XDialogResult result = dialog.RunModal(parent, 0);
     // Runs end newest first, but a withdrawn one may return after one opened over it: find it.
     const auto entry =
@@ -22,11 +23,16 @@ XDialogResult UnitMessages::Run(XDialog& dialog, XView* parent, Kind kind, bool*
 
 void UnitMessages::Withdraw(Kind kind)
 {
+    WithdrawIf(kind, [](const XString&) { return true; });
+}
+
+void UnitMessages::WithdrawIf(Kind kind, const std::function<bool(const XString& subject)>& over)
+{
     KRX_ASSERT_MESSAGE_THREAD;
     // Marked first: ending a dialog emits its result, whose receivers may open another.
     std::vector<XDialog*> withdrawn;
     for (Entry& entry : open)
-        if (entry.kind == kind && !entry.withdrawn)
+        if (entry.kind == kind && !entry.withdrawn && over(entry.subject))
         {
             entry.withdrawn = true;
             withdrawn.push_back(entry.dialog);

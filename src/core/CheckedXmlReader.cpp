@@ -30,6 +30,15 @@ constexpr long kLastSurrogate = 0xDFFF;
 /** Digits of a character number: enough for the highest character, in decimal and hexadecimal. */
 constexpr size_t kMaxDecimalDigits = 7;
 constexpr size_t kMaxHexDigits = 6;
+constexpr size_t kPieceBytes = CheckedXmlReader::kStopCheckBytes;
+/** UTF-16's surrogates, which pair up into the characters above U+FFFF, and the character that
+    stands in for one without its pair. */
+constexpr char32_t kFirstHighSurrogate = 0xD800;
+constexpr char32_t kFirstLowSurrogate = 0xDC00;
+constexpr char32_t kLastLowSurrogate = 0xDFFF;
+constexpr char32_t kFirstPairedCharacter = 0x10000;
+constexpr int kSurrogateBits = 10;
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 /** The reasons for files beyond the reader's bounds, which name the bound. */
 const char* TooManyNames()
@@ -82,12 +91,57 @@ bool StartsAt(const std::string& text, size_t pos, const char* mark)
     return text.compare(pos, Length(mark), mark) == 0;
 }
 
+/** Asks the caller's stop check, when there is one, between pieces of work, and keeps its answer. */
+class Stopper final
+{
+public:
+    explicit Stopper(const CheckedXmlReader::StopCheck* checkIn) : check(checkIn) {}
+
+    /** True once the check said to stop; asks it unless it said so before. */
+    bool Ask()
+    {
+        stopped = stopped || (check != nullptr && *check && (*check)());
+        return stopped;
+    }
+    bool Stopped() const { return stopped; }
+
+private:
+    const CheckedXmlReader::StopCheck* check;
+    bool stopped = false;
+};
+
+/** Where mark first starts in text at or after from, npos when nowhere or when the stopper stopped
+    the search (asked before each piece but the first). */
+size_t FindInPieces(const std::string& text, const char* mark, size_t from, Stopper& stopper)
+{
+    const std::string_view all(text);
+    for (size_t start = from; start < text.size(); start += kPieceBytes)
+    {
+        if (start != from && stopper.Ask())
+            return std::string::npos;
+        // The piece, and as much after it as a mark that starts in it needs.
+        const size_t found = all.substr(0, start + kPieceBytes + Length(mark) - 1).find(mark, start);
+        if (found != std::string::npos)
+            return found;
+    }
+    return std::string::npos;
+}
+
 /** True when a document type declaration ("<!DOCTYPE", any case) stands anywhere in the text. */
-bool HasDocType(const std::string& text)
+bool HasDocType(const std::string& text, Stopper& stopper)
 {
     const size_t markLength = Length(kDocTypeMark);
-    for (size_t pos = text.find('<'); pos != std::string::npos; pos = text.find('<', pos + 1))
+    size_t nextAsk = kPieceBytes;
+    for (size_t pos = FindInPieces(text, "<", 0, stopper); pos != std::string::npos;
+         pos = FindInPieces(text, "<", pos + 1, stopper))
     {
+        // Asked once a piece of text is behind, however many '<' it held.
+        if (pos >= nextAsk)
+        {
+            if (stopper.Ask())
+                return false;
+            nextAsk = pos + kPieceBytes;
+        }
         size_t matched = 1;
         while (matched < markLength && pos + matched < text.size() &&
                std::toupper(static_cast<unsigned char>(text[pos + matched])) == kDocTypeMark[matched])
@@ -100,21 +154,30 @@ bool HasDocType(const std::string& text)
 
 /** Where the root element starts: after the blanks, the declaration, the comments and the processing
     instructions of the prolog, skipped as JUCE's reader skips them. npos when one of them is not
-    closed. */
-size_t RootStart(const std::string& text)
+    closed, or when the stopper stopped it. */
+size_t RootStart(const std::string& text, Stopper& stopper)
 {
     size_t pos = 0;
-    for (;;)
+    for (size_t nextAsk = kPieceBytes;;)
     {
-        while (pos < text.size() && IsXmlBlank(text[pos]))
+        if (pos >= nextAsk)
+        {
+            if (stopper.Ask())
+                return std::string::npos;
+            nextAsk = pos + kPieceBytes;
+        }
+        const size_t blanksEnd = std::min(text.size(), nextAsk);
+        while (pos < blanksEnd && IsXmlBlank(text[pos]))
             ++pos;
+        if (pos == nextAsk)
+            continue;
         const char* open = StartsAt(text, pos, kCommentOpen)       ? kCommentOpen
                            : StartsAt(text, pos, kInstructionOpen) ? kInstructionOpen
                                                                    : nullptr;
         if (open == nullptr)
             return pos;
         const char* close = open == kCommentOpen ? kCommentClose : kInstructionClose;
-        const size_t end = text.find(close, pos + Length(open));
+        const size_t end = FindInPieces(text, close, pos + Length(open), stopper);
         if (end == std::string::npos)
             return std::string::npos;
         pos = end + Length(close);
@@ -134,7 +197,7 @@ class BodyScanner final
 public:
     /** Without a visitor the scan makes the emptied text and keeps the values for PutValues; with
         one it hands each start tag to it and keeps nothing. stop, when given, is asked every
-        kTurnsPerStopCheck turns. */
+        kTurnsPerStopCheck turns and once a piece of text (kPieceBytes) is behind. */
     BodyScanner(const std::string& textIn, size_t start,
                 const CheckedXmlReader::TagVisitor* visitorIn = nullptr,
                 const CheckedXmlReader::StopCheck* stopIn = nullptr)
@@ -147,10 +210,17 @@ public:
         if (!StartsAt(text, pos, "<") || pos + 1 >= text.size() || !IsNameChar(text[pos + 1]))
             return "does not start with an element";
         bool rootClosed = false;
+        // Asked every so many turns, and once a piece of text is behind: a turn may take a whole
+        // attribute value of many kilobytes.
+        size_t askAt = pos + kPieceBytes;
         for (uint32_t turn = 1; pos < text.size(); ++turn)
         {
-            if (turn % kTurnsPerStopCheck == 0 && stop != nullptr && *stop && (*stop)())
-                return CheckedXmlReader::kStoppedProblem;
+            if (turn % kTurnsPerStopCheck == 0 || pos >= askAt)
+            {
+                if (stop != nullptr && *stop && (*stop)())
+                    return CheckedXmlReader::kStoppedProblem;
+                askAt = pos + kPieceBytes;
+            }
             const char c = text[pos];
             if (rootClosed)
             {
@@ -506,22 +576,103 @@ std::string SizeText(int64_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-/** The text of a file's bytes: UTF-16 after its byte-order mark, else UTF-8 (a mark dropped) or,
-    when the bytes are not UTF-8, Windows-1252. */
-juce::String DecodeFileText(const std::string& bytes)
+/** True when the bytes from start to end are UTF-8 (IsValidUtf8), checked a piece at a time; false
+    also when the stopper stopped it. */
+bool IsUtf8InPieces(const std::string& bytes, size_t start, size_t end, Stopper& stopper)
+{
+    constexpr size_t kLongestSequence = 4;
+    for (size_t pos = start; pos < end;)
+    {
+        if (pos != start && stopper.Ask())
+            return false;
+        // A piece ends where a character does: after the continuation bytes of one cut at its end.
+        size_t pieceEnd = std::min(end, pos + kPieceBytes);
+        for (size_t extra = 1; extra < kLongestSequence && pieceEnd < end &&
+                               IsUtf8Continuation(static_cast<uint8_t>(bytes[pieceEnd]));
+             ++extra)
+            ++pieceEnd;
+        if (!IsValidUtf8(bytes.data() + pos, pieceEnd - pos))
+            return false;
+        pos = pieceEnd;
+    }
+    return true;
+}
+
+/** UTF-16 bytes after their byte-order mark as UTF-8, up to a zero character (an odd last byte
+    dropped): each surrogate pair one character, a surrogate without its pair U+FFFD. False when the
+    stopper stopped it. */
+bool DecodeUtf16(const std::string& bytes, bool bigEndian, Stopper& stopper, std::string& utf8)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t units = bytes.size() / 2;
+    const auto unitAt = [data, bigEndian](size_t index)
+    {
+        const uint8_t first = data[2 * index];
+        const uint8_t second = data[2 * index + 1];
+        return static_cast<char32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    utf8.reserve(bytes.size() * 3 / 2);
+    for (size_t index = 1; index < units; ++index)
+    {
+        if (index % (kPieceBytes / 2) == 0 && stopper.Ask())
+            return false;
+        const char32_t unit = unitAt(index);
+        if (unit == 0)
+            break;
+        const bool high = unit >= kFirstHighSurrogate && unit < kFirstLowSurrogate;
+        const char32_t next = index + 1 < units ? unitAt(index + 1) : 0;
+        if (high && next >= kFirstLowSurrogate && next <= kLastLowSurrogate)
+        {
+            AppendUtf8(utf8, kFirstPairedCharacter + ((unit - kFirstHighSurrogate) << kSurrogateBits) +
+                                 (next - kFirstLowSurrogate));
+            ++index;
+        }
+        else if (unit >= kFirstHighSurrogate && unit <= kLastLowSurrogate)
+            AppendUtf8(utf8, kReplacementCharacter);
+        else
+            AppendUtf8(utf8, unit);
+    }
+    return true;
+}
+
+/** The text of a file's bytes as UTF-8, the bytes given up on the way: UTF-16 after its byte-order
+    mark, else UTF-8 (a mark dropped) or, when the bytes are not UTF-8, Windows-1252; in each the
+    text ends at a zero character. Done a piece at a time; false when the stopper stopped it. */
+bool DecodeFileText(std::string& bytes, Stopper& stopper, std::string& utf8)
 {
     const char* data = bytes.data();
-    size_t size = bytes.size();
-    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data) ||
-                      juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data)))
-        return juce::String::createStringFromData(data, static_cast<int>(size));
-    if (size >= sizeof kUtf8ByteOrderMark &&
-        std::memcmp(data, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark) == 0)
+    if (bytes.size() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data) ||
+                              juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data)))
     {
-        data += sizeof kUtf8ByteOrderMark;
-        size -= sizeof kUtf8ByteOrderMark;
+        const bool decoded =
+            DecodeUtf16(bytes, juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data), stopper, utf8);
+        std::string().swap(bytes);
+        return decoded;
     }
-    return ToJuceString(data, size);
+    const size_t start = bytes.size() >= sizeof kUtf8ByteOrderMark &&
+                                 std::memcmp(data, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark) == 0
+                             ? sizeof kUtf8ByteOrderMark
+                             : 0;
+    const size_t end = std::min(bytes.find('\0', start), bytes.size());
+    if (IsUtf8InPieces(bytes, start, end, stopper))
+    {
+        // Already UTF-8: the bytes themselves become the text.
+        bytes.resize(end);
+        bytes.erase(0, start);
+        utf8 = std::move(bytes);
+        return true;
+    }
+    if (stopper.Stopped())
+        return false;
+    utf8.reserve((end - start) * 2);
+    for (size_t pos = start; pos < end; pos += kPieceBytes)
+    {
+        if (pos != start && stopper.Ask())
+            return false;
+        AppendWindows1252(utf8, bytes.data() + pos, std::min(kPieceBytes, end - pos));
+    }
+    std::string().swap(bytes);
+    return true;
 }
 
 /** The file's text as UTF-8 (DecodeFileText); false with problem set when it cannot be had. */
@@ -556,24 +707,37 @@ bool ReadFileText(const juce::File& file, int64_t maxBytes, const CheckedXmlRead
         Refuse(problem, why);
         return false;
     }
-    // One copy at a time: the bytes go once decoded, the decoded text once it is UTF-8.
-    juce::String text = DecodeFileText(bytes);
-    std::string().swap(bytes);
-    utf8 = text.toStdString();
+    // One copy at a time: the bytes go once decoded.
+    Stopper stopper(&stop);
+    if (!DecodeFileText(bytes, stopper, utf8))
+    {
+        Refuse(problem, CheckedXmlReader::kStoppedProblem);
+        return false;
+    }
     return true;
 }
 
 /** The checks of the text before its body is scanned: null with rootStart set when they pass. */
-const char* CheckProlog(const std::string& utf8, size_t& rootStart)
+const char* CheckProlog(const std::string& utf8, size_t& rootStart, Stopper& stopper)
 {
     if (utf8.empty())
         return "is empty";
-    if (HasDocType(utf8))
+    if (stopper.Ask())
+        return CheckedXmlReader::kStoppedProblem;
+    const bool docType = HasDocType(utf8, stopper);
+    if (stopper.Stopped())
+        return CheckedXmlReader::kStoppedProblem;
+    if (docType)
         return "has a document type";
-    rootStart = RootStart(utf8);
+    rootStart = RootStart(utf8, stopper);
+    if (stopper.Stopped())
+        return CheckedXmlReader::kStoppedProblem;
     if (rootStart == std::string::npos)
         return "is cut short";
-    if (utf8.find(kInstructionOpen, rootStart) != std::string::npos)
+    const bool instruction = FindInPieces(utf8, kInstructionOpen, rootStart, stopper) != std::string::npos;
+    if (stopper.Stopped())
+        return CheckedXmlReader::kStoppedProblem;
+    if (instruction)
         return "has a processing instruction after its root's start";
     return nullptr;
 }
@@ -582,7 +746,8 @@ const char* CheckProlog(const std::string& utf8, size_t& rootStart)
 std::unique_ptr<juce::XmlElement> ParseText(const std::string& utf8, XString* problem)
 {
     size_t rootStart = 0;
-    if (const char* why = CheckProlog(utf8, rootStart))
+    Stopper never(nullptr);
+    if (const char* why = CheckProlog(utf8, rootStart, never))
         return Refuse(problem, why);
     BodyScanner scanner(utf8, rootStart);
     if (const char* why = scanner.Run())
@@ -618,7 +783,8 @@ bool CheckedXmlReader::Walk(const juce::File& file, int64_t maxBytes, const TagV
     if (!ReadFileText(file, maxBytes, stop, problem, utf8))
         return false;
     size_t rootStart = 0;
-    const char* why = CheckProlog(utf8, rootStart);
+    Stopper stopper(&stop);
+    const char* why = CheckProlog(utf8, rootStart, stopper);
     if (why == nullptr)
         why = BodyScanner(utf8, rootStart, &visitor, &stop).Run();
     if (why != nullptr)

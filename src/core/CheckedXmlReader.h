@@ -88,11 +88,15 @@ public:
     using StopCheck = std::function<bool()>;
     /** The problem of a read that its stop check ended. */
     static constexpr const char* kStoppedProblem = "was not read to its end";
+    /** The most text between two asks of the stop check before the walk: the file is read, decoded
+        and its prolog checked a piece of this many bytes at a time, a few milliseconds each. */
+    static constexpr size_t kStopCheckBytes = 256 * 1024;
 
     /** Reads the file as Read does and hands visitor each start tag, without building a tree;
         true when the whole file passed. A file refused part way has told visitor its tags up to
         there: a caller keeps what it gathers only on true. stop, when given, is asked between
-        pieces of the read and of the walk; true ends it (false, kStoppedProblem). */
+        pieces of the read, of the decoding and checks before the walk (kStopCheckBytes) and of the
+        walk; true ends it (false, kStoppedProblem). */
     static bool Walk(const juce::File& file, int64_t maxBytes, const TagVisitor& visitor,
                      const StopCheck& stop = {}, XString* problem = nullptr);
 

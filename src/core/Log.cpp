@@ -5,6 +5,7 @@
 #include "core/XFileLog.h"
 #include "core/XSmartLock.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformPath.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -118,7 +119,7 @@ void OpenAppLog()
     if (state.log)
         return;
     const XString folder = ChooseAppLogFolder(state.folder);
-    PlatformSystemInfo::MakeFolders(PlatformFile::ToSystemPath(folder.CStr()));
+    PlatformSystemInfo::MakeFolders(PlatformPath::ToSystemPath(folder.CStr()));
     state.log = OpenLogFile(JoinFolder(folder, kAppLogFileName), true);
 }
 

@@ -256,10 +256,12 @@ public:
 
     // Whole files (XStringFile.cpp) ----------------------------------------------------------------
 
-    /** Replaces the text with the file's bytes (up to its first zero byte). False and "" when the
-        file cannot be opened, is too large or cannot be read; false with the text unchanged for an
-        empty file. */
-    bool LoadFromFile(const char* path);
+    /** Replaces the text with the bytes of the regular file at path (up to its first zero byte),
+        read through PlatformFile::ReadRegularFile: opened once without waiting, so that a pipe or
+        device at the path is refused rather than waited on. False and "" when the file is missing,
+        is no regular file, holds more than maxBytes or cannot be read; false with the text
+        unchanged for an empty file. */
+    bool LoadFromFile(const char* path, int64_t maxBytes);
     /** Makes the characters (no zero) the file's whole content, through a temporary file beside it
         that is renamed over it once on disk (PlatformFileSystem::ReplaceFileContent), so the old
         file stays whole on any failure or crash. False for an empty text or when the file could

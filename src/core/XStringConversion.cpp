@@ -44,18 +44,17 @@ size_t SequenceLength(const uint8_t* bytes, size_t available)
     return length;
 }
 
-juce::String FromWindows1252(const uint8_t* bytes, size_t length)
+} // namespace
+
+void AppendWindows1252(std::string& out, const char* bytes, size_t length)
 {
-    std::string utf8;
-    utf8.reserve(length * 2);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes);
     for (size_t i = 0; i < length; ++i)
     {
-        const uint8_t byte = bytes[i];
-        AppendUtf8(utf8, byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte);
+        const uint8_t byte = data[i];
+        AppendUtf8(out, byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte);
     }
-    return juce::String::fromUTF8(utf8.data(), static_cast<int>(utf8.size()));
 }
-} // namespace
 
 void AppendUtf8(std::string& out, char32_t code)
 {
@@ -110,7 +109,10 @@ juce::String ToJuceString(const char* bytes, size_t length)
         return {};
     if (IsValidUtf8(bytes, length))
         return juce::String::fromUTF8(bytes, static_cast<int>(length));
-    return FromWindows1252(reinterpret_cast<const uint8_t*>(bytes), length);
+    std::string utf8;
+    utf8.reserve(length * 2);
+    AppendWindows1252(utf8, bytes, length);
+    return juce::String::fromUTF8(utf8.data(), static_cast<int>(utf8.size()));
 }
 
 juce::String ToJuceString(const char* text)

@@ -22,6 +22,8 @@ bool IsValidUtf8(const char* bytes, size_t length);
 void AppendUtf8(std::string& out, char32_t code);
 /** True for a byte that continues a UTF-8 sequence (10xxxxxx) rather than starting a character. */
 bool IsUtf8Continuation(uint8_t byte);
+/** Appends the bytes, read as Windows-1252 (one character per byte), to out as UTF-8. */
+void AppendWindows1252(std::string& out, const char* bytes, size_t length);
 
 /** The first length bytes (up to a zero byte, when one comes first), checked as above. */
 juce::String ToJuceString(const char* bytes, size_t length);

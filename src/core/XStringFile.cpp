@@ -1,33 +1,27 @@
 // Whole-file load and save of XString, kept apart from the string code because it needs the file system.
-#include "core/XFile.h"
 #include "core/XString.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
-bool XString::LoadFromFile(const char* path)
+bool XString::LoadFromFile(const char* path, int64_t maxBytes)
 {
-    XFile file(path);
-    if (file.Open(XFile::kRead) != 0)
+    // The text and its zero must fit an int, whatever bound the caller gives.
+    constexpr int64_t kMostBytes = std::numeric_limits<int>::max() - 1;
+    std::string bytes;
+    if (path == nullptr || PlatformFile::ReadRegularFile(path, std::min(maxBytes, kMostBytes), bytes) !=
+                               PlatformFile::WholeRead::Ok)
     {
         *this = XString();
         return false;
     }
-    const int64_t size = file.GetSize();
-    if (size == 0)
+    if (bytes.empty())
         return false;
-    // The text needs size + 1 characters and its zero within an int.
-    if (size >= std::numeric_limits<int>::max() - 1)
-    {
-        *this = XString();
-        return false;
-    }
-    const int count = static_cast<int>(size);
-    Reserve(count + 1);
-    char* text = GetBuffer();
-    const int got = file.Read(text, count);
-    text[got > 0 ? got : 0] = 0;
-    return got > 0;
+    *this = XString(bytes.data(), static_cast<int>(bytes.size()));
+    return true;
 }
 
 bool XString::SaveToFile(const char* path) const

@@ -693,6 +693,16 @@ void DeviceCommWatcher::HandleParamValue(TWMsgBuf& in)
         return;
     if (XParam* param = GetLiveParam(wireId))
         ApplyParamFromDevice(param, bits, kind, flags, wireId);
+    // Counted once applied: whoever sees the count grow finds the value in place.
+    if (wireId < valuesFromUnit.size())
+        valuesFromUnit[wireId].fetch_add(1);
+}
+
+uint32_t DeviceCommWatcher::CountValuesFromUnit(int wireId) const
+{
+    return wireId >= 0 && static_cast<size_t>(wireId) < valuesFromUnit.size()
+               ? valuesFromUnit[static_cast<size_t>(wireId)].load()
+               : 0;
 }
 
 void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t /*kind*/, uint8_t flags,

@@ -9,6 +9,7 @@
 #include "device/UnitAnswer.h"
 #include "device/UnitShape.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -219,6 +220,11 @@ public:
         take. */
     void SetPresetHandler(IReceivePresetHandler* handler);
 
+    /** How many values of the wire id (0..571) the unit has sent whole (command 5), asked for or of
+        itself; 0 for other ids. The unit answers in order: a count grown since a request for the
+        value (command 6) shows that the unit has read everything the editor sent before it. */
+    uint32_t CountValuesFromUnit(int wireId) const;
+
     /** Wire id of the last value of a bulk answer; -1 while none is under way. */
     int32_t GetBulkIndex() const { return bulkIndex.load(); }
     /** A request for all values waits for the answer to an earlier one. */
@@ -331,14 +337,14 @@ private:
     std::atomic<bool> noDeviceAnswer{false};
     std::atomic<bool> recallAfterStore{false};
     std::atomic<bool> requestsHeld{false};
-    mutable std::mutex unitsValuesLock;                         // guards unitsValues
+    mutable std::mutex unitsValuesLock; // guards unitsValues
     /** The last value from the unit, and whether it came as a change the unit reported of itself. */
     struct UnitsValue
     {
         double value = 0.0;
         bool ownChange = false;
     };
-    std::unordered_map<const XParam*, UnitsValue> unitsValues; // by parameter
+    std::unordered_map<const XParam*, UnitsValue> unitsValues;  // by parameter
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
     std::recursive_mutex presetHandlerCall; // held while a reply is handed to the preset handler
 
@@ -350,6 +356,7 @@ private:
     std::atomic<int32_t> strayCompareRecords{0}; // since the last compare request
     std::atomic<bool> serialNoticeActive{false};
     std::atomic<uint32_t> serialNoticeTick{0};
+    std::array<std::atomic<uint32_t>, kBulkValueCount> valuesFromUnit{}; // by wire id
     // The answers being collected: the reader thread's only.
     Collected bulkRecords;
     Collected compareRecords;

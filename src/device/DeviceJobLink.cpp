@@ -92,6 +92,11 @@ uint32_t DeviceJobLink::GetLinkOpenCount()
     return watcher->GetConnection()->GetLink().GetOpenCount();
 }
 
+uint32_t DeviceJobLink::CountValuesFromUnit(int wireId)
+{
+    return watcher != nullptr ? watcher->CountValuesFromUnit(wireId) : 0;
+}
+
 int32_t DeviceJobLink::FindLiveWireId(const XParam* param)
 {
     return watcher != nullptr ? watcher->FindLiveWireId(param) : -1;

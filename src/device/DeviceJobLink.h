@@ -28,6 +28,7 @@ public:
     XParam* GetLiveParam(int wireId) override;
     LinkFrameCounts GetFrameCounts() override;
     uint32_t GetLinkOpenCount() override;
+    uint32_t CountValuesFromUnit(int wireId) override;
 
     int32_t FindLiveWireId(const XParam* param) override;
     void SetGetAllFromRecall(bool on) override;

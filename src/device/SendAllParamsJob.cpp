@@ -11,6 +11,7 @@
 #include "device/IAppParamGroups.h"
 #include "device/IAppStatusDisplay.h"
 #include "device/IDeviceJobLink.h"
+#include "device/UnitAnswerWait.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
 
@@ -99,7 +100,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     {
         // The unit went before the first frame: nothing reaches the unit there now, if any.
         LogFormatted(nullptr, "SendAllParamsJob: the link went before the send-all began");
-        ReportCut();
+        ReportCut(CutReach::noValue);
         return;
     }
     link->SetSendingEnabled(false);
@@ -126,16 +127,19 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
          ++step)
         PlatformClock::Sleep(kQueueWaitStepMs);
 
+    const int32_t taken = ValuesTaken(firstCounts, link->GetFrameCounts(), lastValueFrame);
     if (IsLinkCut(openCount))
     {
-        // The unit holds part of the editor's values: nothing may say the send-all is done. The
-        // application shows the link lost, and the next connect asks which way to synchronise.
+        // The unit holds part of the editor's values at most: nothing may say the send-all is done.
+        // The application shows the link lost, and the next connect asks which way to synchronise.
         LogFormatted(
             nullptr,
             "SendAllParamsJob: the link went after the unit took %d of %d values; the send-all is not "
             "complete",
-            ValuesTaken(firstCounts, link->GetFrameCounts(), lastValueFrame), valuesQueued);
-        ReportCut();
+            taken, valuesQueued);
+        ReportCut(taken == 0             ? CutReach::noValue
+                  : taken < valuesQueued ? CutReach::someValues
+                                         : CutReach::unconfirmed);
         return;
     }
     if (stopRequested.load())
@@ -143,21 +147,46 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         EndIncomplete(); // asked to end before the unit had every value
         return;
     }
-    const LinkFrameCounts counts = link->GetFrameCounts();
-    if (const int32_t taken = ValuesTaken(firstCounts, counts, lastValueFrame); taken < valuesQueued)
+    if (taken < valuesQueued)
     {
-        // The link stayed, but a value was lost or the unit stopped taking frames: the unit is not
-        // equal to the editor, and the status says so instead of the end.
+        // The link stays (so far: a unit that goes in a frame may lose it before the link sees it
+        // gone), but a value was lost or the unit stopped taking frames: the unit is not equal to the
+        // editor. The user is told, and the status says so instead of the end.
         LogFormatted(nullptr, "SendAllParamsJob: the unit took %d of %d values; the send-all is not complete",
                      taken, valuesQueued);
-        EndIncomplete();
-        status.SetStatusText(kIncompleteText);
-        status.ShowCompareButton();
+        ReportCut(taken == 0 ? CutReach::noValue : CutReach::someValues);
+        ShowIncompleteWhileLinked(openCount);
         return;
     }
 
-    link->SendBulkBracket(false);
-    link->SendParamIdCommand(groups.GetParam(GlobalParamTables::kCurrentPresetId));
+    const bool answered = EndLoadAndAwaitAnswer(openCount);
+    if (IsLinkCut(openCount))
+    {
+        // The link had handed every value over, but the unit went before it showed it had read them
+        // all and the end of the load: a pipe keeps what its unit never read.
+        LogFormatted(nullptr,
+                     "SendAllParamsJob: the link went before the unit confirmed the send-all's %d values; "
+                     "the send-all is not complete",
+                     valuesQueued);
+        ReportCut(CutReach::unconfirmed);
+        return;
+    }
+    if (stopRequested.load())
+    {
+        EndIncomplete();
+        return;
+    }
+    if (!answered)
+    {
+        // The unit is there but silent: it may not have read the values, and the user is told so.
+        LogFormatted(nullptr,
+                     "SendAllParamsJob: the unit did not confirm the send-all's %d values within %u ms; the "
+                     "send-all is not complete",
+                     valuesQueued, kConfirmWaitMs);
+        ReportCut(CutReach::unconfirmed);
+        ShowIncompleteWhileLinked(openCount);
+        return;
+    }
 
     link->SetSendingEnabled(true);
     status.SetStatusText(kConnectedText);
@@ -170,14 +199,53 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     finished.store(true);
 }
 
-void SendAllParamsJob::ReportCut()
+bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
 {
+    // CurrentPreset is of the main group, whose wire ids are its parameter ids.
+    constexpr int kAnswerWireId = GlobalParamTables::kCurrentPresetId;
+    const uint32_t answersBefore = link->CountValuesFromUnit(kAnswerWireId);
+    link->SendBulkBracket(false);
+    link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
+    // Counted from the last frame the link handed over: a busy unit may take the last two late.
+    UnitAnswerWait silence(kConfirmWaitMs);
+    uint32_t settled = link->GetFrameCounts().settled;
+    while (!ShouldEnd(openCount))
+    {
+        if (link->CountValuesFromUnit(kAnswerWireId) != answersBefore)
+            return true;
+        if (const uint32_t now = link->GetFrameCounts().settled; now != settled)
+        {
+            settled = now;
+            silence.Restart();
+        }
+        else if (silence.HasPassed())
+        {
+            return false;
+        }
+        PlatformClock::Sleep(kQueueWaitStepMs);
+    }
+    return false;
+}
+
+void SendAllParamsJob::ReportCut(CutReach reach)
+{
+    cutReach.store(reach); // before the cut shows
     EndIncomplete();
     if (XApplication* application = GetApplication())
     {
         XMessage told(kMsgSendAllCut);
         application->PostMessage(&told);
     }
+}
+
+void SendAllParamsJob::ShowIncompleteWhileLinked(uint32_t openCount)
+{
+    // A unit that has gone meanwhile has its loss shown: nothing may follow it.
+    if (IsLinkCut(openCount))
+        return;
+    IAppStatusDisplay& status = GetAppStatusDisplay();
+    status.SetStatusText(kIncompleteText);
+    status.ShowCompareButton();
 }
 
 void SendAllParamsJob::EndIncomplete()

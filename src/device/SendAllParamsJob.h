@@ -13,18 +13,24 @@ class XThread;
 /** Sends every parameter to the unit on the thread "SendAllParamsCmd" (the send-all of the connect
     hand-shake): with the watcher's sender off and the compare button hidden, command 21 (1), one
     command 5 per live wire id in ascending order (2 ms apart), a wait until the link's queue is back
-    at its starting level, command 21 (0) and command 6 for CurrentPreset; then sending, the status,
-    the listen-mode confirmation and the compare button are restored.
+    at its starting level, command 21 (0) and command 6 for CurrentPreset; then, once the unit has
+    answered that request, sending, the status, the listen-mode confirmation and the compare button
+    are restored.
+
+    The unit answers in order: its answer to command 6 shows that it read every value and the end
+    of the load before it. The link's count of frames it handed over does not (a pipe takes what the
+    unit never reads), so a send-all is complete only with that answer.
 
     Start begins it on its own thread; SendAllParams is the body, callable on any thread. Every wait
     is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
-    came back as a new opening) is not complete: only sending and the loading mark are restored,
-    neither the end bracket, the status nor the compare button say it is done, the log says how many
-    values the unit took, and the application is told (kMsgSendAllCut); so is a send-all whose unit
-    went between Start and the first frame (nothing is sent then). A send-all whose link stayed
-    but whose unit did not take every value (a frame lost, or frames still waiting when the queue's
-    wait ran out) is not complete either: the status says kIncompleteText instead of the end. The
-    destructor stops the thread and joins it. The link is not owned and must outlive the job. */
+    came back as a new opening) or whose unit did not answer within kConfirmWaitMs is not complete:
+    only sending and the loading mark are restored, neither the status nor the compare button say
+    it is done, the log says how many values the unit took, GetCutReach what it may hold, and the
+    application is told (kMsgSendAllCut); so is a send-all whose unit went between Start and the
+    first frame (nothing is sent then), and one whose link stayed but whose unit did not take every
+    value (a frame lost, or frames still waiting when the queue's wait ran out), which sends no end
+    of the load. Where the unit is still there the status says kIncompleteText instead of the end.
+    The destructor stops the thread and joins it. The link is not owned and must outlive the job. */
 class SendAllParamsJob final : private IThreadCallback
 {
 public:
@@ -34,11 +40,22 @@ public:
     static constexpr uint32_t kQueueWaitStepMs = 50;
     /** The queue drains in well under a second; a link that stops writing is left after a minute. */
     static constexpr int kMaxQueueWaitSteps = 1200;
+    /** The unit's answer to the closing request comes as soon as it has read what came before; a
+        unit silent this long after the link handed it the last frame did not read them. */
+    static constexpr uint32_t kConfirmWaitMs = 10000;
     static constexpr const char* kSendingText = "sending data to device...";
     static constexpr const char* kConnectedText = "connected to QM-Seven";
     static constexpr const char* kIncompleteText = "not every value reached the device";
-    /** Posted to the application when the link cut a send-all. */
+    /** Posted to the application when a send-all was cut (GetCutReach: what the unit may hold). */
     static constexpr uint32_t kMsgSendAllCut = FourCharCode("saCt");
+
+    /** What a cut run left the unit holding, as far as the editor can tell. */
+    enum class CutReach
+    {
+        noValue,     ///< the unit took none of the editor's values
+        someValues,  ///< it took part of them
+        unconfirmed, ///< the link handed it every value, but the unit never confirmed reading them
+    };
 
     /** link may be null (no watcher: nothing is sent). */
     explicit SendAllParamsJob(IDeviceJobLink* link);
@@ -59,20 +76,28 @@ public:
     int32_t GetSentCount() const { return sentCount.load(); }
     /** True once the body has run to its end at least once. */
     bool HasFinished() const { return finished.load(); }
-    /** True when the last run did not complete: the link went, or the unit did not take every value. */
+    /** True when the last run did not complete: the link went, or the unit did not take every value
+        or did not confirm them. */
     bool WasCut() const { return cut.load(); }
+    /** What the last run's cut left the unit holding (ReportCut's runs; noValue before any). */
+    CutReach GetCutReach() const { return cutReach.load(); }
 
 private:
     void Run(XThread* thread, void* argument) override;
     /** The body for the unit of the link's opening openCount. */
     void SendAllParamsTo(uint32_t openCount);
-    /** Ends a run that the link cut, and tells the application. */
-    void ReportCut();
+    /** Ends a run that was cut (what the unit holds: reach), and tells the application. */
+    void ReportCut(CutReach reach);
+    /** The end of the load and the request the unit answers once it has read it: whether the answer
+        came. Waits kConfirmWaitMs from the last frame the link handed over, while the link stays. */
+    bool EndLoadAndAwaitAnswer(uint32_t openCount);
     bool ShouldEnd(uint32_t openCount) const;
     /** The link went or opened anew since the run began at openCount. */
     bool IsLinkCut(uint32_t openCount) const;
     /** Ends a run that did not complete: sending and the loading mark are restored. */
     void EndIncomplete();
+    /** kIncompleteText and the compare button, while the unit of the opening openCount is there. */
+    void ShowIncompleteWhileLinked(uint32_t openCount);
 
     IDeviceJobLink* const link; // not owned; may be null
     std::unique_ptr<XThread> thread;
@@ -80,5 +105,6 @@ private:
     std::atomic<int32_t> sentCount{0};
     std::atomic<bool> finished{false};
     std::atomic<bool> cut{false};
+    std::atomic<CutReach> cutReach{CutReach::noValue};
     std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
 };

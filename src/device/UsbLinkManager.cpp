@@ -14,8 +14,6 @@
 namespace
 {
 constexpr uint64_t kMicrosecondsPerMs = 1000;
-constexpr const char* kTransmitPortName = "USB_XMT_Port";
-constexpr const char* kReceivePortName = "USB_RCV_Port";
 constexpr const char* kPumpThreadName = "USBPump";
 constexpr int32_t kPumpThreadLevel = 3;
 /** How long the reader's port read waits for a received frame. */
@@ -95,21 +93,24 @@ void UsbLinkManager::ScanDevices()
     pipe.ResumeReads(); // a pump that outlived a Close serves on
     arrivalsAtScan.store(pipe.GetArrivalCount());
     bool anyServable = false;
-    // The scan decides about the device held back when it began; one held back meanwhile stays so.
-    XString heldAtStart;
+    // The scan lets go only of the devices held back when it began, once it no longer finds them; one
+    // held back meanwhile stays so.
+    std::vector<XString> heldAtStart;
     {
         XSmartLock hold(mutex);
-        heldAtStart = heldBackPath;
+        for (const HeldBack& held : heldBack)
+            heldAtStart.push_back(held.path);
     }
-    bool heldBackAttached = false;
+    std::vector<XString> heldAttached;
     for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
     {
         DeviceNode* node = nullptr;
         {
             XSmartLock hold(mutex);
-            if (!heldAtStart.IsEmpty() && device.path.Compare(heldAtStart.CStr()) == 0)
+            // Asked at the moment of the decision: a device held back while the scan runs is not opened.
+            if (IsHeldBackLocked(device.path))
             {
-                heldBackAttached = true;
+                heldAttached.push_back(device.path);
                 continue;
             }
             if (!MayServe(device))
@@ -143,8 +144,7 @@ void UsbLinkManager::ScanDevices()
     }
     if (anyServable)
         PlatformClock::Sleep(kScanSettleMs);
-    if (!heldBackAttached)
-        LetGoOfHeldBack(heldAtStart);
+    LetGoOfHeldBackNotAttached(heldAtStart, heldAttached);
 
     // Pending frames are not cleared: they are the transmit port's, and a frame queued after the
     // pump opened the unit (the hand-shake's first command) is still to be written.
@@ -216,44 +216,98 @@ bool UsbLinkManager::MayServe(const CFCPipeUSB::DeviceEntry& device) const
     return device.kind == DeviceKind::unknown || device.kind == restrictedKind;
 }
 
-bool UsbLinkManager::HoldBackServedDevice()
+bool UsbLinkManager::HoldBackDevice(const XString& path)
 {
-    XString path;
-    {
-        XSmartLock hold(mutex);
-        if (servedKind == DeviceKind::unknown)
-            return false;
-        path = servedPath;
-    }
-    bool attached = false;
-    for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
-        attached = attached || device.path.Compare(path.CStr()) == 0;
-    if (!attached)
+    if (path.IsEmpty())
         return false;
+    // The bus is enumerated without the lock; the hold is checked and set in one step under it.
+    const std::vector<CFCPipeUSB::DeviceEntry> attached = pipe.ListDevices();
+    const auto device = std::find_if(attached.begin(), attached.end(),
+                                     [&](const CFCPipeUSB::DeviceEntry& entry)
+                                     { return entry.path.Compare(path.CStr()) == 0; });
+    // A device gone already comes back as a new one; a pipe folder's unit is lost only by leaving.
+    if (device == attached.end() || device->kind == DeviceKind::unknown)
+        return false;
+    XSmartLock hold(mutex);
+    if (IsHeldBackLocked(path))
+        return false;
+    heldBack.push_back({path, device->place});
     LogFormatted(nullptr, "UsbLinkManager: the unit at %s is not opened again until it leaves the bus",
                  path.CStr());
-    XSmartLock hold(mutex);
-    heldBackPath = path;
     return true;
+}
+
+bool UsbLinkManager::IsHeldBackLocked(const XString& path) const
+{
+    return std::any_of(heldBack.begin(), heldBack.end(),
+                       [&](const HeldBack& held) { return held.path.Compare(path.CStr()) == 0; });
 }
 
 bool UsbLinkManager::IsHoldingBack() const
 {
     XSmartLock hold(mutex);
-    return !heldBackPath.IsEmpty();
+    return !heldBack.empty();
 }
 
-void UsbLinkManager::LetGoOfHeldBack(const XString& path)
+bool UsbLinkManager::IsHoldingBackAt(const XString& place) const
 {
     XSmartLock hold(mutex);
-    if (heldBackPath.IsEmpty() || heldBackPath.Compare(path.CStr()) != 0)
+    return !place.IsEmpty() &&
+           std::any_of(heldBack.begin(), heldBack.end(),
+                       [&](const HeldBack& held) { return held.place.Compare(place.CStr()) == 0; });
+}
+
+std::vector<XString> UsbLinkManager::GetHeldBackPlaces() const
+{
+    XSmartLock hold(mutex);
+    std::vector<XString> places;
+    for (const HeldBack& held : heldBack)
+        places.push_back(held.place);
+    return places;
+}
+
+void UsbLinkManager::LetGoOfHeldBackGone()
+{
+    std::vector<XString> held;
+    {
+        XSmartLock hold(mutex);
+        for (const HeldBack& entry : heldBack)
+            held.push_back(entry.path);
+    }
+    if (held.empty())
         return;
-    LogFormatted(nullptr, "UsbLinkManager: the unit at %s held back has left the bus", heldBackPath.CStr());
-    heldBackPath = XString();
+    std::vector<XString> attached;
+    for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
+        attached.push_back(device.path);
+    LetGoOfHeldBackNotAttached(held, attached);
+}
+
+void UsbLinkManager::LetGoOfHeldBackNotAttached(const std::vector<XString>& paths,
+                                                const std::vector<XString>& attached)
+{
+    const auto isAmong = [](const XString& path, const std::vector<XString>& among)
+    {
+        return std::any_of(among.begin(), among.end(),
+                           [&](const XString& other) { return other.Compare(path.CStr()) == 0; });
+    };
+    XSmartLock hold(mutex);
+    for (const XString& path : paths)
+    {
+        if (isAmong(path, attached))
+            continue;
+        const auto held =
+            std::find_if(heldBack.begin(), heldBack.end(),
+                         [&](const HeldBack& entry) { return entry.path.Compare(path.CStr()) == 0; });
+        if (held == heldBack.end())
+            continue;
+        LogFormatted(nullptr, "UsbLinkManager: the unit at %s held back has left the bus", path.CStr());
+        heldBack.erase(held);
+    }
 }
 
 void UsbLinkManager::SetQueueSeam(std::function<void()> seam)
 {
+    XSmartLock hold(seamLock);
     queueSeam = std::move(seam);
 }
 
@@ -263,10 +317,22 @@ XString UsbLinkManager::GetServedPlace() const
     return servedPlace;
 }
 
+UsbLinkManager::ServedDevice UsbLinkManager::GetServedDevice() const
+{
+    XSmartLock hold(mutex);
+    return {servedOpening, servedPath, servedPlace};
+}
+
 XMutex& UsbLinkManager::QueueLockPastSeam()
 {
-    if (queueSeam)
-        queueSeam();
+    std::function<void()> seam;
+    {
+        XSmartLock hold(seamLock);
+        seam = queueSeam;
+    }
+    // Called without the seam's lock: a seam that holds its sender lets the test set another.
+    if (seam)
+        seam();
     return queueLock;
 }
 
@@ -367,7 +433,6 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     const bool openedDevice = OpenDevice(node) == 0;
     if (openedDevice)
     {
-        openCount.fetch_add(1);
         LogFormatted(nullptr, "UsbLinkManager: the unit at %s is served", node->path.CStr());
     }
     serving.store(openedDevice);
@@ -554,7 +619,8 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
     openFailureText = XString();
     servedPlace = node->place;
     servedPath = node->path;
-    servedKind = node->kind;
+    // Counted with the device it serves, so that an opening and its device are read together.
+    servedOpening = openCount.fetch_add(1) + 1;
     return 0;
 }
 

@@ -53,6 +53,9 @@ class UsbLinkManager final : private IThreadCallback
 {
 public:
     static constexpr int32_t kPortCapacity = 32;
+    /** The names of the ports the link queues frames on (out) and delivers frames to (in). */
+    static constexpr const char* kTransmitPortName = "USB_XMT_Port";
+    static constexpr const char* kReceivePortName = "USB_RCV_Port";
     /** Bytes one pump read takes at most. */
     static constexpr int kReadChunkBytes = 1024;
     static constexpr uint32_t kPumpTurnMs = 5;
@@ -105,13 +108,24 @@ public:
         (a pipe folder's unit, whose kind is unknown, passes), until LiftScanRestriction. */
     void RestrictScans(const XString& place, DeviceKind kind);
     void LiftScanRestriction();
-    /** For a unit that is lost each time it is opened: the USB device opened last is not opened
-        again until a scan no longer finds it (it left the bus; back, it is a new device). False,
-        holding nothing back, when it is not attached any more or is a pipe folder's unit (lost only
-        by leaving, so that its next opening is a new arrival). */
-    bool HoldBackServedDevice();
-    /** A device is held back (HoldBackServedDevice), and no scan has found it gone yet. */
+    /** For a unit that is lost each time it is opened: the USB device at path (as GetServedDevice
+        gave it) is not opened again until a scan no longer finds it (it left the bus; back, it is a
+        new device). Each device held back stays so until it leaves, whatever others are held back
+        after it. True when it is held back now and was not before; false, holding nothing back, when
+        it is not attached any more or is a pipe folder's unit (lost only by leaving, so that its next
+        opening is a new arrival). */
+    bool HoldBackDevice(const XString& path);
+    /** A device is held back (HoldBackDevice), and no scan (nor LetGoOfHeldBackGone) has found it
+        gone yet. */
     bool IsHoldingBack() const;
+    /** Lets go of each device held back that is no longer attached, as a scan does: it has left the
+        bus. For a caller that must know while another unit is served (and no scan runs); any
+        thread. */
+    void LetGoOfHeldBackGone();
+    /** Whether the device held back at place (as GetServedPlace tells it) is still held back. */
+    bool IsHoldingBackAt(const XString& place) const;
+    /** The places of the devices held back, in the order they were held back. */
+    std::vector<XString> GetHeldBackPlaces() const;
     /** The units and bootloaders attached now (whatever the restriction); any thread. */
     std::vector<CFCPipeUSB::DeviceEntry> ListAttached() { return pipe.ListDevices(); }
     /** Both pipes open. */
@@ -124,12 +138,22 @@ public:
     bool IsBootloaderServed() const { return bootloaderServed.load() && IsConnected(); }
     /** The place of the device open now, or of the last one opened; empty when it cannot be told. */
     XString GetServedPlace() const;
+    /** The device open now, or the last one opened, with the opening that served it (GetOpenCount
+        counts it in the same step). */
+    struct ServedDevice
+    {
+        uint32_t opening = 0; // 0: none opened yet
+        XString path;
+        XString place;
+    };
+    ServedDevice GetServedDevice() const;
 
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
         or a bootloader is served). */
     int32_t QueueFrame(const void* data, int n);
     /** Called by QueueFrame before it takes its lock and looks for a bootloader, so that a test can
-        hold a sender there; set before any sender runs (null: none). */
+        hold a sender there (null: none). It may be set or cleared at any time: a sender calls the seam
+        it found when it came. */
     void SetQueueSeam(std::function<void()> seam);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
@@ -193,9 +217,17 @@ private:
         int32_t index = 0;
         char state = kNotServed; // guarded by mutex
     };
-    /** The device at path, held back when a scan began, has left the bus: scans may open it (as a
-        new device) again. Nothing when another device, or none, is held back by now. */
-    void LetGoOfHeldBack(const XString& path);
+    /** A device held back (HoldBackDevice): lives as long as the hold. */
+    struct HeldBack
+    {
+        XString path;
+        XString place;
+    };
+    /** The devices at paths held back before the bus was listed as attached: those not among it
+        have left the bus, and scans may open them (as new devices) again. */
+    void LetGoOfHeldBackNotAttached(const std::vector<XString>& paths, const std::vector<XString>& attached);
+    /** Whether the device at path is held back. Caller holds mutex. */
+    bool IsHeldBackLocked(const XString& path) const;
     /** Whether a scan may serve the device under the restriction. Caller holds mutex. */
     bool MayServe(const CFCPipeUSB::DeviceEntry& device) const;
 
@@ -267,14 +299,15 @@ private:
     std::atomic<IFlashEngine*> flashEngine{nullptr};
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
-    std::function<void()> queueSeam;
-    XString messageText;     // guarded by mutex
-    XString openFailureText; // guarded by mutex
-    XString servedPlace;     // guarded by mutex, as the three below
+    mutable XMutex seamLock;         // guards queueSeam
+    std::function<void()> queueSeam; // a test's; see SetQueueSeam
+    XString messageText;             // guarded by mutex
+    XString openFailureText;         // guarded by mutex
+    XString servedPlace;             // guarded by mutex, as the three below
     XString servedPath;
-    DeviceKind servedKind = DeviceKind::unknown;
-    XString heldBackPath;         // empty: none held back
-    bool scansRestricted = false; // guarded by mutex, as the two below
+    uint32_t servedOpening = 0;
+    std::vector<HeldBack> heldBack; // in the order held back
+    bool scansRestricted = false;   // guarded by mutex, as the two below
     XString restrictedPlace;
     DeviceKind restrictedKind = DeviceKind::unknown;
 

@@ -16,7 +16,7 @@
 #include "device/IAppSendingControl.h"
 #include "device/IAppWindowControl.h"
 #include "device/ParamPaths.h"
-#include "platform/PlatformFile.h"
+#include "platform/PlatformPath.h"
 
 #include <algorithm>
 #include <juce_core/juce_core.h>
@@ -38,7 +38,7 @@ bool IsTransient(const XParam* param)
 /** The file of a framework path ('\' separators), relative paths taken from the current folder. */
 juce::File SystemFile(const char* path)
 {
-    const std::string systemPath = PlatformFile::ToSystemPath(path);
+    const std::string systemPath = PlatformPath::ToSystemPath(path);
     return juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(systemPath.c_str()));
 }
 

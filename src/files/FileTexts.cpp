@@ -1,6 +1,6 @@
 #include "files/FileTexts.h"
 
-#include "platform/PlatformFile.h"
+#include "platform/PlatformPath.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -106,7 +106,7 @@ XString GetFolderAbove(const XString& path)
 XString FormatItemFailure(const char* format, const XString& item, const std::string& reason, uint32_t done,
                           uint32_t total)
 {
-    const std::string shownItem = PlatformFile::ToSystemPath(item.CStr());
+    const std::string shownItem = PlatformPath::ToSystemPath(item.CStr());
     XString text;
     text.Format(format, shownItem.c_str(), reason.empty() ? kUnknownReason : reason.c_str(), done, total);
     return text;

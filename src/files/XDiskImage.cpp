@@ -4,14 +4,12 @@
 #include "core/SystemInfo.h"
 #include "core/XStringConversion.h"
 #include "files/DriveRoots.h"
-#include "files/FileOperations.h"
 #include "files/FileTexts.h"
 #include "files/XFileEntry.h"
-#include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformHeldFolder.h"
+#include "platform/PlatformPath.h"
 
-#include <cerrno>
 #include <juce_core/juce_core.h>
 #include <string>
 
@@ -23,13 +21,13 @@ constexpr const char* kFileTag = "file";
 
 juce::File SystemFile(const XString& path)
 {
-    return juce::File(ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str()));
+    return juce::File(ToJuceString(PlatformPath::ToSystemPath(path.CStr()).c_str()));
 }
 
 /** A path as the user reads it in a message: the system's separators. */
 XString Shown(const XString& path)
 {
-    return XString(PlatformFile::ToSystemPath(path.CStr()).c_str());
+    return XString(PlatformPath::ToSystemPath(path.CStr()).c_str());
 }
 
 /** Why a relative path of an index would not stay below the folder it is joined to ("" when it
@@ -268,18 +266,16 @@ int32_t XDiskImage::ReadIndex(const XString& path, XString* problem, const std::
         return kFailed;
     }
 
+    // Nothing of an earlier read stays: an index without a group has nothing to restore.
     name = index.name;
     indexInSet = index.indexInSet;
     numDisks = index.numDisks;
     indexPath = path;
-    if (!hasGroup)
-        return kOk;
-
     relativePaths = std::move(index.relatives);
     discFolder = folder;
-    origBase = index.origBase;
+    origBase = hasGroup ? index.origBase : XString();
     origBase.ReplaceChar('/', '\\');
-    imageBase = base;
+    imageBase = hasGroup ? base : XString();
     return kOk;
 }
 
@@ -351,17 +347,22 @@ XString XDiskImage::CopyFailure(const XString& source, const XString& destinatio
     return error;
 }
 
-int32_t XDiskImage::HoldRoot(const XString& folder, const char* linkFormat, std::string& held,
+int32_t XDiskImage::HoldRoot(const XString& folder, bool create, const char* linkFormat, std::string& held,
                              PlatformHeldFolder& holder, XString& error)
 {
-    const std::string path = PlatformFile::ToTrimmedSystemPath(folder.CStr());
+    const std::string path = PlatformPath::ToTrimmedSystemPath(folder.CStr());
     if (holder.IsHeld() && held == path)
         return kOk;
-    holder = PlatformHeldFolder::Open(path);
+    const bool existed = PlatformFileSystem::PathIsFolder(path.c_str());
+    holder = PlatformHeldFolder::Open(path, create);
     held = holder.IsHeld() ? path : std::string();
     if (holder.IsHeld())
+    {
+        if (!existed)
+            NotifyFileChanged(XFileEntry(GetFolderAbove(folder).CStr()));
         return kOk;
-    if (PlatformFileSystem::LastError() == ELOOP)
+    }
+    if (PlatformFileSystem::LastFailureMetALink())
         error.Format(linkFormat, path.c_str());
     else
         error.Format(kRootUnreadableFormat, path.c_str(), PlatformFileSystem::LastErrorText().c_str());
@@ -372,17 +373,20 @@ int32_t XDiskImage::HoldDestination(XString& error)
 {
     if (origBase.IsEmpty())
     {
-        error = "There is no folder to restore to.";
+        error = kNoDestinationText;
         return kFailed;
     }
-    EnsureFolder(WithTrailingBackslash(origBase).CStr());
-    return HoldRoot(origBase, kDestinationLinkFormat, heldDestinationPath, destinationHeld, error);
+    // Made here, if missing, from the root down without following a link: made by path first, a
+    // folder of the path swapped for a link would have it made wherever that leads.
+    return HoldRoot(origBase, true, kDestinationLinkFormat, heldDestinationPath, destinationHeld, error);
 }
 
 int32_t XDiskImage::HoldDisc(XString& error)
 {
-    return HoldRoot(discFolder, kDiscLinkFormat, heldDiscPath, discHeld, error);
+    return HoldRoot(discFolder, false, kDiscLinkFormat, heldDiscPath, discHeld, error);
 }
+
+void XDiskImage::EntryChecked(const XString&) {}
 
 void XDiskImage::ReleaseRoots()
 {
@@ -398,15 +402,15 @@ XString XDiskImage::FindEntryOutside() const
     // outside itself (through a link on the disc), is refused whole.
     XString relative = FindEntryLeavingDisc();
     if (!relative.IsEmpty())
-        return RefusalOf(relative, true);
+        return RefusalOf(relative, Side::kDisc);
     relative = FindEntryLeadingOut(WithTrailingBackslash(origBase));
-    return relative.IsEmpty() ? XString() : RefusalOf(relative, false);
+    return relative.IsEmpty() ? XString() : RefusalOf(relative, Side::kDestination);
 }
 
-XString XDiskImage::RefusalOf(const XString& relative, bool leavesDisc) const
+XString XDiskImage::RefusalOf(const XString& relative, Side side) const
 {
     XString error;
-    if (leavesDisc)
+    if (side == Side::kDisc)
         error.Format(kLeavesDiscFormat, Shown(relative).CStr(), Shown(indexPath).CStr(),
                      Shown(WithTrailingBackslash(discFolder)).CStr());
     else
@@ -431,7 +435,7 @@ int32_t XDiskImage::RestoreIntoHeldRoots(XString& error)
     // the entry instead of leading out.
     if (origBase.IsEmpty())
     {
-        error = "There is no folder to restore to.";
+        error = kNoDestinationText;
         return kFailed;
     }
     if (relativePaths.empty())
@@ -483,16 +487,15 @@ int32_t XDiskImage::RestoreEntry(size_t i, XString& error)
     std::string sourceBelow;
     if (!PlatformFileSystem::PathBelow(folder.CStr(), heldDestinationPath, destinationFolderBelow))
     {
-        error = RefusalOf(relative, false);
+        error = RefusalOf(relative, Side::kDestination);
         return kFailed;
     }
     if (!PlatformFileSystem::PathBelow(source.CStr(), heldDiscPath, sourceBelow) || sourceBelow.empty())
     {
-        error = RefusalOf(relative, true);
+        error = RefusalOf(relative, Side::kDisc);
         return kFailed;
     }
-    if (betweenCheckAndCopy)
-        betweenCheckAndCopy(relative);
+    EntryChecked(relative);
 
     const auto slash = sourceBelow.find_last_of('/');
     const PlatformHeldFolder from =
@@ -502,10 +505,12 @@ int32_t XDiskImage::RestoreEntry(size_t i, XString& error)
     const int32_t copied = into.IsHeld() ? into.CopyFileIn(from, sourceBelow.substr(slash + 1),
                                                            LastComponent(destination).CStr(), true)
                                          : kFailed;
-    // A link met on the way was not there when the entry was checked: refused as it would be then.
-    if (copied != 0 && PlatformFileSystem::LastError() == ELOOP)
+    // A link met on the way was not there when the entry was checked: refused as it would be then,
+    // for the folder where it was met (the disc's unless the disc's folder opened and ours did not).
+    if (copied != 0 && PlatformFileSystem::LastFailureMetALink())
     {
-        error = RefusalOf(relative, !(from.IsHeld() && !into.IsHeld()));
+        const bool metOnOurSide = from.IsHeld() && !into.IsHeld();
+        error = RefusalOf(relative, metOnOurSide ? Side::kDestination : Side::kDisc);
         return kFailed;
     }
     if (copied != 0)

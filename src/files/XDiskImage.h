@@ -29,12 +29,15 @@ class XFileEntry;
     open from the user's choice on (HoldDestination, HoldDisc; the step holds them first when nobody
     did), a folder that is a link then being refused, and each file is reached from them name by
     name without following a link (PlatformHeldFolder), so a folder swapped for a link afterwards
-    fails the step as a link found by the check would.
+    fails the step as a link found by the check would. The folders are taken as their paths name
+    them: a path through a link is refused, so the chooser gives them with links resolved at the
+    user's choice (the file manager does, for both); a missing folder to restore to is made at its
+    hold, below the folders of its path, none of them a link.
 
     The image owns copies of its file entries. The backup fills and writes it on its own thread; a
     restore reads it on the GUI thread (a large index on a task dialog's worker) and runs it on a task
     dialog's worker. One thread at a time, except Abort. */
-class XDiskImage final : public ITask
+class XDiskImage : public ITask
 {
 public:
     /** Media types of GetMediaCapacity. */
@@ -49,6 +52,7 @@ public:
         "The folder to restore to is reached through a link:\r\n\t\t%s";
     static constexpr const char* kDiscLinkFormat = "The disc is reached through a link:\r\n\t\t%s";
     static constexpr const char* kRootUnreadableFormat = "The folder %s cannot be opened:\r\n\r\n%s.";
+    static constexpr const char* kNoDestinationText = "There is no folder to restore to.";
     static constexpr const char* kUnknownName = "unknown";
     /** Larger index files are not read: about three times the index of a DVD full of presets (some
         87,000 files of 54 KB, each a line of about 60 bytes: 5 MB). Walked, one of this size takes
@@ -79,18 +83,18 @@ public:
         unchanged when the checked XML reader refuses the file (CheckedXmlReader), its root is not
         `backup` (any case), an entry's relPath is empty, absolute or has a ".." part, or the
         imageBase leads out of the index's folder; then problem, when given, says so in a sentence
-        naming the index and the entry. Only the first
-        `group` counts; without one the bases and paths stay as they were. The index is walked, not
+        naming the index and the entry. Only the first `group` counts; each read starts empty, so an
+        index without one leaves no bases and no paths (nothing to restore). The index is walked, not
         built as a tree (CheckedXmlReader::Walk): its cost in memory is a few times its size. stop,
         when given, is asked between pieces of the read; true ends it (kFailed, the image
         unchanged, problem naming CheckedXmlReader::kStoppedProblem). */
     int32_t ReadIndex(const XString& path, XString* problem = nullptr,
                       const std::function<bool()>& stop = {});
 
-    /** Holds the folder to restore to (origBase, made when missing) open from now on, as its path
-        names it now: 0, or kFailed with error saying why (kDestinationLinkFormat when a name of it
-        is a link). A folder held stays held until the next restore step ends (whatever its
-        result), unless another folder is held in its place. */
+    /** Holds the folder to restore to (origBase) open from now on, as its path names it now, its
+        missing folders made on the way (never through a link): 0, or kFailed with error saying why
+        (kDestinationLinkFormat when a name of it is a link). A folder held stays held until the next
+        restore step ends (whatever its result), unless another folder is held in its place. */
     int32_t HoldDestination(XString& error);
     /** The same for the disc (the folder of the index read; kDiscLinkFormat). */
     int32_t HoldDisc(XString& error);
@@ -115,9 +119,11 @@ public:
         (PlatformFileSystem::PathLiesUnder), so writing it writes inside that folder. */
     static bool LeadsBelow(const XString& destination, const XString& destinationBase);
 
-    /** Test seam: called on the restoring thread with each entry's relative path after the entry
-        was checked and before it is copied; empty for none. Set while no restore runs. */
-    static inline std::function<void(const XString& relative)> betweenCheckAndCopy;
+protected:
+    /** Called on the restoring thread with each entry's relative path once the entry was checked,
+        right before it is copied from the held folders; nothing here. A subclass may change the
+        folders at that moment, as a race with the restore would. */
+    virtual void EntryChecked(const XString& relative);
 
 private:
     /** The restore step: RestoreIntoHeldRoots, then the folders are let go. */
@@ -126,12 +132,19 @@ private:
     void ReleaseRoots();
     /** Copies the entry at i from the held disc into the held folder; 0, or kFailed with error. */
     int32_t RestoreEntry(size_t i, XString& error);
-    int32_t HoldRoot(const XString& folder, const char* linkFormat, std::string& held,
+    /** Holds folder in holder by its path (made when missing with create). */
+    int32_t HoldRoot(const XString& folder, bool create, const char* linkFormat, std::string& held,
                      PlatformHeldFolder& holder, XString& error);
     /** The refusal of the first entry that leads out of either folder; "" when none does. */
     XString FindEntryOutside() const;
-    /** The refusal of an entry that leaves the disc or leads out of the folder to restore to. */
-    XString RefusalOf(const XString& relative, bool leavesDisc) const;
+    /** Which folder an entry was refused for. */
+    enum class Side
+    {
+        kDisc,       // it leaves the disc
+        kDestination // it leads out of the folder to restore to
+    };
+    /** The refusal of an entry for the side it leaves. */
+    XString RefusalOf(const XString& relative, Side side) const;
     /** The failure text of a copy (by its result, the system's reason otherwise) after done files. */
     XString CopyFailure(const XString& source, const XString& destination, int32_t copied, size_t done) const;
     /** The first relative path that does not lead below the folder; "" when all do. */

@@ -7,9 +7,9 @@
 #include "core/XStringConversion.h"
 #include "files/FileTexts.h"
 #include "files/XFolderListing.h"
-#include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
 #include "platform/PlatformFileTree.h"
+#include "platform/PlatformPath.h"
 
 #include <juce_core/juce_core.h>
 #include <vector>
@@ -37,7 +37,7 @@ Listeners& GetListeners()
 
 juce::File FileOf(const XString& path)
 {
-    const std::string systemPath = PlatformFile::ToSystemPath(path.CStr());
+    const std::string systemPath = PlatformPath::ToSystemPath(path.CStr());
     return juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(systemPath.c_str()));
 }
 } // namespace

@@ -28,8 +28,8 @@
 #include "gui/XOKCancelDialog.h"
 #include "gui/XText.h"
 #include "gui/XYesNoCancelDialog.h"
-#include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
+#include "platform/PlatformPath.h"
 #include "widgets/XMeterStick.h"
 
 #include <memory>
@@ -115,7 +115,7 @@ enum class IndexRead
     box stop the read at once. */
 IndexRead ReadIndexKeepingWindowsAlive(XDiskImage& image, const XString& path, XString* problem)
 {
-    const juce::File file(ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str()));
+    const juce::File file(ToJuceString(PlatformPath::ToSystemPath(path.CStr()).c_str()));
     if (file.getSize() <= CheckedXmlReader::kQuickReadBytes)
         return image.ReadIndex(path, problem) == 0 ? IndexRead::Read : IndexRead::Refused;
     IndexReading reading(image, path);
@@ -598,7 +598,7 @@ void XFileManager::Unmount()
     }
     // A refusal other than "in use": the tool's own words say what to do.
     XString text;
-    text.Format(kUnmountRefusedFormat, PlatformFile::ToSystemPath(thread.GetFailedVolume().CStr()).c_str(),
+    text.Format(kUnmountRefusedFormat, PlatformPath::ToSystemPath(thread.GetFailedVolume().CStr()).c_str(),
                 thread.GetFailureReason().CStr());
     ShowError(text);
 }
@@ -728,7 +728,11 @@ void XFileManager::Burn()
 
 XString XFileManager::FindIndexFile(const XFileEntry& source)
 {
-    XString root = source.GetPath();
+    // The disc as the user chose it, its links resolved once, here: every later read of its index
+    // and every hold of it takes that folder as it is named now, so a link put on its path
+    // afterwards is refused rather than followed.
+    XString root(PlatformFileSystem::ResolvedPath(source.GetPath().CStr()).c_str());
+    root.ReplaceChar('/', '\\');
     root.AddTrailingBackslash();
     const XString discName = Underscored(source.GetDisplayName());
     XFolderListing listing(root.CStr(), true, "*", false);
@@ -822,7 +826,7 @@ void XFileManager::Restore()
     // The index only suggests where its files came from: the question names the whole folder as it
     // is reached (links resolved), a folder that is not there is refused rather than made, and so is
     // a path that is not whole, which would be taken from wherever the program runs.
-    XString shownDestination(PlatformFile::ToSystemPath(destination.CStr()).c_str());
+    XString shownDestination(PlatformPath::ToSystemPath(destination.CStr()).c_str());
     const bool whole = StartsAtRoot(destination);
     if (!whole || !PlatformFileSystem::PathIsFolder(destination.CStr()))
     {
@@ -835,7 +839,7 @@ void XFileManager::Restore()
     destination = PlatformFileSystem::ResolvedPath(destination.CStr()).c_str();
     destination.ReplaceChar('/', '\\');
     destination.AddTrailingBackslash();
-    shownDestination = PlatformFile::ToSystemPath(destination.CStr()).c_str();
+    shownDestination = PlatformPath::ToSystemPath(destination.CStr()).c_str();
     XString text;
     text.Format("You have chosen to restore to %s.\r\n\r\nAre you sure you want to proceed with the Restore "
                 "operation?",
@@ -844,7 +848,9 @@ void XFileManager::Restore()
                             XString("Cancel"));
     if (confirm.RunModal(this, 0) != XDialog::kOK)
         return;
-    // The folder chosen is held from here on: swapped for a link later, it still is where files go.
+    // The folder chosen is held from here on, as its path names it now, and files go only there: a
+    // folder of that path swapped for a link afterwards is refused when it is held again (for the
+    // next disc), never followed.
     image.SetOrigBase(destination);
     XString error;
     if (image.HoldDestination(error) != 0)

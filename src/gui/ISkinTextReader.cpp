@@ -11,7 +11,7 @@ public:
     bool LoadTextFile(const XString& path, XString& text) override
     {
         text = XString();
-        if (path.IsEmpty() || !text.LoadFromFile(path.CStr()))
+        if (path.IsEmpty() || !text.LoadFromFile(path.CStr(), kMaxTextBytes))
             text = XString();
         return !text.IsEmpty();
     }

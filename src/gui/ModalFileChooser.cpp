@@ -3,7 +3,7 @@
 #include "core/XStringConversion.h"
 #include "gui/XGuiApp.h"
 #include "gui/XView.h"
-#include "platform/PlatformFile.h"
+#include "platform/PlatformPath.h"
 #include "platform/PlatformWindowOwner.h"
 
 #include <utility>
@@ -137,7 +137,7 @@ ModalFileChooser::~ModalFileChooser()
 
 juce::File ModalFileChooser::FolderOf(const XString& path)
 {
-    const juce::String folder = ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str());
+    const juce::String folder = ToJuceString(PlatformPath::ToSystemPath(path.CStr()).c_str());
     return juce::File::isAbsolutePath(folder) ? juce::File(folder) : juce::File();
 }
 

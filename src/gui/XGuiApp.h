@@ -170,15 +170,16 @@ protected:
     virtual void RequestToolkitQuit();
     /** Runs in StartApp after the skin archive opens; nothing here. */
     virtual void OnGuiStart();
+    /** Unregisters and deletes the commands added by AddCommand (first to last), then the framework
+        commands. The destructor does it; a derived application whose commands hold on to it does it
+        first in its own destructor. */
+    void DeleteCommands();
 
 private:
     class LoopPump;
     class VolumeWatch;
     struct WakeState;
 
-    /** Unregisters and deletes the commands added by AddCommand (first to last), then the framework
-        commands. */
-    void DeleteCommands();
     void PostVolumeChange(double& stamp, uint32_t code);
 
     std::vector<std::unique_ptr<XCommand>> commands;          // added by AddCommand; message thread

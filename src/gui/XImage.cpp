@@ -3,11 +3,21 @@
 #include "core/Log.h"
 #include "core/XResult.h"
 #include "core/XString.h"
-#include "core/XStringConversion.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformImageDecoder.h"
 #include "platform/PlatformPathResolver.h"
 
 #include <string>
+
+namespace
+{
+/** The reason given for a file beyond XImage::kMaxFileBytes. */
+std::string TooLargeProblem()
+{
+    constexpr int64_t kMegabyte = 1024 * 1024;
+    return "is larger than " + std::to_string(XImage::kMaxFileBytes / kMegabyte) + " MB";
+}
+} // namespace
 
 XImage::XImage(const juce::Image& imageIn)
 {
@@ -37,14 +47,29 @@ int32_t XImage::LoadFromFile(const XString& path)
     image.reset();
     if (path.IsEmpty())
         return XResult::kFailed;
-    const std::string systemPath = PlatformPathResolver::ResolveIgnoringCase(path.CStr());
-    if (!PlatformPathResolver::IsExistingFile(systemPath))
+    std::string bytes;
+    std::string problem;
+    switch (PlatformFile::ReadRegularFile(PlatformPathResolver::ResolveIgnoringCase(path.CStr()),
+                                          kMaxFileBytes, bytes))
+    {
+    case PlatformFile::WholeRead::Ok:
+        return LoadFromData(bytes.data(), bytes.size(), path);
+    case PlatformFile::WholeRead::Missing:
+        // The skin looks for a picture under several names: a missing one is no fault.
         return XResult::kFailed;
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(ToJuceString(systemPath.c_str()));
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return XResult::kFailed;
-    return LoadFromData(data.getData(), data.getSize(), path);
+    case PlatformFile::WholeRead::NotRegular:
+        problem = "is not a plain file";
+        break;
+    case PlatformFile::WholeRead::TooLarge:
+        problem = TooLargeProblem();
+        break;
+    case PlatformFile::WholeRead::Failed:
+    case PlatformFile::WholeRead::Stopped: // no stop is asked
+        problem = "cannot be read";
+        break;
+    }
+    LogFormatted(nullptr, "XImage: %s is not loaded: it %s", path.CStr(), problem.c_str());
+    return XResult::kFailed;
 }
 
 int32_t XImage::LoadFromStream(juce::InputStream& stream, const XString& name)

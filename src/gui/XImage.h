@@ -33,8 +33,15 @@ public:
     XImage& operator=(const XImage&) = delete;
     virtual ~XImage();
 
+    /** The largest picture file read: the skin's largest, its windows' backgrounds, hold about
+        15 KB; this leaves a skin of drawn or photographed pictures room many times over, and keeps
+        a file put in a picture's place from being read whole at start-up. */
+    static constexpr int64_t kMaxFileBytes = 1024 * 1024;
+
     /** Drops the current picture and decodes the file at the path ('\' or '/' separated, names
-        matched regardless of case): 0 when a picture was decoded, else 0x80000001 with no picture. */
+        matched regardless of case): 0 when a picture was decoded, else 0x80000001 with no picture.
+        The file is read through PlatformFile::ReadRegularFile, opened once without waiting; one
+        that is no regular file or holds more than kMaxFileBytes is not read, and the log says so. */
     int32_t LoadFromFile(const XString& path);
     /** As LoadFromFile, from the rest of a stream; name says in the log which data it was. */
     int32_t LoadFromStream(juce::InputStream& stream, const XString& name);

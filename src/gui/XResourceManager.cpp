@@ -207,7 +207,7 @@ bool XResourceManager::LoadTextFile(const XString& path, XString& text)
         text = XString(static_cast<const char*>(data.getData()), static_cast<int>(data.getSize()));
         return !text.IsEmpty();
     }
-    if (!text.LoadFromFile(DiskPath(path).c_str()))
+    if (!text.LoadFromFile(DiskPath(path).c_str(), kMaxTextBytes))
         text = XString();
     return !text.IsEmpty();
 }

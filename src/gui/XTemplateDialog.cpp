@@ -7,7 +7,7 @@
 #include "gui/XDocumentCmd.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XOKCancelDialog.h"
-#include "platform/PlatformFile.h"
+#include "platform/PlatformPath.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,7 +15,7 @@ namespace
 {
 juce::File SystemFile(const XString& path)
 {
-    return juce::File(ToJuceString(PlatformFile::ToSystemPath(path.CStr()).c_str()));
+    return juce::File(ToJuceString(PlatformPath::ToSystemPath(path.CStr()).c_str()));
 }
 
 XString WithName(const XString& labelText, const XString& name)

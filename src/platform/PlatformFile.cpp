@@ -1,6 +1,6 @@
 #include "platform/PlatformFile.h"
 
-#include "platform/PlatformFileSystem.h"
+#include "platform/PlatformPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,6 @@
 
 namespace
 {
-using FS = PlatformFileSystem;
 constexpr size_t kWholeReadPieceBytes = 256 * 1024;
 
 int AccessFlags(PlatformFile::Access access, PlatformFile::Disposition disposition)
@@ -51,44 +50,22 @@ PlatformFile::~PlatformFile()
     Close();
 }
 
-std::string PlatformFile::ToSystemPath(const std::string& path)
-{
-    std::string systemPath = path;
-    std::replace(systemPath.begin(), systemPath.end(), '\\', '/');
-    return systemPath;
-}
-
-std::string PlatformFile::ToTrimmedSystemPath(const std::string& path)
-{
-    std::string systemPath = ToSystemPath(path);
-    while (systemPath.size() > 1 && systemPath.back() == '/')
-        systemPath.pop_back();
-    return systemPath;
-}
-
-std::string PlatformFile::FolderOfSystemPath(const std::string& systemPath)
-{
-    const auto slash = systemPath.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : systemPath.substr(0, slash);
-}
-
 PlatformFile::OpenResult PlatformFile::Open(const std::string& path, Access access, Disposition disposition,
                                             bool unbuffered)
 {
     if (IsOpen() || path.empty())
         return OpenResult::Failed;
-    const std::string systemPath = ToSystemPath(path);
+    const std::string systemPath = PlatformPath::ToSystemPath(path);
     const int flags = AccessFlags(access, disposition) | DispositionFlags(disposition) | O_CLOEXEC;
 
     int opened = -1;
     do
-        opened = ::open(systemPath.c_str(), flags, FS::kNewFileMode);
+        opened = ::open(systemPath.c_str(), flags, PlatformPath::kNewFileMode);
     while (opened < 0 && errno == EINTR);
     if (opened < 0)
     {
-        const bool missingFile = errno == ENOENT && FS::SystemPathIsFolder(FolderOfSystemPath(systemPath));
+        const bool missingFile =
+            errno == ENOENT && PlatformPath::IsFolder(PlatformPath::FolderOfSystemPath(systemPath));
         return missingFile ? OpenResult::NotFound : OpenResult::Failed;
     }
 
@@ -184,7 +161,7 @@ PlatformFile::WholeRead PlatformFile::ReadRegularFile(const std::string& path, i
     bytes.clear();
     if (path.empty())
         return WholeRead::Missing;
-    const std::string systemPath = ToSystemPath(path);
+    const std::string systemPath = PlatformPath::ToSystemPath(path);
     PlatformFile file;
     do
         file.descriptor = ::open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -232,7 +209,7 @@ int64_t PlatformFile::SizeOfPath(const std::string& path)
     struct stat info
     {
     };
-    if (path.empty() || ::stat(ToSystemPath(path).c_str(), &info) != 0)
+    if (path.empty() || ::stat(PlatformPath::ToSystemPath(path).c_str(), &info) != 0)
         return -1;
     return S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
 }
@@ -241,11 +218,11 @@ bool PlatformFile::CanWrite(const std::string& path)
 {
     if (path.empty())
         return false;
-    const std::string systemPath = ToSystemPath(path);
+    const std::string systemPath = PlatformPath::ToSystemPath(path);
     if (::access(systemPath.c_str(), W_OK) == 0)
-        return !FS::SystemPathIsFolder(systemPath);
+        return !PlatformPath::IsFolder(systemPath);
     if (errno != ENOENT)
         return false;
-    const std::string folder = FolderOfSystemPath(systemPath);
-    return FS::SystemPathIsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    const std::string folder = PlatformPath::FolderOfSystemPath(systemPath);
+    return PlatformPath::IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }

@@ -7,10 +7,10 @@
 /** One operating-system file, opened by path with an access mode and a disposition; the platform
     layer under XFile.
 
-    Paths may use '\' or '/' as separator: every '\' becomes '/' when the system is called. Other
-    openers may read and write the same file at the same time (no locking). Folders are refused
-    by Open. The object owns its descriptor and closes it on destruction; one object must not be
-    used by two threads at once. */
+    Paths may use '\' or '/' as separator: every '\' becomes '/' when the system is called
+    (PlatformPath). Other openers may read and write the same file at the same time (no locking).
+    Folders are refused by Open. The object owns its descriptor and closes it on destruction; one
+    object must not be used by two threads at once. */
 class PlatformFile final
 {
 public:
@@ -94,12 +94,6 @@ public:
     /** True when the file at path may be written: it exists and is writable, or it is missing and
         its folder exists and is writable. */
     static bool CanWrite(const std::string& path);
-    /** path with every '\' turned into '/'. */
-    static std::string ToSystemPath(const std::string& path);
-    /** ToSystemPath without trailing '/' (the root stays "/"): the name of the file or folder itself. */
-    static std::string ToTrimmedSystemPath(const std::string& path);
-    /** The folder part of a system path: "." for a bare name, "/" for a name right below the root. */
-    static std::string FolderOfSystemPath(const std::string& systemPath);
 
 private:
     int descriptor = -1;

@@ -1,6 +1,7 @@
 #include "platform/PlatformFileModes.h"
 
 #include "platform/PlatformFileSystem.h"
+#include "platform/PlatformPath.h"
 
 #include <cerrno>
 #include <string>
@@ -24,7 +25,7 @@ int MakeFolder(const std::string& folder, unsigned mode)
     {
         if (errno != EEXIST)
             return FailureNumber();
-        return PlatformFileSystem::SystemPathIsFolder(folder) ? 0 : ENOTDIR;
+        return PlatformPath::IsFolder(folder) ? 0 : ENOTDIR;
     }
     return ::chmod(folder.c_str(), mode) == 0 ? 0 : FailureNumber();
 }
@@ -33,7 +34,7 @@ int MakeFolder(const std::string& folder, unsigned mode)
 int PlatformFileModes::CreateFolders(const std::string& folder, unsigned mode, std::string& failedPath)
 {
     failedPath.clear();
-    if (folder.empty() || PlatformFileSystem::SystemPathIsFolder(folder))
+    if (folder.empty() || PlatformPath::IsFolder(folder))
         return 0;
     // Each level from the top down: the first one missing and all below it are made.
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))

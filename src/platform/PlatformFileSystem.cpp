@@ -1,6 +1,6 @@
 #include "platform/PlatformFileSystem.h"
 
-#include "platform/PlatformFile.h"
+#include "platform/PlatformPath.h"
 
 #include <algorithm>
 #include <array>
@@ -328,22 +328,14 @@ bool PlatformFileSystem::FileExists(const char* path)
     struct stat info
     {
     };
-    if (::stat(PlatformFile::ToSystemPath(path).c_str(), &info) == 0)
+    if (::stat(PlatformPath::ToSystemPath(path).c_str(), &info) == 0)
         return !S_ISDIR(info.st_mode);
     return errno == EACCES || errno == EMFILE || errno == ENFILE;
 }
 
 bool PlatformFileSystem::PathIsFolder(const char* path)
 {
-    return path != nullptr && SystemPathIsFolder(PlatformFile::ToSystemPath(path));
-}
-
-bool PlatformFileSystem::SystemPathIsFolder(const std::string& systemPath)
-{
-    struct stat info
-    {
-    };
-    return !systemPath.empty() && ::stat(systemPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return path != nullptr && PlatformPath::IsFolder(PlatformPath::ToSystemPath(path));
 }
 
 bool PlatformFileSystem::IsRegularFile(const char* path)
@@ -353,14 +345,14 @@ bool PlatformFileSystem::IsRegularFile(const char* path)
     struct stat info
     {
     };
-    return ::stat(PlatformFile::ToSystemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(PlatformPath::ToSystemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool PlatformFileSystem::PathIsHidden(const char* path)
 {
     if (path == nullptr)
         return false;
-    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
+    const std::string systemPath = PlatformPath::ToTrimmedSystemPath(path);
     struct stat info
     {
     };
@@ -374,7 +366,7 @@ bool PlatformFileSystem::IsDriveRoot(const char* path)
 {
     if (path == nullptr || *path == 0)
         return false;
-    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
+    const std::string systemPath = PlatformPath::ToTrimmedSystemPath(path);
     if (systemPath == "/")
         return true;
     if (systemPath[0] != '/')
@@ -428,7 +420,7 @@ std::string PlatformFileSystem::GetVolumeLabel(const char* path)
 {
     if (!IsDriveRoot(path))
         return std::string();
-    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
+    const std::string systemPath = PlatformPath::ToTrimmedSystemPath(path);
     const auto replacement = CurrentSeam();
     const std::vector<MountEntry> mounts = ReadMountTable(replacement.get());
     const MountEntry* mount = FindMountOf(mounts, systemPath);
@@ -515,8 +507,8 @@ int32_t PlatformFileSystem::CopyOrMoveFile(const char* source, const char* targe
         lastError = ENOENT;
         return kSourceMissing;
     }
-    const std::string from = PlatformFile::ToSystemPath(source);
-    const std::string to = PlatformFile::ToSystemPath(target);
+    const std::string from = PlatformPath::ToSystemPath(source);
+    const std::string to = PlatformPath::ToSystemPath(target);
     struct stat info
     {
     };
@@ -547,7 +539,7 @@ int32_t PlatformFileSystem::DeleteFileAtPath(const char* path)
 {
     if (path == nullptr)
         return kNullArgument;
-    const std::string systemPath = PlatformFile::ToSystemPath(path);
+    const std::string systemPath = PlatformPath::ToSystemPath(path);
     struct stat info
     {
     };
@@ -597,7 +589,7 @@ int32_t PlatformFileSystem::CopyOpenFile(int from, int to, bool writable)
     };
     if (::fstat(from, &sourceInfo) != 0)
         return Failed(errno);
-    const mode_t mode = (sourceInfo.st_mode & kCopiedModeBits) | (writable ? S_IWUSR : 0);
+    const mode_t mode = (sourceInfo.st_mode & PlatformPath::kCopiedModeBits) | (writable ? S_IWUSR : 0);
     const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
     const bool written =
         CopyBytes(from, to) && ::fchmod(to, mode) == 0 && ::futimens(to, times) == 0 && SyncFile(to);
@@ -631,7 +623,7 @@ int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* dat
 {
     if (path == nullptr || *path == 0 || (data == nullptr && size > 0))
         return Failed(EINVAL);
-    const std::string target = PlatformFile::ToSystemPath(path);
+    const std::string target = PlatformPath::ToSystemPath(path);
     std::string temporary;
     Descriptor output(MakeTemporaryBeside(target, temporary));
     if (output.Get() < 0)
@@ -639,9 +631,10 @@ int32_t PlatformFileSystem::ReplaceFileContent(const char* path, const void* dat
     struct stat existing
     {
     };
-    const mode_t newMode = mode != kModeOfOldFile                   ? static_cast<mode_t>(mode) & 07777
-                           : ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                                    : (kNewFileMode & ~ProcessMask());
+    const mode_t newMode = mode != kModeOfOldFile ? static_cast<mode_t>(mode) & 07777
+                           : ::stat(target.c_str(), &existing) == 0
+                               ? (existing.st_mode & 07777)
+                               : (PlatformPath::kNewFileMode & ~ProcessMask());
     const bool written = WriteAll(output.Get(), static_cast<const char*>(data), size) &&
                          ::fchmod(output.Get(), newMode) == 0 && SyncFile(output.Get()) && output.Close();
     if (!written)
@@ -684,7 +677,7 @@ std::string PlatformFileSystem::ResolvedPath(const char* path)
 {
     if (path == nullptr || *path == 0)
         return std::string();
-    const std::string systemPath = PlatformFile::ToSystemPath(path);
+    const std::string systemPath = PlatformPath::ToSystemPath(path);
     std::string current = systemPath[0] == '/' ? std::string("/") : CurrentFolder();
     size_t position = 0;
     while (position <= systemPath.size())
@@ -696,7 +689,7 @@ std::string PlatformFileSystem::ResolvedPath(const char* path)
             continue;
         if (name == "..")
         {
-            current = PlatformFile::FolderOfSystemPath(current);
+            current = PlatformPath::FolderOfSystemPath(current);
             continue;
         }
         const std::string next = current == "/" ? "/" + name : current + "/" + name;
@@ -736,6 +729,11 @@ int PlatformFileSystem::LastError()
     return lastError;
 }
 
+bool PlatformFileSystem::LastFailureMetALink()
+{
+    return lastError == ELOOP;
+}
+
 int32_t PlatformFileSystem::Failed(int errorNumber)
 {
     lastError = errorNumber != 0 ? errorNumber : EIO;
@@ -745,7 +743,7 @@ int32_t PlatformFileSystem::Failed(int errorNumber)
 int32_t PlatformFileSystem::SyncFolderOf(const std::string& path)
 {
     Descriptor folder(
-        ::open(PlatformFile::FolderOfSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+        ::open(PlatformPath::FolderOfSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
     if (folder.Get() < 0)
         return Failed(errno);
     return SyncOpenFolder(folder.Get());

@@ -12,8 +12,8 @@
     notifications on top of these; nothing here notifies, logs or shows anything.
 
     Paths are 8-bit texts that may use '\' or '/' as separator; every '\' becomes '/' when the
-    system is called. A null path is never an error the caller must avoid: tests answer false and
-    operations return kNullArgument.
+    system is called (PlatformPath). A null path is never an error the caller must avoid: tests
+    answer false and operations return kNullArgument.
 
     This system has no drive letters. A drive is a mounted volume and its root is the mount point:
     "/" always, and the mount point of every mounted storage or network volume. A name that begins
@@ -33,15 +33,6 @@ public:
     /** The copy met a sharing violation; this system has no mandatory locks, so it never does. */
     static constexpr int32_t kSharingViolation = static_cast<int32_t>(0x80000006);
 
-    /** The permissions of a new file and of a new folder: everything for everyone, which the process's
-        mask narrows, as the system's own tools make them. */
-    static constexpr unsigned kNewFileMode = 0666;
-    static constexpr unsigned kNewFolderMode = 0777;
-    /** The mode bits a copy takes from its source: the permissions, never the set-user-ID,
-        set-group-ID or sticky bits. A copy belongs to whoever makes it, so a set-ID program copied
-        (from a disc, say) by root would otherwise become a set-ID root program. */
-    static constexpr unsigned kCopiedModeBits = 0777;
-
     /** Drive kind codes; 4 is never produced. */
     enum DriveKind : int32_t
     {
@@ -57,8 +48,6 @@ public:
         access is denied or too many files are open; false for anything else. */
     static bool FileExists(const char* path);
     static bool PathIsFolder(const char* path);
-    /** PathIsFolder of a path in the system's form already (a '\' in it is part of a name). */
-    static bool SystemPathIsFolder(const std::string& systemPath);
     /** True when the path (links followed) is a regular file, not a folder, pipe, socket or device:
         what a reader may open without waiting for a writer and read to its end. */
     static bool IsRegularFile(const char* path);
@@ -76,9 +65,9 @@ public:
         (PlaceWithoutReplacing). A copy is written to a temporary file beside the target, written
         to disk, renamed over the target and its folder written to disk, so a failed copy never
         damages an existing target and a crash leaves the old target or the whole copy; the copy
-        takes the source's permissions (kCopiedModeBits) and times. A move between volumes makes
-        such a copy and deletes the source only once the copy is on disk; a move within a volume
-        renames the file, which stays the file it was (its owner and mode).
+        takes the source's permissions (PlatformPath::kCopiedModeBits) and times. A move between
+        volumes makes such a copy and deletes the source only once the copy is on disk; a move
+        within a volume renames the file, which stays the file it was (its owner and mode).
         Results: kOk; kNullArgument for a null path; kSourceMissing when the source is not an
         existing file (a folder included); kAttributesUnreadable; kFailed. */
     static int32_t CopyOrMoveFile(const char* source, const char* target, bool copy, bool failIfExists);
@@ -128,6 +117,9 @@ public:
     static std::string LastErrorText();
     /** The system's error number behind LastErrorText (0 before any failure). */
     static int LastError();
+    /** True when that last failure was a symbolic link met where the operation follows none
+        (PlatformHeldFolder): a link put where a folder or file stood when it was checked. */
+    static bool LastFailureMetALink();
     /** Records errorNumber as the calling thread's last error and returns kFailed; for the
         platform's file operations. */
     static int32_t Failed(int errorNumber);
@@ -140,8 +132,8 @@ public:
     static int32_t SyncFolderOf(const std::string& path);
 
     /** Copies the open regular file from into the new, empty file to: its bytes, then the source's
-        permissions (kCopiedModeBits, with write permission for the owner added when writable) and
-        times, and writes it to disk. kOk or kFailed. */
+        permissions (PlatformPath::kCopiedModeBits, with write permission for the owner added when
+        writable) and times, and writes it to disk. kOk or kFailed. */
     static int32_t CopyOpenFile(int from, int to, bool writable);
     /** Makes a temporary file in the open folder, named after kTemporaryName with its X's replaced,
         for writing by its owner alone; its descriptor, or -1 (errno set), with its name in name. */

@@ -1,7 +1,7 @@
 #include "platform/PlatformFileTree.h"
 
-#include "platform/PlatformFile.h"
 #include "platform/PlatformFileSystem.h"
+#include "platform/PlatformPath.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,11 +13,6 @@
 namespace
 {
 using FS = PlatformFileSystem;
-
-std::string Join(const std::string& folder, const std::string& name)
-{
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
 
 bool LinkStat(const std::string& path, struct stat& info)
 {
@@ -98,14 +93,14 @@ int32_t CopyItem(const std::string& from, const std::string& to)
         return FS::Failed(EINVAL); // pipes, sockets and devices have no content to copy
     if (targetExists && !S_ISDIR(existing.st_mode))
         return FS::Failed(ENOTDIR);
-    if (!targetExists && ::mkdir(to.c_str(), (source.st_mode & FS::kCopiedModeBits) | S_IRWXU) != 0)
+    if (!targetExists && ::mkdir(to.c_str(), (source.st_mode & PlatformPath::kCopiedModeBits) | S_IRWXU) != 0)
         return FS::Failed(errno);
     std::vector<std::string> names;
     if (!ReadNames(from, names))
         return FS::Failed(errno);
     for (const std::string& name : names)
     {
-        const int32_t result = CopyItem(Join(from, name), Join(to, name));
+        const int32_t result = CopyItem(PlatformPath::Join(from, name), PlatformPath::Join(to, name));
         if (result != FS::kOk)
             return result;
     }
@@ -138,7 +133,7 @@ int32_t DeleteItem(const std::string& path, dev_t parentDevice, bool top)
         return FS::Failed(errno);
     for (const std::string& name : names)
     {
-        const int32_t result = DeleteItem(Join(path, name), info.st_dev, false);
+        const int32_t result = DeleteItem(PlatformPath::Join(path, name), info.st_dev, false);
         if (result != FS::kOk)
             return result;
     }
@@ -150,7 +145,7 @@ int32_t DeleteItem(const std::string& path, dev_t parentDevice, bool top)
 int32_t SyncVolumeOf(const std::string& path)
 {
     const int descriptor =
-        ::open(PlatformFile::FolderOfSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+        ::open(PlatformPath::FolderOfSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
     if (descriptor < 0)
         return FS::Failed(errno);
     const bool synced = ::syncfs(descriptor) == 0;
@@ -180,7 +175,7 @@ bool PlatformFileTree::ListFolder(const char* folder, std::vector<FolderItem>& i
 {
     if (folder == nullptr)
         return false;
-    const std::string systemFolder = PlatformFile::ToTrimmedSystemPath(folder);
+    const std::string systemFolder = PlatformPath::ToTrimmedSystemPath(folder);
     std::vector<std::string> names;
     if (systemFolder.empty() || !ReadNames(systemFolder, names))
         return false;
@@ -189,7 +184,8 @@ bool PlatformFileTree::ListFolder(const char* folder, std::vector<FolderItem>& i
         struct stat info
         {
         };
-        const bool isFolder = ::stat(Join(systemFolder, name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        const bool isFolder =
+            ::stat(PlatformPath::Join(systemFolder, name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         items.push_back({name, isFolder});
     }
     return true;
@@ -200,7 +196,7 @@ bool PlatformFileTree::PathExists(const char* path)
     struct stat info
     {
     };
-    return path != nullptr && *path != 0 && LinkStat(PlatformFile::ToTrimmedSystemPath(path), info);
+    return path != nullptr && *path != 0 && LinkStat(PlatformPath::ToTrimmedSystemPath(path), info);
 }
 
 bool PlatformFileTree::IsSymbolicLink(const char* path)
@@ -208,7 +204,7 @@ bool PlatformFileTree::IsSymbolicLink(const char* path)
     struct stat info
     {
     };
-    return path != nullptr && *path != 0 && LinkStat(PlatformFile::ToTrimmedSystemPath(path), info) &&
+    return path != nullptr && *path != 0 && LinkStat(PlatformPath::ToTrimmedSystemPath(path), info) &&
            S_ISLNK(info.st_mode);
 }
 
@@ -216,8 +212,8 @@ int32_t PlatformFileTree::CopyTree(const char* source, const char* target)
 {
     if (source == nullptr || target == nullptr)
         return FS::kNullArgument;
-    const std::string from = PlatformFile::ToTrimmedSystemPath(source);
-    const std::string to = PlatformFile::ToTrimmedSystemPath(target);
+    const std::string from = PlatformPath::ToTrimmedSystemPath(source);
+    const std::string to = PlatformPath::ToTrimmedSystemPath(target);
     struct stat info
     {
     };
@@ -234,8 +230,8 @@ int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool 
 {
     if (source == nullptr || target == nullptr)
         return FS::kNullArgument;
-    const std::string from = PlatformFile::ToTrimmedSystemPath(source);
-    const std::string to = PlatformFile::ToTrimmedSystemPath(target);
+    const std::string from = PlatformPath::ToTrimmedSystemPath(source);
+    const std::string to = PlatformPath::ToTrimmedSystemPath(target);
     struct stat info
     {
     };
@@ -272,7 +268,7 @@ int32_t PlatformFileTree::MoveTree(const char* source, const char* target, bool 
     else if (folder)
     {
         // Claim the name first, so that nothing that appears there meanwhile is merged into.
-        result = ::mkdir(to.c_str(), (info.st_mode & FS::kCopiedModeBits) | S_IRWXU) == 0
+        result = ::mkdir(to.c_str(), (info.st_mode & PlatformPath::kCopiedModeBits) | S_IRWXU) == 0
                      ? CopyThenDelete(from, to)
                      : FS::Failed(errno);
     }
@@ -293,7 +289,7 @@ int32_t PlatformFileTree::DeleteTree(const char* path)
 {
     if (path == nullptr)
         return FS::kNullArgument;
-    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
+    const std::string systemPath = PlatformPath::ToTrimmedSystemPath(path);
     return systemPath.empty() ? FS::Failed(ENOENT) : DeleteItem(systemPath, 0, true);
 }
 
@@ -301,13 +297,13 @@ int32_t PlatformFileTree::MakeFolder(const char* path)
 {
     if (path == nullptr)
         return FS::kNullArgument;
-    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
+    const std::string systemPath = PlatformPath::ToTrimmedSystemPath(path);
     struct stat info
     {
     };
     if (systemPath.empty())
         return FS::Failed(ENOENT);
-    if (::mkdir(systemPath.c_str(), FS::kNewFolderMode) == 0)
+    if (::mkdir(systemPath.c_str(), PlatformPath::kNewFolderMode) == 0)
         return FS::kOk;
     if (errno != EEXIST)
         return FS::Failed(errno);
@@ -318,7 +314,7 @@ int32_t PlatformFileTree::MakeWritable(const char* path)
 {
     if (path == nullptr)
         return FS::kNullArgument;
-    const std::string systemPath = PlatformFile::ToTrimmedSystemPath(path);
+    const std::string systemPath = PlatformPath::ToTrimmedSystemPath(path);
     struct stat info
     {
     };

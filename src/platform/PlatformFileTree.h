@@ -35,7 +35,7 @@ public:
     /** Copies source (a folder, a file or a link) to target, the full path it gets. A folder merges
         into an existing target folder: its files replace those of the same names, the target's
         other files stay; new folders take the source's permissions (never its set-ID or sticky bits,
-        PlatformFileSystem::kCopiedModeBits), writable by their owner.
+        PlatformPath::kCopiedModeBits), writable by their owner.
         Fails with kFailed, stopping there, when an item of one kind must replace one of another
         (a file where a folder must go, a folder where a link is), when the source holds a pipe,
         socket or device, or when the system refuses; what was copied until then stays. Copying a

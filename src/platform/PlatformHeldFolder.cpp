@@ -1,6 +1,7 @@
 #include "platform/PlatformHeldFolder.h"
 
 #include "platform/PlatformFileSystem.h"
+#include "platform/PlatformPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,7 +66,7 @@ PlatformHeldFolder& PlatformHeldFolder::operator=(PlatformHeldFolder&& other) no
     return *this;
 }
 
-PlatformHeldFolder PlatformHeldFolder::Open(const std::string& absolutePath)
+PlatformHeldFolder PlatformHeldFolder::Open(const std::string& absolutePath, bool create)
 {
     if (absolutePath.empty() || absolutePath[0] != '/')
     {
@@ -78,7 +79,7 @@ PlatformHeldFolder PlatformHeldFolder::Open(const std::string& absolutePath)
         FS::Failed(errno);
         return PlatformHeldFolder();
     }
-    return root.OpenBelow(absolutePath.substr(1), false);
+    return root.OpenBelow(absolutePath.substr(1), create);
 }
 
 PlatformHeldFolder PlatformHeldFolder::OpenBelow(const std::string& relative, bool create) const
@@ -110,7 +111,8 @@ PlatformHeldFolder PlatformHeldFolder::OpenBelow(const std::string& relative, bo
         if (next < 0 && errno == ENOENT && create)
         {
             // Made where it was missing; one made by another meanwhile is opened like any other.
-            if (::mkdirat(current.descriptor, name.c_str(), FS::kNewFolderMode) != 0 && errno != EEXIST)
+            if (::mkdirat(current.descriptor, name.c_str(), PlatformPath::kNewFolderMode) != 0 &&
+                errno != EEXIST)
             {
                 FS::Failed(errno);
                 return PlatformHeldFolder();

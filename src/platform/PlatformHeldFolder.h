@@ -6,7 +6,7 @@
 /** A folder held open by its descriptor. The folders and files below it are opened from it one name
     at a time, never through a symbolic link and never by "." or "..", so that what a caller checked
     by path is what it then reads or writes: a folder or file swapped for a link after the check
-    makes the open fail (PlatformFileSystem::LastError ELOOP), it never leads somewhere else.
+    makes the open fail (PlatformFileSystem::LastFailureMetALink), it never leads somewhere else.
 
     Paths are system paths ('/' separators). Failures record the system's reason for
     PlatformFileSystem::LastErrorText. Moves, never copies; one thread at a time. */
@@ -22,8 +22,9 @@ public:
     PlatformHeldFolder& operator=(const PlatformHeldFolder&) = delete;
 
     /** Opens the folder at an absolute path from the root down, no name of it a link (so give the
-        path with its links resolved, PlatformFileSystem::ResolvedPath). Holds nothing on failure. */
-    static PlatformHeldFolder Open(const std::string& absolutePath);
+        path with its links resolved, PlatformFileSystem::ResolvedPath); with create the missing
+        folders of the path are made on the way, as OpenBelow makes them. Holds nothing on failure. */
+    static PlatformHeldFolder Open(const std::string& absolutePath, bool create = false);
 
     bool IsHeld() const { return descriptor >= 0; }
 

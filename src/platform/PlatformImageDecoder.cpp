@@ -188,14 +188,19 @@ void OnJpegMessage(j_common_ptr info, int level)
 }
 
 bool ReadJpeg(jpeg_decompress_struct& decoder, JpegErrors& errors, const uint8_t* data, size_t size,
-              DecodedPixels& pixels)
+              DecodedPixels& pixels, std::string* problem)
 {
     if (setjmp(errors.jump) != 0)
         return false;
     jpeg_create_decompress(&decoder);
     jpeg_mem_src(&decoder, data, static_cast<unsigned long>(size));
-    // The frame's size is the one PlatformJpegCheck allowed before libjpeg saw the data.
     jpeg_read_header(&decoder, TRUE);
+    // PlatformJpegCheck allowed the frame's size before libjpeg saw the data, from a walk of the
+    // markers of its own. This is the wall should the two parsers ever take different frames: the
+    // size libjpeg read is held to the same bounds before it allocates anything for it (a progressive
+    // picture's coefficients at the start, then the pixels).
+    if (!PlatformImageDecoder::IsAllowedSize(decoder.image_width, decoder.image_height, problem))
+        return false;
     decoder.out_color_space = JCS_RGB;
     jpeg_start_decompress(&decoder);
     if (decoder.output_components != kRgbBytes)
@@ -308,8 +313,15 @@ juce::Image PlatformImageDecoder::DecodeJpeg(const void* data, size_t size, std:
     errors.manager.error_exit = OnJpegError;
     errors.manager.emit_message = OnJpegMessage;
     DecodedPixels pixels;
-    const bool decoded = ReadJpeg(decoder, errors, static_cast<const uint8_t*>(data), size, pixels);
+    std::string sizeProblem;
+    const bool decoded =
+        ReadJpeg(decoder, errors, static_cast<const uint8_t*>(data), size, pixels, &sizeProblem);
     jpeg_destroy_decompress(&decoder);
+    if (!sizeProblem.empty())
+    {
+        SetProblem(problem, sizeProblem);
+        return {};
+    }
     if (!decoded)
     {
         const bool cutShort = errors.lostPixels == JWRN_JPEG_EOF || errors.lostPixels == JWRN_HIT_MARKER;

@@ -1,5 +1,7 @@
 #include "platform/PlatformPathResolver.h"
 
+#include "platform/PlatformPath.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <strings.h>
@@ -30,20 +32,11 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     return *std::min_element(matches.begin(), matches.end());
 }
 
-std::string Join(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    if (folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
-}
 } // namespace
 
 std::string PlatformPathResolver::ResolveIgnoringCase(const std::string& path)
 {
-    std::string systemPath = path;
-    std::replace(systemPath.begin(), systemPath.end(), '\\', '/');
+    const std::string systemPath = PlatformPath::ToSystemPath(path);
     if (systemPath.empty() || Exists(systemPath))
         return systemPath;
 
@@ -60,10 +53,10 @@ std::string PlatformPathResolver::ResolveIgnoringCase(const std::string& path)
         if (component.empty() || component == "." || component == "..")
         {
             if (!component.empty())
-                resolved = Join(resolved, component);
+                resolved = PlatformPath::Join(resolved, component);
             continue;
         }
-        const std::string exact = Join(resolved, component);
+        const std::string exact = PlatformPath::Join(resolved, component);
         if (Exists(exact))
         {
             resolved = exact;
@@ -78,7 +71,7 @@ std::string PlatformPathResolver::ResolveIgnoringCase(const std::string& path)
                 resolved += "/" + systemPath.substr(start);
             return resolved;
         }
-        resolved = Join(resolved, match);
+        resolved = PlatformPath::Join(resolved, match);
     }
     if (systemPath.back() == '/' && !resolved.empty() && resolved.back() != '/')
         resolved += '/';

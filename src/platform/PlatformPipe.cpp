@@ -1,6 +1,6 @@
 #include "platform/PlatformPipe.h"
 
-#include "platform/PlatformFile.h"
+#include "platform/PlatformPath.h"
 #include "platform/PlatformProcess.h"
 
 #include <cerrno>
@@ -21,7 +21,7 @@ int PlatformPipe::Open(const std::string& path, Direction direction)
     Close();
     peerGone = false;
     const int flags = (direction == Direction::read ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC;
-    descriptor = ::open(PlatformFile::ToSystemPath(path).c_str(), flags);
+    descriptor = ::open(PlatformPath::ToSystemPath(path).c_str(), flags);
     return descriptor >= 0 ? 0 : errno;
 }
 

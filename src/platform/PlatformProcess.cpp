@@ -1,6 +1,6 @@
 #include "platform/PlatformProcess.h"
 
-#include "platform/PlatformFile.h"
+#include "platform/PlatformPath.h"
 #include "platform/PlatformSystemInfo.h"
 
 #include <cerrno>
@@ -39,8 +39,8 @@ int PlatformProcess::StartDetached(const std::string& program, const std::string
     if (program.empty())
         return ENOENT;
     // Everything the new processes need is prepared here: between fork and exec nothing may allocate.
-    const std::string programPath = PlatformFile::ToSystemPath(program);
-    const std::string folder = PlatformFile::ToSystemPath(workingFolder);
+    const std::string programPath = PlatformPath::ToSystemPath(program);
+    const std::string folder = PlatformPath::ToSystemPath(workingFolder);
     char* const arguments[] = {const_cast<char*>(programPath.c_str()), nullptr};
 
     int errorPipe[2];

@@ -1,6 +1,6 @@
 #include "platform/PlatformSystemInfo.h"
 
-#include "platform/PlatformFileSystem.h"
+#include "platform/PlatformPath.h"
 
 #include <cerrno>
 #include <climits>
@@ -94,7 +94,7 @@ std::string PlatformSystemInfo::DocumentsFolder()
     while (std::getline(userDirs, line))
     {
         const std::string folder = FolderOfUserDirsLine(line, kDocumentsKey, home);
-        if (PlatformFileSystem::SystemPathIsFolder(folder))
+        if (PlatformPath::IsFolder(folder))
             return folder;
     }
     return home + "/Documents";
@@ -133,7 +133,7 @@ bool PlatformSystemInfo::MakeFolders(const std::string& path)
     for (size_t cut = path.find('/', 1);; cut = path.find('/', cut + 1))
     {
         const std::string part = path.substr(0, cut);
-        if (::mkdir(part.c_str(), kPrivateFolderMode) != 0 && !PlatformFileSystem::SystemPathIsFolder(part))
+        if (::mkdir(part.c_str(), kPrivateFolderMode) != 0 && !PlatformPath::IsFolder(part))
             return false;
         if (cut == std::string::npos)
             return true;

@@ -143,12 +143,29 @@ bool PlatformUsbChannel::IsReadingOver() const
     return received.empty() && (failed || gone) && AreTransfersBack();
 }
 
+bool PlatformUsbChannel::WaitUntilReadable(std::unique_lock<std::mutex>& hold,
+                                           std::chrono::steady_clock::time_point deadline)
+{
+    for (;;)
+    {
+        if (!received.empty() || IsReadingOver())
+            return true;
+        auto wakeAt = deadline;
+        // The reading is over by time alone once the transfers out had their time to come back: no
+        // thread tells of that moment, so the wait ends there by itself.
+        if ((failed || gone) && inFlight > 0)
+            wakeAt = std::min(wakeAt, endedAt + std::chrono::milliseconds(kCancelWaitMs));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        changed.wait_until(hold, wakeAt);
+    }
+}
+
 int PlatformUsbChannel::Read(void* buffer, size_t n, int waitMs)
 {
     std::unique_lock<std::mutex> hold(lock);
-    if (received.empty() && !IsReadingOver() && waitMs > 0)
-        changed.wait_for(hold, std::chrono::milliseconds(waitMs),
-                         [this] { return !received.empty() || IsReadingOver(); });
+    if (waitMs > 0)
+        WaitUntilReadable(hold, std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs));
     if (received.empty())
         return IsReadingOver() ? -1 : 0;
     const size_t count = std::min(n, received.size());
@@ -160,8 +177,8 @@ int PlatformUsbChannel::Read(void* buffer, size_t n, int waitMs)
 bool PlatformUsbChannel::WaitReadable(int64_t microseconds)
 {
     std::unique_lock<std::mutex> hold(lock);
-    return changed.wait_for(hold, std::chrono::microseconds(std::max<int64_t>(microseconds, 0)),
-                            [this] { return !received.empty() || IsReadingOver(); });
+    return WaitUntilReadable(hold, std::chrono::steady_clock::now() +
+                                       std::chrono::microseconds(std::max<int64_t>(microseconds, 0)));
 }
 
 PlatformDeviceChannel::WriteOutcome PlatformUsbChannel::Write(const void* buffer, size_t n, size_t& taken)

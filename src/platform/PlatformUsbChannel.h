@@ -72,6 +72,10 @@ private:
     bool AreTransfersBack() const;
     /** The reading ended and nothing is left to read, nor on its way. Caller holds lock. */
     bool IsReadingOver() const;
+    /** Waits on hold (of lock) until bytes are there or the reading is over, also when it is over by
+        time alone, or until deadline; whether one of the first two holds. */
+    bool WaitUntilReadable(std::unique_lock<std::mutex>& hold,
+                           std::chrono::steady_clock::time_point deadline);
 
     PlatformUsbHost& host;
     libusb_device_handle* const handle;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // The coefficient formulas below are written in the exact order of operations of the unit's display, in
@@ -193,234 +194,259 @@ void XEQFilterMath::BilinearPoleToZ(float re, float im, float& radius, float& an
     angle = atan2f(im, 1 + re) - atan2f(-im, 1 - re);
 }
 
-// One case per filter type, each the closed form of its coefficients: kept together so that the
-// types read side by side, which is why this runs long.
+// The sections of ComputeBiquad, one function per kind of filter; each writes the record's six values
+// (the record is zero before).
+
+namespace
+{
+/** Types 0 and 1: the second-order shelves of the Q form. */
+void QShelfSection(XEQBiquad& record, bool highShelf, float gain, float frequency, float q, float sampleRate)
+{
+    const float A = powf(10.0f, gain / 40.0f);
+    const float w0 = kTwoPi * frequency / sampleRate;
+    const float c = cosf(w0);
+    const float s = sinf(w0);
+    const float beta = sqrtf(A) * s / q;
+    if (!highShelf)
+    {
+        record.a0 = (A + 1) + (A - 1) * c + beta;
+        record.a1 = -2 * ((A - 1) + (A + 1) * c);
+        record.a2 = (A + 1) + (A - 1) * c - beta;
+        record.b0 = A * ((A + 1) - (A - 1) * c + beta);
+        record.b1 = 2 * A * ((A - 1) - (A + 1) * c);
+        record.b2 = A * ((A + 1) - (A - 1) * c - beta);
+    }
+    else
+    {
+        record.a0 = (A + 1) - (A - 1) * c + beta;
+        record.a1 = 2 * ((A - 1) - (A + 1) * c);
+        record.a2 = (A + 1) - (A - 1) * c - beta;
+        record.b0 = A * ((A + 1) + (A - 1) * c + beta);
+        record.b1 = -2 * A * ((A - 1) + (A + 1) * c);
+        record.b2 = A * ((A + 1) + (A - 1) * c - beta);
+    }
+}
+
+/** Type 2 and every unlisted type. The bandwidth term is x = w0 / Q (through q' = Q sin(w0) / w0), not
+    sin(w0) / (2Q): intended, it is the unit's own bell shape. */
+void PeakingSection(XEQBiquad& record, float gain, float frequency, float q, float sampleRate)
+{
+    const float A = powf(10.0f, gain / 40.0f);
+    const float w0 = kTwoPi * frequency / sampleRate;
+    const float c = cosf(w0);
+    const float s = sinf(w0);
+    const float qPrime = q * s / w0;
+    const float x = s / qPrime;
+    record.a0 = 1 + x / A;
+    record.a1 = -2 * c;
+    record.a2 = 1 - x / A;
+    record.b0 = 1 + x * A;
+    record.b1 = -2 * c;
+    record.b2 = 1 - x * A;
+}
+
+/** Types 3..6, 29 and 30: the sections of one denominator 1 + alpha, -2 cos w0, 1 - alpha. */
+void QSection(XEQBiquad& record, int type, float frequency, float q, float sampleRate)
+{
+    const float w0 = kTwoPi * frequency / sampleRate;
+    const float c = cosf(w0);
+    const float alpha = sinf(w0) / (2 * q);
+    record.a0 = 1 + alpha;
+    record.a1 = -2 * c;
+    record.a2 = 1 - alpha;
+    switch (type)
+    {
+    case kLowPass:
+        record.b0 = (1 - c) * 0.5f;
+        record.b1 = 1 - c;
+        record.b2 = record.b0;
+        break;
+    case kHighPass:
+        record.b0 = (c + 1) * 0.5f;
+        record.b1 = -(c + 1);
+        record.b2 = record.b0;
+        break;
+    case kBandPass:
+        record.b0 = alpha;
+        record.b1 = 0;
+        record.b2 = -alpha;
+        break;
+    case kBandStop:
+        record.b0 = 1;
+        record.b1 = -2 * c;
+        record.b2 = 1;
+        break;
+    default: // the all-passes
+        record.b0 = 1 - alpha;
+        record.b1 = -2 * c;
+        record.b2 = 1 + alpha;
+        break;
+    }
+}
+
+/** Types 7 and 8. */
+void FirstOrderFilter(XEQBiquad& record, bool highPass, float frequency, float sampleRate)
+{
+    const float k = FirstOrderPole(-Prewarp(frequency, sampleRate));
+    record.a0 = 1;
+    FirstOrderSection(k, highPass, record.a1, record.b0, record.b1);
+}
+
+/** Types 9 and 10: gain g at 0 Hz and 1 at half the sample rate (low), or the other way round (high). */
+void FirstOrderShelf(XEQBiquad& record, bool highShelf, float gain, float frequency, float sampleRate)
+{
+    const float g = powf(10.0f, gain / 20.0f);
+    const float t = Prewarp(frequency, sampleRate);
+    float p = t;
+    float z = t;
+    if (!highShelf)
+    {
+        if (g >= 1)
+            p = t / g;
+        else
+            z = t * g;
+        record.a0 = p + 1;
+        record.a1 = p - 1;
+        record.b0 = z + 1;
+        record.b1 = z - 1;
+    }
+    else
+    {
+        if (g >= 1)
+            p = t * g;
+        else
+            z = t / g;
+        record.a0 = p + 1;
+        record.a1 = p - 1;
+        record.b0 = g * (z + 1);
+        record.b1 = g * (z - 1);
+    }
+}
+
+/** Types 11 and 12: the second-order shelves of the Butterworth form. */
+void ButterworthShelf(XEQBiquad& record, bool highShelf, float gain, float frequency, float sampleRate)
+{
+    const double w = kTwoPiDouble * frequency / sampleRate;
+    const float c = static_cast<float>(std::cos(w));
+    const float s = static_cast<float>(std::sin(w));
+    const float g = powf(10.0f, -fabsf(gain) / 20.0f);
+    const float D = gain > 0 ? 1.0f : g;
+    const float E = gain > 0 ? 1.0f : sqrtf(g);
+    const float F = gain < 0 ? 1.0f : g;
+    const float H = gain < 0 ? 1.0f : sqrtf(g);
+    if (!highShelf)
+    {
+        record.a0 = (F + 1) + (1 - F) * c + (H / kShelfSqrtHalf) * s;
+        record.a1 = -2 * (1 - F) - 2 * (F + 1) * c;
+        record.a2 = (F + 1) + (1 - F) * c - (H / kShelfSqrtHalf) * s;
+        record.b0 = (D + 1) + (1 - D) * c + (E / kShelfSqrtHalf) * s;
+        record.b1 = -2 * (1 - D) - 2 * (D + 1) * c;
+        record.b2 = (D + 1) + (1 - D) * c - (E / kShelfSqrtHalf) * s;
+    }
+    else
+    {
+        record.a0 = (F + 1) + (F - 1) * c + (H / kShelfSqrtHalf) * s;
+        record.a1 = -2 * (F - 1) - 2 * (F + 1) * c;
+        record.a2 = (F + 1) + (F - 1) * c - (H / kShelfSqrtHalf) * s;
+        record.b0 = (D + 1) + (D - 1) * c + (E / kShelfSqrtHalf) * s;
+        record.b1 = -2 * (D - 1) - 2 * (D + 1) * c;
+        record.b2 = (D + 1) + (D - 1) * c - (E / kShelfSqrtHalf) * s;
+    }
+}
+
+/** Types 13..16: Butterworth and Bessel 12 dB/oct from their analog poles. */
+void PolePlacedFilter(XEQBiquad& record, int type, float frequency, float sampleRate)
+{
+    const float t = Prewarp(frequency, sampleRate);
+    float re = 0.0f;
+    float im = 0.0f;
+    if (type == kBesselLowPass12)
+    {
+        re = t * kBessel2LowPassRe;
+        im = t * kBessel2LowPassIm;
+    }
+    else if (type == kBesselHighPass12)
+    {
+        re = t * kBessel2HighPassRe;
+        im = t * kBessel2HighPassIm;
+    }
+    else
+    {
+        re = t * kButterworth2Re;
+        im = -re;
+    }
+    record.a0 = 1;
+    PolePlacedSection(re, im, type == kButterworthHighPass12 || type == kBesselHighPass12, record.a1,
+                      record.a2, record.b0, record.b1, record.b2);
+}
+
+/** Types 17 and 18: the square of the first-order section. */
+void LinkwitzRiley12(XEQBiquad& record, bool highPass, float frequency, float sampleRate)
+{
+    const float k = FirstOrderPole(-Prewarp(frequency, sampleRate));
+    record.a0 = 1;
+    record.a1 = -2 * k;
+    record.a2 = k * k;
+    if (!highPass)
+    {
+        const float m = (1 - k) * 0.5f;
+        record.b0 = m * m;
+        record.b1 = 2 * m * m;
+        record.b2 = m * m;
+    }
+    else
+    {
+        const float n = (1 + k) * 0.5f;
+        record.b0 = n * n;
+        record.b1 = -2 * n * n;
+        record.b2 = n * n;
+    }
+}
+} // namespace
+
 void XEQFilterMath::ComputeBiquad(XEQBiquad& record, int type, float gain, float frequency, float q,
                                   float sampleRate)
 {
     record = XEQBiquad();
-    float& a0 = record.a0;
-    float& a1 = record.a1;
-    float& a2 = record.a2;
-    float& b0 = record.b0;
-    float& b1 = record.b1;
-    float& b2 = record.b2;
-
     switch (type)
     {
     case kLowShelf:
     case kHighShelf:
-    {
-        const float A = powf(10.0f, gain / 40.0f);
-        const float w0 = kTwoPi * frequency / sampleRate;
-        const float c = cosf(w0);
-        const float s = sinf(w0);
-        const float beta = sqrtf(A) * s / q;
-        if (type == kLowShelf)
-        {
-            a0 = (A + 1) + (A - 1) * c + beta;
-            a1 = -2 * ((A - 1) + (A + 1) * c);
-            a2 = (A + 1) + (A - 1) * c - beta;
-            b0 = A * ((A + 1) - (A - 1) * c + beta);
-            b1 = 2 * A * ((A - 1) - (A + 1) * c);
-            b2 = A * ((A + 1) - (A - 1) * c - beta);
-        }
-        else
-        {
-            a0 = (A + 1) - (A - 1) * c + beta;
-            a1 = 2 * ((A - 1) - (A + 1) * c);
-            a2 = (A + 1) - (A - 1) * c - beta;
-            b0 = A * ((A + 1) + (A - 1) * c + beta);
-            b1 = -2 * A * ((A - 1) + (A + 1) * c);
-            b2 = A * ((A + 1) + (A - 1) * c - beta);
-        }
+        QShelfSection(record, type == kHighShelf, gain, frequency, q, sampleRate);
         break;
-    }
     case kLowPass:
     case kHighPass:
     case kBandPass:
     case kBandStop:
     case kAllPass:
     case kAllPassAlias:
-    {
-        const float w0 = kTwoPi * frequency / sampleRate;
-        const float c = cosf(w0);
-        const float alpha = sinf(w0) / (2 * q);
-        a0 = 1 + alpha;
-        a1 = -2 * c;
-        a2 = 1 - alpha;
-        if (type == kLowPass)
-        {
-            b0 = (1 - c) * 0.5f;
-            b1 = 1 - c;
-            b2 = b0;
-        }
-        else if (type == kHighPass)
-        {
-            b0 = (c + 1) * 0.5f;
-            b1 = -(c + 1);
-            b2 = b0;
-        }
-        else if (type == kBandPass)
-        {
-            b0 = alpha;
-            b1 = 0;
-            b2 = -alpha;
-        }
-        else if (type == kBandStop)
-        {
-            b0 = 1;
-            b1 = -2 * c;
-            b2 = 1;
-        }
-        else
-        {
-            b0 = 1 - alpha;
-            b1 = -2 * c;
-            b2 = 1 + alpha;
-        }
+        QSection(record, type, frequency, q, sampleRate);
         break;
-    }
     case kFirstOrderLowPass:
     case kFirstOrderHighPass:
-    {
-        const float k = FirstOrderPole(-Prewarp(frequency, sampleRate));
-        a0 = 1;
-        FirstOrderSection(k, type == kFirstOrderHighPass, a1, b0, b1);
+        FirstOrderFilter(record, type == kFirstOrderHighPass, frequency, sampleRate);
         break;
-    }
     case kFirstOrderLowShelf:
     case kFirstOrderHighShelf:
-    {
-        const float g = powf(10.0f, gain / 20.0f);
-        const float t = Prewarp(frequency, sampleRate);
-        float p = t;
-        float z = t;
-        if (type == kFirstOrderLowShelf)
-        {
-            if (g >= 1)
-                p = t / g;
-            else
-                z = t * g;
-            a0 = p + 1;
-            a1 = p - 1;
-            b0 = z + 1;
-            b1 = z - 1;
-        }
-        else
-        {
-            if (g >= 1)
-                p = t * g;
-            else
-                z = t / g;
-            a0 = p + 1;
-            a1 = p - 1;
-            b0 = g * (z + 1);
-            b1 = g * (z - 1);
-        }
+        FirstOrderShelf(record, type == kFirstOrderHighShelf, gain, frequency, sampleRate);
         break;
-    }
     case kButterworthLowShelf:
     case kButterworthHighShelf:
-    {
-        const double w = kTwoPiDouble * frequency / sampleRate;
-        const float c = static_cast<float>(std::cos(w));
-        const float s = static_cast<float>(std::sin(w));
-        const float g = powf(10.0f, -fabsf(gain) / 20.0f);
-        const float D = gain > 0 ? 1.0f : g;
-        const float E = gain > 0 ? 1.0f : sqrtf(g);
-        const float F = gain < 0 ? 1.0f : g;
-        const float H = gain < 0 ? 1.0f : sqrtf(g);
-        if (type == kButterworthLowShelf)
-        {
-            a0 = (F + 1) + (1 - F) * c + (H / kShelfSqrtHalf) * s;
-            a1 = -2 * (1 - F) - 2 * (F + 1) * c;
-            a2 = (F + 1) + (1 - F) * c - (H / kShelfSqrtHalf) * s;
-            b0 = (D + 1) + (1 - D) * c + (E / kShelfSqrtHalf) * s;
-            b1 = -2 * (1 - D) - 2 * (D + 1) * c;
-            b2 = (D + 1) + (1 - D) * c - (E / kShelfSqrtHalf) * s;
-        }
-        else
-        {
-            a0 = (F + 1) + (F - 1) * c + (H / kShelfSqrtHalf) * s;
-            a1 = -2 * (F - 1) - 2 * (F + 1) * c;
-            a2 = (F + 1) + (F - 1) * c - (H / kShelfSqrtHalf) * s;
-            b0 = (D + 1) + (D - 1) * c + (E / kShelfSqrtHalf) * s;
-            b1 = -2 * (D - 1) - 2 * (D + 1) * c;
-            b2 = (D + 1) + (D - 1) * c - (E / kShelfSqrtHalf) * s;
-        }
+        ButterworthShelf(record, type == kButterworthHighShelf, gain, frequency, sampleRate);
         break;
-    }
     case kButterworthLowPass12:
     case kButterworthHighPass12:
     case kBesselLowPass12:
     case kBesselHighPass12:
-    {
-        const float t = Prewarp(frequency, sampleRate);
-        float re = 0.0f;
-        float im = 0.0f;
-        if (type == kBesselLowPass12)
-        {
-            re = t * kBessel2LowPassRe;
-            im = t * kBessel2LowPassIm;
-        }
-        else if (type == kBesselHighPass12)
-        {
-            re = t * kBessel2HighPassRe;
-            im = t * kBessel2HighPassIm;
-        }
-        else
-        {
-            re = t * kButterworth2Re;
-            im = -re;
-        }
-        a0 = 1;
-        PolePlacedSection(re, im, type == kButterworthHighPass12 || type == kBesselHighPass12, a1, a2, b0, b1,
-                          b2);
+        PolePlacedFilter(record, type, frequency, sampleRate);
         break;
-    }
     case kLinkwitzRileyLowPass12:
     case kLinkwitzRileyHighPass12:
-    {
-        // The square of the first-order section.
-        const float k = FirstOrderPole(-Prewarp(frequency, sampleRate));
-        a0 = 1;
-        a1 = -2 * k;
-        a2 = k * k;
-        if (type == kLinkwitzRileyLowPass12)
-        {
-            const float m = (1 - k) * 0.5f;
-            b0 = m * m;
-            b1 = 2 * m * m;
-            b2 = m * m;
-        }
-        else
-        {
-            const float n = (1 + k) * 0.5f;
-            b0 = n * n;
-            b1 = -2 * n * n;
-            b2 = n * n;
-        }
+        LinkwitzRiley12(record, type == kLinkwitzRileyHighPass12, frequency, sampleRate);
         break;
-    }
     default:
-    {
-        // Peaking, also for every unlisted type. The bandwidth term is x = w0 / Q (through q' = Q sin(w0) /
-        // w0), not sin(w0) / (2Q): intended, it is the unit's own bell shape.
-        const float A = powf(10.0f, gain / 40.0f);
-        const float w0 = kTwoPi * frequency / sampleRate;
-        const float c = cosf(w0);
-        const float s = sinf(w0);
-        const float qPrime = q * s / w0;
-        const float x = s / qPrime;
-        a0 = 1 + x / A;
-        a1 = -2 * c;
-        a2 = 1 - x / A;
-        b0 = 1 + x * A;
-        b1 = -2 * c;
-        b2 = 1 - x * A;
+        PeakingSection(record, gain, frequency, q, sampleRate);
         break;
-    }
     }
 }
 
@@ -488,52 +514,162 @@ void XEQFilterMath::ComputeBandCoefficients(const XEQBandSettings& settings, flo
     NormaliseBiquad(biquad);
 }
 
-XEQColumnTerm XEQFilterMath::TermsAt(double w)
+namespace
 {
-    XEQColumnTerm terms;
-    terms.cos1 = std::cos(w);
-    terms.sin1 = std::sin(w);
-    terms.cos2 = std::cos(2 * w);
-    terms.sin2 = std::sin(2 * w);
-    return terms;
+/** cos w, sin w, cos 2w and sin 2w: the terms a section's response at angle w is evaluated from. */
+struct AngleTerms
+{
+    double cos1;
+    double sin1;
+    double cos2;
+    double sin2;
+};
+
+AngleTerms TermsAt(double w)
+{
+    return {std::cos(w), std::sin(w), std::cos(2 * w), std::sin(2 * w)};
 }
 
-bool XEQFilterMath::SectionLevel(const double a[3], const double b[3], double w, float& level)
+// A section's levels are taken over many columns at once, in plain loops without conditions whose columns
+// do not depend on each other, which the compiler evaluates several at a time (this file is built with loop
+// vectorisation, without errno from the maths functions and without floating-point traps, see
+// CMakeLists.txt). The level is 10 log10(|A|^2 / |B|^2) with the natural logarithm of LogOfQuotient, which
+// unlike the library's log runs on many values at a time; it lies within a few units in the last place of
+// the library's, far below what a row shows.
+//
+// The loops run four columns at a time where the processor has 256-bit vectors, two elsewhere: the
+// compiler makes a version of each for both and the loader picks one. Both give the same values (neither
+// fuses a multiply into an add).
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KRX_EQ_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KRX_EQ_VECTOR_CLONES
+#endif
+
+/** dB of a power ratio per unit of its natural logarithm: 10 / ln 10. */
+constexpr double kDecibelsPerLogOfPower = 4.342944819032518;
+
+/** A double split into its binary exponent and its mantissa: x = 2^exponent * mantissa, mantissa in
+    [1, 2), for x a normal positive number. The exponent is held biased, as 2^52 plus the biased exponent
+    (exactly representable), so that two of them subtract to the exact difference of the exponents. */
+struct SplitDouble
 {
-    return SectionLevel(a, b, TermsAt(w), level);
+    double mantissa;
+    double biasedExponent;
+};
+
+inline SplitDouble Split(double x)
+{
+    constexpr uint64_t kMantissaBits = 0x000FFFFFFFFFFFFFull;
+    constexpr uint64_t kBitsOfOne = 0x3FF0000000000000ull;
+    constexpr int kMantissaWidth = 52;
+    // An integer n below 2^52 put into the mantissa of 2^52 reads as 2^52 + n.
+    constexpr uint64_t kBitsOfTwoTo52 = 0x4330000000000000ull;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint64_t mantissaBits = (bits & kMantissaBits) | kBitsOfOne;
+    const uint64_t exponentBits = (bits >> kMantissaWidth) | kBitsOfTwoTo52;
+    SplitDouble split{};
+    std::memcpy(&split.mantissa, &mantissaBits, sizeof split.mantissa);
+    std::memcpy(&split.biasedExponent, &exponentBits, sizeof split.biasedExponent);
+    return split;
 }
 
-bool XEQFilterMath::SectionLevel(const double a[3], const double b[3], const XEQColumnTerm& terms,
-                                 float& level)
+/** ln(x / y) for x and y normal positive doubles (DBL_MIN .. DBL_MAX), within a few units in the last
+    place of the result, with one division: x / y = 2^e * (mx / my) with mx / my brought into
+    [sqrt(1/2), sqrt(2)], and ln(mx / my) = 2 atanh(f) with f = (mx - my) / (mx + my), |f| < 0.172, by
+    the series of atanh to f^13. Without branches or calls, so that loops over it are vectorised. */
+inline double LogOfQuotient(double x, double y)
 {
-    const double aRe = a[0] + a[1] * terms.cos1 + a[2] * terms.cos2;
-    const double aIm = -(a[1] * terms.sin1 + a[2] * terms.sin2);
-    const double bRe = b[0] + b[1] * terms.cos1 + b[2] * terms.cos2;
-    const double bIm = -(b[1] * terms.sin1 + b[2] * terms.sin2);
+    constexpr double kSqrt2 = 1.4142135623730951;
+    // ln 2 in two parts, the first short enough that its product with any exponent is exact.
+    constexpr double kLn2High = 6.93147180369123816490e-01;
+    constexpr double kLn2Low = 1.90821492927058770002e-10;
 
-    // |conj(B) * A| / |B|^2, that is |A| / |B|.
-    const double productRe = bRe * aRe + bIm * aIm;
-    const double productIm = bRe * aIm - bIm * aRe;
-    const double bNormSquared = bRe * bRe + bIm * bIm;
-    if (!(bNormSquared != 0.0))
-        return false;
-    const double ratio = std::sqrt(productRe * productRe + productIm * productIm) / bNormSquared;
-    if (!(ratio > 0.0) || !std::isfinite(ratio))
-        return false;
-    level = static_cast<float>(20.0 * std::log(ratio) / std::log(10.0));
-    return true;
+    const SplitDouble top = Split(x);
+    const SplitDouble bottom = Split(y);
+    double e = top.biasedExponent - bottom.biasedExponent;
+    // The mantissas' quotient lies in (1/2, 2); a factor 2 on one side brings it into [sqrt(1/2), sqrt(2)].
+    // Chosen as factors and addends, so that no arithmetic hangs on the conditions.
+    const bool above = top.mantissa > kSqrt2 * bottom.mantissa;
+    const bool below = top.mantissa * kSqrt2 < bottom.mantissa;
+    const double mx = top.mantissa * (below ? 2.0 : 1.0);
+    const double my = bottom.mantissa * (above ? 2.0 : 1.0);
+    e += (above ? 1.0 : 0.0) - (below ? 1.0 : 0.0);
+
+    const double f = (mx - my) / (mx + my);
+    const double s = f * f;
+    const double s2 = s * s;
+    const double s4 = s2 * s2;
+    // s (1/3 + s/5 + ... + s^5/13), in pairs of terms so that the chain of dependent steps is short.
+    const double series =
+        s * ((1.0 / 3 + s * (1.0 / 5)) + s2 * (1.0 / 7 + s * (1.0 / 9)) + s4 * (1.0 / 11 + s * (1.0 / 13)));
+    const double twoF = f + f;
+    return e * kLn2High + (twoF + (twoF * series + e * kLn2Low));
 }
+
+/** Whether a squared norm is a normal positive number (not 0, not infinite, not NaN). */
+inline bool IsNormalPositive(double x)
+{
+    return (x >= std::numeric_limits<double>::min()) & (x <= std::numeric_limits<double>::max());
+}
+
+/** One section's levels in dB at count columns (at most kRowLength) from their angle terms; NaN where the
+    level cannot be taken (|A| or |B| is 0, or not a finite number). Whether every column's was taken. */
+KRX_EQ_VECTOR_CLONES bool SectionLevels(const double a[3], const double b[3], const double* cos1,
+                                        const double* sin1, const double* cos2, const double* sin2, int count,
+                                        float* levels)
+{
+    const double a0 = a[0];
+    const double a1 = a[1];
+    const double a2 = a[2];
+    const double b0 = b[0];
+    const double b1 = b[1];
+    const double b2 = b[2];
+    // |A|^2 and |B|^2, then the logarithms of their quotients, every column's whether it can be taken or
+    // not (the logarithm of any bits is some finite number), so that these loops have no condition.
+    std::array<double, XEQFilterMath::kRowLength> normsA;
+    std::array<double, XEQFilterMath::kRowLength> normsB;
+    for (int column = 0; column < count; ++column)
+    {
+        // A(e^jw) = a0 + a1 e^-jw + a2 e^-2jw; the sign of the imaginary parts does not change the norms.
+        const double aRe = a0 + a1 * cos1[column] + a2 * cos2[column];
+        const double aIm = a1 * sin1[column] + a2 * sin2[column];
+        const double bRe = b0 + b1 * cos1[column] + b2 * cos2[column];
+        const double bIm = b1 * sin1[column] + b2 * sin2[column];
+        normsA[static_cast<size_t>(column)] = aRe * aRe + aIm * aIm;
+        normsB[static_cast<size_t>(column)] = bRe * bRe + bIm * bIm;
+    }
+    std::array<double, XEQFilterMath::kRowLength> logarithms;
+    for (int column = 0; column < count; ++column)
+        logarithms[static_cast<size_t>(column)] =
+            LogOfQuotient(normsA[static_cast<size_t>(column)], normsB[static_cast<size_t>(column)]);
+    int missing = 0;
+    for (int column = 0; column < count; ++column)
+    {
+        const bool taken = IsNormalPositive(normsA[static_cast<size_t>(column)]) &
+                           IsNormalPositive(normsB[static_cast<size_t>(column)]);
+        // NaN where not taken, added rather than chosen, so that nothing hangs on the condition.
+        const float notTaken = taken ? 0.0f : std::numeric_limits<float>::quiet_NaN();
+        levels[column] =
+            static_cast<float>(logarithms[static_cast<size_t>(column)] * kDecibelsPerLogOfPower) + notTaken;
+        missing += taken ? 0 : 1;
+    }
+    return missing == 0;
+}
+} // namespace
 
 bool XEQFilterMath::BandLevelAt(const XEQBandSettings& settings, float sampleRate, double frequency,
                                 float& level)
 {
     const BandSections sections = ComputeBandSections(settings, sampleRate);
-    const XEQColumnTerm terms = TermsAt(kTwoPiDouble * frequency / sampleRate);
+    const AngleTerms terms = TermsAt(kTwoPiDouble * frequency / sampleRate);
     float total = 0.0f;
     for (int section = 0; section < sections.count; ++section)
     {
         float sectionLevel = 0.0f;
-        if (!SectionLevel(sections.a[section], sections.b[section], terms, sectionLevel))
+        if (!SectionLevels(sections.a[section], sections.b[section], &terms.cos1, &terms.sin1, &terms.cos2,
+                           &terms.sin2, 1, &sectionLevel))
             return false;
         total += sectionLevel;
     }
@@ -608,7 +744,7 @@ void XEQFilterMath::ComputeColumnTerms(XEQColumnTerms& columns, const XEQRowGeom
     columns.sin2.resize(active);
     for (size_t column = 0; column < active; ++column)
     {
-        const XEQColumnTerm terms = TermsAt(kTwoPiDouble * columns.frequencies[column] / geometry.sampleRate);
+        const AngleTerms terms = TermsAt(kTwoPiDouble * columns.frequencies[column] / geometry.sampleRate);
         columns.cos1[column] = terms.cos1;
         columns.sin1[column] = terms.sin1;
         columns.cos2[column] = terms.cos2;
@@ -624,60 +760,13 @@ int XEQFilterMath::ComputeColumnLevels(float* levels, const XEQBandSettings& set
     return ComputeColumnLevels(levels, settings, columns);
 }
 
-// A row's levels are taken a step at a time over all of its columns, each step a plain loop of
-// independent columns that the compiler evaluates several at a time (this file is built with loop
-// vectorisation and without errno from sqrt, see CMakeLists.txt): the ratios |A| / |B|, their logarithms,
-// the levels in dB, the carry over columns where the magnitude cannot be taken, the rounding. Every value
-// comes out exactly as SectionLevel gives it column by column; only the order of the work differs.
-
 namespace
 {
-/** |A| / |B| of one section at each column below half the sample rate. Where the magnitude cannot be
-    taken (|B| = 0, |A| = 0, a value that is not a number) the ratio is not finite or not above 0. */
-void SectionRatios(const double a[3], const double b[3], const XEQColumnTerms& columns, double* ratios)
+/** Whether a section's numerator and denominator are the same (a bell or a shelf at 0 dB): its level is
+    exactly 0 at every column, as SectionLevels would find it. */
+bool IsFlatSection(const double a[3], const double b[3])
 {
-    const double a0 = a[0];
-    const double a1 = a[1];
-    const double a2 = a[2];
-    const double b0 = b[0];
-    const double b1 = b[1];
-    const double b2 = b[2];
-    const double* cos1 = columns.cos1.data();
-    const double* sin1 = columns.sin1.data();
-    const double* cos2 = columns.cos2.data();
-    const double* sin2 = columns.sin2.data();
-    for (int column = 0; column < columns.activeColumns; ++column)
-    {
-        const double aRe = a0 + a1 * cos1[column] + a2 * cos2[column];
-        const double aIm = -(a1 * sin1[column] + a2 * sin2[column]);
-        const double bRe = b0 + b1 * cos1[column] + b2 * cos2[column];
-        const double bIm = -(b1 * sin1[column] + b2 * sin2[column]);
-        const double productRe = bRe * aRe + bIm * aIm;
-        const double productIm = bRe * aIm - bIm * aRe;
-        const double bNormSquared = bRe * bRe + bIm * bIm;
-        ratios[column] = std::sqrt(productRe * productRe + productIm * productIm) / bNormSquared;
-    }
-}
-
-/** Each ratio becomes its natural logarithm, or NaN where it cannot be taken; whether every column's
-    could. A ratio of exactly 1 (a flat section) is 0 without the call. */
-bool TakeLogarithms(double* values, int count)
-{
-    bool allTaken = true;
-    for (int column = 0; column < count; ++column)
-    {
-        double& value = values[column];
-        if (value == 1.0)
-            value = 0.0;
-        else if (value > 0.0 && std::isfinite(value))
-            value = std::log(value);
-        else
-        {
-            value = std::numeric_limits<double>::quiet_NaN();
-            allTaken = false;
-        }
-    }
-    return allTaken;
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
 /** A column whose level is NaN repeats the level before it (0 before the first). */
@@ -691,6 +780,28 @@ void CarryOverMissingLevels(float* levels, int count)
         levels[column] = carried;
     }
 }
+
+/** levels = the section's levels rounded as a column level is. */
+KRX_EQ_VECTOR_CLONES void StoreRoundedLevels(float* levels, const float* sectionLevels, int count)
+{
+    for (int column = 0; column < count; ++column)
+        levels[column] = RoundColumnLevel(sectionLevels[column]);
+}
+
+/** levels += the section's levels rounded as a column level is. */
+KRX_EQ_VECTOR_CLONES void AddRoundedLevels(float* levels, const float* sectionLevels, int count)
+{
+    for (int column = 0; column < count; ++column)
+        levels[column] = levels[column] + RoundColumnLevel(sectionLevels[column]);
+}
+
+/** row = the levels in pixels, each as ToPixelOffset gives it. */
+KRX_EQ_VECTOR_CLONES void LevelsToPixelOffsets(int16_t* row, const float* levels, int count,
+                                               float pixelsPerDb)
+{
+    for (int column = 0; column < count; ++column)
+        row[column] = XEQFilterMath::ToPixelOffset(levels[column] * pixelsPerDb);
+}
 } // namespace
 
 int XEQFilterMath::ComputeColumnLevels(float* levels, const XEQBandSettings& settings,
@@ -699,28 +810,19 @@ int XEQFilterMath::ComputeColumnLevels(float* levels, const XEQBandSettings& set
     const int count = static_cast<int>(columns.frequencies.size());
     const int active = columns.activeColumns;
     const BandSections sections = ComputeBandSections(settings, columns.sampleRate);
-    std::array<double, kRowLength> logarithms;
     std::array<float, kRowLength> sectionLevels;
     for (int section = 0; section < sections.count; ++section)
     {
-        SectionRatios(sections.a[section], sections.b[section], columns, logarithms.data());
-        const bool allTaken = TakeLogarithms(logarithms.data(), active);
-        for (int column = 0; column < active; ++column)
-            sectionLevels[static_cast<size_t>(column)] =
-                static_cast<float>(20.0 * logarithms[static_cast<size_t>(column)] / std::log(10.0));
-        if (!allTaken)
+        if (IsFlatSection(sections.a[section], sections.b[section]))
+            std::fill(sectionLevels.begin(), sectionLevels.begin() + active, 0.0f);
+        else if (!SectionLevels(sections.a[section], sections.b[section], columns.cos1.data(),
+                                columns.sin1.data(), columns.cos2.data(), columns.sin2.data(), active,
+                                sectionLevels.data()))
             CarryOverMissingLevels(sectionLevels.data(), active);
         if (section == 0)
-        {
-            for (int column = 0; column < active; ++column)
-                levels[column] = RoundColumnLevel(sectionLevels[static_cast<size_t>(column)]);
-        }
+            StoreRoundedLevels(levels, sectionLevels.data(), active);
         else
-        {
-            for (int column = 0; column < active; ++column)
-                levels[column] =
-                    levels[column] + RoundColumnLevel(sectionLevels[static_cast<size_t>(column)]);
-        }
+            AddRoundedLevels(levels, sectionLevels.data(), active);
     }
     std::fill(levels + active, levels + count, 0.0f);
     return count;
@@ -739,25 +841,14 @@ int XEQFilterMath::ComputeResponseRow(int16_t* row, const XEQBandSettings& setti
 {
     std::array<float, kRowLength> levels;
     const int columns = ComputeColumnLevels(levels.data(), settings, columnTerms);
-    const float pixelsPerDb = PixelsPerDb(geometry.height, geometry.displayRange);
-    for (int column = 0; column < columns; ++column)
-        row[column] = ToPixelOffset(levels[column] * pixelsPerDb);
+    LevelsToPixelOffsets(row, levels.data(), columns, PixelsPerDb(geometry.height, geometry.displayRange));
     return columns;
 }
 
 int16_t XEQFilterMath::ToPixelOffset(float pixels)
 {
-    if (std::isnan(pixels))
-        return 0;
-    if (pixels >= static_cast<float>(std::numeric_limits<int16_t>::max()))
-        return std::numeric_limits<int16_t>::max();
-    if (pixels <= static_cast<float>(std::numeric_limits<int16_t>::min()))
-        return std::numeric_limits<int16_t>::min();
-    return static_cast<int16_t>(pixels);
-}
-
-int16_t XEQFilterMath::SaturateToRow(int32_t sum)
-{
-    return static_cast<int16_t>(
-        std::clamp<int32_t>(sum, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+    // Without branches, so that a row's loop over it is vectorised.
+    const float limited = std::min(std::max(pixels, static_cast<float>(std::numeric_limits<int16_t>::min())),
+                                   static_cast<float>(std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(static_cast<int32_t>(std::isnan(pixels) ? 0.0f : limited));
 }

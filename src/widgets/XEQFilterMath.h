@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 /** Coefficient record of one second-order section, in its stored order: a (poles, denominator), then b
@@ -43,16 +45,6 @@ struct XEQRowGeometry
     double displayRange = 20.0;
     float sampleRate = 48000.0f;
     float upperFrequency = 20000.0f; // right end of the axis, see XEQFilterMath::UpperFrequency
-};
-
-/** The trigonometric terms of one angle w (radians per sample) that a section's response at w is
-    evaluated from. */
-struct XEQColumnTerm
-{
-    double cos1 = 1.0; // cos w
-    double sin1 = 0.0; // sin w
-    double cos2 = 1.0; // cos 2w
-    double sin2 = 0.0; // sin 2w
 };
 
 /** The columns of a row on one axis (width, right end, sample rate): each column's frequency and the
@@ -134,15 +126,6 @@ public:
     static void ComputeBandCoefficients(const XEQBandSettings& settings, float sampleRate, XEQBiquad& biquad,
                                         XEQCascade& cascade);
 
-    /** The level d = 20 log10(|A| / |B|) of one section at angle w (radians per sample), evaluated in double
-        precision and held in single precision. False, with level unchanged, where the magnitude cannot be
-        taken (|B| = 0, |A| = 0, or a value that is not finite). */
-    static bool SectionLevel(const double a[3], const double b[3], double w, float& level);
-    /** The same from the terms of w computed beforehand (TermsAt). */
-    static bool SectionLevel(const double a[3], const double b[3], const XEQColumnTerm& terms, float& level);
-    /** cos w, sin w, cos 2w and sin 2w. */
-    static XEQColumnTerm TermsAt(double w);
-
     /** The band's level at any frequency from 0 Hz to half the sample rate (the sum over its sections);
         false when it cannot be taken there. Not rounded like the column levels. */
     static bool BandLevelAt(const XEQBandSettings& settings, float sampleRate, double frequency,
@@ -193,6 +176,12 @@ public:
         number. */
     static int16_t ToPixelOffset(float pixels);
 
-    /** A 32-bit sum of pixel offsets limited to the 16-bit range. */
-    static int16_t SaturateToRow(int32_t sum);
+    /** A 32-bit sum of pixel offsets limited to the 16-bit range. Inline: the loops that add rows call it
+        for every column. */
+    static int16_t SaturateToRow(int32_t sum)
+    {
+        return static_cast<int16_t>(
+            std::min<int32_t>(std::max<int32_t>(sum, std::numeric_limits<int16_t>::min()),
+                              std::numeric_limits<int16_t>::max()));
+    }
 };

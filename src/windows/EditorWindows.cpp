@@ -17,33 +17,49 @@
 #include "windows/SubWindowRegistry.h"
 #include "windows/SystemOverviewWindow.h"
 
-// Each editor window includes its header here and gives its row its function:
-// {kConfiguration, GlobalParamTables::kWndConfigId, &MakeWindow<ConfigWindow>}.
+// A new editor window is one row here, with its images in the skin: its name, which is also its menu
+// label; its window-open parameter (kNone, or a row of GlobalParamTables' state table: a toolbar button
+// needs one); its function; its show command {name, hot key, place in the "Window" menu}; its toolbar
+// button {first image, second image, tooltip}, or {} for none; and, where the start-up log names it
+// otherwise, that name. The rows are in the order the windows are made at start-up.
 
 void EditorWindows::Register(SubWindowRegistry& registry)
 {
-    // The display state the windows share (draw types, focus bands) exists before any window, so
-    // that a window made early finds the others' parameters by path.
+    // The display state the windows share (draw types, focus bands) exists before any window, so that a
+    // window made early finds the others' parameters by path.
     SharedWindowState::Instance();
     using Row = SubWindowRegistry::Row;
+    using namespace GlobalParamTables;
     constexpr int32_t kNone = SubWindowRegistry::kNoWindowParam;
-    registry.Register(Row{kConfiguration, GlobalParamTables::kWndConfigId, &MakeWindow<ConfigWindow>});
-    registry.Register(Row{kCrossover, GlobalParamTables::kWndCrossoverId, &MakeWindow<CrossOverWindow>});
-    registry.Register(
-        Row{kInputParametricEq, GlobalParamTables::kWndMasterEqId, &MakeWindow<InputPEQWindow>});
-    registry.Register(
-        Row{kInputGraphicEq, GlobalParamTables::kWndGraphicEqId, &MakeWindow<MasterGraphicEqWindow>});
-    registry.Register(Row{kInputDelay, GlobalParamTables::kWndInputDelayId, &MakeWindow<InputDelayWindow>});
-    registry.Register(Row{kOutputDelay, GlobalParamTables::kWndChanDelayId, &MakeWindow<ChannelDelayWindow>});
-    registry.Register(
-        Row{kSystemOverview, GlobalParamTables::kWndOverviewId, &MakeWindow<SystemOverviewWindow>});
-    registry.Register(
-        Row{kOutputParametricEq, GlobalParamTables::kWndChanEqId, &MakeWindow<ChannelEqWindow>});
-    registry.Register(
-        Row{kLimitersAndLevels, GlobalParamTables::kWndOutputLevelsId, &MakeWindow<OutputLevelsWindow>});
-    registry.Register(
-        Row{kFrequencyResponse, GlobalParamTables::kWndOutputFreqRespId, &MakeWindow<FreqResponseWindow>});
-    registry.Register(Row{kFrontPanelAccess, kNone, &MakeWindow<FrontPanelWindow>});
-    registry.Register(Row{kPresets, kNone, &MakeWindow<PresetsWindow>});
-    registry.Register(Row{kContactClosure, kNone, &MakeWindow<ContactClosureWindow>});
+    // clang-format off
+    const Row rows[] = {
+        {kConfiguration, kWndConfigId, &MakeWindow<ConfigWindow>, {"configWndCmd", "F2", 0},
+         {"toolbarMainConfigUp.png", "toolbarMainConfigDown.png", "Configuration"}},
+        {kCrossover, kWndCrossoverId, &MakeWindow<CrossOverWindow>, {"xOvrWndCmd", "F7", 5},
+         {"toolbarMainCrossoverUp.png", "toolbarMainCrossoverDown.png", "Crossover"}},
+        {kInputParametricEq, kWndMasterEqId, &MakeWindow<InputPEQWindow>, {"mstrEqWndCmd", "F4", 2},
+         {"toolbarMainInPEQUp.png", "toolbarMainInPEQDown.png", "Input PEQ"}, "Master EQ"},
+        {kInputGraphicEq, kWndGraphicEqId, &MakeWindow<MasterGraphicEqWindow>, {"mstrGEqWndCmd", "F5", 3},
+         {"toolbarMainInGEQUp.png", "toolbarMainInGEQDown.png", "Input GEQ"}, "Master Graphic EQ"},
+        {kInputDelay, kWndInputDelayId, &MakeWindow<InputDelayWindow>, {"inputDelayWndCmd", "F6", 4},
+         {"toolbarMainInDelayUp.png", "toolbarMainInDelayDown.png", "Input Delay"}},
+        {kOutputDelay, kWndChanDelayId, &MakeWindow<ChannelDelayWindow>, {"outputDelayWndCmd", "F9", 7},
+         {"toolbarMainOutDelayUp.png", "toolbarMainOutDelayDown.png", "Output Delay"}},
+        {kSystemOverview, kWndOverviewId, &MakeWindow<SystemOverviewWindow>, {"sysOvrWndCmd", "F3", 1},
+         {"toolbarMainBlocksUp.png", "toolbarMainBlocks.png", "System Overview"}},
+        {kOutputParametricEq, kWndChanEqId, &MakeWindow<ChannelEqWindow>, {"chEqWndCmd", "F8", 6},
+         {"toolbarMainOutPEQUp.png", "toolbarMainOutPEQDown.png", "Output PEQ"}, "Output Eq"},
+        {kLimitersAndLevels, kWndOutputLevelsId, &MakeWindow<OutputLevelsWindow>,
+         {"outputLvlsWndCmd", "F10", 8},
+         {"toolbarMainLevelUp.png", "toolbarMainLevelDown.png", "Output Levels"}, "Output Levels"},
+        {kFrequencyResponse, kWndOutputFreqRespId, &MakeWindow<FreqResponseWindow>,
+         {"freqRespWndCmd", "F11", 9},
+         {"toolbarMainFreqRespUp.png", "toolbarMainFreqRespDown.png", "Frequency Response"}},
+        {kFrontPanelAccess, kNone, &MakeWindow<FrontPanelWindow>, {"frontPanelWndCmd", "F12", 10}, {}},
+        {kPresets, kNone, &MakeWindow<PresetsWindow>, {"presetsWndCmd", "", 11}, {}},
+        {kContactClosure, kNone, &MakeWindow<ContactClosureWindow>, {"contactClosureWndCmd", "", 12}, {}},
+    };
+    // clang-format on
+    for (const Row& row : rows)
+        registry.Register(row);
 }

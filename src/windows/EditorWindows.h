@@ -1,14 +1,11 @@
 #pragma once
 
-#include "device/GlobalParamTables.h"
-
 #include <cstdint>
 
 class SubWindowRegistry;
 
 /** The editor windows of the program by the names the registry knows them under (the labels of
-    their menu commands), in the order the application creates them at start-up, with their
-    window-open parameters (main group ids 70..79). */
+    their menu commands), in the order the application creates them at start-up. */
 namespace EditorWindows
 {
 constexpr const char* kConfiguration = "Configuration";
@@ -25,11 +22,8 @@ constexpr const char* kFrontPanelAccess = "Front Panel Access";
 constexpr const char* kPresets = "Presets";
 constexpr const char* kContactClosure = "Contact Closure";
 
-/** The window-open parameters run from the overview's to the frequency response's. */
-constexpr int32_t kFirstWindowParamId = GlobalParamTables::kWndOverviewId;
-constexpr int32_t kLastWindowParamId = GlobalParamTables::kWndOutputFreqRespId;
-
-/** Registers a row for every editor window, in the start-up order above; a window not built yet has
-    a row without a function. */
+/** Registers a row for every editor window, in the start-up order above, with its window-open
+    parameter, its show command and toolbar button; a window not built yet has a row without a
+    function. */
 void Register(SubWindowRegistry& registry);
 } // namespace EditorWindows

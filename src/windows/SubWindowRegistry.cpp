@@ -33,6 +33,16 @@ const SubWindowRegistry::Row* SubWindowRegistry::GetRow(int32_t index) const
     return &rows[static_cast<size_t>(index)].row;
 }
 
+std::vector<const SubWindowRegistry::Row*> SubWindowRegistry::RowsInMenuOrder() const
+{
+    std::vector<const Row*> ordered;
+    for (const Entry& entry : rows)
+        ordered.push_back(&entry.row);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Row* a, const Row* b) { return a->command.menuPlace < b->command.menuPlace; });
+    return ordered;
+}
+
 SubWindowRegistry::Entry* SubWindowRegistry::Lookup(const char* name)
 {
     return const_cast<Entry*>(static_cast<const SubWindowRegistry*>(this)->Lookup(name));

@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
 class SubWindow;
 
 /** The editor windows the application can open: one row per window, with its name, its window-open
-    parameter (ids 70..79 of the main group; kNoWindowParam for the windows without one) and the
-    function that creates it. A row without a function has no window yet: asking for it gives null.
+    parameter (an id of the main group; kNoWindowParam for the windows without one), the function that
+    creates it, and what the main window makes for it: its show command in the "Window" menu with its
+    hot key, its toolbar button and its start-up log line. The rows keep the texts' pointers: they are
+    the program's constants. A row without a function has no window yet: asking for it gives null.
 
     A window is created on first request and made once: the registry hands out the same window
     afterwards, and null once something else has deleted it (the GUI application deletes every
@@ -25,11 +28,36 @@ public:
 
     using Factory = std::function<std::unique_ptr<SubWindow>()>;
 
+    /** The place of a row that names none in the "Window" menu: after the others. */
+    static constexpr int32_t kLastMenuPlace = std::numeric_limits<int32_t>::max();
+
+    /** A window's show command: it shows the window when hidden and hides it when shown. */
+    struct ShowCommand
+    {
+        const char* name = nullptr; // null: the window has no show command
+        const char* hotKey = "";    // "" for none
+        /** The "Window" menu lists the rows by this, then in registration order; the toolbar's window
+            buttons follow the same order. */
+        int32_t menuPlace = kLastMenuPlace;
+    };
+
+    /** A window's button in the main window's toolbar, bound to its window-open parameter. */
+    struct ToolbarButton
+    {
+        const char* firstImage = nullptr;  // in the toolbar's image folder; null: no button
+        const char* secondImage = nullptr; // null: the first
+        const char* tooltip = "";
+    };
+
     struct Row
     {
-        XString name;
+        XString name; // also the show command's menu label
         int32_t windowParamId = kNoWindowParam;
         Factory create;
+        ShowCommand command = {};
+        ToolbarButton button = {};
+        /** The window's name in the start-up log line "Creating <name> Window"; null: the row's name. */
+        const char* logName = nullptr;
     };
 
     SubWindowRegistry() = default;
@@ -44,6 +72,8 @@ public:
     int32_t Count() const { return static_cast<int32_t>(rows.size()); }
     /** The row at index, in registration order; null out of range. */
     const Row* GetRow(int32_t index) const;
+    /** Every row, in the order of the "Window" menu (ShowCommand::menuPlace). */
+    std::vector<const Row*> RowsInMenuOrder() const;
 
     /** The window of the row with that name, or window-open parameter, created on first request;
         null when there is no such row, it has no function, or its window has been deleted. */

@@ -1,5 +1,6 @@
 // The reactions to the speaker configuration and the edit mode without the application: a stand-in
-// host with the application's tables and channel groups, whose looper the test turns itself.
+// session and host with the application's tables and channel groups, whose looper the test turns
+// itself.
 
 #include "app/ConfigurationReactions.h"
 
@@ -15,6 +16,7 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/IUnitSession.h"
 #include "device/UnitShape.h"
 #include "device/XParamDoc.h"
 #include "support/WatcherTestRig.h"
@@ -27,10 +29,11 @@
 
 namespace ConfigurationReactionsTests
 {
-/** The host as the application is, without a unit: the groups of the watcher tests, a preset
-    document, no watcher; what the reactions ask of it is recorded, and what they post to its
-    looper is counted once the test turns it (Drain). */
-class ConfigurationHostStandIn final : public XLooper, public IConfigurationReactionsHost
+/** The session and host as the application is, without a unit: the groups of the watcher tests
+    (which the reactions reach as the application's), a preset document, no watcher; what the
+    reactions ask of it is recorded, and what they post to its looper is counted once the test turns
+    it (Drain). */
+class ConfigurationHostStandIn final : public XLooper, public IUnitSession, public IConfigurationReactionsHost
 {
 public:
     ConfigurationHostStandIn() : XLooper("configurationHost") { StartupInit(); }
@@ -42,16 +45,22 @@ public:
         return static_cast<int>(std::count(posted.begin(), posted.end(), code));
     }
 
-    void MessageReceived(XMessage& message) override { posted.push_back(message.GetWhat()); }
+    /** Every message the looper dispatches, to whichever of its handlers. */
+    void DispatchMessage(XMessage* message, XHandler* handler) override
+    {
+        posted.push_back(message->GetWhat());
+        XLooper::DispatchMessage(message, handler);
+    }
+    using XLooper::DispatchMessage;
 
-    XParam* GetParam(int32_t id) override { return groups.main.GetParam(id); }
-    XParam* GetPresetParam(int32_t id) override { return groups.preset.GetParam(id); }
-    ChannelInput* GetInputChannel(int32_t index) override
+    XParam* GetParam(int32_t id) { return groups.main.GetParam(id); }
+    XParam* GetPresetParam(int32_t id) { return groups.preset.GetParam(id); }
+    ChannelInput* GetInputChannel(int32_t index)
     {
         return index >= 0 && index < WatcherRig::Groups::kInputs ? groups.channels->inputs[index].get()
                                                                  : nullptr;
     }
-    ChannelOutput* GetOutputChannel(int32_t index) override
+    ChannelOutput* GetOutputChannel(int32_t index)
     {
         return index >= 0 && index < WatcherRig::Groups::kOutputs ? groups.channels->outputs[index].get()
                                                                   : nullptr;
@@ -84,6 +93,8 @@ public:
         return answer;
     }
     void RefreshDelayWindows() override { ++delayRefreshes; }
+    void CopyLinkedConfigLeds() override { ++ledCopies; }
+    XView* GetParentView() override { return nullptr; }
 
     WatcherRig::Groups groups;
     XParamDoc document;
@@ -95,6 +106,7 @@ public:
     bool answer = true;
     std::vector<std::string> asked;
     int delayRefreshes = 0;
+    int ledCopies = 0;
     std::vector<uint32_t> posted;
 };
 
@@ -111,7 +123,7 @@ class ConfigurationReactionsTest : public testing::Test
 {
 protected:
     ConfigurationHostStandIn host;
-    ConfigurationReactions reactions{host, host};
+    ConfigurationReactions reactions{host, host, host};
 };
 
 // The user chose a configuration: every channel back to its defaults, then the outputs set up as
@@ -239,6 +251,7 @@ TEST_F(ConfigurationReactionsTest, StandardEditCopiesTheLinkedChannelsOnlyAfterT
     EXPECT_FALSE(reactions.IsUserEditModeChange());
     host.Drain();
     EXPECT_EQ(host.CountPosted(ConfigurationReactions::kMsgLinkedConfigLeds), 1);
+    EXPECT_EQ(host.ledCopies, 1);
 }
 
 // The confirmations ask the user only about a change the user's own control made, and never about

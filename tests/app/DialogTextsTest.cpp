@@ -17,6 +17,7 @@
 #include "app/UnitConnection.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
+#include "device/SendAllParamsJob.h"
 #include "gui/NewDocumentCmd.h"
 #include "gui/OpenDocumentCmd.h"
 #include "gui/XDocumentCmd.h"
@@ -270,10 +271,26 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
                                   UnitConnection::ServedUnitText(12, kDeepPlace);
              return Dialog(ShellDialogs::Message(UnitConnection::kNoHardwareTitle, text, nullptr));
          }},
+        {"served unit moved from one held back, among several",
+         std::string(UnitConnection::MovedUnitText(kOtherPlace, kDeepPlace, true).CStr()) + "\n\n" +
+             UnitConnection::ServedUnitText(12, kDeepPlace, {kOtherPlace, kOtherPlace}).CStr(),
+         []
+         {
+             const XString text = UnitConnection::MovedUnitText(kOtherPlace, kDeepPlace, true) + "\n\n" +
+                                  UnitConnection::ServedUnitText(12, kDeepPlace, {kOtherPlace, kOtherPlace});
+             return Dialog(ShellDialogs::Message(UnitConnection::kNoHardwareTitle, text, nullptr));
+         }},
         {"take cut", UnitConnection::kTakeCutText, [] { return Dialog(ShellDialogs::TakeCut()); }},
-        {"send cut", UnitConnection::kSendCutText, [] { return Dialog(ShellDialogs::SendCut()); }},
+        {"send cut before any value", UnitConnection::kSendCutNoValueText,
+         [] { return Dialog(ShellDialogs::SendCut(SendAllParamsJob::CutReach::noValue)); }},
+        {"send cut", UnitConnection::kSendCutText,
+         [] { return Dialog(ShellDialogs::SendCut(SendAllParamsJob::CutReach::someValues)); }},
+        {"send not confirmed", UnitConnection::kSendCutUnconfirmedText,
+         [] { return Dialog(ShellDialogs::SendCut(SendAllParamsJob::CutReach::unconfirmed)); }},
         {"unit held back", UnitConnection::kHeldBackText,
-         [] { return Dialog(ShellDialogs::UnitHeldBack()); }},
+         [] { return Dialog(ShellDialogs::UnitHeldBack("")); }},
+        {"unit held back at its place", UnitConnection::HeldBackText(kDeepPlace).CStr(),
+         [] { return Dialog(ShellDialogs::UnitHeldBack(kDeepPlace)); }},
         {"configuration change", QM7App::kConfigChangeText,
          [] { return Dialog(ShellDialogs::ConfigurationChange(nullptr)); }},
         {"edit mode change", QM7App::kEditModeChangeText,

@@ -334,7 +334,7 @@ int RunSilentUnitScenario()
     // after the recall's wait and the request for every value after a pause, each wait a step of
     // the message loop.
     auto* recall = dynamic_cast<QM7RecallCmd*>(FindCommandByName(QM7RecallCmd::kName));
-    XMessage answer(QM7App::kMsgRecallPrepare);
+    XMessage answer(QM7RecallCmd::kMsgRecallPrepare);
     answer.AddInt32("presetNum", 5);
     answer.AddInt32("presetConfig", app.GetCurrentConfig());
     answer.AddString("presetName", "Stage left");

@@ -224,7 +224,19 @@ int RunConfigurationWithUnitScenario()
         [&]
         {
             for (const Sent& frame : connection.Take())
+            {
                 sent.push_back(frame);
+                // The unit answers the request that follows the values, having read them all: the
+                // send-all is done only then.
+                if (frame.command == kCmdParamId && frame.payload.size() >= 2)
+                {
+                    const int wireId = FrameBytes::U16At(frame.payload, 0);
+                    TWMsgBuf answer;
+                    RequestPayloads::SetParamValue(answer, wireId, XParamDesc::kTypeInteger,
+                                                   watcher.GetLiveParam(wireId)->GetValue(), 0);
+                    watcher.HandleCommand(0, kCmdSetParamValue, &answer, nullptr);
+                }
+            }
             return app.GetSendAllJob()->HasFinished();
         }));
     SCENARIO_CHECK(!sent.empty() && sent.front().command == kCmdBulkBracket);

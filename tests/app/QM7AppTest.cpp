@@ -183,7 +183,7 @@ int RunMessageScenario()
 
     // The editor windows' messages and the recall command's preparation.
     app->AddCommand(QM7RecallCmd::kName, "Global", new PreparedCommand(app->events), "");
-    XMessage prepare(QM7App::kMsgRecallPrepare);
+    XMessage prepare(QM7RecallCmd::kMsgRecallPrepare);
     prepare.AddInt32("presetNum", 33);
     app->PostMessage(&prepare);
     XMessage inputGeq(QM7App::kMsgShowInputGEQ);
@@ -193,7 +193,8 @@ int RunMessageScenario()
     XMessage leds(QM7App::kMsgConfigLeds);
     leds.AddInt32("config", 3);
     app->PostMessage(&leds);
-    app->PostCode(ConfigurationReactions::kMsgLinkedConfigLeds);
+    // The reactions post their own message: their host has the configuration window copy the LEDs.
+    app->GetConfigurationReactions().PostCode(ConfigurationReactions::kMsgLinkedConfigLeds);
     SCENARIO_CHECK(Scenario::RunUntil([&] { return app->CountOf("linked leds") == 1; }));
     for (const char* event : {"prepared 33", "window 74 channel 1", "window 79 channel 0", "config leds 3"})
         SCENARIO_CHECK(app->CountOf(event) == 1);

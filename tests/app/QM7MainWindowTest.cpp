@@ -32,9 +32,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace QM7MainWindowTests
 {
@@ -58,27 +60,96 @@ struct ToolCase
     const char* command; // command buttons
     int windowParamId;   // window buttons, else 0
     const char* tooltip;
+    const char* firstImage; // the skin's names, else null
+    const char* secondImage;
 };
 const ToolCase kTools[] = {
-    {XRect(2, 2, 48, 34), "NewDocumentCmd", 0, "New File"},
-    {XRect(48, 2, 94, 34), "OpenDocumentCmd", 0, "Open File"},
-    {XRect(94, 2, 140, 34), "SaveDocumentCmd", 0, "Save File"},
-    {XRect(232, 2, 278, 34), "storePresetCmd", 0, "Store Preset"},
-    {XRect(278, 2, 324, 34), "recallPresetCmd", 0, "Recall Preset"},
+    {XRect(2, 2, 48, 34), "NewDocumentCmd", 0, "New File", "toolbarMainNewUp.png", "toolbarMainNewDown.png"},
+    {XRect(48, 2, 94, 34), "OpenDocumentCmd", 0, "Open File", "toolbarMainOpenUp.png",
+     "toolbarMainOpenDown.png"},
+    {XRect(94, 2, 140, 34), "SaveDocumentCmd", 0, "Save File", "toolbarMainSaveUp.png",
+     "toolbarMainSaveDown.png"},
+    {XRect(232, 2, 278, 34), "storePresetCmd", 0, "Store Preset", "toolbarMainStoUp.png",
+     "toolbarMainStoDown.png"},
+    {XRect(278, 2, 324, 34), "recallPresetCmd", 0, "Recall Preset", "toolbarMainRclUp.png",
+     "toolbarMainRclDown.png"},
     // The compare button, and "Busy..." over it.
-    {XRect(404, 6, 468, 30), nullptr, GlobalParamTables::kCompareEditDisplayButtonId, ""},
-    {XRect(404, 6, 468, 30), nullptr, 0, ""},
-    {XRect(548, 2, 594, 34), nullptr, GlobalParamTables::kWndConfigId, "Configuration"},
-    {XRect(594, 2, 640, 34), nullptr, GlobalParamTables::kWndOverviewId, "System Overview"},
-    {XRect(640, 2, 686, 34), nullptr, GlobalParamTables::kWndMasterEqId, "Input PEQ"},
-    {XRect(686, 2, 732, 34), nullptr, GlobalParamTables::kWndGraphicEqId, "Input GEQ"},
-    {XRect(732, 2, 778, 34), nullptr, GlobalParamTables::kWndInputDelayId, "Input Delay"},
-    {XRect(778, 2, 824, 34), nullptr, GlobalParamTables::kWndCrossoverId, "Crossover"},
-    {XRect(824, 2, 870, 34), nullptr, GlobalParamTables::kWndChanEqId, "Output PEQ"},
-    {XRect(870, 2, 916, 34), nullptr, GlobalParamTables::kWndChanDelayId, "Output Delay"},
-    {XRect(916, 2, 962, 34), nullptr, GlobalParamTables::kWndOutputLevelsId, "Output Levels"},
-    {XRect(962, 2, 1008, 34), nullptr, GlobalParamTables::kWndOutputFreqRespId, "Frequency Response"},
+    {XRect(404, 6, 468, 30), nullptr, GlobalParamTables::kCompareEditDisplayButtonId, "", nullptr, nullptr},
+    {XRect(404, 6, 468, 30), nullptr, 0, "", nullptr, nullptr},
+    {XRect(548, 2, 594, 34), nullptr, GlobalParamTables::kWndConfigId, "Configuration",
+     "toolbarMainConfigUp.png", "toolbarMainConfigDown.png"},
+    {XRect(594, 2, 640, 34), nullptr, GlobalParamTables::kWndOverviewId, "System Overview",
+     "toolbarMainBlocksUp.png", "toolbarMainBlocks.png"},
+    {XRect(640, 2, 686, 34), nullptr, GlobalParamTables::kWndMasterEqId, "Input PEQ",
+     "toolbarMainInPEQUp.png", "toolbarMainInPEQDown.png"},
+    {XRect(686, 2, 732, 34), nullptr, GlobalParamTables::kWndGraphicEqId, "Input GEQ",
+     "toolbarMainInGEQUp.png", "toolbarMainInGEQDown.png"},
+    {XRect(732, 2, 778, 34), nullptr, GlobalParamTables::kWndInputDelayId, "Input Delay",
+     "toolbarMainInDelayUp.png", "toolbarMainInDelayDown.png"},
+    {XRect(778, 2, 824, 34), nullptr, GlobalParamTables::kWndCrossoverId, "Crossover",
+     "toolbarMainCrossoverUp.png", "toolbarMainCrossoverDown.png"},
+    {XRect(824, 2, 870, 34), nullptr, GlobalParamTables::kWndChanEqId, "Output PEQ",
+     "toolbarMainOutPEQUp.png", "toolbarMainOutPEQDown.png"},
+    {XRect(870, 2, 916, 34), nullptr, GlobalParamTables::kWndChanDelayId, "Output Delay",
+     "toolbarMainOutDelayUp.png", "toolbarMainOutDelayDown.png"},
+    {XRect(916, 2, 962, 34), nullptr, GlobalParamTables::kWndOutputLevelsId, "Output Levels",
+     "toolbarMainLevelUp.png", "toolbarMainLevelDown.png"},
+    {XRect(962, 2, 1008, 34), nullptr, GlobalParamTables::kWndOutputFreqRespId, "Frequency Response",
+     "toolbarMainFreqRespUp.png", "toolbarMainFreqRespDown.png"},
 };
+
+/** The "Window" menu from top to bottom: each editor window's show command, its label and hot key. */
+struct WindowMenuCase
+{
+    const char* command;
+    const char* label;
+    const char* hotKey;
+};
+const WindowMenuCase kWindowMenu[] = {
+    {"configWndCmd", "Configuration", "F2"},
+    {"sysOvrWndCmd", "System Overview", "F3"},
+    {"mstrEqWndCmd", "Input Parametric Eq", "F4"},
+    {"mstrGEqWndCmd", "Input Graphic Eq", "F5"},
+    {"inputDelayWndCmd", "Input Delay", "F6"},
+    {"xOvrWndCmd", "Crossover", "F7"},
+    {"chEqWndCmd", "Output Parametric Eq", "F8"},
+    {"outputDelayWndCmd", "Output Delay", "F9"},
+    {"outputLvlsWndCmd", "Limiters and Levels", "F10"},
+    {"freqRespWndCmd", "Frequency Response", "F11"},
+    {"frontPanelWndCmd", "Front Panel Access", "F12"},
+    {"presetsWndCmd", "Presets", ""},
+    {"contactClosureWndCmd", "Contact Closure", ""},
+};
+
+/** The boot log's lines of the editor windows, in the order the windows are made at start-up. */
+const char* const kWindowBootLines[] = {
+    "Creating Configuration Window",      "Creating Crossover Window",
+    "Creating Master EQ Window",          "Creating Master Graphic EQ Window",
+    "Creating Input Delay Window",        "Creating Output Delay Window",
+    "Creating System Overview Window",    "Creating Output Eq Window",
+    "Creating Output Levels Window",      "Creating Frequency Response Window",
+    "Creating Front Panel Access Window", "Creating Presets Window",
+    "Creating Contact Closure Window",    "Creating Downloader Output Window",
+};
+
+/** The lines of the log file that hold " - BOOT : Creating ", without their time stamps. */
+std::vector<std::string> WindowBootLines(const std::string& logPath)
+{
+    std::ifstream log(logPath);
+    std::vector<std::string> lines;
+    const std::string mark = " - BOOT : ";
+    for (std::string line; std::getline(log, line);)
+    {
+        const size_t at = line.find(mark + "Creating ");
+        if (at == std::string::npos)
+            continue;
+        std::string text = line.substr(at + mark.size());
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+            text.pop_back();
+        lines.push_back(text);
+    }
+    return lines;
+}
 
 int RunLayoutScenario()
 {
@@ -87,7 +158,10 @@ int RunLayoutScenario()
     QM7App* app = scenario.app;
     GetResourceManager().ClearImageMisses();
     app->RegisterCommands(); // as the start-up does, before the window
+    const bool wasStarting = IsStarting();
+    SetStarting(true); // the boot lines are logged while the application starts
     QM7MainWindow* window = app->BuildMainWindow();
+    SetStarting(wasStarting);
     SCENARIO_CHECK(window != nullptr && app->BuildMainWindow() == window);
     if (window == nullptr)
         return failures + 1;
@@ -117,8 +191,23 @@ int RunLayoutScenario()
     XMenu* file = window->GetFileMenu();
     SCENARIO_CHECK(file->GetItemCount() == 16 && Text(file->GetItemAt(15)->GetLabel()) == "Exit");
     // Every command the menus name by text is registered: none shows as missing. The "Window" menu
-    // lists all thirteen windows.
-    SCENARIO_CHECK(window->GetWindowMenu()->GetItemCount() == 13);
+    // lists all thirteen windows, each under its label with its hot key, in the context "Windows".
+    XMenu* windowMenu = window->GetWindowMenu();
+    SCENARIO_CHECK(windowMenu->GetItemCount() == static_cast<int32_t>(std::size(kWindowMenu)));
+    for (int32_t index = 0;
+         index < windowMenu->GetItemCount() && index < static_cast<int32_t>(std::size(kWindowMenu)); ++index)
+    {
+        const WindowMenuCase& expected = kWindowMenu[index];
+        auto* item = dynamic_cast<XCommandItem*>(windowMenu->GetItemAt(index));
+        XCommand* command = FindCommandByName(expected.command);
+        SCENARIO_CHECK(item != nullptr && Text(item->GetCommandName()) == expected.command);
+        SCENARIO_CHECK(command != nullptr && Text(command->GetTitle()) == expected.label &&
+                       Text(command->GetHotKeyText()) == expected.hotKey &&
+                       Text(command->GetContext()) == QM7MainWindow::kWindowsContext);
+    }
+    const std::vector<std::string> bootLines = WindowBootLines(scenario.folder.Path() + "/log.txt");
+    SCENARIO_CHECK(bootLines ==
+                   std::vector<std::string>(std::begin(kWindowBootLines), std::end(kWindowBootLines)));
     for (XMenu* menu : {file, window->GetWindowMenu()})
         for (int32_t index = 0; index < menu->GetItemCount(); ++index)
             if (auto* item = dynamic_cast<XCommandItem*>(menu->GetItemAt(index)))
@@ -140,6 +229,15 @@ int RunLayoutScenario()
         if (view == nullptr)
             continue;
         SCENARIO_CHECK(Text(view->GetTooltipText()) == expected.tooltip);
+        if (expected.firstImage != nullptr)
+        {
+            auto* button = dynamic_cast<XButton*>(view);
+            const std::string folder = "toolbarMain\\";
+            XResourceManager& skin = GetResourceManager();
+            SCENARIO_CHECK(button != nullptr &&
+                           button->GetImage() == skin.GetImage((folder + expected.firstImage).c_str()) &&
+                           button->GetImage2() == skin.GetImage((folder + expected.secondImage).c_str()));
+        }
         if (expected.windowParamId != 0)
             SCENARIO_CHECK(view->GetPot() == app->GetParam(expected.windowParamId));
         if (expected.command != nullptr)
@@ -255,20 +353,18 @@ int RunWindowCommandScenario()
     Scenario scenario;
     QM7App* app = scenario.app;
     SubWindowRegistry& windows = app->GetWindows();
-    // Two windows exist; the other rows have no window.
+    // Two windows exist, plain ones; the other rows have no window.
     for (int32_t index = 0; index < windows.Count(); ++index)
     {
         SubWindowRegistry::Row row = *windows.GetRow(index);
+        const int32_t windowParamId = row.windowParamId;
+        const XString title = row.name;
         row.create = nullptr;
+        if (row.name == EditorWindows::kCrossover || row.name == EditorWindows::kPresets)
+            row.create = [windowParamId, title]
+            { return std::make_unique<PlainWindow>(title.CStr(), windowParamId); };
         windows.Register(row);
     }
-    windows.Register(
-        {EditorWindows::kCrossover, GlobalParamTables::kWndCrossoverId,
-         [] { return std::make_unique<PlainWindow>("Crossover", GlobalParamTables::kWndCrossoverId); }});
-    windows.Register({EditorWindows::kPresets, SubWindowRegistry::kNoWindowParam, [] {
-                          return std::make_unique<PlainWindow>("Presets", SubWindowRegistry::kNoWindowParam);
-                      }});
-    windows.Register({EditorWindows::kFrontPanelAccess, SubWindowRegistry::kNoWindowParam, nullptr});
     QM7MainWindow* window = app->BuildMainWindow();
 
     SubWindow* crossover = windows.Find(EditorWindows::kCrossover);

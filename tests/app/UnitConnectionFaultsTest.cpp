@@ -10,6 +10,7 @@
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/GlobalParamTables.h"
+#include "device/SendAllParamsJob.h"
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
@@ -25,6 +26,10 @@
 namespace UnitConnectionFaultsTests
 {
 constexpr int kBulkValuesCommand = 8;
+/** The values a send-all carries (the editor's parameters the unit keeps, as SendAllValueCount counts
+    them from the watcher's map, which the store phase checks): a unit's point within a send-all is
+    counted from them. */
+constexpr int kSendAllValues = 519;
 /** A greeting's wait before the device-info request, from the editor's write of the greeting into
     the unit's pipe to its write of the request, in real microseconds (the editor's clock runs
     kTimeScale times faster). Half the wait is required: far more than the one or two pump turns
@@ -126,6 +131,96 @@ protected:
         return false;
     }
 
+    /** How many dialogs with the title said text. */
+    int CountDialogsWith(const std::string& title, const std::string& text) const
+    {
+        return static_cast<int>(std::count_if(dialogs.begin(), dialogs.end(),
+                                              [&](const Asked& asked)
+                                              { return asked.title == title && asked.text == text; }));
+    }
+
+    /** The values of the watcher's live parameters that travel, by wire id. */
+    static std::map<int, double> LiveValues(const DeviceCommWatcher& watcher)
+    {
+        std::map<int, double> values;
+        for (int wireId = 0; wireId < WireIdSpace::kCount; ++wireId)
+            if (const XParam* param = watcher.GetLiveParam(wireId); param != nullptr && IsWireIdSent(wireId))
+                values[wireId] = param->GetValue();
+        return values;
+    }
+
+    /** How many of values (by wire id) differ from the unit's in its whole answer with every value
+        (its frames of command 8), each printed; compared counts those looked at. */
+    static int CountDiffering(const DeviceCommWatcher& watcher, const std::vector<FrameBytes::Sent>& answer,
+                              const std::map<int, double>& values, size_t& compared)
+    {
+        compared = 0;
+        int differing = 0;
+        if (answer.size() != kAnswerFrames)
+            return -1;
+        for (const auto& [wireId, value] : values)
+        {
+            const FrameBytes::Bytes& record = answer[static_cast<size_t>(wireId / 4)].payload;
+            const size_t at = static_cast<size_t>(wireId % 4) * 6;
+            const uint32_t bits =
+                static_cast<uint32_t>(record[at] | record[at + 1] << 8 | record[at + 2] << 16) |
+                static_cast<uint32_t>(record[at + 3]) << 24;
+            float asFloat = 0.0F;
+            std::memcpy(&asFloat, &bits, sizeof asFloat);
+            // Compared as the wire carries the editor's value: a float32, or an int32 cut toward zero.
+            const bool isFloat = IsFloatParam(watcher.GetLiveParam(wireId));
+            const bool equal = isFloat ? static_cast<float>(value) == asFloat
+                                       : static_cast<int32_t>(value) == static_cast<int32_t>(bits);
+            ++compared;
+            if (!equal)
+            {
+                ++differing;
+                std::fprintf(stderr, "wire id %d: editor %.10g, unit %.10g\n", wireId, value,
+                             isFloat ? static_cast<double>(asFloat) : static_cast<int32_t>(bits));
+            }
+        }
+        return differing;
+    }
+
+    /** The unit's frames of every answer with every value it sent so far, each answer whole. */
+    std::vector<std::vector<FrameBytes::Sent>> UnitsAnswers() const
+    {
+        std::vector<std::vector<FrameBytes::Sent>> answers;
+        for (const LoggedFrame& logged : UnitLogged(false))
+            if (logged.frame.command == kBulkValuesCommand)
+            {
+                if (answers.empty() || answers.back().size() == kAnswerFrames)
+                    answers.emplace_back();
+                answers.back().push_back(logged.frame);
+            }
+        return answers;
+    }
+
+    /** Asks the unit for every value and counts the editor's values that differ from what it
+        answers (each printed); -1 when no whole answer came. */
+    int ValuesDifferingFromTheUnit()
+    {
+        DeviceCommWatcher* watcher = app->GetDeviceWatcher();
+        const std::map<int, double> editors = LiveValues(*watcher);
+        const size_t answersBefore = UnitsAnswers().size();
+        watcher->RequestAllParams();
+        if (!AppScenario::Scenario::RunUntil(
+                [&]
+                {
+                    const auto answers = UnitsAnswers();
+                    return answers.size() > answersBefore && answers.back().size() == kAnswerFrames &&
+                           !watcher->IsReceivingAll();
+                }))
+            return -1;
+        size_t compared = 0;
+        const int differing = CountDiffering(*watcher, UnitsAnswers().back(), editors, compared);
+        return compared == SendAllValueCount(*watcher) ? differing : -1;
+    }
+
+    /** The frames of an answer with every value. */
+    static constexpr size_t kAnswerFrames =
+        DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
+
     /** The editor's writes into the unit's pipe. */
     PipeWriteSpy editorWrites{folder.Child(kUnitName) + "/PIPE00"};
 };
@@ -139,53 +234,104 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
         double unitTimeScale;
         XDialogResult connectAnswer; // kOK takes the unit's data, kNo sends the editor's
         bool storeFirst;             // after the hand-shake the editor stores, and the re-read is cut
-        bool takeCut;                // the user is told that the unit's data was not fully received
-        bool sendCut;                // the user is told that the editor's data was not fully sent
+        const char* cutTitle;        // what the user is told of the cut (nullptr: nothing)
+        const char* cutText;
         int firmwareOffers;
     };
+    const char* const take = UnitConnection::kTakeCutTitle;
+    const char* const send = UnitConnection::kSendCutTitle;
+    const std::string lastValue = "received:5:" + std::to_string(kSendAllValues);
+    const std::string frozenNearTheEnd = "received:5:" + std::to_string(kSendAllValues - 14) + ":1500";
     const Phase phases[] = {
         {"the hand-shake before the device info",
          {"--unplug-after", "received:3:1"},
          1.0,
          XDialog::kOK,
          false,
-         false,
-         false,
+         nullptr,
+         nullptr,
          0},
-        {"the presets list", {"--unplug-after", "sent:13:40"}, 1.0, XDialog::kOK, false, false, false, 0},
-        // The send is cut from the moment it was chosen, before its first value too.
+        // A take or a send is cut from the moment it was chosen, before its request or first value too.
+        {"the presets list of a take",
+         {"--unplug-after", "sent:13:40"},
+         1.0,
+         XDialog::kOK,
+         false,
+         take,
+         UnitConnection::kTakeCutText,
+         0},
         {"the presets list of a send",
          {"--unplug-after", "sent:13:40"},
          1.0,
          XDialog::kNo,
          false,
-         false,
-         true,
+         send,
+         UnitConnection::kSendCutNoValueText,
          0},
         {"the request for all values",
          {"--unplug-after", "sent:8:50"},
          1.0,
          XDialog::kOK,
          false,
-         true,
-         false,
+         take,
+         UnitConnection::kTakeCutText,
          0},
-        {"the send-all", {"--unplug-after", "received:5:200"}, 1.0, XDialog::kNo, false, false, true, 0},
-        {"a store's re-read", {"--unplug-after", "sent:8:50"}, 1.0, XDialog::kNo, true, true, false, 0},
+        {"the send-all's values",
+         {"--unplug-after", "received:5:200"},
+         1.0,
+         XDialog::kNo,
+         false,
+         send,
+         UnitConnection::kSendCutText,
+         0},
+        // The send-all is done only once the unit answered what follows its values.
+        {"the send-all's last value",
+         {"--unplug-after", lastValue.c_str()},
+         1.0,
+         XDialog::kNo,
+         false,
+         send,
+         UnitConnection::kSendCutUnconfirmedText,
+         0},
+        {"the send-all's end",
+         {"--unplug-after", "received:21:2"},
+         1.0,
+         XDialog::kNo,
+         false,
+         send,
+         UnitConnection::kSendCutUnconfirmedText,
+         0},
+        // Its pipe takes the rest of the values, which it never reads.
+        {"a unit that stops reading near the send-all's end and goes",
+         {"--freeze-after", frozenNearTheEnd.c_str()},
+         1.0,
+         XDialog::kNo,
+         false,
+         send,
+         UnitConnection::kSendCutUnconfirmedText,
+         0},
+        {"a store's re-read",
+         {"--unplug-after", "sent:8:50"},
+         1.0,
+         XDialog::kNo,
+         true,
+         take,
+         UnitConnection::kTakeCutText,
+         0},
         {"the firmware's page writes",
          {"--firmware-version", "42010300", "--fail-at", "data:3:vanish"},
          AppScenario::kTimeScale,
          XDialog::kOK,
          false,
-         false,
-         false,
+         nullptr,
+         nullptr,
          1},
     };
     for (const Phase& phase : phases)
     {
         SCOPED_TRACE(phase.name);
         ExpectPasses(
-            [this, &phase]
+            [this, &phase, take, send]
             {
                 int failures = 0;
                 SCENARIO_CHECK(StartUnitAndWait(phase.unitOptions, phase.unitTimeScale));
@@ -213,6 +359,11 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                 if (phase.storeFirst)
                 {
                     SCENARIO_CHECK(UnitGot(kParamIdCommand, 2)); // GlobalDirty's, then the send-all's end
+                    // The send-all is done once the unit answered its end.
+                    SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                        [&]
+                        { return app->GetSendAllJob() != nullptr && app->GetSendAllJob()->HasFinished(); }));
+                    SCENARIO_CHECK(SendAllValueCount(*app->GetDeviceWatcher()) == kSendAllValues);
                     DeviceCommWatcher* watcher = app->GetDeviceWatcher();
                     // A change the unit does not get: its re-read would bring the unit's value.
                     watcher->SetSendingEnabled(false);
@@ -228,9 +379,11 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                         const std::vector<std::string> statuses = app->Statuses();
                         return !unit.isRunning() && !app->GetUnitConnection().IsConnecting() &&
                                !statuses.empty() && statuses.back() == UnitConnection::kNoConnectionStatus &&
-                               CountDialogs(UnitConnection::kTakeCutTitle) == (phase.takeCut ? 1 : 0) &&
-                               CountDialogs(UnitConnection::kSendCutTitle) == (phase.sendCut ? 1 : 0);
+                               CountDialogs(take) == (phase.cutTitle == take ? 1 : 0) &&
+                               CountDialogs(send) == (phase.cutTitle == send ? 1 : 0);
                     }));
+                SCENARIO_CHECK(phase.cutTitle == nullptr ||
+                               CountDialogsWith(phase.cutTitle, phase.cutText) == 1);
                 SCENARIO_CHECK(Value("QM7\\usbActive") == 0.0);
                 SCENARIO_CHECK(Value("QM7\\displayloading") == 0.0);
                 SCENARIO_CHECK(!before.empty() && EditorValues() == before);
@@ -249,12 +402,26 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                 SCENARIO_CHECK(GreetedWithItsWaits());
                 SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == phase.firmwareOffers);
-                SCENARIO_CHECK(CountDialogs(UnitConnection::kTakeCutTitle) == (phase.takeCut ? 1 : 0));
-                SCENARIO_CHECK(CountDialogs(UnitConnection::kSendCutTitle) == (phase.sendCut ? 1 : 0));
-                SCENARIO_CHECK(UnitGot(phase.sendCut ? kBulkBracketCommand : kRequestAllCommand));
-                SCENARIO_CHECK(
-                    UnitReceived(phase.sendCut ? kRequestAllCommand : kBulkBracketCommand).empty());
+                const bool sendCut = phase.cutTitle == send;
+                SCENARIO_CHECK(CountDialogs(take) == (phase.cutTitle == take ? 1 : 0));
+                SCENARIO_CHECK(CountDialogs(send) == (sendCut ? 1 : 0));
+                SCENARIO_CHECK(UnitGot(sendCut ? kBulkBracketCommand : kRequestAllCommand));
+                SCENARIO_CHECK(UnitReceived(sendCut ? kRequestAllCommand : kBulkBracketCommand).empty());
                 SCENARIO_CHECK(!app->GetUnitConnection().IsSendCut());
+                // What Return did leaves the editor and the unit equal: the editor's values sent
+                // again whole after a cut send, or the unit's taken whole.
+                DeviceCommWatcher* watcher = app->GetDeviceWatcher();
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&]
+                    {
+                        return sendCut ? app->GetSendAllJob()->HasFinished()
+                                       : !UnitsAnswers().empty() &&
+                                             UnitsAnswers().back().size() == kAnswerFrames &&
+                                             !watcher->IsReceivingAll();
+                    }));
+                if (sendCut)
+                    SCENARIO_CHECK(EditorValues() == before);
+                SCENARIO_CHECK(ValuesDifferingFromTheUnit() == 0);
                 EndEditor();
                 return failures;
             });
@@ -461,20 +628,10 @@ TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUn
             AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
             StartEditor();
             DeviceCommWatcher* watcher = app->GetDeviceWatcher();
-            constexpr size_t kAnswerFrames =
-                DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
-            // The unit's answers so far, each as its frames; the take of the connect comes first.
-            std::vector<std::vector<FrameBytes::Sent>> answers;
+            // The unit's answers so far; the take of the connect comes first.
             const auto answersAre = [&](size_t count)
             {
-                answers.assign(1, {});
-                for (const LoggedFrame& logged : UnitLogged(false))
-                    if (logged.frame.command == kBulkValuesCommand)
-                    {
-                        if (answers.back().size() == kAnswerFrames)
-                            answers.emplace_back();
-                        answers.back().push_back(logged.frame);
-                    }
+                const auto answers = UnitsAnswers();
                 return answers.size() == count && answers.back().size() == kAnswerFrames &&
                        !watcher->IsReceivingAll();
             };
@@ -490,31 +647,11 @@ TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUn
                 SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return answersAre(count); }));
                 // The application's reactions to the changed values (the configuration's) run.
                 GuiTestSupport::RunLoopFor(kReactionsMs);
-                const std::vector<FrameBytes::Sent>& answer = answers.back();
                 size_t compared = 0;
-                int differing = 0;
-                for (int wireId = 0; wireId < WireIdSpace::kCount && answer.size() == kAnswerFrames; ++wireId)
-                {
-                    const XParam* param = watcher->GetLiveParam(wireId);
-                    if (param == nullptr || !IsWireIdSent(wireId))
-                        continue;
-                    const FrameBytes::Bytes& record = answer[static_cast<size_t>(wireId / 4)].payload;
-                    const size_t at = static_cast<size_t>(wireId % 4) * 6;
-                    const uint32_t bits =
-                        static_cast<uint32_t>(record[at] | record[at + 1] << 8 | record[at + 2] << 16) |
-                        static_cast<uint32_t>(record[at + 3]) << 24;
-                    float asFloat = 0.0F;
-                    std::memcpy(&asFloat, &bits, sizeof asFloat);
-                    const double unitsValue =
-                        IsFloatParam(param) ? static_cast<double>(asFloat) : static_cast<int32_t>(bits);
-                    ++compared;
-                    if (param->GetValue() != unitsValue)
-                    {
-                        ++differing;
-                        std::fprintf(stderr, "preset %d wire id %d: editor %.10g, unit %.10g\n", preset,
-                                     wireId, param->GetValue(), unitsValue);
-                    }
-                }
+                const int differing =
+                    CountDiffering(*watcher, UnitsAnswers().back(), LiveValues(*watcher), compared);
+                if (differing != 0)
+                    std::fprintf(stderr, "(factory preset %d)\n", preset);
                 SCENARIO_CHECK(compared == SendAllValueCount(*watcher));
                 SCENARIO_CHECK(differing == 0);
             }

@@ -5,9 +5,9 @@
 #include "core/XLooper.h"
 #include "core/XMessage.h"
 #include "core/XParam.h"
-#include "device/DetachedParams.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/DeviceJobLink.h"
+#include "device/IUnitSession.h"
 #include "device/PresetsManager.h"
 #include "device/SendAllParamsJob.h"
 #include "device/UsbLinkManager.h"
@@ -30,18 +30,21 @@
 #include <string>
 #include <vector>
 
-/** The unit connection's host without the application: the application's groups and channels of
-    the watcher tests (WatcherRig::Groups), a looper of its own that JUCE's message loop pumps on the
-    test thread as the application's is pumped (a short timer, and a turn for each wake-up of the
-    looper's port, also inside modal loops; a step opens its modal loops from a posted message, whose
-    turn is a wake-up's, not the timer's, so the timer goes on), each of whose turns ends
-    with the connection's pulse, and a record of what the connection asked of it. The messages that
-    concern the connection (the link's scan, a cut receive-all or send-all) go to it as the
-    application hands them on; every message posted to the looper is recorded.
+/** The unit connection's session and host without the application: the application's groups and
+    channels of the watcher tests (WatcherRig::Groups), a looper of its own that JUCE's message loop
+    pumps on the test thread as the application's is pumped (a short timer, and a turn for each
+    wake-up of the looper's port, also inside modal loops; a step opens its modal loops from a posted
+    message, whose turn is a wake-up's, not the timer's, so the timer goes on), each of whose turns
+    ends with the connection's pulse, and a record of what the connection asked of it. The reports
+    of a cut posted to the looper go to the connection as the application's binding of their codes
+    hands them on; every message posted to the looper itself is recorded.
 
     Made on the test thread, which must run JUCE's message loop; Attach the connection before the
     first turn, and let go of the watcher (SetDeviceWatcher(nullptr)) before the connection goes. */
-class UnitConnectionHostStandIn final : public XLooper, public IUnitConnectionHost, private juce::Timer
+class UnitConnectionHostStandIn final : public XLooper,
+                                        public IUnitSession,
+                                        public IUnitConnectionHost,
+                                        private juce::Timer
 {
 public:
     static constexpr int kPumpIntervalMs = 2;
@@ -63,7 +66,7 @@ public:
     UnitConnectionHostStandIn(const UnitConnectionHostStandIn&) = delete;
     UnitConnectionHostStandIn& operator=(const UnitConnectionHostStandIn&) = delete;
 
-    /** The connection whose pulse ends each turn and that gets its messages (null: none). */
+    /** The connection whose pulse ends each turn and that gets the reports of a cut (null: none). */
     void Attach(UnitConnection* unitConnection) { connection = unitConnection; }
 
     // What the test reads ------------------------------------------------------------------------
@@ -103,28 +106,30 @@ public:
     {
         const uint32_t what = message.GetWhat();
         posted.push_back(what);
-        if (connection != nullptr && what == UnitConnection::kMsgLinkScanned)
-            connection->OnLinkScanned();
-        else if (connection != nullptr && what == DeviceCommWatcher::kMsgAllValuesCut)
-            connection->OnAllValuesCut();
-        else if (connection != nullptr && what == SendAllParamsJob::kMsgSendAllCut)
-            connection->OnSendAllCut();
-        else if (connection != nullptr && what == UnitConnection::kMsgUnitHeldBack)
-            connection->OnUnitHeldBack();
+        const auto& cutReports = UnitConnection::kCutReportCodes;
+        if (connection != nullptr &&
+            std::find(cutReports.begin(), cutReports.end(), what) != cutReports.end())
+            connection->DispatchMessage(&message);
         else
             XLooper::MessageReceived(message);
     }
 
+    // IUnitSession -------------------------------------------------------------------------------
+
+    DeviceCommWatcher* GetDeviceWatcher() override { return watcher.get(); }
+    bool IsUnitConnected() override
+    {
+        return watcher != nullptr && watcher->GetConnection() != nullptr &&
+               watcher->GetConnection()->IsConnected();
+    }
+    XParamDoc* GetParamDoc() override { return nullptr; }
+    int32_t GetCurrentConfig() override { return 0; }
+    XView* GetParentView() override { return nullptr; }
+    bool IsStartupComplete() override { return startupComplete; }
+
     // IUnitConnectionHost ------------------------------------------------------------------------
 
     void SetStatusText(const XString& text) override { statuses.emplace_back(text.CStr()); }
-    XParam* GetParam(int32_t id) override
-    {
-        XParam* param = groups.main.GetParam(id);
-        return param != nullptr ? param : detached.Get(DetachedParams::Group::Main, id);
-    }
-    ChannelInput* GetInputChannel(int32_t index) override { return At(groups.channels->inputs, index); }
-    ChannelOutput* GetOutputChannel(int32_t index) override { return At(groups.channels->outputs, index); }
     PresetsManager& GetPresets() override { return PresetsManager::Instance(); }
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> newWatcher) override
     {
@@ -142,17 +147,9 @@ public:
         jobLink = std::make_unique<DeviceJobLink>(watcher.get());
         sendAll = std::make_unique<SendAllParamsJob>(jobLink.get());
     }
-    DeviceCommWatcher* GetDeviceWatcher() override { return watcher.get(); }
-    bool IsUnitConnected() override
-    {
-        return watcher != nullptr && watcher->GetConnection() != nullptr &&
-               watcher->GetConnection()->IsConnected();
-    }
     SendAllParamsJob* GetSendAllJob() override { return sendAll.get(); }
     IFirmwareUpdateHost& GetFirmwareUpdateHost() override { return updateHost; }
-    XView* GetParentView() override { return nullptr; }
     void QuitAtOnce() override { ++quits; }
-    bool IsStartupComplete() override { return startupComplete; }
     bool IsPresetDirty() override { return presetDirty; }
     void ClearPresetList(bool keep) override { ++(keep ? presetListRefreshes : presetListClears); }
     void ClearDisplay() override { ++displayClears; }
@@ -182,18 +179,8 @@ private:
 
     void timerCallback() override { LoopOnce(false); }
 
-    /** The group at index of the test's own channels; null outside them. */
-    template <typename Group>
-    static Group* At(const std::vector<std::unique_ptr<Group>>& groups, int32_t index)
-    {
-        return index >= 0 && index < static_cast<int32_t>(groups.size())
-                   ? groups[static_cast<size_t>(index)].get()
-                   : nullptr;
-    }
-
     std::shared_ptr<WakeState> wakeState;
     UnitConnection* connection = nullptr;
-    DetachedParams detached;
     UpdateWithoutSaving updateHost; // no update runs here
     std::unique_ptr<DeviceCommWatcher> watcher;
     std::unique_ptr<DeviceJobLink> jobLink;
@@ -240,7 +227,7 @@ public:
         PresetsManager::Instance().FillPlaceholders();
         link = std::make_unique<UsbLinkManager>();
         host = std::make_unique<UnitConnectionHostStandIn>();
-        connection = std::make_unique<UnitConnection>(*host, *host, *link);
+        connection = std::make_unique<UnitConnection>(*host, *host, *host, *link);
         host->Attach(connection.get());
 
         XDialog::SetAnswerHook(

@@ -10,6 +10,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
 #include "device/PresetsManager.h"
 #include "device/UnitShape.h"
 #include "gui/XDialog.h"
@@ -77,7 +78,7 @@ protected:
                                             kRecallForSavingCommand, kCommand12,         kPresetInfoCommand,
                                             kRequestAllCommand};
 
-    double Main(int32_t id) { return rig->host->GetParam(id)->GetValue(); }
+    double Main(int32_t id) { return GetAppParamGroups().GetParam(id)->GetValue(); }
 
     /** The connect question takes the unit's data; the editor's own value is changed meanwhile,
         so that the take shows. */

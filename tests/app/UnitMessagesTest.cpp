@@ -5,6 +5,7 @@
 
 #include "app/ShellDialogTest.h"
 #include "app/ShellDialogs.h"
+#include "device/SendAllParamsJob.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XOKDialog.h"
 
@@ -70,7 +71,7 @@ TEST_F(UnitMessagesTest, OnlyTheKindAskedForIsWithdrawn)
     EXPECT_TRUE(questionRun.withdrawn);
     EXPECT_FALSE(question->isVisible());
 
-    std::unique_ptr<XErrorDialog> report = ShellDialogs::SendCut();
+    std::unique_ptr<XErrorDialog> report = ShellDialogs::SendCut(SendAllParamsJob::CutReach::someValues);
     Ran reportRun;
     juce::MessageManager::callAsync(
         [&]
@@ -81,6 +82,43 @@ TEST_F(UnitMessagesTest, OnlyTheKindAskedForIsWithdrawn)
     reportRun.result = messages.Run(*report, nullptr, Kind::lossReport, &reportRun.withdrawn);
     EXPECT_EQ(reportRun.result, XDialog::kOK);
     EXPECT_FALSE(reportRun.withdrawn);
+}
+
+// The advice about two units held back, one over the other: a unit greeted meanwhile withdraws the
+// loss reports but neither advice; the unit let go first takes its own advice with it, from under
+// the other one, which stays until it is answered.
+TEST_F(UnitMessagesTest, TheAdviceAboutAUnitHeldBackGoesOnlyWithTheHoldOfItsUnit)
+{
+    const XString first = "USB port 1-1";
+    const XString second = "USB port 2-1";
+    std::unique_ptr<XErrorDialog> firstAdvice = ShellDialogs::UnitHeldBack(first);
+    std::unique_ptr<XErrorDialog> secondAdvice = ShellDialogs::UnitHeldBack(second);
+    Ran firstRun, secondRun;
+    bool bothStayed = false, onlyTheFirstWent = false;
+    juce::MessageManager::callAsync(
+        [&]
+        {
+            juce::MessageManager::callAsync(
+                [&]
+                {
+                    messages.Withdraw(Kind::lossReport);
+                    bothStayed = firstAdvice->isVisible() && secondAdvice->isVisible();
+                    messages.WithdrawIf(Kind::heldBackAdvice, [&](const XString& place)
+                                        { return place.Compare(first.CStr()) == 0; });
+                    onlyTheFirstWent = !firstAdvice->isVisible() && secondAdvice->isVisible() &&
+                                       messages.IsOpen(Kind::heldBackAdvice);
+                    secondAdvice->EndModal(XDialog::kOK);
+                });
+            secondRun.result =
+                messages.Run(*secondAdvice, nullptr, Kind::heldBackAdvice, &secondRun.withdrawn, second);
+        });
+    firstRun.result = messages.Run(*firstAdvice, nullptr, Kind::heldBackAdvice, &firstRun.withdrawn, first);
+    EXPECT_TRUE(bothStayed);
+    EXPECT_TRUE(onlyTheFirstWent);
+    EXPECT_TRUE(firstRun.withdrawn);
+    EXPECT_EQ(secondRun.result, XDialog::kOK);
+    EXPECT_FALSE(secondRun.withdrawn);
+    EXPECT_FALSE(messages.IsOpen(Kind::heldBackAdvice));
 }
 
 } // namespace UnitMessagesTests

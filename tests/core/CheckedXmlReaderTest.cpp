@@ -1,19 +1,24 @@
 #include "core/CheckedXmlReader.h"
 
 #include "core/XString.h"
+#include "core/XStringConversion.h"
 #include "platform/PlatformFile.h"
 #include "support/HostileXml.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <juce_core/juce_core.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace CheckedXmlReaderTests
@@ -22,6 +27,8 @@ namespace CheckedXmlReaderTests
 constexpr int kHangTimeoutMs = 120000;
 /** A size bound for files whose size is not what a case is about. */
 constexpr int64_t kBound = 1 << 20;
+/** The same for files of several megabytes. */
+constexpr int64_t kLargeBound = 16 << 20;
 
 const std::string kGood =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -268,6 +275,12 @@ TEST(CheckedXmlReader, ReadsFilesAsCheckedText)
         {"UTF-16 with its mark", std::string("\xff\xfe<\0r\0 \0a\0=\0\"\0\xe9\0\"\0/\0>\0", 22), "\xc3\xa9"},
         // Read as raw bytes, a lead byte at the end of an attribute ran past the buffer.
         {"a lead byte at the end", "<r a=\"\xfd\"/>", "\xc3\xbd"},
+        // Each surrogate was written as a character of its own, which is no UTF-8.
+        {"UTF-16 with a character above U+FFFF",
+         std::string("\xff\xfe<\0r\0 \0a\0=\0\"\0\x3d\xd8\x00\xde\"\0/\0>\0", 24), "\xf0\x9f\x98\x80"},
+        {"UTF-16 with a surrogate without its pair",
+         std::string("\xfe\xff\0<\0r\0 \0a\0=\0\"\xdc\x00\0x\0\"\0/\0>", 24), "\xef\xbf\xbdx"},
+        {"bytes after a zero byte", std::string("<r a=\"x\"/>\0<", 12), "x"},
     };
     for (const auto& c : cases)
     {
@@ -436,17 +449,25 @@ TEST(CheckedXmlReader, AWalkTellsTheTagsOfTheTreeAndRefusesWhatAReadRefuses)
         }
     }
 
-    // Stopped at once, and stopped part way through a larger file.
+    // Stopped at once, and stopped at the last ask, part way through the walk of a larger file.
     std::string many = "<r>";
     constexpr size_t kTags = 80000; // under kBound; read in four pieces, then walked
     for (size_t i = 0; i < kTags; ++i)
         many += "<e a=\"1\"/>";
     WriteBytes(path, many + "</r>");
+    int asks = 0;
+    XString whole;
+    const auto countAsks = [&asks]
+    {
+        ++asks;
+        return false;
+    };
+    ASSERT_EQ(Walked(path, whole, countAsks).size(), kTags + 1);
     const struct
     {
         int checksBeforeStop;
         bool tagsTold;
-    } stops[] = {{0, false}, {6, true}};
+    } stops[] = {{0, false}, {asks - 1, true}};
     for (const auto& stop : stops)
     {
         SCOPED_TRACE(stop.checksBeforeStop);
@@ -456,6 +477,155 @@ TEST(CheckedXmlReader, AWalkTellsTheTagsOfTheTreeAndRefusesWhatAReadRefuses)
         EXPECT_STREQ(problem.CStr(), CheckedXmlReader::kStoppedProblem);
         EXPECT_EQ(told > 0, stop.tagsTold);
         EXPECT_LT(told, kTags + 1);
+    }
+}
+
+/** UTF-16 bytes of UTF-8 text, after the byte-order mark of the byte order asked. */
+std::string ToUtf16(const std::string& utf8, bool bigEndian)
+{
+    const juce::String text = juce::String::fromUTF8(utf8.data(), static_cast<int>(utf8.size()));
+    std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+    for (const juce::juce_wchar character : text)
+    {
+        const auto put = [&bytes, bigEndian](uint32_t unit)
+        {
+            const char high = static_cast<char>(unit >> 8);
+            const char low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        };
+        const auto code = static_cast<uint32_t>(character);
+        if (code < 0x10000)
+            put(code);
+        else
+        {
+            put(0xD800 + ((code - 0x10000) >> 10));
+            put(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+    }
+    return bytes;
+}
+
+/** The ways a file's bytes hold its text. */
+enum class Encoding
+{
+    kUtf8,
+    kUtf8WithMark,
+    kWindows1252,
+    kUtf16Little,
+    kUtf16Big
+};
+
+const std::pair<Encoding, const char*> kEncodings[] = {
+    {Encoding::kUtf8, "UTF-8"},
+    {Encoding::kUtf8WithMark, "UTF-8 with its mark"},
+    {Encoding::kWindows1252, "Windows-1252"},
+    {Encoding::kUtf16Little, "UTF-16, little end first"},
+    {Encoding::kUtf16Big, "UTF-16, big end first"},
+};
+
+/** A document of elements whose values take some count of bytes in all, of characters of every
+    length in UTF-8 (of bytes 0xA0 to 0xFF in Windows-1252): its bytes in the encoding, and the
+    values as the reader gives them (UTF-8), one after the other. */
+std::pair<std::string, std::string> RandomDocument(Encoding encoding, size_t valueBytes, std::mt19937& random)
+{
+    static const std::pair<char32_t, char32_t> kRanges[] = {
+        {'a', 'z'}, {0xA0, 0x7FF}, {0x800, 0xD7FF}, {0xE000, 0xFFFD}, {0x10000, 0x10FFFF}};
+    const bool bytewise = encoding == Encoding::kWindows1252;
+    std::string document = "<r>";
+    std::string values;
+    // A byte that is not UTF-8 first, so that a Windows-1252 file is read as one.
+    std::string value = bytewise ? "\xff" : "";
+    AppendWindows1252(values, value.data(), value.size());
+    while (values.size() < valueBytes)
+    {
+        if (bytewise)
+        {
+            const char byte =
+                static_cast<char>(random() % 2 == 0 ? 'a' + random() % 26 : 0xA0 + random() % 0x60);
+            value += byte;
+            AppendWindows1252(values, &byte, 1);
+        }
+        else
+        {
+            const auto& range = kRanges[random() % std::size(kRanges)];
+            std::string character;
+            AppendUtf8(character,
+                       range.first + static_cast<char32_t>(random() % (range.second - range.first + 1)));
+            value += character;
+            values += character;
+        }
+        if (value.size() >= 900)
+        {
+            document += "<e a=\"" + value + "\"/>";
+            value.clear();
+        }
+    }
+    document += "<e a=\"" + value + "\"/></r>";
+    switch (encoding)
+    {
+    case Encoding::kUtf8WithMark:
+        return {"\xef\xbb\xbf" + document, values};
+    case Encoding::kUtf16Little:
+    case Encoding::kUtf16Big:
+        return {ToUtf16(document, encoding == Encoding::kUtf16Big), values};
+    case Encoding::kUtf8:
+    case Encoding::kWindows1252:
+        break;
+    }
+    return {document, values};
+}
+
+TEST(CheckedXmlReader, TheTextIsDecodedWholeAcrossItsPiecesAndAStopIsAskedOnceAPiece)
+{
+    // The text is decoded a piece at a time: a character cut by a piece's end must come out whole.
+    // After the file's read, its text is decoded and its prolog checked before the walk tells a tag:
+    // a 16 MB index spent up to half a second there without asking, the windows waiting on the stop.
+    // The walk asked every so many tags only, which in a file of long values is seldom or never.
+    TestSupport::TempFolder folder;
+    const std::string path = folder.Child("pieces.xml");
+    std::mt19937 random(2024);
+    for (const auto& [encoding, name] : kEncodings)
+    {
+        SCOPED_TRACE(name);
+        const size_t valuePieces = 3;
+        const auto [bytes, values] =
+            RandomDocument(encoding, valuePieces * CheckedXmlReader::kStopCheckBytes, random);
+        WriteBytes(path, bytes);
+        const size_t filePieces = bytes.size() / CheckedXmlReader::kStopCheckBytes;
+        // The read asks once a piece, and so does the work after it, before the first tag and after.
+        std::string read;
+        size_t asksBefore = 0;
+        size_t asksAfter = 0;
+        const auto visitor = [&read](const CheckedXmlReader::StartTag& tag)
+        {
+            for (const auto& attribute : tag.attributes)
+                read += attribute.value;
+        };
+        const auto countAsks = [&]
+        {
+            ++(read.empty() ? asksBefore : asksAfter);
+            return false;
+        };
+        XString problem;
+        ASSERT_TRUE(CheckedXmlReader::Walk(juce::File(path), kLargeBound, visitor, countAsks, &problem))
+            << problem.CStr();
+        EXPECT_TRUE(read == values)
+            << "the values differ from byte "
+            << std::mismatch(read.begin(), read.end(), values.begin(), values.end()).first - read.begin();
+        EXPECT_GE(asksBefore, 2 * filePieces);
+        EXPECT_GE(asksAfter, valuePieces - 1);
+
+        // A stop at any ask before the first tag ends the read with nothing told.
+        for (size_t stopAt = 1; stopAt <= asksBefore; ++stopAt)
+        {
+            size_t asked = 0;
+            read.clear();
+            EXPECT_FALSE(CheckedXmlReader::Walk(
+                juce::File(path), kLargeBound, visitor, [&] { return ++asked >= stopAt; }, &problem))
+                << stopAt;
+            EXPECT_STREQ(problem.CStr(), CheckedXmlReader::kStoppedProblem) << stopAt;
+            EXPECT_TRUE(read.empty()) << stopAt;
+        }
     }
 }
 

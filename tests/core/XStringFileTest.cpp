@@ -2,15 +2,21 @@
 #include "support/SyncSpy.h"
 #include "support/TestSupport.h"
 
+#include <cstdint>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace XStringFileTests
 {
+/** A size bound for files whose size is not what a case is about. */
+constexpr int64_t kBound = 1 << 20;
+/** Far beyond any read: reaching it means the load hangs. */
+constexpr int kHangTimeoutMs = 120000;
 class XStringFileTest : public ::testing::Test
 {
 protected:
@@ -37,7 +43,7 @@ TEST_F(XStringFileTest, SaveThenLoadGivesTheTextBack)
     EXPECT_EQ(Contents("t.txt"), "line one\r\nline two\r\n") << "no terminating zero";
 
     XString loaded("something else");
-    ASSERT_TRUE(loaded.LoadFromFile(Path("t.txt").c_str()));
+    ASSERT_TRUE(loaded.LoadFromFile(Path("t.txt").c_str(), kBound));
     EXPECT_STREQ(loaded.CStr(), text.CStr());
 
     ASSERT_TRUE(XString("short").SaveToFile(Path("t.txt").c_str()));
@@ -47,17 +53,40 @@ TEST_F(XStringFileTest, SaveThenLoadGivesTheTextBack)
 TEST_F(XStringFileTest, LoadFailures)
 {
     XString text("kept");
-    EXPECT_FALSE(text.LoadFromFile(Path("missing.txt").c_str()));
+    EXPECT_FALSE(text.LoadFromFile(Path("missing.txt").c_str(), kBound));
     EXPECT_TRUE(text.IsEmpty()) << "a failed open empties the text";
 
     Put("empty.txt", "");
     text = "kept";
-    EXPECT_FALSE(text.LoadFromFile(Path("empty.txt").c_str()));
+    EXPECT_FALSE(text.LoadFromFile(Path("empty.txt").c_str(), kBound));
     EXPECT_STREQ(text.CStr(), "kept") << "an empty file leaves the text as it was";
 
     text = "kept";
-    EXPECT_FALSE(text.LoadFromFile(folder.Path().c_str())) << "a folder";
+    EXPECT_FALSE(text.LoadFromFile(folder.Path().c_str(), kBound)) << "a folder";
     EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST_F(XStringFileTest, OnlyARegularFileWithinTheBoundIsLoadedAndNothingIsWaitedOn)
+{
+    // A pipe at the path held the load (and the start-up reading the skin) until a writer came.
+    Put("bound.txt", std::string(100, 'x'));
+    Put("over.txt", std::string(101, 'x'));
+    ASSERT_EQ(::mkfifo(Path("pipe.txt").c_str(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        bool loaded;
+    } cases[] = {{"bound.txt", true}, {"over.txt", false}, {"pipe.txt", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XString text("kept");
+        bool loaded = false;
+        TestSupport::RunWithin([&] { loaded = text.LoadFromFile(Path(c.name).c_str(), 100); },
+                               kHangTimeoutMs);
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(std::string(text.CStr()), c.loaded ? std::string(100, 'x') : std::string());
+    }
 }
 
 TEST_F(XStringFileTest, LoadingIntoASharedStringLeavesTheCopyAlone)
@@ -65,7 +94,7 @@ TEST_F(XStringFileTest, LoadingIntoASharedStringLeavesTheCopyAlone)
     Put("t.txt", "from the file");
     XString original("a text long enough to hold the file content");
     XString copy = original;
-    ASSERT_TRUE(copy.LoadFromFile(Path("t.txt").c_str()));
+    ASSERT_TRUE(copy.LoadFromFile(Path("t.txt").c_str(), kBound));
     EXPECT_STREQ(copy.CStr(), "from the file");
     EXPECT_STREQ(original.CStr(), "a text long enough to hold the file content");
 }
@@ -103,7 +132,7 @@ TEST_F(XStringFileTest, RandomBytesLoadUpToTheirFirstZero)
             b = static_cast<char>(random() % 256);
         Put("r.bin", bytes);
         XString text;
-        ASSERT_TRUE(text.LoadFromFile(Path("r.bin").c_str()));
+        ASSERT_TRUE(text.LoadFromFile(Path("r.bin").c_str(), kBound));
         EXPECT_EQ(std::string(text.CStr()), bytes.substr(0, bytes.find('\0')));
     }
 }

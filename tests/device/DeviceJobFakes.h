@@ -87,7 +87,8 @@ inline std::ostream& operator<<(std::ostream& out, const Request& request)
 
 /** The watcher and the unit: records every request; answers preset-info requests with the names of
     its slots and recalls for saving with a finished compare answer, on its reader thread, unless
-    told to stay silent. Frames "sent" wait in its queue until DrainQueue. */
+    told to stay silent. Frames "sent" wait in its queue until DrainQueue, which also answers the
+    requests for a value among them (the unit answers in order), unless answersValueRequests is off. */
 class FakeJobLink final : public IDeviceJobLink
 {
 public:
@@ -97,8 +98,11 @@ public:
     bool IsConnected() override { return connected.load(); }
     void SendParamIdCommand(XParam* param) override
     {
-        Record("id", param != nullptr ? param->GetId() : -1);
+        const int id = param != nullptr ? param->GetId() : -1;
+        Record("id", id);
         Queue();
+        std::lock_guard<std::mutex> hold(lock);
+        valueRequestsQueued.push_back(id);
     }
     void SendParamValue(XParam* /*param*/, int wireId) override
     {
@@ -160,8 +164,24 @@ public:
         return counts;
     }
     uint32_t GetLinkOpenCount() override { return openCount.load(); }
+    /** The main group's wire ids are its parameter ids: the values answered by the parameter's id. */
+    uint32_t CountValuesFromUnit(int wireId) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        const auto found = valuesAnswered.find(wireId);
+        return found != valuesAnswered.end() ? found->second : 0;
+    }
 
-    void DrainQueue() { pending.store(0); }
+    /** The unit takes every frame queued, and answers the requests for a value among them. */
+    void DrainQueue()
+    {
+        pending.store(0);
+        std::lock_guard<std::mutex> hold(lock);
+        if (answersValueRequests.load())
+            for (int id : valueRequestsQueued)
+                ++valuesAnswered[id];
+        valueRequestsQueued.clear();
+    }
     /** The unit takes every frame queued but count of them, which are lost. */
     void DrainQueueLosing(uint32_t count)
     {
@@ -190,6 +210,7 @@ public:
     std::atomic<bool> connected{true};
     std::atomic<uint32_t> openCount{1};
     std::atomic<bool> silent{false};
+    std::atomic<bool> answersValueRequests{true};
     std::atomic<int32_t> pending{0};
     std::atomic<uint32_t> queued{0};
     std::atomic<uint32_t> lost{0};
@@ -213,9 +234,11 @@ private:
     }
 
     std::atomic<IReceivePresetHandler*> handlerSlot{nullptr};
-    std::mutex lock; // guards requests and presetNames
+    std::mutex lock; // guards requests, presetNames, valueRequestsQueued and valuesAnswered
     std::vector<Request> requests;
     std::vector<std::string> presetNames;
+    std::vector<int> valueRequestsQueued;
+    std::map<int, uint32_t> valuesAnswered;
     ReaderThread reader; // last: it ends before the rest goes
 };
 

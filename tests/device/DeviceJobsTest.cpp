@@ -259,8 +259,13 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
     EXPECT_TRUE(link.RequestsOf("id").empty()) << "the end waits for the queue";
 
     link.DrainQueue();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.RequestsOf("id").empty(); }, kWaitMs));
+    PlatformClock::Sleep(3 * SendAllParamsJob::kQueueWaitStepMs);
+    EXPECT_FALSE(job.HasFinished()) << "the end waits for the unit's answer to what follows the values";
+    link.DrainQueue(); // the unit reads the end of the load and answers the request for the preset
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.HasFinished(); }, kWaitMs));
     job.Stop();
+    EXPECT_FALSE(job.WasCut());
     EXPECT_EQ(link.Requests(), (std::vector<Request>{{"sending", 0},
                                                      {"bracket", 1},
                                                      {"value", 6},
@@ -279,7 +284,8 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
 }
 
 // A send-all whose link stays but whose unit did not take every value: nothing says it is done, the
-// status says what happened, the log how many values the unit took, and the editor stays usable.
+// status says what happened, the log how many values the unit took, the cut what the unit holds, and
+// the editor stays usable.
 TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
 {
     struct Case
@@ -287,10 +293,12 @@ TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
         const char* name;
         std::function<void()> unit;
         const char* logged;
+        SendAllParamsJob::CutReach reach;
     };
     const Case cases[] = {
-        {"a value is lost", [&] { link.DrainQueueLosing(1); }, "the unit took 4 of 5 values"},
-        {"the unit stops taking frames", [] {}, "the unit took 0 of 5 values"},
+        {"a value is lost", [&] { link.DrainQueueLosing(1); }, "the unit took 4 of 5 values",
+         SendAllParamsJob::CutReach::someValues},
+        {"the unit stops taking frames", [] {}, "the unit took 0 of 5 values", SendAllParamsJob::CutReach::noValue},
     };
     for (int wireId : {51, 65, 300, 301, 302})
         link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
@@ -310,6 +318,7 @@ TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.WasCut(); }, kWaitMs));
         job.Stop();
         EXPECT_FALSE(job.HasFinished());
+        EXPECT_EQ(job.GetCutReach(), c.reach);
         const std::vector<Request> requests = link.Requests();
         EXPECT_EQ(requests.back(), (Request{"sending", 1}));
         EXPECT_EQ(std::count(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
@@ -324,47 +333,92 @@ TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
     }
 }
 
-// A send-all whose link goes, or comes back as a new opening, while it runs: sending and the loading
-// mark come back, but nothing says it is done (no end bracket, no current-preset request, no status,
-// no compare button).
-TEST_F(DeviceJobsTest, SendAllCutByTheLinkRestoresSendingButIsNotReportedAsDone)
+// A send-all that the unit has not confirmed is cut, however far it came: its link goes (or comes
+// back as a new opening) before the unit took a value, after it took some, or once the link had
+// handed it every value but before the unit answered what follows them; or the unit stays but never
+// answers. Sending and the loading mark come back, nothing says it is done (no status of the end, no
+// compare button while the link is lost), and what the unit may hold is told.
+TEST_F(DeviceJobsTest, SendAllIsCutUntilTheUnitConfirmedItAndSaysWhatTheUnitMayHold)
 {
+    using Reach = SendAllParamsJob::CutReach;
+    constexpr size_t kValues = 200;
     struct Case
     {
         const char* name;
-        std::function<void()> cut;
+        std::function<void(size_t valuesBefore)> cut;
+        Reach reach;
+        bool endOfLoadSent;
+        const char* lastStatus;
+        bool compareButtonShown;
+    };
+    /** The unit takes every value and the end of the load is queued: the values are all handed over. */
+    const auto takeEveryValue = [&](size_t valuesBefore)
+    {
+        ASSERT_TRUE(TestSupport::WaitUntil(
+            [&] { return link.RequestsOf("value").size() == valuesBefore + kValues; }, kWaitMs));
+        link.DrainQueue();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.RequestsOf("id").empty(); }, kWaitMs));
     };
     const Case cases[] = {
-        {"the link goes", [&] { link.connected.store(false); }},
-        {"the link opens anew", [&] { link.openCount.fetch_add(1); }},
+        {"the link goes before the unit took a value", [&](size_t) { link.connected.store(false); },
+         Reach::noValue, false, SendAllParamsJob::kSendingText, false},
+        {"the link opens anew after the unit took some values",
+         [&](size_t valuesBefore)
+         {
+             link.DrainQueue();
+             const size_t taken = link.RequestsOf("value").size();
+             ASSERT_TRUE(
+                 TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() > taken; }, kWaitMs));
+             ASSERT_LT(taken, valuesBefore + kValues);
+             link.openCount.fetch_add(1);
+         },
+         Reach::someValues, false, SendAllParamsJob::kSendingText, false},
+        {"the link goes before the unit answered",
+         [&](size_t valuesBefore)
+         {
+             takeEveryValue(valuesBefore);
+             link.connected.store(false);
+         },
+         Reach::unconfirmed, true, SendAllParamsJob::kSendingText, false},
+        // Ends after the answer's wait of at least 10 s of real time.
+        {"the unit takes every value and never answers",
+         [&](size_t valuesBefore)
+         {
+             link.answersValueRequests.store(false);
+             takeEveryValue(valuesBefore);
+             link.DrainQueue(); // the end of the load and the request are taken too
+         },
+         Reach::unconfirmed, true, SendAllParamsJob::kIncompleteText, true},
     };
-    for (int wireId = 0; wireId < 200; ++wireId)
+    // On the real clock: the values take 2 ms each, so that a case may act between two of them.
+    for (int wireId = 0; wireId < static_cast<int>(kValues); ++wireId)
         link.liveMap[wireId] = Param(GlobalParamTables::kCurrentPresetId);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         link.connected.store(true);
+        link.answersValueRequests.store(true);
+        link.DrainQueue();
         const size_t before = link.Requests().size();
-        const size_t statuses = groups.services.StatusTexts().size();
+        const size_t valuesBefore = link.RequestsOf("value").size();
+        const int shown = groups.services.compareButtonShown.load();
         SendAllParamsJob job(&link);
         ASSERT_TRUE(job.Start());
         ASSERT_TRUE(
-            TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() > before; }, kWaitMs));
-        c.cut();
+            TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() > valuesBefore; }, kWaitMs));
+        c.cut(valuesBefore);
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.WasCut(); }, kWaitMs));
         job.Stop();
         EXPECT_FALSE(job.HasFinished());
-        EXPECT_LT(job.GetSentCount(), 200);
+        EXPECT_EQ(job.GetCutReach(), c.reach);
         const std::vector<Request> requests = link.Requests();
+        const auto since = requests.begin() + static_cast<std::ptrdiff_t>(before);
         EXPECT_EQ(requests.back(), (Request{"sending", 1}));
-        EXPECT_EQ(std::count(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
-                             Request{"bracket", 0}),
-                  0);
-        EXPECT_TRUE(link.RequestsOf("id").empty());
-        const std::vector<std::string> texts = groups.services.StatusTexts();
-        EXPECT_EQ(texts.size(), statuses + 1);
-        EXPECT_EQ(texts.back(), SendAllParamsJob::kSendingText);
-        EXPECT_EQ(groups.services.compareButtonShown.load(), 0);
+        EXPECT_EQ(std::count(since, requests.end(), Request{"bracket", 0}), c.endOfLoadSent ? 1 : 0);
+        EXPECT_EQ(std::count(since, requests.end(), Request{"id", GlobalParamTables::kCurrentPresetId}),
+                  c.endOfLoadSent ? 1 : 0);
+        EXPECT_EQ(groups.services.StatusTexts().back(), c.lastStatus);
+        EXPECT_EQ(groups.services.compareButtonShown.load(), shown + (c.compareButtonShown ? 1 : 0));
         EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
     }
 }

@@ -4,6 +4,7 @@
 #include "device/XParamDoc.h"
 
 #include "core/FloatParam.h"
+#include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
@@ -19,6 +20,7 @@
 #include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -30,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -341,9 +344,87 @@ std::string KeptPreset(const char* name)
     return std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/" + name;
 }
 
+/** Where written differs from kept: the number of the first line that differs and both lines; ""
+    when they are the same. */
+std::string FirstDifference(const std::string& kept, const std::string& written)
+{
+    std::istringstream keptLines(kept);
+    std::istringstream writtenLines(written);
+    std::string keptLine;
+    std::string writtenLine;
+    for (int number = 1;; ++number)
+    {
+        const bool keptHas = static_cast<bool>(std::getline(keptLines, keptLine));
+        const bool writtenHas = static_cast<bool>(std::getline(writtenLines, writtenLine));
+        if (!keptHas && !writtenHas)
+            return kept == written ? std::string() : "the files end differently";
+        if (keptHas != writtenHas || keptLine != writtenLine)
+            return "line " + std::to_string(number) + ": kept \"" + (keptHas ? keptLine : "(none)") +
+                   "\", written \"" + (writtenHas ? writtenLine : "(none)") + "\"";
+    }
+}
+
+/** What a preset file holds of one parameter, as a read gives it back: its value (whole for the
+    kinds written as whole numbers), its text (of a text parameter) and the unit's flag bits. */
+struct HeldValue
+{
+    std::string path;
+    double value;
+    std::string text;
+    int32_t deviceFlags;
+};
+
+/** HeldValue of each parameter of the groups a file holds, but the session name, which a load sets
+    to the file's name. */
+std::vector<HeldValue> HeldInAFile(const std::vector<XParamGroup*>& groups)
+{
+    const XParam* sessionName = FindParam("preset\\CurrentSessionName");
+    std::vector<HeldValue> held;
+    for (XParamGroup* group : groups)
+    {
+        for (int32_t index = 0; index < group->CountParams(); ++index)
+        {
+            const XParam* param = group->GetParamAt(index);
+            if (param->GetDesc() == nullptr || IsTransient(param) || param == sessionName)
+                continue;
+            const int32_t type = param->GetType();
+            const bool whole = type == XParamDesc::kTypeInteger || type == XParamDesc::kTypeOnOff;
+            held.push_back({param->GetFullPath().CStr(),
+                            whole ? ParamEdits::TruncToInt(param->GetValue()) : param->GetValue(),
+                            type == XParamDesc::kTypeText ? param->GetText().CStr() : "",
+                            param->GetFlags() & XParamDesc::kDeviceFlags});
+        }
+    }
+    return held;
+}
+
+/** The first parameter whose value read differs from the one written (a file keeps a value to
+    about 15 digits), as "path: written ..., read ..."; "" when none does. */
+std::string FirstValueDifference(const std::vector<HeldValue>& written, const std::vector<HeldValue>& read)
+{
+    constexpr double kDigits = 1e-13;
+    if (written.size() != read.size())
+        return std::to_string(written.size()) + " values written, " + std::to_string(read.size()) + " read";
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        const HeldValue& w = written[i];
+        const HeldValue& r = read[i];
+        if (w.path != r.path || w.text != r.text || w.deviceFlags != r.deviceFlags ||
+            std::fabs(w.value - r.value) > kDigits * std::max(1.0, std::fabs(w.value)))
+        {
+            std::ostringstream text;
+            text.precision(17);
+            text << w.path << ": written " << w.value << " \"" << w.text << "\" " << w.deviceFlags
+                 << ", read " << r.path << " " << r.value << " \"" << r.text << "\" " << r.deviceFlags;
+            return text.str();
+        }
+    }
+    return std::string();
+}
+
 // The files as the program writes them, byte for byte: the application's groups at their defaults
 // and edited, and groups of odd names and every kind of parameter, each against a file kept beside
-// the tests.
+// the tests; and each kept file read back by a fresh document gives the values that wrote it.
 TEST_F(PresetDocument, WritesPresetsByteForByteAsKept)
 {
     const std::vector<XParamDesc> oddTable = {
@@ -371,19 +452,53 @@ TEST_F(PresetDocument, WritesPresetsByteForByteAsKept)
     oddDocument.AddGroup(&odd);
     oddDocument.AddGroup(&empty);
 
-    const std::string defaults = folder.Child("Defaults.qm7");
-    ASSERT_EQ(document.WriteTo(defaults.c_str()), 0);
-    EditEveryParam(DocumentGroups());
-    const std::string edited = folder.Child("Edited.qm7");
-    ASSERT_EQ(document.WriteTo(edited.c_str()), 0);
-    const std::string oddNames = folder.Child("OddNames.qm7");
-    ASSERT_EQ(oddDocument.WriteTo(oddNames.c_str()), 0);
-
-    for (const std::string& written : {defaults, edited, oddNames})
+    const std::vector<XParamGroup*> applicationGroups = DocumentGroups();
+    const std::vector<XParamGroup*> oddGroups = {&odd, &empty};
+    const struct
     {
-        const std::string name = juce::File(written).getFileName().toStdString();
-        EXPECT_TRUE(TestSupport::FileContents(written) == TestSupport::FileContents(KeptPreset(name.c_str())))
-            << name << " differs from the kept file";
+        const char* name;
+        XParamDoc& writer;
+        const std::vector<XParamGroup*>& groups;
+        /** Puts the groups in the state the file is written from; called again before its read, to
+            undo (prepareRead) what the read must set back. */
+        std::function<void()> prepareWrite;
+        std::function<void()> prepareRead;
+    } files[] = {
+        {"Defaults.qm7", document, applicationGroups, [] {},
+         [&applicationGroups] { EditEveryParam(applicationGroups); }},
+        {"Edited.qm7", document, applicationGroups,
+         [&applicationGroups] { EditEveryParam(applicationGroups); },
+         [&applicationGroups]
+         {
+             for (XParamGroup* group : applicationGroups)
+                 group->ResetToDefaults(XParamGroup::kResetFlag);
+         }},
+        {"OddNames.qm7", oddDocument, oddGroups, [] {},
+         [&oddGroups]
+         {
+             for (XParamGroup* group : oddGroups)
+                 group->ResetToDefaults(XParamGroup::kResetFlag);
+         }},
+    };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        file.prepareWrite();
+        const std::vector<HeldValue> values = HeldInAFile(file.groups);
+        const std::string written = folder.Child(file.name);
+        ASSERT_EQ(file.writer.WriteTo(written.c_str()), 0);
+        EXPECT_EQ(FirstDifference(TestSupport::FileContents(KeptPreset(file.name)),
+                                  TestSupport::FileContents(written)),
+                  "")
+            << "the written file differs from the kept one";
+
+        file.prepareRead();
+        ASSERT_NE(FirstValueDifference(values, HeldInAFile(file.groups)), "");
+        XParamDoc reader;
+        for (XParamGroup* group : file.groups)
+            reader.AddGroup(group);
+        ASSERT_EQ(reader.Open(KeptPreset(file.name).c_str()), 0);
+        EXPECT_EQ(FirstValueDifference(values, HeldInAFile(file.groups)), "") << "the kept file read back";
     }
 }
 

@@ -1,13 +1,17 @@
 // The link's faults as a user meets them: a stray frame from the unit, a unit pulled out during the
-// hand-shake or while its data comes in, and a unit that opened its pipes, never answered and went.
-// Whatever happened, the editor's edits still reach the unit, the user is told what was cut, nothing
-// stays busy, and the unit that comes back is greeted.
+// hand-shake, while its data comes in or at any phase of a send of the editor's data, a unit that
+// stops reading and goes, and a unit that opened its pipes, never answered and went. Whatever
+// happened, the editor's edits still reach the unit, the user is told what was cut, nothing stays
+// busy, and the unit that comes back is greeted; Return in its question sends the editor's data
+// again after a cut send.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EMainWindow.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +33,21 @@ constexpr int kEditAttempts = 10;
 /** The hand-shake's wait between the greeting and the device-info request. */
 constexpr int64_t kGreetingWaitMs = 500;
 constexpr int kBulkValuesCommand = 8;
+constexpr int kBulkBracketCommand = 21;
+/** The frames of the unit's answer with every value. */
+constexpr int kBulkAnswerFrames = 143;
+/** The values a send-all carries: the editor's parameters the unit keeps (the application's tests
+    count them from the watcher's map); the case of a re-sent send-all checks it. */
+constexpr int kSendAllValues = 519;
+/** The wire id whose value the unit answers after a send-all's values (CurrentPreset). */
+constexpr int kCurrentPresetWireId = 14;
+/** The first output's MUTE on, as the editor sends it. */
+constexpr double kMuteOn = 1.0;
 /** A unit that hangs in its answer with every value, after this many of its frames. */
 constexpr const char* kBulkHangsAfter = "8:20";
 constexpr int kBulkFramesBeforeHanging = 20;
 constexpr const char* kTakeCutTitle = "Receiving Data";
+constexpr const char* kSendCutTitle = "Sending Data";
 
 class LinkFaultsE2ETest : public E2ECase
 {
@@ -93,8 +108,8 @@ protected:
         const int64_t gap = heard[1].ms - heard[0].ms;
         if (heard[0].command != E2EUnitLog::kGreetingCommand ||
             heard[1].command != E2EUnitLog::kDeviceInfoCommand || gap < kGreetingWaitMs / timeScale / 2)
-            return testing::AssertionFailure() << "the unit heard command " << heard[0].command
-                                               << ", then " << heard[1].command << " " << gap << " ms later";
+            return testing::AssertionFailure() << "the unit heard command " << heard[0].command << ", then "
+                                               << heard[1].command << " " << gap << " ms later";
         return testing::AssertionSuccess();
     }
 
@@ -116,7 +131,8 @@ struct CutPhase
 
     const char* name;
     std::vector<std::string> unitOptions;
-    E2EDialogs::Button answer;
+    /** The answer to the connect question: the editor's data is sent, else the unit's taken. */
+    bool sends;
     Shows shows;
     /** The unit hangs in the phase and is then pulled out; otherwise it goes by itself. */
     bool pulledWhenHung;
@@ -185,8 +201,7 @@ TEST_F(LinkFaultsE2ETest, ATakeCutShortIsToldAndEndsBusyAndTheReturningUnitIsAsk
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
     const auto told = WaitForWindow(kTakeCutTitle);
     ASSERT_TRUE(told) << "the cut take was not told";
-    EXPECT_TRUE(E2EPoll::Until(
-        [&] { return E2EScreenshot::Alike(BusyArea(*main), idle); }, kActMs))
+    EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(BusyArea(*main), idle); }, kActMs))
         << "\"Busy...\" stays after the link went";
     Shot("take-cut");
     ASSERT_TRUE(ClickDialogButton(kTakeCutTitle, E2EDialogs::kOkDialogOk));
@@ -237,12 +252,17 @@ TEST_F(LinkFaultsE2ETest, ASilentUnitThatGoesIsNoticedAndTheNextUnitIsGreeted)
 // The unit goes while the editor is busy with it: whatever showed that (the preset list's progress
 // window, "receiving data..." in the status line, "Busy..." in the toolbar) goes with the link, without
 // the unit coming back, and the status line says "no connection..." as it did before the unit came.
-// A hung unit is pulled out well before the editor would give up its answer.
-TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLink)
+// A hung unit is pulled out well before the editor would give up its answer. The cut is told, also
+// before the send's first value or the take's request, and after the send's last value until the
+// unit answered what follows it. The unit back is asked again, the report goes, and Return takes
+// its data after a cut take, or sends the editor's data again, whole, after a cut send: the unit
+// then holds the editor's values, among them one the user set before the unit came.
+TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLinkAndTheCutIsTold)
 {
     using Shows = CutPhase::Shows;
     const CutPhase& phase = GetParam();
-    // No unit yet: the status line says "no connection...", and the toolbar shows nothing busy.
+    // No unit yet: the status line says "no connection...", and the toolbar shows nothing busy. The
+    // user mutes the first output meanwhile: the unit does not hold that.
     const auto main = StartWithoutUnit();
     ASSERT_TRUE(main);
     E2EMainWindow window(World(), *main);
@@ -250,9 +270,10 @@ TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLink)
     const juce::Image noConnection = WaitUntilSteady(statusLine);
     ASSERT_TRUE(noConnection.isValid());
     const juce::Image idle = BusyArea(*main);
+    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
 
     ASSERT_TRUE(StartUnit(phase.unitOptions));
-    ASSERT_TRUE(ClickDialogButton(kConnectTitle, phase.answer));
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, phase.sends ? kSendEditorsData : kTakeUnitsData));
     std::optional<E2EWindows::Window> progress;
     const bool busy = E2EPoll::Until(
         [&]
@@ -285,29 +306,110 @@ TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLink)
         << "\"Busy...\" stays after the link went";
     EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(statusLine(), noConnection); }, kActMs))
         << "the status line does not say \"no connection...\" after the link went";
+    const char* told = phase.sends ? kSendCutTitle : kTakeCutTitle;
+    EXPECT_TRUE(WaitForWindow(told, kActMs)) << "the cut was not told";
+    EXPECT_FALSE(World().Windows().Find(phase.sends ? kTakeCutTitle : kSendCutTitle).has_value());
     Shot("link-gone");
-    if (phase.shows == Shows::receivingData)
-    {
-        EXPECT_TRUE(ClickDialogButton(kTakeCutTitle, E2EDialogs::kOkDialogOk)) << "the cut take was not told";
-    }
     EXPECT_FALSE(World().Windows().Find(kConnectTitle).has_value());
+    // What the editor sent the unit that went (it logs anew when it starts again).
+    const std::vector<E2EUnitLog::Frame> firstSend = World().UnitLog().Received();
+
+    // The unit back is asked which way to synchronise, and the report goes.
+    ASSERT_TRUE(StartUnit());
+    const auto question = WaitForWindow(kConnectTitle);
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(WaitForNoWindow(told)) << "the cut's report stays";
+    Shot("asked-again");
+    ASSERT_TRUE(KeyTo(*question, "Return"));
+    if (!phase.sends)
+    {
+        EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1))
+            << "Return did not take the unit's data";
+        EXPECT_TRUE(
+            E2EPoll::Until([&] { return CountUnitSent(kBulkValuesCommand) == kBulkAnswerFrames; }, kActMs));
+        EXPECT_EQ(World().UnitLog().CountReceived(kBulkBracketCommand), 0);
+        return;
+    }
+    // The editor's data again, answered by the unit once it had read them all.
+    ASSERT_TRUE(WaitForUnitFrames(kBulkBracketCommand, 2)) << "the editor's data was not sent again";
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            const std::vector<E2EUnitLog::Frame> frames = World().UnitLog().Frames();
+            return std::any_of(frames.begin(), frames.end(),
+                               [](const E2EUnitLog::Frame& frame)
+                               { return !frame.received && frame.WireId() == kCurrentPresetWireId; });
+        },
+        kActMs))
+        << "the unit did not answer what follows the values";
+    EXPECT_EQ(World().UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand), 0)
+        << "Return took the unit's half-written values";
+    // The values between the brackets: every value once.
+    std::map<int, double> sentAgain;
+    int values = 0;
+    bool inside = false;
+    for (const E2EUnitLog::Frame& frame : World().UnitLog().Received())
+    {
+        if (frame.command == kBulkBracketCommand && !frame.payload.empty())
+            inside = frame.payload[0] == 1;
+        else if (inside && frame.WireId() >= 0)
+        {
+            sentAgain[frame.WireId()] = frame.Value();
+            ++values;
+        }
+    }
+    EXPECT_EQ(values, kSendAllValues);
+    EXPECT_EQ(sentAgain.size(), static_cast<size_t>(kSendAllValues));
+    // 0 values differ: each value the editor sent before the cut went again as it was, and the mute
+    // set before the unit came went too.
+    int differing = 0;
+    for (const E2EUnitLog::Frame& frame : firstSend)
+        if (frame.WireId() >= 0 &&
+            !(sentAgain.count(frame.WireId()) != 0 && sentAgain[frame.WireId()] == frame.Value()))
+            ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(sentAgain.count(kFirstMuteWireId) != 0 ? sentAgain[kFirstMuteWireId] : -1.0, kMuteOn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, LinkCutE2ETest,
-                         ::testing::Values(CutPhase{"PresetList",
-                                                    {"--silent-after", "13:40"},
-                                                    E2ECase::kTakeUnitsData,
-                                                    CutPhase::Shows::presetListProgress,
-                                                    true},
-                                           CutPhase{"TakingTheUnitsData",
-                                                    {"--silent-after", kBulkHangsAfter},
-                                                    E2ECase::kTakeUnitsData,
-                                                    CutPhase::Shows::receivingData,
-                                                    true},
-                                           CutPhase{"SendingTheEditorsData",
-                                                    {"--unplug-after", "received:5:400"},
-                                                    E2ECase::kSendEditorsData,
-                                                    CutPhase::Shows::busyInToolbar,
-                                                    false}),
-                         [](const ::testing::TestParamInfo<CutPhase>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Phases, LinkCutE2ETest,
+    ::testing::Values(
+        // Before the take's request for every value.
+        CutPhase{"PresetListOfATake",
+                 {"--silent-after", "13:40"},
+                 false,
+                 CutPhase::Shows::presetListProgress,
+                 true},
+        // Before the send's first value.
+        CutPhase{"PresetListOfASend",
+                 {"--silent-after", "13:40"},
+                 true,
+                 CutPhase::Shows::presetListProgress,
+                 true},
+        CutPhase{"TakingTheUnitsData",
+                 {"--silent-after", kBulkHangsAfter},
+                 false,
+                 CutPhase::Shows::receivingData,
+                 true},
+        CutPhase{"AmongTheSentValues",
+                 {"--unplug-after", "received:5:400"},
+                 true,
+                 CutPhase::Shows::busyInToolbar,
+                 false},
+        CutPhase{"AtTheLastSentValue",
+                 {"--unplug-after", "received:5:" + std::to_string(kSendAllValues)},
+                 true,
+                 CutPhase::Shows::busyInToolbar,
+                 false},
+        CutPhase{"InTheSendsClosingCommands",
+                 {"--unplug-after", "received:21:2"},
+                 true,
+                 CutPhase::Shows::busyInToolbar,
+                 false},
+        // Its pipe takes the rest of the values, which it never reads.
+        CutPhase{"AUnitThatStopsReadingAndGoes",
+                 {"--freeze-after", "received:5:" + std::to_string(kSendAllValues - 14) + ":1500"},
+                 true,
+                 CutPhase::Shows::busyInToolbar,
+                 false}),
+    [](const ::testing::TestParamInfo<CutPhase>& info) { return std::string(info.param.name); });

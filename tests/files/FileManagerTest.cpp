@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -967,6 +968,83 @@ TEST_F(FileManagerTest, ARestoreThatWouldWriteOutsideItsFolderIsRefusedWithWhy)
                                               "operation?"});
     EXPECT_TRUE(progressTitles.empty());
     EXPECT_EQ(Bytes(temp.Child("victim/notes.txt")), "the user's notes");
+}
+
+TEST_F(FileManagerTest, ADiscReachedThroughALinkIsFollowedWhileALinkPutThereLaterIsRefused)
+{
+    // The drive is listed at cdrom, a link to its mount point media/disc (as a mount made through a
+    // link is named): the disc is taken where the link led when the user chose it, and held there.
+    const std::string usb = temp.Child("usb");
+    const std::string media = temp.Child("media/disc");
+    const std::string cdrom = temp.Child("cdrom");
+    const std::string elsewhere = temp.Child("elsewhere");
+    const std::string index =
+        "<backup name=\"Concert 2010\" indexInSet=\"0\" numDisks=\"1\"><group origBase=\"" + usb +
+        "/\" imageBase=\"/\"><file relPath=\"notes.txt\"/></group></backup>";
+    WriteBytes(media + "/Concert_2010.dat", index);
+    WriteBytes(media + "/notes.txt", "from the disc");
+    WriteBytes(elsewhere + "/Concert_2010.dat", index);
+    WriteBytes(elsewhere + "/notes.txt", "not from the disc");
+    At(usb).createDirectory();
+    ASSERT_EQ(::symlink(media.c_str(), cdrom.c_str()), 0);
+    FS::ReplaceVolumes("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + usb + " vfat rw 0 0\n/dev/sr0 " + cdrom +
+                           " iso9660 ro 0 0\n/dev/sr0 " + media + " iso9660 ro 0 0\n",
+                       [](const FS::MountEntry& mount) -> FS::VolumeInfo
+                       {
+                           if (mount.device == "/dev/sr0")
+                               return {FS::kDriveCdRom, "Concert 2010"};
+                           return {mount.device == "/dev/sdb1" ? FS::kDriveExternalBus : FS::kDriveFixed, ""};
+                       });
+    struct SeamEnd
+    {
+        ~SeamEnd() { FS::RestoreVolumes(); }
+    } seamEnd;
+    const std::string asked = "About to Restore...|You have chosen to restore to " + usb +
+                              "/.\r\n\r\nAre you sure you want to proceed with the Restore operation?";
+    const struct
+    {
+        const char* name;
+        bool swapAtTheQuestion; // media/disc becomes a link to elsewhere once the user was asked
+        std::vector<std::string> shown;
+        std::string restored; // the content of usb/notes.txt afterwards, "" for none
+    } cases[] = {
+        {"reached through a link", false, {asked}, "from the disc"},
+        {"a link put in its place after the choice",
+         true,
+         {asked, "Error...|The disc is reached through a link:\r\n\t\t" + media},
+         ""},
+    };
+    TestFileManager& files = AddManager({"hasBurnButton"});
+    ASSERT_TRUE(Show());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        At(usb + "/notes.txt").deleteFile();
+        shown.clear();
+        progressTitles.clear();
+        onShown = [&](const std::string& text)
+        {
+            if (c.swapAtTheQuestion && text == asked)
+            {
+                ASSERT_EQ(std::rename(media.c_str(), (media + ".old").c_str()), 0);
+                ASSERT_EQ(::symlink(elsewhere.c_str(), media.c_str()), 0);
+            }
+        };
+        files.GetSourcePane()->SetFolder(XString("Root"), true);
+        ViewTest::Pump();
+        ClickRow(*files.GetSourcePane(), "cdrom");
+        ASSERT_TRUE(Lit(files.GetRestoreButton()));
+        ClickButton(files.GetRestoreButton());
+        onShown = {};
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Bytes(usb + "/notes.txt"), c.restored);
+        EXPECT_EQ(Bytes(elsewhere + "/notes.txt"), "not from the disc");
+        if (c.swapAtTheQuestion)
+        {
+            ::unlink(media.c_str());
+            std::rename((media + ".old").c_str(), media.c_str());
+        }
+    }
 }
 
 TEST_F(FileManagerTest, ALargeIndexsReadStopsOnEscapeTheCloseBoxOrAbortAndNothingFollows)

@@ -1,4 +1,5 @@
 #include "core/ObjectArray.h"
+#include "gui/ISkinTextReader.h"
 #include "gui/IViewServices.h"
 #include "gui/ViewFactory.h"
 #include "gui/XImage.h"
@@ -115,6 +116,24 @@ TEST_F(SkinTest, EveryManifestRowLoadsThroughTheResourceManagerAtItsSize)
             EXPECT_EQ(image->GetHeight(), row.height);
         }
     }
+}
+
+TEST_F(SkinTest, EveryTextAndPictureTheSkinShipsKeepsAMarginWithinItsReadersBound)
+{
+    // The readers' bounds keep a file put in the skin's place from being read whole; the skin's own
+    // files stay within a quarter of them, so that a grown skin meets this test before the bound.
+    constexpr int64_t kMargin = 4;
+    int pictures = 0;
+    int texts = 0;
+    for (const juce::File& file : systemFolder.findChildFiles(juce::File::findFiles, true))
+    {
+        const bool picture = file.hasFileExtension("png;jpg;jpeg;gif;bmp;cur");
+        (picture ? pictures : texts) += 1;
+        const int64_t bound = picture ? XImage::kMaxFileBytes : ISkinTextReader::kMaxTextBytes;
+        EXPECT_LE(file.getSize() * kMargin, bound) << file.getFullPathName();
+    }
+    EXPECT_GT(pictures, 50);
+    EXPECT_GT(texts, 10);
 }
 
 // Windows pick an input's pictures by the colour word in their names (input A orange, input B
@@ -234,9 +253,9 @@ TEST_F(SkinTest, EveryColourAndFontNameTheCodeAndThePartsAskForIsInTheTables)
                              "outputColor6"})
         colours.insert(name);
     std::set<std::string> fonts = codeFonts;
-    for (const char* name : {"tiny", "mini", "small", "smallbold", "medium", "large", "dialogLabel",
-                             "listText", "menuItem", "statusBar", "buttonSmall", "buttonTiny",
-                             "dialogButton"})
+    for (const char* name :
+         {"tiny", "mini", "small", "smallbold", "medium", "large", "dialogLabel", "listText", "menuItem",
+          "statusBar", "buttonSmall", "buttonTiny", "dialogButton"})
         fonts.insert(name);
 
     std::vector<std::string> missing;

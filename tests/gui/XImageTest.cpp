@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace XImageTests
 {
@@ -91,7 +94,8 @@ TEST(XImage, MissingOrUndecodableFilesLeaveNoPicture)
     EXPECT_FALSE(image.HasPicture());
 
     // Data that is there but gives no picture is logged with its name; a missing file is not.
-    EXPECT_EQ(log.CountLinesWith("XImage: "), 4) << log.Text();
+    EXPECT_EQ(log.CountLinesWith("XImage: "), 5) << log.Text();
+    EXPECT_EQ(log.CountLinesWith(folder.Path() + " is not loaded: it is not a plain file"), 1);
     EXPECT_EQ(log.CountLinesWith("cut.png is not loaded: it is cut short"), 1);
     EXPECT_EQ(log.CountLinesWith("cut.jpg is not loaded: it is cut short"), 1);
     EXPECT_EQ(log.CountLinesWith("text.png is not loaded: it is not PNG, JPEG or GIF data"), 1);
@@ -121,6 +125,42 @@ TEST(XImage, ReportsAnAlphaChannelForEveryFormatButRgb)
     EXPECT_TRUE(XImage(SkinTestFiles::SolidImage(2, 2, juce::Colours::grey, juce::Image::ARGB)).HasAlpha());
     EXPECT_FALSE(XImage(SkinTestFiles::SolidImage(2, 2, juce::Colours::grey, juce::Image::RGB)).HasAlpha());
     EXPECT_FALSE(XImage(juce::Image()).HasPicture());
+}
+
+TEST(XImage, APipeOrAFileBeyondTheBoundIsNeitherWaitedOnNorRead)
+{
+    // Opened by path and read whole, a pipe at a picture's path held the start-up for good, and a
+    // file of gigabytes was read before any check of its picture.
+    constexpr int kHangTimeoutMs = 120000;
+    TestSupport::TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.Child("pipe.png").c_str(), 0600), 0);
+    {
+        juce::FileOutputStream huge(juce::File(folder.Child("huge.png")));
+        const juce::MemoryBlock png =
+            SkinTestFiles::EncodePng(SkinTestFiles::SolidImage(3, 3, juce::Colours::red));
+        huge.write(png.getData(), png.getSize());
+    }
+    ASSERT_EQ(::truncate(folder.Child("huge.png").c_str(), static_cast<off_t>(XImage::kMaxFileBytes + 1)), 0);
+    const struct
+    {
+        const char* name;
+        std::string why;
+    } cases[] = {
+        {"pipe.png", "is not a plain file"},
+        {"huge.png", "is larger than " + std::to_string(XImage::kMaxFileBytes >> 20) + " MB"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        XImage image;
+        int32_t result = XImage::kResultOk;
+        TestSupport::RunWithin([&] { result = image.LoadFromFile(XString(folder.Child(c.name).c_str())); },
+                               kHangTimeoutMs);
+        EXPECT_EQ(result, XResult::kFailed);
+        EXPECT_FALSE(image.HasPicture());
+        EXPECT_EQ(log.CountLinesWith(std::string(c.name) + " is not loaded: it " + c.why), 1) << log.Text();
+    }
 }
 
 } // namespace XImageTests

@@ -362,11 +362,15 @@ TEST(PlatformFileSystemTest, NoCopyCarriesSetIdOrStickyBitsWhileARenameKeepsTheF
         {"a restore's copy from a held folder", heldCopy, false, false, 0755},
         {"a rename within the volume", moveFile, false, false, 06755},
     };
+    std::string notRun;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         if (c.otherVolume && elsewhere.empty())
-            continue; // no second writable volume here
+        {
+            notRun += std::string(notRun.empty() ? "" : ", ") + c.name;
+            continue;
+        }
         const std::string set = folder.Child("set");
         ::mkdir(set.c_str(), 0755);
         WriteText(set + "/program", "#!/bin/sh\n");
@@ -386,6 +390,8 @@ TEST(PlatformFileSystemTest, NoCopyCarriesSetIdOrStickyBitsWhileARenameKeepsTheF
         for (const std::string& made : {set, into})
             std::filesystem::remove_all(made);
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << "no second writable volume here; not run: " << notRun;
 }
 
 TEST(PlatformFileSystemTest, CopyingAPipeFailsAtOnceInsteadOfWaitingForAWriter)

@@ -49,7 +49,6 @@ TEST(PlatformFileTest, CanWriteAndSizeOfPath)
         EXPECT_EQ(PlatformFile::CanWrite(c.path), c.canWrite) << c.path;
         EXPECT_EQ(PlatformFile::SizeOfPath(c.path), c.size) << c.path;
     }
-    EXPECT_EQ(PlatformFile::ToSystemPath("a\\b/c\\"), "a/b/c/");
 }
 
 } // namespace PlatformFileTests

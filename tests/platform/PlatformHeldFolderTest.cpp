@@ -57,6 +57,8 @@ TEST_F(PlatformHeldFolderTest, FoldersAreOpenedNameByNameAndNeverThroughALink)
         int error; // 0: opened
     } cases[] = {
         {"a link on the way", inside + "/away", "", false, ELOOP},
+        {"a link on the way, made", inside + "/away/new", "", true, ELOOP},
+        {"made from the root down", inside + "/from/root", "", true, 0},
         {"a relative path", "inside", "", false, EINVAL},
         {"made where missing", "", "made/deeper//below", true, 0},
         {"missing, not made", "", "missing", false, ENOENT},
@@ -68,18 +70,20 @@ TEST_F(PlatformHeldFolderTest, FoldersAreOpenedNameByNameAndNeverThroughALink)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const PlatformHeldFolder opened =
-            c.absolute.empty() ? held.OpenBelow(c.relative, c.create) : PlatformHeldFolder::Open(c.absolute);
+        const PlatformHeldFolder opened = c.absolute.empty() ? held.OpenBelow(c.relative, c.create)
+                                                             : PlatformHeldFolder::Open(c.absolute, c.create);
         EXPECT_EQ(opened.IsHeld(), c.error == 0);
         if (c.error != 0)
         {
             EXPECT_EQ(FS::LastError(), c.error);
+            EXPECT_EQ(FS::LastFailureMetALink(), c.error == ELOOP);
         }
     }
     struct stat info
     {
     };
     EXPECT_EQ(::stat((inside + "/made/deeper/below").c_str(), &info), 0);
+    EXPECT_EQ(::stat((inside + "/from/root").c_str(), &info), 0);
     EXPECT_EQ(::lstat((outside + "/new").c_str(), &info), -1) << "nothing made outside";
 }
 

@@ -233,7 +233,11 @@ TEST_F(Krx640SimTest, BadCommandLinesAreRefused)
                                                          {"--unplug-after", "sent:8"},
                                                          {"--unplug-after", "written:8:1"},
                                                          {"--unplug-after", "sent:256:1"},
-                                                         {"--unplug-after", "received:3:0"}};
+                                                         {"--unplug-after", "received:3:0"},
+                                                         {"--freeze-after", "received:5"},
+                                                         {"--freeze-after", "received:5:1:"},
+                                                         {"--freeze-after", "received:5:1:x"},
+                                                         {"--freeze-after", "held:5:1:100"}};
     for (const auto& arguments : cases)
     {
         SimProcess refused;
@@ -857,6 +861,68 @@ TEST_F(Krx640SimTest, AnUnplugPointEndsTheUnitAtItsFrameLeavingThePipes)
         EXPECT_EQ(sim.WaitForExit(kTimeoutMs), 0);
         EXPECT_TRUE(Exists(UnitFolder() + "/PIPE00") && Exists(UnitFolder() + "/PIPE01"));
         EXPECT_TRUE(LogHasLineEndingIn(" unplugged"));
+        client.Close();
+    }
+}
+
+// A unit that freezes at a chosen frame, as a hung firmware: it answers nothing after it and reads
+// nothing more (what the editor writes stays in the pipe), and with a time it goes that long after
+// as a pulled plug would, its pipes left behind; without one it stays until it is stopped.
+TEST_F(Krx640SimTest, AFrozenUnitReadsAndSendsNothingMoreAndGoesWhenItsTimeComes)
+{
+    /** How long a case looks for a frame that must not come. */
+    constexpr int kQuietMs = 300;
+    struct Case
+    {
+        std::string point;
+        uint8_t request;
+        uint8_t answer;
+        size_t answers;  // to the first request
+        bool askedAgain; // the second request is the freeze point's frame
+        bool goes;
+    };
+    const Case cases[] = {
+        {"received:6:2:1500", kGetValue, kValue, 1, true, true},
+        {"sent:8:20", kAllValuesRequest, kAllValues, 20, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        StartAndConnect({"--freeze-after", c.point, "--log", LogFile()});
+        const std::vector<uint8_t> payload =
+            c.request == kGetValue ? std::vector<uint8_t>{kCurrentPreset, 0} : std::vector<uint8_t>{};
+        ASSERT_TRUE(client.Send(c.request, payload));
+        size_t answers = 0;
+        while (client.ReceiveCommand(c.answer, kQuietMs))
+            ++answers;
+        EXPECT_EQ(answers, c.answers);
+        if (c.askedAgain)
+        {
+            ASSERT_TRUE(client.Send(c.request, payload));
+            EXPECT_FALSE(client.ReceiveCommand(c.answer, kQuietMs).has_value());
+        }
+        // A frame after the freeze is never read.
+        ASSERT_TRUE(client.Send(kDeviceInfoRequest));
+        EXPECT_FALSE(client.ReceiveCommand(kDeviceInfo, kQuietMs).has_value());
+        EXPECT_TRUE(LogHasLineEndingIn(" frozen"));
+        if (c.goes)
+        {
+            EXPECT_EQ(sim.WaitForExit(kTimeoutMs), 0);
+            EXPECT_TRUE(Exists(UnitFolder() + "/PIPE00") && Exists(UnitFolder() + "/PIPE01"));
+            EXPECT_TRUE(LogHasLineEndingIn(" unplugged"));
+        }
+        else
+        {
+            EXPECT_TRUE(sim.IsRunning());
+            sim.Signal(SIGTERM);
+            EXPECT_EQ(sim.WaitForExit(kTimeoutMs), 0);
+        }
+        const std::vector<std::string> lines = LogLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line)
+                                { return line.find(" received ") != std::string::npos; }),
+                  c.askedAgain ? 2 : 1)
+            << "what came after the freeze was read";
         client.Close();
     }
 }

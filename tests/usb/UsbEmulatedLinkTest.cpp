@@ -16,6 +16,7 @@
 #include "device/SendAllParamsJob.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
+#include "platform/PlatformUsbHost.h"
 #include "support/LogCapture.h"
 #include "support/SimUnitTest.h"
 #include "support/UpdateWithoutSaving.h"
@@ -276,6 +277,49 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
                                     std::string("the link went after the unit took 99 of ")})
         EXPECT_EQ(log.CountLinesWith(line), line == usbPath ? 2 : 1) << line << "\n" << log.Text();
     EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 0) << log.Text();
+}
+
+// The unit goes at the end of a send-all: in its last value, in the end of the load after every
+// value, or in the request that follows: the send-all is cut each time (the link had handed over
+// every value in the last two, but the unit never answered), with what the unit may hold, and the
+// unit that comes back gets nothing of it again.
+TEST_F(UsbEmulatedLinkTest, ASendAllWhoseUnitGoesBeforeItsAnswerIsCut)
+{
+    using Reach = SendAllParamsJob::CutReach;
+    struct Case
+    {
+        const char* name;
+        long afterTheLastValue; // the frame the unit goes in, counted from the last value
+        Reach reach;
+    };
+    const Case cases[] = {
+        {"in the last value", 0, Reach::someValues},
+        {"in the end of the load", 1, Reach::unconfirmed},
+        {"in the request that follows it", 2, Reach::unconfirmed},
+    };
+    unit.Plug();
+    ASSERT_TRUE(ConnectEditor());
+    DeviceJobLink jobLink(&editor->watcher);
+    editor->watcher.BuildWireIdMaps(true);
+    const auto values = static_cast<long>(SendAllValueCount(editor->watcher));
+    size_t framesBeforePlug = 0; // the frames the unit received before its last plug
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Counted from the plug: the frames so far, the opening bracket, the values.
+        unit.faults.unplugInEditorFrame =
+            static_cast<long>(unit.Received().size() - framesBeforePlug) + 1 + values + c.afterTheLastValue;
+        SendAllParamsJob sendAll(&jobLink);
+        ASSERT_TRUE(sendAll.Start());
+        ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !unit.IsPlugged(); }));
+        ASSERT_TRUE(WaitServing([&] { return !sendAll.IsRunning(); })) << "the send-all ended";
+        EXPECT_TRUE(sendAll.WasCut());
+        EXPECT_FALSE(sendAll.HasFinished());
+        EXPECT_EQ(sendAll.GetCutReach(), c.reach);
+        unit.faults.unplugInEditorFrame = -1;
+        framesBeforePlug = unit.Received().size();
+        ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
+    }
 }
 
 TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAndLosesNone)
@@ -761,22 +805,52 @@ TEST_F(UsbEmulatedLinkTest, HotplugTellsTheLinkOfAnArrivingUnitBeforeAnyScan)
     EXPECT_FALSE(link.HasUnitArrived());
 }
 
-/** The port the link queues its frames on now: the newest "USB_XMT_Port" (ports are numbered in
-    the order they are made, and never numbered again). */
+/** The port the link queues its frames on now: the newest transmit port (ports are numbered in the
+    order they are made, and never numbered again). */
 int32_t LinksTransmitPort()
 {
     const int32_t next = CreatePort("probe", 1);
     DeletePort(next);
     for (int32_t port = next - 1; port >= 0; --port)
-        if (GetPortName(port).Compare("USB_XMT_Port") == 0)
+        if (GetPortName(port).Compare(UsbLinkManager::kTransmitPortName) == 0)
             return port;
     return -1;
 }
+
+/** A sender on a thread of its own, let go and joined however the case ends: a failed assertion
+    between its start and its end returns from the case, which must not leave it running. */
+class HeldSender final
+{
+public:
+    HeldSender(std::atomic<bool>& release, std::function<void()> send)
+        : release(release), thread(std::move(send))
+    {
+    }
+    ~HeldSender() { Join(); }
+    HeldSender(const HeldSender&) = delete;
+    HeldSender& operator=(const HeldSender&) = delete;
+    void Join()
+    {
+        release.store(true);
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<bool>& release;
+    std::thread thread;
+};
 
 // No frame reaches a unit's bootloader, which would take each byte as a command: a sender held
 // before it looks for a bootloader while the unit restarts into one is refused once the bootloader
 // is open, and a frame that reached the bootloader's port all the same is settled as lost, never
 // written, even once the bootloader's leave ends flash mode.
+//
+// The seam holds the sender before QueueFrame takes its lock and checks for a bootloader, so the
+// case holds these orderings: a check made before the seam (on the unit's application) fails it, as
+// does a frame put on the port without the check. A check made after the seam but outside the lock
+// would pass here: only the lock, taken by the bootloader's open while it sets the flag and replaces
+// the port, keeps such a check and its write together, and this case does not reach between them.
 TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
 {
     struct Case
@@ -807,10 +881,10 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
                     TestSupport::WaitUntil([&] { return release.load(); }, kWaitMs);
                 });
         std::atomic<int32_t> queued{1};
-        std::thread sender;
+        std::optional<HeldSender> sender;
         if (c.senderHeld)
         {
-            sender = std::thread([&] { queued.store(link.QueueFrame(frame, sizeof frame)); });
+            sender.emplace(release, [&] { queued.store(link.QueueFrame(frame, sizeof frame)); });
             ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }, kWaitMs));
         }
         unit.Unplug();
@@ -820,8 +894,7 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
         ASSERT_TRUE(link.IsBootloaderServed());
         if (c.senderHeld)
         {
-            release.store(true);
-            sender.join();
+            sender->Join();
             link.SetQueueSeam(nullptr);
             EXPECT_EQ(queued.load(), -1)
                 << "the sender saw the unit's application, and queued for its bootloader";
@@ -862,6 +935,29 @@ TEST_F(UsbEmulatedLinkTest, AnAnswerTheUnitSentAsItLeftTheBusIsHandled)
     ASSERT_TRUE(WaitServing([&] { return !editor->link.IsConnected(); })) << "the link saw the unit go";
     EXPECT_TRUE(WaitServing([&] { return !editor->watcher.IsAwaitingDeviceInfo(); }))
         << "the unit's last frame went with it";
+}
+
+// A unit that leaves the bus with IN transfers the host never hands back: a read waiting on it ends
+// once those transfers had their time to come back (kCancelWaitMs after the leave), a moment no
+// thread tells of, and not when its own wait runs out.
+TEST_F(UsbEmulatedLinkTest, AReadOfAUnitGoneWithTransfersThatNeverComeBackEndsWhenTheirTimeIsUp)
+{
+    /** Far longer than the transfers' time: the read ends well before it. */
+    constexpr int kReadWaitMs = 60000;
+    unit.faults.inTransfersLostOnUnplug = true;
+    unit.Plug();
+    PlatformUsbHost host;
+    int error = 0;
+    std::string reason;
+    std::unique_ptr<PlatformDeviceChannel> channel = host.Open(kUnitPath, error, reason);
+    ASSERT_NE(channel, nullptr) << reason;
+    unit.Unplug();
+    uint8_t byte = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(channel->Read(&byte, 1, kReadWaitMs), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kReadWaitMs / 2))
+        << "the read waited out its own time";
+    EXPECT_TRUE(channel->PeerGone());
 }
 
 // The bootloader's OUT endpoint halts while a page's data is written: the update stops with the

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@ namespace Ref = FilterResponseReference;
 
 constexpr float kSampleRate = 48000.0f;
 constexpr float kLevelTolerance = 0.01f;
+/** How far a row's levels may lie from the reference evaluation's: far below a pixel. */
+constexpr float kSameCurveTolerance = 0.001f;
 
 XEQRowGeometry Geometry(int width, int height, double range, float upperFrequency)
 {
@@ -387,9 +391,33 @@ TEST(XEQFilterMath, DegenerateAndRandomSettingsGiveRowsWithoutFault)
     }
 }
 
-/** A row's levels as SectionLevel gives them, one column at a time: per section the level of the column,
-    or the section's level before it where it cannot be taken, rounded; the sections added. The rows drawn
-    must be exactly these, whatever order the work is done in. */
+/** One section's level at angle w as the rows were first drawn: |A| / |B| taken as |conj(B) * A| / |B|^2 in
+    double precision, 20 ln / ln 10, held in single precision; false where it cannot be taken. The rows may
+    be evaluated in any other way, within kSameCurveTolerance of this. */
+bool ReferenceSectionLevel(const double a[3], const double b[3], double w, float& level)
+{
+    const double cos1 = std::cos(w);
+    const double sin1 = std::sin(w);
+    const double cos2 = std::cos(2 * w);
+    const double sin2 = std::sin(2 * w);
+    const double aRe = a[0] + a[1] * cos1 + a[2] * cos2;
+    const double aIm = -(a[1] * sin1 + a[2] * sin2);
+    const double bRe = b[0] + b[1] * cos1 + b[2] * cos2;
+    const double bIm = -(b[1] * sin1 + b[2] * sin2);
+    const double productRe = bRe * aRe + bIm * aIm;
+    const double productIm = bRe * aIm - bIm * aRe;
+    const double bNormSquared = bRe * bRe + bIm * bIm;
+    if (!(bNormSquared != 0.0))
+        return false;
+    const double ratio = std::sqrt(productRe * productRe + productIm * productIm) / bNormSquared;
+    if (!(ratio > 0.0) || !std::isfinite(ratio))
+        return false;
+    level = static_cast<float>(20.0 * std::log(ratio) / std::log(10.0));
+    return true;
+}
+
+/** A row's levels by the reference, one column at a time: per section the level of the column, or the
+    section's level before it where it cannot be taken, rounded; the sections added. */
 std::vector<float> ColumnByColumnLevels(const XEQBandSettings& settings, const XEQRowGeometry& geometry)
 {
     XEQBiquad biquad;
@@ -414,7 +442,7 @@ std::vector<float> ColumnByColumnLevels(const XEQBandSettings& settings, const X
         const double w = 2.0 * M_PI * frequencies[column] / geometry.sampleRate;
         for (int section = 0; section < sections; ++section)
         {
-            XEQFilterMath::SectionLevel(a[section], b[section], w, carried[section]);
+            ReferenceSectionLevel(a[section], b[section], w, carried[section]);
             const float rounded = (carried[section] * 1000 + 0.5f) / 1000;
             levels[column] = section == 0 ? rounded : levels[column] + rounded;
         }
@@ -422,7 +450,7 @@ std::vector<float> ColumnByColumnLevels(const XEQBandSettings& settings, const X
     return levels;
 }
 
-TEST(XEQFilterMath, RowsAreExactlyTheColumnByColumnComputation)
+TEST(XEQFilterMath, RowsFollowTheReferenceEvaluationWithinAThousandthOfADecibel)
 {
     std::mt19937 random(1026);
     std::uniform_int_distribution<int> type(-1, 31);
@@ -435,6 +463,7 @@ TEST(XEQFilterMath, RowsAreExactlyTheColumnByColumnComputation)
                                     Geometry(5, 5, 20.0, 20000.0f)};
     std::vector<float> levels(XEQFilterMath::kRowLength);
     std::vector<int16_t> row(XEQFilterMath::kRowLength);
+    float largestDifference = 0.0f;
     for (const XEQRowGeometry& view : views)
     {
         XEQColumnTerms columns;
@@ -455,14 +484,104 @@ TEST(XEQFilterMath, RowsAreExactlyTheColumnByColumnComputation)
             ASSERT_EQ(count, static_cast<int>(expected.size()));
             for (int column = 0; column < count; ++column)
             {
+                const float level = levels[static_cast<size_t>(column)];
                 const float want = expected[static_cast<size_t>(column)];
-                // Bit for bit: a NaN level is the same NaN.
-                ASSERT_EQ(std::memcmp(&levels[static_cast<size_t>(column)], &want, sizeof want), 0)
-                    << "type " << settings.type << " gain " << settings.gain << " f " << settings.frequency
-                    << " q " << settings.q << " width " << view.width << " column " << column;
-                ASSERT_EQ(row[static_cast<size_t>(column)], XEQFilterMath::ToPixelOffset(want * pixelsPerDb));
+                const float difference = std::abs(level - want);
+                ASSERT_TRUE(difference <= kSameCurveTolerance || (std::isinf(want) && level == want))
+                    << "level " << level << " reference " << want << ", type " << settings.type << " gain "
+                    << settings.gain << " f " << settings.frequency << " q " << settings.q << " width "
+                    << view.width << " column " << column;
+                if (std::isfinite(want))
+                    largestDifference = std::max(largestDifference, difference);
+                // The row is the level in pixels, truncated; a level within the tolerance moves a pixel
+                // only where the reference lies that close to a pixel's edge.
+                ASSERT_EQ(row[static_cast<size_t>(column)],
+                          XEQFilterMath::ToPixelOffset(level * pixelsPerDb));
+                ASSERT_LE(std::abs(row[static_cast<size_t>(column)] -
+                                   XEQFilterMath::ToPixelOffset(want * pixelsPerDb)),
+                          1);
             }
         }
+    }
+    std::printf("largest difference from the reference: %g dB\n", static_cast<double>(largestDifference));
+}
+
+TEST(XEQFilterMath, CoefficientsOfEveryTypeAreTheRecordedOnesBitForBit)
+{
+    // A digest of every coefficient over a grid of settings, per type, recorded from the implementation;
+    // any change of a formula or of its order of operations changes it.
+    constexpr float kGains[] = {-24.0f, -15.0f, -6.0f, -0.5f, 0.0f, 0.25f, 3.0f, 12.0f, 24.0f};
+    constexpr float kFrequencies[] = {20.0f,   31.5f,   100.0f,   440.0f,  1000.0f,
+                                      2500.0f, 8000.0f, 16000.0f, 20000.0f};
+    constexpr float kQs[] = {0.1f, 0.5f, 0.707f, 1.0f, 2.5f, 10.0f, 40.0f};
+    struct Digest
+    {
+        uint64_t value = 1469598103934665603ull; // 64-bit FNV-1a over the bytes of each value's bits
+        void Add(float coefficient)
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &coefficient, sizeof bits);
+            for (int byte = 0; byte < 4; ++byte)
+            {
+                value ^= (bits >> (8 * byte)) & 0xffu;
+                value *= 1099511628211ull;
+            }
+        }
+    };
+    struct Recorded
+    {
+        int type;
+        bool cascade; // ComputeCascadeBiquads, where gain and q are not used; else ComputeBiquad
+        uint64_t digest;
+    };
+    // ComputeBiquad gives types 19..28 and every unlisted type the peaking section.
+    const Recorded recorded[] = {
+        {-1, false, 0x73d25e2d32ef9e30ull}, {0, false, 0x75d3fcfa641df33bull},
+        {1, false, 0x890837a9e4b5680eull},  {2, false, 0x73d25e2d32ef9e30ull},
+        {3, false, 0xdbbbd2260dd823c2ull},  {4, false, 0xb92f8b6c82250d86ull},
+        {5, false, 0xc5aa566e29ada877ull},  {6, false, 0x01e931fdf439528full},
+        {7, false, 0x2d6b046ae96fcf7cull},  {8, false, 0x1f751172fe975410ull},
+        {9, false, 0xe6de0bde1a665b48ull},  {10, false, 0x1b1f8c08b5e89ec0ull},
+        {11, false, 0xefe724f91a7d40aeull}, {12, false, 0x2f16ebadf893c0e5ull},
+        {13, false, 0xa4109c102dd0f72full}, {14, false, 0xa3e8769a16c3e553ull},
+        {15, false, 0xd4b84c483a4318abull}, {16, false, 0x9dc6fe5aaa89547bull},
+        {17, false, 0xfd1c6f6f0ee62311ull}, {18, false, 0x35b2cd53e9522e03ull},
+        {19, false, 0x73d25e2d32ef9e30ull}, {28, false, 0x73d25e2d32ef9e30ull},
+        {29, false, 0xa031dec37f8844e3ull}, {30, false, 0xa031dec37f8844e3ull},
+        {31, false, 0x73d25e2d32ef9e30ull}, {19, true, 0xff7a09053afd3af2ull},
+        {20, true, 0x1eecfddc530656afull},  {21, true, 0xe0ec8d2875d448bcull},
+        {22, true, 0x2f357739d2f4da60ull},  {23, true, 0x0dd674f15f692a9cull},
+        {24, true, 0xc4d7672ca906c1b4ull},  {25, true, 0x722196fca4fcdee8ull},
+        {26, true, 0x7498c9b6611f57efull},  {27, true, 0x8676d814954a4993ull},
+        {28, true, 0x90b5a1eb94ae0c7full},
+    };
+    for (const Recorded& expected : recorded)
+    {
+        Digest digest;
+        for (const float gain : kGains)
+            for (const float frequency : kFrequencies)
+                for (const float q : kQs)
+                {
+                    if (expected.cascade)
+                    {
+                        XEQCascade record;
+                        XEQFilterMath::ComputeCascadeBiquads(record, expected.type, gain, frequency, q,
+                                                             kSampleRate);
+                        for (int section = 0; section < 2; ++section)
+                            for (const double* values : {record.a[section], record.b[section]})
+                                for (int k = 0; k < 3; ++k)
+                                    digest.Add(static_cast<float>(values[k]));
+                        continue;
+                    }
+                    XEQBiquad record;
+                    XEQFilterMath::ComputeBiquad(record, expected.type, gain, frequency, q, kSampleRate);
+                    for (const float coefficient :
+                         {record.a0, record.a1, record.a2, record.b0, record.b1, record.b2})
+                        digest.Add(coefficient);
+                }
+        EXPECT_EQ(digest.value, expected.digest)
+            << "type " << expected.type << (expected.cascade ? " cascade" : "") << std::hex << ": 0x"
+            << digest.value;
     }
 }
 

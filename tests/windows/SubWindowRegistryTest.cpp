@@ -7,6 +7,8 @@
 #include "windows/EditorWindows.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace SubWindowRegistryTests
 {
@@ -93,6 +95,20 @@ TEST_F(SubWindowRegistryTest, ARowReplacedKeepsItsPlaceAndADeletedWindowIsNotMad
     EXPECT_EQ(registry.Find("First"), nullptr);
     EXPECT_EQ(registry.Get("First"), nullptr);
     EXPECT_EQ(made, 1);
+}
+
+TEST_F(SubWindowRegistryTest, TheWindowMenuTakesTheRowsByTheirPlacesThenInTheirOrder)
+{
+    SubWindowRegistry registry;
+    registry.Register({"Late", 70, nullptr, {"lateCmd"}}); // no place: after the others
+    registry.Register({"Second", 71, nullptr, {"secondCmd", "", 1}});
+    registry.Register({"First", 72, nullptr, {"firstCmd", "F2", 0}});
+    registry.Register({"Also second", 73, nullptr, {"alsoCmd", "", 1}});
+    registry.Register({"Later", 74, nullptr});
+    std::vector<std::string> names;
+    for (const SubWindowRegistry::Row* row : registry.RowsInMenuOrder())
+        names.push_back(row->name.CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"First", "Second", "Also second", "Late", "Later"}));
 }
 
 TEST_F(SubWindowRegistryTest, TheRegistryDeletesTheWindowsStillAliveWhenItGoes)

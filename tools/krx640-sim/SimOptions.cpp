@@ -31,22 +31,47 @@ bool IsPlainName(const std::string& name)
 }
 } // namespace
 
-bool SimOptions::UnplugPoint::Parse(const std::string& text, UnplugPoint& point, std::string& error)
+bool SimOptions::FramePoint::Parse(const std::string& option, const std::string& text, FramePoint& point,
+                                   std::string& error)
 {
     std::string direction;
     std::string command;
     std::string occurrence;
     if (!SimArguments::SplitThree(text, direction, command, occurrence))
-        return Fail(error, "--unplug-after needs received|sent:COMMAND:N, not \"" + text + "\"");
+        return Fail(error, option + " needs received|sent:COMMAND:N, not \"" + text + "\"");
     if (direction != "received" && direction != "sent")
-        return Fail(error, "--unplug-after direction must be received or sent, not \"" + direction + "\"");
+        return Fail(error, option + " direction must be received or sent, not \"" + direction + "\"");
     constexpr int kLastCommand = 255;
     constexpr int kMostFrames = 999999999;
     if (!SimArguments::ParseDecimal(command, 0, kLastCommand, point.command))
-        return Fail(error, "--unplug-after needs a command number 0..255 in \"" + text + "\"");
+        return Fail(error, option + " needs a command number 0..255 in \"" + text + "\"");
     if (!SimArguments::ParseDecimal(occurrence, 1, kMostFrames, point.occurrence))
-        return Fail(error, "--unplug-after needs a frame number from 1 in \"" + text + "\"");
+        return Fail(error, option + " needs a frame number from 1 in \"" + text + "\"");
     point.afterSent = direction == "sent";
+    return true;
+}
+
+bool SimOptions::FreezePoint::Parse(const std::string& text, FreezePoint& point, std::string& error)
+{
+    static const std::string kOption = "--freeze-after";
+    // "received:5:505:1500": the frame point, then the time the frozen unit stays.
+    std::string direction;
+    std::string command;
+    std::string rest;
+    std::string frame = text;
+    std::string goneAfter;
+    if (SimArguments::SplitThree(text, direction, command, rest))
+        if (const size_t colon = rest.find(':'); colon != std::string::npos)
+        {
+            frame = direction + ":" + command + ":" + rest.substr(0, colon);
+            goneAfter = rest.substr(colon + 1);
+        }
+    if (!FramePoint::Parse(kOption, frame, point.at, error))
+        return false;
+    constexpr int kLongestMs = 999999999;
+    point.goneAfterMs = -1;
+    if (frame != text && !SimArguments::ParseDecimal(goneAfter, 0, kLongestMs, point.goneAfterMs))
+        return Fail(error, kOption + " needs milliseconds after the frame number in \"" + text + "\"");
     return true;
 }
 
@@ -57,6 +82,7 @@ const char* SimOptions::Usage()
            "                  [--fail-at STEP:N:KIND]... [--flash-dump FILE]\n"
            "                  [--silent | --silent-after CMD:N]\n"
            "                  [--unplug-after received|sent:COMMAND:N]\n"
+           "                  [--freeze-after received|sent:COMMAND:N[:MS]]\n"
            "Serves a simulated KRX-640 on the FIFOs DIR/NAME/PIPE00 and PIPE01 until SIGINT or SIGTERM.\n"
            "DIR defaults to $KRX640_USB_DIR, else $XDG_RUNTIME_DIR/krx640-usb, else /tmp/krx640-usb-<uid>;\n"
            "NAME to unit0. --meters sends meter readings and the display; --log records every frame "
@@ -70,7 +96,9 @@ const char* SimOptions::Usage()
            "--silent makes it send nothing (it still reads and logs), as a hung unit; --silent-after CMD:N\n"
            "makes it fall silent once it has sent N frames of command CMD.\n"
            "--unplug-after makes the unit go as a pulled plug would (at once, its pipes left behind) after\n"
-           "the Nth frame of COMMAND that it received or sent.\n";
+           "the Nth frame of COMMAND that it received or sent.\n"
+           "--freeze-after makes it stop reading and sending after that frame, its pipes open, as a hung\n"
+           "unit; with MS it goes as a pulled plug would MS ms later.\n";
 }
 
 bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
@@ -86,10 +114,10 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
             option.resize(equals);
             hasValue = true;
         }
-        const bool takesValue = option == "--dir" || option == "--name" || option == "--mode" ||
-                                option == "--firmware-version" || option == "--log" ||
-                                option == "--fail-at" || option == "--flash-dump" ||
-                                option == "--silent-after" || option == "--unplug-after";
+        const bool takesValue =
+            option == "--dir" || option == "--name" || option == "--mode" || option == "--firmware-version" ||
+            option == "--log" || option == "--fail-at" || option == "--flash-dump" ||
+            option == "--silent-after" || option == "--unplug-after" || option == "--freeze-after";
         if (takesValue && !hasValue)
         {
             if (i + 1 >= argc)
@@ -151,7 +179,12 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
         }
         else if (option == "--unplug-after")
         {
-            if (!UnplugPoint::Parse(value, unplugAfter, error))
+            if (!FramePoint::Parse(option, value, unplugAfter, error))
+                return false;
+        }
+        else if (option == "--freeze-after")
+        {
+            if (!FreezePoint::Parse(value, freezeAfter, error))
                 return false;
         }
         else if (option == "--flash-dump")

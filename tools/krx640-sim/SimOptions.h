@@ -13,19 +13,32 @@
                [--meters] [--log FILE] [--fail-at STEP:N:KIND]... [--flash-dump FILE]
                [--silent | --silent-after CMD:N]
                [--unplug-after received|sent:COMMAND:N]
+               [--freeze-after received|sent:COMMAND:N[:MS]]
     Each option with a value also takes the form --option=value. */
 struct SimOptions
 {
-    /** The moment the unit goes as a pulled plug would: after the Nth frame of a command that it
-        received from the editor, or that it wrote to the editor. */
-    struct UnplugPoint
+    /** A moment of the exchange: after the Nth frame of a command that the unit received from the
+        editor, or that it wrote to the editor. */
+    struct FramePoint
     {
         bool afterSent = false;
         int command = 0;
         int occurrence = 0; // 0: never
 
-        /** Parses "received|sent:COMMAND:N"; false with a reason. */
-        static bool Parse(const std::string& text, UnplugPoint& point, std::string& error);
+        /** Parses "received|sent:COMMAND:N" given to option; false with a reason. */
+        static bool Parse(const std::string& option, const std::string& text, FramePoint& point,
+                          std::string& error);
+    };
+    /** The moment the unit freezes, as a unit whose firmware hangs: after the point's frame it reads
+        and sends nothing more, its pipes open, and goneAfterMs (of the clock) later it goes as a
+        pulled plug would. */
+    struct FreezePoint
+    {
+        FramePoint at;
+        int goneAfterMs = -1; // -1: it stays frozen
+
+        /** Parses "received|sent:COMMAND:N[:MS]"; false with a reason. */
+        static bool Parse(const std::string& text, FreezePoint& point, std::string& error);
     };
 
     std::string deviceFolder; // empty: the default device folder
@@ -40,7 +53,10 @@ struct SimOptions
     std::string flashDumpPath;
     /** When the unit stops sending (a hung unit); never by default. */
     SimSilence silence;
-    UnplugPoint unplugAfter;
+    /** When the unit goes as a pulled plug would; never by default. */
+    FramePoint unplugAfter;
+    /** When the unit freezes; never by default. */
+    FreezePoint freezeAfter;
     bool helpRequested = false;
 
     /** Parses argv; false with a reason for a bad command line. */

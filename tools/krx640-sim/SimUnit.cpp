@@ -40,6 +40,17 @@ int SimUnit::Run(const volatile std::sig_atomic_t* stopRequested)
 
     while (*stopRequested == 0 && !vanished && !unplugged)
     {
+        if (frozen)
+        {
+            // A hung unit notices nothing, and leaves when its time comes.
+            const int goneAfterMs = options.freezeAfter.goneAfterMs;
+            unplugged =
+                goneAfterMs >= 0 && PlatformClock::TicksSince(frozenTick, PlatformClock::GetTickCount()) >=
+                                        static_cast<uint32_t>(goneAfterMs);
+            if (!unplugged)
+                PlatformClock::Sleep(kTurnMs);
+            continue;
+        }
         if (phase == Phase::startingBootloader || phase == Phase::startingApplication)
         {
             if (!FinishRestart())
@@ -178,7 +189,8 @@ bool SimUnit::TakeFromEditor(const uint8_t* bytes, size_t count)
     }
     codec.Push(bytes, count);
     DecodeBuffered();
-    return !enterBootloaderRequested && !unplugged; // what follows command 11 reaches no application
+    // What follows command 11 reaches no application; a frozen unit reads no more.
+    return !enterBootloaderRequested && !unplugged && !frozen;
 }
 
 void SimUnit::HandleBootloaderBytes(const uint8_t* bytes, size_t count)
@@ -236,13 +248,18 @@ void SimUnit::HandleDecoded(const SimFrameCodec::Decoded& decoded)
         log.Dropped(decoded.reason, decoded.bytes);
         return;
     }
-    if (decoded.kind != Kind::frame || unplugged)
+    if (decoded.kind != Kind::frame || unplugged || frozen)
         return;
 
     log.Received(decoded.bytes);
-    if (IsUnplugPoint(false, decoded.bytes))
+    if (IsAtPoint(options.unplugAfter, unplugPointFrames, false, decoded.bytes))
     {
         unplugged = true;
+        return;
+    }
+    if (IsAtPoint(options.freezeAfter.at, freezePointFrames, false, decoded.bytes))
+    {
+        Freeze();
         return;
     }
     std::vector<SimFrame> replies;
@@ -300,11 +317,17 @@ void SimUnit::WriteQueued()
             return;
         }
         log.Sent(bytes);
-        const bool unplugNow = IsUnplugPoint(true, bytes);
+        const bool unplugNow = IsAtPoint(options.unplugAfter, unplugPointFrames, true, bytes);
+        const bool freezeNow = IsAtPoint(options.freezeAfter.at, freezePointFrames, true, bytes);
         outgoing.pop_front();
         if (unplugNow)
         {
             unplugged = true;
+            return;
+        }
+        if (freezeNow)
+        {
+            Freeze();
             return;
         }
     }
@@ -345,12 +368,19 @@ void SimUnit::DiscardQueue()
     droppedFrames = 0;
 }
 
-bool SimUnit::IsUnplugPoint(bool sent, const std::vector<uint8_t>& frameBytes)
+bool SimUnit::IsAtPoint(const SimOptions::FramePoint& point, int& counted, bool sent,
+                        const std::vector<uint8_t>& frameBytes) const
 {
-    const SimOptions::UnplugPoint& point = options.unplugAfter;
     if (point.occurrence == 0 || point.afterSent != sent || phase != Phase::application ||
         frameBytes.size() < SimFrameCodec::kHeaderSize ||
         frameBytes[SimFrameCodec::kCommandOffset] != point.command)
         return false;
-    return ++unplugPointFrames == point.occurrence;
+    return ++counted == point.occurrence;
+}
+
+void SimUnit::Freeze()
+{
+    frozen = true;
+    frozenTick = PlatformClock::GetTickCount();
+    log.Note("frozen");
 }

@@ -24,7 +24,9 @@
     (SimBootloader). Leaving the bootloader restarts it the same way as the application after
     kApplicationStartMs; when that session wrote and verified the controller program, it reports the
     current firmware version from then on. A fault of kind "vanish" removes the pipes and ends it;
-    --unplug-after ends it at the frame it names, leaving the pipes behind.
+    --unplug-after ends it at the frame it names, leaving the pipes behind. --freeze-after stops it
+    at the frame it names: from then on it reads and sends nothing (what the editor writes stays in
+    PIPE00), and, when the option gives a time, it ends that long after as --unplug-after does.
     Once it has fallen silent (SimSilence) its application sends nothing more.
 
     Answers wait in a bounded queue while the editor does not read; what would overflow it is
@@ -75,8 +77,12 @@ private:
     void WriteQueued();
     void SendFrontPanel();
     void DiscardQueue();
-    /** Counts a frame received or sent; true when it is the one after which the plug is pulled. */
-    bool IsUnplugPoint(bool sent, const std::vector<uint8_t>& frameBytes);
+    /** Counts a frame received or sent towards point (counted: its frames so far); true when it is
+        the point's frame. */
+    bool IsAtPoint(const SimOptions::FramePoint& point, int& counted, bool sent,
+                   const std::vector<uint8_t>& frameBytes) const;
+    /** From now on nothing is read or sent (Run ends it when its time comes). */
+    void Freeze();
 
     SimOptions options;
     SimFrameLog log;
@@ -98,6 +104,9 @@ private:
     bool leaveRequested = false;
     bool vanished = false;
     bool unplugged = false;
-    int unplugPointFrames = 0;    // frames of the unplug point's command and direction so far
+    int unplugPointFrames = 0; // frames of the unplug point's command and direction so far
+    int freezePointFrames = 0; // the same for the freeze point
+    bool frozen = false;
+    uint32_t frozenTick = 0;
     bool editorConnected = false; // PIPE01 was opened for the editor of the current session
 };

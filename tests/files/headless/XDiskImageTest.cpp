@@ -6,10 +6,12 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace XDiskImageTests
@@ -67,6 +69,18 @@ struct Recorded
 {
     std::vector<std::string> texts;
     std::vector<float> progress;
+};
+
+/** A disc image that runs work between the check of each entry and its copy, as a race would. */
+class RacedDiskImage final : public XDiskImage
+{
+public:
+    explicit RacedDiskImage(std::function<void()> raceIn) : race(std::move(raceIn)) {}
+
+private:
+    void EntryChecked(const XString&) override { race(); }
+
+    std::function<void()> race;
 };
 
 void Record(ITask& task, Recorded& into)
@@ -178,6 +192,56 @@ TEST_F(DiskImageTest, ReadingAcceptsOnlyABackupIndex)
     }
     XDiskImage missing;
     EXPECT_EQ(missing.ReadIndex(Backslashed(disc + "/none.dat")), static_cast<int32_t>(0x80000001));
+}
+
+TEST_F(DiskImageTest, EachDiscsIndexIsReadAfreshSoADiscWithoutAGroupRestoresNothing)
+{
+    // One drive, two discs in turn, as the file manager reads them: the second disc's index names no
+    // files, and must not bring back the first disc's.
+    const std::string drive = folder.Child("drive");
+    const std::string destination = folder.Child("destination");
+    ::mkdir(destination.c_str(), 0755);
+    const struct
+    {
+        const char* name;
+        std::string secondIndex;
+        const char* origBase; // as the second read gives it
+    } cases[] = {
+        {"no group", "<backup name=\"Backup\" indexInSet=\"1\" numDisks=\"2\"/>", ""},
+        {"a group without files",
+         "<backup name=\"Backup\" indexInSet=\"1\" numDisks=\"2\"><group origBase=\"/y/\" "
+         "imageBase=\"/\"/></backup>",
+         "\\y\\"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {drive, destination + "/a.txt"})
+            juce::File(juce::String(path)).deleteRecursively();
+        WriteText(drive + "/a.txt", "the first disc's");
+        WriteText(drive + "/Backup_00.dat", IndexOf({"a.txt"}));
+        XDiskImage image;
+        ASSERT_EQ(image.ReadIndex(Backslashed(drive + "/Backup_00.dat")), 0);
+        image.SetOrigBase(Backslashed(destination));
+        XString error;
+        image.Begin();
+        ASSERT_EQ(image.RunStep(0, error), 0) << error.CStr();
+        ASSERT_EQ(ReadText(destination + "/a.txt"), "the first disc's");
+
+        // The second disc in the drive, its index at the same path.
+        juce::File(juce::String(drive)).deleteRecursively();
+        WriteText(drive + "/Backup_00.dat", c.secondIndex);
+        ASSERT_EQ(image.ReadIndex(Backslashed(drive + "/Backup_00.dat")), 0);
+        EXPECT_EQ(image.GetIndexInSet(), 1);
+        EXPECT_TRUE(image.GetRelativePaths().empty());
+        EXPECT_STREQ(image.GetOrigBase().CStr(), c.origBase);
+        image.SetOrigBase(Backslashed(destination));
+        Recorded seen;
+        Record(image, seen);
+        image.Begin();
+        EXPECT_EQ(image.RunStep(0, error), 0) << error.CStr();
+        EXPECT_TRUE(seen.texts.empty()) << "nothing to copy";
+    }
 }
 
 TEST_F(DiskImageTest, AnIndexIsReadUpToItsBoundAndRefusedOneByteOver)
@@ -485,18 +549,17 @@ TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten
         ::mkdir(destination.c_str(), 0755);
         ::mkdir((destination + "/sub").c_str(), 0755);
         WriteText(disc + "/Backup_00.dat", IndexOf({c.relPath}));
-        XDiskImage image;
+        RacedDiskImage image(
+            [&c]
+            {
+                ::rename(c.swapped.c_str(), (c.swapped + ".old").c_str());
+                ::symlink(c.linkTo.c_str(), c.swapped.c_str());
+            });
         ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
         image.SetOrigBase(Backslashed(destination));
-        XDiskImage::betweenCheckAndCopy = [&c](const XString&)
-        {
-            ::rename(c.swapped.c_str(), (c.swapped + ".old").c_str());
-            ::symlink(c.linkTo.c_str(), c.swapped.c_str());
-        };
         XString error;
         image.Begin();
         const int32_t result = image.RunStep(0, error);
-        XDiskImage::betweenCheckAndCopy = nullptr;
 
         EXPECT_EQ(result, static_cast<int32_t>(0x80000001));
         EXPECT_EQ(std::string(error.CStr()), std::string("The entry \"") + c.relPath + "\" of the index " +
@@ -514,6 +577,49 @@ TEST_F(DiskImageTest, AFolderSwappedForALinkAfterTheCheckIsNeitherReadNorWritten
             EXPECT_FALSE(juce::File(juce::String(destination + "/sub/race.txt")).exists());
         }
     }
+}
+
+TEST_F(DiskImageTest, AMissingFolderToRestoreToIsMadeOnlyBelowFoldersThatAreNoLinks)
+{
+    // The folder to restore to and folders above it may be missing: they are made from the root down
+    // as the hold opens them, never through a link, so nothing appears where a link leads.
+    const std::string disc = folder.Child("disc");
+    const std::string elsewhere = folder.Child("elsewhere");
+    WriteText(disc + "/a.txt", "from the disc");
+    WriteText(disc + "/Backup_00.dat", IndexOf({"a.txt"}));
+    ::mkdir(elsewhere.c_str(), 0755);
+    ::mkdir(folder.Child("real").c_str(), 0755);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), folder.Child("linked").c_str()), 0);
+    const struct
+    {
+        const char* name;
+        std::string destination;
+        std::string error; // "" when restored
+    } cases[] = {
+        {"two levels missing", folder.Child("real/new/deeper"), ""},
+        {"missing below a link", folder.Child("linked/new"),
+         "The folder to restore to is reached through a link:\r\n\t\t" + folder.Child("linked/new")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XDiskImage image;
+        ASSERT_EQ(image.ReadIndex(Backslashed(disc + "/Backup_00.dat")), 0);
+        image.SetOrigBase(Backslashed(c.destination));
+        XString error;
+        const int32_t held = image.HoldDestination(error);
+        EXPECT_EQ(std::string(error.CStr()), c.error);
+        EXPECT_EQ(held, c.error.empty() ? 0 : static_cast<int32_t>(0x80000001));
+        if (held == 0)
+        {
+            image.Begin();
+            EXPECT_EQ(image.RunStep(0, error), 0) << error.CStr();
+            EXPECT_EQ(ReadText(c.destination + "/a.txt"), "from the disc");
+        }
+    }
+    EXPECT_EQ(juce::File(juce::String(elsewhere)).getNumberOfChildFiles(juce::File::findFilesAndDirectories),
+              0)
+        << "nothing made where the link leads";
 }
 
 TEST_F(DiskImageTest, BothFoldersAreHeldFromTheUsersChoiceOn)

@@ -538,10 +538,13 @@ void EmulatedUsbUnit::FailPendingIn()
     const int status = faults.busErrorsOnUnplug ? -EPROTO : -ENODEV;
     for (const Urb& urb : pendingIn)
     {
+        if (faults.inTransfersLostOnUnplug)
+            break;
         Finish(urb.data, status, 0);
         completed.push_back(urb);
     }
-    pendingIn.clear();
+    if (!faults.inTransfersLostOnUnplug)
+        pendingIn.clear();
     if (heldOut.data != nullptr)
     {
         Finish(heldOut.data, -ENODEV, 0);

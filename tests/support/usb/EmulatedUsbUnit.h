@@ -75,6 +75,8 @@ public:
         /** An unplug ends the waiting IN transfers with bus errors, as a device dropping off the
             bus may, rather than as transfers of a device that has gone. */
         bool busErrorsOnUnplug = false;
+        /** An unplug leaves the waiting IN transfers with the host, never handed back. */
+        bool inTransfersLostOnUnplug = false;
         /** The device leaves the bus at the first request of the editor's open: every later
             request fails as a gone device's, and it is taken off the bus at ServeEvents. */
         bool leaveDuringOpen = false;
@@ -171,8 +173,8 @@ private:
     void FromEditor(const uint8_t* bytes, size_t count);
     /** Fills waiting IN transfers with what the unit has to send. Caller holds lock. */
     void Feed();
-    /** Ends every waiting IN transfer, and a held OUT transfer, as an unplugged device's (see
-        busErrorsOnUnplug). Caller holds lock. */
+    /** Ends every waiting IN transfer (unless inTransfersLostOnUnplug), and a held OUT transfer, as an
+        unplugged device's (see busErrorsOnUnplug). Caller holds lock. */
     void FailPendingIn();
     /** Takes the held frame once its time has come. Caller holds lock. */
     void TakeHeldFrameWhenDue();

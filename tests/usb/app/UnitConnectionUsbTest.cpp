@@ -64,7 +64,31 @@ protected:
             kWaitMs);
     }
 
+    /** Answers the connect questions with the unit's data and leaves every other dialog up, until
+        a case gives up (endEveryDialog): then every dialog asked from then on ends at once. */
+    UnitConnectionRig::Answer TakeAndLeaveReportsUp()
+    {
+        return [this](const std::string& title)
+        {
+            if (endEveryDialog)
+                return XDialog::kCancel;
+            return title == UnitConnection::kConnectTitle ? XDialog::kOK : XDialog::kNotEnded;
+        };
+    }
+
+    /** A case that gave up ends the dialogs that are up and lets every later one end at once, so
+        that no modal loop outlives it. */
+    void EndEveryDialog()
+    {
+        endEveryDialog = true;
+        for (const auto& dialog : rig->asked)
+            if (auto* open = dynamic_cast<XDialog*>(dialog.getComponent());
+                open != nullptr && open->isShowing())
+                open->EndModal(XDialog::kCancel);
+    }
+
     EmulatedUsbUnit unit;
+    bool endEveryDialog = false;
     std::optional<UnitConnectionRig> rig{std::in_place, [](const std::string&) { return XDialog::kOK; }};
 };
 
@@ -145,8 +169,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
         machine. */
     constexpr int kScenarioMs = TestSupport::WaitBudgetMs(2 * kHeldWatchMs);
     // The reports stay up until they are withdrawn, the connect questions take the unit's data.
-    rig.emplace([](const std::string& title)
-                { return title == UnitConnection::kConnectTitle ? XDialog::kOK : XDialog::kNotEnded; });
+    rig.emplace(TakeAndLeaveReportsUp());
     ASSERT_TRUE(rig->Start());
     unit.Plug();
     ASSERT_TRUE(rig->ConnectAtStartup(kWaitMs, true, [&] { unit.ServeEvents(); }));
@@ -162,7 +185,10 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
         halting.outHalts = 1000000;
         unit.SetFaults(halting);
 
-        // What the script sees while the reports are up (their modal loops run the connection).
+        // What the script sees while the reports are up (their modal loops run the connection). A unit
+        // never held back leaves them up: the script gives up after the scenario's time.
+        const uint32_t scriptStart = juce::Time::getMillisecondCounter();
+        bool gaveUp = false;
         int stage = 0;
         uint32_t heldAt = 0;
         long claimsWhenHeld = 0;
@@ -198,6 +224,12 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
                     stage = 2;
                     return true;
                 }
+                else if (stage < 2 && now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
+                {
+                    gaveUp = true;
+                    EndEveryDialog();
+                    return true;
+                }
                 return false;
             });
         if (c.sendAll)
@@ -214,6 +246,8 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
             },
             kScenarioMs))
             << "stage " << stage << ", " << unit.Claims() - claimsBefore << " openings";
+        ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() - claimsBefore
+                             << " openings, its reports stayed up";
         EXPECT_EQ(claimsWhenHeld - claimsBefore, UnitConnection::kMaxUnansweredOpenings);
         EXPECT_EQ(claimsLater, claimsWhenHeld) << "opened again while held back";
         EXPECT_EQ(std::count(rig->questions.begin() + static_cast<std::ptrdiff_t>(askedBefore),
@@ -224,6 +258,129 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
         for (size_t i = askedBefore; i < rig->asked.size(); ++i)
             EXPECT_TRUE(rig->asked[i] == nullptr || !rig->asked[i]->isShowing()) << rig->questions[i];
     }
+}
+
+// Two units whose OUT endpoints halt again after every clear, side by side: each is lost at its
+// greeting, held back after the openings the limit allows, and stays held back while the other one
+// is held back after it: neither is opened again. A good unit plugged in beside them is served; the
+// user learns that the one served before is held back and which ones are, and the advice about each
+// stays up, also once the good unit answered, until its own unit leaves the bus.
+TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdviceStaysUntilItLeaves)
+{
+    /** Several of the reconnect's attempts on the fixture's fast clock (see the case above). */
+    constexpr uint32_t kHeldWatchMs = 2000;
+    /** Six openings lost and the held-back watch, the good unit's hand-shake and two leaves on the
+        fast clock; + 20 s for a loaded machine. */
+    constexpr int kScenarioMs = TestSupport::WaitBudgetMs(3 * kHeldWatchMs);
+    const XString firstPlace = "USB port 1-1";
+    const XString secondPlace = "USB port 1-2";
+    const XString goodPlace = "USB port 1-3";
+    rig.emplace(TakeAndLeaveReportsUp());
+    ASSERT_TRUE(rig->Start());
+    EmulatedUsbUnit::Faults halting;
+    halting.haltOutInEditorFrame = 1; // the greeting, at every opening
+    halting.outHalts = 1000000;
+    unit.faults = halting;
+    EmulatedUsbUnit second(unit, 2);
+    second.faults = halting;
+    std::optional<EmulatedUsbUnit> good;
+    unit.Plug();
+    second.Plug();
+
+    /** The advice about the unit at place, while it shows. */
+    const auto advice = [&](const XString& place) -> XOKDialog*
+    {
+        for (const auto& asked : rig->asked)
+            if (auto* dialog = dynamic_cast<XOKDialog*>(asked.getComponent());
+                dialog != nullptr && dialog->isShowing() &&
+                dialog->GetText() == UnitConnection::HeldBackText(place))
+                return dialog;
+        return nullptr;
+    };
+    const uint32_t scriptStart = juce::Time::getMillisecondCounter();
+    bool gaveUp = false;
+    int stage = 0;
+    uint32_t heldAt = 0;
+    long firstClaims = 0, secondClaims = 0;
+    bool openedWhileHeld = false, advicesStayedOverTheGoodUnit = false, onlyItsAdviceWent = false;
+    std::string servedNotice;
+    GuiTestSupport::ModalDialogDriver script(
+        [&](juce::Component&)
+        {
+            const uint32_t now = juce::Time::getMillisecondCounter();
+            for (const auto& asked : rig->asked)
+                if (auto* dialog = dynamic_cast<XOKDialog*>(asked.getComponent());
+                    dialog != nullptr && dialog->isShowing() &&
+                    std::string(dialog->GetText().CStr()).find("now serves") != std::string::npos)
+                {
+                    servedNotice = dialog->GetText().CStr();
+                    dialog->EndModal(XDialog::kOK);
+                }
+            if (stage == 0 && rig->link->GetHeldBackPlaces().size() == 2 && advice(firstPlace) != nullptr &&
+                advice(secondPlace) != nullptr)
+            {
+                stage = 1;
+                heldAt = now;
+                firstClaims = unit.Claims();
+                secondClaims = second.Claims();
+            }
+            else if (stage == 1 && now - heldAt >= kHeldWatchMs)
+            {
+                openedWhileHeld = unit.Claims() != firstClaims || second.Claims() != secondClaims;
+                good.emplace(unit, 3);
+                good->Plug();
+                stage = 2;
+            }
+            else if (stage == 2 && rig->connection->IsHandshakeDone() &&
+                     rig->CountQuestions(UnitConnection::kConnectTitle) == 1)
+            {
+                advicesStayedOverTheGoodUnit =
+                    advice(firstPlace) != nullptr && advice(secondPlace) != nullptr;
+                unit.Unplug();
+                stage = 3;
+            }
+            else if (stage == 3 && advice(firstPlace) == nullptr)
+            {
+                onlyItsAdviceWent = advice(secondPlace) != nullptr;
+                second.Unplug();
+                stage = 4;
+                return true; // the last advice goes with its unit
+            }
+            else if (now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
+            {
+                gaveUp = true;
+                EndEveryDialog();
+                return true;
+            }
+            return false;
+        });
+    rig->connection->OpenLink();
+    rig->connection->Connect([&] { rig->host->startupComplete = true; });
+    EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            unit.ServeEvents();
+            second.ServeEvents();
+            if (good)
+                good->ServeEvents();
+            return gaveUp || (stage == 4 && advice(secondPlace) == nullptr);
+        },
+        kScenarioMs))
+        << "stage " << stage;
+    ASSERT_FALSE(gaveUp) << "stage " << stage << ": " << unit.Claims() << " and " << second.Claims()
+                         << " openings";
+    EXPECT_EQ(firstClaims, UnitConnection::kMaxUnansweredOpenings);
+    EXPECT_EQ(secondClaims, UnitConnection::kMaxUnansweredOpenings);
+    EXPECT_FALSE(openedWhileHeld) << "a unit held back was opened again";
+    EXPECT_EQ(servedNotice,
+              std::string(UnitConnection::MovedUnitText(secondPlace, goodPlace, true).CStr()) + "\n\n" +
+                  UnitConnection::ServedUnitText(3, goodPlace, {firstPlace, secondPlace}).CStr());
+    EXPECT_TRUE(advicesStayedOverTheGoodUnit) << "an advice went when the good unit answered";
+    EXPECT_TRUE(onlyItsAdviceWent);
+    EXPECT_FALSE(rig->link->IsHoldingBack());
+    EXPECT_TRUE(good->IsClaimed()) << "the good unit is served on";
+    good->Unplug();
+    good.reset();
 }
 
 } // namespace UnitConnectionUsbTests
