@@ -28,6 +28,8 @@
 namespace XDialogTests
 {
 constexpr int kPumpIntervalMs = 10;
+/** How long a window manager may take to place a window: far more than it needs on a busy machine. */
+constexpr int kPlacedMs = 20000;
 
 /** Keeps the application's looper turning while a dialog's modal loop runs (as the GUI
     application does after every message) and presses the keys at their times. */
@@ -385,13 +387,21 @@ TEST_F(Dialogs, ADialogIsCentredOnItsParentUnlessThatLeavesTheParentsMonitor)
         XRect parentFrame;
         bool onParent; // else centred on the monitor
     };
-    // Under Xvfb the one monitor is 1280x1024.
+    // Whatever the display's size and window manager: a parent in the middle of the monitor, and a
+    // small one in its bottom-right corner, a dialog centred on which would reach off the monitor.
+    const XRect monitor = GetWindowArea(nullptr);
+    const int32_t middleX = (monitor.left + monitor.right) / 2;
+    const int32_t middleY = (monitor.top + monitor.bottom) / 2;
     for (const Case& test :
-         {Case{XRect(100, 120, 800, 620), true}, Case{XRect(1000, 850, 1400, 1150), false}})
+         {Case{XRect(middleX - 350, middleY - 250, middleX + 350, middleY + 250), true},
+          Case{XRect(monitor.right - 200, monitor.bottom - 200, monitor.right - 20, monitor.bottom - 60),
+               false}})
     {
         XPopupWindow parent(test.parentFrame, "DialogParent", nullptr);
         parent.Attach();
         parent.Show();
+        // Centred on where the parent ends, which a window manager may choose.
+        ASSERT_TRUE(GuiTestSupport::WaitUntilPlaced(parent, kPlacedMs));
         XOKDialog dialog("Note", "Centred.", nullptr, nullptr, "OK");
         juce::Rectangle<int> shown;
         dialog.resultSignal.Connect(

@@ -117,13 +117,21 @@ public:
         area.top += kBarsHeight;
         return area;
     }
-    /** Puts the window on the screen with its top-left there. */
+    /** Puts the window on the screen with its top-left there, and waits until it stands where the
+        window system shows it. */
     bool ShowAt(const XPoint& topLeft)
     {
         SetFrame(XRect(topLeft.x, topLeft.y, topLeft.x + getWidth(), topLeft.y + getHeight()));
         Attach();
         Show();
-        return ViewTest::PumpUntil([&] { return isShowing(); }, WindowTest::kWaitMs);
+        return GuiTestSupport::WaitUntilPlaced(*this, WindowTest::kWaitMs);
+    }
+    /** Moves the window there as the program does, and waits as ShowAt: the place the editor windows
+        open from is where it ends. */
+    bool PlaceAt(const XPoint& topLeft)
+    {
+        SetFrame(XRect(topLeft.x, topLeft.y, topLeft.x + getWidth(), topLeft.y + getHeight()));
+        return GuiTestSupport::WaitUntilPlaced(*this, WindowTest::kWaitMs);
     }
     juce::Point<int> AreaTopLeft() const { return getScreenPosition() + juce::Point<int>(0, kBarsHeight); }
 };
@@ -463,7 +471,7 @@ TEST_F(SubWindowTest, AWindowOpensOverTheWindowItWasOpenedFromAndStaysInFrontOfI
     // when the program moved it meanwhile.
     editor->Hide();
     editor->SetFrame(XRect(300, 320, 300 + editor->getWidth(), 320 + editor->getHeight()));
-    main.SetFrame(XRect(200, 100, 1224, 868));
+    ASSERT_TRUE(main.PlaceAt(XPoint(200, 100)));
     ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
     EXPECT_EQ(editor->getScreenPosition(), main.AreaTopLeft());
 }
@@ -505,8 +513,7 @@ TEST_F(SubWindowTest, AWindowReopensWhereTheUserMovedItRelativeToTheMainWindowIn
             editor = new TestWindow();
             main.AddChild(editor);
         }
-        main.SetFrame(
-            XRect(c.mainAt.x, c.mainAt.y, c.mainAt.x + main.getWidth(), c.mainAt.y + main.getHeight()));
+        ASSERT_TRUE(main.PlaceAt(c.mainAt));
         ASSERT_TRUE(WindowTest::ShowOnScreen(*editor));
         EXPECT_EQ(editor->getScreenPosition() - main.getScreenPosition(), placeInMain);
     }

@@ -1,5 +1,7 @@
 #include "support/gui/GuiTestSupport.h"
 
+#include "platform/PlatformWindowPlace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -17,6 +19,22 @@ bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
     return true;
+}
+
+bool WaitUntilPlaced(juce::Component& window, int timeoutMs)
+{
+    const auto placed = [&]
+    {
+        const juce::ComponentPeer* peer = window.getPeer();
+        int x = 0;
+        int y = 0;
+        return peer != nullptr && PlatformWindowPlace::GetShownPlace(peer->getNativeHandle(), x, y) &&
+               juce::Point<int>(x, y) == window.getScreenPosition();
+    };
+    if (!RunLoopUntil([&] { return window.isShowing(); }, timeoutMs))
+        return false;
+    window.toFront(true);
+    return RunLoopUntil(placed, timeoutMs);
 }
 
 void RunLoopFor(int ms)
@@ -56,7 +74,8 @@ double ContrastRatio(juce::Colour a, juce::Colour b)
 double TextContrast(juce::Component& control)
 {
     juce::Component* window = control.getTopLevelComponent();
-    const juce::Image shown = window->createComponentSnapshot(window->getLocalArea(&control, control.getLocalBounds()));
+    const juce::Image shown =
+        window->createComponentSnapshot(window->getLocalArea(&control, control.getLocalBounds()));
     std::map<juce::uint32, int> counts;
     for (int y = 0; y < shown.getHeight(); ++y)
         for (int x = 0; x < shown.getWidth(); ++x)

@@ -17,6 +17,15 @@ bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs);
 /** Runs the message loop for ms milliseconds. */
 void RunLoopFor(int ms);
 
+/** Waits up to timeoutMs until the window system shows the top-level window where the toolkit has
+    it. A window manager that frames a window may put it elsewhere than asked (by its frame, or to
+    keep it on the screen), and the toolkit learns the place from the manager's next word about the
+    window; the window is raised here, as an application raises its window, which brings that word
+    from openbox. Call it after showing or moving a window whose place a test measures from. False
+    when they do not agree in time (metacity and xfwm4 at times leave the toolkit with the place the
+    program asked for, their frame's corner). */
+bool WaitUntilPlaced(juce::Component& window, int timeoutMs);
+
 /** Takes a picture of what a component shows and writes it as PNG to build/screenshots/<name>.png
     for a person to look at; returns the picture. */
 juce::Image TakeScreenshot(juce::Component& component, const std::string& name);
