@@ -24,7 +24,7 @@ private:
     /** What the report says, compared on every turn without making the text. */
     struct Facts
     {
-        void* window = nullptr;            // the main window's native handle, written to
+        void* window = nullptr; // the main window's native handle, written to
         juce::Component* focused = nullptr;
         bool focusedWindowHasKeyboard = false;
         int modifiers = 0;

@@ -31,7 +31,8 @@ unsigned int LookUpAltMask()
     {
         for (int modifier = 0; modifier < 8 && mask == 0; ++modifier)
             for (int index = 0; index < mapping->max_keypermod; ++index)
-                if (altLeft != 0 && mapping->modifiermap[modifier * mapping->max_keypermod + index] == altLeft)
+                if (altLeft != 0 &&
+                    mapping->modifiermap[modifier * mapping->max_keypermod + index] == altLeft)
                     mask = 1u << modifier;
         XFreeModifiermap(mapping);
     }

@@ -5,7 +5,7 @@
 /** A text property of a top-level window, for programs outside that look at the window (the
     end-to-end tests read where the editor's keyboard is so). Written on the platform's own
     connection to the display (PlatformXDisplay), without a round trip. GUI thread; nothing without
-    a display. Tested through the keyboard report that writes it (tests/gui/KeyboardReportTest). */
+    a display. Tested through the keyboard report that writes it, which the end-to-end keys case reads. */
 class PlatformWindowText final
 {
 public:

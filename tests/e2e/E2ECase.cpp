@@ -134,7 +134,8 @@ bool E2ECase::WaitForKeyboard(int timeoutMs)
             return false;
         const unsigned long process = windows.ProcessOf(client->id);
         for (size_t index = 0; index < world->EditorCount(); ++index)
-            if (world->Editor(index).IsRunning() && process == static_cast<unsigned long>(world->Editor(index).Pid()))
+            if (world->Editor(index).IsRunning() &&
+                process == static_cast<unsigned long>(world->Editor(index).Pid()))
                 return true;
         return false;
     };

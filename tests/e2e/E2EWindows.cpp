@@ -166,7 +166,8 @@ unsigned long E2EWindows::FocusedWindow() const
 
 std::optional<E2EWindows::Window> E2EWindows::ClientOf(unsigned long id) const
 {
-    const std::vector<unsigned long> clients = WindowList(display, DefaultRootWindow(display), "_NET_CLIENT_LIST");
+    const std::vector<unsigned long> clients =
+        WindowList(display, DefaultRootWindow(display), "_NET_CLIENT_LIST");
     for (::Window window = id; window != 0 && window != DefaultRootWindow(display);)
     {
         if (std::find(clients.begin(), clients.end(), window) != clients.end())
@@ -198,8 +199,8 @@ std::string E2EWindows::Text(unsigned long id, const char* property) const
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::string text;
-    if (XGetWindowProperty(display, id, XInternAtom(display, property, False), 0, 4096, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, id, XInternAtom(display, property, False), 0, 4096, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
         data != nullptr)
     {
         if (format == 8)

@@ -195,6 +195,13 @@ TEST_P(WindowManagersE2ETest, AKeyActsAtOnceAfterStartUpAndAfterAnEditorWindowOr
 
     // After start-up, with the pointer off the windows and no click, the main window has the keyboard.
     World().Input().MoveTo(kAsideX, kAsideY);
+    // The editor tells outside where its keyboard is (the key cases' failure messages show it).
+    ASSERT_TRUE(WaitForKeyboard());
+    const std::string mainHasTheKeyboard =
+        "in \"" + std::string(kMainTitle) + "\" (its window has the keyboard); modifiers held: none";
+    EXPECT_TRUE(E2EPoll::Until([&] { return KeyboardReport().find(mainHasTheKeyboard) != std::string::npos; },
+                               kActMs))
+        << KeyboardReport();
     ASSERT_TRUE(TypeKey("F8"));
     ASSERT_TRUE(WaitForWindow(kOutputEqTitle, kActMs))
         << "the first key after start-up was lost; " << KeyboardReport();
@@ -238,7 +245,8 @@ TEST_P(WindowManagersE2ETest, AKeyActsAtOnceAfterStartUpAndAfterAnEditorWindowOr
     ASSERT_TRUE(ClickDialogButton(kQuitTitle, E2EDialogs::kOkCancelCancel, kActMs))
         << "no question; " << KeyboardReport();
     ASSERT_TRUE(TypeKey("F7"));
-    EXPECT_TRUE(WaitForNoWindow(kCrossoverTitle)) << "the key after the question was lost; " << KeyboardReport();
+    EXPECT_TRUE(WaitForNoWindow(kCrossoverTitle))
+        << "the key after the question was lost; " << KeyboardReport();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowManagersE2ETest, E2EWindowManagerCase::Managers(),

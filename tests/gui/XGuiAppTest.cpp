@@ -623,7 +623,8 @@ int RunKeysWithTheModifiersTheyWereTypedWith()
         const int before = plain->runs + withAlt->runs;
         SCENARIO_CHECK(DisplayKeyboard::Press("F7"));
         DisplayKeyboard::Release("F7");
-        SCENARIO_CHECK(GuiTestSupport::RunLoopUntil([&] { return plain->runs + withAlt->runs > before; }, kWaitMs));
+        SCENARIO_CHECK(
+            GuiTestSupport::RunLoopUntil([&] { return plain->runs + withAlt->runs > before; }, kWaitMs));
     };
 
     // Alt held while F7 is typed: Alt+F7.
