@@ -211,10 +211,18 @@ public:
         // The field keeps Escape from the Cancel button's shortcut: it cancels from there too.
         if (fileNameField != nullptr)
             fileNameField->onEscapeKey = [this] { setVisible(false); };
+        // Tab goes from the field to the list, as in a desktop's chooser, and from there on to the
+        // path, the buttons and back.
+        auto* list = dynamic_cast<juce::Component*>(browser.getDisplayComponent());
+        if (fileNameField != nullptr && list != nullptr)
+        {
+            fileNameField->setExplicitFocusOrder(1);
+            list->setExplicitFocusOrder(2);
+        }
         for (juce::Component* child : getContentComponent()->getChildren())
             if (auto* button = dynamic_cast<juce::Button*>(child))
                 TakeButton(*button);
-        if (auto* list = dynamic_cast<juce::Component*>(browser.getDisplayComponent()))
+        if (list != nullptr)
         {
             readingCover = std::make_unique<FolderReadingCover>(
                 *list, browser.getDisplayComponent()->directoryContentsList);

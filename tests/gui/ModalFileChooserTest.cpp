@@ -208,30 +208,33 @@ TEST(ModalFileChooser, FindsThePartsOfJucesWindowItWorksOnInEveryMode)
     }
 }
 
-TEST(ModalFileChooser, TheNameFieldHasTheKeyboardTabShowsWhereItWentAndEscapeInTheFieldCancels)
+TEST(ModalFileChooser, TheNameFieldHasTheKeyboardTabTakesItToTheFramedListAndEscapeInTheFieldCancels)
 {
     ASSERT_TRUE(SkinTestSupport::LoadSkinTables(SkinTestSupport::BuiltSystemFolder()));
     TestSupport::TempFolder folder;
-    ModalFileChooser chooser("Save As...", Mode::saveFile, juce::File(folder.Path()), "*.qm7", "new.qm7");
+    const juce::File root(folder.Path());
+    ASSERT_TRUE(root.getChildFile("show.qm7").replaceWithText("<QM-Seven/>"));
+    ModalFileChooser chooser("Save As...", Mode::saveFile, root, "*.qm7", "new.qm7");
     juce::FileChooserDialogBox& window = chooser.GetWindow();
     juce::TextEditor* field = FileNameField(*BrowserIn(window));
     ASSERT_NE(field, nullptr);
+    auto* list = dynamic_cast<juce::ListBox*>(BrowserIn(window)->getDisplayComponent());
+    ASSERT_NE(list, nullptr);
     juce::Component* frame = GuiTestSupport::FindNamed(window, "focusFrame");
     ASSERT_NE(frame, nullptr);
     const auto press = [&](const juce::KeyPress& key) { window.getPeer()->handleKeyPress(key); };
-    // Whether the frame lies round the control that has the focus, in the frame's parent.
-    const auto framesFocus = [&]
+    // Whether the frame lies round the control, in the frame's parent.
+    const auto frames = [&](juce::Component& control)
     {
-        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-        if (focused == nullptr || !frame->isVisible())
-            return false;
-        const auto area = frame->getParentComponent()->getLocalArea(focused, focused->getLocalBounds());
-        return frame->getBounds().contains(area) && frame->getBounds().reduced(4).intersects(area);
+        const auto area = frame->getParentComponent()->getLocalArea(&control, control.getLocalBounds());
+        return frame->isVisible() && frame->getBounds().contains(area) &&
+               frame->getBounds().reduced(4).intersects(area);
     };
     enum class Step
     {
         fieldFocused, // the name field has the keyboard when the chooser shows; Tab
-        tabbed,       // the focus moved on, framed; back to the field, Escape
+        tabbed,       // the list has it, framed; Down
+        selected,     // a row shows selected; back to the field, Escape
         escaped
     } step = Step::fieldFocused;
     int ticks = 0;
@@ -248,15 +251,22 @@ TEST(ModalFileChooser, TheNameFieldHasTheKeyboardTabShowsWhereItWentAndEscapeInT
             switch (step)
             {
             case Step::fieldFocused:
-                if (!field->hasKeyboardFocus(false) || !framesFocus())
+                if (!field->hasKeyboardFocus(false) || !frames(*field) ||
+                    BrowserIn(window)->getDisplayComponent()->directoryContentsList.isStillLoading())
                     return false;
                 press(juce::KeyPress(juce::KeyPress::tabKey));
                 step = Step::tabbed;
                 return false;
             case Step::tabbed:
-                if (field->hasKeyboardFocus(false) || !framesFocus())
+                if (!list->hasKeyboardFocus(true) || !frames(*list))
                     return false;
-                Shot(window, "chooser-focus-after-tab");
+                press(juce::KeyPress(juce::KeyPress::downKey));
+                step = Step::selected;
+                return false;
+            case Step::selected:
+                if (list->getNumSelectedRows() != 1)
+                    return false;
+                Shot(window, "chooser-focus-after-tab-and-down");
                 field->grabKeyboardFocus();
                 press(juce::KeyPress(juce::KeyPress::escapeKey));
                 step = Step::escaped;
