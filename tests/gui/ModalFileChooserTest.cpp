@@ -7,7 +7,9 @@
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/SkinTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace ModalFileChooserTests
@@ -37,6 +39,25 @@ juce::TextEditor* FileNameField(juce::FileBrowserComponent& browser)
 /** How many turns of a modal driver a case waits for the chooser to get where it should, before
     it cancels the chooser and fails: 20 s. */
 constexpr int kMostTicks = 20000 / ModalDialogDriver::kPeriodMs;
+
+/** Works the chooser's window from its modal loop: act runs at each turn of the driver while the
+    window shows, until it returns true; a chooser that has not got there after kMostTicks turns is
+    cancelled. */
+std::unique_ptr<ModalDialogDriver> DriveChooser(juce::Component& window, std::function<bool()> act)
+{
+    return std::make_unique<ModalDialogDriver>(
+        [&window, ticks = 0, act = std::move(act)](juce::Component& modal) mutable
+        {
+            if (&modal != &window || !modal.isShowing())
+                return false;
+            if (++ticks > kMostTicks)
+            {
+                FindButton(window, "Cancel")->triggerClick();
+                return true;
+            }
+            return act();
+        });
+}
 
 /** Saves what the window shows for a person to look at. */
 void Shot(juce::Component& window, const std::string& name)
@@ -237,17 +258,10 @@ TEST(ModalFileChooser, TheNameFieldHasTheKeyboardTabTakesItToTheFramedListAndEsc
         selected,     // a row shows selected; back to the field, Escape
         escaped
     } step = Step::fieldFocused;
-    int ticks = 0;
-    ModalDialogDriver driver(
-        [&](juce::Component& modal)
+    const auto driver = DriveChooser(
+        window,
+        [&]
         {
-            if (&modal != &window || !modal.isShowing())
-                return false;
-            if (++ticks > kMostTicks)
-            {
-                FindButton(window, "Cancel")->triggerClick();
-                return true;
-            }
             switch (step)
             {
             case Step::fieldFocused:
@@ -352,17 +366,10 @@ TEST(ModalFileChooser, EveryTextOfAFileRowStandsOutSelectedOrNot)
     /** The least contrast a text has against its row, as for body text on a screen. */
     constexpr double kLeastContrast = 4.5;
     bool measured = false;
-    int ticks = 0;
-    ModalDialogDriver driver(
-        [&](juce::Component& modal)
+    const auto driver = DriveChooser(
+        window,
+        [&]
         {
-            if (&modal != &window || !modal.isShowing())
-                return false;
-            if (++ticks > kMostTicks)
-            {
-                FindButton(window, "Cancel")->triggerClick();
-                return true;
-            }
             if (display->directoryContentsList.isStillLoading() || list->getModel()->getNumRows() != 2)
                 return false;
             display->setSelectedFile(root.getChildFile("a.qm7"));
