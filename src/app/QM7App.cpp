@@ -55,6 +55,7 @@
 #include "device/XParamDoc.h"
 #include "files/FileDialogChooser.h"
 #include "files/FileViewTypes.h"
+#include "files/NewFolderQuestion.h"
 #include "files/XVolumeManager.h"
 #include "gui/NewDocumentCmd.h"
 #include "gui/OpenDocumentCmd.h"
@@ -431,6 +432,7 @@ void QM7App::InitCore()
     XGuiApp::InitCore();
     SetVolumeUpdater(&XVolumeManager::GetInstance());
     XDocumentCmd::SetFileChooser(&FileDialogChooser::Instance());
+    SetNewFolderQuestion(&NewFolderQuestion::Instance());
 }
 
 XString QM7App::GetVendorName()

@@ -113,6 +113,13 @@ public:
     void SetKeepPath(bool keep) { keepPath = keep; }
     /** The stream used for reading and writing. */
     XFile& GetFile() { return file; }
+    /** The system's reason why the last save failed, such as "Permission denied"; empty after a
+        save that succeeded, or that failed for no reason of the system's. Set by the subclass that
+        writes the file. */
+    const XString& GetSaveFailure() const { return saveFailure; }
+
+protected:
+    void SetSaveFailure(const XString& reason) { saveFailure = reason; }
 
 private:
     /** Reads one chunk head in the form of the header version; false at the end of the chunks. */
@@ -135,4 +142,5 @@ private:
     XString path;
     bool keepPath = false;
     XFile file;
+    XString saveFailure;
 };

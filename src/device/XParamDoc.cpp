@@ -16,6 +16,7 @@
 #include "device/IAppSendingControl.h"
 #include "device/IAppWindowControl.h"
 #include "device/ParamPaths.h"
+#include "platform/PlatformFileSystem.h"
 #include "platform/PlatformPath.h"
 
 #include <algorithm>
@@ -97,6 +98,7 @@ void XParamDoc::NotifyAllParams()
 
 int32_t XParamDoc::SaveAs(const char* path)
 {
+    SetSaveFailure(XString());
     if (path == nullptr || *path == 0)
         return XResult::kFailed;
     const XString previousPath = GetPath();
@@ -135,10 +137,18 @@ int32_t XParamDoc::WriteTo(const char* path)
         juce::XmlElement* groupElement = root.createNewChildElement(groupTag);
         group->WriteXml(*groupElement, true);
     }
-    // writeTo fills a temporary file beside the target and renames it over the target.
     juce::XmlElement::TextFormat format;
     format.customEncoding = kEncoding;
-    return root.writeTo(SystemFile(path), format) ? 0 : XResult::kFailed;
+    const juce::String text = root.toString(format);
+    // A temporary file beside the target, renamed over it: a failure leaves the old file whole and
+    // tells the system's reason.
+    if (PlatformFileSystem::ReplaceFileContent(path, text.toRawUTF8(), text.getNumBytesAsUTF8()) !=
+        PlatformFileSystem::kOk)
+    {
+        SetSaveFailure(XString(PlatformFileSystem::LastErrorText().c_str()));
+        return XResult::kFailed;
+    }
+    return 0;
 }
 
 int32_t XParamDoc::New(const char* path)

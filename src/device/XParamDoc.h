@@ -79,9 +79,10 @@ public:
         document becomes untitled. */
     void Reset() override;
     /** Writes the groups to path, which becomes the document path; clean afterwards. On a failure
-        (0x80000001) the previous path and state are kept. */
+        (0x80000001) the previous path and state are kept, and GetSaveFailure tells why. */
     int32_t SaveAs(const char* path) override;
-    /** Writes the groups to path without touching the document. 0 or 0x80000001. */
+    /** Writes the groups to path without touching the document: a whole new file or, on a failure
+        (0x80000001, with the system's reason as the save failure), the old one. */
     int32_t WriteTo(const char* path) override;
     /** preset\CurrentSessionName takes the file name of path; the title view gets the title. */
     virtual void UpdateTitle(const char* path);

@@ -9,10 +9,10 @@
 #include "files/FileCopyThread.h"
 #include "files/FileOperations.h"
 #include "files/FileTexts.h"
+#include "files/NewFolderQuestion.h"
 #include "files/XFileBrowserListView.h"
 #include "files/XFileEntry.h"
 #include "files/XFileRow.h"
-#include "files/XFolderNameValidator.h"
 #include "files/XProgressDialog.h"
 #include "files/XVolumeManager.h"
 #include "gui/XButton.h"
@@ -20,7 +20,6 @@
 #include "gui/XDocumentCmd.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XFont.h"
-#include "gui/XGetTextDialog.h"
 #include "gui/XOKCancelDialog.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XText.h"
@@ -782,33 +781,9 @@ void XFileBrowser::NewFolder()
 {
     if (IsRoot() || listing.GetPath().IsEmpty())
         return;
-    XFolderNameValidator validator(listing.GetPath());
-    XGetTextDialog dialog(XDocumentCmd::GetFileDialogLabel(kNewFolderTitle),
-                          XDocumentCmd::GetFileDialogLabel(kNewFolderPrompt), XString(), &validator, nullptr,
-                          XGetTextDialog::kDefaultDescription, XString("OK"), XString("Cancel"), true);
-    for (;;)
-    {
-        if (dialog.RunModal(this, 0) != XDialog::kOK)
-            return;
-        XString name;
-        dialog.GetText(name);
-        XString path = WithTrailingBackslash(listing.GetPath());
-        path += name;
-        if (PlatformFileSystem::PathIsFolder(path.CStr()))
-        {
-            XErrorDialog exists{XDocumentCmd::GetFileDialogLabel(kFolderExistsText).Arg(name)};
-            exists.RunModal(this, 0);
-            continue;
-        }
-        if (CreateFolderPath(path.CStr()) != 0)
-        {
-            XErrorDialog failed{XDocumentCmd::GetFileDialogLabel(kCreateFailedText)};
-            failed.RunModal(this, 0);
-            return;
-        }
-        SetFolder(path, true);
-        return;
-    }
+    XString made;
+    if (NewFolderQuestion::Instance().Ask(listing.GetPath(), this, made))
+        SetFolder(made, true);
 }
 
 int32_t XFileBrowser::DeleteSelected()

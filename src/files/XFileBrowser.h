@@ -58,11 +58,6 @@ public:
     static constexpr int32_t kRowHeight = 28;
     static constexpr int32_t kGap = 5;
     static constexpr int32_t kButtonWidth = 65;
-    static constexpr const char* kNewFolderTitle = "Create New Folder";
-    static constexpr const char* kNewFolderPrompt = "New Folder Name:";
-    static constexpr const char* kFolderExistsText =
-        "A folder with the name \"%1\" already exists. Please enter a different name.";
-    static constexpr const char* kCreateFailedText = "Cannot create directory. Please try again.";
     static constexpr const char* kDeleteFolderQuestion =
         "Are you sure you want to delete the selected folder?";
     static constexpr const char* kDeleteFileQuestion = "Are you sure you want to delete the selected file?";
@@ -127,7 +122,8 @@ public:
     /** Rebuilds the rows from the listing. */
     void RefreshList(bool announce);
 
-    /** Asks for a name and creates the folder in the current folder; nothing in "Root". */
+    /** Asks for a name and creates the folder in the current folder (NewFolderQuestion), then shows
+        it; nothing in "Root". */
     void NewFolder();
     /** Deletes the selected rows after confirmation: 0, XResult::kFailed, XResult::kNullArgument or the
        failing helper's code. */

@@ -1,11 +1,13 @@
 #include "gui/ModalFileChooser.h"
 
 #include "core/XStringConversion.h"
+#include "gui/INewFolderQuestion.h"
 #include "gui/XGuiApp.h"
 #include "gui/XView.h"
 #include "platform/PlatformPath.h"
 #include "platform/PlatformWindowOwner.h"
 
+#include <memory>
 #include <utility>
 
 namespace
@@ -50,44 +52,206 @@ void NameOwner(juce::Component& window, juce::Component& owner)
     if (peer != nullptr && ownerPeer != nullptr)
         PlatformWindowOwner::SetOwner(peer->getNativeHandle(), ownerPeer->getNativeHandle());
 }
+
+/** Covers the browser's file list while the list reads its folder, and says so: JUCE's list puts
+    each file into its sorted place as it comes, so a half-read folder moves its rows under the
+    pointer and a click may pick a neighbour. The rows show once the whole folder is read. The text
+    shows only after kTextDelayMs, so that a folder read at once shows no word that would flash. */
+class FolderReadingCover final : public juce::Component,
+                                 private juce::ChangeListener,
+                                 private juce::ComponentListener,
+                                 private juce::Timer
+{
+public:
+    static constexpr const char* kName = "folderReadingCover";
+    static constexpr const char* kText = "Reading the folder...";
+    static constexpr int kTextDelayMs = 250;
+
+    /** list: the browser's list; contents: what it shows. Both outlive the cover. */
+    FolderReadingCover(juce::Component& listIn, juce::DirectoryContentsList& contentsIn)
+        : juce::Component(kName), list(listIn), contents(contentsIn)
+    {
+        setOpaque(true);
+        contents.addChangeListener(this);
+        list.addComponentListener(this);
+    }
+
+    ~FolderReadingCover() override
+    {
+        contents.removeChangeListener(this);
+        list.removeComponentListener(this);
+    }
+
+    /** Shows the cover while the list reads its folder, else hides it. */
+    void Update()
+    {
+        const bool reading = contents.isStillLoading();
+        if (reading == isVisible())
+            return;
+        setBounds(list.getBounds());
+        setVisible(reading);
+        textShown = false;
+        if (reading)
+        {
+            toFront(false);
+            startTimer(kTextDelayMs);
+        }
+        else
+        {
+            stopTimer();
+        }
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(list.findColour(juce::ListBox::backgroundColourId));
+        g.setColour(list.findColour(juce::ListBox::outlineColourId));
+        g.drawRect(getLocalBounds());
+        if (!textShown)
+            return;
+        g.setColour(list.findColour(juce::DirectoryContentsDisplayComponent::textColourId));
+        g.setFont(getLookAndFeel().getAlertWindowMessageFont());
+        g.drawText(kText, getLocalBounds(), juce::Justification::centred, true);
+    }
+
+private:
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { Update(); }
+    void componentMovedOrResized(juce::Component&, bool, bool) override { setBounds(list.getBounds()); }
+    void timerCallback() override
+    {
+        stopTimer();
+        textShown = true;
+        repaint();
+    }
+
+    juce::Component& list;
+    juce::DirectoryContentsList& contents;
+    bool textShown = false;
+};
+
+/** The frame round the control that has the keyboard focus, over the window's content: JUCE's
+    buttons, list and path box draw none of their own. Takes no clicks. */
+class FocusFrame final : public juce::Component
+{
+public:
+    static constexpr const char* kName = "focusFrame";
+    static constexpr int kThickness = 2;
+
+    FocusFrame() : juce::Component(kName) { setInterceptsMouseClicks(false, false); }
+
+    /** Frames the control that the focused component (null: none) belongs to, when it lies inside
+        the frame's parent; else hides. */
+    void Frame(juce::Component* focused)
+    {
+        juce::Component* content = getParentComponent();
+        framed = ControlOf(focused, content);
+        setVisible(framed != nullptr);
+        if (framed == nullptr)
+            return;
+        setBounds(content->getLocalArea(framed, framed->getLocalBounds()).expanded(kThickness));
+        toFront(false);
+    }
+
+    /** Frames the same control again where it is now. */
+    void Refresh() { Frame(framed); }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(findColour(juce::TextEditor::focusedOutlineColourId));
+        g.drawRect(getLocalBounds(), kThickness);
+    }
+
+private:
+    /** The control a focused component belongs to, inside content: the list or the path box for a
+        part of theirs, else the component itself; null outside content. */
+    static juce::Component* ControlOf(juce::Component* focused, juce::Component* content)
+    {
+        if (focused == nullptr || content == nullptr || !content->isParentOf(focused))
+            return nullptr;
+        juce::Component* control = focused;
+        for (juce::Component* part = focused; part != content; part = part->getParentComponent())
+            if (dynamic_cast<juce::ListBox*>(part) != nullptr ||
+                dynamic_cast<juce::ComboBox*>(part) != nullptr)
+                control = part;
+        return control;
+    }
+
+    juce::Component::SafePointer<juce::Component> framed;
+};
 } // namespace
 
 /** JUCE's chooser window, which hands the keyboard focus on to the file name field whenever it
     takes it itself (the window manager gave it the focus), cancels on Escape in that field and on
-    the window manager's close request as on its Cancel button, and keeps the questions its buttons
-    ask (replace the file? the new folder's name?), windows of their own, above itself and in its
-    look. */
-class ModalFileChooser::Window final : public juce::FileChooserDialogBox
+    the window manager's close request as on its Cancel button, frames the control that has the
+    focus, covers the list while it reads a folder, asks the program's question for a new folder,
+    and keeps the questions its buttons ask, windows of their own, above itself and in its look.
+
+    It works on parts of JUCE's window that JUCE does not publish, as JUCE 7 lays them out
+    (juce_FileChooserDialogBox.cpp, juce_FileBrowserComponent.cpp); GetJuceParts tells what it
+    found, and the tests check it:
+    - the browser's file name field is its one juce::TextEditor child;
+    - the window's buttons (its action, Cancel and New Folder) are juce::Button children of its
+      content component, each wired by its onClick, which this class wraps; the New Folder one is
+      labelled TRANS("New Folder"). A button without an onClick is left alone;
+    - the browser's display component is its list, a juce::Component, and the list's
+      DirectoryContentsList tells whether it is still reading its folder;
+    - the base class puts the window on the desktop in its constructor, with TopLevelWindow's
+      style flags rather than this class's, so it is put there once more, which makes its peer
+      anew before it is ever shown. */
+class ModalFileChooser::Window final : public juce::FileChooserDialogBox, private juce::FocusChangeListener
 {
 public:
-    Window(const juce::String& title, juce::FileBrowserComponent& browser, bool warnAboutOverwriting,
+    Window(const juce::String& title, juce::FileBrowserComponent& browserIn, bool warnAboutOverwriting,
            juce::Colour background)
-        : juce::FileChooserDialogBox(title, {}, browser, warnAboutOverwriting, background, nullptr),
-          fileNameField(FileNameField(browser))
+        : juce::FileChooserDialogBox(title, {}, browserIn, warnAboutOverwriting, background, nullptr),
+          browser(browserIn), fileNameField(FileNameField(browserIn))
     {
-        addToDesktop(); // again, without the task bar entry that the base's flags give it
+        addToDesktop(); // with this class's flags: no task bar entry
+        found.fileNameField = fileNameField != nullptr;
         // The field keeps Escape from the Cancel button's shortcut: it cancels from there too.
         if (fileNameField != nullptr)
             fileNameField->onEscapeKey = [this] { setVisible(false); };
+        // Tab goes from the field to the list, as in a desktop's chooser, and from there on to the
+        // path, the buttons and back.
+        auto* list = dynamic_cast<juce::Component*>(browser.getDisplayComponent());
+        if (fileNameField != nullptr && list != nullptr)
+        {
+            fileNameField->setExplicitFocusOrder(1);
+            list->setExplicitFocusOrder(2);
+        }
         for (juce::Component* child : getContentComponent()->getChildren())
             if (auto* button = dynamic_cast<juce::Button*>(child))
-                button->onClick = [this, action = button->onClick]
-                {
-                    action();
-                    OwnQuestion();
-                };
+                TakeButton(*button);
+        if (list != nullptr)
+        {
+            readingCover = std::make_unique<FolderReadingCover>(
+                *list, browser.getDisplayComponent()->directoryContentsList);
+            browser.addChildComponent(*readingCover);
+            readingCover->Update();
+        }
+        getContentComponent()->addChildComponent(focusFrame);
+        juce::Desktop::getInstance().addFocusChangeListener(this);
     }
 
     ~Window() override
     {
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
         if (question != nullptr)
             question->setLookAndFeel(nullptr);
     }
+
+    const JuceParts& GetJuceParts() const { return found; }
 
     void focusGained(FocusChangeType) override
     {
         if (fileNameField != nullptr && fileNameField->isShowing())
             fileNameField->grabKeyboardFocus();
+    }
+
+    void resized() override
+    {
+        juce::FileChooserDialogBox::resized();
+        focusFrame.Refresh();
     }
 
     void userTriedToCloseWindow() override { setVisible(false); } // as its Cancel button does
@@ -101,20 +265,81 @@ protected:
     }
 
 private:
-    /** The window a button opened over the chooser, modal, becomes the chooser's transient, drawn
-        in its look. */
+    /** Wraps the button's action so that the question it opens is owned by the chooser; New Folder
+        asks the program's question instead of JUCE's, when one is installed. */
+    void TakeButton(juce::Button& button)
+    {
+        ++found.buttons;
+        if (!button.onClick)
+        {
+            ++found.buttonsWithoutHandler;
+            return;
+        }
+        if (button.getButtonText() == TRANS("New Folder"))
+        {
+            found.newFolderButton = true;
+            if (GetNewFolderQuestion() != nullptr)
+            {
+                button.onClick = [this] { AskNewFolder(); };
+                return;
+            }
+        }
+        button.onClick = [this, action = button.onClick]
+        {
+            action();
+            OwnQuestion();
+        };
+    }
+
+    /** The program's question for a new folder in the folder shown; the folder made is shown
+        selected once the list has read it. */
+    void AskNewFolder()
+    {
+        INewFolderQuestion* newFolderQuestion = GetNewFolderQuestion();
+        const juce::File folder = browser.getRoot();
+        if (newFolderQuestion == nullptr || !folder.isDirectory())
+            return;
+        // The question runs a modal loop of its own: it is owned from inside that loop.
+        juce::Component::SafePointer<Window> self(this);
+        juce::MessageManager::callAsync(
+            [self]
+            {
+                if (self != nullptr)
+                    self->OwnQuestion();
+            });
+        XString made;
+        if (!newFolderQuestion->Ask(ToXString(folder.getFullPathName()), nullptr, made) || self == nullptr)
+            return;
+        browser.refresh();
+        if (readingCover != nullptr)
+            readingCover->Update();
+        browser.getDisplayComponent()->setSelectedFile(
+            juce::File(ToJuceString(PlatformPath::ToSystemPath(made.CStr()).c_str())));
+    }
+
+    /** The window a button opened over the chooser, modal, becomes the chooser's transient; one of
+        JUCE's own is drawn in the chooser's look. */
     void OwnQuestion()
     {
         juce::Component* opened = juce::Component::getCurrentlyModalComponent();
         if (opened == nullptr || opened == this || !isCurrentlyModal(false))
             return;
-        question = opened;
-        question->setLookAndFeel(&getLookAndFeel());
-        NameOwner(*question, *this);
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(opened))
+        {
+            question = alert;
+            alert->setLookAndFeel(&getLookAndFeel());
+        }
+        NameOwner(*opened, *this);
     }
 
-    juce::TextEditor* fileNameField; // a child of the browser, which outlives the window
-    // The last question asked, deleted by JUCE once answered; its look goes with the window.
+    void globalFocusChanged(juce::Component* focused) override { focusFrame.Frame(focused); }
+
+    juce::FileBrowserComponent& browser; // outlives the window
+    juce::TextEditor* fileNameField;     // a child of the browser
+    JuceParts found;
+    std::unique_ptr<FolderReadingCover> readingCover; // a child of the browser
+    FocusFrame focusFrame;                            // a child of the content component
+    // The last of JUCE's questions asked, deleted by JUCE once answered; its look goes with the window.
     juce::Component::SafePointer<juce::Component> question;
 };
 
@@ -144,6 +369,11 @@ juce::File ModalFileChooser::FolderOf(const XString& path)
 juce::FileChooserDialogBox& ModalFileChooser::GetWindow()
 {
     return *window;
+}
+
+const ModalFileChooser::JuceParts& ModalFileChooser::GetJuceParts() const
+{
+    return window->GetJuceParts();
 }
 
 void ModalFileChooser::Prepare(juce::Component* opener)

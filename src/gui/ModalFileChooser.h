@@ -15,8 +15,11 @@
     Shown as the program's dialogs are: modal, so that no other window of the program takes keys,
     clicks, menus or a close request while it is up; named to the window system as a transient of
     the window it was opened from, which the window manager keeps it above; centred over that window;
-    drawn in the skin's look; the file name field has the keyboard focus. Created, run once and
-    destroyed on the message thread; destroying it while it is up cancels it. */
+    drawn in the skin's look; the file name field has the keyboard focus, Tab takes it on to the
+    list, and a frame shows which control has it. New Folder asks the program's question
+    (INewFolderQuestion; JUCE's own where none is installed) and shows the new folder selected.
+    While the list reads a folder it says so and shows the rows once the whole folder is read.
+    Created, run once and destroyed on the message thread; destroying it while it is up cancels it. */
 class ModalFileChooser final
 {
 public:
@@ -48,6 +51,19 @@ public:
 
     /** The chooser's window, on the desktop from construction on. */
     juce::FileChooserDialogBox& GetWindow();
+
+    /** What the chooser found of the parts of JUCE's window it works on, which JUCE does not
+        publish (see ModalFileChooser.cpp): all of them when JUCE is laid out as this class assumes. */
+    struct JuceParts
+    {
+        bool fileNameField = false;
+        /** The New Folder button, found by its label and wired by its onClick. */
+        bool newFolderButton = false;
+        int buttons = 0;
+        /** Buttons without an onClick handler (wired some other way), which are left alone. */
+        int buttonsWithoutHandler = 0;
+    };
+    const JuceParts& GetJuceParts() const;
 
 private:
     class Window;

@@ -29,5 +29,5 @@ void NewDocumentCmd::Execute(XMessage* message)
     if (!ChooseSavePath(*doc, path))
         return;
     if (doc->New(path.CStr()) != 0)
-        ShowError(XString(kNewFailedText), GetWidget(message));
+        ShowSaveFailure(kNewFailedText, *doc, path, GetWidget(message));
 }

@@ -19,5 +19,5 @@ void SaveDocumentCmd::Execute(XMessage* message)
     }
     lastSaveDone = doc->SaveAs(path.CStr()) == 0;
     if (!lastSaveDone)
-        ShowError(XString(kSaveFailedText), GetWidget(message));
+        ShowSaveFailure(kSaveFailedText, *doc, path, GetWidget(message));
 }

@@ -8,6 +8,14 @@ namespace
 {
 /** The height of a bar's text, as a share of the bar's, when the skin has no font for it. */
 constexpr float kBarTextHeight = 0.6f;
+/** Where JUCE's file row shows a file's size and date: only in rows wider than kRowDetailsWidth,
+    from these shares of the row's width on, kRowDetailsInset short of the next column. */
+constexpr int kRowDetailsWidth = 450;
+constexpr float kRowSizeColumn = 0.7f;
+constexpr float kRowDateColumn = 0.8f;
+constexpr int kRowDetailsInset = 8;
+/** The height of a row's size and date text, as a share of the row's, as JUCE's. */
+constexpr float kRowDetailsHeight = 0.5f;
 
 /** The skin's colour of that name, else the fallback. */
 juce::Colour SkinColour(const char* name, juce::Colour fallback)
@@ -46,9 +54,10 @@ SkinLookAndFeel::SkinLookAndFeel()
         scheme.setUIColour(colour, SkinColour(name, fallback.getUIColour(colour)));
     setColourScheme(scheme);
 
-    // What the scheme does not say: alerts as windows, raised button faces, the title text and the
-    // progress bar.
+    // What the scheme does not say: alerts as windows, raised button faces, the title text, the
+    // progress bar, and the outline of the field that has the keyboard focus, which must stand out.
     const std::pair<int, const char*> componentColours[] = {
+        {juce::TextEditor::focusedOutlineColourId, kFill},
         {juce::AlertWindow::backgroundColourId, kWindowBackground},
         {juce::TextButton::buttonColourId, kButtonFace},
         {juce::TextButton::buttonOnColourId, kFill},
@@ -97,4 +106,30 @@ void SkinLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar,
     g.setColour(getCurrentColourScheme().getUIColour(ColourScheme::UIColour::defaultText));
     g.setFont(textFont.value_or(juce::Font(static_cast<float>(height) * kBarTextHeight)));
     g.drawText(text, 0, 0, width, height, juce::Justification::centred, false);
+}
+
+void SkinLookAndFeel::drawFileBrowserRow(juce::Graphics& g, int width, int height, const juce::File& file,
+                                         const juce::String& filename, juce::Image* icon,
+                                         const juce::String& fileSizeDescription,
+                                         const juce::String& fileTimeDescription, bool isDirectory,
+                                         bool isItemSelected, int itemIndex,
+                                         juce::DirectoryContentsDisplayComponent& list)
+{
+    // JUCE's row without the size and date, which follow in the name's colour.
+    LookAndFeel_V4::drawFileBrowserRow(g, width, height, file, filename, icon, {}, {}, isDirectory,
+                                       isItemSelected, itemIndex, list);
+    if (isDirectory || width <= kRowDetailsWidth)
+        return;
+    const int textColourId = isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
+                                            : juce::DirectoryContentsDisplayComponent::textColourId;
+    auto* listComponent = dynamic_cast<juce::Component*>(&list);
+    g.setColour(listComponent != nullptr ? listComponent->findColour(textColourId)
+                                         : findColour(textColourId));
+    g.setFont(static_cast<float>(height) * kRowDetailsHeight);
+    const int sizeX = juce::roundToInt(static_cast<float>(width) * kRowSizeColumn);
+    const int dateX = juce::roundToInt(static_cast<float>(width) * kRowDateColumn);
+    g.drawFittedText(fileSizeDescription, sizeX, 0, dateX - sizeX - kRowDetailsInset, height,
+                     juce::Justification::centredRight, 1);
+    g.drawFittedText(fileTimeDescription, dateX, 0, width - kRowDetailsInset - dateX, height,
+                     juce::Justification::centredRight, 1);
 }

@@ -46,6 +46,13 @@ public:
         on its background alike. */
     void drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
                          const juce::String& text) override;
+    /** JUCE's row of a file list, with the file's size and date in the row's text colour (JUCE's
+        own dark grey hardly shows on a selected row). */
+    void drawFileBrowserRow(juce::Graphics& g, int width, int height, const juce::File& file,
+                            const juce::String& filename, juce::Image* icon,
+                            const juce::String& fileSizeDescription, const juce::String& fileTimeDescription,
+                            bool isDirectory, bool isItemSelected, int itemIndex,
+                            juce::DirectoryContentsDisplayComponent& list) override;
 
 private:
     std::optional<juce::Font> textFont;

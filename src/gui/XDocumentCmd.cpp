@@ -8,10 +8,13 @@
 #include "gui/JUCEDocumentFileChooser.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XYesNoCancelDialog.h"
+#include "platform/PlatformPath.h"
 
 namespace
 {
 IDocumentFileChooser* installedDocumentChooser = nullptr; // not owned; GUI thread
+/** The reason a failure message gives when the system gave none. */
+constexpr const char* kUnknownReason = "Unknown error";
 
 XString& TemplateFolder()
 {
@@ -95,6 +98,23 @@ void XDocumentCmd::ShowError(const XString& text, XView* over)
     dialog.RunModal(over, 0);
 }
 
+XString XDocumentCmd::FailureText(const XString& sentence, const XString& path, const XString& reason)
+{
+    XString text = sentence;
+    text += "\r\n\r\n\"";
+    text += PlatformPath::ToSystemPath(path.CStr()).c_str();
+    text += "\":\r\n";
+    text += reason.IsEmpty() ? XString(kUnknownReason) : reason;
+    text += ".";
+    return text;
+}
+
+void XDocumentCmd::ShowSaveFailure(const char* sentence, const XDocument& doc, const XString& path,
+                                   XView* over)
+{
+    ShowError(FailureText(XString(sentence), path, doc.GetSaveFailure()), over);
+}
+
 XString XDocumentCmd::WithExtension(const XString& path, const XString& extension)
 {
     XString dotted(".");
@@ -172,7 +192,7 @@ int32_t XDocumentCmd::AskSaveChanges(XMessage* message)
         if (doc->SaveAs(path.CStr()) != 0)
         {
             // Going on would drop the changes that could not be written.
-            ShowError(XString(kSaveFailedText), GetWidget(message));
+            ShowSaveFailure(kSaveFailedText, *doc, path, GetWidget(message));
             return 2;
         }
         return 1;
@@ -200,7 +220,7 @@ void XDocumentCmd::RunSaveAs(XMessage* message)
         return;
     if (doc->SaveAs(path.CStr()) != 0)
     {
-        ShowError(XString(kSaveFailedText), GetWidget(message));
+        ShowSaveFailure(kSaveFailedText, *doc, path, GetWidget(message));
         return;
     }
     lastSaveDone = true;

@@ -54,6 +54,10 @@ public:
     static XString GetPathExtension(const XString& path);
     /** The file name of the path (after its last '\' or '/'). */
     static XString GetPathFileName(const XString& path);
+    /** The message of a file that could not be written or made: the sentence, then the path as the
+        system writes it and the system's reason ("Unknown error" when there is none), as in
+        "An error occurred while saving the document.\r\n\r\n\"/home/a.qm7\":\r\nPermission denied." */
+    static XString FailureText(const XString& sentence, const XString& path, const XString& reason);
 
     const XString& GetDocumentType() const { return documentType; }
     const XString& GetFolder() const { return folder; }
@@ -70,6 +74,8 @@ protected:
     static XString WithExtension(const XString& path, const XString& extension);
     /** Runs an error dialog with the text over the view (null: no parent). */
     static void ShowError(const XString& text, XView* over);
+    /** ShowError of the sentence followed by the path doc failed to save to and the reason. */
+    static void ShowSaveFailure(const char* sentence, const XDocument& doc, const XString& path, XView* over);
     static XView* GetWidget(XMessage* message);
     /** The Save As body: choose a file (offering the document's own file name), append the
         extension, save. */

@@ -5,8 +5,8 @@ typedef struct _XDisplay Display;
 
 /** The platform layer's own connection to the X display, for the questions and hints the toolkit
     gives no way to ask or set (a window's owner, where the window system shows a window, a text
-    for outside programs, the keyboard's modifier mapping). Opened on first use and kept for the life of the
-   process; null when no display opens. GUI thread.
+    for outside programs, the keyboard's modifier mapping). Opened on first use and kept for the life
+    of the process; null when no display opens. GUI thread.
 
     Its events are PlatformWindowState's: the only events selected on it are the watched windows'
     property changes, and PlatformWindowState::TakeChanged takes every event queued on it (keeping

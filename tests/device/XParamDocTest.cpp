@@ -795,6 +795,7 @@ TEST_F(PresetDocument, FailedSaveKeepsTheOldFileAndTheDocumentState)
     titleView.titles.clear();
 
     EXPECT_EQ(document.SaveAs(folder.Child("no/such/folder/x.qm7").c_str()), XResult::kFailed);
+    EXPECT_STREQ(document.GetSaveFailure().CStr(), "No such file or directory");
     EXPECT_STREQ(document.GetPath().CStr(), path.c_str());
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(Param("QM7\\documentDirty")->GetValue(), 1);
@@ -813,9 +814,12 @@ TEST_F(PresetDocument, FailedSaveKeepsTheOldFileAndTheDocumentState)
     ::setrlimit(RLIMIT_FSIZE, &saved_limit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, XResult::kFailed);
+    EXPECT_STREQ(document.GetSaveFailure().CStr(), "File too large");
     EXPECT_EQ(TestSupport::FileContents(path), saved);
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(juce::File(folder.Path()).getNumberOfChildFiles(juce::File::findFiles), 1);
+    ASSERT_EQ(document.SaveAs(path.c_str()), 0);
+    EXPECT_STREQ(document.GetSaveFailure().CStr(), "") << "a save that works forgets the last failure";
 }
 
 TEST_F(PresetDocument, DamagedFilesNeverBreakTheReader)

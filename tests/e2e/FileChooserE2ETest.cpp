@@ -6,9 +6,14 @@
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EWindowManagerCase.h"
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -28,6 +33,31 @@ constexpr const char* kReplaceTitle = "File already exists";
 constexpr int kMainEmptyX = 40;
 constexpr int kMainEmptyY = 500;
 
+/** Where the chooser (at its first size) shows its New Folder button and its list of files, from its
+    window's top left corner; the list's rows are kRowHeight high from its top. */
+constexpr int kNewFolderX = 60;
+constexpr int kNewFolderFromBottom = 24;
+constexpr int kListLeft = 23;
+constexpr int kListTop = 83;
+constexpr int kListWidth = 554;
+constexpr int kListHeight = 330;
+constexpr int kRowHeight = 22;
+/** The list inside its outline, in the list's picture. */
+const juce::Rectangle<int> kListInside(1, 1, kListWidth - 2, kListHeight - 2);
+/** A strip across a row's file name, as high as its letters. */
+constexpr int kRowStripFromLeft = 40;
+constexpr int kRowStripWidth = 300;
+constexpr int kRowStripHeight = 12;
+constexpr const char* kNewFolderTitle = "Create New Folder";
+/** The selected row's colour in the skin (popupBackgroundHighlight). */
+const juce::Colour kSelectedRow(58, 108, 160);
+/** A folder of this many presets takes JUCE's list seconds to read on a busy machine. */
+constexpr int kManyPresets = 2000;
+/** The row the pointer rests on while they are read, counted from 0 at the list's top. */
+constexpr int kPointedRow = 5;
+/** Reading a folder of kManyPresets: seconds on a busy machine, bounded generously. */
+constexpr int kReadManyMs = 120000;
+
 /** The chooser cases that hold the editor run under each window manager. */
 class ChooserHoldsTheEditorE2ETest : public E2EWindowManagerCase
 {
@@ -39,6 +69,29 @@ std::string ReadFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+/** Whether every pixel of the image has the colour of its first one: no text on it. */
+bool IsPlain(const juce::Image& image)
+{
+    return image.isValid() && E2EScreenshot::CountPixelsNear(image, image.getPixelAt(0, 0), 2) ==
+                                  image.getWidth() * image.getHeight();
+}
+
+/** "/preset-0005.qm7" for 5. */
+std::string PresetName(int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/preset-%04d.qm7", index);
+    return name;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 } // namespace
 
@@ -178,6 +231,172 @@ TEST_P(ChooserHoldsTheEditorE2ETest, WhileAChooserIsUpTheEditorTakesNoInputAndSa
         << "the preset was not saved";
     ASSERT_TRUE(WaitForNoWindow(kSaveAsTitle));
     onlyTheMainWindow();
+}
+
+TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWholeAndSaysWhyASaveFailed)
+{
+    World().SetTimeScale(kTimeScale);
+    const std::string home = World().Folder() + "/home";
+    // Two folders that cannot be written once the chooser has entered them: root may write to any
+    // folder there is, but not to one that has gone, nor to one a file took the place of.
+    const std::string gone = home + "/gone";
+    const std::string taken = home + "/taken";
+    ::mkdir(gone.c_str(), 0755);
+    ::mkdir(taken.c_str(), 0755);
+    const std::string presets = home + "/presets";
+    ::mkdir(presets.c_str(), 0755);
+    for (int index = 0; index < kManyPresets; ++index)
+        std::ofstream(presets + PresetName(index)) << "<not a preset/>";
+
+    const auto main = StartConnected(kTakeUnitsData);
+    ASSERT_TRUE(main);
+    const std::string untitled = main->title;
+    const auto openSaveAs = [&]
+    {
+        std::optional<E2EWindows::Window> chooser;
+        if (KeyTo(*main, "ctrl+shift+s") && (chooser = WaitForWindow(kSaveAsTitle, kActMs)))
+        {
+            EXPECT_TRUE(E2EPoll::Until([&] { return World().Windows().Active() == chooser->id; }, kActMs))
+                << "the chooser did not take the keyboard";
+        }
+        return chooser;
+    };
+    const auto grabList = [&](const E2EWindows::Window& chooser)
+    { return World().Screen().Grab(chooser.x + kListLeft, chooser.y + kListTop, kListWidth, kListHeight); };
+    // A strip across the file name of a row of the list.
+    const auto grabRow = [&](const E2EWindows::Window& chooser, int row)
+    {
+        return World().Screen().Grab(chooser.x + kListLeft + kRowStripFromLeft,
+                                     chooser.y + kListTop + row * kRowHeight +
+                                         (kRowHeight - kRowStripHeight) / 2,
+                                     kRowStripWidth, kRowStripHeight);
+    };
+
+    // New Folder: its question has the keyboard, so the name is typed without a click, and Return
+    // makes the folder, which the chooser shows selected (home holds gone, new set, presets, taken).
+    const auto chooser = openSaveAs();
+    ASSERT_TRUE(chooser);
+    World().Input().Click(chooser->x + kNewFolderX, chooser->y + chooser->height - kNewFolderFromBottom);
+    ASSERT_TRUE(WaitForWindow(kNewFolderTitle, kActMs)) << "New Folder asked nothing";
+    Shot("new-folder-asked");
+    World().Input().Type("new set");
+    World().Input().Key("Return");
+    ASSERT_TRUE(WaitForNoWindow(kNewFolderTitle)) << "Return did not answer the question";
+    EXPECT_TRUE(WaitWhileRunning([&] { return IsFolder(home + "/new set"); }, kActMs)) << "no folder made";
+    EXPECT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            const juce::Image row = grabRow(*chooser, 1);
+            return E2EScreenshot::CountPixelsNear(row, kSelectedRow, 12) >
+                   row.getWidth() * row.getHeight() / 2;
+        },
+        kActMs))
+        << "the new folder does not show selected";
+    Shot("new-folder-made");
+    World().Input().Key("Escape");
+    ASSERT_TRUE(WaitForNoWindow(kSaveAsTitle));
+
+    // A folder of 2,000 presets, read while the pointer rests on a row: the list says it is reading
+    // and shows no row until it has them all, so the row under the pointer never changes under it,
+    // and a click there picks the file it shows.
+    const auto reading = openSaveAs();
+    ASSERT_TRUE(reading);
+    const int pointedX = reading->x + kListLeft + kListWidth / 2;
+    const int pointedY = reading->y + kListTop + kPointedRow * kRowHeight + kRowHeight / 2;
+    World().Input().MoveTo(pointedX, pointedY);
+    World().Input().Type(presets);
+    World().Input().Key("Return");
+    // The middle of the list, where it says that it reads.
+    const auto grabMiddle = [&]
+    {
+        return World().Screen().Grab(reading->x + kListLeft + 1,
+                                     reading->y + kListTop + kListHeight / 2 - kRowHeight, kListWidth - 2,
+                                     2 * kRowHeight);
+    };
+    std::vector<juce::Image> pointedRows; // each picture the row under the pointer showed, in turn
+    bool toldReading = false;
+    auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitWhileRunning(
+        [&]
+        {
+            const juce::Image row = grabRow(*reading, kPointedRow);
+            if (!toldReading && IsPlain(row) && !IsPlain(grabMiddle()))
+            {
+                toldReading = true;
+                Shot("presets-reading");
+            }
+            if (pointedRows.empty() || !E2EScreenshot::Alike(row, pointedRows.back()))
+            {
+                pointedRows.push_back(row);
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return !IsPlain(row) && std::chrono::steady_clock::now() - since > std::chrono::seconds(2);
+        },
+        kReadManyMs))
+        << "the row under the pointer never showed a file for long";
+    for (size_t index = 0; index + 1 < pointedRows.size(); ++index)
+        EXPECT_TRUE(IsPlain(pointedRows[index]))
+            << "the row under the pointer showed something else before its file (picture " << index + 1
+            << " of " << pointedRows.size() << ")";
+    EXPECT_TRUE(toldReading) << "the list never said it was reading the folder";
+    Shot("presets-read");
+    World().Input().Click(pointedX, pointedY);
+    World().Input().Key("Return");
+    ASSERT_TRUE(AnswerDialog(kReplaceTitle, "Return", kActMs)) << "the click picked no file";
+    EXPECT_TRUE(WaitWhileRunning(
+        [&] { return ReadFile(presets + PresetName(kPointedRow)).find("<InputA") != std::string::npos; },
+        kActMs))
+        << "the preset saved is not the one under the pointer";
+    ASSERT_TRUE(WaitForNoWindow(kSaveAsTitle));
+    std::optional<E2EWindows::Window> saved;
+    ASSERT_TRUE(WaitWhileRunning(
+        [&] { return (saved = World().Windows().Refresh(main->id)) && saved->title != untitled; }, kActMs))
+        << "the editor does not show the saved preset's name";
+
+    // Saves into a folder that has gone and into one that a file took the place of, after the
+    // chooser entered it: each error names its file and the system's reason, so the two differ, and
+    // the editor keeps its document as it was.
+    struct Broken
+    {
+        const std::string& folder;
+        std::function<void()> breakIt;
+        const char* shot;
+    };
+    const Broken broken[] = {
+        {gone, [&] { ::rmdir(gone.c_str()); }, "save-into-a-folder-gone"},
+        {taken,
+         [&]
+         {
+             ::rmdir(taken.c_str());
+             std::ofstream(taken) << "a file where the folder was";
+         },
+         "save-into-a-file-in-a-folders-place"},
+    };
+    std::vector<juce::Image> errors;
+    for (const Broken& b : broken)
+    {
+        const auto again = openSaveAs();
+        ASSERT_TRUE(again);
+        World().Input().Type(b.folder + "/show.qm7");
+        World().Input().Key("Return");
+        ASSERT_TRUE(
+            E2EPoll::Until([&] { return IsPlain(grabList(*again).getClippedImage(kListInside)); }, kActMs))
+            << "the chooser did not show the empty folder " << b.folder;
+        b.breakIt();
+        World().Input().Key("Return");
+        const auto error = WaitForWindow(kOpenFailedTitle, kActMs);
+        ASSERT_TRUE(error) << "no error for " << b.folder;
+        errors.push_back(World().Screen().Grab(error->x, error->y, error->width, error->height));
+        Shot(b.shot);
+        ASSERT_TRUE(AnswerDialog(kOpenFailedTitle, "Return", kActMs));
+        const auto now = World().Windows().Refresh(main->id);
+        EXPECT_TRUE(now && now->title == saved->title) << "the failed save changed the document";
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].getBounds() != errors[1].getBounds() ||
+                E2EScreenshot::CountDifferentPixels(errors[0], errors[1]) > kListChangePixels)
+        << "both errors show the same text: neither names its file and reason";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ChooserHoldsTheEditorE2ETest, E2EWindowManagerCase::Managers(),

@@ -4,6 +4,7 @@
 #include "files/FileDialogChooser.h"
 #include "files/FileTexts.h"
 #include "files/FileViewTypes.h"
+#include "files/NewFolderQuestion.h"
 #include "files/XFileBrowser.h"
 #include "files/XFileBrowserListView.h"
 #include "files/XFileDialog.h"
@@ -15,11 +16,13 @@
 #include "files/XOpenFileDialog.h"
 #include "files/XOverwriteFileDialog.h"
 #include "files/XSaveFileDialog.h"
+#include "gui/ModalFileChooser.h"
 #include "gui/TextFieldAccess.h"
 #include "gui/ViewFactory.h"
 #include "gui/XButton.h"
 #include "gui/XGetTextDialog.h"
 #include "gui/XStyle.h"
+#include "platform/PlatformWindowOwner.h"
 #include "support/TestSupport.h"
 #include "support/gui/DialogTestSupport.h"
 #include "support/gui/GuiTestSupport.h"
@@ -42,6 +45,7 @@
 namespace FileDialogsTests
 {
 using FileTestPaths::Backslashed;
+using GuiTestSupport::FindButton;
 using GuiTestSupport::ModalDialogDriver;
 using M = juce::ModifierKeys;
 
@@ -540,8 +544,114 @@ TEST_F(FileDialogsTest, ANewFolderThatCannotBeMadeIsReported)
         });
     files.NewFolder();
     XDialog::SetAnswerHook({});
-    EXPECT_EQ(ShownTexts(), TextList{"Cannot create directory. Please try again."});
+    EXPECT_EQ(ShownTexts(), TextList{"Cannot create directory. Please try again.\r\n\r\n\"" +
+                                     temp.Child("sub/fresh") + "\":\r\nNot a directory."});
     EXPECT_STREQ(files.GetFolder().CStr(), InFolder("sub\\").CStr()) << "the folder stays";
+}
+
+TEST_F(FileDialogsTest, TheChoosersNewFolderAsksOverItTellsWhatIsWrongAndShowsTheFolderMadeSelected)
+{
+    SetNewFolderQuestion(&NewFolderQuestion::Instance());
+    MakeFolder("taken");
+    ModalFileChooser chooser("Save As...", ModalFileChooser::Mode::saveFile, juce::File(temp.Path()), "*.qm7",
+                             "show.qm7");
+    juce::FileChooserDialogBox& window = chooser.GetWindow();
+    juce::DirectoryContentsDisplayComponent* display = nullptr;
+    for (juce::Component* child : window.getContentComponent()->getChildren())
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(child))
+            display = browser->getDisplayComponent();
+    ASSERT_NE(display, nullptr);
+    struct Case
+    {
+        const char* typed;
+        const char* told; // null: the folder is made
+    };
+    const Case cases[] = {
+        {"", XGetTextDialog::kBlankEntryText},
+        {"a:b", XFolderNameValidator::kBadCharacterText},
+        {"taken", "A folder named \"taken\" already exists. Please enter a different name."},
+        {"new set", nullptr},
+    };
+    size_t next = 0;               // the case the next New Folder tries
+    const Case* current = nullptr; // the case asked, until the chooser is back
+    XGetTextDialog* question = nullptr;
+    std::vector<std::string> told;
+    std::vector<std::string> problems;
+    XDialog::SetAnswerHook(
+        [&](XDialog& dialog) -> XDialogResult
+        {
+            if (auto* asked = dynamic_cast<XGetTextDialog*>(&dialog))
+            {
+                question = asked;
+                return 0; // shown, for the driver to work
+            }
+            told.push_back(dynamic_cast<XOKDialog&>(dialog).GetText().CStr());
+            return XDialog::kOK;
+        });
+    int ticks = 0;
+    bool typed = false;
+    ModalDialogDriver driver(
+        [&](juce::Component& modal)
+        {
+            if (++ticks > 20000 / ModalDialogDriver::kPeriodMs)
+            {
+                problems.push_back(std::string("stuck at \"") + (current != nullptr ? current->typed : "") +
+                                   "\", question " + (question != nullptr ? "up" : "not up"));
+                if (question != nullptr && question->isCurrentlyModal())
+                    question->EndModal(XDialog::kCancel);
+                window.exitModalState(0);
+                return true;
+            }
+            if (question != nullptr && &modal == question && question->isShowing())
+            {
+                if (!typed)
+                {
+                    // Over the chooser, owned by it, with the keyboard in its field.
+                    auto* entry = dynamic_cast<XTextEditView*>(question->GetTextField());
+                    if (entry == nullptr || XTextEditView::GetFocusedEditor() != entry->GetEditor() ||
+                        PlatformWindowOwner::GetOwner(question->getPeer()->getNativeHandle()) !=
+                            window.getPeer()->getNativeHandle())
+                        return false;
+                    typed = true;
+                    TextFieldAccess::SetText(question->GetTextField(), XString(current->typed), false);
+                    PressOK(*question);
+                    return false;
+                }
+                // Refused and told, the question stays: Escape leaves its field, then closes it.
+                question->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+                return false;
+            }
+            if (&modal != &window || !window.isShowing() || display->directoryContentsList.isStillLoading())
+                return false;
+            if (current != nullptr)
+            {
+                if (current->told == nullptr &&
+                    (display->getNumSelectedFiles() != 1 ||
+                     display->getSelectedFile(0) != juce::File(temp.Child(current->typed))))
+                    return false; // the folder made shows selected once the list has it
+                if (told != (current->told != nullptr ? TextList{current->told} : TextList{}))
+                    problems.push_back(std::string("\"") + current->typed + "\": told " +
+                                       ::testing::PrintToString(told));
+                current = nullptr;
+            }
+            if (next == std::size(cases))
+            {
+                FindButton(window, "Cancel")->triggerClick();
+                return true;
+            }
+            current = &cases[next++];
+            told.clear();
+            typed = false;
+            question = nullptr;
+            FindButton(window, "New Folder")->triggerClick();
+            return false;
+        });
+    EXPECT_EQ(chooser.Run(nullptr), juce::File());
+    SetNewFolderQuestion(nullptr);
+    EXPECT_EQ(problems, TextList{});
+    EXPECT_EQ(next, std::size(cases));
+    EXPECT_TRUE(Exists("new set"));
+    EXPECT_FALSE(Exists("a:b"));
 }
 
 TEST_F(FileDialogsTest, RenameRefusesBlankBadAndExistingNames)

@@ -5,8 +5,11 @@
 
 #include "platform/PlatformWindowOwner.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/SkinTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace ModalFileChooserTests
@@ -31,6 +34,35 @@ juce::TextEditor* FileNameField(juce::FileBrowserComponent& browser)
         if (auto* field = dynamic_cast<juce::TextEditor*>(child))
             return field;
     return nullptr;
+}
+
+/** How many turns of a modal driver a case waits for the chooser to get where it should, before
+    it cancels the chooser and fails: 20 s. */
+constexpr int kMostTicks = 20000 / ModalDialogDriver::kPeriodMs;
+
+/** Works the chooser's window from its modal loop: act runs at each turn of the driver while the
+    window shows, until it returns true; a chooser that has not got there after kMostTicks turns is
+    cancelled. */
+std::unique_ptr<ModalDialogDriver> DriveChooser(juce::Component& window, std::function<bool()> act)
+{
+    return std::make_unique<ModalDialogDriver>(
+        [&window, ticks = 0, act = std::move(act)](juce::Component& modal) mutable
+        {
+            if (&modal != &window || !modal.isShowing())
+                return false;
+            if (++ticks > kMostTicks)
+            {
+                FindButton(window, "Cancel")->triggerClick();
+                return true;
+            }
+            return act();
+        });
+}
+
+/** Saves what the window shows for a person to look at. */
+void Shot(juce::Component& window, const std::string& name)
+{
+    GuiTestSupport::TakeScreenshot(window, name);
 }
 
 TEST(ModalFileChooser, HandsBackWhatTheUserChoseInEachModeAndNothingWhenCancelled)
@@ -176,6 +208,193 @@ TEST(ModalFileChooser, HoldsTheProgramAboveTheWindowItWasOpenedFrom)
         });
     EXPECT_EQ(chooser.Run(&opener.button), juce::File());
     EXPECT_EQ(step, Step::back);
+}
+
+TEST(ModalFileChooser, FindsThePartsOfJucesWindowItWorksOnInEveryMode)
+{
+    TestSupport::TempFolder folder;
+    for (const Mode mode : {Mode::openFile, Mode::saveFile, Mode::chooseFolder})
+    {
+        ModalFileChooser chooser("Choose", mode, juce::File(folder.Path()), "*.qm7");
+        const ModalFileChooser::JuceParts& parts = chooser.GetJuceParts();
+        const int modeNumber = static_cast<int>(mode);
+        EXPECT_TRUE(parts.fileNameField) << modeNumber;
+        EXPECT_TRUE(parts.newFolderButton) << modeNumber;
+        EXPECT_EQ(parts.buttons, 3) << modeNumber << ": action, Cancel and New Folder";
+        EXPECT_EQ(parts.buttonsWithoutHandler, 0)
+            << modeNumber << ": a button JUCE wires otherwise is left alone";
+        juce::ComponentPeer* peer = chooser.GetWindow().getPeer();
+        ASSERT_NE(peer, nullptr);
+        EXPECT_EQ(peer->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0) << modeNumber;
+    }
+}
+
+TEST(ModalFileChooser, TheNameFieldHasTheKeyboardTabTakesItToTheFramedListAndEscapeInTheFieldCancels)
+{
+    ASSERT_TRUE(SkinTestSupport::LoadSkinTables(SkinTestSupport::BuiltSystemFolder()));
+    TestSupport::TempFolder folder;
+    const juce::File root(folder.Path());
+    ASSERT_TRUE(root.getChildFile("show.qm7").replaceWithText("<QM-Seven/>"));
+    ModalFileChooser chooser("Save As...", Mode::saveFile, root, "*.qm7", "new.qm7");
+    juce::FileChooserDialogBox& window = chooser.GetWindow();
+    juce::TextEditor* field = FileNameField(*BrowserIn(window));
+    ASSERT_NE(field, nullptr);
+    auto* list = dynamic_cast<juce::ListBox*>(BrowserIn(window)->getDisplayComponent());
+    ASSERT_NE(list, nullptr);
+    juce::Component* frame = GuiTestSupport::FindNamed(window, "focusFrame");
+    ASSERT_NE(frame, nullptr);
+    const auto press = [&](const juce::KeyPress& key) { window.getPeer()->handleKeyPress(key); };
+    // Whether the frame lies round the control, in the frame's parent.
+    const auto frames = [&](juce::Component& control)
+    {
+        const auto area = frame->getParentComponent()->getLocalArea(&control, control.getLocalBounds());
+        return frame->isVisible() && frame->getBounds().contains(area) &&
+               frame->getBounds().reduced(4).intersects(area);
+    };
+    enum class Step
+    {
+        fieldFocused, // the name field has the keyboard when the chooser shows; Tab
+        tabbed,       // the list has it, framed; Down
+        selected,     // a row shows selected; back to the field, Escape
+        escaped
+    } step = Step::fieldFocused;
+    const auto driver = DriveChooser(
+        window,
+        [&]
+        {
+            switch (step)
+            {
+            case Step::fieldFocused:
+                if (!field->hasKeyboardFocus(false) || !frames(*field) ||
+                    BrowserIn(window)->getDisplayComponent()->directoryContentsList.isStillLoading())
+                    return false;
+                press(juce::KeyPress(juce::KeyPress::tabKey));
+                step = Step::tabbed;
+                return false;
+            case Step::tabbed:
+                if (!list->hasKeyboardFocus(true) || !frames(*list))
+                    return false;
+                press(juce::KeyPress(juce::KeyPress::downKey));
+                step = Step::selected;
+                return false;
+            case Step::selected:
+                if (list->getNumSelectedRows() != 1)
+                    return false;
+                Shot(window, "chooser-focus-after-tab-and-down");
+                field->grabKeyboardFocus();
+                press(juce::KeyPress(juce::KeyPress::escapeKey));
+                step = Step::escaped;
+                return true;
+            case Step::escaped:
+                break;
+            }
+            return true;
+        });
+    EXPECT_EQ(chooser.Run(nullptr), juce::File()) << "Escape in the name field cancels";
+    EXPECT_EQ(step, Step::escaped) << "stuck at step " << static_cast<int>(step);
+}
+
+TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClickOnThemBefore)
+{
+    ASSERT_TRUE(SkinTestSupport::LoadSkinTables(SkinTestSupport::BuiltSystemFolder()));
+    TestSupport::TempFolder folder;
+    constexpr int kPresets = 500;
+    for (int index = 0; index < kPresets; ++index)
+        ASSERT_TRUE(juce::File(folder.Child(juce::String::formatted("preset-%04d.qm7", index).toStdString()))
+                        .create()
+                        .wasOk());
+    ModalFileChooser chooser("Open...", Mode::openFile, juce::File(folder.Path()), "*.qm7");
+    juce::FileChooserDialogBox& window = chooser.GetWindow();
+    juce::FileBrowserComponent* browser = BrowserIn(window);
+    juce::DirectoryContentsDisplayComponent* display = browser->getDisplayComponent();
+    auto* list = dynamic_cast<juce::ListBox*>(display);
+    ASSERT_NE(list, nullptr);
+    juce::Component* cover = GuiTestSupport::FindNamed(window, "folderReadingCover");
+    ASSERT_NE(cover, nullptr);
+    bool coveredWhileReading = false;
+    bool clicked = false;
+    bool done = false;
+    ModalDialogDriver driver(
+        [&](juce::Component& modal)
+        {
+            if (&modal != &window || !modal.isShowing())
+                return false;
+            if (display->directoryContentsList.isStillLoading())
+            {
+                coveredWhileReading |= cover->isVisible() && cover->getBounds() == list->getBounds();
+                if (coveredWhileReading && !clicked)
+                {
+                    // A click on a row's place: the cover takes it, so nothing is chosen.
+                    const auto onRow = window.getLocalPoint(list, juce::Point<int>(list->getWidth() / 2, 30));
+                    for (const juce::ModifierKeys mods :
+                         {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()})
+                        window.getPeer()->handleMouseEvent(
+                            juce::MouseInputSource::InputSourceType::mouse, onRow.toFloat(), mods,
+                            juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+                    clicked = true;
+                    Shot(window, "chooser-reading-a-folder");
+                }
+                return false;
+            }
+            if (cover->isVisible())
+                return false; // the news that the list is whole is on its way
+            EXPECT_EQ(list->getModel()->getNumRows(), kPresets);
+            EXPECT_EQ(display->getNumSelectedFiles(), 0) << "a click during the reading chose a row";
+            done = true;
+            FindButton(window, "Cancel")->triggerClick();
+            return true;
+        });
+    EXPECT_EQ(chooser.Run(nullptr), juce::File());
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(coveredWhileReading) << "the list was never seen covered while it read the folder";
+    EXPECT_TRUE(clicked);
+}
+
+TEST(ModalFileChooser, EveryTextOfAFileRowStandsOutSelectedOrNot)
+{
+    ASSERT_TRUE(SkinTestSupport::LoadSkinTables(SkinTestSupport::BuiltSystemFolder()));
+    TestSupport::TempFolder folder;
+    const juce::File root(folder.Path());
+    for (const char* name : {"a.qm7", "b.qm7"})
+        ASSERT_TRUE(root.getChildFile(name).replaceWithText("<QM-Seven/>"));
+    ModalFileChooser chooser("Open...", Mode::openFile, root, "*.qm7");
+    juce::FileChooserDialogBox& window = chooser.GetWindow();
+    juce::DirectoryContentsDisplayComponent* display = BrowserIn(window)->getDisplayComponent();
+    auto* list = dynamic_cast<juce::ListBox*>(display);
+    ASSERT_NE(list, nullptr);
+    /** The least contrast a text has against its row, as for body text on a screen. */
+    constexpr double kLeastContrast = 4.5;
+    bool measured = false;
+    const auto driver = DriveChooser(
+        window,
+        [&]
+        {
+            if (display->directoryContentsList.isStillLoading() || list->getModel()->getNumRows() != 2)
+                return false;
+            display->setSelectedFile(root.getChildFile("a.qm7"));
+            GuiTestSupport::RunLoopFor(50);
+            Shot(window, "chooser-rows");
+            for (const int row : {0, 1})
+            {
+                juce::Component* shown = list->getComponentForRowNumber(row);
+                if (shown == nullptr)
+                    return false;
+                const int width = shown->getWidth();
+                const juce::Rectangle<int> name(0, 0, width * 7 / 10, shown->getHeight());
+                const juce::Rectangle<int> sizeAndDate(width * 7 / 10, 0, width - width * 7 / 10,
+                                                       shown->getHeight());
+                const char* state = row == 0 ? "selected" : "not selected";
+                EXPECT_GE(GuiTestSupport::TextContrast(*shown, name), kLeastContrast) << "name, " << state;
+                EXPECT_GE(GuiTestSupport::TextContrast(*shown, sizeAndDate), kLeastContrast)
+                    << "size and date, " << state;
+            }
+            measured = true;
+            FindButton(window, "Cancel")->triggerClick();
+            return true;
+        });
+    chooser.Run(nullptr);
+    EXPECT_TRUE(measured);
 }
 
 } // namespace ModalFileChooserTests

@@ -25,6 +25,7 @@ const ColourCase kColours[] = {
     {juce::AlertWindow::outlineColourId, SkinLookAndFeel::kOutline},
     {juce::Label::textColourId, SkinLookAndFeel::kText},
     {juce::TextEditor::outlineColourId, SkinLookAndFeel::kOutline},
+    {juce::TextEditor::focusedOutlineColourId, SkinLookAndFeel::kFill},
     {juce::TextButton::buttonColourId, SkinLookAndFeel::kButtonFace},
     {juce::TextButton::buttonOnColourId, SkinLookAndFeel::kFill},
     {juce::TextButton::textColourOffId, SkinLookAndFeel::kButtonText},

@@ -10,6 +10,7 @@
 #include "support/gui/DialogTestSupport.h"
 #include "support/gui/ViewTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ public:
     bool UsesTemplates() override { return usesTemplates; }
     int32_t SaveAs(const char* path) override { return Record("save", path, saveResult); }
     int32_t Open(const char* path) override { return Record("open", path, 0); }
-    int32_t New(const char* path) override { return Record("new", path, 0); }
+    int32_t New(const char* path) override { return Record("new", path, saveResult); }
     int32_t ImportFrom(const char* path) override { return Record("import", path, 0); }
 
     int32_t Record(const char* what, const char* path, int32_t result)
@@ -32,12 +33,14 @@ public:
         calls.push_back(std::string(what) + " " + path);
         if (result == 0 && std::string(what) != "import")
             SetPath(path);
+        SetSaveFailure(XString(result == 0 ? "" : saveFailure));
         return result;
     }
 
     std::vector<std::string> calls;
     bool usesTemplates = false;
     int32_t saveResult = 0;
+    const char* saveFailure = ""; // the system's reason a failed save gives
 };
 
 /** A file chooser that hands back a fixed path (empty: cancelled) and records its requests. */
@@ -158,8 +161,49 @@ TEST_F(DocumentCmdTest, SaveOfAnUntitledDocumentRunsSaveAsAndAFailedSaveIsReport
     EXPECT_EQ(doc.calls, std::vector<std::string>{"save /tmp/b/mix.KRX "});
     ASSERT_EQ(answerer.dialogs.size(), 1u);
     EXPECT_EQ(answerer.dialogs[0].kind, "XErrorDialog");
-    EXPECT_EQ(answerer.dialogs[0].text, "An error occurred while saving the document.");
+    EXPECT_EQ(answerer.dialogs[0].text,
+              "An error occurred while saving the document.\r\n\r\n\"/tmp/b/mix.KRX \":\r\nUnknown error.");
     EXPECT_FALSE(save.DidSave());
+}
+
+TEST_F(DocumentCmdTest, EveryFailedWriteNamesTheFileAndTheSystemsReason)
+{
+    Bound<SaveDocumentCmd> save(&doc, "Save");
+    Bound<SaveDocumentAsCmd> saveAs(&doc, "Save As...");
+    Bound<NewDocumentCmd> newCmd(&doc, "New...");
+    const std::string saveFailed = "An error occurred while saving the document.";
+    struct Case
+    {
+        const char* name;
+        const char* ownPath; // the document's path before
+        bool modified;       // the document has changes, which New offers to save first
+        std::function<void()> run;
+        std::string sentence;
+        const char* failedPath;
+    };
+    const Case cases[] = {
+        {"Save As", "/home/a/show.krx", true, [&] { saveAs.Execute(nullptr); }, saveFailed, "/gone/set.krx"},
+        {"Save", "/home/a/show.krx", true, [&] { save.Execute(nullptr); }, saveFailed, "/home/a/show.krx"},
+        {"Yes to the save question", "\\home\\a\\show.krx", true, [&] { save.AskSaveChanges(nullptr); },
+         saveFailed, "/home/a/show.krx"},
+        {"New", "", false, [&] { newCmd.Execute(nullptr); },
+         "An error occurred while creating a new document.", "/gone/set.krx"},
+    };
+    chooser.answer = "/gone/set.krx";
+    doc.saveResult = XResult::kFailed;
+    doc.saveFailure = "Permission denied";
+    for (const Case& c : cases)
+    {
+        doc.SetPath(c.ownPath);
+        doc.SetModified(c.modified);
+        answerer.dialogs.clear();
+        answerer.answers = {XDialog::kOK, XDialog::kOK};
+        c.run();
+        ASSERT_FALSE(answerer.dialogs.empty()) << c.name;
+        EXPECT_EQ(answerer.dialogs.back().text,
+                  c.sentence + "\r\n\r\n\"" + c.failedPath + "\":\r\nPermission denied.")
+            << c.name;
+    }
 }
 
 TEST_F(DocumentCmdTest, OpenTakesTheExtensionFromTheFileNameOnlyAndRefusesOtherKinds)

@@ -73,9 +73,13 @@ double ContrastRatio(juce::Colour a, juce::Colour b)
 
 double TextContrast(juce::Component& control)
 {
+    return TextContrast(control, control.getLocalBounds());
+}
+
+double TextContrast(juce::Component& control, juce::Rectangle<int> area)
+{
     juce::Component* window = control.getTopLevelComponent();
-    const juce::Image shown =
-        window->createComponentSnapshot(window->getLocalArea(&control, control.getLocalBounds()));
+    const juce::Image shown = window->createComponentSnapshot(window->getLocalArea(&control, area));
     std::map<juce::uint32, int> counts;
     for (int y = 0; y < shown.getHeight(); ++y)
         for (int x = 0; x < shown.getWidth(); ++x)

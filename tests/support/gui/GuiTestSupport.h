@@ -36,6 +36,8 @@ double ContrastRatio(juce::Colour a, juce::Colour b);
 /** How clearly a control's text stands out as its window shows it: the highest contrast ratio of any
     pixel of the control's area against the colour most of that area has (its background). */
 double TextContrast(juce::Component& control);
+/** TextContrast of a part of the control's area (in the control's coordinates). */
+double TextContrast(juce::Component& control, juce::Rectangle<int> area);
 
 /** The first component below root, depth first, with that name; null when there is none. */
 juce::Component* FindNamed(juce::Component& root, const juce::String& name);
