@@ -38,22 +38,9 @@ std::vector<unsigned long> WindowList(Display* display, ::Window window, const c
 
 std::string E2EWindows::TitleOf(::Window id) const
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, id, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr)
-    {
-        title.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-        if (!title.empty())
-            return title;
-    }
+    std::string title = Text(id, "_NET_WM_NAME");
+    if (!title.empty())
+        return title;
     // WM_NAME in whatever encoding the program chose (JUCE writes UTF-8 there).
     XTextProperty name{};
     if (XGetWMName(display, id, &name) != 0 && name.value != nullptr)
