@@ -583,8 +583,11 @@ TEST_F(FileManagerTest, UnmountKeepsTheOpenDocumentsVolumeAndEjectsTheOther)
         {
             if (!ejector.waiting || runningProgress == nullptr)
                 return false;
+            // The worker's report of the last stage reaches the dialog through the loop, which a
+            // busy machine may not have turned yet when the ejection is already waiting.
             ControlRefreshQueue::Get().RefreshQueuedControls();
-            EXPECT_EQ(runningProgress->GetProgress(), 90);
+            if (runningProgress->GetProgress() != 90)
+                return false;
             EXPECT_STREQ(runningProgress->GetProgressText().CStr(), "Unmounting volume 'usb2'\t(1 of 1)");
             GuiTestSupport::TakeScreenshot(*runningProgress, "unmount_progress");
             pictured = true;
