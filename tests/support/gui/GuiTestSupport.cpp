@@ -1,5 +1,6 @@
 #include "support/gui/GuiTestSupport.h"
 
+#include "platform/PlatformDisplayEvents.h"
 #include "platform/PlatformWindowPlace.h"
 
 #include <algorithm>
@@ -34,7 +35,15 @@ bool WaitUntilPlaced(juce::Component& window, int timeoutMs)
     if (!RunLoopUntil([&] { return window.isShowing(); }, timeoutMs))
         return false;
     window.toFront(true);
-    return RunLoopUntil(placed, timeoutMs);
+    // The toolkit's own waits for the server's answers may leave the window manager's last word
+    // unread in the display's queue: handed over as the application's loop does.
+    return RunLoopUntil(
+        [&]
+        {
+            PlatformDisplayEvents::DispatchQueued();
+            return placed();
+        },
+        timeoutMs);
 }
 
 void RunLoopFor(int ms)

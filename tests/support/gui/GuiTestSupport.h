@@ -20,10 +20,10 @@ void RunLoopFor(int ms);
 /** Waits up to timeoutMs until the window system shows the top-level window where the toolkit has
     it. A window manager that frames a window may put it elsewhere than asked (by its frame, or to
     keep it on the screen), and the toolkit learns the place from the manager's next word about the
-    window; the window is raised here, as an application raises its window, which brings that word
-    from openbox. Call it after showing or moving a window whose place a test measures from. False
-    when they do not agree in time (metacity and xfwm4 at times leave the toolkit with the place the
-    program asked for, their frame's corner). */
+    window, which it reads as the application does (also when the toolkit's own waits for the
+    server left it in the display's queue); the window is raised here, as an application raises its
+    window. Call it after showing or moving a window whose place a
+    test measures from. False when they do not agree in time. */
 bool WaitUntilPlaced(juce::Component& window, int timeoutMs);
 
 /** Takes a picture of what a component shows and writes it as PNG to build/screenshots/<name>.png
