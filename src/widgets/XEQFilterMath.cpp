@@ -539,8 +539,10 @@ AngleTerms TermsAt(double w)
 //
 // The loops run four columns at a time where the processor has 256-bit vectors, two elsewhere: the
 // compiler makes a version of each for both and the loader picks one. Both give the same values (neither
-// fuses a multiply into an add).
-#if defined(__GNUC__) && defined(__x86_64__)
+// fuses a multiply into an add). Not under the thread sanitizer: the loader runs the picker while it
+// relocates the program, before the sanitizer's runtime is set up, and the picker's instrumented entry
+// ends the program there.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define KRX_EQ_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define KRX_EQ_VECTOR_CLONES
