@@ -203,7 +203,12 @@ TEST_P(ChooserHoldsTheEditorE2ETest, WhileAChooserIsUpTheEditorTakesNoInputAndSa
     const auto open = openHeldChooser("ctrl+o", kOpenTitle, "open-held");
     ASSERT_TRUE(open);
     World().Input().Type("sets/show.qm7");
-    const auto grab = [&] { return World().Screen().Grab(open->x, open->y, open->width, open->height); };
+    // Where the chooser is at each picture: a window manager on a busy machine may still move it.
+    const auto grab = [&]
+    {
+        const E2EWindows::Window now = World().Windows().Refresh(open->id).value_or(*open);
+        return World().Screen().Grab(now.x, now.y, now.width, now.height);
+    };
     const juce::Image home = grab();
     World().Input().Key("Return");
     ASSERT_TRUE(E2EPoll::Until(
