@@ -314,11 +314,22 @@ TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClic
     bool coveredWhileReading = false;
     bool clicked = false;
     bool done = false;
+    // The folder may be wholly read before the window's loop sees it being read (the reading runs on
+    // the browser's own thread): then it is read again, as the chooser does after a new folder.
+    constexpr int kMostReadings = 20;
+    int readings = 1;
     ModalDialogDriver driver(
         [&](juce::Component& modal)
         {
             if (&modal != &window || !modal.isShowing())
                 return false;
+            if (!clicked && !display->directoryContentsList.isStillLoading() && !cover->isVisible() &&
+                readings < kMostReadings)
+            {
+                ++readings;
+                browser->refresh();
+                return false;
+            }
             if (display->directoryContentsList.isStillLoading())
             {
                 coveredWhileReading |= cover->isVisible() && cover->getBounds() == list->getBounds();
@@ -347,7 +358,8 @@ TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClic
         });
     EXPECT_EQ(chooser.Run(nullptr), juce::File());
     EXPECT_TRUE(done);
-    EXPECT_TRUE(coveredWhileReading) << "the list was never seen covered while it read the folder";
+    EXPECT_TRUE(coveredWhileReading) << "the list was never seen covered while it read the folder, in "
+                                     << readings << " readings";
     EXPECT_TRUE(clicked);
 }
 
