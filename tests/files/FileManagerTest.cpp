@@ -583,10 +583,12 @@ TEST_F(FileManagerTest, UnmountKeepsTheOpenDocumentsVolumeAndEjectsTheOther)
         {
             if (!ejector.waiting || runningProgress == nullptr)
                 return false;
-            // The worker's report of the last stage reaches the dialog through the loop, which a
-            // busy machine may not have turned yet when the ejection is already waiting.
+            // The worker's reports of the last stage (its text and its progress, which arrive
+            // apart) reach the dialog through the loop, which a busy machine may not have turned
+            // yet when the ejection is already waiting.
             ControlRefreshQueue::Get().RefreshQueuedControls();
-            if (runningProgress->GetProgress() != 90)
+            const std::string text = runningProgress->GetProgressText().CStr();
+            if (runningProgress->GetProgress() != 90 || text.find_first_not_of(' ') == std::string::npos)
                 return false;
             EXPECT_STREQ(runningProgress->GetProgressText().CStr(), "Unmounting volume 'usb2'\t(1 of 1)");
             GuiTestSupport::TakeScreenshot(*runningProgress, "unmount_progress");
