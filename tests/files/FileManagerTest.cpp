@@ -590,7 +590,7 @@ TEST_F(FileManagerTest, UnmountKeepsTheOpenDocumentsVolumeAndEjectsTheOther)
             const std::string text = runningProgress->GetProgressText().CStr();
             if (runningProgress->GetProgress() != 90 || text.find_first_not_of(' ') == std::string::npos)
                 return false;
-            EXPECT_STREQ(runningProgress->GetProgressText().CStr(), "Unmounting volume 'usb2'\t(1 of 1)");
+            EXPECT_EQ(text, "Unmounting volume 'usb2'\t(1 of 1)");
             GuiTestSupport::TakeScreenshot(*runningProgress, "unmount_progress");
             pictured = true;
             ejector.holdPowerOff = false;

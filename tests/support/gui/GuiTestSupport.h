@@ -22,8 +22,8 @@ void RunLoopFor(int ms);
     keep it on the screen), and the toolkit learns the place from the manager's next word about the
     window, which it reads as the application does (also when the toolkit's own waits for the
     server left it in the display's queue); the window is raised here, as an application raises its
-    window. Call it after showing or moving a window whose place a
-    test measures from. False when they do not agree in time. */
+    window. Call it after showing or moving a window whose place a test measures from. False when
+    they do not agree in time. */
 bool WaitUntilPlaced(juce::Component& window, int timeoutMs);
 
 /** Takes a picture of what a component shows and writes it as PNG to build/screenshots/<name>.png
