@@ -169,13 +169,22 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         plugged = true;
     }
     umockdev_testbed_attach_ioctl(bus->testbed, NodePath().c_str(), handler, nullptr);
-    umockdev_testbed_add_from_string(bus->testbed, record.c_str(), nullptr);
-    if (faults.denyAccess)
+    if (!faults.denyAccess)
     {
-        gchar* root = umockdev_testbed_get_root_dir(bus->testbed);
-        ::chmod((std::string(root) + NodePath()).c_str(), 0);
-        g_free(root);
+        umockdev_testbed_add_from_string(bus->testbed, record.c_str(), nullptr);
+        return;
     }
+    // The test bed makes the node with the device, open to its owner; a link that finds the device at
+    // once would open it before a later chmod. Its folder is closed to a user until the node is.
+    gchar* root = umockdev_testbed_get_root_dir(bus->testbed);
+    const std::string nodeFile = std::string(root) + NodePath();
+    g_free(root);
+    const std::string nodeFolder = nodeFile.substr(0, nodeFile.rfind('/'));
+    g_mkdir_with_parents(nodeFolder.c_str(), 0755);
+    ::chmod(nodeFolder.c_str(), 0);
+    umockdev_testbed_add_from_string(bus->testbed, record.c_str(), nullptr);
+    ::chmod(nodeFile.c_str(), 0);
+    ::chmod(nodeFolder.c_str(), 0755);
 }
 
 void EmulatedUsbUnit::Unplug()
