@@ -32,11 +32,12 @@ constexpr int kBulkValuesCommand = 8;
 constexpr int kSendAllValues = 519;
 /** A greeting's wait before the device-info request, from the editor's write of the greeting into
     the unit's pipe to its write of the request, in real microseconds (the editor's clock runs
-    kTimeScale times faster). Half the wait is required: far more than the one or two pump turns
-    between a greeting and a request that waited in the link's queue together and left at once, and
-    room for a pump thread that a loaded machine runs a few milliseconds late. */
+    kTimeScale times faster). A tenth of the wait is required: five times the one or two pump turns
+    between a greeting and a request that waited in the link's queue together and left at once. The
+    wait runs from the greeting's queuing, and a loaded machine ran the pump's write of it 15 ms late,
+    more than half the wait at this clock (a few hundredths of it at the real clock). */
 constexpr int64_t kLeastGreetingGapUs =
-    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs * 1000 / AppScenario::kTimeScale / 2);
+    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs * 1000 / AppScenario::kTimeScale / 10);
 
 class UnitConnectionFaultsTest : public StartupTest
 {
