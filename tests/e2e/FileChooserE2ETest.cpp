@@ -114,12 +114,19 @@ TEST_F(E2ECase, ThePresetChooserStartsAtHomeThenWherePresetsWereLastOpenedAlsoIn
         if (!chooser)
             return false;
         Shot(shot);
-        World().Input().Click(chooser->CentreX(), chooser->y + chooser->height - kFileFieldFromBottom);
+        // Where the chooser is at each step: on a busy machine openbox at times moved it to the
+        // screen's corner after it had shown it in its place.
+        const auto now = [&] { return World().Windows().Refresh(chooser->id).value_or(*chooser); };
+        const E2EWindows::Window atClick = now();
+        World().Input().Click(atClick.CentreX(), atClick.y + atClick.height - kFileFieldFromBottom);
         World().Input().Type(name);
         if (throughFolder)
         {
             const auto grab = [&]
-            { return World().Screen().Grab(chooser->x, chooser->y, chooser->width, chooser->height); };
+            {
+                const E2EWindows::Window at = now();
+                return World().Screen().Grab(at.x, at.y, at.width, at.height);
+            };
             const juce::Image before = grab();
             World().Input().Key("Return");
             if (!E2EPoll::Until(
