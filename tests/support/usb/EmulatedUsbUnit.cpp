@@ -22,6 +22,9 @@ constexpr uint8_t kInDirection = 0x80;
 constexpr const char* kPreloadLibrary = "libumockdev-preload.so.0";
 constexpr const char* kKernelDriverName = "usbhid";
 
+/** Whether this thread may use any file whatever its mode (root's file access). */
+bool HasFileOverride();
+
 std::string Hex16(uint16_t value)
 {
     char text[8];
@@ -175,16 +178,22 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         return;
     }
     // The test bed makes the node with the device, open to its owner; a link that finds the device at
-    // once would open it before a later chmod. Its folder is closed to a user until the node is.
+    // once would open it before a later chmod. Its folder is closed to a user until the node is, where
+    // the test bed can still make the node in it (with root's file access).
     gchar* root = umockdev_testbed_get_root_dir(bus->testbed);
     const std::string nodeFile = std::string(root) + NodePath();
     g_free(root);
     const std::string nodeFolder = nodeFile.substr(0, nodeFile.rfind('/'));
-    g_mkdir_with_parents(nodeFolder.c_str(), 0755);
-    ::chmod(nodeFolder.c_str(), 0);
+    const bool closeFolder = HasFileOverride();
+    if (closeFolder)
+    {
+        g_mkdir_with_parents(nodeFolder.c_str(), 0755);
+        ::chmod(nodeFolder.c_str(), 0);
+    }
     umockdev_testbed_add_from_string(bus->testbed, record.c_str(), nullptr);
     ::chmod(nodeFile.c_str(), 0);
-    ::chmod(nodeFolder.c_str(), 0755);
+    if (closeFolder)
+        ::chmod(nodeFolder.c_str(), 0755);
 }
 
 void EmulatedUsbUnit::Unplug()
@@ -706,6 +715,14 @@ void EmulatedUsbUnit::Feed()
 namespace
 {
 constexpr uint32_t kFileOverrideBits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool HasFileOverride()
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    return ::syscall(SYS_capget, &header, data) == 0 &&
+           (data[0].effective & kFileOverrideBits) == kFileOverrideBits;
+}
 
 bool SetFileOverride(bool on)
 {
