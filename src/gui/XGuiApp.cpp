@@ -37,6 +37,8 @@
 #include "platform/PlatformMountWatcher.h"
 #include "platform/PlatformPathResolver.h"
 
+#include <cstdio>
+
 namespace
 {
 constexpr const char* kPrefsKey = "Prefs";
@@ -337,8 +339,11 @@ bool XGuiApp::StartApp()
     XApplication::StartApp();
     JUCEAsyncKeyState::Install();
     // Every key is read with the modifier keys it was typed with, whatever the window manager did
-    // with the keyboard in between.
-    PlatformKeyEventModifiers::Install();
+    // with the keyboard in between. Without the hook JUCE stamps keys with the modifiers it
+    // remembers: a modifier let go unseen stays held (Alt+F4, then F7 read as Alt+F7).
+    if (!PlatformKeyEventModifiers::Install())
+        std::fprintf(stderr, "XGuiApp: the key event hook could not be installed: keys are read with the "
+                             "modifier keys the toolkit remembers, not their own\n");
     XRegistrySettings settings;
     settings.PushKey(kPrefsKey);
     GetResourceManager().OpenSystemArchive(settings.ReadBool(kResFromDiskValue, false));
