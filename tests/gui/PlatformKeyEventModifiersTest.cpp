@@ -45,8 +45,9 @@ public:
     std::optional<juce::KeyPress> lastKey;
 };
 
-/** Sends the window, through the server, a press of key whose event states the X modifiers state. */
-void SendKeyPress(KeyWindow& window, KeySym key, unsigned int state)
+/** Sends the window, through the server, a press and a release of key whose events state the X
+    modifiers state. */
+void SendKeyStroke(KeyWindow& window, KeySym key, unsigned int state)
 {
     ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
     juce::XWindowSystemUtilities::ScopedXLock lock;
@@ -59,6 +60,8 @@ void SendKeyPress(KeyWindow& window, KeySym key, unsigned int state)
     event.xkey.state = state;
     event.xkey.same_screen = True;
     XSendEvent(display, event.xkey.window, False, KeyPressMask, &event);
+    event.xkey.type = KeyRelease;
+    XSendEvent(display, event.xkey.window, False, KeyReleaseMask, &event);
     XFlush(display);
 }
 
@@ -87,7 +90,7 @@ TEST(PlatformKeyEventModifiersTest, InstallsOnThisJuceAndEveryKeyCarriesItsOwnMo
     {
         window.lastKey.reset();
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys(c.heldBefore);
-        SendKeyPress(window, XK_F7, c.state);
+        SendKeyStroke(window, XK_F7, c.state);
         ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return window.lastKey.has_value(); }, kWaitMs))
             << c.what;
         EXPECT_EQ(window.lastKey->getKeyCode(), juce::KeyPress::F7Key) << c.what;
