@@ -1,5 +1,6 @@
 #include "device/ChannelLists.h"
 
+#include "device/ChannelInput.h"
 #include "device/ChannelOutput.h"
 
 namespace
