@@ -1,6 +1,7 @@
 #include "gui/ModalFileChooser.h"
 
 #include "core/XStringConversion.h"
+#include "gui/FocusFrame.h"
 #include "gui/INewFolderQuestion.h"
 #include "gui/XGuiApp.h"
 #include "gui/XView.h"
@@ -56,16 +57,21 @@ void NameOwner(juce::Component& window, juce::Component& owner)
 /** Covers the browser's file list while the list reads its folder, and says so: JUCE's list puts
     each file into its sorted place as it comes, so a half-read folder moves its rows under the
     pointer and a click may pick a neighbour. The rows show once the whole folder is read. The text
-    shows only after kTextDelayMs, so that a folder read at once shows no word that would flash. */
+    shows only after kTextDelayMs, so that a folder read at once shows no word that would flash.
+    While the folder is read or the cover is up, the list takes no key either (a key would select or
+    open a row the user cannot see) but Tab and Escape, which go on as ever. */
 class FolderReadingCover final : public juce::Component,
                                  private juce::ChangeListener,
                                  private juce::ComponentListener,
+                                 private juce::KeyListener,
                                  private juce::Timer
 {
 public:
     static constexpr const char* kName = "folderReadingCover";
     static constexpr const char* kText = "Reading the folder...";
     static constexpr int kTextDelayMs = 250;
+
+    using juce::Component::keyPressed; // the cover's own; the list's come through the key listener
 
     /** list: the browser's list; contents: what it shows. Both outlive the cover. */
     FolderReadingCover(juce::Component& listIn, juce::DirectoryContentsList& contentsIn)
@@ -74,12 +80,14 @@ public:
         setOpaque(true);
         contents.addChangeListener(this);
         list.addComponentListener(this);
+        list.addKeyListener(this);
     }
 
     ~FolderReadingCover() override
     {
         contents.removeChangeListener(this);
         list.removeComponentListener(this);
+        list.removeKeyListener(this);
     }
 
     /** Shows the cover while the list reads its folder, else hides it. */
@@ -115,6 +123,17 @@ public:
     }
 
 private:
+    /** Whether the user cannot see the rows: the folder is being read, or its rows have not yet been
+        shown (the news that the reading ended is on its way). */
+    bool HidesRows() const { return contents.isStillLoading() || isVisible(); }
+
+    /** The list's keys while it hides its rows: taken and dropped, but for Tab and Escape. */
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        const int code = key.getKeyCode();
+        return HidesRows() && code != juce::KeyPress::tabKey && code != juce::KeyPress::escapeKey;
+    }
+
     void changeListenerCallback(juce::ChangeBroadcaster*) override { Update(); }
     void componentMovedOrResized(juce::Component&, bool, bool) override { setBounds(list.getBounds()); }
     void timerCallback() override
@@ -129,55 +148,6 @@ private:
     bool textShown = false;
 };
 
-/** The frame round the control that has the keyboard focus, over the window's content: JUCE's
-    buttons, list and path box draw none of their own. Takes no clicks. */
-class FocusFrame final : public juce::Component
-{
-public:
-    static constexpr const char* kName = "focusFrame";
-    static constexpr int kThickness = 2;
-
-    FocusFrame() : juce::Component(kName) { setInterceptsMouseClicks(false, false); }
-
-    /** Frames the control that the focused component (null: none) belongs to, when it lies inside
-        the frame's parent; else hides. */
-    void Frame(juce::Component* focused)
-    {
-        juce::Component* content = getParentComponent();
-        framed = ControlOf(focused, content);
-        setVisible(framed != nullptr);
-        if (framed == nullptr)
-            return;
-        setBounds(content->getLocalArea(framed, framed->getLocalBounds()).expanded(kThickness));
-        toFront(false);
-    }
-
-    /** Frames the same control again where it is now. */
-    void Refresh() { Frame(framed); }
-
-    void paint(juce::Graphics& g) override
-    {
-        g.setColour(findColour(juce::TextEditor::focusedOutlineColourId));
-        g.drawRect(getLocalBounds(), kThickness);
-    }
-
-private:
-    /** The control a focused component belongs to, inside content: the list or the path box for a
-        part of theirs, else the component itself; null outside content. */
-    static juce::Component* ControlOf(juce::Component* focused, juce::Component* content)
-    {
-        if (focused == nullptr || content == nullptr || !content->isParentOf(focused))
-            return nullptr;
-        juce::Component* control = focused;
-        for (juce::Component* part = focused; part != content; part = part->getParentComponent())
-            if (dynamic_cast<juce::ListBox*>(part) != nullptr ||
-                dynamic_cast<juce::ComboBox*>(part) != nullptr)
-                control = part;
-        return control;
-    }
-
-    juce::Component::SafePointer<juce::Component> framed;
-};
 } // namespace
 
 /** JUCE's chooser window, which hands the keyboard focus on to the file name field whenever it

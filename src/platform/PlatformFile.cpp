@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr size_t kWholeReadPieceBytes = 256 * 1024;
-
 int AccessFlags(PlatformFile::Access access, PlatformFile::Disposition disposition)
 {
     // Emptying a file needs a writable descriptor even when the caller only asked to read it.
@@ -179,16 +177,18 @@ PlatformFile::WholeRead PlatformFile::ReadRegularFile(const std::string& path, i
         return WholeRead::NotRegular;
     if (static_cast<int64_t>(info.st_size) > maxBytes)
         return WholeRead::TooLarge;
-    // Read to the end however large the file said it was: it may have grown since. The first piece
-    // asks for one byte more than the size, so that a small file takes one read of its own size.
+    // The buffer is sized to the file once, one byte over, so that the last piece reads short and
+    // ends the read, and no piece waits on a copy of those before it; a file that has grown since is
+    // still read to its end. stop is asked before every piece.
     std::string read;
-    size_t piece = std::min(static_cast<size_t>(info.st_size) + 1, kWholeReadPieceBytes);
-    read.reserve(piece);
+    read.reserve(static_cast<size_t>(info.st_size) + 1);
     for (;;)
     {
         if (stop && stop())
             return WholeRead::Stopped;
         const size_t had = read.size();
+        const size_t room = read.capacity() - had;
+        const size_t piece = room > 0 ? std::min(room, kReadPieceBytes) : kReadPieceBytes;
         read.resize(had + piece);
         const int got = file.Read(&read[had], static_cast<int>(piece));
         read.resize(had + static_cast<size_t>(got < 0 ? 0 : got));
@@ -198,7 +198,6 @@ PlatformFile::WholeRead PlatformFile::ReadRegularFile(const std::string& path, i
             return WholeRead::TooLarge;
         if (got < static_cast<int>(piece))
             break;
-        piece = kWholeReadPieceBytes;
     }
     bytes = std::move(read);
     return WholeRead::Ok;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,10 +81,12 @@ public:
         /** Opening or reading failed otherwise (no permission, an input error). */
         Failed
     };
+    /** The most ReadRegularFile reads between two asks of its stop check. */
+    static constexpr size_t kReadPieceBytes = 256 * 1024;
     /** Reads the regular file at path (links followed) whole into bytes: opened once and without
         waiting, then what was opened is checked and read, so that a pipe or device put at the path
         is refused rather than waited on. More than maxBytes is TooLarge; stop, when given, is asked
-        between pieces of 256 KB. bytes is empty unless Ok. */
+        before each piece of kReadPieceBytes. bytes is empty unless Ok. */
     static WholeRead ReadRegularFile(const std::string& path, int64_t maxBytes, std::string& bytes,
                                      const std::function<bool()>& stop = {});
     /** Test seam: called by ReadRegularFile with the path right after it opened it; empty for none. */

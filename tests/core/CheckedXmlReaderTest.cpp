@@ -629,6 +629,51 @@ TEST(CheckedXmlReader, TheTextIsDecodedWholeAcrossItsPiecesAndAStopIsAskedOnceAP
     }
 }
 
+TEST(CheckedXmlReader, TheDecodeOfAFilesTextAsksTheStopOnceAPiece)
+{
+    // Between the file's read and the checks of its text, the text is decoded: a 16 MB index spent
+    // half a second there without asking. Its asks are counted apart from the others: those of the
+    // read are counted by reading the file alone, and the checks ask once, before they find the
+    // document type at the text's start and refuse it.
+    TestSupport::TempFolder folder;
+    const std::string path = folder.Child("typed.xml");
+    constexpr size_t kPieces = 3;
+    constexpr size_t kAsksOfTheChecks = 1;
+    for (const auto& [encoding, name] : kEncodings)
+    {
+        SCOPED_TRACE(name);
+        // A byte that is not UTF-8 at the start of the value, so that a Windows-1252 file is read as one.
+        const std::string value = (encoding == Encoding::kWindows1252 ? "\xff" : "") +
+                                  std::string(kPieces * CheckedXmlReader::kStopCheckBytes, 'a');
+        const std::string document = "<!DOCTYPE r><r a=\"" + value + "\"/>";
+        std::string bytes = document;
+        if (encoding == Encoding::kUtf8WithMark)
+            bytes = "\xef\xbb\xbf" + document;
+        else if (encoding == Encoding::kUtf16Little || encoding == Encoding::kUtf16Big)
+            bytes = ToUtf16(document, encoding == Encoding::kUtf16Big);
+        WriteBytes(path, bytes);
+        size_t asks = 0;
+        const auto countAsks = [&asks]
+        {
+            ++asks;
+            return false;
+        };
+        std::string read;
+        ASSERT_EQ(PlatformFile::ReadRegularFile(path, kLargeBound, read, countAsks),
+                  PlatformFile::WholeRead::Ok);
+        const size_t asksOfTheRead = asks;
+        asks = 0;
+        XString problem;
+        EXPECT_FALSE(CheckedXmlReader::Walk(
+            juce::File(path), kLargeBound, [](const CheckedXmlReader::StartTag&) {}, countAsks, &problem));
+        EXPECT_NE(std::string(problem.CStr()).find("document type"), std::string::npos) << problem.CStr();
+        ASSERT_GE(asks, asksOfTheRead + kAsksOfTheChecks);
+        EXPECT_GE(asks - asksOfTheRead - kAsksOfTheChecks,
+                  bytes.size() / CheckedXmlReader::kStopCheckBytes - 1)
+            << "the decode asked too seldom";
+    }
+}
+
 TEST(CheckedXmlReader, RandomTextsAreReadOrRefusedAndNeverHang)
 {
     std::mt19937 random(79);

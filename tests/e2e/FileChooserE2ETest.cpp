@@ -6,10 +6,12 @@
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EWindowManagerCase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,11 @@ constexpr int kRowStripFromLeft = 40;
 constexpr int kRowStripWidth = 300;
 constexpr int kRowStripHeight = 12;
 constexpr const char* kNewFolderTitle = "Create New Folder";
+/** The program's errors, the blank name's among them, have the title of the failed open's. */
+constexpr const char* kBlankNameTitle = kOpenFailedTitle;
+/** A new folder's name with the letters that answer the question's buttons ("c", "y"), sorted
+    second in the home. */
+constexpr const char* kNewFolderName = "my cycle";
 /** The selected row's colour in the skin (popupBackgroundHighlight). */
 const juce::Colour kSelectedRow(58, 108, 160);
 /** A folder of this many presets takes JUCE's list seconds to read on a busy machine. */
@@ -57,6 +64,8 @@ constexpr int kManyPresets = 2000;
 constexpr int kPointedRow = 5;
 /** Reading a folder of kManyPresets: seconds on a busy machine, bounded generously. */
 constexpr int kReadManyMs = 120000;
+/** Choosers opened on that folder until keys are typed while it is read. */
+constexpr int kMostReadAttempts = 5;
 
 /** The chooser cases that hold the editor run under each window manager. */
 class ChooserHoldsTheEditorE2ETest : public E2EWindowManagerCase
@@ -284,17 +293,29 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
                                      kRowStripWidth, kRowStripHeight);
     };
 
-    // New Folder: its question has the keyboard, so the name is typed without a click, and Return
-    // makes the folder, which the chooser shows selected (home holds gone, new set, presets, taken).
+    // New Folder: its question has the keyboard, so the name is typed without a click. Return on a
+    // blank name is told, and after the error the field has the keyboard again: the letters of the
+    // name go into it, the "c" and "y" that would answer the question's buttons too. Return makes the
+    // folder, which the chooser shows selected (home holds gone, my cycle, presets, taken).
     const auto chooser = openSaveAs();
     ASSERT_TRUE(chooser);
     World().Input().Click(chooser->x + kNewFolderX, chooser->y + chooser->height - kNewFolderFromBottom);
     ASSERT_TRUE(WaitForWindow(kNewFolderTitle, kActMs)) << "New Folder asked nothing";
     Shot("new-folder-asked");
-    World().Input().Type("new set");
+    World().Input().Key("Return");
+    ASSERT_TRUE(WaitForWindow(kBlankNameTitle, kActMs)) << "a blank name was not told";
+    Shot("new-folder-blank-told");
+    ASSERT_TRUE(AnswerDialog(kBlankNameTitle, "Return", kActMs));
+    const auto question = WaitForWindow(kNewFolderTitle, kActMs);
+    ASSERT_TRUE(question) << "the question went with the error";
+    EXPECT_TRUE(E2EPoll::Until([&] { return World().Windows().Active() == question->id; }, kActMs))
+        << "the question did not get the keyboard back after the error";
+    World().Input().Type(kNewFolderName);
+    Shot("new-folder-typed-after-blank");
     World().Input().Key("Return");
     ASSERT_TRUE(WaitForNoWindow(kNewFolderTitle)) << "Return did not answer the question";
-    EXPECT_TRUE(WaitWhileRunning([&] { return IsFolder(home + "/new set"); }, kActMs)) << "no folder made";
+    EXPECT_TRUE(WaitWhileRunning([&] { return IsFolder(home + "/" + kNewFolderName); }, kActMs))
+        << "no folder \"" << kNewFolderName << "\" made: the letters typed after the error went elsewhere";
     EXPECT_TRUE(E2EPoll::Until(
         [&]
         {
@@ -307,6 +328,56 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     Shot("new-folder-made");
     World().Input().Key("Escape");
     ASSERT_TRUE(WaitForNoWindow(kSaveAsTitle));
+
+    // Open, in the folder of 2,000 presets: Tab, Down and Return while the list says it reads pick
+    // and open no row the user cannot see, and nothing reaches the unit. A folder read before the
+    // keys came (a quiet machine) is entered again from a new chooser.
+    const auto grabMiddleOf = [&](const E2EWindows::Window& at)
+    {
+        return World().Screen().Grab(at.x + kListLeft + 1, at.y + kListTop + kListHeight / 2 - kRowHeight,
+                                     kListWidth - 2, 2 * kRowHeight);
+    };
+    bool keysWhileReading = false;
+    for (int attempt = 0; attempt < kMostReadAttempts && !keysWhileReading; ++attempt)
+    {
+        std::optional<E2EWindows::Window> open;
+        ASSERT_TRUE(KeyTo(*main, "ctrl+o") && (open = WaitForWindow(kOpenTitle, kActMs)));
+        ASSERT_TRUE(E2EPoll::Until([&] { return World().Windows().Active() == open->id; }, kActMs))
+            << "the chooser did not take the keyboard";
+        const size_t framesBefore = World().UnitLog().Received().size();
+        World().Input().Type(presets);
+        World().Input().Key("Return");
+        const auto saysReading = [&]
+        { return IsPlain(grabRow(*open, kPointedRow)) && !IsPlain(grabMiddleOf(*open)); };
+        const auto rowsShown = [&] { return !IsPlain(grabRow(*open, kPointedRow)); };
+        ASSERT_TRUE(WaitWhileRunning([&] { return saysReading() || rowsShown(); }, kReadManyMs))
+            << "the chooser showed the folder neither reading nor read";
+        for (const char* key : {"Tab", "Down", "Return"})
+            World().Input().Key(key);
+        keysWhileReading = saysReading();
+        if (keysWhileReading)
+            Shot("open-keys-while-reading");
+        ASSERT_TRUE(WaitWhileRunning(
+            [&] { return rowsShown() || World().Windows().Find(kOpenFailedTitle).has_value(); }, kReadManyMs))
+            << "the rows never showed";
+        if (keysWhileReading)
+        {
+            Shot("open-read-after-keys");
+            const std::vector<std::string> titles = World().Windows().Titles();
+            EXPECT_EQ(std::count(titles.begin(), titles.end(), kOpenFailedTitle), 0)
+                << "a key typed while the list was read opened a preset";
+            EXPECT_EQ(std::count(titles.begin(), titles.end(), kOpenTitle), 1) << "the chooser went";
+            EXPECT_TRUE(World().UnitLog().WireIdsReceivedAfter(framesBefore).empty())
+                << "values reached the unit";
+        }
+        if (World().Windows().Find(kOpenFailedTitle).has_value())
+            ASSERT_TRUE(AnswerDialog(kOpenFailedTitle, "Return", kActMs));
+        if (World().Windows().Find(kOpenTitle))
+            World().Input().Key("Escape");
+        ASSERT_TRUE(WaitForNoWindow(kOpenTitle));
+    }
+    EXPECT_TRUE(keysWhileReading) << "the keys never came while the list was read, in " << kMostReadAttempts
+                                  << " tries";
 
     // A folder of 2,000 presets, read while the pointer rests on a row: the list says it is reading
     // and shows no row until it has them all, so the row under the pointer never changes under it,

@@ -294,7 +294,7 @@ TEST(ModalFileChooser, TheNameFieldHasTheKeyboardTabTakesItToTheFramedListAndEsc
     EXPECT_EQ(step, Step::escaped) << "stuck at step " << static_cast<int>(step);
 }
 
-TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClickOnThemBefore)
+TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClickOrKeyOnThemBefore)
 {
     ASSERT_TRUE(SkinTestSupport::LoadSkinTables(SkinTestSupport::BuiltSystemFolder()));
     TestSupport::TempFolder folder;
@@ -313,7 +313,11 @@ TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClic
     ASSERT_NE(cover, nullptr);
     bool coveredWhileReading = false;
     bool clicked = false;
+    bool keysTaken = false;
+    bool tabbedOn = false;
+    juce::File picked;
     bool done = false;
+    int ticksAfterDone = 0;
     // The folder may be wholly read before the window's loop sees it being read (the reading runs on
     // the browser's own thread): then it is read again, as the chooser does after a new folder.
     constexpr int kMostReadings = 20;
@@ -323,6 +327,14 @@ TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClic
         {
             if (&modal != &window || !modal.isShowing())
                 return false;
+            if (done)
+            {
+                // Return opens the row picked, which ends the modal loop; else the case gives up.
+                if (++ticksAfterDone <= kMostTicks)
+                    return false;
+                FindButton(window, "Cancel")->triggerClick();
+                return true;
+            }
             if (!clicked && !display->directoryContentsList.isStillLoading() && !cover->isVisible() &&
                 readings < kMostReadings)
             {
@@ -343,6 +355,16 @@ TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClic
                             juce::MouseInputSource::InputSourceType::mouse, onRow.toFloat(), mods,
                             juce::MouseInputSource::defaultPressure,
                             juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+                    // Keys on the list select and open no row either: Down, Down, Return; Shift+Tab
+                    // still takes the keyboard back to the name field.
+                    list->grabKeyboardFocus();
+                    for (const int key :
+                         {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey})
+                        window.getPeer()->handleKeyPress(juce::KeyPress(key));
+                    keysTaken = display->getNumSelectedFiles() == 0 && FileNameField(*browser)->isEmpty();
+                    window.getPeer()->handleKeyPress(
+                        juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+                    tabbedOn = FileNameField(*browser)->hasKeyboardFocus(false);
                     clicked = true;
                     Shot(window, "chooser-reading-a-folder");
                 }
@@ -351,12 +373,20 @@ TEST(ModalFileChooser, ShowsTheRowsOfAFolderOnlyOnceItIsWhollyReadAndTakesNoClic
             if (cover->isVisible())
                 return false; // the news that the list is whole is on its way
             EXPECT_EQ(list->getModel()->getNumRows(), kPresets);
-            EXPECT_EQ(display->getNumSelectedFiles(), 0) << "a click during the reading chose a row";
+            EXPECT_EQ(display->getNumSelectedFiles(), 0) << "a click or key during the reading chose a row";
+            // Once the rows show, the same keys pick a row and open what the field then names.
             done = true;
-            FindButton(window, "Cancel")->triggerClick();
-            return true;
+            list->grabKeyboardFocus();
+            window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
+            picked = display->getNumSelectedFiles() == 1 ? display->getSelectedFile(0) : juce::File();
+            window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+            return false;
         });
-    EXPECT_EQ(chooser.Run(nullptr), juce::File());
+    EXPECT_EQ(chooser.Run(nullptr), picked)
+        << "the keys during the reading opened a file, or those after it did not open the row picked";
+    EXPECT_TRUE(picked.existsAsFile()) << "Down picked no file once the rows showed";
+    EXPECT_TRUE(keysTaken) << "Down or Return on the list chose a row while it was read";
+    EXPECT_TRUE(tabbedOn) << "Shift+Tab did not take the keyboard from the list while it was read";
     EXPECT_TRUE(done);
     EXPECT_TRUE(coveredWhileReading) << "the list was never seen covered while it read the folder, in "
                                      << readings << " readings";

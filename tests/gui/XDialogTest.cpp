@@ -15,13 +15,16 @@
 #include "gui/XYesNoCancelDialog.h"
 #include "platform/PlatformClock.h"
 #include "support/gui/DialogTestSupport.h"
+#include "support/gui/GuiTestSupport.h"
 #include "support/gui/SkinTestSupport.h"
 #include "support/gui/ViewTestSupport.h"
 #include "widgets/WidgetViewTypes.h"
 #include "widgets/XTextEditView.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -321,9 +324,90 @@ TEST_F(Dialogs, TheTextPromptTakesItsEntryAndRefusesABlankOneWithANestedError)
             }
             return XDialog::kNotEnded;
         });
-    EXPECT_EQ(RunWithKeys(refused, {{50, Return()}, {150, Escape()}}), 2);
+    // After the error the field has the keyboard again: the first Escape ends its edit, as in a
+    // field of any window, and the second the prompt.
+    EXPECT_EQ(RunWithKeys(refused, {{50, Return()}, {150, Escape()}, {250, Escape()}}), 2);
     XDialog::SetAnswerHook({});
     EXPECT_EQ(nested, std::vector<std::string>{"The entry is blank."});
+}
+
+TEST_F(Dialogs, AfterARefusedEntryTheFieldHasTheKeyboardFramedAndLettersGoIntoIt)
+{
+    // The keys go where the window's keyboard focus is, as the window system hands them on. After
+    // the error the window system gives the prompt's window the keyboard back, not its field.
+    XGetTextDialog prompt("Create New Folder", "New Folder Name:", "", nullptr, nullptr, nullptr, "OK",
+                          "Cancel", false);
+    std::vector<std::string> nested;
+    XDialog::SetAnswerHook(
+        [&](XDialog& dialog)
+        {
+            if (auto* error = dynamic_cast<XErrorDialog*>(&dialog))
+            {
+                nested.push_back(error->GetText().CStr());
+                prompt.grabKeyboardFocus();
+                return XDialog::kOK;
+            }
+            return XDialog::kNotEnded;
+        });
+    const auto press = [&prompt](const juce::KeyPress& key) { prompt.getPeer()->handleKeyPress(key); };
+    const auto fieldHasKeyboard = [&prompt]
+    {
+        auto* field = dynamic_cast<XTextEditView*>(prompt.GetTextField());
+        return field != nullptr && XTextEditView::GetFocusedEditor() == field->GetEditor() &&
+               field->hasKeyboardFocus(true);
+    };
+    enum class Step
+    {
+        blank,   // the field has the keyboard when the prompt shows; Return on it blank
+        refused, // the error told, the field has the keyboard again, framed; "c", "y", Return
+        typed
+    } step = Step::blank;
+    bool framed = false;
+    // Far more turns than the prompt needs to get there on a busy machine: 20 s.
+    constexpr int kMostTurns = 20000 / GuiTestSupport::ModalDialogDriver::kPeriodMs;
+    int turns = 0;
+    GuiTestSupport::ModalDialogDriver driver(
+        [&](juce::Component& modal)
+        {
+            ViewTest::Application().PumpMessages();
+            if (++turns > kMostTurns)
+            {
+                prompt.keyPressed(Escape());
+                return true;
+            }
+            if (&modal != &prompt || !modal.isShowing() || !fieldHasKeyboard())
+                return false;
+            juce::Component* frame = GuiTestSupport::FindNamed(prompt, "focusFrame");
+            const bool frameShown = frame != nullptr && frame->isVisible() &&
+                                    frame->getBounds().contains(prompt.GetTextField()->getBounds());
+            switch (step)
+            {
+            case Step::blank:
+                press(Return());
+                step = Step::refused;
+                return false;
+            case Step::refused:
+                if (nested.empty() || !frameShown)
+                    return false;
+                framed = true;
+                GuiTestSupport::TakeScreenshot(prompt, "Dialog_TextPromptAfterBlankEntry");
+                press(juce::KeyPress('c', juce::ModifierKeys(), 'c'));
+                press(juce::KeyPress('y', juce::ModifierKeys(), 'y'));
+                press(Return());
+                step = Step::typed;
+                return true;
+            case Step::typed:
+                break;
+            }
+            return true;
+        });
+    EXPECT_EQ(prompt.RunModal(nullptr, 0), 1) << "stuck at step " << static_cast<int>(step);
+    XDialog::SetAnswerHook({});
+    EXPECT_EQ(nested, std::vector<std::string>{"The entry is blank."});
+    EXPECT_TRUE(framed) << "the field had the keyboard without its frame";
+    XString entered;
+    prompt.GetText(entered);
+    EXPECT_STREQ(entered.CStr(), "cy");
 }
 
 TEST_F(Dialogs, TheTemplateDialogListsEmptyFirstThenTheTemplatesAndDeletesAfterAsking)
