@@ -249,6 +249,12 @@ bool UsbLinkManager::IsHoldingBack() const
     return !heldBack.empty();
 }
 
+bool UsbLinkManager::IsHoldingBackDevice(const XString& path) const
+{
+    XSmartLock hold(mutex);
+    return IsHeldBackLocked(path);
+}
+
 bool UsbLinkManager::IsHoldingBackAt(const XString& place) const
 {
     XSmartLock hold(mutex);

@@ -122,6 +122,8 @@ public:
         bus. For a caller that must know while another unit is served (and no scan runs); any
         thread. */
     void LetGoOfHeldBackGone();
+    /** Whether the device at path (as GetServedDevice gave it) is still held back. */
+    bool IsHoldingBackDevice(const XString& path) const;
     /** Whether the device held back at place (as GetServedPlace tells it) is still held back. */
     bool IsHoldingBackAt(const XString& place) const;
     /** The places of the devices held back, in the order they were held back. */
