@@ -25,7 +25,8 @@ class XThread;
     is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
     came back as a new opening) or whose unit did not answer within kConfirmWaitMs is not complete:
     only sending and the loading mark are restored, neither the status nor the compare button say
-    it is done, the log says how many values the unit took, GetCutReach what it may hold, and the
+    it is done, the log says how many values the unit took (of a run the link cut: of the
+    whole send-all's, and how many were sent), GetCutReach what it may hold, and the
     application is told (kMsgSendAllCut); so is a send-all whose unit went between Start and the
     first frame (nothing is sent then), and one whose link stayed but whose unit did not take every
     value (a frame lost, or frames still waiting when the queue's wait ran out), which sends no end
