@@ -110,8 +110,9 @@ public:
     void LiftScanRestriction();
     /** For a unit that is lost each time it is opened: the USB device at path (as GetServedDevice
         gave it) is not opened again until a scan no longer finds it (it left the bus; back, it is a
-        new device). Each device held back stays so until it leaves, whatever others are held back
-        after it. True when it is held back now and was not before; false, holding nothing back, when
+        new device); served now (opened again before its loss was seen), the pump lets it go at once,
+        as lost. Each device held back stays so until it leaves, whatever others are held back after
+        it. True when it is held back now and was not before; false, holding nothing back, when
         it is not attached any more or is a pipe folder's unit (lost only by leaving, so that its next
         opening is a new arrival). */
     bool HoldBackDevice(const XString& path);

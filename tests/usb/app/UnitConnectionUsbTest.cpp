@@ -398,6 +398,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
     };
     const Case cases[] = {
         {"right after the device info", 3},
+        {"in the take's presets list", 7},
     };
     /** Several of the reconnect's attempts on the fixture's fast clock (see the cases above). */
     constexpr uint32_t kHeldWatchMs = 2000;
@@ -415,6 +416,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
         halting.outHalts = 1000000;
         unit.faults = halting;
         const long claimsBefore = unit.Claims();
+        const size_t greetingsBefore = ReceivedOf(unit, kCmdCommand3).size();
         unit.Plug();
         const auto advice = [&]() -> XOKDialog*
         {
@@ -474,7 +476,13 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
             kScenarioMs))
             << "stage " << stage << ", " << unit.Claims() << " openings";
         ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() << " openings";
-        EXPECT_EQ(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
+        // The link may have opened the unit once more before the last loss was seen (a loss in the
+        // presets list is seen when its window closes); that opening is let go before its greeting.
+        EXPECT_GE(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
+        EXPECT_LE(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings + 1);
+        EXPECT_EQ(ReceivedOf(unit, kCmdCommand3).size() - greetingsBefore,
+                  static_cast<size_t>(HeldBackUnits::kMaxLostOpenings))
+            << "greetings";
         EXPECT_EQ(claimsLater, claimsWhenHeld) << "opened again while held back";
         EXPECT_EQ(rig->CountQuestions(UnitConnection::kConnectTitle), HeldBackUnits::kMaxLostOpenings);
         EXPECT_EQ(rig->CountQuestions(UnitConnection::kNoHardwareTitle), 1);
