@@ -790,18 +790,21 @@ void UnitConnection::OnSendAllCut()
     // A cut the connection posted itself came before any send-all; the send-all's own says how far
     // it came.
     SendAllParamsJob::CutReach reach = SendAllParamsJob::CutReach::noValue;
+    const SendAllParamsJob* sendAll = nullptr;
     if (sendCutsBeforeSendAll > 0)
         --sendCutsBeforeSendAll;
-    else if (const SendAllParamsJob* sendAll = host.GetSendAllJob())
+    else if ((sendAll = host.GetSendAllJob()) != nullptr)
         reach = sendAll->GetCutReach();
-    // A unit that took every value and stays may still confirm them (HearLateConfirmation).
-    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-    lateConfirmOpening =
-        reach == SendAllParamsJob::CutReach::unconfirmed && watcher != nullptr && link.IsConnected()
-            ? link.GetOpenCount()
-            : 0;
+    // A unit that took every value and stays may still confirm them (HearLateConfirmation), counted
+    // from the send-all's closing request: an answer that came between its giving up and this
+    // message is heard too.
+    lateConfirmOpening = reach == SendAllParamsJob::CutReach::unconfirmed && link.IsConnected() &&
+                                 session.GetDeviceWatcher() != nullptr &&
+                                 sendAll->GetRequestOpening() == link.GetOpenCount()
+                             ? link.GetOpenCount()
+                             : 0;
     if (lateConfirmOpening != 0)
-        confirmationsAtCut = watcher->CountValuesFromUnit(kConfirmationWireId);
+        confirmationsAtCut = sendAll->GetAnswersBeforeRequest();
     messages.Run(*ShellDialogs::SendCut(reach), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 

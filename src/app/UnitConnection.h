@@ -349,7 +349,7 @@ private:
         over yet (the watcher tells the cut of its answer). */
     bool takeChosen = false;
     /** The opening of a unit whose send-all was cut unconfirmed while it stayed (0: none), and the
-        answers confirming a send-all it had given by the cut. */
+        answers confirming a send-all it had given before the send-all's closing request. */
     uint32_t lateConfirmOpening = 0;
     uint32_t confirmationsAtCut = 0;
     /** Send cuts posted by the connection itself (before a send-all began) and not told yet. */

@@ -106,6 +106,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     IAppParamGroups& groups = GetAppParamGroups();
     IAppStatusDisplay& status = GetAppStatusDisplay();
     cut.store(false);
+    requestOpening.store(0);
     if (IsLinkCut(openCount))
     {
         // The unit went before the first frame: nothing reaches the unit there now, if any.
@@ -214,6 +215,8 @@ bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
     // CurrentPreset is of the main group, whose wire ids are its parameter ids.
     constexpr int kAnswerWireId = GlobalParamTables::kCurrentPresetId;
     const uint32_t answersBefore = link->CountValuesFromUnit(kAnswerWireId);
+    answersBeforeRequest.store(answersBefore);
+    requestOpening.store(openCount);
     link->SendBulkBracket(false);
     link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
     // Counted from the last frame the link handed over: a busy unit may take the last two late.

@@ -82,6 +82,11 @@ public:
     bool WasCut() const { return cut.load(); }
     /** What the last run's cut left the unit holding (ReportCut's runs; noValue before any). */
     CutReach GetCutReach() const { return cutReach.load(); }
+    /** The link's opening the last run sent its closing request to (0: it sent none), and the unit's
+        answers of the confirming value counted then: one more later from that opening is the unit's
+        late confirmation, also one that came after the wait gave up. */
+    uint32_t GetRequestOpening() const { return requestOpening.load(); }
+    uint32_t GetAnswersBeforeRequest() const { return answersBeforeRequest.load(); }
 
 private:
     void Run(XThread* thread, void* argument) override;
@@ -108,4 +113,6 @@ private:
     std::atomic<bool> cut{false};
     std::atomic<CutReach> cutReach{CutReach::noValue};
     std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
+    std::atomic<uint32_t> requestOpening{0};
+    std::atomic<uint32_t> answersBeforeRequest{0};
 };
