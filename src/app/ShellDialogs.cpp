@@ -1,6 +1,7 @@
 #include "app/ShellDialogs.h"
 
 #include "app/FirmwareUpdateDialog.h"
+#include "app/HeldBackUnits.h"
 #include "app/RecallPresetDialog.h"
 #include "app/ShellTexts.h"
 #include "app/StorePresetDialog.h"
@@ -83,7 +84,7 @@ std::unique_ptr<XErrorDialog> ShellDialogs::SendCut(SendAllParamsJob::CutReach r
 std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack(const XString& place)
 {
     return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle),
-                                          UnitConnection::HeldBackText(place));
+                                          HeldBackUnits::AdviceText(place));
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)

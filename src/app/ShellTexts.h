@@ -52,10 +52,10 @@ struct UnitConnectionTexts
         "and part of its own.";
     /** The advice appended to an update's error text is cut to this many characters. */
     static constexpr int32_t kFirmwareErrorAdviceMax = 128;
-    /** Told (under kNoHardwareTitle) when a unit is held back; UnitConnection::HeldBackText names its
+    /** Told (under kNoHardwareTitle) when a unit is held back; HeldBackUnits::AdviceText names its
         place. */
     static constexpr const char* kHeldBackText =
-        "The unit does not take the editor's data: it was lost each time it was opened.\n"
+        "The unit is lost each time the editor exchanges data with it.\n"
         "The editor no longer opens it. Please unplug the unit and plug it in again, or power-cycle "
         "it: the editor connects to it as soon as it is back.";
 };

@@ -37,6 +37,10 @@ namespace
 
 /** Ids of the channels' parameters the connection's life touches. */
 
+/** The value whose answer confirms a send-all (SendAllParamsJob asks for it after the values):
+    CurrentPreset, of the main group, whose wire ids are its parameter ids. */
+constexpr int kConfirmationWireId = GlobalParamTables::kCurrentPresetId;
+
 /** Answers of the connect dialogs: which way the data goes. */
 constexpr int32_t kSyncNothing = 0;
 constexpr int32_t kSyncFromUnit = 1;
@@ -83,22 +87,11 @@ XString UnitConnection::MovedUnitText(const XString& from, const XString& to, bo
     return text;
 }
 
-XString UnitConnection::HeldBackText(const XString& place)
-{
-    if (place.IsEmpty())
-        return XString(kHeldBackText);
-    // kHeldBackText begins with the words that name the unit.
-    static constexpr size_t kNamingWords = std::char_traits<char>::length("The unit");
-    static_assert(std::char_traits<char>::compare(kHeldBackText, "The unit", kNamingWords) == 0);
-    XString text;
-    text.Format("The unit at %s%s", place.CStr(), kHeldBackText + kNamingWords);
-    return text;
-}
-
 UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& connectionHost,
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
-      link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep")
+      link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep"),
+      heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     stepLooper.AddHandler(this);
@@ -249,17 +242,8 @@ void UnitConnection::NoteHandshakeLoss()
     // answer.
     if (std::exchange(takeChosen, false))
         looper.PostCode(DeviceCommWatcher::kMsgAllValuesCut);
-    if (answeredOpening == greetedOpening || ++unansweredLosses < kMaxUnansweredOpenings)
-        return;
-    unansweredLosses = 0;
-    // Opened again it would be lost again, without end: it waits until it has left the bus. A unit
-    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival;
-    // one held back already was told.
-    if (link.HoldBackDevice(greetedPath))
-    {
-        heldBackToTell.push_back(greetedPlace);
+    if (heldBack.NoteLoss())
         PostCode(kMsgUnitHeldBack);
-    }
 }
 
 void UnitConnection::PostSendCutBeforeSendAll()
@@ -271,7 +255,6 @@ void UnitConnection::PostSendCutBeforeSendAll()
 void UnitConnection::NoteGreetingAnswered()
 {
     answeredOpening = greetedOpening;
-    unansweredLosses = 0;
 }
 
 bool UnitConnection::IsLinkReady() const
@@ -291,11 +274,46 @@ void UnitConnection::Greet()
     }
     const UsbLinkManager::ServedDevice served = link.GetServedDevice();
     greetedOpening = served.opening;
-    greetedPath = served.path;
     greetedPlace = served.place;
+    heldBack.NoteGreeted(served.path, served.place);
     NoteServedPlace(served.place);
     watcher->SendCommand3();
-    handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
+    // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
+    // the write, which the link counts as settled. Frames queued meanwhile by others are waited for too.
+    const LinkFrameCounts counts = link.GetFrameCounts();
+    greetingFrame = counts.queued;
+    framesLostAtGreeting = counts.lost;
+    greetingWritePolls = 0;
+    AwaitGreetingWrite();
+}
+
+void UnitConnection::AwaitGreetingWrite()
+{
+    DeviceCommWatcher* watcher = GreetedUnitWatcher();
+    if (watcher == nullptr)
+        return;
+    if (static_cast<int32_t>(link.GetFrameCounts().settled - greetingFrame) >= 0)
+    {
+        handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
+        return;
+    }
+    // A unit that takes not even its greeting is as silent as one that never answers it.
+    if (++greetingWritePolls > kGreetingWriteMaxPolls)
+    {
+        GiveUpOnSilentUnit(*watcher);
+        return;
+    }
+    handshakeSteps.RunAfter(kGreetingWritePollMs, [this] { AwaitGreetingWrite(); });
+}
+
+void UnitConnection::GiveUpOnSilentUnit(DeviceCommWatcher& watcher)
+{
+    // The pulse offers the update: a unit that never answers counts as out of date. It took no data
+    // to be lost in.
+    NoteGreetingAnswered();
+    heldBack.NoteExchangeWhole();
+    watcher.SetNoDeviceAnswer(true);
+    EndOffline(false);
 }
 
 void UnitConnection::RequestDeviceInfo()
@@ -318,16 +336,9 @@ void UnitConnection::PollDeviceInfo()
     if (watcher->IsAwaitingDeviceInfo())
     {
         if (++deviceInfoPolls > kDeviceInfoMaxPolls)
-        {
-            // The pulse offers the update: a unit that never answers counts as out of date.
-            NoteGreetingAnswered();
-            watcher->SetNoDeviceAnswer(true);
-            EndOffline(false);
-        }
+            GiveUpOnSilentUnit(*watcher);
         else
-        {
             handshakeSteps.RunAfter(kDeviceInfoPollMs, [this] { PollDeviceInfo(); });
-        }
         return;
     }
     NoteGreetingAnswered();
@@ -337,6 +348,7 @@ void UnitConnection::PollDeviceInfo()
     if (!watcher->IsFirmwareOk() && declinedOpening != greetedOpening)
     {
         // No connect question: the pulse offers the firmware update.
+        heldBack.NoteExchangeWhole();
         host.SetStatusText(DeviceCommWatcher::kConnectedStatus);
         GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
         EndHandshake();
@@ -359,7 +371,11 @@ void UnitConnection::AskAndSynchronise()
         served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetHeldBackPlaces()));
     if (!served.IsEmpty())
     {
-        TellUser(kNoHardwareTitle, served);
+        // About the unit greeted: withdrawn as its question is when it goes, so that the unit that
+        // comes next is greeted at once.
+        XView* parent = session.GetParentView();
+        messages.Run(*ShellDialogs::Message(XString(kNoHardwareTitle), served, parent), parent,
+                     UnitMessages::Kind::unitQuestion);
         watcher = GreetedUnitWatcher();
         if (watcher == nullptr)
             return;
@@ -377,6 +393,8 @@ void UnitConnection::AskAndSynchronise()
         Synchronise(direction);
         return;
     }
+    // No data goes either way: nothing is left to lose the unit in.
+    heldBack.NoteExchangeWhole();
     if (direction == kSyncQuit)
         looper.PostCode(XMsgCode::kQuitApplication);
     // The unit stays connected without a synchronisation: the editor no longer connects (unless a
@@ -520,7 +538,8 @@ void UnitConnection::OnPulse()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     WithdrawQuestionOfGoneUnit();
-    WithdrawAdviceOfUnitsLetGo();
+    heldBack.WithdrawAdvicesOfUnitsLetGo(messages);
+    HearLateConfirmation();
     // A hand-shake and the goodbye have the link to themselves.
     if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
         return;
@@ -554,7 +573,10 @@ bool UnitConnection::WatchUnit()
             // A unit of another opening came, also one the pulse never saw go: the clean-up of the
             // one before (once), then the whole hand-shake for it.
             if (!linkLost)
+            {
                 OnConnectionLost();
+                NoteHandshakeLoss();
+            }
             linkLost = false;
             Reconnect();
             // The rest waits for the hand-shake's end: the device info is not in yet.
@@ -562,6 +584,8 @@ bool UnitConnection::WatchUnit()
                 return false;
         }
         DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+        if (heldBack.IsExchangePending() && handshakeDone && IsExchangeOver(watcher))
+            heldBack.NoteExchangeWhole();
         // Only the answer (or silence) of the unit there now counts.
         if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
@@ -602,7 +626,19 @@ void UnitConnection::ShowLinkLoss()
     {
         linkLost = true;
         OnConnectionLost();
+        NoteHandshakeLoss();
     }
+}
+
+bool UnitConnection::IsExchangeOver(const DeviceCommWatcher* watcher) const
+{
+    // A unit that has stopped taking frames (its endpoint halted), or lost one since its greeting, has
+    // not taken the exchange whole, whatever the take's or the send-all's own wait made of it.
+    const SendAllParamsJob* sendAll = host.GetSendAllJob();
+    const LinkFrameCounts counts = link.GetFrameCounts();
+    return watcher != nullptr && !watcher->IsReceivingAll() &&
+           (sendAll == nullptr || !sendAll->IsRunning()) && counts.Pending() == 0 &&
+           counts.lost == framesLostAtGreeting;
 }
 
 void UnitConnection::NoteServedPlace(const XString& place)
@@ -618,26 +654,6 @@ void UnitConnection::TellUser(const char* title, const XString& text)
 {
     ShellDialogs::Message(XString(title), text, session.GetParentView())
         ->RunModal(session.GetParentView(), 0);
-}
-
-void UnitConnection::WithdrawAdviceOfUnitsLetGo()
-{
-    if (!messages.IsOpen(UnitMessages::Kind::heldBackAdvice))
-        return;
-    const uint32_t now = PlatformClock::GetTickCount();
-    if (PlatformClock::TicksSince(lastHeldBackCheck, now) < kHeldBackCheckMs)
-        return;
-    lastHeldBackCheck = now;
-    // While another unit is served no scan runs that would find a unit held back gone.
-    link.LetGoOfHeldBackGone();
-    messages.WithdrawIf(UnitMessages::Kind::heldBackAdvice,
-                        [this](const XString& place) { return !IsHeldBack(place); });
-}
-
-bool UnitConnection::IsHeldBack(const XString& place) const
-{
-    // A unit whose place cannot be told is known only as one held back.
-    return place.IsEmpty() ? link.IsHoldingBack() : link.IsHoldingBackAt(place);
 }
 
 void UnitConnection::WithdrawQuestionOfGoneUnit()
@@ -774,25 +790,47 @@ void UnitConnection::OnSendAllCut()
     // A cut the connection posted itself came before any send-all; the send-all's own says how far
     // it came.
     SendAllParamsJob::CutReach reach = SendAllParamsJob::CutReach::noValue;
+    const SendAllParamsJob* sendAll = nullptr;
     if (sendCutsBeforeSendAll > 0)
         --sendCutsBeforeSendAll;
-    else if (const SendAllParamsJob* sendAll = host.GetSendAllJob())
+    else if ((sendAll = host.GetSendAllJob()) != nullptr)
         reach = sendAll->GetCutReach();
+    // A unit that took every value and stays may still confirm them (HearLateConfirmation), counted
+    // from the send-all's closing request: an answer that came between its giving up and this
+    // message is heard too.
+    lateConfirmOpening = reach == SendAllParamsJob::CutReach::unconfirmed && link.IsConnected() &&
+                                 session.GetDeviceWatcher() != nullptr &&
+                                 sendAll->GetRequestOpening() == link.GetOpenCount()
+                             ? link.GetOpenCount()
+                             : 0;
+    if (lateConfirmOpening != 0)
+        confirmationsAtCut = sendAll->GetAnswersBeforeRequest();
     messages.Run(*ShellDialogs::SendCut(reach), session.GetParentView(), UnitMessages::Kind::lossReport);
+}
+
+void UnitConnection::HearLateConfirmation()
+{
+    if (lateConfirmOpening == 0)
+        return;
+    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    if (watcher == nullptr || !link.IsConnected() || link.GetOpenCount() != lateConfirmOpening)
+    {
+        lateConfirmOpening = 0;
+        return;
+    }
+    if (watcher->CountValuesFromUnit(kConfirmationWireId) == confirmationsAtCut)
+        return;
+    // The unit has shown that it read every value: the send is whole after all.
+    lateConfirmOpening = 0;
+    sendCut = false;
+    messages.Withdraw(UnitMessages::Kind::lossReport);
+    host.SetStatusText(SendAllParamsJob::kConnectedText);
 }
 
 void UnitConnection::OnUnitHeldBack()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    if (heldBackToTell.empty())
-        return;
-    const XString place = heldBackToTell.front();
-    heldBackToTell.erase(heldBackToTell.begin());
-    // Told only while it is held back: it may have left before the message came.
-    if (!IsHeldBack(place))
-        return;
-    messages.Run(*ShellDialogs::UnitHeldBack(place), session.GetParentView(), UnitMessages::Kind::heldBackAdvice,
-                 nullptr, place);
+    heldBack.TellNextAdvice(messages, session.GetParentView());
 }
 
 // Quit ------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HeldBackUnits.h"
 #include "app/ShellTexts.h"
 #include "app/UnitMessages.h"
 #include "core/XHandler.h"
@@ -46,22 +47,22 @@ class XLooper;
     it is found. With several units attached, the user learns which one is served, and a unit served
     at another place than the last one is told before the next question.
 
-    Its messages follow the link (UnitMessages): the connect question of a unit that goes is
-    withdrawn at the next pulse and the hand-shake ends as for a lost unit, so that the unit that
-    comes back is greeted; the reports of a missing unit, of a take or send-all cut by the loss and
-    of an update that ended without its unit are withdrawn when a unit answers its greeting (or a
-    bootloader found is offered the update), and the link goes on looking for a unit while they are
-    up. A send of the editor's data, or a take of the unit's, counts as cut from the moment the user
-    chose it, whatever phase the loss meets (the presets list before it, say); a send-all is cut until
-    the unit confirmed it (SendAllParamsJob). The report of a cut send says what the unit holds, and
-    after it Return in the next connect question sends the editor's data again rather than taking
-    the unit's half-written mix.
+    Its messages follow the link (UnitMessages): the connect question of a unit that goes, and the
+    notice before it of which unit is served, are withdrawn at the next pulse and the hand-shake ends as for a
+   lost unit, so that the unit that comes back is greeted; the reports of a missing unit, of a take or
+   send-all cut by the loss and of an update that ended without its unit are withdrawn when a unit answers its
+   greeting (or a bootloader found is offered the update), and the link goes on looking for a unit while they
+   are up. A send of the editor's data, or a take of the unit's, counts as cut from the moment the user chose
+   it, whatever phase the loss meets (the presets list before it, say); a send-all is cut until the unit
+   confirmed it (SendAllParamsJob). The report of a cut send says what the unit holds, and after it Return in
+   the next connect question sends the editor's data again rather than taking the unit's half-written mix. A
+   unit that stayed and confirms its values after the send-all gave up waiting has them all: its report is
+   withdrawn and the status says it is connected.
 
-    A unit lost kMaxUnansweredOpenings times in a row before it answered its greeting (an endpoint
-    that halts again after every clear) is no longer opened until it has left the bus
-    (UsbLinkManager::HoldBackDevice), and the user is told what to do; the advice stays until that
-    unit is no longer held back, whatever other unit answers meanwhile, and the texts that name the
-    units attached name it as held back.
+    A unit lost before the exchange that follows its greeting is whole (the take or the send done),
+    HeldBackUnits::kMaxLostOpenings openings in a row, is held back until it has left the bus
+    (HeldBackUnits), and the user is told what to do; the texts that name the units attached name it
+    as held back.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's. It is a handler of the looper it is given and receives its messages there itself: those
@@ -80,6 +81,11 @@ public:
     static constexpr uint32_t kDeviceInfoPollMs = 1000;
     static constexpr int32_t kDeviceInfoMaxPolls = 50;
     static constexpr uint32_t kHandshakeStepMs = 100;
+    /** How often the hand-shake looks whether the link has written the greeting, and for how long
+        (as long as it waits for the device info) before it counts the unit as silent. */
+    static constexpr uint32_t kGreetingWritePollMs = 10;
+    static constexpr int32_t kGreetingWriteMaxPolls =
+        static_cast<int32_t>(kDeviceInfoPollMs / kGreetingWritePollMs * (kDeviceInfoMaxPolls + 1));
     /** The goodbye's wait after command 3, before the link closes. */
     static constexpr uint32_t kGoodbyeWaitMs = 1000;
     /** How often the pulse reads the preset-dirty mark off the display. */
@@ -93,10 +99,6 @@ public:
     static constexpr const char* kQuittingStatus = "quitting QM-Seven...";
     /** Follows the update's text when the unit was updated but is late to come back. */
     static constexpr const char* kUnitLateAdvice = "The editor connects to it as soon as it is back.";
-    /** Openings in a row lost before the unit answered its greeting, after which it is held back. */
-    static constexpr int32_t kMaxUnansweredOpenings = 3;
-    /** How often the pulse looks whether a unit held back has left the bus, while its advice is up. */
-    static constexpr uint32_t kHeldBackCheckMs = 1000;
 
     /** Which of several units attached the editor serves (an empty place: it cannot tell), told
         before the connect question, with the places of the units held back among them. */
@@ -105,8 +107,6 @@ public:
     /** Told before the next question when the unit greeted is at another place than the last one,
         which is held back (fromHeldBack) or has gone. */
     static XString MovedUnitText(const XString& from, const XString& to, bool fromHeldBack = false);
-    /** kHeldBackText for the unit at place (the text as it is when the place cannot be told). */
-    static XString HeldBackText(const XString& place);
 
     /** The start-up's scan for units has ended (posted from its thread to the connection):
         OnLinkScanned. */
@@ -155,6 +155,9 @@ public:
     bool IsHandshakeDone() const { return handshakeDone; }
     /** True from the hand-shake's start until it has ended, whichever way. */
     bool IsHandshakeRunning() const { return handshakeRunning; }
+    /** True from a greeting until the take or the send that follows it has ended (or none was
+        chosen): a loss meanwhile counts towards the unit's hold (HeldBackUnits). */
+    bool IsExchangePending() const { return heldBack.IsExchangePending(); }
     /** True while the start-up's scan or a hand-shake runs. */
     bool IsConnecting() const { return scanning || handshakeRunning; }
     /** Every output's crossover delay back to its default. */
@@ -176,6 +179,10 @@ public:
     void OnSendAllCut();
     /** True from a send-all cut until the next connect question is answered. */
     bool IsSendCut() const { return sendCut; }
+    /** At the pulse: a unit whose send-all was cut unconfirmed and that stayed has confirmed it late
+        (its answer to the send-all's closing request came): the report of the cut is withdrawn and
+        the status says the unit is connected. */
+    void HearLateConfirmation();
     /** A unit was held back (kMsgUnitHeldBack): the user is told what to do, until it is no longer
         held back. */
     void OnUnitHeldBack();
@@ -212,7 +219,12 @@ private:
 
     /** After the settling wait: command 3 to a unit that is there, else the hand-shake ends. */
     void Greet();
-    /** After the second settling wait: the device-info request. */
+    /** Once the link has written the greeting (its pump may write it late), the settling wait from
+        there: the unit has its whole wait before the device-info request. */
+    void AwaitGreetingWrite();
+    /** The unit took no greeting or gave no device info in time: it counts as silent. */
+    void GiveUpOnSilentUnit(DeviceCommWatcher& watcher);
+    /** After the settling wait from the greeting's write: the device-info request. */
     void RequestDeviceInfo();
     /** Once a second: the device info in, or given up after kDeviceInfoMaxPolls + 1 polls, or the
         link gone. */
@@ -224,10 +236,6 @@ private:
     int32_t AskSyncDirection(uint8_t unitMode);
     /** At the pulse: the connect question of a unit that has gone is withdrawn. */
     void WithdrawQuestionOfGoneUnit();
-    /** At the pulse: the advice about a unit held back is withdrawn once it is no longer held back. */
-    void WithdrawAdviceOfUnitsLetGo();
-    /** Whether the unit at place (empty: it cannot be told) is still held back. */
-    bool IsHeldBack(const XString& place) const;
     /** Takes the unit's data (1) or sends the editor's (3): the maps, command 12, the recall of the
         edit buffer with its wait, the presets list, then the values one way or the other. */
     void Synchronise(int32_t direction);
@@ -247,8 +255,8 @@ private:
     /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
         has ended (with the clean-up of a lost link when the unit left) and null. */
     DeviceCommWatcher* GreetedUnitWatcher();
-    /** The hand-shake's unit was lost: a send or a take the user chose is told as cut, and a unit
-        lost before its answer too often is held back. */
+    /** The greeted unit was lost: a send or a take the user chose is told as cut, and a unit lost
+        before its exchange was whole too often is held back (HeldBackUnits). */
     void NoteHandshakeLoss();
     /** Tells the cut of a send that did not reach the send-all (the unit holds none of the values). */
     void PostSendCutBeforeSendAll();
@@ -262,7 +270,11 @@ private:
         firmware update offer (also to a unit found in its bootloader), the preset-dirty mark. False
         when a hand-shake began, which has the rest of the pulse wait. */
     bool WatchUnit();
-    /** The meters' fall while the link serves no unit speaking frames, and the clean-up once. */
+    /** The take's answer and the send-all have ended, and the link has written every frame since the
+        greeting: the hand-shake's exchange with the unit is whole. */
+    bool IsExchangeOver(const DeviceCommWatcher* watcher) const;
+    /** The meters' fall while the link serves no unit speaking frames, and the clean-up once (the
+        loss counted towards the unit's hold). */
     void ShowLinkLoss();
     /** The place of the unit the link serves, kept; a place other than the last one's is told
         (movedNotice) before the next question. */
@@ -299,13 +311,14 @@ private:
     Goodbye goodbye = Goodbye::NotSaid;
     bool handshakeRunning = false;
     int32_t deviceInfoPolls = 0;
-    /** The device the last hand-shake greeted, as the link knows it (held back by its path). */
-    XString greetedPath;
+    /** The link's queued count just after the greeting (settled reaches it once it was written), and
+        the looks so far. */
+    uint32_t greetingFrame = 0;
+    int32_t greetingWritePolls = 0;
+    /** The link's lost frames when the greeting was queued. */
+    uint32_t framesLostAtGreeting = 0;
+    /** Where the unit the last hand-shake greeted is attached. */
     XString greetedPlace;
-    /** The places of units held back whose advice is yet to be told (kMsgUnitHeldBack). */
-    std::vector<XString> heldBackToTell;
-    /** When the pulse last looked whether a unit held back has left. */
-    uint32_t lastHeldBackCheck = 0;
     /** The link's openings: of the unit the last hand-shake greeted, of the unit whose device info
         (or silence) the last poll saw, of the unit whose firmware offer the user declined (0: none). */
     uint32_t greetedOpening = 0;
@@ -326,6 +339,8 @@ private:
     bool dirtyCheckStarted = false;
     uint32_t lastDirtyCheck = 0;
     UnitMessages messages;
+    /** The units lost at every exchange, held back until they leave the bus. */
+    HeldBackUnits heldBack;
     bool sendCut = false;
     /** The user chose to send the editor's data to the greeted unit, and the send-all has not
         taken it over yet. */
@@ -333,8 +348,10 @@ private:
     /** The user chose to take the unit's data, and the request for every value has not taken it
         over yet (the watcher tells the cut of its answer). */
     bool takeChosen = false;
+    /** The opening of a unit whose send-all was cut unconfirmed while it stayed (0: none), and the
+        answers confirming a send-all it had given before the send-all's closing request. */
+    uint32_t lateConfirmOpening = 0;
+    uint32_t confirmationsAtCut = 0;
     /** Send cuts posted by the connection itself (before a send-all began) and not told yet. */
     int32_t sendCutsBeforeSendAll = 0;
-    /** Greeted openings in a row lost before their unit answered. */
-    int32_t unansweredLosses = 0;
 };

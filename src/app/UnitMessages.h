@@ -10,7 +10,7 @@ class XView;
 
 /** The open messages and questions about the unit. Each runs modally from a step of its own (a
     newer one over older ones), and each is withdrawn as soon as what it says has stopped being
-    true: a report of a missing or lost unit once a unit is greeted, a question about a unit once
+    true: a report of a missing or lost unit once a unit is greeted, a question or notice about a unit once
     that unit has gone, the advice about a unit held back once it is no longer held back. A
     withdrawn dialog leaves the screen at once; its run returns when the runs opened over it have
     returned, with kCancel, and tells its caller that it was withdrawn.
@@ -22,7 +22,7 @@ public:
     enum class Kind
     {
         lossReport,    ///< no unit was found, or what the editor did with it was cut by its loss
-        unitQuestion,  ///< a question about the unit there now
+        unitQuestion,  ///< a question or notice about the unit there now
         heldBackAdvice ///< what to do about a unit held back (its subject: the unit's place)
     };
 

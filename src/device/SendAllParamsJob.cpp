@@ -29,6 +29,16 @@ int32_t ValuesTaken(const LinkFrameCounts& firstCounts, const LinkFrameCounts& c
     const int64_t lost = static_cast<int64_t>(counts.lost) - firstCounts.lost;
     return static_cast<int32_t>(std::max<int64_t>(settled - lost, 0));
 }
+
+/** The values a whole send-all sends: one per live wire id. */
+int32_t CountLiveValues(IDeviceJobLink& link)
+{
+    int32_t count = 0;
+    for (int wireId = 0; wireId < WireIdSpace::kCount; ++wireId)
+        if (link.GetLiveParam(wireId) != nullptr)
+            ++count;
+    return count;
+}
 } // namespace
 
 SendAllParamsJob::SendAllParamsJob(IDeviceJobLink* link) : link(link) {}
@@ -96,6 +106,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     IAppParamGroups& groups = GetAppParamGroups();
     IAppStatusDisplay& status = GetAppStatusDisplay();
     cut.store(false);
+    requestOpening.store(0);
     if (IsLinkCut(openCount))
     {
         // The unit went before the first frame: nothing reaches the unit there now, if any.
@@ -107,6 +118,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     status.HideCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
 
+    const int32_t valuesInAll = CountLiveValues(*link);
     link->SendBulkBracket(true);
     const LinkFrameCounts firstCounts = link->GetFrameCounts();
     sentCount.store(0);
@@ -132,11 +144,10 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     {
         // The unit holds part of the editor's values at most: nothing may say the send-all is done.
         // The application shows the link lost, and the next connect asks which way to synchronise.
-        LogFormatted(
-            nullptr,
-            "SendAllParamsJob: the link went after the unit took %d of %d values; the send-all is not "
-            "complete",
-            taken, valuesQueued);
+        LogFormatted(nullptr,
+                     "SendAllParamsJob: the link went after the unit took %d of the %d values (%d sent); the "
+                     "send-all is not complete",
+                     taken, valuesInAll, valuesQueued);
         ReportCut(taken == 0             ? CutReach::noValue
                   : taken < valuesQueued ? CutReach::someValues
                                          : CutReach::unconfirmed);
@@ -204,6 +215,8 @@ bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
     // CurrentPreset is of the main group, whose wire ids are its parameter ids.
     constexpr int kAnswerWireId = GlobalParamTables::kCurrentPresetId;
     const uint32_t answersBefore = link->CountValuesFromUnit(kAnswerWireId);
+    answersBeforeRequest.store(answersBefore);
+    requestOpening.store(openCount);
     link->SendBulkBracket(false);
     link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
     // Counted from the last frame the link handed over: a busy unit may take the last two late.

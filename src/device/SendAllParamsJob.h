@@ -25,7 +25,8 @@ class XThread;
     is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
     came back as a new opening) or whose unit did not answer within kConfirmWaitMs is not complete:
     only sending and the loading mark are restored, neither the status nor the compare button say
-    it is done, the log says how many values the unit took, GetCutReach what it may hold, and the
+    it is done, the log says how many values the unit took (of a run the link cut: of the
+    whole send-all's, and how many were sent), GetCutReach what it may hold, and the
     application is told (kMsgSendAllCut); so is a send-all whose unit went between Start and the
     first frame (nothing is sent then), and one whose link stayed but whose unit did not take every
     value (a frame lost, or frames still waiting when the queue's wait ran out), which sends no end
@@ -81,6 +82,11 @@ public:
     bool WasCut() const { return cut.load(); }
     /** What the last run's cut left the unit holding (ReportCut's runs; noValue before any). */
     CutReach GetCutReach() const { return cutReach.load(); }
+    /** The link's opening the last run sent its closing request to (0: it sent none), and the unit's
+        answers of the confirming value counted then: one more later from that opening is the unit's
+        late confirmation, also one that came after the wait gave up. */
+    uint32_t GetRequestOpening() const { return requestOpening.load(); }
+    uint32_t GetAnswersBeforeRequest() const { return answersBeforeRequest.load(); }
 
 private:
     void Run(XThread* thread, void* argument) override;
@@ -107,4 +113,6 @@ private:
     std::atomic<bool> cut{false};
     std::atomic<CutReach> cutReach{CutReach::noValue};
     std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
+    std::atomic<uint32_t> requestOpening{0};
+    std::atomic<uint32_t> answersBeforeRequest{0};
 };

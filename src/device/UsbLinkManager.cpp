@@ -249,6 +249,12 @@ bool UsbLinkManager::IsHoldingBack() const
     return !heldBack.empty();
 }
 
+bool UsbLinkManager::IsHoldingBackDevice(const XString& path) const
+{
+    XSmartLock hold(mutex);
+    return IsHeldBackLocked(path);
+}
+
 bool UsbLinkManager::IsHoldingBackAt(const XString& place) const
 {
     XSmartLock hold(mutex);
@@ -443,6 +449,15 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     uint64_t turnStart = PlatformClock::GetRealMicroseconds();
     while (openedDevice && IsConnected() && !stopRequested.load() && !thread->IsStopRequested())
     {
+        // Held back while served (opened again before its last loss was seen): let go at once, as
+        // lost, before it is greeted; a scan does not open it again until it has left the bus.
+        if (IsHoldingBackDevice(node->path))
+        {
+            LogFormatted(nullptr, "UsbLinkManager: the unit at %s is held back and let go",
+                         node->path.CStr());
+            CloseLostUnit(node);
+            break;
+        }
         if (flashMode.load())
         {
             lastTurnInFlashMode = true;

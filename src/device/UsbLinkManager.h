@@ -110,8 +110,9 @@ public:
     void LiftScanRestriction();
     /** For a unit that is lost each time it is opened: the USB device at path (as GetServedDevice
         gave it) is not opened again until a scan no longer finds it (it left the bus; back, it is a
-        new device). Each device held back stays so until it leaves, whatever others are held back
-        after it. True when it is held back now and was not before; false, holding nothing back, when
+        new device); served now (opened again before its loss was seen), the pump lets it go at once,
+        as lost. Each device held back stays so until it leaves, whatever others are held back after
+        it. True when it is held back now and was not before; false, holding nothing back, when
         it is not attached any more or is a pipe folder's unit (lost only by leaving, so that its next
         opening is a new arrival). */
     bool HoldBackDevice(const XString& path);
@@ -122,6 +123,8 @@ public:
         bus. For a caller that must know while another unit is served (and no scan runs); any
         thread. */
     void LetGoOfHeldBackGone();
+    /** Whether the device at path (as GetServedDevice gave it) is still held back. */
+    bool IsHoldingBackDevice(const XString& path) const;
     /** Whether the device held back at place (as GetServedPlace tells it) is still held back. */
     bool IsHoldingBackAt(const XString& place) const;
     /** The places of the devices held back, in the order they were held back. */

@@ -6,6 +6,7 @@
 
 #include "app/FirmwareUpdateDialog.h"
 #include "app/FirmwareUpdateWindow.h"
+#include "app/HeldBackUnits.h"
 #include "app/PresetLocationDialog.h"
 #include "app/QM7App.h"
 #include "app/QM7RecallCmd.h"
@@ -289,7 +290,7 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
          [] { return Dialog(ShellDialogs::SendCut(SendAllParamsJob::CutReach::unconfirmed)); }},
         {"unit held back", UnitConnection::kHeldBackText,
          [] { return Dialog(ShellDialogs::UnitHeldBack("")); }},
-        {"unit held back at its place", UnitConnection::HeldBackText(kDeepPlace).CStr(),
+        {"unit held back at its place", HeldBackUnits::AdviceText(kDeepPlace).CStr(),
          [] { return Dialog(ShellDialogs::UnitHeldBack(kDeepPlace)); }},
         {"configuration change", QM7App::kConfigChangeText,
          [] { return Dialog(ShellDialogs::ConfigurationChange(nullptr)); }},

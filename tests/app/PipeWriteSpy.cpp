@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -17,6 +18,7 @@ struct Notes
 {
     std::string fifoPath;
     std::vector<PipeWriteSpy::Write> writes;
+    std::chrono::microseconds nextWriteHold{0};
 };
 
 std::mutex spyLock;
@@ -42,30 +44,50 @@ int64_t NowMicroseconds()
         .count();
 }
 
-void Note(int descriptor, const void* bytes, size_t count, int64_t microseconds)
+/** Whether the descriptor is the watched FIFO; spyLock held. */
+bool IsWatched(int descriptor)
 {
     struct stat written
     {
     };
-    if (::fstat(descriptor, &written) != 0 || !S_ISFIFO(written.st_mode))
-        return;
-    std::lock_guard<std::mutex> hold(spyLock);
-    if (notes == nullptr)
-        return;
+    if (notes == nullptr || ::fstat(descriptor, &written) != 0 || !S_ISFIFO(written.st_mode))
+        return false;
     struct stat watched
     {
     };
-    if (::stat(notes->fifoPath.c_str(), &watched) != 0 || watched.st_ino != written.st_ino ||
-        watched.st_dev != written.st_dev)
+    return ::stat(notes->fifoPath.c_str(), &watched) == 0 && watched.st_ino == written.st_ino &&
+           watched.st_dev == written.st_dev;
+}
+
+void Note(int descriptor, const void* bytes, size_t count, int64_t microseconds)
+{
+    std::lock_guard<std::mutex> hold(spyLock);
+    if (!IsWatched(descriptor))
         return;
     const auto* first = static_cast<const uint8_t*>(bytes);
     notes->writes.push_back({microseconds, std::vector<uint8_t>(first, first + count)});
 }
+
+/** The hold of the next write into the watched FIFO (HoldNextWrite), taken by that write. */
+std::chrono::microseconds TakeHold(int descriptor)
+{
+    std::lock_guard<std::mutex> hold(spyLock);
+    if (notes == nullptr || notes->nextWriteHold.count() == 0 || !IsWatched(descriptor))
+        return std::chrono::microseconds(0);
+    return std::exchange(notes->nextWriteHold, std::chrono::microseconds(0));
+}
 } // namespace
 
-// The program's write: made as the C library's, then noted.
+// The program's write: held when a hold waits for it, made as the C library's, then noted.
 extern "C" ssize_t write(int descriptor, const void* bytes, size_t count)
 {
+    if (spying.load())
+        if (const std::chrono::microseconds hold = TakeHold(descriptor); hold.count() > 0)
+        {
+            const int savedErrno = errno;
+            std::this_thread::sleep_for(hold);
+            errno = savedErrno;
+        }
     const WriteFunction next = NextWrite();
     const ssize_t result =
         next != nullptr ? next(descriptor, bytes, count) : ::syscall(SYS_write, descriptor, bytes, count);
@@ -96,4 +118,10 @@ std::vector<PipeWriteSpy::Write> PipeWriteSpy::Take()
 {
     std::lock_guard<std::mutex> hold(spyLock);
     return std::exchange(notes->writes, {});
+}
+
+void PipeWriteSpy::HoldNextWrite(std::chrono::microseconds hold)
+{
+    std::lock_guard<std::mutex> lock(spyLock);
+    notes->nextWriteHold = hold;
 }

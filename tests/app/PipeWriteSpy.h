@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     PipeWriteSpy(const PipeWriteSpy&) = delete;
     PipeWriteSpy& operator=(const PipeWriteSpy&) = delete;
 
+    /** The next write into the FIFO waits that long before it is made (a writer held back, as by a
+        loaded machine). */
+    void HoldNextWrite(std::chrono::microseconds hold);
     /** The writes noted so far, in order; the list empties. */
     std::vector<Write> Take();
 };

@@ -17,6 +17,7 @@
 #include "support/SendAllValueCount.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -32,12 +33,10 @@ constexpr int kBulkValuesCommand = 8;
 constexpr int kSendAllValues = 519;
 /** A greeting's wait before the device-info request, from the editor's write of the greeting into
     the unit's pipe to its write of the request, in real microseconds (the editor's clock runs
-    kTimeScale times faster). A tenth of the wait is required: five times the one or two pump turns
-    between a greeting and a request that waited in the link's queue together and left at once. The
-    wait runs from the greeting's queuing, and a loaded machine ran the pump's write of it 15 ms late,
-    more than half the wait at this clock (a few hundredths of it at the real clock). */
+    kTimeScale times faster). The whole wait is required: it runs from the link's write of the
+    greeting, however late a loaded machine runs that write. */
 constexpr int64_t kLeastGreetingGapUs =
-    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs * 1000 / AppScenario::kTimeScale / 10);
+    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs * 1000 / AppScenario::kTimeScale);
 
 class UnitConnectionFaultsTest : public StartupTest
 {
@@ -610,6 +609,26 @@ TEST_F(UnitConnectionFaultsTest, NoToTheFirmwareOfferGreetsTheUnitAgainAndSynchr
             SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
             GuiTestSupport::RunLoopFor(kSettleMs);
             SCENARIO_CHECK(CountDialogs(UnitConnection::kFirmwareTitle) == 1);
+            EndEditor();
+            return failures;
+        });
+}
+
+// A greeting the link writes late (its pump held back in the write, as by a loaded machine) still
+// leaves the unit its whole wait before the device-info request.
+TEST_F(UnitConnectionFaultsTest, AGreetingWrittenLateStillGetsItsWholeWait)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            SCENARIO_CHECK(StartUnitAndWait());
+            // Longer than the wait: a wait that ran from the queuing would be over before the write.
+            editorWrites.HoldNextWrite(std::chrono::microseconds(3 * kLeastGreetingGapUs));
+            AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
+            StartEditor();
+            SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
+            SCENARIO_CHECK(GreetedWithItsWaits());
             EndEditor();
             return failures;
         });

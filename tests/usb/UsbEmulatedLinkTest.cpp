@@ -14,6 +14,7 @@
 #include "device/FirmwareUpdateJob.h"
 #include "device/FlashEngine.h"
 #include "device/SendAllParamsJob.h"
+#include "device/WireId.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
 #include "platform/PlatformUsbHost.h"
@@ -270,11 +271,17 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
     unit.faults.unplugInEditorFrame = -1;
     ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
 
-    // Once each: the cut frame with its byte count, the loss, the values the unit took, the return.
+    // Once each: the cut frame with its byte count, the loss, the values the unit took of the whole
+    // send-all's, the return.
+    int liveValues = 0;
+    for (int wireId = 0; wireId < WireIdSpace::kCount; ++wireId)
+        liveValues += jobLink.GetLiveParam(wireId) != nullptr ? 1 : 0;
+    const std::string tookLine =
+        "the link went after the unit took 99 of the " + std::to_string(liveValues) + " values (";
     const std::string usbPath = "the unit at usb:001:";
-    for (const std::string& line : {std::string("bytes was cut: the unit took 10 bytes of it"), usbPath,
-                                    usbPath + "002:7b3d:a701 is served", std::string("was lost with"),
-                                    std::string("the link went after the unit took 99 of ")})
+    for (const std::string& line :
+         {std::string("bytes was cut: the unit took 10 bytes of it"), usbPath,
+          usbPath + "002:7b3d:a701 is served", std::string("was lost with"), tookLine})
         EXPECT_EQ(log.CountLinesWith(line), line == usbPath ? 2 : 1) << line << "\n" << log.Text();
     EXPECT_EQ(log.CountLinesWith("has not taken a frame"), 0) << log.Text();
 }

@@ -159,6 +159,7 @@ void EmulatedUsbUnit::Plug(Kind plugKind)
         outgoingOffset = 0;
         answerBytes = -1;
         editorFrames = 0;
+        framesAtClaim = 0;
         heldNumber = 0;
         claimed = false;
         inHalted = faults.inHalted;
@@ -392,6 +393,7 @@ void EmulatedUsbUnit::HandleIoctl(UMockdevIoctlClient* client)
         }
         claimed = true;
         ++claims;
+        framesAtClaim = editorFrames;
         umockdev_ioctl_client_complete(client, 0, 0);
         return;
     case USBDEVFS_RELEASEINTERFACE:
@@ -459,7 +461,9 @@ void EmulatedUsbUnit::Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg
         UMockdevIoctlData* buffer =
             umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), urb->buffer_length, nullptr);
         const long number = editorFrames + 1;
-        if (number == faults.haltOutInEditorFrame && !outHalted && outHaltsPlayed < faults.outHalts)
+        const bool haltHere =
+            number == faults.haltOutInEditorFrame || number - framesAtClaim == faults.haltOutInOpeningFrame;
+        if (haltHere && !outHalted && outHaltsPlayed < faults.outHalts)
         {
             outHalted = true;
             ++outHaltsPlayed;

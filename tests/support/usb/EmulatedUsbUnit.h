@@ -89,6 +89,9 @@ public:
             write (EPIPE) and every later one until it is cleared; -1: never. */
         long haltOutInEditorFrame = -1;
         int outHalts = 1;
+        /** As haltOutInEditorFrame, for this frame of each opening (counted from the claim, from 1):
+            the unit answers what came before it at every opening, and is lost after; -1: never. */
+        long haltOutInOpeningFrame = -1;
         /** The unit answers the editor's frame of this command and leaves the bus at once: the IN
             transfers that carry the answer are handed back only kLeaveReapDelayMs of real time
             after the bus told of the leave, as a busy host may see them; 0: never. */
@@ -212,6 +215,8 @@ private:
     long writesNotOneWholeFrame = 0;
     std::vector<uint8_t> bootloaderReceived;
     long claims = 0;
+    /** editorFrames at the last claim. */
+    long framesAtClaim = 0;
     long outHaltsCleared = 0;
     bool claimed = false;
     bool inHalted = false;

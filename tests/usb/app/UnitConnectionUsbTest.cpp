@@ -2,6 +2,7 @@
 // umockdev's test bed, greeted by UnitConnection (with a stand-in host) as the program greets it,
 // through the link, connection and device watcher over libusb.
 
+#include "app/HeldBackUnits.h"
 #include "app/UnitConnection.h"
 #include "app/UnitConnectionHostStandIn.h"
 #include "core/XParam.h"
@@ -177,6 +178,8 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // The hand-shake's own exchange has ended: the losses to come are of the case's send or take.
+        ASSERT_TRUE(RunServingUntil([&] { return !rig->connection->IsExchangePending(); }));
         const long claimsBefore = unit.Claims();
         const size_t askedBefore = rig->questions.size();
         const int questionsBefore = rig->CountQuestions(UnitConnection::kConnectTitle);
@@ -248,7 +251,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
             << "stage " << stage << ", " << unit.Claims() - claimsBefore << " openings";
         ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() - claimsBefore
                              << " openings, its reports stayed up";
-        EXPECT_EQ(claimsWhenHeld - claimsBefore, UnitConnection::kMaxUnansweredOpenings);
+        EXPECT_EQ(claimsWhenHeld - claimsBefore, HeldBackUnits::kMaxLostOpenings);
         EXPECT_EQ(claimsLater, claimsWhenHeld) << "opened again while held back";
         EXPECT_EQ(std::count(rig->questions.begin() + static_cast<std::ptrdiff_t>(askedBefore),
                              rig->questions.end(), UnitConnection::kNoHardwareTitle),
@@ -293,7 +296,7 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
         for (const auto& asked : rig->asked)
             if (auto* dialog = dynamic_cast<XOKDialog*>(asked.getComponent());
                 dialog != nullptr && dialog->isShowing() &&
-                dialog->GetText() == UnitConnection::HeldBackText(place))
+                dialog->GetText() == HeldBackUnits::AdviceText(place))
                 return dialog;
         return nullptr;
     };
@@ -369,8 +372,8 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
         << "stage " << stage;
     ASSERT_FALSE(gaveUp) << "stage " << stage << ": " << unit.Claims() << " and " << second.Claims()
                          << " openings";
-    EXPECT_EQ(firstClaims, UnitConnection::kMaxUnansweredOpenings);
-    EXPECT_EQ(secondClaims, UnitConnection::kMaxUnansweredOpenings);
+    EXPECT_EQ(firstClaims, HeldBackUnits::kMaxLostOpenings);
+    EXPECT_EQ(secondClaims, HeldBackUnits::kMaxLostOpenings);
     EXPECT_FALSE(openedWhileHeld) << "a unit held back was opened again";
     EXPECT_EQ(servedNotice,
               std::string(UnitConnection::MovedUnitText(secondPlace, goodPlace, true).CStr()) + "\n\n" +
@@ -381,6 +384,112 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
     EXPECT_TRUE(good->IsClaimed()) << "the good unit is served on";
     good->Unplug();
     good.reset();
+}
+
+// A unit that answers its greeting at every opening and is lost in the exchange that follows it (the
+// user takes its data each time) is held back after the openings the limit allows, with the advice
+// that says why, and is not opened again until it leaves the bus, which withdraws the advice.
+TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilItLeaves)
+{
+    struct Case
+    {
+        const char* name;
+        long haltInOpeningFrame; // the editor's frame of each opening at which the unit is lost
+    };
+    const Case cases[] = {
+        {"right after the device info", 3},
+        {"in the take's presets list", 7},
+    };
+    /** Several of the reconnect's attempts on the fixture's fast clock (see the cases above). */
+    constexpr uint32_t kHeldWatchMs = 2000;
+    /** Three openings with their hand-shakes and the held-back watch on the fast clock; + 20 s for a
+        loaded machine. */
+    constexpr int kScenarioMs = TestSupport::WaitBudgetMs(3 * kHeldWatchMs);
+    const XString place = "USB port 1-1";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rig.emplace(TakeAndLeaveReportsUp());
+        ASSERT_TRUE(rig->Start());
+        EmulatedUsbUnit::Faults halting;
+        halting.haltOutInOpeningFrame = c.haltInOpeningFrame;
+        halting.outHalts = 1000000;
+        unit.faults = halting;
+        const long claimsBefore = unit.Claims();
+        const size_t greetingsBefore = ReceivedOf(unit, kCmdCommand3).size();
+        unit.Plug();
+        const auto advice = [&]() -> XOKDialog*
+        {
+            for (const auto& asked : rig->asked)
+                if (auto* dialog = dynamic_cast<XOKDialog*>(asked.getComponent());
+                    dialog != nullptr && dialog->isShowing() &&
+                    dialog->GetText() == HeldBackUnits::AdviceText(place))
+                    return dialog;
+            return nullptr;
+        };
+        const uint32_t scriptStart = juce::Time::getMillisecondCounter();
+        bool gaveUp = false;
+        int stage = 0;
+        uint32_t heldAt = 0;
+        long claimsWhenHeld = 0;
+        long claimsLater = 0;
+        GuiTestSupport::ModalDialogDriver script(
+            [&](juce::Component&)
+            {
+                const uint32_t now = juce::Time::getMillisecondCounter();
+                if (stage == 0 && rig->link->IsHoldingBack() && advice() != nullptr)
+                {
+                    stage = 1;
+                    heldAt = now;
+                    claimsWhenHeld = unit.Claims() - claimsBefore;
+                }
+                else if (stage == 1 && now - heldAt >= kHeldWatchMs)
+                {
+                    claimsLater = unit.Claims() - claimsBefore;
+                    unit.Unplug();
+                    stage = 2;
+                }
+                else if (stage == 2 && advice() == nullptr && !rig->link->IsHoldingBack())
+                {
+                    // The advice went with its unit; the reports of the cut takes stay up (no unit
+                    // answered since), and end here.
+                    stage = 3;
+                    EndEveryDialog();
+                    return true;
+                }
+                else if (now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
+                {
+                    gaveUp = true;
+                    EndEveryDialog();
+                    return true;
+                }
+                return false;
+            });
+        rig->connection->OpenLink();
+        rig->connection->Connect([&] { rig->host->startupComplete = true; });
+        EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+            [&]
+            {
+                unit.ServeEvents();
+                return gaveUp || stage == 3;
+            },
+            kScenarioMs))
+            << "stage " << stage << ", " << unit.Claims() << " openings";
+        ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() << " openings";
+        // The link may have opened the unit once more before the last loss was seen (a loss in the
+        // presets list is seen when its window closes); that opening is let go before its greeting.
+        EXPECT_GE(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
+        EXPECT_LE(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings + 1);
+        EXPECT_EQ(ReceivedOf(unit, kCmdCommand3).size() - greetingsBefore,
+                  static_cast<size_t>(HeldBackUnits::kMaxLostOpenings))
+            << "greetings";
+        EXPECT_EQ(claimsLater, claimsWhenHeld) << "opened again while held back";
+        EXPECT_EQ(rig->CountQuestions(UnitConnection::kConnectTitle), HeldBackUnits::kMaxLostOpenings);
+        EXPECT_EQ(rig->CountQuestions(UnitConnection::kNoHardwareTitle), 1);
+        EndEveryDialog();
+        rig.reset();
+        endEveryDialog = false;
+    }
 }
 
 } // namespace UnitConnectionUsbTests

@@ -1,0 +1,83 @@
+#include "app/HeldBackUnits.h"
+
+#include "app/ShellDialogs.h"
+#include "app/ShellTexts.h"
+#include "app/UnitMessages.h"
+#include "device/UsbLinkManager.h"
+#include "gui/XErrorDialog.h"
+#include "platform/PlatformClock.h"
+
+#include <memory>
+#include <string>
+
+XString HeldBackUnits::AdviceText(const XString& place)
+{
+    const char* const advice = UnitConnectionTexts::kHeldBackText;
+    if (place.IsEmpty())
+        return XString(advice);
+    // The advice begins with the words that name the unit.
+    static constexpr size_t kNamingWords = std::char_traits<char>::length("The unit");
+    static_assert(
+        std::char_traits<char>::compare(UnitConnectionTexts::kHeldBackText, "The unit", kNamingWords) == 0);
+    XString text;
+    text.Format("The unit at %s%s", place.CStr(), advice + kNamingWords);
+    return text;
+}
+
+HeldBackUnits::HeldBackUnits(UsbLinkManager& usbLink) : link(usbLink) {}
+
+void HeldBackUnits::NoteGreeted(const XString& path, const XString& place)
+{
+    greeted = {path, place};
+    exchangePending = true;
+}
+
+void HeldBackUnits::NoteExchangeWhole()
+{
+    exchangePending = false;
+    lostOpenings = 0;
+}
+
+bool HeldBackUnits::NoteLoss()
+{
+    if (!exchangePending)
+        return false;
+    exchangePending = false;
+    if (++lostOpenings < kMaxLostOpenings)
+        return false;
+    lostOpenings = 0;
+    // Opened again it would be lost again, without end: it waits until it has left the bus. A unit
+    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival;
+    // one held back already was told.
+    if (!link.HoldBackDevice(greeted.path))
+        return false;
+    toTell.push_back(greeted);
+    return true;
+}
+
+void HeldBackUnits::TellNextAdvice(UnitMessages& messages, XView* parent)
+{
+    if (toTell.empty())
+        return;
+    const Unit unit = toTell.front();
+    toTell.erase(toTell.begin());
+    // Told only while it is held back: it may have left before the advice's turn came.
+    if (!link.IsHoldingBackDevice(unit.path))
+        return;
+    messages.Run(*ShellDialogs::UnitHeldBack(unit.place), parent, UnitMessages::Kind::heldBackAdvice, nullptr,
+                 unit.path);
+}
+
+void HeldBackUnits::WithdrawAdvicesOfUnitsLetGo(UnitMessages& messages)
+{
+    if (!messages.IsOpen(UnitMessages::Kind::heldBackAdvice))
+        return;
+    const uint32_t now = PlatformClock::GetTickCount();
+    if (PlatformClock::TicksSince(lastCheck, now) < kCheckMs)
+        return;
+    lastCheck = now;
+    // While another unit is served no scan runs that would find a unit held back gone.
+    link.LetGoOfHeldBackGone();
+    messages.WithdrawIf(UnitMessages::Kind::heldBackAdvice,
+                        [this](const XString& path) { return !link.IsHoldingBackDevice(path); });
+}
