@@ -2,7 +2,7 @@
 # Builds everything and runs every test: once in a normal build (GUI tests under Xvfb when there is no
 # display, the end-to-end cases label e2e on displays of their own), then the headless tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Both builds abort on a call made off the message thread.
-# Before the tests, every source of both builds is compiled on its own (syntax only).
+# Beside the tests, every source of both builds is compiled on its own (syntax only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,10 +16,18 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRX_THREAD_CHECKS=ON
 cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKRX_SANITIZE=address -DKRX_BUILD_GUI=OFF -DKRX_THREAD_CHECKS=ON
 cmake --build build-asan -j"$jobs"
-# Every source of both builds compiles on its own, not only beside its unity batch's neighbours.
-bash scripts/check-sources-alone.sh build build-asan
+# Every source of both builds compiles on its own, not only beside its unity batch's neighbours. The
+# check runs at the lowest priority beside the tests, on the processors their waits leave idle; its
+# verdict comes after theirs. Both suites run whatever the other's outcome.
+nice -n 19 bash scripts/check-sources-alone.sh build build-asan >build/sources-alone.log 2>&1 &
+check=$!
+failed=0
 
-(cd build && run_display ctest --output-on-failure -j"$jobs")
+(cd build && run_display ctest --output-on-failure -j"$jobs") || failed=1
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L headless)
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L headless) || failed=1
+
+wait "$check" || failed=1
+cat build/sources-alone.log
+exit "$failed"
