@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,38 @@ protected:
     juce::Image BusyArea(const E2EWindows::Window& main)
     {
         return World().Screen().Grab(main.x + kBusyX, main.y + kToolbarTop, kBusyWidth, kToolbarHeight);
+    }
+
+    /** Whether the place of a window that has gone shows what the screen showed there before it
+        came (before, a grab of the whole screen), but where the window titled cover lies over it:
+        the editor's next window may show there at any time, and a grab it came or went during is
+        not taken. */
+    bool ShowsAgainBesideCover(const E2EWindows::Window& gone, const juce::Image& before, const char* cover)
+    {
+        const auto place = [](const std::optional<E2EWindows::Window>& window)
+        {
+            return window ? juce::Rectangle<int>(window->x, window->y, window->width, window->height)
+                          : juce::Rectangle<int>();
+        };
+        const auto covering = World().Windows().Find(cover);
+        juce::Image now = World().Screen().Grab(gone.x, gone.y, gone.width, gone.height);
+        if (place(covering) != place(World().Windows().Find(cover)))
+            return false;
+        juce::Image then = before.getClippedImage({gone.x, gone.y, gone.width, gone.height}).createCopy();
+        if (!now.isValid() || then.getBounds() != now.getBounds())
+            return false;
+        if (covering)
+        {
+            const juce::Rectangle<int> hidden =
+                place(covering).translated(-gone.x, -gone.y).getIntersection(now.getBounds());
+            for (juce::Image* image : {&now, &then})
+            {
+                juce::Graphics g(*image);
+                g.setColour(juce::Colours::black);
+                g.fillRect(hidden);
+            }
+        }
+        return E2EScreenshot::Alike(now, then);
     }
 };
 
@@ -271,6 +304,8 @@ TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLinkAndTheC
     ASSERT_TRUE(noConnection.isValid());
     const juce::Image idle = BusyArea(*main);
     World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    const juce::Image beforeTheUnit = WaitUntilSteady([&] { return World().Screen().GrabScreen(); });
+    ASSERT_TRUE(beforeTheUnit.isValid());
 
     ASSERT_TRUE(StartUnit(phase.unitOptions));
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, phase.sends ? kSendEditorsData : kTakeUnitsData));
@@ -297,16 +332,21 @@ TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLinkAndTheC
         World().KillUnit();
     ASSERT_TRUE(E2EPoll::Until([&] { return !World().IsUnitRunning(); }, kStartupMs));
 
+    const char* told = phase.sends ? kSendCutTitle : kTakeCutTitle;
     if (progress)
     {
         EXPECT_TRUE(WaitForNoWindow(kReceivingPresetsTitle)) << "the progress window stays";
-        EXPECT_TRUE(LeftTheScreen(*progress)) << "the progress window's picture stays";
+        // With the pointer still, its place shows the main window again, but where the cut's
+        // report (shown there at its own time) lies: a stalled message loop would leave the
+        // progress window's picture until the next input event.
+        EXPECT_TRUE(
+            E2EPoll::Until([&] { return ShowsAgainBesideCover(*progress, beforeTheUnit, told); }, kActMs))
+            << "the progress window's picture stays";
     }
     EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(BusyArea(*main), idle); }, kActMs))
         << "\"Busy...\" stays after the link went";
     EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(statusLine(), noConnection); }, kActMs))
         << "the status line does not say \"no connection...\" after the link went";
-    const char* told = phase.sends ? kSendCutTitle : kTakeCutTitle;
     EXPECT_TRUE(WaitForWindow(told, kActMs)) << "the cut was not told";
     EXPECT_FALSE(World().Windows().Find(phase.sends ? kTakeCutTitle : kSendCutTitle).has_value());
     Shot("link-gone");
