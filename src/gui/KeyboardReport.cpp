@@ -39,7 +39,8 @@ std::string ModifierNames(juce::ModifierKeys modifiers)
 }
 } // namespace
 
-std::string KeyboardReport::Describe(juce::Component* focused, juce::ModifierKeys modifiers)
+std::string KeyboardReport::Describe(juce::Component* focused, juce::ModifierKeys modifiers,
+                                     juce::Component* modal)
 {
     std::string text = "focus: ";
     if (focused == nullptr)
@@ -53,12 +54,15 @@ std::string KeyboardReport::Describe(juce::Component* focused, juce::ModifierKey
         text += "view \"" + NameOf(*focused) + "\" in \"" + TitleOf(*window) + "\" (its window " +
                 (peer != nullptr && peer->isFocused() ? "has" : "does not have") + " the keyboard)";
     }
-    return text + "; modifiers held: " + ModifierNames(modifiers);
+    text += "; modifiers held: " + ModifierNames(modifiers) + "; modal: ";
+    // A modal view takes every key typed into the program's other windows.
+    return text + (modal == nullptr ? "none" : "view \"" + NameOf(*modal) + "\" in \"" +
+                                                   TitleOf(*modal->getTopLevelComponent()) + "\"");
 }
 
 bool KeyboardReport::Facts::operator==(const Facts& other) const
 {
-    return window == other.window && focused == other.focused &&
+    return window == other.window && focused == other.focused && modal == other.modal &&
            focusedWindowHasKeyboard == other.focusedWindowHasKeyboard && modifiers == other.modifiers;
 }
 
@@ -70,12 +74,13 @@ void KeyboardReport::Update(juce::Component* mainWindow)
     Facts now;
     now.window = peer->getNativeHandle();
     now.focused = juce::Component::getCurrentlyFocusedComponent();
+    now.modal = juce::Component::getCurrentlyModalComponent();
     const juce::ComponentPeer* focusedPeer = now.focused != nullptr ? now.focused->getPeer() : nullptr;
     now.focusedWindowHasKeyboard = focusedPeer != nullptr && focusedPeer->isFocused();
     const juce::ModifierKeys modifiers = juce::ModifierKeys::currentModifiers;
     now.modifiers = modifiers.withoutMouseButtons().getRawFlags();
     if (now == written)
         return;
-    PlatformWindowText::Set(now.window, kProperty, Describe(now.focused, modifiers));
+    PlatformWindowText::Set(now.window, kProperty, Describe(now.focused, modifiers, now.modal));
     written = now;
 }
