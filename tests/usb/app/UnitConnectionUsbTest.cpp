@@ -88,6 +88,21 @@ protected:
                 open->EndModal(XDialog::kCancel);
     }
 
+    /** Ends a scenario that ran out of time: notes it and ends every dialog; true, for the script. */
+    bool GiveUp(bool& gaveUp)
+    {
+        gaveUp = true;
+        EndEveryDialog();
+        return true;
+    }
+
+    /** Opens the link and starts the connection, as the application's start-up does. */
+    void OpenAndConnect()
+    {
+        rig->connection->OpenLink();
+        rig->connection->Connect([this] { rig->host->startupComplete = true; });
+    }
+
     EmulatedUsbUnit unit;
     bool endEveryDialog = false;
     std::optional<UnitConnectionRig> rig{std::in_place, [](const std::string&) { return XDialog::kOK; }};
@@ -228,11 +243,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
                     return true;
                 }
                 else if (stage < 2 && now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
-                {
-                    gaveUp = true;
-                    EndEveryDialog();
-                    return true;
-                }
+                    return GiveUp(gaveUp);
                 return false;
             });
         if (c.sendAll)
@@ -350,15 +361,10 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
                 return true; // the last advice goes with its unit
             }
             else if (now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
-            {
-                gaveUp = true;
-                EndEveryDialog();
-                return true;
-            }
+                return GiveUp(gaveUp);
             return false;
         });
-    rig->connection->OpenLink();
-    rig->connection->Connect([&] { rig->host->startupComplete = true; });
+    OpenAndConnect();
     EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
         [&]
         {
@@ -458,15 +464,10 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
                     return true;
                 }
                 else if (now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
-                {
-                    gaveUp = true;
-                    EndEveryDialog();
-                    return true;
-                }
+                    return GiveUp(gaveUp);
                 return false;
             });
-        rig->connection->OpenLink();
-        rig->connection->Connect([&] { rig->host->startupComplete = true; });
+        OpenAndConnect();
         EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
             [&]
             {
