@@ -22,6 +22,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace UnitConnectionFaultsTests
@@ -629,6 +630,70 @@ TEST_F(UnitConnectionFaultsTest, AGreetingWrittenLateStillGetsItsWholeWait)
             StartEditor();
             SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
             SCENARIO_CHECK(GreetedWithItsWaits());
+            EndEditor();
+            return failures;
+        });
+}
+
+// The unit confirms the editor's values only after the send-all stopped waiting for it, and stays:
+// the cut is told, then the late answer withdraws the report and says connected, and nothing is sent
+// again.
+TEST_F(UnitConnectionFaultsTest, AConfirmationAfterTheSendAllsWaitWithdrawsTheReportAndSendsNothingAgain)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            // Both clocks run in real time here: the answer comes two of the send-all's waits after
+            // the request, long after the editor gave up however late a loaded machine runs it.
+            constexpr uint32_t kWaitsLate = 2;
+            const uint32_t lateMs = SendAllParamsJob::kConfirmWaitMs * kWaitsLate;
+            const std::string lateAnswer = std::to_string(kParamIdCommand) + ":" + std::to_string(lateMs);
+            SCENARIO_CHECK(StartUnitAndWait({"--answer-late", lateAnswer.c_str()}));
+            // Ends the report should it stay: the checks below then fail instead of hanging.
+            bool reportStayed = false;
+            const uint32_t start = juce::Time::getMillisecondCounter();
+            GuiTestSupport::ModalDialogDriver watchdog(
+                [&](juce::Component& modal)
+                {
+                    auto* report = dynamic_cast<XOKDialog*>(&modal);
+                    if (report == nullptr || report->GetDialogTitle() != UnitConnection::kSendCutTitle ||
+                        juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(kWaitMs * 3))
+                        return false;
+                    reportStayed = true;
+                    report->EndModal(XDialog::kOK);
+                    return true;
+                });
+            AnswerBy(
+                [](const Asked& asked)
+                {
+                    if (asked.title == UnitConnection::kSendCutTitle)
+                        return XDialog::kNotEnded; // up until it is withdrawn
+                    return AnswerConnect(asked, XDialog::kNo, XDialog::kCancel);
+                });
+            StartEditor();
+            // The report runs modally: the loop comes back here once it has gone.
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [&] {
+                    return CountDialogs(UnitConnection::kSendCutTitle) == 1 &&
+                           !app->GetUnitConnection().IsSendCut();
+                }));
+            SCENARIO_CHECK(!reportStayed);
+            SCENARIO_CHECK(CountDialogsWith(UnitConnection::kSendCutTitle,
+                                            UnitConnection::kSendCutUnconfirmedText) == 1);
+            SCENARIO_CHECK(!app->GetSendAllJob()->HasFinished());
+            const std::vector<std::string> statuses = app->Statuses();
+            const auto incompleteShown =
+                std::count(statuses.begin(), statuses.end(), SendAllParamsJob::kIncompleteText);
+            SCENARIO_CHECK(incompleteShown == 1);
+            SCENARIO_CHECK(!statuses.empty() && statuses.back() == SendAllParamsJob::kConnectedText);
+            SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+            // The unit holds every value, and the last frame it got before a request of the test's
+            // own is the send-all's closing request: nothing was sent again for the answer.
+            SCENARIO_CHECK(ValuesDifferingFromTheUnit() == 0);
+            const std::vector<FrameBytes::Sent> received = UnitReceived();
+            SCENARIO_CHECK(received.size() >= 2 && received[received.size() - 2].command == kParamIdCommand &&
+                           received.back().command == kRequestAllCommand);
             EndEditor();
             return failures;
         });

@@ -237,7 +237,10 @@ TEST_F(Krx640SimTest, BadCommandLinesAreRefused)
                                                          {"--freeze-after", "received:5"},
                                                          {"--freeze-after", "received:5:1:"},
                                                          {"--freeze-after", "received:5:1:x"},
-                                                         {"--freeze-after", "held:5:1:100"}};
+                                                         {"--freeze-after", "held:5:1:100"},
+                                                         {"--answer-late", "6"},
+                                                         {"--answer-late", "256:100"},
+                                                         {"--answer-late", "6:x"}};
     for (const auto& arguments : cases)
     {
         SimProcess refused;
@@ -925,6 +928,24 @@ TEST_F(Krx640SimTest, AFrozenUnitReadsAndSendsNothingMoreAndGoesWhenItsTimeComes
             << "what came after the freeze was read";
         client.Close();
     }
+}
+
+// A unit slow to act on one command: its answer to a frame of it comes the option's time after the
+// frame, while the frames after it are answered at once.
+TEST_F(Krx640SimTest, ALateAnswerComesItsTimeAfterItsFrameAndHoldsNothingElseBack)
+{
+    constexpr int kLateMs = 300;
+    StartAndConnect({"--answer-late", std::to_string(kGetValue) + ":" + std::to_string(kLateMs)});
+    const auto askedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.Send(kGetValue, {kCurrentPreset, 0}));
+    ASSERT_TRUE(client.Send(kDeviceInfoRequest));
+    const auto first = client.Receive(kTimeoutMs);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->command, kDeviceInfo);
+    const auto late = client.ReceiveCommand(kValue, kTimeoutMs);
+    ASSERT_TRUE(late.has_value());
+    EXPECT_GE(std::chrono::steady_clock::now() - askedAt, std::chrono::milliseconds(kLateMs));
+    EXPECT_EQ(U16(late->payload, 0), kCurrentPreset);
 }
 
 TEST_F(Krx640SimTest, WithoutADeviceFolderTheUnitServesTheOneTheEditorSearches)

@@ -75,6 +75,21 @@ bool SimOptions::FreezePoint::Parse(const std::string& text, FreezePoint& point,
     return true;
 }
 
+bool SimOptions::LateAnswer::Parse(const std::string& text, LateAnswer& late, std::string& error)
+{
+    static const std::string kOption = "--answer-late";
+    constexpr int kLastCommand = 255;
+    constexpr int kLongestMs = 999999999;
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return Fail(error, kOption + " needs COMMAND:MS, not \"" + text + "\"");
+    if (!SimArguments::ParseDecimal(text.substr(0, colon), 0, kLastCommand, late.command))
+        return Fail(error, kOption + " needs a command number 0..255 in \"" + text + "\"");
+    if (!SimArguments::ParseDecimal(text.substr(colon + 1), 0, kLongestMs, late.delayMs))
+        return Fail(error, kOption + " needs milliseconds after the command in \"" + text + "\"");
+    return true;
+}
+
 const char* SimOptions::Usage()
 {
     return "usage: krx640-sim [--dir DIR] [--name NAME] [--mode normal|locked|slave]\n"
@@ -82,7 +97,7 @@ const char* SimOptions::Usage()
            "                  [--fail-at STEP:N:KIND]... [--flash-dump FILE]\n"
            "                  [--silent | --silent-after CMD:N]\n"
            "                  [--unplug-after received|sent:COMMAND:N]\n"
-           "                  [--freeze-after received|sent:COMMAND:N[:MS]]\n"
+           "                  [--freeze-after received|sent:COMMAND:N[:MS]] [--answer-late COMMAND:MS]\n"
            "Serves a simulated KRX-640 on the FIFOs DIR/NAME/PIPE00 and PIPE01 until SIGINT or SIGTERM.\n"
            "DIR defaults to $KRX640_USB_DIR, else $XDG_RUNTIME_DIR/krx640-usb, else /tmp/krx640-usb-<uid>;\n"
            "NAME to unit0. --meters sends meter readings and the display; --log records every frame "
@@ -98,7 +113,9 @@ const char* SimOptions::Usage()
            "--unplug-after makes the unit go as a pulled plug would (at once, its pipes left behind) after\n"
            "the Nth frame of COMMAND that it received or sent.\n"
            "--freeze-after makes it stop reading and sending after that frame, its pipes open, as a hung\n"
-           "unit; with MS it goes as a pulled plug would MS ms later.\n";
+           "unit; with MS it goes as a pulled plug would MS ms later.\n"
+           "--answer-late sends its answers to each frame of COMMAND MS ms after the frame came, as a unit\n"
+           "slow to act on it; it serves other frames meanwhile.\n";
 }
 
 bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
@@ -114,10 +131,11 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
             option.resize(equals);
             hasValue = true;
         }
-        const bool takesValue =
-            option == "--dir" || option == "--name" || option == "--mode" || option == "--firmware-version" ||
-            option == "--log" || option == "--fail-at" || option == "--flash-dump" ||
-            option == "--silent-after" || option == "--unplug-after" || option == "--freeze-after";
+        const bool takesValue = option == "--dir" || option == "--name" || option == "--mode" ||
+                                option == "--firmware-version" || option == "--log" ||
+                                option == "--fail-at" || option == "--flash-dump" ||
+                                option == "--silent-after" || option == "--unplug-after" ||
+                                option == "--freeze-after" || option == "--answer-late";
         if (takesValue && !hasValue)
         {
             if (i + 1 >= argc)
@@ -185,6 +203,11 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
         else if (option == "--freeze-after")
         {
             if (!FreezePoint::Parse(value, freezeAfter, error))
+                return false;
+        }
+        else if (option == "--answer-late")
+        {
+            if (!LateAnswer::Parse(value, answerLate, error))
                 return false;
         }
         else if (option == "--flash-dump")

@@ -13,7 +13,7 @@
                [--meters] [--log FILE] [--fail-at STEP:N:KIND]... [--flash-dump FILE]
                [--silent | --silent-after CMD:N]
                [--unplug-after received|sent:COMMAND:N]
-               [--freeze-after received|sent:COMMAND:N[:MS]]
+               [--freeze-after received|sent:COMMAND:N[:MS]] [--answer-late COMMAND:MS]
     Each option with a value also takes the form --option=value. */
 struct SimOptions
 {
@@ -41,6 +41,17 @@ struct SimOptions
         static bool Parse(const std::string& text, FreezePoint& point, std::string& error);
     };
 
+    /** Answers held back, as by a unit slow to act on a command: the unit's answers to every frame of
+        the command it receives are sent delayMs (of the clock) after the frame came. */
+    struct LateAnswer
+    {
+        int command = -1; // -1: none
+        int delayMs = 0;
+
+        /** Parses "COMMAND:MS"; false with a reason. */
+        static bool Parse(const std::string& text, LateAnswer& late, std::string& error);
+    };
+
     std::string deviceFolder; // empty: the default device folder
     std::string unitName = "unit0";
     SimUnitMode mode = SimUnitMode::normal;
@@ -57,6 +68,8 @@ struct SimOptions
     FramePoint unplugAfter;
     /** When the unit freezes; never by default. */
     FreezePoint freezeAfter;
+    /** Which answers come late; none by default. */
+    LateAnswer answerLate;
     bool helpRequested = false;
 
     /** Parses argv; false with a reason for a bad command line. */

@@ -99,6 +99,7 @@ void SimUnit::ServeTurn()
             HandleDecoded(stale);
             DecodeBuffered(); // what followed the given-up frame may be whole
         }
+        QueueDueLateAnswers();
         SendFrontPanel();
     }
     if (endpoint.IsOutgoingOpen())
@@ -278,7 +279,10 @@ void SimUnit::HandleDecoded(const SimFrameCodec::Decoded& decoded)
     case SimResponder::Outcome::handled:
         break;
     }
-    Queue(replies);
+    if (decoded.frame.command == options.answerLate.command && !replies.empty())
+        lateAnswers.emplace_back(PlatformClock::GetTickCount(), std::move(replies));
+    else
+        Queue(replies);
     if (decoded.frame.command == SimCommand::kEnterBootloader)
         enterBootloaderRequested = true;
 }
@@ -300,6 +304,17 @@ void SimUnit::Queue(const std::vector<SimFrame>& frames)
             continue;
         }
         outgoing.push_back(SimFrameCodec::Encode(frame));
+    }
+}
+
+void SimUnit::QueueDueLateAnswers()
+{
+    const auto delayMs = static_cast<uint32_t>(options.answerLate.delayMs);
+    while (!lateAnswers.empty() &&
+           PlatformClock::TicksSince(lateAnswers.front().first, PlatformClock::GetTickCount()) >= delayMs)
+    {
+        Queue(lateAnswers.front().second);
+        lateAnswers.pop_front();
     }
 }
 
@@ -365,6 +380,7 @@ void SimUnit::SendFrontPanel()
 void SimUnit::DiscardQueue()
 {
     outgoing.clear();
+    lateAnswers.clear();
     droppedFrames = 0;
 }
 

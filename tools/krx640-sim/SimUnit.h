@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 /** The simulated unit: serves its pipes until asked to stop. Each turn it reads what the editor
@@ -27,7 +28,8 @@
     --unplug-after ends it at the frame it names, leaving the pipes behind. --freeze-after stops it
     at the frame it names: from then on it reads and sends nothing (what the editor writes stays in
     PIPE00), and, when the option gives a time, it ends that long after as --unplug-after does.
-    Once it has fallen silent (SimSilence) its application sends nothing more.
+    --answer-late holds its answers to one command back for the option's time while it serves the
+    rest. Once it has fallen silent (SimSilence) its application sends nothing more.
 
     Answers wait in a bounded queue while the editor does not read; what would overflow it is
     dropped and reported. An editor's session ends when it closes either pipe: queued answers are
@@ -74,6 +76,8 @@ private:
     void EditorLeft(bool incomingEnded);
     void HandleDecoded(const SimFrameCodec::Decoded& decoded);
     void Queue(const std::vector<SimFrame>& frames);
+    /** Queues the late answers whose time has come. */
+    void QueueDueLateAnswers();
     void WriteQueued();
     void SendFrontPanel();
     void DiscardQueue();
@@ -96,6 +100,8 @@ private:
     size_t droppedFrames = 0;                  // since the last report
     uint64_t lastMeterAt = 0;                  // real microseconds; 0: none sent this session
     uint64_t lastDisplayAt = 0;
+    /** --answer-late's answers not yet due, each with the tick its frame came at, in that order. */
+    std::deque<std::pair<uint32_t, std::vector<SimFrame>>> lateAnswers;
 
     Phase phase = Phase::application;
     uint32_t restartTick = 0;
