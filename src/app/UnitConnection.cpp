@@ -37,10 +37,6 @@ namespace
 
 /** Ids of the channels' parameters the connection's life touches. */
 
-/** The value whose answer confirms a send-all (SendAllParamsJob asks for it after the values):
-    CurrentPreset, of the main group, whose wire ids are its parameter ids. */
-constexpr int kConfirmationWireId = GlobalParamTables::kCurrentPresetId;
-
 /** Answers of the connect dialogs: which way the data goes. */
 constexpr int32_t kSyncNothing = 0;
 constexpr int32_t kSyncFromUnit = 1;
@@ -818,7 +814,7 @@ void UnitConnection::HearLateConfirmation()
         lateConfirmOpening = 0;
         return;
     }
-    if (watcher->CountValuesFromUnit(kConfirmationWireId) == confirmationsAtCut)
+    if (watcher->CountValuesFromUnit(SendAllParamsJob::GetAnswerWireId()) == confirmationsAtCut)
         return;
     // The unit has shown that it read every value: the send is whole after all.
     lateConfirmOpening = 0;

@@ -210,11 +210,16 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     finished.store(true);
 }
 
-bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
+int SendAllParamsJob::GetAnswerWireId()
 {
     // CurrentPreset is of the main group, whose wire ids are its parameter ids.
-    constexpr int kAnswerWireId = GlobalParamTables::kCurrentPresetId;
-    const uint32_t answersBefore = link->CountValuesFromUnit(kAnswerWireId);
+    return GlobalParamTables::kCurrentPresetId;
+}
+
+bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
+{
+    const int answerWireId = GetAnswerWireId();
+    const uint32_t answersBefore = link->CountValuesFromUnit(answerWireId);
     answersBeforeRequest.store(answersBefore);
     requestOpening.store(openCount);
     link->SendBulkBracket(false);
@@ -224,7 +229,7 @@ bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
     uint32_t settled = link->GetFrameCounts().settled;
     while (!ShouldEnd(openCount))
     {
-        if (link->CountValuesFromUnit(kAnswerWireId) != answersBefore)
+        if (link->CountValuesFromUnit(answerWireId) != answersBefore)
             return true;
         if (const uint32_t now = link->GetFrameCounts().settled; now != settled)
         {

@@ -44,6 +44,8 @@ public:
     /** The unit's answer to the closing request comes as soon as it has read what came before; a
         unit silent this long after the link handed it the last frame did not read them. */
     static constexpr uint32_t kConfirmWaitMs = 10000;
+    /** The wire id whose value the unit sends back to the closing request, confirming the send-all. */
+    static int GetAnswerWireId();
     static constexpr const char* kSendingText = "sending data to device...";
     static constexpr const char* kConnectedText = "connected to QM-Seven";
     static constexpr const char* kIncompleteText = "not every value reached the device";
