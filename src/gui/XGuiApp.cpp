@@ -342,8 +342,14 @@ bool XGuiApp::StartApp()
     // with the keyboard in between. Without the hook JUCE stamps keys with the modifiers it
     // remembers: a modifier let go unseen stays held (Alt+F4, then F7 read as Alt+F7).
     if (!PlatformKeyEventModifiers::Install())
-        std::fprintf(stderr, "XGuiApp: the key event hook could not be installed: keys are read with the "
-                             "modifier keys the toolkit remembers, not their own\n");
+    {
+        // In the application's log, and on standard error for whoever started the program.
+        static constexpr const char* kNoHookText = "XGuiApp: the key event hook could not be installed: keys "
+                                                   "are read with the modifier keys the toolkit remembers, "
+                                                   "not their own";
+        LogFormatted(nullptr, "%s", kNoHookText);
+        std::fprintf(stderr, "%s\n", kNoHookText);
+    }
     XRegistrySettings settings;
     settings.PushKey(kPrefsKey);
     GetResourceManager().OpenSystemArchive(settings.ReadBool(kResFromDiskValue, false));
