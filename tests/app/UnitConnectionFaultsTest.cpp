@@ -15,6 +15,7 @@
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
 #include "support/SendAllValueCount.h"
+#include "support/gui/GuiTestSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,25 @@ protected:
     {
         editorWrites.Take();
         return StartupTest::StartUnitAndWait(options, timeScale);
+    }
+
+    /** Ends the dialog titled title with OK should it still be up afterMs from now, and notes that it
+        stayed: the case's checks then fail instead of hanging. */
+    std::unique_ptr<GuiTestSupport::ModalDialogDriver> EndIfItStays(const char* title, int afterMs,
+                                                                    bool& stayed)
+    {
+        const uint32_t start = juce::Time::getMillisecondCounter();
+        return std::make_unique<GuiTestSupport::ModalDialogDriver>(
+            [title, afterMs, start, &stayed](juce::Component& modal)
+            {
+                auto* dialog = dynamic_cast<XOKDialog*>(&modal);
+                if (dialog == nullptr || dialog->GetDialogTitle() != title ||
+                    juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(afterMs))
+                    return false;
+                stayed = true;
+                dialog->EndModal(XDialog::kOK);
+                return true;
+            });
     }
 
     /** The editor's values of the preset and channel groups that go to the unit, by wire id. */
@@ -442,19 +463,8 @@ TEST_F(UnitConnectionFaultsTest, TheUnitBackAfterAnUpdateThatLostItIsGreetedWhil
                                             AppScenario::kTimeScale));
             // Ends the report should it stay: the checks below then fail instead of hanging.
             bool reportStayed = false;
-            const uint32_t start = juce::Time::getMillisecondCounter();
-            GuiTestSupport::ModalDialogDriver watchdog(
-                [&](juce::Component& modal)
-                {
-                    auto* report = dynamic_cast<XOKDialog*>(&modal);
-                    if (report == nullptr ||
-                        report->GetDialogTitle() != UnitConnection::kFirmwareErrorTitle ||
-                        juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(kWaitMs * 3))
-                        return false;
-                    reportStayed = true;
-                    report->EndModal(XDialog::kOK);
-                    return true;
-                });
+            const auto watchdog =
+                EndIfItStays(UnitConnection::kFirmwareErrorTitle, kWaitMs * 3, reportStayed);
             std::string error;
             AnswerBy(
                 [&](const Asked& asked)
@@ -495,18 +505,7 @@ TEST_F(UnitConnectionFaultsTest, TheConnectQuestionOfAUnitThatGoesIsWithdrawnAnd
             int questions = 0;
             // Ends the question should it stay: the check below then fails instead of hanging.
             bool questionStayed = false;
-            const uint32_t start = juce::Time::getMillisecondCounter();
-            GuiTestSupport::ModalDialogDriver watchdog(
-                [&](juce::Component& modal)
-                {
-                    auto* question = dynamic_cast<XOKDialog*>(&modal);
-                    if (question == nullptr || question->GetDialogTitle() != UnitConnection::kConnectTitle ||
-                        juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(kWaitMs))
-                        return false;
-                    questionStayed = true;
-                    question->EndModal(XDialog::kOK);
-                    return true;
-                });
+            const auto watchdog = EndIfItStays(UnitConnection::kConnectTitle, kWaitMs, questionStayed);
             AnswerBy(
                 [&](const Asked& asked)
                 {
@@ -652,18 +651,7 @@ TEST_F(UnitConnectionFaultsTest, AConfirmationAfterTheSendAllsWaitWithdrawsTheRe
             SCENARIO_CHECK(StartUnitAndWait({"--answer-late", lateAnswer.c_str()}));
             // Ends the report should it stay: the checks below then fail instead of hanging.
             bool reportStayed = false;
-            const uint32_t start = juce::Time::getMillisecondCounter();
-            GuiTestSupport::ModalDialogDriver watchdog(
-                [&](juce::Component& modal)
-                {
-                    auto* report = dynamic_cast<XOKDialog*>(&modal);
-                    if (report == nullptr || report->GetDialogTitle() != UnitConnection::kSendCutTitle ||
-                        juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(kWaitMs * 3))
-                        return false;
-                    reportStayed = true;
-                    report->EndModal(XDialog::kOK);
-                    return true;
-                });
+            const auto watchdog = EndIfItStays(UnitConnection::kSendCutTitle, kWaitMs * 3, reportStayed);
             AnswerBy(
                 [](const Asked& asked)
                 {
