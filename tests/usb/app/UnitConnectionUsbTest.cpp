@@ -96,6 +96,17 @@ protected:
         return true;
     }
 
+    /** The advice about the unit held back at place, while it shows; null when none shows. */
+    XOKDialog* ShownAdvice(const XString& place) const
+    {
+        for (const auto& asked : rig->asked)
+            if (auto* dialog = dynamic_cast<XOKDialog*>(asked.getComponent());
+                dialog != nullptr && dialog->isShowing() &&
+                dialog->GetText() == HeldBackUnits::AdviceText(place))
+                return dialog;
+        return nullptr;
+    }
+
     /** Opens the link and starts the connection, as the application's start-up does. */
     void OpenAndConnect()
     {
@@ -302,15 +313,7 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
     second.Plug();
 
     /** The advice about the unit at place, while it shows. */
-    const auto advice = [&](const XString& place) -> XOKDialog*
-    {
-        for (const auto& asked : rig->asked)
-            if (auto* dialog = dynamic_cast<XOKDialog*>(asked.getComponent());
-                dialog != nullptr && dialog->isShowing() &&
-                dialog->GetText() == HeldBackUnits::AdviceText(place))
-                return dialog;
-        return nullptr;
-    };
+    const auto advice = [this](const XString& place) { return ShownAdvice(place); };
     const uint32_t scriptStart = juce::Time::getMillisecondCounter();
     bool gaveUp = false;
     int stage = 0;
@@ -424,15 +427,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
         const long claimsBefore = unit.Claims();
         const size_t greetingsBefore = ReceivedOf(unit, kCmdCommand3).size();
         unit.Plug();
-        const auto advice = [&]() -> XOKDialog*
-        {
-            for (const auto& asked : rig->asked)
-                if (auto* dialog = dynamic_cast<XOKDialog*>(asked.getComponent());
-                    dialog != nullptr && dialog->isShowing() &&
-                    dialog->GetText() == HeldBackUnits::AdviceText(place))
-                    return dialog;
-            return nullptr;
-        };
+        const auto advice = [&] { return ShownAdvice(place); };
         const uint32_t scriptStart = juce::Time::getMillisecondCounter();
         bool gaveUp = false;
         int stage = 0;
