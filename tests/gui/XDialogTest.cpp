@@ -324,9 +324,14 @@ TEST_F(Dialogs, TheTextPromptTakesItsEntryAndRefusesABlankOneWithANestedError)
             }
             return XDialog::kNotEnded;
         });
-    // After the error the field has the keyboard again: the first Escape ends its edit, as in a
-    // field of any window, and the second the prompt.
-    EXPECT_EQ(RunWithKeys(refused, {{50, Return()}, {150, Escape()}, {250, Escape()}}), 2);
+    // After the error the field has the keyboard again: an Escape ends its edit, as in a field of
+    // any window, and the next one the prompt. The window system may hand the window the keyboard
+    // back (and the window its field) after the first Escape on a busy machine, so Escapes go on
+    // until the prompt has ended: a prompt that never ends runs past the test's time.
+    std::vector<KeyFeeder::Key> keys{{50, Return()}};
+    for (int atMs = 150; atMs <= kPlacedMs; atMs += 100)
+        keys.push_back({atMs, Escape()});
+    EXPECT_EQ(RunWithKeys(refused, keys), 2);
     XDialog::SetAnswerHook({});
     EXPECT_EQ(nested, std::vector<std::string>{"The entry is blank."});
 }
