@@ -593,7 +593,15 @@ TEST_F(PresetDocument, APresetIsReadUpToItsBoundAndRefusedOneByteOver)
     }
 }
 
-TEST_F(PresetDocument, APresetCutAnywhereIsRefusedOrLoadsEveryValue)
+/** The cuts of a preset file in parts, one part a case (the thousands of loads of every cut would
+    outrun a case's bound under the sanitizers on a busy machine). */
+class PresetDocumentCut : public PresetDocument, public ::testing::WithParamInterface<int>
+{
+public:
+    static constexpr int kParts = 4;
+};
+
+TEST_P(PresetDocumentCut, APresetCutAnywhereIsRefusedOrLoadsEveryValue)
 {
     // A document of three groups keeps the file, and the thousands of loads, small.
     PlatformClock::SetTimeScale(kInstantTimeScale);
@@ -634,8 +642,10 @@ TEST_F(PresetDocument, APresetCutAnywhereIsRefusedOrLoadsEveryValue)
     ASSERT_NE(before, saved);
 
     const std::string path = folder.Child("Cut.qm7");
+    const size_t first = whole.size() * static_cast<size_t>(GetParam()) / kParts;
+    const size_t end = whole.size() * static_cast<size_t>(GetParam() + 1) / kParts;
     size_t loaded = 0;
-    for (size_t length = 0; length < whole.size(); ++length)
+    for (size_t length = first; length < end; ++length)
     {
         // A new file each time: rewriting one file makes the file system write it out at every close.
         Write(path, whole.substr(0, length));
@@ -655,8 +665,11 @@ TEST_F(PresetDocument, APresetCutAnywhereIsRefusedOrLoadsEveryValue)
     }
     // Only the cuts that keep the root's end tag whole load: the file's line end may go.
     const std::string endTag = "</QM-Seven>";
-    EXPECT_EQ(loaded, whole.size() - whole.rfind(endTag) - endTag.size());
+    const size_t firstWhole = whole.rfind(endTag) + endTag.size();
+    EXPECT_EQ(loaded, end - std::max(first, std::min(firstWhole, end)));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCut, PresetDocumentCut, ::testing::Range(0, PresetDocumentCut::kParts));
 
 TEST_F(PresetDocument, ReadsGroupsAndParamsByTheirRules)
 {
