@@ -17,9 +17,10 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKRX_SANITIZE=address -DKRX_BUILD_GUI=OFF -DKRX_THREAD_CHECKS=ON
 cmake --build build-asan -j"$jobs"
 # Every source of both builds compiles on its own, not only beside its unity batch's neighbours. The
-# check runs at the lowest priority beside the tests, on the processors their waits leave idle; its
-# verdict comes after theirs. Both suites run whatever the other's outcome.
-nice -n 19 bash scripts/check-sources-alone.sh build build-asan >build/sources-alone.log 2>&1 &
+# check runs beside the tests at a lower priority, mostly on the processors their waits leave idle;
+# not the lowest, which other work on a busy machine would starve. Its verdict comes after theirs.
+# Both suites run whatever the other's outcome.
+nice -n 5 bash scripts/check-sources-alone.sh build build-asan >build/sources-alone.log 2>&1 &
 check=$!
 failed=0
 
