@@ -212,7 +212,8 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
         EndHandshake();
         return nullptr;
     }
-    if (link.IsConnected() && link.GetOpenCount() == greetedOpening)
+    // A unit the pulse saw go gets nothing more, also were its link back as it was.
+    if (phase != HandshakePhase::lost && link.IsConnected() && link.GetOpenCount() == greetedOpening)
         return watcher;
     // The unit left (and may be back already as a new opening): nothing more goes to it, and the
     // pulse greets the unit that comes.
@@ -234,6 +235,9 @@ void UnitConnection::NoteHandshakeLoss()
     // answer.
     if (phase == HandshakePhase::taking)
         looper.PostCode(DeviceCommWatcher::kMsgAllValuesCut);
+    // Told once: the hand-shake's next step finds the unit gone and ends.
+    if (phase == HandshakePhase::sending || phase == HandshakePhase::taking)
+        EnterPhase(HandshakePhase::lost);
     if (heldBack.NoteLoss())
         PostCode(kMsgUnitHeldBack);
 }

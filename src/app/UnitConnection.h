@@ -236,6 +236,9 @@ private:
         /** The user chose to send the editor's data: its synchronisation runs (the send-all tells its
             own cut once it has started). */
         sending,
+        /** The unit went while it took or sent, and the cut is told: the hand-shake's next step ends
+            it. */
+        lost,
         /** The hand-shake ended with the unit synchronised (or left as it was by the user's choice). */
         whole
     };
@@ -281,7 +284,8 @@ private:
     void EndHandshake(HandshakePhase ending = HandshakePhase::idle);
     /** The one place the hand-shake's phase changes: idle -> settling (ConnectHandshake) -> greeting
         (Greet) -> awaitingInfo (RequestDeviceInfo) -> asking (PollDeviceInfo) -> taking or sending
-        (AskAndSynchronise) -> whole (FinishHandshake, also from asking when no data goes); a running
+        (AskAndSynchronise) -> whole (FinishHandshake, also from asking when no data goes); taking or
+        sending -> lost when the unit goes (NoteHandshakeLoss); a running
         phase -> idle when the hand-shake ends otherwise (EndHandshake: no unit, no answer, a unit
         left for the firmware offer, the unit lost) or the goodbye stops it; whole -> idle
         (Reconnect). */
