@@ -188,11 +188,9 @@ void UnitConnection::ReportMissingUnit()
 void UnitConnection::ConnectHandshake()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    if (handshakeDone || handshakeRunning || goodbye != Goodbye::NotSaid)
+    if (phase != HandshakePhase::idle || goodbye != Goodbye::NotSaid)
         return;
-    handshakeRunning = true;
-    sendChosen = false;
-    takeChosen = false;
+    EnterPhase(HandshakePhase::settling);
     // Whatever an earlier unit answered or kept silent, this one is asked anew.
     if (DeviceCommWatcher* watcher = session.GetDeviceWatcher())
         watcher->SetNoDeviceAnswer(false);
@@ -211,12 +209,11 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
     DeviceCommWatcher* watcher = HandshakeWatcher();
     if (watcher == nullptr)
     {
-        sendChosen = false;
-        takeChosen = false;
         EndHandshake();
         return nullptr;
     }
-    if (link.IsConnected() && link.GetOpenCount() == greetedOpening)
+    // A unit the pulse saw go gets nothing more, also were its link back as it was.
+    if (phase != HandshakePhase::lost && link.IsConnected() && link.GetOpenCount() == greetedOpening)
         return watcher;
     // The unit left (and may be back already as a new opening): nothing more goes to it, and the
     // pulse greets the unit that comes.
@@ -232,12 +229,15 @@ void UnitConnection::NoteHandshakeLoss()
 {
     // The editor's data was to go to the unit: whatever the send had reached (the presets list
     // before it, say), the unit does not hold it, and the user is told as of a send-all cut.
-    if (std::exchange(sendChosen, false))
+    if (phase == HandshakePhase::sending)
         PostSendCutBeforeSendAll();
     // The unit's data was to be taken: the editor keeps its values, and the user is told as of a cut
     // answer.
-    if (std::exchange(takeChosen, false))
+    if (phase == HandshakePhase::taking)
         looper.PostCode(DeviceCommWatcher::kMsgAllValuesCut);
+    // Told once: the hand-shake's next step finds the unit gone and ends.
+    if (phase == HandshakePhase::sending || phase == HandshakePhase::taking)
+        EnterPhase(HandshakePhase::lost);
     if (heldBack.NoteLoss())
         PostCode(kMsgUnitHeldBack);
 }
@@ -271,6 +271,7 @@ void UnitConnection::Greet()
     const UsbLinkManager::ServedDevice served = link.GetServedDevice();
     greetedOpening = served.opening;
     greetedPlace = served.place;
+    EnterPhase(HandshakePhase::greeting);
     heldBack.NoteGreeted(served.path, served.place);
     NoteServedPlace(served.place);
     watcher->SendCommand3();
@@ -317,6 +318,7 @@ void UnitConnection::RequestDeviceInfo()
     DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
         return;
+    EnterPhase(HandshakePhase::awaitingInfo);
     watcher->SetAwaitingDeviceInfo(true);
     watcher->RequestDeviceInfo();
     host.SetStatusText(kWaitingForUnitStatus);
@@ -351,6 +353,7 @@ void UnitConnection::PollDeviceInfo()
         return;
     }
     host.SetStatusText(kConnectingStatus);
+    EnterPhase(HandshakePhase::asking);
     // The question runs a modal dialog: from a step of its own, never inside this one's timer.
     handshakeSteps.RunAfter(0, [this] { AskAndSynchronise(); });
 }
@@ -384,9 +387,8 @@ void UnitConnection::AskAndSynchronise()
     GetAppParamGroups().GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(0.0, true);
     if (direction == kSyncFromUnit || direction == kSyncToUnit)
     {
-        sendChosen = direction == kSyncToUnit;
-        takeChosen = direction == kSyncFromUnit;
-        Synchronise(direction);
+        EnterPhase(direction == kSyncToUnit ? HandshakePhase::sending : HandshakePhase::taking);
+        Synchronise();
         return;
     }
     // No data goes either way: nothing is left to lose the unit in.
@@ -425,13 +427,13 @@ int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
     }
 }
 
-void UnitConnection::Synchronise(int32_t direction)
+void UnitConnection::Synchronise()
 {
-    if (direction == kSyncFromUnit)
+    if (phase == HandshakePhase::taking)
         ResetCrossoverDelays();
     session.GetDeviceWatcher()->BuildWireIdMaps(false);
     handshakeSteps.RunAfter(kHandshakeStepMs,
-                            [this, direction]
+                            [this]
                             {
                                 DeviceCommWatcher* watcher = GreetedUnitWatcher();
                                 if (watcher == nullptr)
@@ -440,21 +442,20 @@ void UnitConnection::Synchronise(int32_t direction)
                                 // RecallPresetForSaving of the edit buffer, its wait a step.
                                 watcher->SendRecallPresetForSaving(0);
                                 handshakeSteps.RunAfter(DeviceCommWatcher::kAfterRecallMs,
-                                                        [this, direction] { EndRecallForSaving(direction); });
+                                                        [this] { EndRecallForSaving(); });
                             });
 }
 
-void UnitConnection::EndRecallForSaving(int32_t direction)
+void UnitConnection::EndRecallForSaving()
 {
     DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
         return;
     watcher->SendCommand12(0);
-    handshakeSteps.RunAfter(kHandshakeStepMs,
-                            [this, direction] { ReceivePresetsAndExchangeValues(direction); });
+    handshakeSteps.RunAfter(kHandshakeStepMs, [this] { ReceivePresetsAndExchangeValues(); });
 }
 
-void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
+void UnitConnection::ReceivePresetsAndExchangeValues()
 {
     DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
@@ -463,10 +464,9 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
     watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
         return;
-    if (direction == kSyncFromUnit)
+    if (phase == HandshakePhase::taking)
     {
         // From its request on the watcher tells of a cut answer.
-        takeChosen = false;
         watcher->RequestAllParams();
     }
     else
@@ -474,9 +474,8 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
         watcher->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kGlobalDirtyId));
         // From its start the send-all tells of its own cut; one that cannot start is cut already.
         SendAllParamsJob* sendAll = host.GetSendAllJob();
-        if ((sendAll == nullptr || !sendAll->Start()) && sendChosen)
+        if (sendAll == nullptr || !sendAll->Start())
             PostSendCutBeforeSendAll();
-        sendChosen = false;
     }
     FinishHandshake();
 }
@@ -484,10 +483,9 @@ void UnitConnection::ReceivePresetsAndExchangeValues(int32_t direction)
 void UnitConnection::FinishHandshake()
 {
     host.ClearPresetList(true);
-    handshakeDone = true;
     looper.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
     GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
-    EndHandshake();
+    EndHandshake(HandshakePhase::whole);
 }
 
 void UnitConnection::EndOffline(bool lost)
@@ -498,9 +496,9 @@ void UnitConnection::EndOffline(bool lost)
     EndHandshake();
 }
 
-void UnitConnection::EndHandshake()
+void UnitConnection::EndHandshake(HandshakePhase ending)
 {
-    handshakeRunning = false;
+    EnterPhase(ending);
     if (!startupEnd)
         return;
     link.SetAutoReconnect(true);
@@ -509,10 +507,17 @@ void UnitConnection::EndHandshake()
     end();
 }
 
+void UnitConnection::EnterPhase(HandshakePhase next)
+{
+    phase = next;
+}
+
 void UnitConnection::Reconnect()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    handshakeDone = false;
+    // A hand-shake done is done no longer; one running goes on.
+    if (phase == HandshakePhase::whole)
+        EnterPhase(HandshakePhase::idle);
     if (!IsLinkReady())
         return;
     host.SetStatusText(kConnectingStatus);
@@ -537,7 +542,7 @@ void UnitConnection::OnPulse()
     heldBack.WithdrawAdvicesOfUnitsLetGo(messages);
     HearLateConfirmation();
     // A hand-shake and the goodbye have the link to themselves.
-    if (pulseGuard || handshakeRunning || goodbye != Goodbye::NotSaid)
+    if (pulseGuard || IsHandshakeRunning() || goodbye != Goodbye::NotSaid)
         return;
     // The link is watched once the start-up has opened it and made the connection.
     if (!session.IsStartupComplete() || connection == nullptr)
@@ -576,11 +581,11 @@ bool UnitConnection::WatchUnit()
             linkLost = false;
             Reconnect();
             // The rest waits for the hand-shake's end: the device info is not in yet.
-            if (handshakeRunning)
+            if (IsHandshakeRunning())
                 return false;
         }
         DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-        if (heldBack.IsExchangePending() && handshakeDone && IsExchangeOver(watcher))
+        if (heldBack.IsExchangePending() && IsHandshakeDone() && IsExchangeOver(watcher))
             heldBack.NoteExchangeWhole();
         // Only the answer (or silence) of the unit there now counts.
         if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
@@ -843,7 +848,8 @@ void UnitConnection::SayGoodbye(std::function<void()> then)
     }
     // A hand-shake under way stops: nothing more goes to the unit after the goodbye.
     handshakeSteps.Cancel();
-    handshakeRunning = false;
+    if (IsHandshakeRunning())
+        EnterPhase(HandshakePhase::idle);
     startupEnd = nullptr;
     goodbye = Goodbye::Waiting;
     afterGoodbye = std::move(then);

@@ -152,14 +152,17 @@ public:
     void ConnectHandshake();
     /** A new hand-shake ("connecting...") when the link has a unit. */
     void Reconnect();
-    bool IsHandshakeDone() const { return handshakeDone; }
+    bool IsHandshakeDone() const { return phase == HandshakePhase::whole; }
     /** True from the hand-shake's start until it has ended, whichever way. */
-    bool IsHandshakeRunning() const { return handshakeRunning; }
+    bool IsHandshakeRunning() const
+    {
+        return phase != HandshakePhase::idle && phase != HandshakePhase::whole;
+    }
     /** True from a greeting until the take or the send that follows it has ended (or none was
         chosen): a loss meanwhile counts towards the unit's hold (HeldBackUnits). */
     bool IsExchangePending() const { return heldBack.IsExchangePending(); }
     /** True while the start-up's scan or a hand-shake runs. */
-    bool IsConnecting() const { return scanning || handshakeRunning; }
+    bool IsConnecting() const { return scanning || IsHandshakeRunning(); }
     /** Every output's crossover delay back to its default. */
     void ResetCrossoverDelays();
 
@@ -213,6 +216,33 @@ private:
         Said
     };
 
+    /** Where the connect hand-shake stands; a hand-shake runs from settling until it is idle or
+        whole again. */
+    enum class HandshakePhase
+    {
+        /** No hand-shake runs, and none is whole. */
+        idle,
+        /** The wait before the greeting. */
+        settling,
+        /** The greeting sent: its write by the link and the wait after it. */
+        greeting,
+        /** The device info asked for and polled. */
+        awaitingInfo,
+        /** The connect question, and the notice of which unit is served before it. */
+        asking,
+        /** The user chose to take the unit's data: its synchronisation runs (the watcher tells the
+            cut of the answer once every value is asked for). */
+        taking,
+        /** The user chose to send the editor's data: its synchronisation runs (the send-all tells its
+            own cut once it has started). */
+        sending,
+        /** The unit went while it took or sent, and the cut is told: the hand-shake's next step ends
+            it. */
+        lost,
+        /** The hand-shake ended with the unit synchronised (or left as it was by the user's choice). */
+        whole
+    };
+
     void OpenConnection();
 
     // The hand-shake's steps, in order.
@@ -236,20 +266,30 @@ private:
     int32_t AskSyncDirection(uint8_t unitMode);
     /** At the pulse: the connect question of a unit that has gone is withdrawn. */
     void WithdrawQuestionOfGoneUnit();
-    /** Takes the unit's data (1) or sends the editor's (3): the maps, command 12, the recall of the
-        edit buffer with its wait, the presets list, then the values one way or the other. */
-    void Synchronise(int32_t direction);
+    /** Takes the unit's data (taking) or sends the editor's (sending): the maps, command 12, the
+        recall of the edit buffer with its wait, the presets list, then the values one way or the
+        other. */
+    void Synchronise();
     /** After the recall's wait: command 12, then the presets list after a pause. */
-    void EndRecallForSaving(int32_t direction);
-    /** The presets list (a modal progress window), then every value asked of the unit (1) or sent
-        to it (3); the hand-shake is done. */
-    void ReceivePresetsAndExchangeValues(int32_t direction);
+    void EndRecallForSaving();
+    /** The presets list (a modal progress window), then every value asked of the unit (taking) or
+        sent to it (sending); the hand-shake is done. */
+    void ReceivePresetsAndExchangeValues();
     /** The hand-shake done: the presets list refreshed, 'dvAd', usbActive. */
     void FinishHandshake();
     /** The hand-shake ended without a unit (linkLost), or without its answer. */
     void EndOffline(bool lost);
-    /** Whichever way the hand-shake ended: the start-up's end after the first one. */
-    void EndHandshake();
+    /** Whichever way the hand-shake ended (ending: idle, or whole when it is done): the start-up's
+        end after the first one. */
+    void EndHandshake(HandshakePhase ending = HandshakePhase::idle);
+    /** The one place the hand-shake's phase changes: idle -> settling (ConnectHandshake) -> greeting
+        (Greet) -> awaitingInfo (RequestDeviceInfo) -> asking (PollDeviceInfo) -> taking or sending
+        (AskAndSynchronise) -> whole (FinishHandshake, also from asking when no data goes); taking or
+        sending -> lost when the unit goes (NoteHandshakeLoss); a running
+        phase -> idle when the hand-shake ends otherwise (EndHandshake: no unit, no answer, a unit
+        left for the firmware offer, the unit lost) or the goodbye stops it; whole -> idle
+        (Reconnect). */
+    void EnterPhase(HandshakePhase next);
     /** The watcher when the hand-shake may go on: null once the goodbye began or the watcher went. */
     DeviceCommWatcher* HandshakeWatcher() const;
     /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
@@ -309,7 +349,7 @@ private:
     std::function<void()> startupEnd;
     std::function<void()> afterGoodbye;
     Goodbye goodbye = Goodbye::NotSaid;
-    bool handshakeRunning = false;
+    HandshakePhase phase = HandshakePhase::idle;
     int32_t deviceInfoPolls = 0;
     /** The link's queued count just after the greeting (settled reaches it once it was written), and
         the looks so far. */
@@ -329,7 +369,6 @@ private:
     /** Where the last unit served was attached, and what the user is to learn of a move. */
     XString servedPlace;
     XString movedNotice;
-    bool handshakeDone = false;
     bool pulseGuard = false;
     /** The firmware offer, the update or its messages are up. */
     bool updateRunning = false;
@@ -342,12 +381,6 @@ private:
     /** The units lost at every exchange, held back until they leave the bus. */
     HeldBackUnits heldBack;
     bool sendCut = false;
-    /** The user chose to send the editor's data to the greeted unit, and the send-all has not
-        taken it over yet. */
-    bool sendChosen = false;
-    /** The user chose to take the unit's data, and the request for every value has not taken it
-        over yet (the watcher tells the cut of its answer). */
-    bool takeChosen = false;
     /** The opening of a unit whose send-all was cut unconfirmed while it stayed (0: none), and the
         answers confirming a send-all it had given before the send-all's closing request. */
     uint32_t lateConfirmOpening = 0;
