@@ -4,6 +4,7 @@
 
 #include "platform/PlatformKeyEventModifiers.h"
 
+#include "platform/PlatformDisplayEvents.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,12 @@ public:
 };
 
 /** Sends the window, through the server, a press and a release of key whose events state the X
-    modifiers state. */
+    modifiers state. Each event has a time of its own: a release followed by a press of the same key
+    at the same time is what JUCE takes for the window system's auto-repeat, and it would drop the
+    release and take the next stroke for a held key. */
 void SendKeyStroke(KeyWindow& window, KeySym key, unsigned int state)
 {
+    static ::Time eventTime = 1;
     ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
     juce::XWindowSystemUtilities::ScopedXLock lock;
     XEvent event{};
@@ -59,8 +63,10 @@ void SendKeyStroke(KeyWindow& window, KeySym key, unsigned int state)
     event.xkey.keycode = XKeysymToKeycode(display, key);
     event.xkey.state = state;
     event.xkey.same_screen = True;
+    event.xkey.time = eventTime++;
     XSendEvent(display, event.xkey.window, False, KeyPressMask, &event);
     event.xkey.type = KeyRelease;
+    event.xkey.time = eventTime++;
     XSendEvent(display, event.xkey.window, False, KeyReleaseMask, &event);
     XFlush(display);
 }
@@ -72,9 +78,7 @@ TEST(PlatformKeyEventModifiersTest, InstallsOnThisJuce)
     ASSERT_TRUE(PlatformKeyEventModifiers::Install());
 }
 
-// Not run: on a bare display about half the runs lose a stroke (its press never reaches the window),
-// whatever the hook does. XGuiApp's keys scenario covers the hook's effect on real keys.
-TEST(PlatformKeyEventModifiersTest, DISABLED_EveryKeyCarriesItsOwnModifierKeys)
+TEST(PlatformKeyEventModifiersTest, EveryKeyCarriesItsOwnModifierKeys)
 {
     ASSERT_TRUE(PlatformKeyEventModifiers::Install());
     KeyWindow window;
@@ -98,7 +102,16 @@ TEST(PlatformKeyEventModifiersTest, DISABLED_EveryKeyCarriesItsOwnModifierKeys)
         window.lastKey.reset();
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys(c.heldBefore);
         SendKeyStroke(window, XK_F7, c.state);
-        ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return window.lastKey.has_value(); }, kWaitMs))
+        // JUCE's own waits for the server's answers may have taken the stroke off the connection
+        // into the display's queue, where JUCE looks only when more comes: handed over as the
+        // application's loop does.
+        ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
+            [&]
+            {
+                PlatformDisplayEvents::DispatchQueued();
+                return window.lastKey.has_value();
+            },
+            kWaitMs))
             << c.what;
         EXPECT_EQ(window.lastKey->getKeyCode(), juce::KeyPress::F7Key) << c.what;
         EXPECT_EQ(window.lastKey->getModifiers().getRawFlags(), c.expected) << c.what;
