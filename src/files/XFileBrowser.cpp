@@ -1008,7 +1008,9 @@ int32_t XFileBrowser::TransferRows(const std::vector<XListRow*>& rows, bool move
     thread.amountSignal.Connect([target](uint64_t delta, bool wrap) { target->StepProgress(delta, wrap); });
     thread.resetSignal.Connect([target] { target->ResetProgress(); });
     thread.completeSignal.Connect([target] { target->Complete(); });
-    thread.Start(kTransferThreadLevel, nullptr, nullptr);
+    // Started once the dialog has set its lines up, which would blank a report made before.
+    FileCopyThread* const worker = &thread;
+    dialog.startSignal.Connect([worker] { worker->Start(kTransferThreadLevel, nullptr, nullptr); });
     const XDialogResult result = dialog.RunModal(this, 0);
     thread.Join();
     if (result == XDialog::kOK)

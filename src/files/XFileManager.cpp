@@ -586,7 +586,10 @@ void XFileManager::Unmount()
     thread.resetSignal.Connect([target] { target->ResetProgress(); });
     thread.completeSignal.Connect([target] { target->Complete(); });
     thread.stepSignal.Connect([target](uint64_t delta, bool wrap) { target->StepProgress(delta, wrap); });
-    thread.Start(kWorkerLevel, nullptr, nullptr);
+    // Started once the dialog has set its lines up: a worker started before could report first, and
+    // the dialog's set-up would blank what it said.
+    UnmountThread* const worker = &thread;
+    dialog.startSignal.Connect([worker] { worker->Start(kWorkerLevel, nullptr, nullptr); });
     const XDialogResult result = dialog.RunModal(this, 0);
     thread.Join();
     if (result == XDialog::kOK)

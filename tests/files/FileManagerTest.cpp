@@ -566,7 +566,9 @@ TEST_F(FileManagerTest, UnmountKeepsTheOpenDocumentsVolumeAndEjectsTheOther)
     DriveSeam seam(temp);
     FakeEjector ejector;
     XVolumeManager::GetInstance().SetEjector(&ejector);
-    ScopedTimeScale fast(20);
+    // The worker's pause before its first report is gone long before the dialog is set up, as on a
+    // busy machine: what it reports must still show.
+    ScopedTimeScale fast(1000);
     TestFileManager& files = AddManager({"hasUnmountButton"});
     files.documentPath = Backslashed(seam.usb + "/shows/live.qm7");
     ASSERT_TRUE(Show());
