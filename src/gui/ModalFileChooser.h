@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XString.h"
+#include "gui/ChooserFileBrowser.h"
 #include "gui/SkinLookAndFeel.h"
 
 #include <functional>
@@ -74,6 +75,6 @@ private:
 
     SkinLookAndFeel look;
     juce::WildcardFileFilter filter;
-    juce::FileBrowserComponent browser;
+    ChooserFileBrowser browser;
     std::unique_ptr<Window> window; // after the browser it shows and the look it is drawn in
 };
