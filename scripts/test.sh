@@ -8,6 +8,14 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+# Gives a process and everything it started back the usual priority, parents first, so that what they
+# start meanwhile inherits it. Lowering a priority needs root; without it the process keeps its own.
+raise_priority() {
+    renice -n 0 -p "$1" >/dev/null 2>&1 || true
+    local child
+    for child in $(ps -o pid= --ppid "$1"); do raise_priority "$child"; done
+}
+
 run_display() {
     if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
@@ -18,8 +26,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKRX_SANITIZE=address -DKRX_B
 cmake --build build-asan -j"$jobs"
 # Every source of both builds compiles on its own, not only beside its unity batch's neighbours. The
 # check runs beside the tests at a lower priority, mostly on the processors their waits leave idle;
-# not the lowest, which other work on a busy machine would starve. Its verdict comes after theirs.
-# Both suites run whatever the other's outcome.
+# not the lowest, which other work on a busy machine would starve. Once the tests are done it alone is
+# waited for, so it gets the usual priority back. Its verdict comes after theirs. Both suites run
+# whatever the other's outcome.
 nice -n 5 bash scripts/check-sources-alone.sh build build-asan >build/sources-alone.log 2>&1 &
 check=$!
 failed=0
@@ -29,6 +38,7 @@ failed=0
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L headless) || failed=1
 
+raise_priority "$check"
 wait "$check" || failed=1
 cat build/sources-alone.log
 exit "$failed"
