@@ -9,12 +9,26 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 # Gives a process and everything it started back the usual priority, parents first, so that what they
-# start meanwhile inherits it. Lowering a priority needs root; without it the process keeps its own.
+# start meanwhile inherits it. False when the process keeps its own: lowering a nice value needs root.
 raise_priority() {
-    renice -n 0 -p "$1" >/dev/null 2>&1 || true
+    renice -n 0 -p "$1" >/dev/null 2>&1 || return 1
     local child
-    for child in $(ps -o pid= --ppid "$1"); do raise_priority "$child"; done
+    for child in $(ps -o pid= --ppid "$1"); do raise_priority "$child" || true; done
 }
+
+# Ends a process and everything it started: each is stopped before its children are looked up, so that
+# none starts another meanwhile.
+end_tree() {
+    kill -STOP "$1" 2>/dev/null || return 0
+    local child
+    for child in $(ps -o pid= --ppid "$1"); do end_tree "$child"; done
+    kill -TERM "$1" 2>/dev/null
+    kill -CONT "$1" 2>/dev/null || true
+}
+
+# The per-source check ends with this script, also when Ctrl-C or a signal ends it.
+check=
+trap '[ -z "$check" ] || end_tree "$check"' EXIT
 
 run_display() {
     if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
@@ -28,7 +42,8 @@ cmake --build build-asan -j"$jobs"
 # check runs beside the tests at a lower priority, mostly on the processors their waits leave idle;
 # not the lowest, which other work on a busy machine would starve. Once the tests are done it alone is
 # waited for, so it gets the usual priority back. Its verdict comes after theirs. Both suites run
-# whatever the other's outcome.
+# whatever the other's outcome. Started in the background it ignores Ctrl-C, which ends the script, whose
+# end ends the check and its compilers.
 nice -n 5 bash scripts/check-sources-alone.sh build build-asan >build/sources-alone.log 2>&1 &
 check=$!
 failed=0
@@ -38,7 +53,10 @@ failed=0
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L headless) || failed=1
 
-raise_priority "$check"
+if kill -0 "$check" 2>/dev/null && ! raise_priority "$check"; then
+    echo "test.sh: the per-source check keeps nice 5: giving it the usual priority needs root"
+fi
 wait "$check" || failed=1
+check=
 cat build/sources-alone.log
 exit "$failed"
