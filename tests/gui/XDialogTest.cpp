@@ -34,8 +34,13 @@ constexpr int kPumpIntervalMs = 10;
 /** How long a window manager may take to place a window: far more than it needs on a busy machine. */
 constexpr int kPlacedMs = 20000;
 
+/** What a dialog still up after its last key ends with: the keys are handled as they are pressed,
+    so the last one has ended the dialog or never will. */
+constexpr XDialogResult kStillUpAfterTheKeys = -1;
+
 /** Keeps the application's looper turning while a dialog's modal loop runs (as the GUI
-    application does after every message) and presses the keys at their times. */
+    application does after every message) and presses the keys at their times; a dialog that the
+    last key left up is ended with kStillUpAfterTheKeys, so that the case fails instead of hanging. */
 class KeyFeeder final : private juce::Timer
 {
 public:
@@ -57,7 +62,11 @@ private:
         ViewTest::Application().PumpMessages();
         const int elapsed = static_cast<int>(juce::Time::getMillisecondCounter() - startMs);
         if (next < keys.size() && elapsed >= keys[next].atMs && dialog.isShowing())
+        {
             dialog.keyPressed(keys[next++].key);
+            if (next == keys.size() && dialog.GetResult() == XDialog::kNotEnded)
+                dialog.EndModal(kStillUpAfterTheKeys);
+        }
     }
 
     XDialog& dialog;
@@ -324,14 +333,8 @@ TEST_F(Dialogs, TheTextPromptTakesItsEntryAndRefusesABlankOneWithANestedError)
             }
             return XDialog::kNotEnded;
         });
-    // After the error the field has the keyboard again: an Escape ends its edit, as in a field of
-    // any window, and the next one the prompt. The window system may hand the window the keyboard
-    // back (and the window its field) after the first Escape on a busy machine, so Escapes go on
-    // until the prompt has ended: a prompt that never ends runs past the test's time.
-    std::vector<KeyFeeder::Key> keys{{50, Return()}};
-    for (int atMs = 150; atMs <= kPlacedMs; atMs += 100)
-        keys.push_back({atMs, Escape()});
-    EXPECT_EQ(RunWithKeys(refused, keys), 2);
+    // After the error the field has the keyboard again, and one Escape ends the prompt with Cancel.
+    EXPECT_EQ(RunWithKeys(refused, {{50, Return()}, {150, Escape()}}), 2);
     XDialog::SetAnswerHook({});
     EXPECT_EQ(nested, std::vector<std::string>{"The entry is blank."});
 }
