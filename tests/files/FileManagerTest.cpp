@@ -332,6 +332,23 @@ protected:
         ViewTest::Pump();
     }
 
+    /** Forgets the dialogs recorded so far and selects drives in the source pane's list of them by
+        real clicks: the first alone, the others with Ctrl held. */
+    void SelectDrives(std::initializer_list<const char*> names)
+    {
+        shown.clear();
+        progressTitles.clear();
+        progressResults.clear();
+        manager->GetSourcePane()->SetFolder(XString("Root"), true);
+        ViewTest::Pump();
+        const char* held = nullptr;
+        for (const char* name : names)
+        {
+            ClickRow(*manager->GetSourcePane(), name, held);
+            held = "control";
+        }
+    }
+
     void ClickButton(XButton* button)
     {
         ASSERT_NE(button, nullptr);
@@ -680,12 +697,7 @@ TEST_F(FileManagerTest, UnmountEndsWhateverViewsItsProgressWindowsDescriptionLac
                        c.description);
         FakeEjector ejector;
         XVolumeManager::GetInstance().SetEjector(&ejector);
-        shown.clear();
-        progressTitles.clear();
-        progressResults.clear();
-        files.GetSourcePane()->SetFolder(XString("Root"), true);
-        ViewTest::Pump();
-        ClickRow(*files.GetSourcePane(), "usb");
+        SelectDrives({"usb"});
         {
             ScopedSkinTexts damaged(system);
             ClickButton(files.GetUnmountButton());
@@ -728,13 +740,7 @@ TEST_F(FileManagerTest, UnmountEjectsTwoSticksThreeSecondsApartAndReportsAFailin
         FakeEjector ejector;
         ejector.refuse = c.refuse;
         XVolumeManager::GetInstance().SetEjector(&ejector);
-        shown.clear();
-        progressTitles.clear();
-        progressResults.clear();
-        files.GetSourcePane()->SetFolder(XString("Root"), true);
-        ViewTest::Pump();
-        ClickRow(*files.GetSourcePane(), "usb");
-        ClickRow(*files.GetSourcePane(), "usb2", "control");
+        SelectDrives({"usb", "usb2"});
         ClickButton(files.GetUnmountButton());
         ASSERT_TRUE(ViewTest::PumpUntil([&] { return !progressResults.empty(); }, kWaitMs)) << c.refuse;
 
