@@ -47,16 +47,14 @@ void XProgressDialog::InitControls()
     progressParam.SetValueNow(0.0, false);
     progressTextParam.SetText(" ", false);
 
-    auto* bar = dynamic_cast<XControl*>(FindView(kProgressBarName));
-    if (bar == nullptr)
-        return;
-    bar->SetPot(&progressParam);
+    // Each view is bound where the description has it. The work starts whatever the description
+    // lacks: a dialog that started nothing could not be left, since only its worker ends it.
+    if (auto* bar = dynamic_cast<XControl*>(FindView(kProgressBarName)))
+        bar->SetPot(&progressParam);
     if (auto* dialogText = dynamic_cast<XControl*>(FindView(kTextViewName)))
         dialogText->SetPot(&dialogTextParam);
-    auto* progressText = dynamic_cast<XControl*>(FindView(kProgressTextName));
-    if (progressText == nullptr)
-        return;
-    progressText->SetPot(&progressTextParam);
+    if (auto* progressText = dynamic_cast<XControl*>(FindView(kProgressTextName)))
+        progressText->SetPot(&progressTextParam);
     if (XView* abortButton = FindView(kOKButtonName); abortButton != nullptr && !showAbort)
         abortButton->Hide();
     SetBusy(kBusyOn);

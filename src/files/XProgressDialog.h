@@ -70,6 +70,8 @@ public:
     XString GetProgressText() const;
 
     XSignal<> abortSignal;
+    /** Emitted once the controls are set up, the level first, also when the description lacks
+        views (the work runs and ends the dialog all the same); the caller starts its worker here. */
     XSignal<uint32_t> startLevelSignal;
     XSignal<> startSignal;
 

@@ -12,8 +12,8 @@ class XTextValidator;
     unless blanks are allowed, then the validator (not owned, may be null) decides. After a refusal
     the field has the keyboard again with its text selected, and whenever the window takes the
     keyboard itself it hands it on to the field, so that typed letters go into the field rather than
-    to the buttons; a frame round the field shows when it has the keyboard. The entered text is
-    valid after result 1. */
+    to the buttons; a frame round the field shows when it has the keyboard. Escape ends the prompt
+    with 2 also from the field. The entered text is valid after result 1. */
 class XGetTextDialog : public XOKCancelDialog, private juce::FocusChangeListener
 {
 public:
@@ -34,6 +34,8 @@ public:
     void ResetResult() override;
     void MessageReceived(XMessage& message) override;
     bool ReturnPressed() override;
+    /** True: Escape in the field cancels the prompt at once, whatever the field holds. */
+    bool TakesEscapeFromFields() const override { return true; }
     void focusGained(FocusChangeType cause) override;
     const char* GetClassNameText() const override { return "XGetTextDialog"; }
 

@@ -140,6 +140,10 @@ public:
     virtual XRect GetContentRect() const;
     /** Closes; true. */
     virtual bool EscapePressed();
+    /** Whether Escape in a text field of the window goes on to the window once the field has
+        cancelled its edit. False here: a window that closes on Escape stays open while a value is
+        edited. */
+    virtual bool TakesEscapeFromFields() const { return false; }
     virtual bool ReturnPressed() { return false; }
     /** Makes window the active one; the title strips of the former and the new one repaint. */
     virtual void SetActiveWindow(XPopupWindow* window);

@@ -12,6 +12,7 @@
 #include "gui/XControl.h"
 #include "gui/XFont.h"
 #include "gui/XOKDialog.h"
+#include "gui/XPopupWindow.h"
 #include "gui/XStyle.h"
 
 #include <algorithm>
@@ -1199,11 +1200,15 @@ std::optional<bool> XTextEditView::XTextEdit::HandleEditKey(int32_t keyCode, XKe
         FocusChanged(false);
         return false;
     case XKeyCode::kEscape:
-        // Cancels the edit only: the key goes no further, so the window stays open.
+    {
         Revert();
         modified = false;
         FocusChanged(false);
-        return true;
+        // The edit is cancelled. The key goes no further, so that a window that closes on Escape
+        // stays open, unless the window takes Escape from its fields: a question, which it answers.
+        const auto* window = dynamic_cast<const XPopupWindow*>(owner->GetWindow());
+        return window == nullptr || !window->TakesEscapeFromFields();
+    }
     default:
         return std::nullopt;
     }

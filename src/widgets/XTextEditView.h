@@ -23,7 +23,8 @@ class XCanvas;
     Every focus loss commits: CommitText posts 1004000, emits textCommitted and, when the text was
     modified, the editor first delivers kTextEntryDone, which writes the bound parameter; an entry the
     parameter cannot read is refused with a message box, and the field shows the value again. Ctrl+A
-    selects the whole text; Escape cancels the edit and goes no further. Tab and Shift+Tab
+    selects the whole text; Escape cancels the edit and goes no further, unless the field's window
+    takes Escape from its fields (XPopupWindow::TakesEscapeFromFields). Tab and Shift+Tab
     move between all text edit views of the process in creation order. A click asks the application
     for the on-screen text entry (1004004). The time views derive from it and switch the editor to
     field-wise time editing. GUI thread only; the views own their clip view and editor. */

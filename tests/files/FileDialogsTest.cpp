@@ -617,8 +617,16 @@ TEST_F(FileDialogsTest, TheChoosersNewFolderAsksOverItTellsWhatIsWrongAndShowsTh
                     PressOK(*question);
                     return false;
                 }
-                // Refused and told, the question stays: Escape leaves its field, then closes it.
+                // Refused and told, the question stays, and one Escape ends it.
+                if (told.empty())
+                    return false;
                 question->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+                if (question->GetResult() == XDialog::kNotEnded)
+                {
+                    problems.push_back(std::string("\"") + current->typed +
+                                       "\": still asked after one Escape");
+                    question->EndModal(XDialog::kCancel);
+                }
                 return false;
             }
             if (&modal != &window || !window.isShowing() || display->directoryContentsList.isStillLoading())
@@ -652,6 +660,105 @@ TEST_F(FileDialogsTest, TheChoosersNewFolderAsksOverItTellsWhatIsWrongAndShowsTh
     EXPECT_EQ(next, std::size(cases));
     EXPECT_TRUE(Exists("new set"));
     EXPECT_FALSE(Exists("a:b"));
+}
+
+TEST_F(FileDialogsTest, OneEscapeEndsTheNewFolderQuestionWithCancelFreshOrRefusedWhateverItsFieldHolds)
+{
+    // No letter here answers the question's buttons (c, n, o, y), so each goes into the field.
+    MakeFolder("shared");
+    const juce::KeyPress returnKey(juce::KeyPress::returnKey);
+    const auto letters = [](const char* text)
+    {
+        std::vector<juce::KeyPress> keys;
+        for (const char* letter = text; *letter != 0; ++letter)
+            keys.emplace_back(*letter, juce::ModifierKeys(), static_cast<juce::juce_wchar>(*letter));
+        return keys;
+    };
+    const auto then = [](std::vector<juce::KeyPress> keys, const std::vector<juce::KeyPress>& more)
+    {
+        keys.insert(keys.end(), more.begin(), more.end());
+        return keys;
+    };
+    const std::string blank = XGetTextDialog::kBlankEntryText;
+    const std::string exists = "A folder named \"shared\" already exists. Please enter a different name.";
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::KeyPress> before; // the keys before the Escape
+        TextList told;
+    };
+    const Case cases[] = {
+        {"fresh, the field empty", {}, {}},
+        {"fresh, a name typed", letters("fresh"), {}},
+        {"after a blank refusal, the field empty", {returnKey}, {blank}},
+        {"after a blank refusal, a name typed", then({returnKey}, letters("fresh")), {blank}},
+        {"after the validator's refusal, the field emptied",
+         then(then(letters("shared"), {returnKey}), {juce::KeyPress(juce::KeyPress::backspaceKey)}),
+         {exists}},
+        {"after the validator's refusal, a name typed over the refused one",
+         then(then(letters("shared"), {returnKey}), letters("fresh")),
+         {exists}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::Component::SafePointer<XGetTextDialog> question;
+        std::vector<XDialogResult> results;
+        TextList told;
+        std::vector<std::string> problems;
+        XDialog::SetAnswerHook(
+            [&](XDialog& dialog) -> XDialogResult
+            {
+                if (auto* asked = dynamic_cast<XGetTextDialog*>(&dialog))
+                {
+                    question = asked;
+                    asked->resultSignal.Connect([&](XDialogResult result) { results.push_back(result); });
+                    return 0; // shown, for the driver to work
+                }
+                told.push_back(dynamic_cast<XOKDialog&>(dialog).GetText().CStr());
+                return XDialog::kOK;
+            });
+        int ticks = 0;
+        ModalDialogDriver driver(
+            [&](juce::Component& modal)
+            {
+                if (question == nullptr || &modal != question.getComponent() || !question->isShowing())
+                    return false;
+                auto* entry = dynamic_cast<XTextEditView*>(question->GetTextField());
+                if (entry == nullptr || XTextEditView::GetFocusedEditor() != entry->GetEditor())
+                {
+                    // Far more than a question takes to show with its field's keyboard: 20 s.
+                    if (++ticks < 20000 / ModalDialogDriver::kPeriodMs)
+                        return false;
+                    problems.push_back("the field never had the keyboard");
+                    question->EndModal(XDialog::kNo);
+                    return true;
+                }
+                // The keys as the window system hands them to the question's window; each is
+                // handled before the next comes.
+                for (const juce::KeyPress& key : c.before)
+                    question->getPeer()->handleKeyPress(key);
+                question->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+                if (question != nullptr && question->GetResult() == XDialog::kNotEnded)
+                {
+                    problems.push_back("still asked after one Escape");
+                    question->EndModal(XDialog::kNo);
+                }
+                return true;
+            });
+        XString made;
+        EXPECT_FALSE(NewFolderQuestion::Instance().Ask(folder, nullptr, made));
+        XDialog::SetAnswerHook({});
+        EXPECT_EQ(problems, TextList{});
+        EXPECT_EQ(results, std::vector<XDialogResult>{XDialog::kCancel});
+        EXPECT_EQ(told, c.told);
+        TextList names;
+        for (const juce::File& file :
+             juce::File(temp.Path()).findChildFiles(juce::File::findFilesAndDirectories, false))
+            names.push_back(file.getFileName().toStdString());
+        EXPECT_EQ(names, TextList{"shared"}) << "nothing made";
+        EXPECT_STREQ(made.CStr(), "");
+    }
 }
 
 TEST_F(FileDialogsTest, RenameRefusesBlankBadAndExistingNames)

@@ -4,6 +4,7 @@
 #include "core/FloatParam.h"
 #include "core/XMessage.h"
 #include "files/FileViewTypes.h"
+#include "files/UnmountThread.h"
 #include "files/XBackupMediaSelectDialog.h"
 #include "files/XDiskImage.h"
 #include "files/XFileBrowser.h"
@@ -15,9 +16,11 @@
 #include "files/XProgressDialog.h"
 #include "files/XVolumeManager.h"
 #include "gui/ControlRefreshQueue.h"
+#include "gui/ISkinTextReader.h"
 #include "gui/ViewFactory.h"
 #include "gui/XButton.h"
 #include "gui/XControl.h"
+#include "gui/XResourceManager.h"
 #include "gui/XStyle.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformFileSystem.h"
@@ -221,6 +224,14 @@ protected:
                     runningProgress = progress;
                     progress->resultSignal.Connect([this](XDialogResult result)
                                                    { progressResults.push_back(result); });
+                    if (progressBoundMs > 0)
+                        juce::Timer::callAfterDelay(
+                            progressBoundMs,
+                            [bounded = juce::Component::SafePointer<XProgressDialog>(progress)]
+                            {
+                                if (bounded != nullptr && bounded->GetResult() == XDialog::kNotEnded)
+                                    bounded->EndModal(XDialog::kCancel);
+                            });
                     return XDialog::kNotEnded;
                 }
                 if (mediaChoice != 0 && dynamic_cast<XBackupMediaSelectDialog*>(&dialog) != nullptr)
@@ -321,6 +332,23 @@ protected:
         ViewTest::Pump();
     }
 
+    /** Forgets the dialogs recorded so far and selects drives in the source pane's list of them by
+        real clicks: the first alone, the others with Ctrl held. */
+    void SelectDrives(std::initializer_list<const char*> names)
+    {
+        shown.clear();
+        progressTitles.clear();
+        progressResults.clear();
+        manager->GetSourcePane()->SetFolder(XString("Root"), true);
+        ViewTest::Pump();
+        const char* held = nullptr;
+        for (const char* name : names)
+        {
+            ClickRow(*manager->GetSourcePane(), name, held);
+            held = "control";
+        }
+    }
+
     void ClickButton(XButton* button)
     {
         ASSERT_NE(button, nullptr);
@@ -362,6 +390,26 @@ protected:
     int32_t mediaChoice = 0;
     /** The verify box's state chosen in the media dialog; -1 leaves it. */
     int32_t verifyChoice = -1;
+    /** When above 0, a progress dialog still up after this long is ended with Cancel: one whose
+        worker never starts then fails its case instead of hanging it. */
+    int progressBoundMs = 0;
+};
+
+/** Makes the skin's texts those of a folder of the test for as long as it lives: descriptions are
+    read anew at each use, while the images already loaded stay. */
+class ScopedSkinTexts final
+{
+public:
+    explicit ScopedSkinTexts(const std::string& systemFolder) : saved(GetResourceManager().GetBaseFolder())
+    {
+        GetResourceManager().SetBaseFolder(XString(systemFolder.c_str()));
+    }
+    ~ScopedSkinTexts() { GetResourceManager().SetBaseFolder(saved); }
+    ScopedSkinTexts(const ScopedSkinTexts&) = delete;
+    ScopedSkinTexts& operator=(const ScopedSkinTexts&) = delete;
+
+private:
+    const XString saved;
 };
 
 TEST_F(FileManagerTest, CopiesAndMovesBetweenThePanesWithTheConflictQuestions)
@@ -612,6 +660,61 @@ TEST_F(FileManagerTest, UnmountKeepsTheOpenDocumentsVolumeAndEjectsTheOther)
     EXPECT_NE(ejector.ejected.front().find("usb2"), std::string::npos) << ejector.ejected.front();
 }
 
+TEST_F(FileManagerTest, UnmountEndsWhateverViewsItsProgressWindowsDescriptionLacks)
+{
+    DriveSeam seam(temp);
+    ScopedTimeScale fast(1000);
+    // The worker's own pauses, unscaled: a dialog still up after the budget for them waits for a
+    // worker that never started.
+    progressBoundMs = TestSupport::WaitBudgetMs(UnmountThread::kStartPauseMs + UnmountThread::kSettleMs);
+    const std::string bar = "view:meterstick\nname:ProgressBar\nframewh:16,56,388,18\n\n";
+    const std::string line = "view:text\nname:ProgressText\nframewh:16,82,388,40\n\n";
+    const std::string button = "view:button\nname:OKButton\nframewh:324,132,80,24\n";
+    struct Case
+    {
+        const char* name;
+        bool hasFile;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"without the bar", true, "view:basic\nframewh:0,0,420,170\n\n" + line + button},
+        {"without the progress line", true, "view:basic\nframewh:0,0,420,170\n\n" + bar + button},
+        {"whole but over the size a skin text may have", true,
+         "view:basic\nframewh:0,0,420,170\n\n" + bar + line + button + "// " +
+             std::string(ISkinTextReader::kMaxTextBytes, '-') + "\n"},
+        {"missing", false, ""},
+    };
+    TestFileManager& files = AddManager({"hasUnmountButton"});
+    ASSERT_TRUE(Show());
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string system = temp.Child("system" + std::to_string(index++));
+        At(system).createDirectory();
+        if (c.hasFile)
+            WriteBytes(system + "/Skins/" + SkinTestSupport::kSkinFolder + "/Dialogs/ProgressDialog.txt",
+                       c.description);
+        FakeEjector ejector;
+        XVolumeManager::GetInstance().SetEjector(&ejector);
+        SelectDrives({"usb"});
+        {
+            ScopedSkinTexts damaged(system);
+            ClickButton(files.GetUnmountButton());
+        }
+        ASSERT_TRUE(ViewTest::PumpUntil([&] { return !progressResults.empty(); }, kWaitMs));
+
+        EXPECT_EQ(progressTitles, std::vector<std::string>{"Unmounting Volume"});
+        EXPECT_EQ(progressResults, std::vector<XDialogResult>{XDialog::kOK}) << "the worker ended the dialog";
+        EXPECT_EQ(shown, std::vector<std::string>{}) << "no failure told";
+        std::lock_guard<std::mutex> hold(ejector.lock);
+        EXPECT_EQ(ejector.ejected.size(), 1u) << "the stick ejected";
+        for (const std::string& device : ejector.ejected)
+            EXPECT_NE(device.find("usb"), std::string::npos) << device;
+        XVolumeManager::GetInstance().SetEjector(nullptr);
+    }
+}
+
 TEST_F(FileManagerTest, UnmountEjectsTwoSticksThreeSecondsApartAndReportsAFailingSecond)
 {
     DriveSeam seam(temp);
@@ -637,13 +740,7 @@ TEST_F(FileManagerTest, UnmountEjectsTwoSticksThreeSecondsApartAndReportsAFailin
         FakeEjector ejector;
         ejector.refuse = c.refuse;
         XVolumeManager::GetInstance().SetEjector(&ejector);
-        shown.clear();
-        progressTitles.clear();
-        progressResults.clear();
-        files.GetSourcePane()->SetFolder(XString("Root"), true);
-        ViewTest::Pump();
-        ClickRow(*files.GetSourcePane(), "usb");
-        ClickRow(*files.GetSourcePane(), "usb2", "control");
+        SelectDrives({"usb", "usb2"});
         ClickButton(files.GetUnmountButton());
         ASSERT_TRUE(ViewTest::PumpUntil([&] { return !progressResults.empty(); }, kWaitMs)) << c.refuse;
 

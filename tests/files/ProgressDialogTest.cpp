@@ -197,34 +197,42 @@ TEST_F(ProgressDialogTest, ATaskFailingAtItsSecondStepEndsWithItsReason)
     EXPECT_EQ(busyAfterwards, 0.0);
 }
 
-TEST_F(ProgressDialogTest, WithoutABarNothingStarts)
+TEST_F(ProgressDialogTest, TheWorkStartsOnceLevelFirstWhateverViewsTheDescriptionLacks)
 {
-    XProgressDialog dialog(XString("Working"), XString("Working..."), nullptr, false);
-    dialog.SetDescriptionPath(XString("Dialogs\\OKDialog.txt"));
-    int starts = 0;
-    dialog.startSignal.Connect([&] { ++starts; });
-    std::vector<double> busyAtAnswer;
-    XDialog::SetAnswerHook(
-        [&](XDialog&)
-        {
-            busyAtAnswer.push_back(busy->GetValue());
-            return XDialog::kOK;
-        });
-    EXPECT_EQ(dialog.RunModal(nullptr, 0), XDialog::kOK);
-    EXPECT_EQ(starts, 0);
-    EXPECT_EQ(busyAtAnswer, std::vector<double>{0.0});
-
-    // With the bar: the start signals come once, level 3 first.
-    XProgressDialog started(XString("Working"), XString("Working..."), nullptr, false);
-    std::vector<std::string> order;
-    started.startLevelSignal.Connect([&](uint32_t level)
-                                     { order.push_back("level " + std::to_string(level)); });
-    started.startSignal.Connect([&] { order.push_back("start"); });
-    busyAtAnswer.clear();
-    EXPECT_EQ(started.RunModal(nullptr, 0), XDialog::kOK);
-    EXPECT_EQ(order, (std::vector<std::string>{"level 3", "start"}));
-    EXPECT_EQ(busyAtAnswer, std::vector<double>{2.0});
-    EXPECT_EQ(busy->GetValue(), 0.0);
+    // A description without the bar or the progress line, or none at all, still starts the work:
+    // only the worker ends the dialog, so a dialog that started nothing could not be left.
+    struct Case
+    {
+        const char* name;
+        const char* description; // null: the dialog's own
+    };
+    const Case cases[] = {
+        {"the dialog's own", nullptr},
+        {"no bar and no progress line", "Dialogs\\OKDialog.txt"},
+        {"no description", "Dialogs\\NoSuchDialog.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XProgressDialog dialog(XString("Working"), XString("Working..."), nullptr, false);
+        if (c.description != nullptr)
+            dialog.SetDescriptionPath(XString(c.description));
+        std::vector<std::string> order;
+        dialog.startLevelSignal.Connect([&](uint32_t level)
+                                        { order.push_back("level " + std::to_string(level)); });
+        dialog.startSignal.Connect([&] { order.push_back("start"); });
+        std::vector<double> busyAtAnswer;
+        XDialog::SetAnswerHook(
+            [&](XDialog&)
+            {
+                busyAtAnswer.push_back(busy->GetValue());
+                return XDialog::kOK;
+            });
+        EXPECT_EQ(dialog.RunModal(nullptr, 0), XDialog::kOK);
+        EXPECT_EQ(order, (std::vector<std::string>{"level 3", "start"}));
+        EXPECT_EQ(busyAtAnswer, std::vector<double>{2.0});
+        EXPECT_EQ(busy->GetValue(), 0.0);
+    }
 }
 
 TEST_F(ProgressDialogTest, AbortClickedInARunningTaskEndsItWithTheAbortFailureAfterTheWorkerIsJoined)

@@ -15,6 +15,7 @@
 #include "gui/XYesNoCancelDialog.h"
 #include "platform/PlatformClock.h"
 #include "support/gui/DialogTestSupport.h"
+#include "support/gui/DisplayKeyboard.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/SkinTestSupport.h"
 #include "support/gui/ViewTestSupport.h"
@@ -34,8 +35,13 @@ constexpr int kPumpIntervalMs = 10;
 /** How long a window manager may take to place a window: far more than it needs on a busy machine. */
 constexpr int kPlacedMs = 20000;
 
+/** What a dialog still up after its last key ends with: the keys are handled as they are pressed,
+    so the last one has ended the dialog or never will. */
+constexpr XDialogResult kStillUpAfterTheKeys = -1;
+
 /** Keeps the application's looper turning while a dialog's modal loop runs (as the GUI
-    application does after every message) and presses the keys at their times. */
+    application does after every message) and presses the keys at their times; a dialog that the
+    last key left up is ended with kStillUpAfterTheKeys, so that the case fails instead of hanging. */
 class KeyFeeder final : private juce::Timer
 {
 public:
@@ -57,7 +63,11 @@ private:
         ViewTest::Application().PumpMessages();
         const int elapsed = static_cast<int>(juce::Time::getMillisecondCounter() - startMs);
         if (next < keys.size() && elapsed >= keys[next].atMs && dialog.isShowing())
+        {
             dialog.keyPressed(keys[next++].key);
+            if (next == keys.size() && dialog.GetResult() == XDialog::kNotEnded)
+                dialog.EndModal(kStillUpAfterTheKeys);
+        }
     }
 
     XDialog& dialog;
@@ -324,95 +334,127 @@ TEST_F(Dialogs, TheTextPromptTakesItsEntryAndRefusesABlankOneWithANestedError)
             }
             return XDialog::kNotEnded;
         });
-    // After the error the field has the keyboard again: an Escape ends its edit, as in a field of
-    // any window, and the next one the prompt. The window system may hand the window the keyboard
-    // back (and the window its field) after the first Escape on a busy machine, so Escapes go on
-    // until the prompt has ended: a prompt that never ends runs past the test's time.
-    std::vector<KeyFeeder::Key> keys{{50, Return()}};
-    for (int atMs = 150; atMs <= kPlacedMs; atMs += 100)
-        keys.push_back({atMs, Escape()});
-    EXPECT_EQ(RunWithKeys(refused, keys), 2);
+    // After the error the field has the keyboard again, and one Escape ends the prompt with Cancel.
+    EXPECT_EQ(RunWithKeys(refused, {{50, Return()}, {150, Escape()}}), 2);
     XDialog::SetAnswerHook({});
     EXPECT_EQ(nested, std::vector<std::string>{"The entry is blank."});
 }
 
 TEST_F(Dialogs, AfterARefusedEntryTheFieldHasTheKeyboardFramedAndLettersGoIntoIt)
 {
-    // The keys go where the window's keyboard focus is, as the window system hands them on. After
-    // the error the window system gives the prompt's window the keyboard back, not its field.
-    XGetTextDialog prompt("Create New Folder", "New Folder Name:", "", nullptr, nullptr, nullptr, "OK",
-                          "Cancel", false);
-    std::vector<std::string> nested;
-    XDialog::SetAnswerHook(
-        [&](XDialog& dialog)
-        {
-            if (auto* error = dynamic_cast<XErrorDialog*>(&dialog))
-            {
-                nested.push_back(error->GetText().CStr());
-                prompt.grabKeyboardFocus();
-                return XDialog::kOK;
-            }
-            return XDialog::kNotEnded;
-        });
-    const auto press = [&prompt](const juce::KeyPress& key) { prompt.getPeer()->handleKeyPress(key); };
-    const auto fieldHasKeyboard = [&prompt]
+    // The keys are typed on the display's keyboard, as a user types them: the window system hands
+    // them to the window that has the keyboard, and the program to where it put the keyboard in it.
+    // The case waits only for what a user sees (the prompt up and active, the error told) and never
+    // puts the keyboard anywhere itself; the window system may leave the keyboard with the prompt
+    // after the error, or give the prompt's window (not its field) the keyboard back once the error
+    // has gone.
+    struct Case
     {
-        auto* field = dynamic_cast<XTextEditView*>(prompt.GetTextField());
-        return field != nullptr && XTextEditView::GetFocusedEditor() == field->GetEditor() &&
-               field->hasKeyboardFocus(true);
+        const char* name;
+        bool windowGivenTheKeyboardBack;
     };
-    enum class Step
+    const Case cases[] = {
+        {"the keyboard left with the prompt", false},
+        {"the window given the keyboard back after the error", true},
+    };
+    for (const Case& c : cases)
     {
-        blank,   // the field has the keyboard when the prompt shows; Return on it blank
-        refused, // the error told, the field has the keyboard again, framed; "c", "y", Return
-        typed
-    } step = Step::blank;
-    bool framed = false;
-    // Far more turns than the prompt needs to get there on a busy machine: 20 s.
-    constexpr int kMostTurns = 20000 / GuiTestSupport::ModalDialogDriver::kPeriodMs;
-    int turns = 0;
-    GuiTestSupport::ModalDialogDriver driver(
-        [&](juce::Component& modal)
+        SCOPED_TRACE(c.name);
+        XGetTextDialog prompt("Create New Folder", "New Folder Name:", "", nullptr, nullptr, nullptr, "OK",
+                              "Cancel", false);
+        juce::Component::SafePointer<XGetTextDialog> promptWhileUp(&prompt);
+        std::vector<std::string> nested;
+        // Shared with the hand-back, which runs after the error has gone.
+        auto givenBack = std::make_shared<bool>(!c.windowGivenTheKeyboardBack);
+        XDialog::SetAnswerHook(
+            [&](XDialog& dialog)
+            {
+                if (auto* error = dynamic_cast<XErrorDialog*>(&dialog))
+                {
+                    nested.push_back(error->GetText().CStr());
+                    if (c.windowGivenTheKeyboardBack)
+                        juce::MessageManager::callAsync(
+                            [promptWhileUp, givenBack]
+                            {
+                                if (promptWhileUp != nullptr)
+                                    promptWhileUp->grabKeyboardFocus();
+                                *givenBack = true;
+                            });
+                    return XDialog::kOK;
+                }
+                return XDialog::kNotEnded;
+            });
+        const auto type = [](std::initializer_list<const char*> keys)
         {
-            ViewTest::Application().PumpMessages();
-            if (++turns > kMostTurns)
+            for (const char* key : keys)
             {
-                prompt.keyPressed(Escape());
-                return true;
+                ASSERT_TRUE(DisplayKeyboard::Press(key)) << key;
+                DisplayKeyboard::Release(key);
             }
-            if (&modal != &prompt || !modal.isShowing() || !fieldHasKeyboard())
-                return false;
-            juce::Component* frame = GuiTestSupport::FindNamed(prompt, "focusFrame");
-            const bool frameShown = frame != nullptr && frame->isVisible() &&
-                                    frame->getBounds().contains(prompt.GetTextField()->getBounds());
-            switch (step)
+        };
+        const auto fieldHasKeyboard = [&prompt]
+        {
+            auto* field = dynamic_cast<XTextEditView*>(prompt.GetTextField());
+            return field != nullptr && XTextEditView::GetFocusedEditor() == field->GetEditor() &&
+                   field->hasKeyboardFocus(true);
+        };
+        enum class Step
+        {
+            blank,   // the field has the keyboard when the prompt shows; Return on it blank
+            refused, // the error told, the prompt active again: "c", "y", Return
+            typed    // the keys on their way; the prompt ends with them
+        } step = Step::blank;
+        bool framed = false;
+        // Far more turns than the prompt needs at each step on a busy machine: 20 s.
+        constexpr int kMostTurns = 20000 / GuiTestSupport::ModalDialogDriver::kPeriodMs;
+        int turns = 0;
+        GuiTestSupport::ModalDialogDriver driver(
+            [&](juce::Component& modal)
             {
-            case Step::blank:
-                press(Return());
-                step = Step::refused;
-                return false;
-            case Step::refused:
-                if (nested.empty() || !frameShown)
+                ViewTest::Application().PumpMessages();
+                if (++turns > kMostTurns)
+                {
+                    prompt.EndModal(kStillUpAfterTheKeys);
+                    return true;
+                }
+                if (&modal != &prompt || !modal.isShowing() || !prompt.getPeer()->isFocused())
                     return false;
-                framed = true;
-                GuiTestSupport::TakeScreenshot(prompt, "Dialog_TextPromptAfterBlankEntry");
-                press(juce::KeyPress('c', juce::ModifierKeys(), 'c'));
-                press(juce::KeyPress('y', juce::ModifierKeys(), 'y'));
-                press(Return());
-                step = Step::typed;
-                return true;
-            case Step::typed:
-                break;
-            }
-            return true;
-        });
-    EXPECT_EQ(prompt.RunModal(nullptr, 0), 1) << "stuck at step " << static_cast<int>(step);
-    XDialog::SetAnswerHook({});
-    EXPECT_EQ(nested, std::vector<std::string>{"The entry is blank."});
-    EXPECT_TRUE(framed) << "the field had the keyboard without its frame";
-    XString entered;
-    prompt.GetText(entered);
-    EXPECT_STREQ(entered.CStr(), "cy");
+                switch (step)
+                {
+                case Step::blank:
+                    if (!fieldHasKeyboard())
+                        return false;
+                    type({"Return"});
+                    step = Step::refused;
+                    turns = 0;
+                    return false;
+                case Step::refused:
+                {
+                    if (nested.empty() || !*givenBack)
+                        return false;
+                    juce::Component* frame = GuiTestSupport::FindNamed(prompt, "focusFrame");
+                    framed = frame != nullptr && frame->isVisible() &&
+                             frame->getBounds().contains(prompt.GetTextField()->getBounds());
+                    if (c.windowGivenTheKeyboardBack)
+                        GuiTestSupport::TakeScreenshot(prompt, "Dialog_TextPromptAfterBlankEntry");
+                    type({"c", "y", "Return"});
+                    step = Step::typed;
+                    turns = 0;
+                    return false;
+                }
+                case Step::typed:
+                    break;
+                }
+                return false;
+            });
+        EXPECT_EQ(prompt.RunModal(nullptr, 0), 1) << "at step " << static_cast<int>(step);
+        XDialog::SetAnswerHook({});
+        EXPECT_EQ(nested, std::vector<std::string>{"The entry is blank."});
+        EXPECT_TRUE(framed) << "the field was not framed when the letters were typed";
+        XString entered;
+        prompt.GetText(entered);
+        EXPECT_STREQ(entered.CStr(), "cy") << "the letters went elsewhere";
+    }
 }
 
 TEST_F(Dialogs, TheTemplateDialogListsEmptyFirstThenTheTemplatesAndDeletesAfterAsking)
