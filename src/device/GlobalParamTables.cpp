@@ -122,7 +122,9 @@ const XParamDesc GlobalSettingsParamTable[kGlobalSettingsRowCount + 1] = {
     {7, "ThresholdUnits", 1, 0, 1, 0, 2u, XParamDesc::kFlagPreference, &kThresholdUnitsExt},
     {12, "InputMode", 1, 0, 1, 0, 2u, XParamDesc::kFlagPreference, &kInputModeExt},
     {6, "ListenMode", 2, 0, 1, 1, 2u, XParamDesc::kFlagTransient, nullptr},
-    {49, "GlobalDirty", 1, 0, 1, 0, 2u, 0, nullptr},
+    // The unit's own mark of unsaved changes in its current preset: the unit's state, which it reports
+    // when values reach it, never a change of the editor's document.
+    {49, "GlobalDirty", 1, 0, 1, 0, 2u, XParamDesc::kFlagTransient, nullptr},
     {kEndId, "", 0, 0, 0, 0, 0u, 0, nullptr},
 };
 

@@ -2,13 +2,15 @@
 // editor and the unit in edit mode; a peek at the stored preset (Compare on, then off) changes no
 // global setting in either edit mode; a Cancel in the recall's store question ends the recall; a
 // send cut by the unit's loss is told and Return on the next question sends the editor's data
-// again; and the connect question of a unit that leaves goes with it.
+// again; the connect question of a unit that leaves goes with it; and a preset file opened and left
+// untouched is a clean document once the unit has every value of it: Ctrl+O opens the chooser.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EMenus.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -19,6 +21,11 @@ constexpr const char* kRecallTitle = "Recall Preset...";
 constexpr const char* kConfigTitle = "Configuration";
 constexpr const char* kConfigChangeTitle = "configuration change";
 constexpr const char* kSendCutTitle = "Sending Data";
+constexpr const char* kOpenTitle = "Open...";
+/** The question before a document with unsaved changes is left. */
+constexpr const char* kSaveChangesTitle = "Save?";
+/** A kept preset file, opened from the user's home. */
+constexpr const char* kPresetName = "Defaults.qm7";
 
 /** The unit's commands and wire ids the cases judge by. */
 constexpr int kGetValueCommand = 6;
@@ -29,6 +36,10 @@ constexpr int kBulkBracketCommand = 21;
 constexpr int kListenModeWireId = 6;
 constexpr int kEditModeWireId = 8;
 constexpr int kConfigurationWireId = 60;
+/** The unit's value of the current preset answers a send-all's closing request; GlobalDirty is the
+    unit's report of unsaved changes in its own preset. */
+constexpr int kCurrentPresetWireId = 14;
+constexpr int kGlobalDirtyWireId = 49;
 constexpr int kFirstMuteWireId = 305;
 constexpr int32_t kListenCompare = 0;
 
@@ -82,6 +93,7 @@ public:
     void CancelInTheRecallsStoreQuestion();
     void SendCutThenReturn();
     void UnitLeavesWhileItsQuestionIsOpen();
+    void OpenedPresetLeftUntouched();
 
 protected:
     /** The frames the editor sent from number mark on. */
@@ -97,6 +109,14 @@ protected:
         const std::vector<E2EUnitLog::Frame> frames = ReceivedSince(mark);
         return static_cast<int>(std::count_if(
             frames.begin(), frames.end(), [&](const E2EUnitLog::Frame& f) { return f.command == command; }));
+    }
+    /** How many values of the wire id the unit has sent. */
+    int CountSentByTheUnit(int wireId)
+    {
+        const std::vector<E2EUnitLog::Frame> frames = World().UnitLog().Frames();
+        return static_cast<int>(std::count_if(frames.begin(), frames.end(),
+                                              [&](const E2EUnitLog::Frame& f)
+                                              { return !f.received && f.WireId() == wireId; }));
     }
     int CountWireSince(size_t mark, int wireId)
     {
@@ -320,6 +340,60 @@ void EditorStateE2ETest::UnitLeavesWhileItsQuestionIsOpen()
     EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
 }
 
+void EditorStateE2ETest::OpenedPresetLeftUntouched()
+{
+    std::filesystem::copy_file(std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/" + kPresetName,
+                               World().Folder() + "/home/" + kPresetName);
+    // The unit's data is taken: its own preset holds no unsaved change until the open's send-all.
+    const auto main = StartConnected(kTakeUnitsData);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    E2EMainWindow window(World(), *main);
+    ASSERT_TRUE(WaitUntilSteady([&] { return window.GrabCompareButton(); }).isValid());
+    const int dirtyReports = CountSentByTheUnit(kGlobalDirtyWireId);
+    const int closingAnswers = CountSentByTheUnit(kCurrentPresetWireId);
+
+    // The preset is opened by its name in the chooser (which starts in the home) and not touched.
+    ASSERT_TRUE(TypeKey("ctrl+o"));
+    const auto chooser = WaitForWindow(kOpenTitle, kActMs);
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(E2EPoll::Until([&] { return World().Windows().Active() == chooser->id; }, kActMs))
+        << "the chooser did not take the keyboard";
+    World().Input().Type(kPresetName);
+    World().Input().Key("Return");
+    ASSERT_TRUE(WaitForNoWindow(kOpenTitle));
+    ASSERT_TRUE(WaitWhileRunning(
+        [&]
+        {
+            const auto now = World().Windows().Refresh(main->id);
+            return now && now->title == std::string(kMainTitle) + " - " + kPresetName;
+        },
+        kActMs))
+        << "the preset was not opened";
+    // The send-all that follows: the unit says its preset now holds unsaved changes, then answers the
+    // closing request; the editor's status line comes to rest once it has the answer.
+    ASSERT_TRUE(WaitWhileRunning([&] { return CountSentByTheUnit(kCurrentPresetWireId) > closingAnswers; },
+                                 kStartupMs))
+        << "the unit did not confirm the send-all";
+    EXPECT_GT(CountSentByTheUnit(kGlobalDirtyWireId), dirtyReports);
+    ASSERT_TRUE(WaitUntilSteady([&] { return window.GrabStatusLine(); }).isValid());
+
+    ASSERT_TRUE(TypeKey("ctrl+o"));
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            return World().Windows().Find(kOpenTitle).has_value() ||
+                   World().Windows().Find(kSaveChangesTitle).has_value();
+        },
+        kActMs));
+    Shot("opened-then-ctrl-o");
+    EXPECT_FALSE(World().Windows().Find(kSaveChangesTitle).has_value())
+        << "the untouched preset asks to be saved";
+    ASSERT_TRUE(WaitForWindow(kOpenTitle, kActMs)) << "Ctrl+O did not open the chooser";
+    ASSERT_TRUE(TypeKey("Escape"));
+    EXPECT_TRUE(WaitForNoWindow(kOpenTitle));
+}
+
 const Truth kTruths[] = {
     {"StoreTwiceThenEdit", &EditorStateE2ETest::StoreTwiceThenEdit},
     {"CompareInStandardEdit", &EditorStateE2ETest::CompareInStandardEdit},
@@ -327,6 +401,7 @@ const Truth kTruths[] = {
     {"CancelInTheRecallsStoreQuestion", &EditorStateE2ETest::CancelInTheRecallsStoreQuestion},
     {"SendCutThenReturn", &EditorStateE2ETest::SendCutThenReturn},
     {"UnitLeavesWhileItsQuestionIsOpen", &EditorStateE2ETest::UnitLeavesWhileItsQuestionIsOpen},
+    {"OpenedPresetLeftUntouched", &EditorStateE2ETest::OpenedPresetLeftUntouched},
 };
 } // namespace
 
