@@ -1036,6 +1036,11 @@ bool QM7App::QuitRequested()
 void QM7App::Quit()
 {
     unitConnection->SayGoodbyeAtShutdown();
+    // The goodbye's stop of the link's reader waits a bounded time. A reader still inside a frame's
+    // handling then is waited for here and cut off from the watcher: from now on the windows,
+    // commands and services go, and the application itself after them, with no thread inside.
+    if (deviceWatcher != nullptr)
+        deviceWatcher->DetachFromConnection();
     if (sendAllJob != nullptr)
         sendAllJob->Stop();
     XGuiApp::Quit();

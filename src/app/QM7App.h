@@ -178,7 +178,8 @@ public:
     bool IsPresetDirty() const;
     /** "Quit KRX-640 Editor?"; on Yes "quitting..." (the quit that follows says the goodbye). */
     bool QuitRequested() override;
-    /** The goodbye at shutdown (unless it has been said), the link's threads ended, then XGuiApp's. */
+    /** The goodbye at shutdown (unless it has been said), the link's threads ended, the device
+        watcher cut off from the link's reader (once a frame it is handling is done), then XGuiApp's. */
     void Quit() override;
     /** Routes the quit request 10000005 through QuitRequested. */
     void InstallCloseHook();

@@ -9,8 +9,10 @@
 #include "core/ParamRegistry.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
+#include "device/DeviceCommWatcher.h"
 #include "device/ParamPaths.h"
 #include "device/PresetsManager.h"
+#include "device/TWRPCUSBConnection.h"
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/UsbUnitPeer.h"
@@ -23,6 +25,9 @@
 #include "platform/PlatformInstanceLock.h"
 #include "support/SimUnitTest.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -471,6 +476,62 @@ TEST_F(StartupTest, QuittingEndsTheProgramWithExitCode0AndEveryThreadJoined)
             SCENARIO_CHECK(!log.contains("is still running"));
             if (otherEditor >= 0)
                 close(otherEditor);
+            return failures;
+        });
+}
+
+/** How long the reader is held inside the editor: well beyond its stop's wait (in real time; the
+    editor's clock runs faster), so that a quit which does not wait for the reader has taken the
+    window down before the hold ends. */
+constexpr std::chrono::milliseconds kReaderHold(static_cast<int64_t>(6 * TWRPCUSBConnection::kStopWaitMs /
+                                                                     AppScenario::kTimeScale));
+
+// The link's reader is inside the editor, handling the unit's answer, when the editor quits, and
+// stays there past its stop's whole wait (as on a loaded machine): the quit waits for it to leave
+// before any part of the editor goes, its window first, the application object last.
+TEST_F(StartupTest, QuittingWaitsForTheFrameTheLinksReaderIsHandlingBeforeTheEditorGoes)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            SCENARIO_CHECK(StartUnitAndWait());
+            AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
+            StartEditor();
+            SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
+
+            std::mutex holdLock; // guards released
+            std::condition_variable holdEnded;
+            bool released = false;
+            std::atomic<bool> held{false};
+            std::atomic<bool> windowStayedWhileHeld{false};
+            StartupApp* editor = app;
+            editor->WhenStatusSetOffMessageThread(
+                [&]
+                {
+                    if (held.exchange(true))
+                        return;
+                    std::unique_lock<std::mutex> hold(holdLock);
+                    holdEnded.wait(hold, [&] { return released; });
+                    windowStayedWhileHeld.store(editor->GetMainWindow() != nullptr);
+                });
+            // The unit's answer sets the status text on the reader. The editor takes the unit's
+            // values here and sends none: no other thread sets a status text.
+            editor->GetDeviceWatcher()->RequestAllParams();
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return held.load(); }));
+            std::thread releaser(
+                [&]
+                {
+                    std::this_thread::sleep_for(kReaderHold);
+                    {
+                        std::lock_guard<std::mutex> hold(holdLock);
+                        released = true;
+                    }
+                    holdEnded.notify_all();
+                });
+            EndEditor();
+            releaser.join();
+            SCENARIO_CHECK(windowStayedWhileHeld.load());
             return failures;
         });
 }

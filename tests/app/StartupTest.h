@@ -8,6 +8,7 @@
 #include "SimAppTest.h"
 #include "UnitHandshake.h"
 #include "app/UnitConnection.h"
+#include "core/MessageThreadCheck.h"
 #include "device/ChannelParamTables.h"
 #include "gui/XDialog.h"
 #include "gui/XOKDialog.h"
@@ -45,12 +46,24 @@ public:
         std::lock_guard<std::mutex> hold(statusLock);
         return statuses;
     }
+    /** From now on, each status text set off the message thread (by the link's reader or a job's
+        thread) first calls hook on that thread: a test can hold the thread inside the editor there. */
+    void WhenStatusSetOffMessageThread(std::function<void()> hook)
+    {
+        std::lock_guard<std::mutex> hold(statusLock);
+        offMessageThreadHook = std::move(hook);
+    }
     void SetStatusText(const XString& text) override
     {
+        std::function<void()> hook;
         {
             std::lock_guard<std::mutex> hold(statusLock);
             statuses.emplace_back(text.CStr());
+            if (!MessageThreadCheck::IsOnMessageThread())
+                hook = offMessageThreadHook;
         }
+        if (hook)
+            hook();
         QM7App::SetStatusText(text);
     }
 
@@ -63,8 +76,9 @@ protected:
     }
 
 private:
-    std::mutex statusLock; // guards statuses: the jobs' threads set status texts too
+    std::mutex statusLock; // guards statuses and offMessageThreadHook: the jobs' threads set status texts too
     std::vector<std::string> statuses;
+    std::function<void()> offMessageThreadHook;
 };
 
 /** The child's side of a scenario: the dialogs answered by a script and recorded, the editor
