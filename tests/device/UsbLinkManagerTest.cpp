@@ -288,7 +288,8 @@ TEST_F(UsbLinkManagerTest, EveryUnitOpenedIsServedOutsideFlashMode)
     {
         UsbUnitPeer bootloader(folder.Path(), "unit0");
         Connect(link, bootloader);
-        EXPECT_TRUE(link.IsServing());
+        // The pump serves the unit once its open on the pump's thread has settled.
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return link.IsServing(); }, kWaitMs));
         EXPECT_FALSE(link.IsScanning());
         link.SetFlashMode(true);
         bootloader.CloseIncoming();
