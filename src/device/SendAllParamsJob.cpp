@@ -30,12 +30,13 @@ int32_t ValuesTaken(const LinkFrameCounts& firstCounts, const LinkFrameCounts& c
     return static_cast<int32_t>(std::max<int64_t>(settled - lost, 0));
 }
 
-/** The values a whole send-all sends: one per live wire id. */
-int32_t CountLiveValues(IDeviceJobLink& link)
+/** The values a whole send-all sends: one per live wire id whose value is ever sent (the link drops
+    the others). */
+int32_t CountValuesToSend(IDeviceJobLink& link)
 {
     int32_t count = 0;
     for (int wireId = 0; wireId < WireIdSpace::kCount; ++wireId)
-        if (link.GetLiveParam(wireId) != nullptr)
+        if (DeviceCommWatcher::ShouldSendParam(link.GetLiveParam(wireId), wireId))
             ++count;
     return count;
 }
@@ -118,7 +119,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     status.HideCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
 
-    const int32_t valuesInAll = CountLiveValues(*link);
+    const int32_t valuesInAll = CountValuesToSend(*link);
     link->SendBulkBracket(true);
     const LinkFrameCounts firstCounts = link->GetFrameCounts();
     sentCount.store(0);
