@@ -87,7 +87,7 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
       link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep"),
-      heldBack(usbLink)
+      greetingWrite(kGreetingWriteMaxPolls), heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     stepLooper.AddHandler(this);
@@ -278,9 +278,8 @@ void UnitConnection::Greet()
     // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
     // the write, which the link counts as settled. Frames queued meanwhile by others are waited for too.
     const LinkFrameCounts counts = link.GetFrameCounts();
-    greetingFrame = counts.queued;
+    greetingWrite.Begin(counts.queued);
     framesLostAtGreeting = counts.lost;
-    greetingWritePolls = 0;
     AwaitGreetingWrite();
 }
 
@@ -289,18 +288,19 @@ void UnitConnection::AwaitGreetingWrite()
     DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
         return;
-    if (static_cast<int32_t>(link.GetFrameCounts().settled - greetingFrame) >= 0)
+    switch (greetingWrite.Look(link.GetFrameCounts()))
     {
+    case FrameWriteWait::State::written:
         handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
-        return;
-    }
-    // A unit that takes not even its greeting is as silent as one that never answers it.
-    if (++greetingWritePolls > kGreetingWriteMaxPolls)
-    {
+        break;
+    case FrameWriteWait::State::waiting:
+        handshakeSteps.RunAfter(kGreetingWritePollMs, [this] { AwaitGreetingWrite(); });
+        break;
+    case FrameWriteWait::State::givenUp:
+        // A unit that takes not even its greeting is as silent as one that never answers it.
         GiveUpOnSilentUnit(*watcher);
-        return;
+        break;
     }
-    handshakeSteps.RunAfter(kGreetingWritePollMs, [this] { AwaitGreetingWrite(); });
 }
 
 void UnitConnection::GiveUpOnSilentUnit(DeviceCommWatcher& watcher)

@@ -6,6 +6,7 @@
 #include "core/XHandler.h"
 #include "core/XStepTimer.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/FrameWriteWait.h"
 #include "device/SendAllParamsJob.h"
 
 #include <array>
@@ -351,10 +352,8 @@ private:
     Goodbye goodbye = Goodbye::NotSaid;
     HandshakePhase phase = HandshakePhase::idle;
     int32_t deviceInfoPolls = 0;
-    /** The link's queued count just after the greeting (settled reaches it once it was written), and
-        the looks so far. */
-    uint32_t greetingFrame = 0;
-    int32_t greetingWritePolls = 0;
+    /** The wait for the link's write of the greeting, looked at every kGreetingWritePollMs. */
+    FrameWriteWait greetingWrite;
     /** The link's lost frames when the greeting was queued. */
     uint32_t framesLostAtGreeting = 0;
     /** Where the unit the last hand-shake greeted is attached. */
