@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace UnitConnectionFaultsTests
@@ -34,21 +36,69 @@ constexpr int kBulkValuesCommand = 8;
     them from the watcher's map, which the store phase checks): a unit's point within a send-all is
     counted from them. */
 constexpr int kSendAllValues = 519;
-/** A greeting's wait before the device-info request, from the editor's write of the greeting into
-    the unit's pipe to its write of the request, in real microseconds (the editor's clock runs
+/** A greeting's wait before the device-info request, from the link's write of the greeting into the
+    unit's pipe to the editor's queuing of the request, in real microseconds (the editor's clock runs
     kTimeScale times faster). The whole wait is required: it runs from the link's write of the
-    greeting, however late a loaded machine runs that write. */
+    greeting, however late a loaded machine runs that write; less one tick of the editor's clock,
+    which counts whole milliseconds, so that a wait begun late in a tick ends that much sooner. */
 constexpr int64_t kLeastGreetingGapUs =
-    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs * 1000 / AppScenario::kTimeScale);
+    static_cast<int64_t>((UnitConnection::kHandshakeSettleMs - 1) * 1000 / AppScenario::kTimeScale);
 
 class UnitConnectionFaultsTest : public StartupTest
 {
 protected:
-    /** Starts the unit and waits for its pipes; what the editor wrote before went to units before it. */
+    ~UnitConnectionFaultsTest() override
+    {
+        if (queuingsStamped)
+            UsbLinkManager::Instance().SetQueueSeam(nullptr);
+    }
+
+    /** Starts the unit and waits for its pipes; what the editor wrote and queued before went to units
+        before it. */
     bool StartUnitAndWait(const juce::StringArray& options = {}, double timeScale = 1.0)
     {
         editorWrites.Take();
+        StampQueuings();
         return StartupTest::StartUnitAndWait(options, timeScale);
+    }
+
+    /** From now on the link's frames are stamped as they are queued (QueuedForTheUnit), those queued so
+        far forgotten. */
+    void StampQueuings()
+    {
+        UsbLinkManager& link = UsbLinkManager::Instance();
+        std::lock_guard<std::mutex> hold(queuingLock);
+        queuings.clear();
+        openingBeforeTheUnit = link.GetOpenCount();
+        if (std::exchange(queuingsStamped, true))
+            return;
+        link.SetQueueSeam(
+            [this, &link]
+            {
+                const Queuing queuing{link.GetOpenCount(), SteadyMicroseconds()};
+                std::lock_guard<std::mutex> stamping(queuingLock);
+                queuings.push_back(queuing);
+            });
+    }
+
+    /** When the link was asked to queue each frame for the unit started last, in order (steady clock,
+        microseconds, as the spy's): the frames of its openings, which are the frames written into its
+        pipe, in the same order. A stamp comes before its frame is queued. */
+    std::vector<int64_t> QueuedForTheUnit()
+    {
+        std::vector<int64_t> stamps;
+        std::lock_guard<std::mutex> hold(queuingLock);
+        for (const Queuing& queuing : queuings)
+            if (queuing.opening > openingBeforeTheUnit)
+                stamps.push_back(queuing.microseconds);
+        return stamps;
+    }
+
+    static int64_t SteadyMicroseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
     /** Ends the dialog titled title with OK should it still be up afterMs from now, and notes that it
@@ -129,17 +179,20 @@ protected:
 
     /** The unit's greeting, as the editor wrote it and the unit heard it: command 3 first, then
         command 1 after the greeting's wait; what came first is told when not. The wait is measured
-        where the editor writes: when the unit reads depends on its process being scheduled. */
+        from the link's write of the greeting to the editor's queuing of the request, both in the
+        editor: when the unit reads depends on its process being scheduled, and when the link writes
+        the request on its pump's pace, which may make up for a wait the editor cut short. */
     bool GreetedWithItsWaits()
     {
         const std::vector<LoggedFrame> heard = UnitLogged(true);
         const std::vector<WrittenFrame> wrote = EditorWroteToTheUnit();
+        const std::vector<int64_t> queued = QueuedForTheUnit();
         const bool heardInOrder = heard.size() >= 2 && heard[0].frame.command == kGreetingCommand &&
                                   heard[1].frame.command == kDeviceInfoCommand;
         const bool wroteInOrder = wrote.size() >= 2 && wrote[0].command == kGreetingCommand &&
                                   wrote[1].command == kDeviceInfoCommand;
-        if (heardInOrder && wroteInOrder &&
-            wrote[1].microseconds - wrote[0].microseconds >= kLeastGreetingGapUs)
+        if (heardInOrder && wroteInOrder && queued.size() >= 2 &&
+            queued[1] - wrote[0].microseconds >= kLeastGreetingGapUs)
             return true;
         std::fprintf(stderr, "the unit heard %zu frames", heard.size());
         if (heard.size() >= 2)
@@ -149,6 +202,10 @@ protected:
         if (wrote.size() >= 2)
             std::fprintf(stderr, ": command %d, then %d %lld us later", wrote[0].command, wrote[1].command,
                          static_cast<long long>(wrote[1].microseconds - wrote[0].microseconds));
+        std::fprintf(stderr, "; it queued %zu frames", queued.size());
+        if (wrote.size() >= 1 && queued.size() >= 2)
+            std::fprintf(stderr, ", the second %lld us after the first one's write",
+                         static_cast<long long>(queued[1] - wrote[0].microseconds));
         std::fprintf(stderr, "\n");
         return false;
     }
@@ -245,6 +302,17 @@ protected:
 
     /** The editor's writes into the unit's pipe. */
     PipeWriteSpy editorWrites{folder.Child(kUnitName) + "/PIPE00"};
+
+    /** A frame the link was asked to queue: the link's opening then, and when. */
+    struct Queuing
+    {
+        uint32_t opening;
+        int64_t microseconds;
+    };
+    std::mutex queuingLock; // guards queuings and openingBeforeTheUnit: frames are queued on any thread
+    std::vector<Queuing> queuings;
+    uint32_t openingBeforeTheUnit = 0;
+    bool queuingsStamped = false;
 };
 
 TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAndIsGreetedWhenBack)
@@ -623,8 +691,10 @@ TEST_F(UnitConnectionFaultsTest, AGreetingWrittenLateStillGetsItsWholeWait)
         {
             int failures = 0;
             SCENARIO_CHECK(StartUnitAndWait());
-            // Longer than the wait: a wait that ran from the queuing would be over before the write.
-            editorWrites.HoldNextWrite(std::chrono::microseconds(3 * kLeastGreetingGapUs));
+            // Far longer than the wait: a wait that ran from the queuing would be over long before the
+            // write, also when a loaded machine runs the editor's step late.
+            constexpr int64_t kWaitsHeld = 20;
+            editorWrites.HoldNextWrite(std::chrono::microseconds(kWaitsHeld * kLeastGreetingGapUs));
             AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
             StartEditor();
             SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
