@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,18 +102,22 @@ protected:
             .count();
     }
 
-    /** Ends the dialog titled title with OK should it still be up afterMs from now, and notes that it
-        stayed: the case's checks then fail instead of hanging. */
+    /** Ends the dialog titled title with OK should it still be up afterMs after it came up, and notes
+        that it stayed: the case's checks then fail instead of hanging. Counted from its coming up, so
+        that a loaded machine's slow way to it does not count. */
     std::unique_ptr<GuiTestSupport::ModalDialogDriver> EndIfItStays(const char* title, int afterMs,
                                                                     bool& stayed)
     {
-        const uint32_t start = juce::Time::getMillisecondCounter();
         return std::make_unique<GuiTestSupport::ModalDialogDriver>(
-            [title, afterMs, start, &stayed](juce::Component& modal)
+            [title, afterMs, &stayed, cameUp = std::optional<uint32_t>()](juce::Component& modal) mutable
             {
                 auto* dialog = dynamic_cast<XOKDialog*>(&modal);
-                if (dialog == nullptr || dialog->GetDialogTitle() != title ||
-                    juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(afterMs))
+                if (dialog == nullptr || dialog->GetDialogTitle() != title)
+                    return false;
+                const uint32_t now = juce::Time::getMillisecondCounter();
+                if (!cameUp)
+                    cameUp = now;
+                if (now - *cameUp < static_cast<uint32_t>(afterMs))
                     return false;
                 stayed = true;
                 dialog->EndModal(XDialog::kOK);
@@ -713,15 +718,18 @@ TEST_F(UnitConnectionFaultsTest, AConfirmationAfterTheSendAllsWaitWithdrawsTheRe
         [this]
         {
             int failures = 0;
-            // Both clocks run in real time here: the answer comes two of the send-all's waits after
-            // the request, long after the editor gave up however late a loaded machine runs it.
+            // The send-all waits for the answer at least its wait of real time, and the unit, on the
+            // real clock, answers two of those waits after the request: long after the editor gave up,
+            // however late a loaded machine runs it.
             constexpr uint32_t kWaitsLate = 2;
             const uint32_t lateMs = SendAllParamsJob::kConfirmWaitMs * kWaitsLate;
             const std::string lateAnswer = std::to_string(kParamIdCommand) + ":" + std::to_string(lateMs);
             SCENARIO_CHECK(StartUnitAndWait({"--answer-late", lateAnswer.c_str()}));
-            // Ends the report should it stay: the checks below then fail instead of hanging.
+            // Ends the report should it stay past the answer: the checks below then fail instead of
+            // hanging.
             bool reportStayed = false;
-            const auto watchdog = EndIfItStays(UnitConnection::kSendCutTitle, kWaitMs * 3, reportStayed);
+            const auto watchdog =
+                EndIfItStays(UnitConnection::kSendCutTitle, static_cast<int>(lateMs) + kWaitMs, reportStayed);
             AnswerBy(
                 [](const Asked& asked)
                 {
@@ -730,12 +738,14 @@ TEST_F(UnitConnectionFaultsTest, AConfirmationAfterTheSendAllsWaitWithdrawsTheRe
                     return AnswerConnect(asked, XDialog::kNo, XDialog::kCancel);
                 });
             StartEditor();
-            // The report runs modally: the loop comes back here once it has gone.
-            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+            // The report runs modally: the loop comes back here once it has gone. The send-all's
+            // values, then the answer.
+            SCENARIO_CHECK(GuiTestSupport::RunLoopUntil(
                 [&] {
                     return CountDialogs(UnitConnection::kSendCutTitle) == 1 &&
                            !app->GetUnitConnection().IsSendCut();
-                }));
+                },
+                AppScenario::kWaitMs + static_cast<int>(lateMs)));
             SCENARIO_CHECK(!reportStayed);
             SCENARIO_CHECK(CountDialogsWith(UnitConnection::kSendCutTitle,
                                             UnitConnection::kSendCutUnconfirmedText) == 1);
