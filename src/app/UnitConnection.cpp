@@ -791,41 +791,22 @@ void UnitConnection::OnSendAllCut()
     // A cut the connection posted itself came before any send-all; the send-all's own says how far
     // it came.
     SendAllParamsJob::CutReach reach = SendAllParamsJob::CutReach::noValue;
-    const SendAllParamsJob* sendAll = nullptr;
     if (sendCutsBeforeSendAll > 0)
         --sendCutsBeforeSendAll;
-    else if ((sendAll = host.GetSendAllJob()) != nullptr)
+    else if (const SendAllParamsJob* sendAll = host.GetSendAllJob())
         reach = sendAll->GetCutReach();
-    // A unit that took every value and stays may still confirm them (HearLateConfirmation), counted
-    // from the send-all's closing request: an answer that came between its giving up and this
-    // message is heard too.
-    lateConfirmOpening = reach == SendAllParamsJob::CutReach::unconfirmed && link.IsConnected() &&
-                                 session.GetDeviceWatcher() != nullptr &&
-                                 sendAll->GetRequestOpening() == link.GetOpenCount()
-                             ? link.GetOpenCount()
-                             : 0;
-    if (lateConfirmOpening != 0)
-        confirmationsAtCut = sendAll->GetAnswersBeforeRequest();
     messages.Run(*ShellDialogs::SendCut(reach), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::HearLateConfirmation()
 {
-    if (lateConfirmOpening == 0)
-        return;
-    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-    if (watcher == nullptr || !link.IsConnected() || link.GetOpenCount() != lateConfirmOpening)
-    {
-        lateConfirmOpening = 0;
-        return;
-    }
-    if (watcher->CountValuesFromUnit(SendAllParamsJob::GetAnswerWireId()) == confirmationsAtCut)
+    // Until the next connect question is answered: the user chooses anew there.
+    SendAllParamsJob* sendAll = host.GetSendAllJob();
+    if (!sendCut || sendAll == nullptr || !sendAll->EndIfConfirmedLate())
         return;
     // The unit has shown that it read every value: the send is whole after all.
-    lateConfirmOpening = 0;
     sendCut = false;
     messages.Withdraw(UnitMessages::Kind::lossReport);
-    host.SetStatusText(SendAllParamsJob::kConnectedText);
 }
 
 void UnitConnection::OnUnitHeldBack()

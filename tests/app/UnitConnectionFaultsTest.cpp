@@ -6,7 +6,12 @@
 #include "PipeWriteSpy.h"
 #include "StartupTest.h"
 #include "app/QM7App.h"
+#include "app/QM7MainWindow.h"
+#include "core/XParam.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
+#include "device/CompareChannelOutput.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/GlobalParamTables.h"
@@ -14,6 +19,7 @@
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
+#include "gui/XButton.h"
 #include "support/SendAllValueCount.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -709,62 +715,107 @@ TEST_F(UnitConnectionFaultsTest, AGreetingWrittenLateStillGetsItsWholeWait)
         });
 }
 
-// The unit confirms the editor's values only after the send-all stopped waiting for it, and stays:
-// the cut is told, then the late answer withdraws the report and says connected, and nothing is sent
-// again.
-TEST_F(UnitConnectionFaultsTest, AConfirmationAfterTheSendAllsWaitWithdrawsTheReportAndSendsNothingAgain)
+// A send-all ends the same whether its unit confirms the editor's values in time or only after the
+// send-all stopped waiting for it (and stays), when the late answer withdraws the report of the cut:
+// nothing left cut, the status says connected, the unit holds every value and got nothing again,
+// and the listen mode's confirmation is on, so that Compare swaps the live and compare values.
+TEST_F(UnitConnectionFaultsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
 {
-    ExpectPasses(
-        [this]
-        {
-            int failures = 0;
-            // The send-all waits for the answer at least its wait of real time, and the unit, on the
-            // real clock, answers two of those waits after the request: long after the editor gave up,
-            // however late a loaded machine runs it.
-            constexpr uint32_t kWaitsLate = 2;
-            const uint32_t lateMs = SendAllParamsJob::kConfirmWaitMs * kWaitsLate;
-            const std::string lateAnswer = std::to_string(kParamIdCommand) + ":" + std::to_string(lateMs);
-            SCENARIO_CHECK(StartUnitAndWait({"--answer-late", lateAnswer.c_str()}));
-            // Ends the report should it stay past the answer: the checks below then fail instead of
-            // hanging.
-            bool reportStayed = false;
-            const auto watchdog =
-                EndIfItStays(UnitConnection::kSendCutTitle, static_cast<int>(lateMs) + kWaitMs, reportStayed);
-            AnswerBy(
-                [](const Asked& asked)
+    struct Case
+    {
+        const char* name;
+        uint32_t answerLateMs; // how long the unit holds back its answers to command 6 (0: not)
+    };
+    // The send-all waits for the answer at least its wait of real time, and the unit, on the real
+    // clock, answers two of those waits after the request: long after the editor gave up, however
+    // late a loaded machine runs it.
+    const Case cases[] = {
+        {"confirmed in time", 0},
+        {"confirmed after the send-all's wait", 2 * SendAllParamsJob::kConfirmWaitMs},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectPasses(
+            [this, &c]
+            {
+                int failures = 0;
+                const bool late = c.answerLateMs > 0;
+                const std::string lateAnswer =
+                    std::to_string(kParamIdCommand) + ":" + std::to_string(c.answerLateMs);
+                SCENARIO_CHECK(StartUnitAndWait(late ? juce::StringArray{"--answer-late", lateAnswer.c_str()}
+                                                     : juce::StringArray{}));
+                // Ends the report should it stay past the answer: the checks below then fail instead
+                // of hanging.
+                bool reportStayed = false;
+                const auto watchdog = EndIfItStays(UnitConnection::kSendCutTitle,
+                                                   static_cast<int>(c.answerLateMs) + kWaitMs, reportStayed);
+                AnswerBy(
+                    [](const Asked& asked)
+                    {
+                        if (asked.title == UnitConnection::kSendCutTitle)
+                            return XDialog::kNotEnded; // up until it is withdrawn
+                        return AnswerConnect(asked, XDialog::kNo, XDialog::kCancel);
+                    });
+                StartEditor();
+                // A report runs modally: the loop comes back here once it has gone. The send-all's
+                // values, then the answer.
+                const SendAllParamsJob* sendAll = app->GetSendAllJob();
+                SCENARIO_CHECK(GuiTestSupport::RunLoopUntil(
+                    [&] { return sendAll->HasFinished() && !app->GetUnitConnection().IsSendCut(); },
+                    AppScenario::kWaitMs + static_cast<int>(c.answerLateMs)));
+                SCENARIO_CHECK(!reportStayed);
+                SCENARIO_CHECK(CountDialogs(UnitConnection::kSendCutTitle) == (late ? 1 : 0));
+                SCENARIO_CHECK(CountDialogsWith(UnitConnection::kSendCutTitle,
+                                                UnitConnection::kSendCutUnconfirmedText) == (late ? 1 : 0));
+                SCENARIO_CHECK(!sendAll->WasCut());
+                const std::vector<std::string> statuses = app->Statuses();
+                SCENARIO_CHECK(std::count(statuses.begin(), statuses.end(),
+                                          SendAllParamsJob::kIncompleteText) == (late ? 1 : 0));
+                SCENARIO_CHECK(!statuses.empty() && statuses.back() == SendAllParamsJob::kConnectedText);
+                SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+                SCENARIO_CHECK(Value("QM7\\displayloading") == 0.0);
+                SCENARIO_CHECK(app->GetParam(GlobalParamTables::kConfirmChangeListenModeId)->GetValue() ==
+                               1.0);
+                SCENARIO_CHECK(app->GetDeviceWatcher()->IsSendingEnabled());
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&] { return app->GetQM7MainWindow()->GetCompareButton()->IsVisible(); }));
+
+                // The unit reports Compare on an edited preset: the compare values come up, the live
+                // ones go to their place, and back again with Edit (the test's own request below would
+                // set the confirmation itself). Nothing of it goes to the unit.
+                XParam* liveGain = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+                XParam* compareGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+                const double live = liveGain->GetValue();
+                const double compared = live > liveGain->GetMin() ? liveGain->GetMin() : liveGain->GetMax();
+                compareGain->SetValue(compared, true);
+                app->GetParam(GlobalParamTables::kGlobalDirtyId)->SetValue(1.0, true);
+                app->GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(0.0, true);
+                XParam* listenMode = app->GetParam(GlobalParamTables::kListenModeId);
+                const auto reportListenMode = [&](double mode)
                 {
-                    if (asked.title == UnitConnection::kSendCutTitle)
-                        return XDialog::kNotEnded; // up until it is withdrawn
-                    return AnswerConnect(asked, XDialog::kNo, XDialog::kCancel);
-                });
-            StartEditor();
-            // The report runs modally: the loop comes back here once it has gone. The send-all's
-            // values, then the answer.
-            SCENARIO_CHECK(GuiTestSupport::RunLoopUntil(
-                [&] {
-                    return CountDialogs(UnitConnection::kSendCutTitle) == 1 &&
-                           !app->GetUnitConnection().IsSendCut();
-                },
-                AppScenario::kWaitMs + static_cast<int>(lateMs)));
-            SCENARIO_CHECK(!reportStayed);
-            SCENARIO_CHECK(CountDialogsWith(UnitConnection::kSendCutTitle,
-                                            UnitConnection::kSendCutUnconfirmedText) == 1);
-            SCENARIO_CHECK(!app->GetSendAllJob()->HasFinished());
-            const std::vector<std::string> statuses = app->Statuses();
-            const auto incompleteShown =
-                std::count(statuses.begin(), statuses.end(), SendAllParamsJob::kIncompleteText);
-            SCENARIO_CHECK(incompleteShown == 1);
-            SCENARIO_CHECK(!statuses.empty() && statuses.back() == SendAllParamsJob::kConnectedText);
-            SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
-            // The unit holds every value, and the last frame it got before a request of the test's
-            // own is the send-all's closing request: nothing was sent again for the answer.
-            SCENARIO_CHECK(ValuesDifferingFromTheUnit() == 0);
-            const std::vector<FrameBytes::Sent> received = UnitReceived();
-            SCENARIO_CHECK(received.size() >= 2 && received[received.size() - 2].command == kParamIdCommand &&
-                           received.back().command == kRequestAllCommand);
-            EndEditor();
-            return failures;
-        });
+                    listenMode->SetChangeTracking(false);
+                    listenMode->SetValue(mode, true);
+                    listenMode->SetChangeTracking(true);
+                };
+                reportListenMode(GlobalParamTables::kListenModeCompare);
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&] { return liveGain->GetValue() == compared && compareGain->GetValue() == live; }));
+                reportListenMode(GlobalParamTables::kListenModeEdit);
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&] { return liveGain->GetValue() == live && compareGain->GetValue() == compared; }));
+
+                // The unit holds every value, and the last frame it got before a request of the test's
+                // own is the send-all's closing request: nothing was sent again for the answer.
+                SCENARIO_CHECK(ValuesDifferingFromTheUnit() == 0);
+                const std::vector<FrameBytes::Sent> received = UnitReceived();
+                SCENARIO_CHECK(received.size() >= 2 &&
+                               received[received.size() - 2].command == kParamIdCommand &&
+                               received.back().command == kRequestAllCommand);
+                EndEditor();
+                return failures;
+            });
+    }
 }
 
 // "Take Unit's Data" ends with the unit's data: after each factory preset is recalled on the unit

@@ -182,6 +182,12 @@ public:
                 ++valuesAnswered[id];
         valueRequestsQueued.clear();
     }
+    /** The unit answers a request for the value of id now (one DrainQueue left unanswered). */
+    void AnswerLate(int id)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ++valuesAnswered[id];
+    }
     /** The unit takes every frame queued but count of them, which are lost. */
     void DrainQueueLosing(uint32_t count)
     {
