@@ -87,7 +87,7 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
       link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep"),
-      heldBack(usbLink)
+      greetingWrite(kGreetingWriteMaxPolls), heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     stepLooper.AddHandler(this);
@@ -278,9 +278,8 @@ void UnitConnection::Greet()
     // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
     // the write, which the link counts as settled. Frames queued meanwhile by others are waited for too.
     const LinkFrameCounts counts = link.GetFrameCounts();
-    greetingFrame = counts.queued;
+    greetingWrite.Begin(counts.queued);
     framesLostAtGreeting = counts.lost;
-    greetingWritePolls = 0;
     AwaitGreetingWrite();
 }
 
@@ -289,18 +288,19 @@ void UnitConnection::AwaitGreetingWrite()
     DeviceCommWatcher* watcher = GreetedUnitWatcher();
     if (watcher == nullptr)
         return;
-    if (static_cast<int32_t>(link.GetFrameCounts().settled - greetingFrame) >= 0)
+    switch (greetingWrite.Look(link.GetFrameCounts()))
     {
+    case FrameWriteWait::State::written:
         handshakeSteps.RunAfter(kHandshakeSettleMs, [this] { RequestDeviceInfo(); });
-        return;
-    }
-    // A unit that takes not even its greeting is as silent as one that never answers it.
-    if (++greetingWritePolls > kGreetingWriteMaxPolls)
-    {
+        break;
+    case FrameWriteWait::State::waiting:
+        handshakeSteps.RunAfter(kGreetingWritePollMs, [this] { AwaitGreetingWrite(); });
+        break;
+    case FrameWriteWait::State::givenUp:
+        // A unit that takes not even its greeting is as silent as one that never answers it.
         GiveUpOnSilentUnit(*watcher);
-        return;
+        break;
     }
-    handshakeSteps.RunAfter(kGreetingWritePollMs, [this] { AwaitGreetingWrite(); });
 }
 
 void UnitConnection::GiveUpOnSilentUnit(DeviceCommWatcher& watcher)
@@ -791,41 +791,22 @@ void UnitConnection::OnSendAllCut()
     // A cut the connection posted itself came before any send-all; the send-all's own says how far
     // it came.
     SendAllParamsJob::CutReach reach = SendAllParamsJob::CutReach::noValue;
-    const SendAllParamsJob* sendAll = nullptr;
     if (sendCutsBeforeSendAll > 0)
         --sendCutsBeforeSendAll;
-    else if ((sendAll = host.GetSendAllJob()) != nullptr)
+    else if (const SendAllParamsJob* sendAll = host.GetSendAllJob())
         reach = sendAll->GetCutReach();
-    // A unit that took every value and stays may still confirm them (HearLateConfirmation), counted
-    // from the send-all's closing request: an answer that came between its giving up and this
-    // message is heard too.
-    lateConfirmOpening = reach == SendAllParamsJob::CutReach::unconfirmed && link.IsConnected() &&
-                                 session.GetDeviceWatcher() != nullptr &&
-                                 sendAll->GetRequestOpening() == link.GetOpenCount()
-                             ? link.GetOpenCount()
-                             : 0;
-    if (lateConfirmOpening != 0)
-        confirmationsAtCut = sendAll->GetAnswersBeforeRequest();
     messages.Run(*ShellDialogs::SendCut(reach), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 void UnitConnection::HearLateConfirmation()
 {
-    if (lateConfirmOpening == 0)
-        return;
-    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-    if (watcher == nullptr || !link.IsConnected() || link.GetOpenCount() != lateConfirmOpening)
-    {
-        lateConfirmOpening = 0;
-        return;
-    }
-    if (watcher->CountValuesFromUnit(SendAllParamsJob::GetAnswerWireId()) == confirmationsAtCut)
+    // Until the next connect question is answered: the user chooses anew there.
+    SendAllParamsJob* sendAll = host.GetSendAllJob();
+    if (!sendCut || sendAll == nullptr || !sendAll->EndIfConfirmedLate())
         return;
     // The unit has shown that it read every value: the send is whole after all.
-    lateConfirmOpening = 0;
     sendCut = false;
     messages.Withdraw(UnitMessages::Kind::lossReport);
-    host.SetStatusText(SendAllParamsJob::kConnectedText);
 }
 
 void UnitConnection::OnUnitHeldBack()

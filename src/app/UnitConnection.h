@@ -6,6 +6,7 @@
 #include "core/XHandler.h"
 #include "core/XStepTimer.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/FrameWriteWait.h"
 #include "device/SendAllParamsJob.h"
 
 #include <array>
@@ -56,8 +57,8 @@ class XLooper;
    it, whatever phase the loss meets (the presets list before it, say); a send-all is cut until the unit
    confirmed it (SendAllParamsJob). The report of a cut send says what the unit holds, and after it Return in
    the next connect question sends the editor's data again rather than taking the unit's half-written mix. A
-   unit that stayed and confirms its values after the send-all gave up waiting has them all: its report is
-   withdrawn and the status says it is connected.
+   unit that stayed and confirms its values after the send-all gave up waiting has them all: its send-all
+   ends as one confirmed in time, and its report is withdrawn.
 
     A unit lost before the exchange that follows its greeting is whole (the take or the send done),
     HeldBackUnits::kMaxLostOpenings openings in a row, is held back until it has left the bus
@@ -182,9 +183,9 @@ public:
     void OnSendAllCut();
     /** True from a send-all cut until the next connect question is answered. */
     bool IsSendCut() const { return sendCut; }
-    /** At the pulse: a unit whose send-all was cut unconfirmed and that stayed has confirmed it late
-        (its answer to the send-all's closing request came): the report of the cut is withdrawn and
-        the status says the unit is connected. */
+    /** At the pulse, while a send-all cut is told: a unit whose send-all was cut unconfirmed and that
+        stayed has confirmed it late (SendAllParamsJob::EndIfConfirmedLate): the send-all ends as one
+        confirmed in time, and the report of the cut is withdrawn. */
     void HearLateConfirmation();
     /** A unit was held back (kMsgUnitHeldBack): the user is told what to do, until it is no longer
         held back. */
@@ -351,10 +352,8 @@ private:
     Goodbye goodbye = Goodbye::NotSaid;
     HandshakePhase phase = HandshakePhase::idle;
     int32_t deviceInfoPolls = 0;
-    /** The link's queued count just after the greeting (settled reaches it once it was written), and
-        the looks so far. */
-    uint32_t greetingFrame = 0;
-    int32_t greetingWritePolls = 0;
+    /** The wait for the link's write of the greeting, looked at every kGreetingWritePollMs. */
+    FrameWriteWait greetingWrite;
     /** The link's lost frames when the greeting was queued. */
     uint32_t framesLostAtGreeting = 0;
     /** Where the unit the last hand-shake greeted is attached. */
@@ -381,10 +380,6 @@ private:
     /** The units lost at every exchange, held back until they leave the bus. */
     HeldBackUnits heldBack;
     bool sendCut = false;
-    /** The opening of a unit whose send-all was cut unconfirmed while it stayed (0: none), and the
-        answers confirming a send-all it had given before the send-all's closing request. */
-    uint32_t lateConfirmOpening = 0;
-    uint32_t confirmationsAtCut = 0;
     /** Send cuts posted by the connection itself (before a send-all began) and not told yet. */
     int32_t sendCutsBeforeSendAll = 0;
 };

@@ -30,12 +30,13 @@ int32_t ValuesTaken(const LinkFrameCounts& firstCounts, const LinkFrameCounts& c
     return static_cast<int32_t>(std::max<int64_t>(settled - lost, 0));
 }
 
-/** The values a whole send-all sends: one per live wire id. */
-int32_t CountLiveValues(IDeviceJobLink& link)
+/** The values a whole send-all sends: one per live wire id whose value is ever sent (the link drops
+    the others). */
+int32_t CountValuesToSend(IDeviceJobLink& link)
 {
     int32_t count = 0;
     for (int wireId = 0; wireId < WireIdSpace::kCount; ++wireId)
-        if (link.GetLiveParam(wireId) != nullptr)
+        if (DeviceCommWatcher::ShouldSendParam(link.GetLiveParam(wireId), wireId))
             ++count;
     return count;
 }
@@ -107,6 +108,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     IAppStatusDisplay& status = GetAppStatusDisplay();
     cut.store(false);
     requestOpening.store(0);
+    confirmationLate.store(false);
     if (IsLinkCut(openCount))
     {
         // The unit went before the first frame: nothing reaches the unit there now, if any.
@@ -118,7 +120,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     status.HideCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
 
-    const int32_t valuesInAll = CountLiveValues(*link);
+    const int32_t valuesInAll = CountValuesToSend(*link);
     link->SendBulkBracket(true);
     const LinkFrameCounts firstCounts = link->GetFrameCounts();
     sentCount.store(0);
@@ -194,11 +196,32 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
                      "SendAllParamsJob: the unit did not confirm the send-all's %d values within %u ms; the "
                      "send-all is not complete",
                      valuesQueued, kConfirmWaitMs);
+        confirmationLate.store(true); // before the cut shows
         ReportCut(CutReach::unconfirmed);
         ShowIncompleteWhileLinked(openCount);
         return;
     }
+    EndConfirmed();
+}
 
+bool SendAllParamsJob::EndIfConfirmedLate()
+{
+    // The run's thread has ended: its own end (the incomplete status) is not written after this one.
+    if (link == nullptr || IsRunning() || !confirmationLate.load())
+        return false;
+    const uint32_t openCount = requestOpening.load();
+    if (IsLinkCut(openCount) || link->CountValuesFromUnit(GetAnswerWireId()) == answersBeforeRequest.load())
+        return false;
+    confirmationLate.store(false);
+    LogFormatted(nullptr, "SendAllParamsJob: the unit confirmed the send-all late; the send-all is complete");
+    EndConfirmed();
+    return true;
+}
+
+void SendAllParamsJob::EndConfirmed()
+{
+    IAppParamGroups& groups = GetAppParamGroups();
+    IAppStatusDisplay& status = GetAppStatusDisplay();
     link->SetSendingEnabled(true);
     status.SetStatusText(kConnectedText);
     groups.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
@@ -207,6 +230,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         listenMode->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), nullptr);
     status.ShowCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
+    cut.store(false);
     finished.store(true);
 }
 

@@ -19,7 +19,9 @@ class XThread;
 
     The unit answers in order: its answer to command 6 shows that it read every value and the end
     of the load before it. The link's count of frames it handed over does not (a pipe takes what the
-    unit never reads), so a send-all is complete only with that answer.
+    unit never reads), so a send-all is complete only with that answer. A unit that stays and gives
+    it only after the wait below has them all the same: EndIfConfirmedLate ends such a run as one
+    confirmed in time.
 
     Start begins it on its own thread; SendAllParams is the body, callable on any thread. Every wait
     is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
@@ -77,18 +79,18 @@ public:
     bool IsRunning() const;
     /** Live parameters handed to the sender in the last run (those never sent included). */
     int32_t GetSentCount() const { return sentCount.load(); }
-    /** True once the body has run to its end at least once. */
+    /** True once a run has ended confirmed, in time or late (EndIfConfirmedLate). */
     bool HasFinished() const { return finished.load(); }
     /** True when the last run did not complete: the link went, or the unit did not take every value
-        or did not confirm them. */
+        or did not confirm them (not even late). */
     bool WasCut() const { return cut.load(); }
     /** What the last run's cut left the unit holding (ReportCut's runs; noValue before any). */
     CutReach GetCutReach() const { return cutReach.load(); }
-    /** The link's opening the last run sent its closing request to (0: it sent none), and the unit's
-        answers of the confirming value counted then: one more later from that opening is the unit's
-        late confirmation, also one that came after the wait gave up. */
-    uint32_t GetRequestOpening() const { return requestOpening.load(); }
-    uint32_t GetAnswersBeforeRequest() const { return answersBeforeRequest.load(); }
+    /** The last run ended because its unit, still there, did not confirm it within kConfirmWaitMs:
+        when that unit (the link's opening the closing request went to) has answered the request since,
+        however late, the run ends as one confirmed in time, is no longer cut, and true. Called by the
+        thread that calls Start and Stop, which may look as often as it likes: a run ends so once. */
+    bool EndIfConfirmedLate();
 
 private:
     void Run(XThread* thread, void* argument) override;
@@ -106,6 +108,10 @@ private:
     void EndIncomplete();
     /** kIncompleteText and the compare button, while the unit of the opening openCount is there. */
     void ShowIncompleteWhileLinked(uint32_t openCount);
+    /** The end of a run its unit confirmed, in time or late: sending, the status, the listen-mode
+        confirmation (the listen mode told again when it is Compare), the compare button and the
+        loading mark. */
+    void EndConfirmed();
 
     IDeviceJobLink* const link; // not owned; may be null
     std::unique_ptr<XThread> thread;
@@ -115,6 +121,10 @@ private:
     std::atomic<bool> cut{false};
     std::atomic<CutReach> cutReach{CutReach::noValue};
     std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
+    /** The link's opening the last run sent its closing request to (0: none), and the unit's answers of
+        the confirming value counted then: one more since, from that opening, confirms the run. */
     std::atomic<uint32_t> requestOpening{0};
     std::atomic<uint32_t> answersBeforeRequest{0};
+    /** The last run ended unconfirmed while its unit stayed (EndIfConfirmedLate may end it). */
+    std::atomic<bool> confirmationLate{false};
 };

@@ -6,7 +6,12 @@
 #include "PipeWriteSpy.h"
 #include "StartupTest.h"
 #include "app/QM7App.h"
+#include "app/QM7MainWindow.h"
+#include "core/XParam.h"
 #include "device/ChannelLists.h"
+#include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
+#include "device/CompareChannelOutput.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/GlobalParamTables.h"
@@ -14,6 +19,7 @@
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
+#include "gui/XButton.h"
 #include "support/SendAllValueCount.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -24,7 +30,10 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace UnitConnectionFaultsTests
@@ -34,35 +43,87 @@ constexpr int kBulkValuesCommand = 8;
     them from the watcher's map, which the store phase checks): a unit's point within a send-all is
     counted from them. */
 constexpr int kSendAllValues = 519;
-/** A greeting's wait before the device-info request, from the editor's write of the greeting into
-    the unit's pipe to its write of the request, in real microseconds (the editor's clock runs
+/** A greeting's wait before the device-info request, from the link's write of the greeting into the
+    unit's pipe to the editor's queuing of the request, in real microseconds (the editor's clock runs
     kTimeScale times faster). The whole wait is required: it runs from the link's write of the
-    greeting, however late a loaded machine runs that write. */
+    greeting, however late a loaded machine runs that write; less one tick of the editor's clock,
+    which counts whole milliseconds, so that a wait begun late in a tick ends that much sooner. */
 constexpr int64_t kLeastGreetingGapUs =
-    static_cast<int64_t>(UnitConnection::kHandshakeSettleMs * 1000 / AppScenario::kTimeScale);
+    static_cast<int64_t>((UnitConnection::kHandshakeSettleMs - 1) * 1000 / AppScenario::kTimeScale);
 
 class UnitConnectionFaultsTest : public StartupTest
 {
 protected:
-    /** Starts the unit and waits for its pipes; what the editor wrote before went to units before it. */
+    ~UnitConnectionFaultsTest() override
+    {
+        if (queuingsStamped)
+            UsbLinkManager::Instance().SetQueueSeam(nullptr);
+    }
+
+    /** Starts the unit and waits for its pipes; what the editor wrote and queued before went to units
+        before it. */
     bool StartUnitAndWait(const juce::StringArray& options = {}, double timeScale = 1.0)
     {
         editorWrites.Take();
+        StampQueuings();
         return StartupTest::StartUnitAndWait(options, timeScale);
     }
 
-    /** Ends the dialog titled title with OK should it still be up afterMs from now, and notes that it
-        stayed: the case's checks then fail instead of hanging. */
+    /** From now on the link's frames are stamped as they are queued (QueuedForTheUnit), those queued so
+        far forgotten. */
+    void StampQueuings()
+    {
+        UsbLinkManager& link = UsbLinkManager::Instance();
+        std::lock_guard<std::mutex> hold(queuingLock);
+        queuings.clear();
+        openingBeforeTheUnit = link.GetOpenCount();
+        if (std::exchange(queuingsStamped, true))
+            return;
+        link.SetQueueSeam(
+            [this, &link]
+            {
+                const Queuing queuing{link.GetOpenCount(), SteadyMicroseconds()};
+                std::lock_guard<std::mutex> stamping(queuingLock);
+                queuings.push_back(queuing);
+            });
+    }
+
+    /** When the link was asked to queue each frame for the unit started last, in order (steady clock,
+        microseconds, as the spy's): the frames of its openings, which are the frames written into its
+        pipe, in the same order. A stamp comes before its frame is queued. */
+    std::vector<int64_t> QueuedForTheUnit()
+    {
+        std::vector<int64_t> stamps;
+        std::lock_guard<std::mutex> hold(queuingLock);
+        for (const Queuing& queuing : queuings)
+            if (queuing.opening > openingBeforeTheUnit)
+                stamps.push_back(queuing.microseconds);
+        return stamps;
+    }
+
+    static int64_t SteadyMicroseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    /** Ends the dialog titled title with OK should it still be up afterMs after it came up, and notes
+        that it stayed: the case's checks then fail instead of hanging. Counted from its coming up, so
+        that a loaded machine's slow way to it does not count. */
     std::unique_ptr<GuiTestSupport::ModalDialogDriver> EndIfItStays(const char* title, int afterMs,
                                                                     bool& stayed)
     {
-        const uint32_t start = juce::Time::getMillisecondCounter();
         return std::make_unique<GuiTestSupport::ModalDialogDriver>(
-            [title, afterMs, start, &stayed](juce::Component& modal)
+            [title, afterMs, &stayed, cameUp = std::optional<uint32_t>()](juce::Component& modal) mutable
             {
                 auto* dialog = dynamic_cast<XOKDialog*>(&modal);
-                if (dialog == nullptr || dialog->GetDialogTitle() != title ||
-                    juce::Time::getMillisecondCounter() - start < static_cast<uint32_t>(afterMs))
+                if (dialog == nullptr || dialog->GetDialogTitle() != title)
+                    return false;
+                const uint32_t now = juce::Time::getMillisecondCounter();
+                if (!cameUp)
+                    cameUp = now;
+                if (now - *cameUp < static_cast<uint32_t>(afterMs))
                     return false;
                 stayed = true;
                 dialog->EndModal(XDialog::kOK);
@@ -129,17 +190,20 @@ protected:
 
     /** The unit's greeting, as the editor wrote it and the unit heard it: command 3 first, then
         command 1 after the greeting's wait; what came first is told when not. The wait is measured
-        where the editor writes: when the unit reads depends on its process being scheduled. */
+        from the link's write of the greeting to the editor's queuing of the request, both in the
+        editor: when the unit reads depends on its process being scheduled, and when the link writes
+        the request on its pump's pace, which may make up for a wait the editor cut short. */
     bool GreetedWithItsWaits()
     {
         const std::vector<LoggedFrame> heard = UnitLogged(true);
         const std::vector<WrittenFrame> wrote = EditorWroteToTheUnit();
+        const std::vector<int64_t> queued = QueuedForTheUnit();
         const bool heardInOrder = heard.size() >= 2 && heard[0].frame.command == kGreetingCommand &&
                                   heard[1].frame.command == kDeviceInfoCommand;
         const bool wroteInOrder = wrote.size() >= 2 && wrote[0].command == kGreetingCommand &&
                                   wrote[1].command == kDeviceInfoCommand;
-        if (heardInOrder && wroteInOrder &&
-            wrote[1].microseconds - wrote[0].microseconds >= kLeastGreetingGapUs)
+        if (heardInOrder && wroteInOrder && queued.size() >= 2 &&
+            queued[1] - wrote[0].microseconds >= kLeastGreetingGapUs)
             return true;
         std::fprintf(stderr, "the unit heard %zu frames", heard.size());
         if (heard.size() >= 2)
@@ -149,6 +213,10 @@ protected:
         if (wrote.size() >= 2)
             std::fprintf(stderr, ": command %d, then %d %lld us later", wrote[0].command, wrote[1].command,
                          static_cast<long long>(wrote[1].microseconds - wrote[0].microseconds));
+        std::fprintf(stderr, "; it queued %zu frames", queued.size());
+        if (wrote.size() >= 1 && queued.size() >= 2)
+            std::fprintf(stderr, ", the second %lld us after the first one's write",
+                         static_cast<long long>(queued[1] - wrote[0].microseconds));
         std::fprintf(stderr, "\n");
         return false;
     }
@@ -245,6 +313,17 @@ protected:
 
     /** The editor's writes into the unit's pipe. */
     PipeWriteSpy editorWrites{folder.Child(kUnitName) + "/PIPE00"};
+
+    /** A frame the link was asked to queue: the link's opening then, and when. */
+    struct Queuing
+    {
+        uint32_t opening;
+        int64_t microseconds;
+    };
+    std::mutex queuingLock; // guards queuings and openingBeforeTheUnit: frames are queued on any thread
+    std::vector<Queuing> queuings;
+    uint32_t openingBeforeTheUnit = 0;
+    bool queuingsStamped = false;
 };
 
 TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAndIsGreetedWhenBack)
@@ -623,8 +702,10 @@ TEST_F(UnitConnectionFaultsTest, AGreetingWrittenLateStillGetsItsWholeWait)
         {
             int failures = 0;
             SCENARIO_CHECK(StartUnitAndWait());
-            // Longer than the wait: a wait that ran from the queuing would be over before the write.
-            editorWrites.HoldNextWrite(std::chrono::microseconds(3 * kLeastGreetingGapUs));
+            // Far longer than the wait: a wait that ran from the queuing would be over long before the
+            // write, also when a loaded machine runs the editor's step late.
+            constexpr int64_t kWaitsHeld = 20;
+            editorWrites.HoldNextWrite(std::chrono::microseconds(kWaitsHeld * kLeastGreetingGapUs));
             AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
             StartEditor();
             SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
@@ -634,57 +715,107 @@ TEST_F(UnitConnectionFaultsTest, AGreetingWrittenLateStillGetsItsWholeWait)
         });
 }
 
-// The unit confirms the editor's values only after the send-all stopped waiting for it, and stays:
-// the cut is told, then the late answer withdraws the report and says connected, and nothing is sent
-// again.
-TEST_F(UnitConnectionFaultsTest, AConfirmationAfterTheSendAllsWaitWithdrawsTheReportAndSendsNothingAgain)
+// A send-all ends the same whether its unit confirms the editor's values in time or only after the
+// send-all stopped waiting for it (and stays), when the late answer withdraws the report of the cut:
+// nothing left cut, the status says connected, the unit holds every value and got nothing again,
+// and the listen mode's confirmation is on, so that Compare swaps the live and compare values.
+TEST_F(UnitConnectionFaultsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
 {
-    ExpectPasses(
-        [this]
-        {
-            int failures = 0;
-            // Both clocks run in real time here: the answer comes two of the send-all's waits after
-            // the request, long after the editor gave up however late a loaded machine runs it.
-            constexpr uint32_t kWaitsLate = 2;
-            const uint32_t lateMs = SendAllParamsJob::kConfirmWaitMs * kWaitsLate;
-            const std::string lateAnswer = std::to_string(kParamIdCommand) + ":" + std::to_string(lateMs);
-            SCENARIO_CHECK(StartUnitAndWait({"--answer-late", lateAnswer.c_str()}));
-            // Ends the report should it stay: the checks below then fail instead of hanging.
-            bool reportStayed = false;
-            const auto watchdog = EndIfItStays(UnitConnection::kSendCutTitle, kWaitMs * 3, reportStayed);
-            AnswerBy(
-                [](const Asked& asked)
+    struct Case
+    {
+        const char* name;
+        uint32_t answerLateMs; // how long the unit holds back its answers to command 6 (0: not)
+    };
+    // The send-all waits for the answer at least its wait of real time, and the unit, on the real
+    // clock, answers two of those waits after the request: long after the editor gave up, however
+    // late a loaded machine runs it.
+    const Case cases[] = {
+        {"confirmed in time", 0},
+        {"confirmed after the send-all's wait", 2 * SendAllParamsJob::kConfirmWaitMs},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectPasses(
+            [this, &c]
+            {
+                int failures = 0;
+                const bool late = c.answerLateMs > 0;
+                const std::string lateAnswer =
+                    std::to_string(kParamIdCommand) + ":" + std::to_string(c.answerLateMs);
+                SCENARIO_CHECK(StartUnitAndWait(late ? juce::StringArray{"--answer-late", lateAnswer.c_str()}
+                                                     : juce::StringArray{}));
+                // Ends the report should it stay past the answer: the checks below then fail instead
+                // of hanging.
+                bool reportStayed = false;
+                const auto watchdog = EndIfItStays(UnitConnection::kSendCutTitle,
+                                                   static_cast<int>(c.answerLateMs) + kWaitMs, reportStayed);
+                AnswerBy(
+                    [](const Asked& asked)
+                    {
+                        if (asked.title == UnitConnection::kSendCutTitle)
+                            return XDialog::kNotEnded; // up until it is withdrawn
+                        return AnswerConnect(asked, XDialog::kNo, XDialog::kCancel);
+                    });
+                StartEditor();
+                // A report runs modally: the loop comes back here once it has gone. The send-all's
+                // values, then the answer.
+                const SendAllParamsJob* sendAll = app->GetSendAllJob();
+                SCENARIO_CHECK(GuiTestSupport::RunLoopUntil(
+                    [&] { return sendAll->HasFinished() && !app->GetUnitConnection().IsSendCut(); },
+                    AppScenario::kWaitMs + static_cast<int>(c.answerLateMs)));
+                SCENARIO_CHECK(!reportStayed);
+                SCENARIO_CHECK(CountDialogs(UnitConnection::kSendCutTitle) == (late ? 1 : 0));
+                SCENARIO_CHECK(CountDialogsWith(UnitConnection::kSendCutTitle,
+                                                UnitConnection::kSendCutUnconfirmedText) == (late ? 1 : 0));
+                SCENARIO_CHECK(!sendAll->WasCut());
+                const std::vector<std::string> statuses = app->Statuses();
+                SCENARIO_CHECK(std::count(statuses.begin(), statuses.end(),
+                                          SendAllParamsJob::kIncompleteText) == (late ? 1 : 0));
+                SCENARIO_CHECK(!statuses.empty() && statuses.back() == SendAllParamsJob::kConnectedText);
+                SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+                SCENARIO_CHECK(Value("QM7\\displayloading") == 0.0);
+                SCENARIO_CHECK(app->GetParam(GlobalParamTables::kConfirmChangeListenModeId)->GetValue() ==
+                               1.0);
+                SCENARIO_CHECK(app->GetDeviceWatcher()->IsSendingEnabled());
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&] { return app->GetQM7MainWindow()->GetCompareButton()->IsVisible(); }));
+
+                // The unit reports Compare on an edited preset: the compare values come up, the live
+                // ones go to their place, and back again with Edit (the test's own request below would
+                // set the confirmation itself). Nothing of it goes to the unit.
+                XParam* liveGain = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+                XParam* compareGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+                const double live = liveGain->GetValue();
+                const double compared = live > liveGain->GetMin() ? liveGain->GetMin() : liveGain->GetMax();
+                compareGain->SetValue(compared, true);
+                app->GetParam(GlobalParamTables::kGlobalDirtyId)->SetValue(1.0, true);
+                app->GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(0.0, true);
+                XParam* listenMode = app->GetParam(GlobalParamTables::kListenModeId);
+                const auto reportListenMode = [&](double mode)
                 {
-                    if (asked.title == UnitConnection::kSendCutTitle)
-                        return XDialog::kNotEnded; // up until it is withdrawn
-                    return AnswerConnect(asked, XDialog::kNo, XDialog::kCancel);
-                });
-            StartEditor();
-            // The report runs modally: the loop comes back here once it has gone.
-            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
-                [&] {
-                    return CountDialogs(UnitConnection::kSendCutTitle) == 1 &&
-                           !app->GetUnitConnection().IsSendCut();
-                }));
-            SCENARIO_CHECK(!reportStayed);
-            SCENARIO_CHECK(CountDialogsWith(UnitConnection::kSendCutTitle,
-                                            UnitConnection::kSendCutUnconfirmedText) == 1);
-            SCENARIO_CHECK(!app->GetSendAllJob()->HasFinished());
-            const std::vector<std::string> statuses = app->Statuses();
-            const auto incompleteShown =
-                std::count(statuses.begin(), statuses.end(), SendAllParamsJob::kIncompleteText);
-            SCENARIO_CHECK(incompleteShown == 1);
-            SCENARIO_CHECK(!statuses.empty() && statuses.back() == SendAllParamsJob::kConnectedText);
-            SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
-            // The unit holds every value, and the last frame it got before a request of the test's
-            // own is the send-all's closing request: nothing was sent again for the answer.
-            SCENARIO_CHECK(ValuesDifferingFromTheUnit() == 0);
-            const std::vector<FrameBytes::Sent> received = UnitReceived();
-            SCENARIO_CHECK(received.size() >= 2 && received[received.size() - 2].command == kParamIdCommand &&
-                           received.back().command == kRequestAllCommand);
-            EndEditor();
-            return failures;
-        });
+                    listenMode->SetChangeTracking(false);
+                    listenMode->SetValue(mode, true);
+                    listenMode->SetChangeTracking(true);
+                };
+                reportListenMode(GlobalParamTables::kListenModeCompare);
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&] { return liveGain->GetValue() == compared && compareGain->GetValue() == live; }));
+                reportListenMode(GlobalParamTables::kListenModeEdit);
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&] { return liveGain->GetValue() == live && compareGain->GetValue() == compared; }));
+
+                // The unit holds every value, and the last frame it got before a request of the test's
+                // own is the send-all's closing request: nothing was sent again for the answer.
+                SCENARIO_CHECK(ValuesDifferingFromTheUnit() == 0);
+                const std::vector<FrameBytes::Sent> received = UnitReceived();
+                SCENARIO_CHECK(received.size() >= 2 &&
+                               received[received.size() - 2].command == kParamIdCommand &&
+                               received.back().command == kRequestAllCommand);
+                EndEditor();
+                return failures;
+            });
+    }
 }
 
 // "Take Unit's Data" ends with the unit's data: after each factory preset is recalled on the unit

@@ -99,16 +99,13 @@ public:
     void SendParamIdCommand(XParam* param) override
     {
         const int id = param != nullptr ? param->GetId() : -1;
-        Record("id", id);
-        Queue();
-        std::lock_guard<std::mutex> hold(lock);
-        valueRequestsQueued.push_back(id);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            valueRequestsQueued.push_back(id);
+        }
+        QueueRecorded("id", id);
     }
-    void SendParamValue(XParam* /*param*/, int wireId) override
-    {
-        Record("value", wireId);
-        Queue();
-    }
+    void SendParamValue(XParam* /*param*/, int wireId) override { QueueRecorded("value", wireId); }
     void RequestPresetInfo(int presetNumber) override
     {
         Record("info", presetNumber);
@@ -137,11 +134,7 @@ public:
             });
     }
     void RequestAllParams() override { Record("all", 0); }
-    void SendBulkBracket(bool begin) override
-    {
-        Record("bracket", begin ? 1 : 0);
-        Queue();
-    }
+    void SendBulkBracket(bool begin) override { QueueRecorded("bracket", begin ? 1 : 0); }
     void SetPresetHandler(IReceivePresetHandler* handler) override
     {
         Record("handler", handler != nullptr ? 1 : 0);
@@ -182,6 +175,12 @@ public:
                 ++valuesAnswered[id];
         valueRequestsQueued.clear();
     }
+    /** The unit answers a request for the value of id now (one DrainQueue left unanswered). */
+    void AnswerLate(int id)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ++valuesAnswered[id];
+    }
     /** The unit takes every frame queued but count of them, which are lost. */
     void DrainQueueLosing(uint32_t count)
     {
@@ -217,10 +216,12 @@ public:
     std::map<int, XParam*> liveMap; // set before the job runs
 
 private:
-    void Queue()
+    /** A frame queued, then recorded: a DrainQueue made once a test saw the request takes it. */
+    void QueueRecorded(const char* what, int argument)
     {
         queued.fetch_add(1);
         pending.fetch_add(1);
+        Record(what, argument);
     }
     void Record(const char* what, int argument)
     {

@@ -7,6 +7,7 @@
 #include "device/UserPresetSavingMananger.h"
 #include "platform/PlatformClock.h"
 #include "support/LogCapture.h"
+#include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WatcherTestRig.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace DeviceJobsTests
 {
@@ -421,6 +423,75 @@ TEST_F(DeviceJobsTest, SendAllIsCutUntilTheUnitConfirmedItAndSaysWhatTheUnitMayH
         EXPECT_EQ(groups.services.compareButtonShown.load(), shown + (c.compareButtonShown ? 1 : 0));
         EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
     }
+}
+
+// A send-all ends the same whether its unit confirms it in time or only after the send-all's wait gave
+// up while it stayed: sending, the status, the listen-mode confirmation (the listen mode, Compare by
+// then, told again), the compare button and the loading mark; the run is no longer cut. It ends so
+// once, and not for an answer of a unit the link opened anew.
+TEST_F(DeviceJobsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
+{
+    struct Case
+    {
+        const char* name;
+        bool late;          // the unit answers after the send-all's wait of at least 10 s of real time
+        bool linkOpensAnew; // before the late answer
+    };
+    const Case cases[] = {
+        {"confirmed in time", false, false},
+        {"confirmed late", true, false},
+        {"answered late by a unit the link opened anew", true, true},
+    };
+    link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    XParam* listenMode = Param(GlobalParamTables::kListenModeId);
+    XParam* confirmation = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    ParamTest::Recorder listenModeTold;
+    listenMode->AddWatcher(&listenModeTold, 0, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        link.answersValueRequests.store(!c.late);
+        confirmation->SetValue(0.0, true); // as the connect question left it
+        const size_t valuesBefore = link.RequestsOf("value").size();
+        const size_t requestsBefore = link.RequestsOf("id").size();
+        SendAllParamsJob job(&link);
+        ASSERT_TRUE(job.Start());
+        ASSERT_TRUE(
+            TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() > valuesBefore; }, kWaitMs));
+        link.DrainQueue(); // the unit takes the value; the end of the load and the request follow
+        ASSERT_TRUE(
+            TestSupport::WaitUntil([&] { return link.RequestsOf("id").size() > requestsBefore; }, kWaitMs));
+        // The unit switches to Compare meanwhile.
+        listenMode->SetValue(GlobalParamTables::kListenModeCompare, true);
+        listenModeTold.Clear();
+        int shown = groups.services.compareButtonShown.load();
+        link.DrainQueue(); // the unit takes the end and the request, and answers in time
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
+        bool ends = true;
+        if (c.late)
+        {
+            EXPECT_TRUE(job.WasCut());
+            EXPECT_FALSE(job.EndIfConfirmedLate()) << "no answer yet";
+            if (c.linkOpensAnew)
+                link.openCount.fetch_add(1);
+            link.AnswerLate(GlobalParamTables::kCurrentPresetId);
+            shown = groups.services.compareButtonShown.load();
+            ends = !c.linkOpensAnew;
+            EXPECT_EQ(job.EndIfConfirmedLate(), ends);
+            EXPECT_FALSE(job.EndIfConfirmedLate()) << "a run ends once";
+        }
+        EXPECT_EQ(job.HasFinished(), ends);
+        EXPECT_EQ(job.WasCut(), !ends);
+        EXPECT_EQ(groups.services.StatusTexts().back(),
+                  ends ? SendAllParamsJob::kConnectedText : SendAllParamsJob::kIncompleteText);
+        EXPECT_EQ(confirmation->GetValue(), ends ? 1.0 : 0.0);
+        EXPECT_EQ(listenModeTold.Codes(),
+                  ends ? std::vector<int32_t>{ParamCode::kValueSet} : std::vector<int32_t>{});
+        EXPECT_EQ(groups.services.compareButtonShown.load(), shown + (ends ? 1 : 0));
+        EXPECT_EQ(link.Requests().back(), (Request{"sending", 1}));
+        EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
+    }
+    listenMode->RemoveWatcher(&listenModeTold);
 }
 
 } // namespace DeviceJobsTests

@@ -14,11 +14,11 @@
 #include "device/FirmwareUpdateJob.h"
 #include "device/FlashEngine.h"
 #include "device/SendAllParamsJob.h"
-#include "device/WireId.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
 #include "platform/PlatformUsbHost.h"
 #include "support/LogCapture.h"
+#include "support/SendAllValueCount.h"
 #include "support/SimUnitTest.h"
 #include "support/UpdateWithoutSaving.h"
 #include "support/WatcherTestRig.h"
@@ -271,13 +271,10 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
     unit.faults.unplugInEditorFrame = -1;
     ASSERT_NO_FATAL_FAILURE(PlugBackExpectingNothingSentAgain());
 
-    // Once each: the cut frame with its byte count, the loss, the values the unit took of the whole
-    // send-all's, the return.
-    int liveValues = 0;
-    for (int wireId = 0; wireId < WireIdSpace::kCount; ++wireId)
-        liveValues += jobLink.GetLiveParam(wireId) != nullptr ? 1 : 0;
-    const std::string tookLine =
-        "the link went after the unit took 99 of the " + std::to_string(liveValues) + " values (";
+    // Once each: the cut frame with its byte count, the loss, the values the unit took of those the
+    // whole send-all sends, the return.
+    const std::string tookLine = "the link went after the unit took 99 of the " +
+                                 std::to_string(SendAllValueCount(editor->watcher)) + " values (";
     const std::string usbPath = "the unit at usb:001:";
     for (const std::string& line :
          {std::string("bytes was cut: the unit took 10 bytes of it"), usbPath,
