@@ -317,6 +317,12 @@ void UsbLinkManager::SetQueueSeam(std::function<void()> seam)
     queueSeam = std::move(seam);
 }
 
+void UsbLinkManager::SetOpenSeam(std::function<void()> seam)
+{
+    XSmartLock hold(seamLock);
+    openSeam = std::move(seam);
+}
+
 XString UsbLinkManager::GetServedPlace() const
 {
     XSmartLock hold(mutex);
@@ -482,6 +488,7 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
         WriteQueuedBeforeClose(node);
     serving.store(false);
     CloseDevice(node);
+    openingCounted.store(false);
     XSmartLock hold(mutex);
     node->state = kNotServed; // also after a failed open, so that a later scan tries the path again
 }
@@ -597,8 +604,27 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         if (IsConnected() && CountPortBlocks(transmitPort.load()) >= 0 &&
             CountPortBlocks(receivePort.load()) >= 0)
             return 0;
+    }
+    // The pipes belong to this thread alone; the mutex is not held through the open's settle wait.
+    // The link counts as connected only once the opening is counted below.
+    openingCounted.store(false);
+    const bool opened = pipe.Open(node->path.CStr()) == 0;
+    if (opened)
+    {
+        std::function<void()> seam;
         {
-            // Frames left in the old ports belong to the unit that went; they are lost, no longer pending.
+            XSmartLock hold(seamLock);
+            seam = openSeam;
+        }
+        if (seam)
+            seam();
+    }
+    {
+        // The opening is counted in one step with the ports it takes frames on: a sender that still
+        // sees the opening before (the pipes open already) queues on the ports of that one, whose
+        // frames belong to the unit that went and are lost with them, never written to this one.
+        XSmartLock hold(mutex);
+        {
             XSmartLock queueing(queueLock);
             // Set with the port's replacement, under the lock QueueFrame checks it under, so that no
             // frame is ever queued for a bootloader.
@@ -611,32 +637,32 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
             }
             DeletePort(transmitPort.exchange(-1));
             transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
+            if (opened)
+            {
+                servedPlace = node->place;
+                servedPath = node->path;
+                servedOpening = openCount.fetch_add(1) + 1;
+                openingCounted.store(true);
+            }
         }
         DeletePort(receivePort.exchange(-1));
         receivePort.store(CreatePort(kReceivePortName, kPortCapacity));
+        if (opened)
+            openFailureText = XString();
     }
-    // The pipes belong to this thread alone; the mutex is not held through the open's settle wait.
-    if (pipe.Open(node->path.CStr()) != 0)
-    {
-        XString text;
-        text.Format("Can not open device %d\n%s\n", node->index, node->path.CStr());
-        // What the user can do about it (no permission on the device, a device held elsewhere) follows.
-        if (!pipe.GetOpenFailureText().IsEmpty())
-            text = text + pipe.GetOpenFailureText() + "\n";
-        if (text.Compare(GetMessageText().CStr()) != 0)
-            LogFormatted(nullptr, "UsbLinkManager::OpenDevice: %s", text.CStr());
-        XSmartLock hold(mutex);
-        messageText = text;
-        openFailureText = text;
-        return XResult::kFailed;
-    }
+    if (opened)
+        return 0;
+    XString text;
+    text.Format("Can not open device %d\n%s\n", node->index, node->path.CStr());
+    // What the user can do about it (no permission on the device, a device held elsewhere) follows.
+    if (!pipe.GetOpenFailureText().IsEmpty())
+        text = text + pipe.GetOpenFailureText() + "\n";
+    if (text.Compare(GetMessageText().CStr()) != 0)
+        LogFormatted(nullptr, "UsbLinkManager::OpenDevice: %s", text.CStr());
     XSmartLock hold(mutex);
-    openFailureText = XString();
-    servedPlace = node->place;
-    servedPath = node->path;
-    // Counted with the device it serves, so that an opening and its device are read together.
-    servedOpening = openCount.fetch_add(1) + 1;
-    return 0;
+    messageText = text;
+    openFailureText = text;
+    return XResult::kFailed;
 }
 
 int32_t UsbLinkManager::CloseDevice(DeviceNode* node)

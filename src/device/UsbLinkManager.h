@@ -131,8 +131,8 @@ public:
     std::vector<XString> GetHeldBackPlaces() const;
     /** The units and bootloaders attached now (whatever the restriction); any thread. */
     std::vector<CFCPipeUSB::DeviceEntry> ListAttached() { return pipe.ListDevices(); }
-    /** Both pipes open. */
-    bool IsConnected() const { return pipe.IsOpen(); }
+    /** Both pipes open, and their opening counted (GetOpenCount) with the ports it takes frames on. */
+    bool IsConnected() const { return openingCounted.load() && pipe.IsOpen(); }
     /** The pump serves an open unit: its open has settled, so a frame queued now leaves at once. */
     bool IsServing() const { return serving.load() && IsConnected(); }
     /** A scan runs (it waits for a unit found to settle). */
@@ -142,7 +142,8 @@ public:
     /** The place of the device open now, or of the last one opened; empty when it cannot be told. */
     XString GetServedPlace() const;
     /** The device open now, or the last one opened, with the opening that served it (GetOpenCount
-        counts it in the same step). */
+        counts it in the same step, with the ports it takes frames on: a frame queued before that
+        step is lost with the ports of the opening before). */
     struct ServedDevice
     {
         uint32_t opening = 0; // 0: none opened yet
@@ -158,6 +159,9 @@ public:
         hold a sender there (null: none). It may be set or cleared at any time: a sender calls the seam
         it found when it came. */
     void SetQueueSeam(std::function<void()> seam);
+    /** Called by the pump once a unit's pipes opened, before their opening is counted, so that a test
+        can hold the pump there (null: none). Set and cleared as SetQueueSeam's. */
+    void SetOpenSeam(std::function<void()> seam);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
 
@@ -292,6 +296,7 @@ private:
     std::atomic<int32_t> scanCount{0};
     std::atomic<uint32_t> arrivalsAtScan{0};
     std::atomic<uint32_t> openCount{0};
+    std::atomic<bool> openingCounted{false}; // the pipes open now were counted; set by the pump
     std::atomic<bool> autoReconnect{true};
     std::atomic<bool> alive{false};
     std::atomic<bool> serving{false};
@@ -302,8 +307,9 @@ private:
     std::atomic<IFlashEngine*> flashEngine{nullptr};
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
-    mutable XMutex seamLock;         // guards queueSeam
+    mutable XMutex seamLock;         // guards queueSeam and openSeam
     std::function<void()> queueSeam; // a test's; see SetQueueSeam
+    std::function<void()> openSeam;  // a test's; see SetOpenSeam
     XString messageText;             // guarded by mutex
     XString openFailureText;         // guarded by mutex
     XString servedPlace;             // guarded by mutex, as the three below

@@ -927,6 +927,57 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
     }
 }
 
+// A unit comes back while a sender of the unit before it still sends. Until the link has counted the
+// new opening it is not connected for its senders, and a frame queued meanwhile (by a sender that
+// still counts on the opening before) is lost with that opening's ports, never written to the unit
+// there now. The seam holds the link's pump between the open of the pipes and the count.
+TEST_F(UsbEmulatedLinkTest, AFrameQueuedForTheOpeningBeforeNeverReachesTheUnitOfTheNext)
+{
+    const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
+    unit.Plug();
+    const UnplugAtExit unplug(unit);
+    UsbLinkManager link;
+    link.ScanDevices();
+    ASSERT_TRUE(link.IsServing());
+    const uint32_t openingBefore = link.GetOpenCount();
+    unit.Unplug();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    link.SetOpenSeam(
+        [&]
+        {
+            held.store(true);
+            TestSupport::WaitUntil([&] { return release.load(); }, kWaitMs);
+        });
+    unit.Plug();
+    const size_t framesBefore = unit.Received().size();
+    const long partsBefore = unit.WritesNotOneWholeFrame();
+    bool connectedWhileOpening = true;
+    uint32_t openingWhileOpening = 0;
+    {
+        // The scan, on a thread of its own, is let go and joined however the case ends.
+        HeldSender scan(release, [&] { link.ScanDevices(); });
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }, kWaitMs));
+        connectedWhileOpening = link.IsConnected();
+        openingWhileOpening = link.GetOpenCount();
+        ASSERT_EQ(link.QueueFrame(frame, sizeof frame), 0);
+    }
+    link.SetOpenSeam(nullptr);
+    EXPECT_FALSE(connectedWhileOpening) << "connected before the opening was counted";
+    EXPECT_EQ(openingWhileOpening, openingBefore);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.IsServing(); }, kWaitMs));
+    EXPECT_EQ(link.GetOpenCount(), openingBefore + 1);
+    // Turns of the pump that would have written it.
+    ASSERT_TRUE(WaitServing([&] { return link.GetTurnCounter() > 2; }));
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 0);
+    EXPECT_EQ(link.GetFrameCounts().lost, 1u);
+    EXPECT_EQ(unit.Received().size(), framesBefore);
+    EXPECT_EQ(unit.WritesNotOneWholeFrame(), partsBefore);
+    link.Close();
+}
+
 // A unit that answers and leaves the bus at once, its answer still in transfers the host has not
 // reaped when hot-plug tells of the leave: the answer is read and handled before the link closes.
 TEST_F(UsbEmulatedLinkTest, AnAnswerTheUnitSentAsItLeftTheBusIsHandled)

@@ -234,6 +234,20 @@ private:
     std::vector<FrameBytes::Sent> received;
 };
 
+/** Takes a unit off the bus when it goes: a case (or a row of one) that stops early leaves no device
+    behind, which the next one's plug at the same place would find there already. */
+class UnplugAtExit final
+{
+public:
+    explicit UnplugAtExit(EmulatedUsbUnit& pluggedUnit) : unit(pluggedUnit) {}
+    ~UnplugAtExit() { unit.Unplug(); }
+    UnplugAtExit(const UnplugAtExit&) = delete;
+    UnplugAtExit& operator=(const UnplugAtExit&) = delete;
+
+private:
+    EmulatedUsbUnit& unit;
+};
+
 /** Takes from the calling thread, and the threads it starts, the privilege to open files whatever
     their mode (root's CAP_DAC_OVERRIDE), so that a device node without permission is refused as it
     is to a user; gives it back when destroyed. Does nothing for a process without the privilege. */
