@@ -87,7 +87,7 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
       link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep"),
-      heldBack(usbLink)
+      exchange(usbLink), heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     stepLooper.AddHandler(this);
@@ -238,8 +238,6 @@ void UnitConnection::NoteHandshakeLoss()
     // Told once: the hand-shake's next step finds the unit gone and ends.
     if (phase == HandshakePhase::sending || phase == HandshakePhase::taking)
         EnterPhase(HandshakePhase::lost);
-    if (heldBack.NoteLoss())
-        PostCode(kMsgUnitHeldBack);
 }
 
 void UnitConnection::PostSendCutBeforeSendAll()
@@ -272,7 +270,7 @@ void UnitConnection::Greet()
     greetedOpening = served.opening;
     greetedPlace = served.place;
     EnterPhase(HandshakePhase::greeting);
-    heldBack.NoteGreeted(served.path, served.place);
+    exchange.Begin(served.opening);
     NoteServedPlace(served.place);
     watcher->SendCommand3();
     // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
@@ -305,10 +303,8 @@ void UnitConnection::AwaitGreetingWrite()
 
 void UnitConnection::GiveUpOnSilentUnit(DeviceCommWatcher& watcher)
 {
-    // The pulse offers the update: a unit that never answers counts as out of date. It took no data
-    // to be lost in.
+    // The pulse offers the update: a unit that never answers counts as out of date.
     NoteGreetingAnswered();
-    heldBack.NoteExchangeWhole();
     watcher.SetNoDeviceAnswer(true);
     EndOffline(false);
 }
@@ -346,7 +342,6 @@ void UnitConnection::PollDeviceInfo()
     if (!watcher->IsFirmwareOk() && declinedOpening != greetedOpening)
     {
         // No connect question: the pulse offers the firmware update.
-        heldBack.NoteExchangeWhole();
         host.SetStatusText(DeviceCommWatcher::kConnectedStatus);
         GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
         EndHandshake();
@@ -391,8 +386,6 @@ void UnitConnection::AskAndSynchronise()
         Synchronise();
         return;
     }
-    // No data goes either way: nothing is left to lose the unit in.
-    heldBack.NoteExchangeWhole();
     if (direction == kSyncQuit)
         looper.PostCode(XMsgCode::kQuitApplication);
     // The unit stays connected without a synchronisation: the editor no longer connects (unless a
@@ -538,6 +531,10 @@ void UnitConnection::ResetCrossoverDelays()
 void UnitConnection::OnPulse()
 {
     KRX_ASSERT_MESSAGE_THREAD;
+    exchange.Review(IsHandshakeRunning(), session.GetDeviceWatcher(), host.GetSendAllJob());
+    // Each unit the link held back is told, from a step of its own (the advice is modal).
+    for (size_t held = heldBack.TakeNewlyHeldBack(); held > 0; --held)
+        PostCode(kMsgUnitHeldBack);
     WithdrawQuestionOfGoneUnit();
     heldBack.WithdrawAdvicesOfUnitsLetGo(messages);
     HearLateConfirmation();
@@ -585,8 +582,6 @@ bool UnitConnection::WatchUnit()
                 return false;
         }
         DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-        if (heldBack.IsExchangePending() && IsHandshakeDone() && IsExchangeOver(watcher))
-            heldBack.NoteExchangeWhole();
         // Only the answer (or silence) of the unit there now counts.
         if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
@@ -629,17 +624,6 @@ void UnitConnection::ShowLinkLoss()
         OnConnectionLost();
         NoteHandshakeLoss();
     }
-}
-
-bool UnitConnection::IsExchangeOver(const DeviceCommWatcher* watcher) const
-{
-    // A unit that has stopped taking frames (its endpoint halted), or lost one since its greeting, has
-    // not taken the exchange whole, whatever the take's or the send-all's own wait made of it.
-    const SendAllParamsJob* sendAll = host.GetSendAllJob();
-    const LinkFrameCounts counts = link.GetFrameCounts();
-    return watcher != nullptr && !watcher->IsReceivingAll() &&
-           (sendAll == nullptr || !sendAll->IsRunning()) && counts.Pending() == 0 &&
-           counts.lost == framesLostAtGreeting;
 }
 
 void UnitConnection::NoteServedPlace(const XString& place)

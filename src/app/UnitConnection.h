@@ -2,6 +2,7 @@
 
 #include "app/HeldBackUnits.h"
 #include "app/ShellTexts.h"
+#include "app/UnitExchange.h"
 #include "app/UnitMessages.h"
 #include "core/XHandler.h"
 #include "core/XStepTimer.h"
@@ -59,10 +60,10 @@ class XLooper;
    unit that stayed and confirms its values after the send-all gave up waiting has them all: its report is
    withdrawn and the status says it is connected.
 
-    A unit lost before the exchange that follows its greeting is whole (the take or the send done),
-    HeldBackUnits::kMaxLostOpenings openings in a row, is held back until it has left the bus
-    (HeldBackUnits), and the user is told what to do; the texts that name the units attached name it
-    as held back.
+    A unit lost before the exchange that follows its greeting is whole (UnitExchange: the take or the
+    send done), HeldBackUnits::kMaxLostOpenings openings in a row, is held back by the link until it
+    has left the bus, and the user is told what to do (HeldBackUnits); the texts that name the units
+    attached name it as held back.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's. It is a handler of the looper it is given and receives its messages there itself: those
@@ -159,8 +160,8 @@ public:
         return phase != HandshakePhase::idle && phase != HandshakePhase::whole;
     }
     /** True from a greeting until the take or the send that follows it has ended (or none was
-        chosen): a loss meanwhile counts towards the unit's hold (HeldBackUnits). */
-    bool IsExchangePending() const { return heldBack.IsExchangePending(); }
+        chosen), or its unit has gone (UnitExchange): a loss meanwhile counts towards the unit's hold. */
+    bool IsExchangePending() const { return exchange.IsPending(); }
     /** True while the start-up's scan or a hand-shake runs. */
     bool IsConnecting() const { return scanning || IsHandshakeRunning(); }
     /** Every output's crossover delay back to its default. */
@@ -168,8 +169,9 @@ public:
 
     // The pulse -----------------------------------------------------------------------------------
 
-    /** Watches the link: a new hand-shake when it comes back, the clean-up once when it goes, the
-        firmware update offer, the preset-dirty mark once a second. Not re-entered while it runs. */
+    /** Watches the link: whether the exchange after the last greeting is whole, the advice about each
+        unit the link held back, a new hand-shake when it comes back, the clean-up once when it goes,
+        the firmware update offer, the preset-dirty mark once a second. Not re-entered while it runs. */
     void OnPulse();
     /** The clean-up after the link went: presets, display, watcher, the loading mark, usbActive and
         rs232Active, and the status line says so. */
@@ -186,8 +188,8 @@ public:
         (its answer to the send-all's closing request came): the report of the cut is withdrawn and
         the status says the unit is connected. */
     void HearLateConfirmation();
-    /** A unit was held back (kMsgUnitHeldBack): the user is told what to do, until it is no longer
-        held back. */
+    /** The link held a unit back (kMsgUnitHeldBack, one for each): the user is told what to do,
+        until it is no longer held back. */
     void OnUnitHeldBack();
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
@@ -295,8 +297,7 @@ private:
     /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
         has ended (with the clean-up of a lost link when the unit left) and null. */
     DeviceCommWatcher* GreetedUnitWatcher();
-    /** The greeted unit was lost: a send or a take the user chose is told as cut, and a unit lost
-        before its exchange was whole too often is held back (HeldBackUnits). */
+    /** The greeted unit was lost: a send or a take the user chose is told as cut. */
     void NoteHandshakeLoss();
     /** Tells the cut of a send that did not reach the send-all (the unit holds none of the values). */
     void PostSendCutBeforeSendAll();
@@ -310,11 +311,7 @@ private:
         firmware update offer (also to a unit found in its bootloader), the preset-dirty mark. False
         when a hand-shake began, which has the rest of the pulse wait. */
     bool WatchUnit();
-    /** The take's answer and the send-all have ended, and the link has written every frame since the
-        greeting: the hand-shake's exchange with the unit is whole. */
-    bool IsExchangeOver(const DeviceCommWatcher* watcher) const;
-    /** The meters' fall while the link serves no unit speaking frames, and the clean-up once (the
-        loss counted towards the unit's hold). */
+    /** The meters' fall while the link serves no unit speaking frames, and the clean-up once. */
     void ShowLinkLoss();
     /** The place of the unit the link serves, kept; a place other than the last one's is told
         (movedNotice) before the next question. */
@@ -378,7 +375,9 @@ private:
     bool dirtyCheckStarted = false;
     uint32_t lastDirtyCheck = 0;
     UnitMessages messages;
-    /** The units lost at every exchange, held back until they leave the bus. */
+    /** The exchange that follows the last greeting. */
+    UnitExchange exchange;
+    /** The advices about the units the link held back. */
     HeldBackUnits heldBack;
     bool sendCut = false;
     /** The opening of a unit whose send-all was cut unconfirmed while it stayed (0: none), and the

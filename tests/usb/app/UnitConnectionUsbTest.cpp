@@ -472,10 +472,9 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
             kScenarioMs))
             << "stage " << stage << ", " << unit.Claims() << " openings";
         ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() << " openings";
-        // The link may have opened the unit once more before the last loss was seen (a loss in the
-        // presets list is seen when its window closes); that opening is let go before its greeting.
-        EXPECT_GE(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
-        EXPECT_LE(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings + 1);
+        // Held back at its last loss, however late the connection sees it (a loss in the presets list
+        // is seen when its window closes): never opened once more meanwhile.
+        EXPECT_EQ(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
         EXPECT_EQ(ReceivedOf(unit, kCmdCommand3).size() - greetingsBefore,
                   static_cast<size_t>(HeldBackUnits::kMaxLostOpenings))
             << "greetings";
