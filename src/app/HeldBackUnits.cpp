@@ -46,8 +46,8 @@ void HeldBackUnits::TellNextAdvice(UnitMessages& messages, XView* parent)
     // Told only while it is held back: it may have left before the advice's turn came.
     if (!link.IsHoldingBackDevice(unit.path))
         return;
-    messages.Run(*ShellDialogs::UnitHeldBack(unit.place), parent, UnitMessages::Kind::heldBackAdvice, nullptr,
-                 unit.path);
+    messages.Run(*ShellDialogs::UnitHeldBack(AdviceText(unit.place)), parent,
+                 UnitMessages::Kind::heldBackAdvice, nullptr, unit.path);
 }
 
 void HeldBackUnits::WithdrawAdvicesOfUnitsLetGo(UnitMessages& messages)
