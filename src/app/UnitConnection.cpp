@@ -6,6 +6,7 @@
 #include "app/PresetReceiveThread.h"
 #include "app/ShellDialogs.h"
 #include "core/MessageThreadCheck.h"
+#include "core/StateCheck.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
@@ -28,6 +29,7 @@
 #include "platform/PlatformClock.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -502,7 +504,45 @@ void UnitConnection::EndHandshake(HandshakePhase ending)
 
 void UnitConnection::EnterPhase(HandshakePhase next)
 {
+    KRX_ASSERT_STATE(IsPhaseMove(phase, next));
     phase = next;
+}
+
+bool UnitConnection::IsPhaseMove(HandshakePhase from, HandshakePhase to)
+{
+    using Phase = HandshakePhase;
+    struct Move
+    {
+        Phase from;
+        Phase to;
+    };
+    static constexpr Move kMoves[] = {
+        {Phase::idle, Phase::settling},         // ConnectHandshake
+        {Phase::settling, Phase::greeting},     // Greet
+        {Phase::greeting, Phase::awaitingInfo}, // RequestDeviceInfo
+        {Phase::awaitingInfo, Phase::asking},   // PollDeviceInfo
+        {Phase::asking, Phase::taking},         // AskAndSynchronise
+        {Phase::asking, Phase::sending},        // AskAndSynchronise
+        {Phase::asking, Phase::whole},          // FinishHandshake, when no data goes
+        {Phase::taking, Phase::whole},          // FinishHandshake
+        {Phase::sending, Phase::whole},         // FinishHandshake
+        {Phase::taking, Phase::lost},           // NoteHandshakeLoss: the unit went
+        {Phase::sending, Phase::lost},          // NoteHandshakeLoss: the unit went
+        // EndHandshake, when the hand-shake ends otherwise (no unit, no answer, a unit left for the
+        // firmware offer, the unit lost), and SayGoodbye, which stops it.
+        {Phase::settling, Phase::idle},
+        {Phase::greeting, Phase::idle},
+        {Phase::awaitingInfo, Phase::idle},
+        {Phase::asking, Phase::idle},
+        {Phase::taking, Phase::idle},
+        {Phase::sending, Phase::idle},
+        {Phase::lost, Phase::idle},
+        // EndHandshake, from a step whose modal run outlived a goodbye that stopped the hand-shake.
+        {Phase::idle, Phase::idle},
+        {Phase::whole, Phase::idle}, // Reconnect
+    };
+    return std::any_of(std::begin(kMoves), std::end(kMoves),
+                       [&](const Move& move) { return move.from == from && move.to == to; });
 }
 
 void UnitConnection::Reconnect()

@@ -284,14 +284,12 @@ private:
     /** Whichever way the hand-shake ended (ending: idle, or whole when it is done): the start-up's
         end after the first one. */
     void EndHandshake(HandshakePhase ending = HandshakePhase::idle);
-    /** The one place the hand-shake's phase changes: idle -> settling (ConnectHandshake) -> greeting
-        (Greet) -> awaitingInfo (RequestDeviceInfo) -> asking (PollDeviceInfo) -> taking or sending
-        (AskAndSynchronise) -> whole (FinishHandshake, also from asking when no data goes); taking or
-        sending -> lost when the unit goes (NoteHandshakeLoss); a running
-        phase -> idle when the hand-shake ends otherwise (EndHandshake: no unit, no answer, a unit
-        left for the firmware offer, the unit lost) or the goodbye stops it; whole -> idle
-        (Reconnect). */
+    /** The one place the hand-shake's phase changes; each move is one that IsPhaseMove allows
+        (checked in the test builds). */
     void EnterPhase(HandshakePhase next);
+    /** Whether the hand-shake's phase may move from one phase to the other: a row of its table of
+        moves, each with the step that makes it. */
+    static bool IsPhaseMove(HandshakePhase from, HandshakePhase to);
     /** The watcher when the hand-shake may go on: null once the goodbye began or the watcher went. */
     DeviceCommWatcher* HandshakeWatcher() const;
     /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
