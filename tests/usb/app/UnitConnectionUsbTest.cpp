@@ -427,6 +427,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
         const long claimsBefore = unit.Claims();
         const size_t greetingsBefore = ReceivedOf(unit, kCmdCommand3).size();
         unit.Plug();
+        const UnplugAtExit unplug(unit);
         const auto advice = [&] { return ShownAdvice(place); };
         const uint32_t scriptStart = juce::Time::getMillisecondCounter();
         bool gaveUp = false;
