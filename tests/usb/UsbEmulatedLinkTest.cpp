@@ -132,7 +132,7 @@ protected:
                 update.job.Run();
                 ended.store(true);
             });
-        const bool endedInTime = WaitServingWhileTheUnitSends([&] { return ended.load(); });
+        const bool endedInTime = WaitServingWhileTheExchangeMoves([&] { return ended.load(); });
         run.join();
         return endedInTime;
     }
@@ -144,15 +144,15 @@ protected:
                           FirmwareUpdateJob::kUnitReturnWaitMs) /
                          kFastTimeScale);
 
-    /** Waits for the condition while the unit's bus plays its events, for as long as the unit keeps
-        sending: fails once it sent nothing for longer than an update's quiet allows (a stalled
-        exchange), however long a long exchange takes on a busy machine (every packet is a round trip
-        through the test bed). */
-    bool WaitServingWhileTheUnitSends(const std::function<bool()>& condition)
+    /** Waits for the condition while the unit's bus plays its events, for as long as the exchange
+        moves either way: fails once the unit took and sent nothing for longer than an update's quiet
+        allows (a stalled exchange), however long a long exchange takes on a busy machine (every packet
+        is a round trip through the test bed, and a value of a send-all draws no answer). */
+    bool WaitServingWhileTheExchangeMoves(const std::function<bool()>& condition)
     {
         // (1 s + 23 s + 60 s) / 20 = 4.2 s of quiet, + 20 s for a loaded machine.
         constexpr int kQuietBudgetMs = TestSupport::WaitBudgetMs(kUpdateQuietMs);
-        long lastSent = unit.SentBytes();
+        long lastMoved = unit.SentBytes() + unit.TakenBytes();
         auto lastProgress = std::chrono::steady_clock::now();
         for (;;)
         {
@@ -160,9 +160,9 @@ protected:
             if (condition())
                 return true;
             const auto now = std::chrono::steady_clock::now();
-            if (const long sent = unit.SentBytes(); sent != lastSent)
+            if (const long moved = unit.SentBytes() + unit.TakenBytes(); moved != lastMoved)
             {
-                lastSent = sent;
+                lastMoved = moved;
                 lastProgress = now;
             }
             else if (now - lastProgress >= std::chrono::milliseconds(kQuietBudgetMs))
@@ -318,7 +318,7 @@ TEST_F(UsbEmulatedLinkTest, ASendAllWhoseUnitGoesBeforeItsAnswerIsCut)
             static_cast<long>(unit.Received().size() - framesBeforePlug) + 1 + values + c.afterTheLastValue;
         SendAllParamsJob sendAll(&jobLink);
         ASSERT_TRUE(sendAll.Start());
-        ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !unit.IsPlugged(); }));
+        ASSERT_TRUE(WaitServingWhileTheExchangeMoves([&] { return !unit.IsPlugged(); }));
         ASSERT_TRUE(WaitServing([&] { return !sendAll.IsRunning(); })) << "the send-all ended";
         EXPECT_TRUE(sendAll.WasCut());
         EXPECT_FALSE(sendAll.HasFinished());
@@ -406,7 +406,7 @@ TEST_F(UsbEmulatedLinkTest,
         PlatformClock::SetTimeScale(1.0);
         SendAllParamsJob sendAll(&jobLink);
         ASSERT_TRUE(sendAll.Start());
-        ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !sendAll.IsRunning(); }));
+        ASSERT_TRUE(WaitServingWhileTheExchangeMoves([&] { return !sendAll.IsRunning(); }));
         sendAll.Stop();
         PlatformClock::SetTimeScale(kFastTimeScale);
         EXPECT_EQ(sendAll.WasCut(), c.lost);

@@ -146,6 +146,8 @@ public:
     std::string NodePath() const;
     /** Bytes of frames sent to the editor so far. */
     long SentBytes() const;
+    /** Bytes the unit took of the editor's (as its application or its bootloader) so far. */
+    long TakenBytes() const;
     /** OUT transfers of the editor to the application that did not carry exactly one whole frame. */
     long WritesNotOneWholeFrame() const;
     /** IN transfers the editor has submitted and not had back. */
@@ -210,6 +212,7 @@ private:
     std::deque<std::vector<uint8_t>> outgoing; // frames (or bootloader answers) not yet sent
     size_t outgoingOffset = 0;                 // bytes of the front one already sent
     long sentBytes = 0;
+    long takenBytes = 0;
     long answerBytes = -1; // bytes sent since "all values" was asked for; -1: not asked
     long editorFrames = 0; // frames of the editor taken (whole or in part) since Plug
     long writesNotOneWholeFrame = 0;

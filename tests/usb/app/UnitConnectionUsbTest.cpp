@@ -31,6 +31,8 @@ namespace UnitConnectionUsbTests
 using namespace EmulatedUnitFrames;
 
 constexpr int kWaitMs = 10000;
+/** A turn of JUCE's message loop between two looks at what a case waits for. */
+constexpr int kLoopTurnMs = 5;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
 
 /** The emulated unit (made first, so that the test bed is there before libusb starts, and gone
@@ -53,16 +55,39 @@ protected:
     }
 
     /** Runs JUCE's message loop, and with it the connection's steps, while the unit's bus plays its
-        events, until the condition holds. */
+        events, until the condition holds. Gives up once no byte moved between the editor and the
+        unit for kWaitMs (a stalled exchange), however long a long exchange takes on a busy machine:
+        the presets list, a take or a send-all is hundreds of frames, each packet a round trip through
+        the test bed and each frame a turn of the link's pump. */
     bool RunServingUntil(const std::function<bool()>& condition)
     {
-        return GuiTestSupport::RunLoopUntil(
-            [&]
+        long lastMoved = -1;
+        uint32_t lastProgress = 0;
+        for (;;)
+        {
+            unit.ServeEvents();
+            if (condition())
+                return true;
+            const uint32_t now = juce::Time::getMillisecondCounter();
+            if (const long moved = unit.SentBytes() + unit.TakenBytes(); moved != lastMoved)
             {
-                unit.ServeEvents();
-                return condition();
-            },
-            kWaitMs);
+                lastMoved = moved;
+                lastProgress = now;
+            }
+            else if (now - lastProgress >= static_cast<uint32_t>(kWaitMs))
+            {
+                return false;
+            }
+            GuiTestSupport::RunLoopFor(kLoopTurnMs);
+        }
+    }
+
+    /** The start-up's connection (UnitConnectionRig::ConnectAtStartup), which takes the unit's data,
+        waited for as RunServingUntil waits. */
+    bool ConnectAtStartupServing()
+    {
+        return rig->ConnectAtStartup([this](const std::function<bool()>& condition)
+                                     { return RunServingUntil(condition); });
     }
 
     /** Answers the connect questions with the unit's data and leaves every other dialog up, until
@@ -123,7 +148,7 @@ TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHands
 {
     unit.Plug();
     // The connect hand-shake, as the application runs it: the unit's data is taken.
-    ASSERT_TRUE(rig->ConnectAtStartup(kWaitMs, true, [&] { unit.ServeEvents(); }));
+    ASSERT_TRUE(ConnectAtStartupServing());
     EXPECT_EQ(rig->link->GetDeviceState(kUnitPath.c_str()), UsbLinkManager::kServed);
     EXPECT_EQ(rig->questions, std::vector<std::string>{UnitConnection::kConnectTitle});
     PresetsManager::Preset first("", 0, 0);
@@ -199,7 +224,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
     rig.emplace(TakeAndLeaveReportsUp());
     ASSERT_TRUE(rig->Start());
     unit.Plug();
-    ASSERT_TRUE(rig->ConnectAtStartup(kWaitMs, true, [&] { unit.ServeEvents(); }));
+    ASSERT_TRUE(ConnectAtStartupServing());
     size_t framesBeforePlug = 0; // the frames the unit received before its last plug
     for (const Case& c : cases)
     {
