@@ -324,7 +324,7 @@ private:
     std::function<void()> openSeam;  // a test's; see SetOpenSeam
     XString messageText;             // guarded by mutex
     XString openFailureText;         // guarded by mutex
-    XString servedPlace;             // guarded by mutex, as the eight below
+    XString servedPlace;             // guarded by mutex, as the seven below
     XString servedPath;
     uint32_t servedOpening = 0;
     bool servedOpeningEnded = true;    // closed, or lost
