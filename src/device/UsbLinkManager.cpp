@@ -638,11 +638,9 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
             CountPortBlocks(receivePort.load()) >= 0)
             return 0;
     }
-    // The pipes belong to this thread alone; the mutex is not held through the open's settle wait.
-    // The link counts as connected only once the opening is counted below.
+    // The link counts as connected only once the opening is counted, as soon as the pipes are open.
     openingCounted.store(false);
-    const bool opened = pipe.Open(node->path.CStr()) == 0;
-    if (opened)
+    const auto countOpening = [this, node]
     {
         std::function<void()> seam;
         {
@@ -651,41 +649,22 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         }
         if (seam)
             seam();
-    }
-    {
         // The opening is counted in one step with the ports it takes frames on: a sender that still
-        // sees the opening before (the pipes open already) queues on the ports of that one, whose
-        // frames belong to the unit that went and are lost with them, never written to this one.
+        // counts on the opening before queues on the ports of that one, whose frames belong to the
+        // unit that went and are lost with them, never written to this one. A frame queued from here
+        // on, while the open settles, is this unit's.
         XSmartLock hold(mutex);
-        {
-            XSmartLock queueing(queueLock);
-            // Set with the port's replacement, under the lock QueueFrame checks it under, so that no
-            // frame is ever queued for a bootloader.
-            bootloaderServed.store(node->kind == DeviceKind::bootloader);
-            const int32_t left = CountPortBlocks(transmitPort.load());
-            if (left > 0)
-            {
-                framesLost.fetch_add(static_cast<uint32_t>(left));
-                framesSettled.fetch_add(static_cast<uint32_t>(left));
-            }
-            DeletePort(transmitPort.exchange(-1));
-            transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
-            if (opened)
-            {
-                servedPlace = node->place;
-                servedPath = node->path;
-                servedOpening = openCount.fetch_add(1) + 1;
-                servedOpeningEnded = false;
-                servedExchangeWhole = false;
-                openingCounted.store(true);
-            }
-        }
-        DeletePort(receivePort.exchange(-1));
-        receivePort.store(CreatePort(kReceivePortName, kPortCapacity));
-        if (opened)
-            openFailureText = XString();
-    }
-    if (opened)
+        ReplacePorts(node);
+        servedPlace = node->place;
+        servedPath = node->path;
+        servedOpening = openCount.fetch_add(1) + 1;
+        servedOpeningEnded = false;
+        servedExchangeWhole = false;
+        openFailureText = XString();
+        openingCounted.store(true);
+    };
+    // The pipes belong to this thread alone; the mutex is not held through the open's settle wait.
+    if (pipe.Open(node->path.CStr(), countOpening) == 0)
         return 0;
     XString text;
     text.Format("Can not open device %d\n%s\n", node->index, node->path.CStr());
@@ -695,9 +674,32 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
     if (text.Compare(GetMessageText().CStr()) != 0)
         LogFormatted(nullptr, "UsbLinkManager::OpenDevice: %s", text.CStr());
     XSmartLock hold(mutex);
+    // Frames queued meanwhile reach no unit.
+    ReplacePorts(node);
     messageText = text;
     openFailureText = text;
     return XResult::kFailed;
+}
+
+void UsbLinkManager::ReplacePorts(const DeviceNode* node)
+{
+    {
+        // Frames left in the old ports belong to the unit that went; they are lost, no longer pending.
+        XSmartLock queueing(queueLock);
+        // Set with the port's replacement, under the lock QueueFrame checks it under, so that no frame
+        // is ever queued for a bootloader.
+        bootloaderServed.store(node->kind == DeviceKind::bootloader);
+        const int32_t left = CountPortBlocks(transmitPort.load());
+        if (left > 0)
+        {
+            framesLost.fetch_add(static_cast<uint32_t>(left));
+            framesSettled.fetch_add(static_cast<uint32_t>(left));
+        }
+        DeletePort(transmitPort.exchange(-1));
+        transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
+    }
+    DeletePort(receivePort.exchange(-1));
+    receivePort.store(CreatePort(kReceivePortName, kPortCapacity));
 }
 
 int32_t UsbLinkManager::CloseDevice(DeviceNode* node)

@@ -172,8 +172,8 @@ public:
         hold a sender there (null: none). It may be set or cleared at any time: a sender calls the seam
         it found when it came. */
     void SetQueueSeam(std::function<void()> seam);
-    /** Called by the pump once a unit's pipes opened, before their opening is counted, so that a test
-        can hold the pump there (null: none). Set and cleared as SetQueueSeam's. */
+    /** Called by the pump as soon as a unit's pipes are open, before their opening is counted, so that
+        a test can hold the pump there (null: none). Set and cleared as SetQueueSeam's. */
     void SetOpenSeam(std::function<void()> seam);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
@@ -258,6 +258,9 @@ private:
     /** Waits until the real time turnEnd, taking the bytes that arrive meanwhile. */
     void WaitOutTurn(uint64_t turnEnd);
     int32_t OpenDevice(DeviceNode* node);
+    /** New transmit and receive ports for the unit of node, the frames left on the old ones lost.
+        Caller holds mutex. */
+    void ReplacePorts(const DeviceNode* node);
     int32_t CloseDevice(DeviceNode* node);
     /** One read of what has arrived, delivered as frames. */
     int32_t ReadPipe();
