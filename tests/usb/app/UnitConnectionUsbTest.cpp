@@ -58,28 +58,45 @@ protected:
         events, until the condition holds. Gives up once no byte moved between the editor and the
         unit for kWaitMs (a stalled exchange), however long a long exchange takes on a busy machine:
         the presets list, a take or a send-all is hundreds of frames, each packet a round trip through
-        the test bed and each frame a turn of the link's pump. */
+        the test bed and each frame a turn of the link's pump. A dialog that stays up meanwhile (a
+        report that the case's answers leave up) is ended then, so that the wait fails rather than
+        hangs in its modal loop. */
     bool RunServingUntil(const std::function<bool()>& condition)
     {
         long lastMoved = -1;
         uint32_t lastProgress = 0;
-        for (;;)
+        const auto stalls = [&]
         {
-            unit.ServeEvents();
-            if (condition())
-                return true;
             const uint32_t now = juce::Time::getMillisecondCounter();
             if (const long moved = unit.SentBytes() + unit.TakenBytes(); moved != lastMoved)
             {
                 lastMoved = moved;
                 lastProgress = now;
-            }
-            else if (now - lastProgress >= static_cast<uint32_t>(kWaitMs))
-            {
                 return false;
             }
+            return now - lastProgress >= static_cast<uint32_t>(kWaitMs);
+        };
+        bool stalled = false;
+        GuiTestSupport::ModalDialogDriver watchdog(
+            [&](juce::Component&)
+            {
+                unit.ServeEvents();
+                if (!stalls())
+                    return false;
+                stalled = true;
+                EndEveryDialog();
+                return true;
+            });
+        while (!stalled)
+        {
+            unit.ServeEvents();
+            if (condition())
+                return true;
+            if (stalls())
+                return false;
             GuiTestSupport::RunLoopFor(kLoopTurnMs);
         }
+        return false;
     }
 
     /** The start-up's connection (UnitConnectionRig::ConnectAtStartup), which takes the unit's data,
