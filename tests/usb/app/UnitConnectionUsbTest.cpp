@@ -165,7 +165,7 @@ TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHands
 {
     unit.Plug();
     // The connect hand-shake, as the application runs it: the unit's data is taken.
-    ASSERT_TRUE(ConnectAtStartupServing());
+    ASSERT_TRUE(ConnectAtStartupServing()) << "asked: " << testing::PrintToString(rig->questions);
     EXPECT_EQ(rig->link->GetDeviceState(kUnitPath.c_str()), UsbLinkManager::kServed);
     EXPECT_EQ(rig->questions, std::vector<std::string>{UnitConnection::kConnectTitle});
     PresetsManager::Preset first("", 0, 0);
@@ -241,7 +241,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
     rig.emplace(TakeAndLeaveReportsUp());
     ASSERT_TRUE(rig->Start());
     unit.Plug();
-    ASSERT_TRUE(ConnectAtStartupServing());
+    ASSERT_TRUE(ConnectAtStartupServing()) << "asked: " << testing::PrintToString(rig->questions);
     size_t framesBeforePlug = 0; // the frames the unit received before its last plug
     for (const Case& c : cases)
     {
