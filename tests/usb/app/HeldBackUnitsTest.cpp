@@ -83,9 +83,17 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
                 if (link.IsConnected())
                     link.Close();
                 link.ScanDevices();
-                // A unit not held back is opened, however late a loaded machine runs the open.
+                // A unit not held back is opened, however late a loaded machine runs the open or
+                // lists a unit just plugged in (scanned again until it is).
                 if (!link.IsHoldingBack())
-                    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.IsServing(); }, kWaitMs))
+                    ASSERT_TRUE(TestSupport::WaitUntil(
+                        [&]
+                        {
+                            if (!link.IsConnected())
+                                link.ScanDevices();
+                            return link.IsServing();
+                        },
+                        kWaitMs))
                         << "event " << event << ": no unit was opened";
                 break;
             case 'L':
