@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 XString HeldBackUnits::AdviceText(const XString& place)
 {
@@ -24,48 +25,29 @@ XString HeldBackUnits::AdviceText(const XString& place)
     return text;
 }
 
-HeldBackUnits::HeldBackUnits(UsbLinkManager& usbLink) : link(usbLink) {}
-
-void HeldBackUnits::NoteGreeted(const XString& path, const XString& place)
+HeldBackUnits::HeldBackUnits(UsbLinkManager& usbLink) : link(usbLink)
 {
-    greeted = {path, place};
-    exchangePending = true;
+    link.HoldBackAfterLostOpenings(kMaxLostOpenings);
 }
 
-void HeldBackUnits::NoteExchangeWhole()
+size_t HeldBackUnits::TakeNewlyHeldBack()
 {
-    exchangePending = false;
-    lostOpenings = 0;
-}
-
-bool HeldBackUnits::NoteLoss()
-{
-    if (!exchangePending)
-        return false;
-    exchangePending = false;
-    if (++lostOpenings < kMaxLostOpenings)
-        return false;
-    lostOpenings = 0;
-    // Opened again it would be lost again, without end: it waits until it has left the bus. A unit
-    // that has left already (or a pipe folder's, lost only by leaving) comes back as a new arrival;
-    // one held back already was told.
-    if (!link.HoldBackDevice(greeted.path))
-        return false;
-    toTell.push_back(greeted);
-    return true;
+    const std::vector<UsbLinkManager::HeldDevice> held = link.TakeNewlyHeldBack();
+    toTell.insert(toTell.end(), held.begin(), held.end());
+    return held.size();
 }
 
 void HeldBackUnits::TellNextAdvice(UnitMessages& messages, XView* parent)
 {
     if (toTell.empty())
         return;
-    const Unit unit = toTell.front();
+    const UsbLinkManager::HeldDevice unit = toTell.front();
     toTell.erase(toTell.begin());
     // Told only while it is held back: it may have left before the advice's turn came.
     if (!link.IsHoldingBackDevice(unit.path))
         return;
-    messages.Run(*ShellDialogs::UnitHeldBack(unit.place), parent, UnitMessages::Kind::heldBackAdvice, nullptr,
-                 unit.path);
+    messages.Run(*ShellDialogs::UnitHeldBack(AdviceText(unit.place)), parent,
+                 UnitMessages::Kind::heldBackAdvice, nullptr, unit.path);
 }
 
 void HeldBackUnits::WithdrawAdvicesOfUnitsLetGo(UnitMessages& messages)

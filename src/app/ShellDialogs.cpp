@@ -1,7 +1,6 @@
 #include "app/ShellDialogs.h"
 
 #include "app/FirmwareUpdateDialog.h"
-#include "app/HeldBackUnits.h"
 #include "app/RecallPresetDialog.h"
 #include "app/ShellTexts.h"
 #include "app/StorePresetDialog.h"
@@ -81,10 +80,9 @@ std::unique_ptr<XErrorDialog> ShellDialogs::SendCut(SendAllParamsJob::CutReach r
     return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kSendCutTitle), XString(text));
 }
 
-std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack(const XString& place)
+std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack(const XString& advice)
 {
-    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle),
-                                          HeldBackUnits::AdviceText(place));
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle), advice);
 }
 
 std::unique_ptr<XOKCancelDialog> ShellDialogs::ConfigurationChange(XView* parent)

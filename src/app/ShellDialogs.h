@@ -46,9 +46,9 @@ public:
     static std::unique_ptr<XErrorDialog> TakeCut();
     /** The editor's data was not fully sent: what the unit holds, by how far the send came. */
     static std::unique_ptr<XErrorDialog> SendCut(SendAllParamsJob::CutReach reach);
-    /** A unit lost each time it was opened is no longer opened: what the user can do about the unit
-        at place (empty: it cannot be told). */
-    static std::unique_ptr<XErrorDialog> UnitHeldBack(const XString& place);
+    /** A unit lost each time it was opened is no longer opened: the advice of what the user can do
+        about it (HeldBackUnits::AdviceText). */
+    static std::unique_ptr<XErrorDialog> UnitHeldBack(const XString& advice);
     static std::unique_ptr<XOKCancelDialog> ConfigurationChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> EditModeChange(XView* parent);
     static std::unique_ptr<XOKCancelDialog> QuitQuestion(const XString& appName, XView* parent);

@@ -6,6 +6,7 @@
 #include "app/PresetReceiveThread.h"
 #include "app/ShellDialogs.h"
 #include "core/MessageThreadCheck.h"
+#include "core/StateCheck.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
@@ -28,6 +29,7 @@
 #include "platform/PlatformClock.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -87,7 +89,7 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
       link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep"),
-      greetingWrite(kGreetingWriteMaxPolls), heldBack(usbLink)
+      greetingWrite(kGreetingWriteMaxPolls), exchange(usbLink), heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     stepLooper.AddHandler(this);
@@ -238,8 +240,6 @@ void UnitConnection::NoteHandshakeLoss()
     // Told once: the hand-shake's next step finds the unit gone and ends.
     if (phase == HandshakePhase::sending || phase == HandshakePhase::taking)
         EnterPhase(HandshakePhase::lost);
-    if (heldBack.NoteLoss())
-        PostCode(kMsgUnitHeldBack);
 }
 
 void UnitConnection::PostSendCutBeforeSendAll()
@@ -272,7 +272,7 @@ void UnitConnection::Greet()
     greetedOpening = served.opening;
     greetedPlace = served.place;
     EnterPhase(HandshakePhase::greeting);
-    heldBack.NoteGreeted(served.path, served.place);
+    exchange.Begin(served.opening);
     NoteServedPlace(served.place);
     watcher->SendCommand3();
     // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
@@ -305,10 +305,8 @@ void UnitConnection::AwaitGreetingWrite()
 
 void UnitConnection::GiveUpOnSilentUnit(DeviceCommWatcher& watcher)
 {
-    // The pulse offers the update: a unit that never answers counts as out of date. It took no data
-    // to be lost in.
+    // The pulse offers the update: a unit that never answers counts as out of date.
     NoteGreetingAnswered();
-    heldBack.NoteExchangeWhole();
     watcher.SetNoDeviceAnswer(true);
     EndOffline(false);
 }
@@ -346,7 +344,6 @@ void UnitConnection::PollDeviceInfo()
     if (!watcher->IsFirmwareOk() && declinedOpening != greetedOpening)
     {
         // No connect question: the pulse offers the firmware update.
-        heldBack.NoteExchangeWhole();
         host.SetStatusText(DeviceCommWatcher::kConnectedStatus);
         GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
         EndHandshake();
@@ -391,8 +388,6 @@ void UnitConnection::AskAndSynchronise()
         Synchronise();
         return;
     }
-    // No data goes either way: nothing is left to lose the unit in.
-    heldBack.NoteExchangeWhole();
     if (direction == kSyncQuit)
         looper.PostCode(XMsgCode::kQuitApplication);
     // The unit stays connected without a synchronisation: the editor no longer connects (unless a
@@ -509,7 +504,45 @@ void UnitConnection::EndHandshake(HandshakePhase ending)
 
 void UnitConnection::EnterPhase(HandshakePhase next)
 {
+    KRX_ASSERT_STATE(IsPhaseMove(phase, next));
     phase = next;
+}
+
+bool UnitConnection::IsPhaseMove(HandshakePhase from, HandshakePhase to)
+{
+    using Phase = HandshakePhase;
+    struct Move
+    {
+        Phase from;
+        Phase to;
+    };
+    static constexpr Move kMoves[] = {
+        {Phase::idle, Phase::settling},         // ConnectHandshake
+        {Phase::settling, Phase::greeting},     // Greet
+        {Phase::greeting, Phase::awaitingInfo}, // RequestDeviceInfo
+        {Phase::awaitingInfo, Phase::asking},   // PollDeviceInfo
+        {Phase::asking, Phase::taking},         // AskAndSynchronise
+        {Phase::asking, Phase::sending},        // AskAndSynchronise
+        {Phase::asking, Phase::whole},          // FinishHandshake, when no data goes
+        {Phase::taking, Phase::whole},          // FinishHandshake
+        {Phase::sending, Phase::whole},         // FinishHandshake
+        {Phase::taking, Phase::lost},           // NoteHandshakeLoss: the unit went
+        {Phase::sending, Phase::lost},          // NoteHandshakeLoss: the unit went
+        // EndHandshake, when the hand-shake ends otherwise (no unit, no answer, a unit left for the
+        // firmware offer, the unit lost), and SayGoodbye, which stops it.
+        {Phase::settling, Phase::idle},
+        {Phase::greeting, Phase::idle},
+        {Phase::awaitingInfo, Phase::idle},
+        {Phase::asking, Phase::idle},
+        {Phase::taking, Phase::idle},
+        {Phase::sending, Phase::idle},
+        {Phase::lost, Phase::idle},
+        // EndHandshake, from a step whose modal run outlived a goodbye that stopped the hand-shake.
+        {Phase::idle, Phase::idle},
+        {Phase::whole, Phase::idle}, // Reconnect
+    };
+    return std::any_of(std::begin(kMoves), std::end(kMoves),
+                       [&](const Move& move) { return move.from == from && move.to == to; });
 }
 
 void UnitConnection::Reconnect()
@@ -538,6 +571,10 @@ void UnitConnection::ResetCrossoverDelays()
 void UnitConnection::OnPulse()
 {
     KRX_ASSERT_MESSAGE_THREAD;
+    exchange.Review(IsHandshakeRunning(), session.GetDeviceWatcher(), host.GetSendAllJob());
+    // Each unit the link held back is told, from a step of its own (the advice is modal).
+    for (size_t held = heldBack.TakeNewlyHeldBack(); held > 0; --held)
+        PostCode(kMsgUnitHeldBack);
     WithdrawQuestionOfGoneUnit();
     heldBack.WithdrawAdvicesOfUnitsLetGo(messages);
     HearLateConfirmation();
@@ -585,8 +622,6 @@ bool UnitConnection::WatchUnit()
                 return false;
         }
         DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-        if (heldBack.IsExchangePending() && IsHandshakeDone() && IsExchangeOver(watcher))
-            heldBack.NoteExchangeWhole();
         // Only the answer (or silence) of the unit there now counts.
         if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
@@ -629,17 +664,6 @@ void UnitConnection::ShowLinkLoss()
         OnConnectionLost();
         NoteHandshakeLoss();
     }
-}
-
-bool UnitConnection::IsExchangeOver(const DeviceCommWatcher* watcher) const
-{
-    // A unit that has stopped taking frames (its endpoint halted), or lost one since its greeting, has
-    // not taken the exchange whole, whatever the take's or the send-all's own wait made of it.
-    const SendAllParamsJob* sendAll = host.GetSendAllJob();
-    const LinkFrameCounts counts = link.GetFrameCounts();
-    return watcher != nullptr && !watcher->IsReceivingAll() &&
-           (sendAll == nullptr || !sendAll->IsRunning()) && counts.Pending() == 0 &&
-           counts.lost == framesLostAtGreeting;
 }
 
 void UnitConnection::NoteServedPlace(const XString& place)

@@ -2,6 +2,7 @@
 
 #include "app/HeldBackUnits.h"
 #include "app/ShellTexts.h"
+#include "app/UnitExchange.h"
 #include "app/UnitMessages.h"
 #include "core/XHandler.h"
 #include "core/XStepTimer.h"
@@ -60,10 +61,10 @@ class XLooper;
    unit that stayed and confirms its values after the send-all gave up waiting has them all: its send-all
    ends as one confirmed in time, and its report is withdrawn.
 
-    A unit lost before the exchange that follows its greeting is whole (the take or the send done),
-    HeldBackUnits::kMaxLostOpenings openings in a row, is held back until it has left the bus
-    (HeldBackUnits), and the user is told what to do; the texts that name the units attached name it
-    as held back.
+    A unit lost before the exchange that follows its greeting is whole (UnitExchange: the take or the
+    send done), HeldBackUnits::kMaxLostOpenings openings in a row, is held back by the link until it
+    has left the bus, and the user is told what to do (HeldBackUnits); the texts that name the units
+    attached name it as held back.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's. It is a handler of the looper it is given and receives its messages there itself: those
@@ -160,8 +161,8 @@ public:
         return phase != HandshakePhase::idle && phase != HandshakePhase::whole;
     }
     /** True from a greeting until the take or the send that follows it has ended (or none was
-        chosen): a loss meanwhile counts towards the unit's hold (HeldBackUnits). */
-    bool IsExchangePending() const { return heldBack.IsExchangePending(); }
+        chosen), or its unit has gone (UnitExchange): a loss meanwhile counts towards the unit's hold. */
+    bool IsExchangePending() const { return exchange.IsPending(); }
     /** True while the start-up's scan or a hand-shake runs. */
     bool IsConnecting() const { return scanning || IsHandshakeRunning(); }
     /** Every output's crossover delay back to its default. */
@@ -169,8 +170,9 @@ public:
 
     // The pulse -----------------------------------------------------------------------------------
 
-    /** Watches the link: a new hand-shake when it comes back, the clean-up once when it goes, the
-        firmware update offer, the preset-dirty mark once a second. Not re-entered while it runs. */
+    /** Watches the link: whether the exchange after the last greeting is whole, the advice about each
+        unit the link held back, a new hand-shake when it comes back, the clean-up once when it goes,
+        the firmware update offer, the preset-dirty mark once a second. Not re-entered while it runs. */
     void OnPulse();
     /** The clean-up after the link went: presets, display, watcher, the loading mark, usbActive and
         rs232Active, and the status line says so. */
@@ -187,8 +189,8 @@ public:
         stayed has confirmed it late (SendAllParamsJob::EndIfConfirmedLate): the send-all ends as one
         confirmed in time, and the report of the cut is withdrawn. */
     void HearLateConfirmation();
-    /** A unit was held back (kMsgUnitHeldBack): the user is told what to do, until it is no longer
-        held back. */
+    /** The link held a unit back (kMsgUnitHeldBack, one for each): the user is told what to do,
+        until it is no longer held back. */
     void OnUnitHeldBack();
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
@@ -283,21 +285,18 @@ private:
     /** Whichever way the hand-shake ended (ending: idle, or whole when it is done): the start-up's
         end after the first one. */
     void EndHandshake(HandshakePhase ending = HandshakePhase::idle);
-    /** The one place the hand-shake's phase changes: idle -> settling (ConnectHandshake) -> greeting
-        (Greet) -> awaitingInfo (RequestDeviceInfo) -> asking (PollDeviceInfo) -> taking or sending
-        (AskAndSynchronise) -> whole (FinishHandshake, also from asking when no data goes); taking or
-        sending -> lost when the unit goes (NoteHandshakeLoss); a running
-        phase -> idle when the hand-shake ends otherwise (EndHandshake: no unit, no answer, a unit
-        left for the firmware offer, the unit lost) or the goodbye stops it; whole -> idle
-        (Reconnect). */
+    /** The one place the hand-shake's phase changes; each move is one that IsPhaseMove allows
+        (checked in the test builds). */
     void EnterPhase(HandshakePhase next);
+    /** Whether the hand-shake's phase may move from one phase to the other: a row of its table of
+        moves, each with the step that makes it. */
+    static bool IsPhaseMove(HandshakePhase from, HandshakePhase to);
     /** The watcher when the hand-shake may go on: null once the goodbye began or the watcher went. */
     DeviceCommWatcher* HandshakeWatcher() const;
     /** The watcher when the hand-shake may go on with the unit it greeted; otherwise the hand-shake
         has ended (with the clean-up of a lost link when the unit left) and null. */
     DeviceCommWatcher* GreetedUnitWatcher();
-    /** The greeted unit was lost: a send or a take the user chose is told as cut, and a unit lost
-        before its exchange was whole too often is held back (HeldBackUnits). */
+    /** The greeted unit was lost: a send or a take the user chose is told as cut. */
     void NoteHandshakeLoss();
     /** Tells the cut of a send that did not reach the send-all (the unit holds none of the values). */
     void PostSendCutBeforeSendAll();
@@ -311,11 +310,7 @@ private:
         firmware update offer (also to a unit found in its bootloader), the preset-dirty mark. False
         when a hand-shake began, which has the rest of the pulse wait. */
     bool WatchUnit();
-    /** The take's answer and the send-all have ended, and the link has written every frame since the
-        greeting: the hand-shake's exchange with the unit is whole. */
-    bool IsExchangeOver(const DeviceCommWatcher* watcher) const;
-    /** The meters' fall while the link serves no unit speaking frames, and the clean-up once (the
-        loss counted towards the unit's hold). */
+    /** The meters' fall while the link serves no unit speaking frames, and the clean-up once. */
     void ShowLinkLoss();
     /** The place of the unit the link serves, kept; a place other than the last one's is told
         (movedNotice) before the next question. */
@@ -377,7 +372,9 @@ private:
     bool dirtyCheckStarted = false;
     uint32_t lastDirtyCheck = 0;
     UnitMessages messages;
-    /** The units lost at every exchange, held back until they leave the bus. */
+    /** The exchange that follows the last greeting. */
+    UnitExchange exchange;
+    /** The advices about the units the link held back. */
     HeldBackUnits heldBack;
     bool sendCut = false;
     /** Send cuts posted by the connection itself (before a send-all began) and not told yet. */

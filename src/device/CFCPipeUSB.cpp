@@ -33,7 +33,7 @@ CFCPipeUSB::~CFCPipeUSB()
     channel.reset();
 }
 
-int CFCPipeUSB::Open(const char* devicePath)
+int CFCPipeUSB::Open(const char* devicePath, const std::function<void()>& opened)
 {
     status = 0;
     const std::string path = devicePath != nullptr ? devicePath : "";
@@ -62,6 +62,8 @@ int CFCPipeUSB::Open(const char* devicePath)
     }
     openKind.store(kind);
     bothOpen.store(true);
+    if (opened)
+        opened();
     PlatformClock::Sleep(kOpenSettleMs);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,10 +67,10 @@ public:
     CFCPipeUSB& operator=(const CFCPipeUSB&) = delete;
 
     /** Opens the unit at devicePath (its folder's "PIPE00" for writing and "PIPE01" for reading, or
-        its USB device) once kCloseSettleMs have passed since the last Close, then waits
-        kOpenSettleMs. 0, or the system's error code (low 16 bits) with both pipes closed and
-        GetOpenFailureText saying why where it can. */
-    int Open(const char* devicePath);
+        its USB device) once kCloseSettleMs have passed since the last Close, runs opened (when given)
+        as soon as both pipes are open, then waits kOpenSettleMs. 0, or the system's error code (low
+        16 bits) with both pipes closed and GetOpenFailureText saying why where it can. */
+    int Open(const char* devicePath, const std::function<void()>& opened = {});
     /** What the last failed Open met, as a sentence a user can act on; empty when it has no more to
         say than its code. */
     const XString& GetOpenFailureText() const { return openFailureText; }

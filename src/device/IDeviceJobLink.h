@@ -37,7 +37,4 @@ public:
     /** How many values of the wire id the unit has sent so far: the unit answers in order, so a
         count grown since a request for the value (command 6) shows that it read what came before. */
     virtual uint32_t CountValuesFromUnit(int wireId) = 0;
-    /** How often the link has opened a unit: an exchange begun under an earlier count was cut off
-        by the link's loss, even when the link is up again. */
-    virtual uint32_t GetLinkOpenCount() = 0;
 };

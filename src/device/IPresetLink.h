@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class IReceivePresetHandler;
 
 /** What a job that reads presets from the unit needs of the device link: whether it is connected,
@@ -15,6 +17,9 @@ public:
     virtual ~IPresetLink() = default;
 
     virtual bool IsConnected() = 0;
+    /** How often the link has opened a unit: an exchange begun under an earlier count was cut off
+        by the link's loss, even when the link is up again. */
+    virtual uint32_t GetLinkOpenCount() = 0;
     /** The job that receives the preset replies (null: none). */
     virtual IReceivePresetHandler* GetPresetHandler() = 0;
     virtual void SetPresetHandler(IReceivePresetHandler* handler) = 0;

@@ -59,6 +59,7 @@ void PresetReceiveJob::Run(IJobProgress& progress)
         return;
     }
 
+    runOpening.store(link.GetLinkOpenCount());
     {
         std::lock_guard<std::mutex> hold(callbackLock);
         attached = true;
@@ -83,7 +84,7 @@ void PresetReceiveJob::Run(IJobProgress& progress)
         progress.SetProgress(progressPercent.load() / static_cast<double>(kProgressDone));
         if (progressPercent.load() >= kProgressDone)
             break;
-        if (!link.IsConnected())
+        if (!IsLinkOfTheRun())
         {
             ending = Outcome::kLinkLost;
             break;
@@ -121,10 +122,16 @@ void PresetReceiveJob::Detach()
     attached = false;
 }
 
+bool PresetReceiveJob::IsLinkOfTheRun()
+{
+    return link.IsConnected() && link.GetLinkOpenCount() == runOpening.load();
+}
+
 void PresetReceiveJob::PresetInfoReceived(int number, int configuration, XString& name)
 {
     std::lock_guard<std::mutex> hold(callbackLock);
-    if (!attached || !link.IsConnected())
+    // A reply of the unit the run began with, handled once another is there, asks that one nothing.
+    if (!attached || !IsLinkOfTheRun())
         return;
     if (number == 0)
     {

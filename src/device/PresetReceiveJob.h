@@ -16,7 +16,9 @@ class PresetsManager;
     without trailing blanks.
 
     Run executes on the job's thread (the progress window's) and waits in 50 ms steps until all
-    presets are in, the link drops, the window asks it to exit (its cancel button), or the unit
+    presets are in, the link drops (also when it is up again, with another opening: the unit the
+    receive began with went, and the one there now is asked nothing), the window asks it to exit
+    (its cancel button), or the unit
     keeps answering preset 0 (the receive is restarted from preset 1 at most kMaxRestarts times).
     The replies arrive on the link's reader thread while the job is the link's preset handler; Run
     takes that slot for its length and gives it back, waiting for a reply being handled, before it
@@ -78,6 +80,8 @@ private:
     /** While a run holds the preset-handler slot: gives it back and waits for a reply being
         handled. */
     void Detach();
+    /** The link is up with the opening the run began on. */
+    bool IsLinkOfTheRun();
 
     IPresetLink& link;
     PresetsManager& presets;
@@ -88,4 +92,5 @@ private:
 
     std::mutex callbackLock; // held while a reply is handled and while preset 1 is asked for; guards attached
     bool attached = false;   // replies are taken only while set
+    std::atomic<uint32_t> runOpening{0}; // the link's opening when the run began
 };

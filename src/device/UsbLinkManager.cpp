@@ -10,6 +10,7 @@
 #include "platform/PlatformClock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -98,11 +99,21 @@ void UsbLinkManager::ScanDevices()
     std::vector<XString> heldAtStart;
     {
         XSmartLock hold(mutex);
-        for (const HeldBack& held : heldBack)
+        for (const HeldDevice& held : heldBack)
             heldAtStart.push_back(held.path);
     }
     std::vector<XString> heldAttached;
-    for (const CFCPipeUSB::DeviceEntry& device : pipe.ListDevices())
+    const std::vector<CFCPipeUSB::DeviceEntry> attached = pipe.ListDevices();
+    {
+        // A unit that has left the bus starts again from nothing.
+        XSmartLock hold(mutex);
+        for (const auto& known : nodes)
+            if (std::none_of(attached.begin(), attached.end(),
+                             [&](const CFCPipeUSB::DeviceEntry& device)
+                             { return device.path.Compare(known->path.CStr()) == 0; }))
+                known->lostOpenings = 0;
+    }
+    for (const CFCPipeUSB::DeviceEntry& device : attached)
     {
         DeviceNode* node = nullptr;
         {
@@ -216,31 +227,61 @@ bool UsbLinkManager::MayServe(const CFCPipeUSB::DeviceEntry& device) const
     return device.kind == DeviceKind::unknown || device.kind == restrictedKind;
 }
 
-bool UsbLinkManager::HoldBackDevice(const XString& path)
+void UsbLinkManager::HoldBackAfterLostOpenings(int32_t openings)
 {
-    if (path.IsEmpty())
-        return false;
-    // The bus is enumerated without the lock; the hold is checked and set in one step under it.
-    const std::vector<CFCPipeUSB::DeviceEntry> attached = pipe.ListDevices();
-    const auto device = std::find_if(attached.begin(), attached.end(),
-                                     [&](const CFCPipeUSB::DeviceEntry& entry)
-                                     { return entry.path.Compare(path.CStr()) == 0; });
-    // A device gone already comes back as a new one; a pipe folder's unit is lost only by leaving.
-    if (device == attached.end() || device->kind == DeviceKind::unknown)
-        return false;
     XSmartLock hold(mutex);
-    if (IsHeldBackLocked(path))
-        return false;
-    heldBack.push_back({path, device->place});
+    holdBackAfter = openings;
+}
+
+void UsbLinkManager::NoteExchange(uint32_t opening, bool whole)
+{
+    XSmartLock hold(mutex);
+    if (opening != servedOpening || servedOpeningEnded)
+        return;
+    servedExchangeWhole = whole;
+    if (!whole)
+        return;
+    for (const auto& node : nodes)
+        if (node->path.Compare(servedPath.CStr()) == 0)
+            node->lostOpenings = 0;
+}
+
+std::vector<UsbLinkManager::HeldDevice> UsbLinkManager::TakeNewlyHeldBack()
+{
+    XSmartLock hold(mutex);
+    return std::exchange(newlyHeld, {});
+}
+
+void UsbLinkManager::CountLostOpening(DeviceNode* node)
+{
+    // The bus is enumerated without the lock; the count and the hold change in one step under it.
+    const std::vector<CFCPipeUSB::DeviceEntry> attached = pipe.ListDevices();
+    const bool stays = std::any_of(attached.begin(), attached.end(),
+                                   [&](const CFCPipeUSB::DeviceEntry& entry)
+                                   { return entry.path.Compare(node->path.CStr()) == 0; });
+    XSmartLock hold(mutex);
+    const bool counts = !servedOpeningEnded && !servedExchangeWhole;
+    servedOpeningEnded = true;
+    // Gone from the bus, it comes back as a new device; a pipe folder's unit is lost only by leaving,
+    // and a bootloader exchanges no frames.
+    if (!stays || node->kind != DeviceKind::unit)
+    {
+        node->lostOpenings = 0;
+        return;
+    }
+    if (!counts || holdBackAfter <= 0 || ++node->lostOpenings < holdBackAfter || IsHeldBackLocked(node->path))
+        return;
+    node->lostOpenings = 0;
+    heldBack.push_back({node->path, node->place});
+    newlyHeld.push_back(heldBack.back());
     LogFormatted(nullptr, "UsbLinkManager: the unit at %s is not opened again until it leaves the bus",
-                 path.CStr());
-    return true;
+                 node->path.CStr());
 }
 
 bool UsbLinkManager::IsHeldBackLocked(const XString& path) const
 {
     return std::any_of(heldBack.begin(), heldBack.end(),
-                       [&](const HeldBack& held) { return held.path.Compare(path.CStr()) == 0; });
+                       [&](const HeldDevice& held) { return held.path.Compare(path.CStr()) == 0; });
 }
 
 bool UsbLinkManager::IsHoldingBack() const
@@ -260,14 +301,14 @@ bool UsbLinkManager::IsHoldingBackAt(const XString& place) const
     XSmartLock hold(mutex);
     return !place.IsEmpty() &&
            std::any_of(heldBack.begin(), heldBack.end(),
-                       [&](const HeldBack& held) { return held.place.Compare(place.CStr()) == 0; });
+                       [&](const HeldDevice& held) { return held.place.Compare(place.CStr()) == 0; });
 }
 
 std::vector<XString> UsbLinkManager::GetHeldBackPlaces() const
 {
     XSmartLock hold(mutex);
     std::vector<XString> places;
-    for (const HeldBack& held : heldBack)
+    for (const HeldDevice& held : heldBack)
         places.push_back(held.place);
     return places;
 }
@@ -277,7 +318,7 @@ void UsbLinkManager::LetGoOfHeldBackGone()
     std::vector<XString> held;
     {
         XSmartLock hold(mutex);
-        for (const HeldBack& entry : heldBack)
+        for (const HeldDevice& entry : heldBack)
             held.push_back(entry.path);
     }
     if (held.empty())
@@ -303,7 +344,7 @@ void UsbLinkManager::LetGoOfHeldBackNotAttached(const std::vector<XString>& path
             continue;
         const auto held =
             std::find_if(heldBack.begin(), heldBack.end(),
-                         [&](const HeldBack& entry) { return entry.path.Compare(path.CStr()) == 0; });
+                         [&](const HeldDevice& entry) { return entry.path.Compare(path.CStr()) == 0; });
         if (held == heldBack.end())
             continue;
         LogFormatted(nullptr, "UsbLinkManager: the unit at %s held back has left the bus", path.CStr());
@@ -315,6 +356,12 @@ void UsbLinkManager::SetQueueSeam(std::function<void()> seam)
 {
     XSmartLock hold(seamLock);
     queueSeam = std::move(seam);
+}
+
+void UsbLinkManager::SetOpenSeam(std::function<void()> seam)
+{
+    XSmartLock hold(seamLock);
+    openSeam = std::move(seam);
 }
 
 XString UsbLinkManager::GetServedPlace() const
@@ -449,15 +496,6 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     uint64_t turnStart = PlatformClock::GetRealMicroseconds();
     while (openedDevice && IsConnected() && !stopRequested.load() && !thread->IsStopRequested())
     {
-        // Held back while served (opened again before its last loss was seen): let go at once, as
-        // lost, before it is greeted; a scan does not open it again until it has left the bus.
-        if (IsHoldingBackDevice(node->path))
-        {
-            LogFormatted(nullptr, "UsbLinkManager: the unit at %s is held back and let go",
-                         node->path.CStr());
-            CloseLostUnit(node);
-            break;
-        }
         if (flashMode.load())
         {
             lastTurnInFlashMode = true;
@@ -482,8 +520,10 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
         WriteQueuedBeforeClose(node);
     serving.store(false);
     CloseDevice(node);
+    openingCounted.store(false);
     XSmartLock hold(mutex);
     node->state = kNotServed; // also after a failed open, so that a later scan tries the path again
+    servedOpeningEnded = true;
 }
 
 void UsbLinkManager::RunFlashTurn(DeviceNode* node)
@@ -597,46 +637,69 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         if (IsConnected() && CountPortBlocks(transmitPort.load()) >= 0 &&
             CountPortBlocks(receivePort.load()) >= 0)
             return 0;
-        {
-            // Frames left in the old ports belong to the unit that went; they are lost, no longer pending.
-            XSmartLock queueing(queueLock);
-            // Set with the port's replacement, under the lock QueueFrame checks it under, so that no
-            // frame is ever queued for a bootloader.
-            bootloaderServed.store(node->kind == DeviceKind::bootloader);
-            const int32_t left = CountPortBlocks(transmitPort.load());
-            if (left > 0)
-            {
-                framesLost.fetch_add(static_cast<uint32_t>(left));
-                framesSettled.fetch_add(static_cast<uint32_t>(left));
-            }
-            DeletePort(transmitPort.exchange(-1));
-            transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
-        }
-        DeletePort(receivePort.exchange(-1));
-        receivePort.store(CreatePort(kReceivePortName, kPortCapacity));
     }
-    // The pipes belong to this thread alone; the mutex is not held through the open's settle wait.
-    if (pipe.Open(node->path.CStr()) != 0)
+    // The link counts as connected only once the opening is counted, as soon as the pipes are open.
+    openingCounted.store(false);
+    const auto countOpening = [this, node]
     {
-        XString text;
-        text.Format("Can not open device %d\n%s\n", node->index, node->path.CStr());
-        // What the user can do about it (no permission on the device, a device held elsewhere) follows.
-        if (!pipe.GetOpenFailureText().IsEmpty())
-            text = text + pipe.GetOpenFailureText() + "\n";
-        if (text.Compare(GetMessageText().CStr()) != 0)
-            LogFormatted(nullptr, "UsbLinkManager::OpenDevice: %s", text.CStr());
+        std::function<void()> seam;
+        {
+            XSmartLock hold(seamLock);
+            seam = openSeam;
+        }
+        if (seam)
+            seam();
+        // The opening is counted in one step with the ports it takes frames on: a sender that still
+        // counts on the opening before queues on the ports of that one, whose frames belong to the
+        // unit that went and are lost with them, never written to this one. A frame queued from here
+        // on, while the open settles, is this unit's.
         XSmartLock hold(mutex);
-        messageText = text;
-        openFailureText = text;
-        return XResult::kFailed;
-    }
+        ReplacePorts(node);
+        servedPlace = node->place;
+        servedPath = node->path;
+        servedOpening = openCount.fetch_add(1) + 1;
+        servedOpeningEnded = false;
+        servedExchangeWhole = false;
+        openFailureText = XString();
+        openingCounted.store(true);
+    };
+    // The pipes belong to this thread alone; the mutex is not held through the open's settle wait.
+    if (pipe.Open(node->path.CStr(), countOpening) == 0)
+        return 0;
+    XString text;
+    text.Format("Can not open device %d\n%s\n", node->index, node->path.CStr());
+    // What the user can do about it (no permission on the device, a device held elsewhere) follows.
+    if (!pipe.GetOpenFailureText().IsEmpty())
+        text = text + pipe.GetOpenFailureText() + "\n";
+    if (text.Compare(GetMessageText().CStr()) != 0)
+        LogFormatted(nullptr, "UsbLinkManager::OpenDevice: %s", text.CStr());
     XSmartLock hold(mutex);
-    openFailureText = XString();
-    servedPlace = node->place;
-    servedPath = node->path;
-    // Counted with the device it serves, so that an opening and its device are read together.
-    servedOpening = openCount.fetch_add(1) + 1;
-    return 0;
+    // Frames queued meanwhile reach no unit.
+    ReplacePorts(node);
+    messageText = text;
+    openFailureText = text;
+    return XResult::kFailed;
+}
+
+void UsbLinkManager::ReplacePorts(const DeviceNode* node)
+{
+    {
+        // Frames left in the old ports belong to the unit that went; they are lost, no longer pending.
+        XSmartLock queueing(queueLock);
+        // Set with the port's replacement, under the lock QueueFrame checks it under, so that no frame
+        // is ever queued for a bootloader.
+        bootloaderServed.store(node->kind == DeviceKind::bootloader);
+        const int32_t left = CountPortBlocks(transmitPort.load());
+        if (left > 0)
+        {
+            framesLost.fetch_add(static_cast<uint32_t>(left));
+            framesSettled.fetch_add(static_cast<uint32_t>(left));
+        }
+        DeletePort(transmitPort.exchange(-1));
+        transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
+    }
+    DeletePort(receivePort.exchange(-1));
+    receivePort.store(CreatePort(kReceivePortName, kPortCapacity));
 }
 
 int32_t UsbLinkManager::CloseDevice(DeviceNode* node)
@@ -662,6 +725,7 @@ void UsbLinkManager::CloseLostUnit(DeviceNode* node)
         return;
     LogFormatted(nullptr, "UsbLinkManager: the unit at %s was lost with %d frames not written to it",
                  node->path.CStr(), GetFrameCounts().Pending());
+    CountLostOpening(node);
     CloseDevice(node);
 }
 

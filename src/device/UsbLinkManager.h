@@ -108,16 +108,29 @@ public:
         (a pipe folder's unit, whose kind is unknown, passes), until LiftScanRestriction. */
     void RestrictScans(const XString& place, DeviceKind kind);
     void LiftScanRestriction();
-    /** For a unit that is lost each time it is opened: the USB device at path (as GetServedDevice
-        gave it) is not opened again until a scan no longer finds it (it left the bus; back, it is a
-        new device); served now (opened again before its loss was seen), the pump lets it go at once,
-        as lost. Each device held back stays so until it leaves, whatever others are held back after
-        it. True when it is held back now and was not before; false, holding nothing back, when
-        it is not attached any more or is a pipe folder's unit (lost only by leaving, so that its next
-        opening is a new arrival). */
-    bool HoldBackDevice(const XString& path);
-    /** A device is held back (HoldBackDevice), and no scan (nor LetGoOfHeldBackGone) has found it
-        gone yet. */
+    /** A device held back: where the scans found it. */
+    struct HeldDevice
+    {
+        XString path;
+        XString place;
+    };
+    /** For a unit that is lost each time it is opened: from now on the link counts, for each USB
+        unit, its openings in a row that it lost before the exchange with the unit was whole
+        (NoteExchange), and at the loss that makes openings of them holds the unit back: no scan
+        opens it again until one no longer finds it (it left the bus; back, it is a new device). The
+        count is kept where the loss is seen, on the pump's thread, so that no reconnect opens the
+        unit again in between, however late the exchange's side hears of the loss. A unit's count
+        starts anew when an exchange with it is whole or it leaves the bus; a pipe folder's unit (lost
+        only by leaving) and a bootloader are never held back. Each device held back stays so until it
+        leaves, whatever others are held back after it. 0 (at first): never. */
+    void HoldBackAfterLostOpenings(int32_t openings);
+    /** The exchange with the unit of opening (as GetServedDevice gives it) has begun (whole false;
+        each opening begins so) or is whole (true: its lost openings start anew). Nothing once that
+        opening has ended. */
+    void NoteExchange(uint32_t opening, bool whole);
+    /** The devices held back since the last call, in the order held back. */
+    std::vector<HeldDevice> TakeNewlyHeldBack();
+    /** A device is held back, and no scan (nor LetGoOfHeldBackGone) has found it gone yet. */
     bool IsHoldingBack() const;
     /** Lets go of each device held back that is no longer attached, as a scan does: it has left the
         bus. For a caller that must know while another unit is served (and no scan runs); any
@@ -131,8 +144,8 @@ public:
     std::vector<XString> GetHeldBackPlaces() const;
     /** The units and bootloaders attached now (whatever the restriction); any thread. */
     std::vector<CFCPipeUSB::DeviceEntry> ListAttached() { return pipe.ListDevices(); }
-    /** Both pipes open. */
-    bool IsConnected() const { return pipe.IsOpen(); }
+    /** Both pipes open, and their opening counted (GetOpenCount) with the ports it takes frames on. */
+    bool IsConnected() const { return openingCounted.load() && pipe.IsOpen(); }
     /** The pump serves an open unit: its open has settled, so a frame queued now leaves at once. */
     bool IsServing() const { return serving.load() && IsConnected(); }
     /** A scan runs (it waits for a unit found to settle). */
@@ -142,7 +155,8 @@ public:
     /** The place of the device open now, or of the last one opened; empty when it cannot be told. */
     XString GetServedPlace() const;
     /** The device open now, or the last one opened, with the opening that served it (GetOpenCount
-        counts it in the same step). */
+        counts it in the same step, with the ports it takes frames on: a frame queued before that
+        step is lost with the ports of the opening before). */
     struct ServedDevice
     {
         uint32_t opening = 0; // 0: none opened yet
@@ -158,6 +172,9 @@ public:
         hold a sender there (null: none). It may be set or cleared at any time: a sender calls the seam
         it found when it came. */
     void SetQueueSeam(std::function<void()> seam);
+    /** Called by the pump as soon as a unit's pipes are open, before their opening is counted, so that
+        a test can hold the pump there (null: none). Set and cleared as SetQueueSeam's. */
+    void SetOpenSeam(std::function<void()> seam);
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
 
@@ -219,16 +236,15 @@ private:
         DeviceKind kind = DeviceKind::unknown;
         int32_t index = 0;
         char state = kNotServed; // guarded by mutex
-    };
-    /** A device held back (HoldBackDevice): lives as long as the hold. */
-    struct HeldBack
-    {
-        XString path;
-        XString place;
+        int32_t lostOpenings = 0; // in a row, before their exchange was whole; guarded by mutex
     };
     /** The devices at paths held back before the bus was listed as attached: those not among it
         have left the bus, and scans may open them (as new devices) again. */
     void LetGoOfHeldBackNotAttached(const std::vector<XString>& paths, const std::vector<XString>& attached);
+    /** The pump lost the unit of node: counted towards its hold (HoldBackAfterLostOpenings), and held
+        back when that makes the count; the opening has ended. Before the pipes close, so that no scan
+        may open the unit in between. */
+    void CountLostOpening(DeviceNode* node);
     /** Whether the device at path is held back. Caller holds mutex. */
     bool IsHeldBackLocked(const XString& path) const;
     /** Whether a scan may serve the device under the restriction. Caller holds mutex. */
@@ -242,6 +258,9 @@ private:
     /** Waits until the real time turnEnd, taking the bytes that arrive meanwhile. */
     void WaitOutTurn(uint64_t turnEnd);
     int32_t OpenDevice(DeviceNode* node);
+    /** New transmit and receive ports for the unit of node, the frames left on the old ones lost.
+        Caller holds mutex. */
+    void ReplacePorts(const DeviceNode* node);
     int32_t CloseDevice(DeviceNode* node);
     /** One read of what has arrived, delivered as frames. */
     int32_t ReadPipe();
@@ -292,6 +311,7 @@ private:
     std::atomic<int32_t> scanCount{0};
     std::atomic<uint32_t> arrivalsAtScan{0};
     std::atomic<uint32_t> openCount{0};
+    std::atomic<bool> openingCounted{false}; // the pipes open now were counted; set by the pump
     std::atomic<bool> autoReconnect{true};
     std::atomic<bool> alive{false};
     std::atomic<bool> serving{false};
@@ -302,14 +322,19 @@ private:
     std::atomic<IFlashEngine*> flashEngine{nullptr};
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
-    mutable XMutex seamLock;         // guards queueSeam
+    mutable XMutex seamLock;         // guards queueSeam and openSeam
     std::function<void()> queueSeam; // a test's; see SetQueueSeam
+    std::function<void()> openSeam;  // a test's; see SetOpenSeam
     XString messageText;             // guarded by mutex
     XString openFailureText;         // guarded by mutex
-    XString servedPlace;             // guarded by mutex, as the three below
+    XString servedPlace;             // guarded by mutex, as the seven below
     XString servedPath;
     uint32_t servedOpening = 0;
-    std::vector<HeldBack> heldBack; // in the order held back
+    bool servedOpeningEnded = true;    // closed, or lost
+    bool servedExchangeWhole = false;  // of servedOpening (NoteExchange)
+    int32_t holdBackAfter = 0;         // lost openings in a row; 0: never
+    std::vector<HeldDevice> heldBack;  // in the order held back
+    std::vector<HeldDevice> newlyHeld; // not taken yet (TakeNewlyHeldBack)
     bool scansRestricted = false;   // guarded by mutex, as the two below
     XString restrictedPlace;
     DeviceKind restrictedKind = DeviceKind::unknown;

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -572,48 +573,99 @@ TEST_F(UnitConnectionFaultsTest, TheUnitBackAfterAnUpdateThatLostItIsGreetedWhil
         });
 }
 
-// The unit goes while its connect question is open (a real modal question, not answered): the
-// question is withdrawn, the loss is shown, and the unit back on the bus is greeted and asked anew.
-TEST_F(UnitConnectionFaultsTest, TheConnectQuestionOfAUnitThatGoesIsWithdrawnAndTheUnitBackIsGreeted)
+// The unit goes while a message about it is open (a real modal one, not answered): its connect
+// question, or, beside a second unit, the notice of which of them is served. The message is
+// withdrawn and the loss is shown; the unit there next is greeted and asked: the unit back on the
+// bus, or the second one, with the notice that the editor now serves it.
+TEST_F(UnitConnectionFaultsTest, AMessageAboutAUnitThatGoesIsWithdrawnAndTheUnitThereNextIsGreeted)
 {
-    ExpectPasses(
-        [this]
-        {
-            int failures = 0;
-            SCENARIO_CHECK(StartUnitAndWait());
-            int questions = 0;
-            // Ends the question should it stay: the check below then fails instead of hanging.
-            bool questionStayed = false;
-            const auto watchdog = EndIfItStays(UnitConnection::kConnectTitle, kWaitMs, questionStayed);
-            AnswerBy(
-                [&](const Asked& asked)
+    struct Case
+    {
+        const char* name;
+        const char* openTitle; // the message open when the unit goes
+        bool secondUnit;
+    };
+    const Case cases[] = {
+        {"its connect question", UnitConnection::kConnectTitle, false},
+        {"the notice of which of two units is served", UnitConnection::kNoHardwareTitle, true},
+    };
+    constexpr const char* kSecondUnit = "unit1";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectPasses(
+            [this, &c, kSecondUnit]
+            {
+                int failures = 0;
+                juce::ChildProcess second;
+                if (c.secondUnit)
                 {
-                    if (asked.title != UnitConnection::kConnectTitle)
-                        return XDialog::kOK;
-                    if (++questions > 1)
-                        return XDialog::kOK;
-                    StopUnit();
-                    return XDialog::kNotEnded; // the question opens and waits for the user
-                });
-            StartEditor();
-            SCENARIO_CHECK(!questionStayed);
-            const std::vector<std::string> statuses = app->Statuses();
-            SCENARIO_CHECK(!statuses.empty() && statuses.back() == UnitConnection::kNoConnectionStatus);
-            SCENARIO_CHECK(Value("QM7\\usbActive") == 0.0);
-            SCENARIO_CHECK(UnitReceived(kRequestAllCommand).empty() &&
-                           UnitReceived(kBulkBracketCommand).empty());
+                    SCENARIO_CHECK(second.start(
+                        juce::StringArray{juce::String(TestSupport::BinaryPath("krx640-sim")), "--dir",
+                                          juce::String(folder.Path()), "--name", kSecondUnit},
+                        0));
+                    const std::string secondPipe = folder.Child(kSecondUnit) + "/PIPE01";
+                    SCENARIO_CHECK(
+                        TestSupport::WaitUntil([&] { return std::filesystem::exists(secondPipe); }, kWaitMs));
+                }
+                SCENARIO_CHECK(StartUnitAndWait());
+                int questions = 0;
+                bool gone = false;
+                // Ends the message should it stay: the checks below then fail instead of hanging.
+                bool messageStayed = false;
+                const auto watchdog = EndIfItStays(c.openTitle, kWaitMs, messageStayed);
+                AnswerBy(
+                    [&](const Asked& asked)
+                    {
+                        if (asked.title == UnitConnection::kConnectTitle)
+                            ++questions;
+                        if (asked.title != c.openTitle || gone)
+                            return XDialog::kOK;
+                        gone = true;
+                        // Unplugged: its pipes go with it.
+                        StopUnit();
+                        if (c.secondUnit)
+                            std::filesystem::remove_all(folder.Child(kUnitName));
+                        return XDialog::kNotEnded; // the message opens and waits for the user
+                    });
+                StartEditor();
+                SCENARIO_CHECK(!messageStayed);
+                if (c.secondUnit)
+                {
+                    const XString first = ("pipe folder " + folder.Child(kUnitName)).c_str();
+                    const XString other = ("pipe folder " + folder.Child(kSecondUnit)).c_str();
+                    SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                        [&] { return questions == 1 && app->GetUnitConnection().IsHandshakeDone(); }));
+                    SCENARIO_CHECK(CountDialogsWith(UnitConnection::kNoHardwareTitle,
+                                                    UnitConnection::MovedUnitText(first, other).CStr()) == 1);
+                }
+                else
+                {
+                    const std::vector<std::string> statuses = app->Statuses();
+                    SCENARIO_CHECK(!statuses.empty() &&
+                                   statuses.back() == UnitConnection::kNoConnectionStatus);
+                    SCENARIO_CHECK(Value("QM7\\usbActive") == 0.0);
+                    SCENARIO_CHECK(UnitReceived(kRequestAllCommand).empty() &&
+                                   UnitReceived(kBulkBracketCommand).empty());
 
-            SCENARIO_CHECK(StartUnitAndWait());
-            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
-                [&] {
-                    return questions == 2 && app->GetUnitConnection().IsHandshakeDone() &&
-                           UnitGot(kRequestAllCommand);
-                }));
-            SCENARIO_CHECK(GreetedWithItsWaits());
-            SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
-            EndEditor();
-            return failures;
-        });
+                    SCENARIO_CHECK(StartUnitAndWait());
+                    SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                        [&] {
+                            return questions == 2 && app->GetUnitConnection().IsHandshakeDone() &&
+                                   UnitGot(kRequestAllCommand);
+                        }));
+                    SCENARIO_CHECK(GreetedWithItsWaits());
+                }
+                SCENARIO_CHECK(Value("QM7\\usbActive") == 1.0);
+                EndEditor();
+                if (c.secondUnit)
+                {
+                    second.kill();
+                    second.waitForProcessToFinish(kWaitMs);
+                }
+                return failures;
+            });
+    }
 }
 
 // The unit leaves and another comes on the same path while the connect question of a reconnect is

@@ -241,11 +241,31 @@ public:
         return true;
     }
 
+    /** Runs JUCE's message loop until the condition holds (true), or gives up (false). */
+    using RunUntil = std::function<bool(const std::function<bool()>& condition)>;
+
     /** The start-up's connection: the link opened, the connection made, the hand-shake run until
         it has ended and, when the user took the unit's data, its answer with every value is in (the
         hand-shake's end is posted first, the answer's end after it). eachTurn runs with each look. */
     bool ConnectAtStartup(int timeoutMs, bool takesTheUnitsData = true,
                           const std::function<void()>& eachTurn = {})
+    {
+        return ConnectAtStartup(
+            [&](const std::function<bool()>& condition)
+            {
+                return GuiTestSupport::RunLoopUntil(
+                    [&]
+                    {
+                        if (eachTurn)
+                            eachTurn();
+                        return condition();
+                    },
+                    timeoutMs);
+            },
+            takesTheUnitsData);
+    }
+    /** As above, waiting by runUntil. */
+    bool ConnectAtStartup(const RunUntil& runUntil, bool takesTheUnitsData = true)
     {
         bool ended = false;
         connection->OpenLink();
@@ -255,16 +275,13 @@ public:
                 ended = true;
                 host->startupComplete = true;
             });
-        return GuiTestSupport::RunLoopUntil(
+        return runUntil(
             [&]
             {
-                if (eachTurn)
-                    eachTurn();
                 return ended && connection->IsHandshakeDone() &&
                        (!takesTheUnitsData ||
                         host->CountPosted(DeviceCommWatcher::kMsgAllValuesReceived) >= 2);
-            },
-            timeoutMs);
+            });
     }
 
     int CountQuestions(const char* title) const

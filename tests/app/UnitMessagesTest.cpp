@@ -3,6 +3,7 @@
 
 #include "app/UnitMessages.h"
 
+#include "app/HeldBackUnits.h"
 #include "app/ShellDialogTest.h"
 #include "app/ShellDialogs.h"
 #include "device/SendAllParamsJob.h"
@@ -91,8 +92,9 @@ TEST_F(UnitMessagesTest, TheAdviceAboutAUnitHeldBackGoesOnlyWithTheHoldOfItsUnit
 {
     const XString first = "USB port 1-1";
     const XString second = "USB port 2-1";
-    std::unique_ptr<XErrorDialog> firstAdvice = ShellDialogs::UnitHeldBack(first);
-    std::unique_ptr<XErrorDialog> secondAdvice = ShellDialogs::UnitHeldBack(second);
+    std::unique_ptr<XErrorDialog> firstAdvice = ShellDialogs::UnitHeldBack(HeldBackUnits::AdviceText(first));
+    std::unique_ptr<XErrorDialog> secondAdvice =
+        ShellDialogs::UnitHeldBack(HeldBackUnits::AdviceText(second));
     Ran firstRun, secondRun;
     bool bothStayed = false, onlyTheFirstWent = false;
     juce::MessageManager::callAsync(

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -65,6 +66,7 @@ public:
     }
 
     bool IsConnected() override { return connected.load(); }
+    uint32_t GetLinkOpenCount() override { return openings.load(); }
     IReceivePresetHandler* GetPresetHandler() override { return handler.load(); }
     void SetPresetHandler(IReceivePresetHandler* newHandler) override { handler.store(newHandler); }
     void RequestPresetInfo(int number) override { Queue({kInfoCommand, number}); }
@@ -87,6 +89,10 @@ public:
     int answerUpTo = kNoLimit;
     /** The link drops when the info of this preset is asked for. */
     int dropAt = kNoLimit;
+    /** The link opens a unit again when the info of this preset is asked for, as a reconnect does
+        between two looks of the receive (the link up all the while to it), and the reply of the unit
+        that went comes after. */
+    int reopenAt = kNoLimit;
     /** This many info requests are answered as preset 0 first (kNoLimit: every one). */
     int zeroReplies = 0;
     /** Before preset 80's info, an info reply for preset 81 arrives. */
@@ -97,6 +103,7 @@ public:
     static constexpr int kHoldLimitMs = 500;
 
     std::atomic<bool> connected{true};
+    std::atomic<uint32_t> openings{1};
     /** Replies that found no handler (they would go to the application). */
     std::atomic<int> unhandledReplies{0};
 
@@ -153,6 +160,8 @@ private:
             connected.store(false);
             return;
         }
+        if (request.number == reopenAt)
+            openings.fetch_add(1);
         if (answerUpTo != kNoLimit && request.number > answerUpTo)
             return;
         if (zeroReplies != 0)

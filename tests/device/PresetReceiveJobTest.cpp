@@ -186,6 +186,20 @@ TEST_F(PresetReceive, ALostLinkEndsTheReceiveAndWithoutOneNothingIsAsked)
     EXPECT_EQ(unit.GetPresetHandler(), nullptr);
 }
 
+// The link opens a unit again between two looks of the receive (up all the while to it), and the
+// reply of the unit that went comes after: the receive ends as lost, the reply is not stored, and the
+// unit there now is asked nothing.
+TEST_F(PresetReceive, ALinkOpenedAgainEndsTheReceiveAndTheUnitThereNowIsAskedNothing)
+{
+    unit.reopenAt = 11;
+    Start();
+    EXPECT_EQ(Finish(), PresetReceiveJob::Outcome::kLinkLost);
+    EXPECT_STREQ(NameOf(9).CStr(), "Preset 10");
+    EXPECT_STREQ(NameOf(10).CStr(), "---");
+    EXPECT_EQ(unit.CountOf({kInfoCommand, 12}), 0);
+    EXPECT_STREQ(job.GetFailureText().CStr(), PresetReceiveJob::kLinkLostText);
+}
+
 TEST_F(PresetReceive, RepliesForPresetZeroRestartOnlyAFewTimes)
 {
     struct Case

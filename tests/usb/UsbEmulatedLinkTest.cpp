@@ -132,7 +132,7 @@ protected:
                 update.job.Run();
                 ended.store(true);
             });
-        const bool endedInTime = WaitServingWhileTheUnitSends([&] { return ended.load(); });
+        const bool endedInTime = WaitServingWhileTheExchangeMoves([&] { return ended.load(); });
         run.join();
         return endedInTime;
     }
@@ -144,15 +144,15 @@ protected:
                           FirmwareUpdateJob::kUnitReturnWaitMs) /
                          kFastTimeScale);
 
-    /** Waits for the condition while the unit's bus plays its events, for as long as the unit keeps
-        sending: fails once it sent nothing for longer than an update's quiet allows (a stalled
-        exchange), however long a long exchange takes on a busy machine (every packet is a round trip
-        through the test bed). */
-    bool WaitServingWhileTheUnitSends(const std::function<bool()>& condition)
+    /** Waits for the condition while the unit's bus plays its events, for as long as the exchange
+        moves either way: fails once the unit took and sent nothing for longer than an update's quiet
+        allows (a stalled exchange), however long a long exchange takes on a busy machine (every packet
+        is a round trip through the test bed, and a value of a send-all draws no answer). */
+    bool WaitServingWhileTheExchangeMoves(const std::function<bool()>& condition)
     {
         // (1 s + 23 s + 60 s) / 20 = 4.2 s of quiet, + 20 s for a loaded machine.
         constexpr int kQuietBudgetMs = TestSupport::WaitBudgetMs(kUpdateQuietMs);
-        long lastSent = unit.SentBytes();
+        long lastMoved = unit.SentBytes() + unit.TakenBytes();
         auto lastProgress = std::chrono::steady_clock::now();
         for (;;)
         {
@@ -160,9 +160,9 @@ protected:
             if (condition())
                 return true;
             const auto now = std::chrono::steady_clock::now();
-            if (const long sent = unit.SentBytes(); sent != lastSent)
+            if (const long moved = unit.SentBytes() + unit.TakenBytes(); moved != lastMoved)
             {
-                lastSent = sent;
+                lastMoved = moved;
                 lastProgress = now;
             }
             else if (now - lastProgress >= std::chrono::milliseconds(kQuietBudgetMs))
@@ -315,7 +315,7 @@ TEST_F(UsbEmulatedLinkTest, ASendAllWhoseUnitGoesBeforeItsAnswerIsCut)
             static_cast<long>(unit.Received().size() - framesBeforePlug) + 1 + values + c.afterTheLastValue;
         SendAllParamsJob sendAll(&jobLink);
         ASSERT_TRUE(sendAll.Start());
-        ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !unit.IsPlugged(); }));
+        ASSERT_TRUE(WaitServingWhileTheExchangeMoves([&] { return !unit.IsPlugged(); }));
         ASSERT_TRUE(WaitServing([&] { return !sendAll.IsRunning(); })) << "the send-all ended";
         EXPECT_TRUE(sendAll.WasCut());
         EXPECT_FALSE(sendAll.HasFinished());
@@ -403,7 +403,7 @@ TEST_F(UsbEmulatedLinkTest,
         PlatformClock::SetTimeScale(1.0);
         SendAllParamsJob sendAll(&jobLink);
         ASSERT_TRUE(sendAll.Start());
-        ASSERT_TRUE(WaitServingWhileTheUnitSends([&] { return !sendAll.IsRunning(); }));
+        ASSERT_TRUE(WaitServingWhileTheExchangeMoves([&] { return !sendAll.IsRunning(); }));
         sendAll.Stop();
         PlatformClock::SetTimeScale(kFastTimeScale);
         EXPECT_EQ(sendAll.WasCut(), c.lost);
@@ -922,6 +922,57 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
         link.Close();
         unit.Unplug();
     }
+}
+
+// A unit comes back while a sender of the unit before it still sends. Until the link has counted the
+// new opening it is not connected for its senders, and a frame queued meanwhile (by a sender that
+// still counts on the opening before) is lost with that opening's ports, never written to the unit
+// there now. The seam holds the link's pump between the open of the pipes and the count.
+TEST_F(UsbEmulatedLinkTest, AFrameQueuedForTheOpeningBeforeNeverReachesTheUnitOfTheNext)
+{
+    const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
+    unit.Plug();
+    const UnplugAtExit unplug(unit);
+    UsbLinkManager link;
+    link.ScanDevices();
+    ASSERT_TRUE(link.IsServing());
+    const uint32_t openingBefore = link.GetOpenCount();
+    unit.Unplug();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    link.SetOpenSeam(
+        [&]
+        {
+            held.store(true);
+            TestSupport::WaitUntil([&] { return release.load(); }, kWaitMs);
+        });
+    unit.Plug();
+    const size_t framesBefore = unit.Received().size();
+    const long partsBefore = unit.WritesNotOneWholeFrame();
+    bool connectedWhileOpening = true;
+    uint32_t openingWhileOpening = 0;
+    {
+        // The scan, on a thread of its own, is let go and joined however the case ends.
+        HeldSender scan(release, [&] { link.ScanDevices(); });
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }, kWaitMs));
+        connectedWhileOpening = link.IsConnected();
+        openingWhileOpening = link.GetOpenCount();
+        ASSERT_EQ(link.QueueFrame(frame, sizeof frame), 0);
+    }
+    link.SetOpenSeam(nullptr);
+    EXPECT_FALSE(connectedWhileOpening) << "connected before the opening was counted";
+    EXPECT_EQ(openingWhileOpening, openingBefore);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.IsServing(); }, kWaitMs));
+    EXPECT_EQ(link.GetOpenCount(), openingBefore + 1);
+    // Turns of the pump that would have written it.
+    ASSERT_TRUE(WaitServing([&] { return link.GetTurnCounter() > 2; }));
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 0);
+    EXPECT_EQ(link.GetFrameCounts().lost, 1u);
+    EXPECT_EQ(unit.Received().size(), framesBefore);
+    EXPECT_EQ(unit.WritesNotOneWholeFrame(), partsBefore);
+    link.Close();
 }
 
 // A unit that answers and leaves the bus at once, its answer still in transfers the host has not

@@ -300,6 +300,12 @@ long EmulatedUsbUnit::SentBytes() const
     return sentBytes;
 }
 
+long EmulatedUsbUnit::TakenBytes() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return takenBytes;
+}
+
 long EmulatedUsbUnit::WritesNotOneWholeFrame() const
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -609,6 +615,7 @@ bool EmulatedUsbUnit::MustWait(long frame)
 
 void EmulatedUsbUnit::FromEditor(const uint8_t* bytes, size_t count)
 {
+    takenBytes += static_cast<long>(count);
     if (kind == Kind::bootloader)
     {
         bootloaderReceived.insert(bootloaderReceived.end(), bytes, bytes + count);

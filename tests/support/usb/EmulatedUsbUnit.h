@@ -146,6 +146,8 @@ public:
     std::string NodePath() const;
     /** Bytes of frames sent to the editor so far. */
     long SentBytes() const;
+    /** Bytes the unit took of the editor's (as its application or its bootloader) so far. */
+    long TakenBytes() const;
     /** OUT transfers of the editor to the application that did not carry exactly one whole frame. */
     long WritesNotOneWholeFrame() const;
     /** IN transfers the editor has submitted and not had back. */
@@ -210,6 +212,7 @@ private:
     std::deque<std::vector<uint8_t>> outgoing; // frames (or bootloader answers) not yet sent
     size_t outgoingOffset = 0;                 // bytes of the front one already sent
     long sentBytes = 0;
+    long takenBytes = 0;
     long answerBytes = -1; // bytes sent since "all values" was asked for; -1: not asked
     long editorFrames = 0; // frames of the editor taken (whole or in part) since Plug
     long writesNotOneWholeFrame = 0;
@@ -232,6 +235,20 @@ private:
     uint32_t restartTick = 0;
     Kind restartInto = Kind::unit;
     std::vector<FrameBytes::Sent> received;
+};
+
+/** Takes a unit off the bus when it goes: a case (or a row of one) that stops early leaves no device
+    behind, which the next one's plug at the same place would find there already. */
+class UnplugAtExit final
+{
+public:
+    explicit UnplugAtExit(EmulatedUsbUnit& pluggedUnit) : unit(pluggedUnit) {}
+    ~UnplugAtExit() { unit.Unplug(); }
+    UnplugAtExit(const UnplugAtExit&) = delete;
+    UnplugAtExit& operator=(const UnplugAtExit&) = delete;
+
+private:
+    EmulatedUsbUnit& unit;
 };
 
 /** Takes from the calling thread, and the threads it starts, the privilege to open files whatever

@@ -1,18 +1,24 @@
-// The count of a unit's openings lost before their exchange was whole, and its hold on the link: a
-// unit attached to the test bed's bus, so that the link can hold it back.
+// The hold on units lost at every exchange: the link counts each unit's openings lost before their
+// exchange was whole and holds it back at the limit HeldBackUnits sets, and HeldBackUnits learns of
+// each hold once, to tell its advice. Units attached to the test bed's bus, whose OUT endpoint halts
+// every frame, so that the link loses the unit served at the first frame written to it.
 
 #include "app/HeldBackUnits.h"
 
 #include "device/UsbLinkManager.h"
+#include "support/TestSupport.h"
 #include "support/UsbDeviceFolderTest.h"
 #include "support/usb/EmulatedUsbUnit.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 
 namespace HeldBackUnitsTests
 {
+/** The link's scan and its loss of a unit: milliseconds of work on the fixture's fast clock. */
+constexpr int kWaitMs = 10000;
+
 class HeldBackUnitsTest : public UsbDeviceFolderTest
 {
 protected:
@@ -20,51 +26,106 @@ protected:
     {
         ASSERT_TRUE(EmulatedUsbUnit::RunsUnderTestBed()) << "run under LD_PRELOAD=libumockdev-preload.so.0";
         UsbDeviceFolderTest::SetUp();
-        unit.Plug();
     }
 
+    /** Made before any link, so that the test bed is there before libusb starts. */
     EmulatedUsbUnit unit;
 };
 
-// Each case plays its events ('G' a greeting, 'L' the greeted unit lost, 'W' its exchange whole) on
-// a link of its own; the unit is held back only by kMaxLostOpenings losses in a row, each before its
-// exchange was whole, and at the loss that completes them.
+// Each case plays its events on a link of its own, with unit A plugged in: 'O' the unit plugged in
+// opened anew (the link closed first when it serves one; none while a unit is held back), 'L' a
+// frame queued, which loses the unit served (nothing when none is), 'W' the exchange with the unit
+// served whole, 'X' A unplugged and B plugged in, 'R' A unplugged and plugged in again. A unit is held
+// back only by kMaxLostOpenings losses in a row, each before its exchange was whole, and at the loss
+// that completes them; the count is each unit's own and starts anew when it leaves the bus.
 TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTheirExchangeWasWhole)
 {
     struct Case
     {
         const char* name;
         const char* events;
-        int heldAt; // the event at which the unit is held back; -1: never
+        int heldAt;        // the event at which a unit is held back; -1: never
+        bool servedAtLast; // the unit plugged in is served after the last event
     };
     static_assert(HeldBackUnits::kMaxLostOpenings == 3, "the cases lose three openings");
     const Case cases[] = {
-        {"lost at each opening", "GLGLGL", 5},
-        {"an exchange whole between the losses", "GLGLGWGLGL", -1},
-        {"a loss after its exchange was whole", "GLGLGWLGL", -1},
-        {"a loss told twice for one opening", "GLLGLL", -1},
-        {"lost again after a whole exchange", "GWGLGLGL", 7},
+        {"lost at each opening, and not opened again", "OLOLOLO", 5, false},
+        {"an exchange whole between the losses", "OLOLOWOLOLO", -1, true},
+        {"a loss after its exchange was whole", "OLOLOWLOLO", -1, true},
+        {"a loss seen twice in one opening", "OLLOLLO", -1, true},
+        {"lost again after a whole exchange", "OWOLOLOLO", 7, false},
+        {"A lost twice, B lost once: B opened again", "OLOLXOLO", -1, true},
+        {"A lost twice, plugged in again and lost twice: opened again", "OLOLROLOLO", -1, true},
     };
+    const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
+    EmulatedUsbUnit::Faults halting;
+    halting.haltOutInEditorFrame = 1; // the first frame of each plug, never taken: every frame
+    halting.outHalts = 1000000;
+    EmulatedUsbUnit& unitA = unit;
+    EmulatedUsbUnit unitB(unitA, 2);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        unitA.faults = halting;
+        unitB.faults = halting;
+        unitA.Plug();
+        const UnplugAtExit unplugA(unitA);
+        const UnplugAtExit unplugB(unitB);
         UsbLinkManager link;
-        const auto attached = link.ListAttached();
-        ASSERT_EQ(attached.size(), 1u);
-        const XString path = attached.front().path;
         HeldBackUnits held(link);
         int heldAt = -1;
+        size_t told = 0;
         for (int event = 0; c.events[event] != '\0'; ++event)
         {
-            if (c.events[event] == 'G')
-                held.NoteGreeted(path, attached.front().place);
-            else if (c.events[event] == 'W')
-                held.NoteExchangeWhole();
-            else if (held.NoteLoss())
-                heldAt = heldAt < 0 ? event : heldAt;
+            switch (c.events[event])
+            {
+            case 'O':
+                if (link.IsConnected())
+                    link.Close();
+                link.ScanDevices();
+                // A unit not held back is opened, however late a loaded machine runs the open or
+                // lists a unit just plugged in (scanned again until it is).
+                if (!link.IsHoldingBack())
+                    ASSERT_TRUE(TestSupport::WaitUntil(
+                        [&]
+                        {
+                            if (!link.IsConnected())
+                                link.ScanDevices();
+                            return link.IsServing();
+                        },
+                        kWaitMs))
+                        << "event " << event << ": no unit was opened";
+                break;
+            case 'L':
+                if (link.IsConnected())
+                {
+                    ASSERT_EQ(link.QueueFrame(frame, sizeof frame), 0);
+                    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs))
+                        << "event " << event << ": the link kept the unit";
+                }
+                break;
+            case 'W':
+                link.NoteExchange(link.GetServedDevice().opening, true);
+                break;
+            case 'X':
+                unitA.Unplug();
+                unitB.Plug();
+                break;
+            default:
+                unitA.Unplug();
+                unitA.Plug();
+                break;
+            }
+            const size_t newlyHeld = held.TakeNewlyHeldBack();
+            told += newlyHeld;
+            if (newlyHeld > 0 && heldAt < 0)
+                heldAt = event;
         }
         EXPECT_EQ(heldAt, c.heldAt);
-        EXPECT_EQ(link.IsHoldingBackDevice(path), c.heldAt >= 0);
+        EXPECT_EQ(told, c.heldAt >= 0 ? 1u : 0u) << "each hold is told once";
+        EXPECT_EQ(link.IsHoldingBack(), c.heldAt >= 0);
+        EXPECT_EQ(link.IsConnected(), c.servedAtLast);
+        link.Close();
     }
 }
 

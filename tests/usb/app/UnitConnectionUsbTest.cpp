@@ -31,6 +31,8 @@ namespace UnitConnectionUsbTests
 using namespace EmulatedUnitFrames;
 
 constexpr int kWaitMs = 10000;
+/** A turn of JUCE's message loop between two looks at what a case waits for. */
+constexpr int kLoopTurnMs = 5;
 const std::string kUnitPath = "usb:001:001:7b3d:a701";
 
 /** The emulated unit (made first, so that the test bed is there before libusb starts, and gone
@@ -53,16 +55,56 @@ protected:
     }
 
     /** Runs JUCE's message loop, and with it the connection's steps, while the unit's bus plays its
-        events, until the condition holds. */
+        events, until the condition holds. Gives up once no byte moved between the editor and the
+        unit for kWaitMs (a stalled exchange), however long a long exchange takes on a busy machine:
+        the presets list, a take or a send-all is hundreds of frames, each packet a round trip through
+        the test bed and each frame a turn of the link's pump. A dialog that stays up meanwhile (a
+        report that the case's answers leave up) is ended then, so that the wait fails rather than
+        hangs in its modal loop. */
     bool RunServingUntil(const std::function<bool()>& condition)
     {
-        return GuiTestSupport::RunLoopUntil(
-            [&]
+        long lastMoved = -1;
+        uint32_t lastProgress = 0;
+        const auto stalls = [&]
+        {
+            const uint32_t now = juce::Time::getMillisecondCounter();
+            if (const long moved = unit.SentBytes() + unit.TakenBytes(); moved != lastMoved)
+            {
+                lastMoved = moved;
+                lastProgress = now;
+                return false;
+            }
+            return now - lastProgress >= static_cast<uint32_t>(kWaitMs);
+        };
+        bool stalled = false;
+        GuiTestSupport::ModalDialogDriver watchdog(
+            [&](juce::Component&)
             {
                 unit.ServeEvents();
-                return condition();
-            },
-            kWaitMs);
+                if (!stalls())
+                    return false;
+                stalled = true;
+                EndEveryDialog();
+                return true;
+            });
+        while (!stalled)
+        {
+            unit.ServeEvents();
+            if (condition())
+                return true;
+            if (stalls())
+                return false;
+            GuiTestSupport::RunLoopFor(kLoopTurnMs);
+        }
+        return false;
+    }
+
+    /** The start-up's connection (UnitConnectionRig::ConnectAtStartup), which takes the unit's data,
+        waited for as RunServingUntil waits. */
+    bool ConnectAtStartupServing()
+    {
+        return rig->ConnectAtStartup([this](const std::function<bool()>& condition)
+                                     { return RunServingUntil(condition); });
     }
 
     /** Answers the connect questions with the unit's data and leaves every other dialog up, until
@@ -123,7 +165,7 @@ TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHands
 {
     unit.Plug();
     // The connect hand-shake, as the application runs it: the unit's data is taken.
-    ASSERT_TRUE(rig->ConnectAtStartup(kWaitMs, true, [&] { unit.ServeEvents(); }));
+    ASSERT_TRUE(ConnectAtStartupServing()) << "asked: " << testing::PrintToString(rig->questions);
     EXPECT_EQ(rig->link->GetDeviceState(kUnitPath.c_str()), UsbLinkManager::kServed);
     EXPECT_EQ(rig->questions, std::vector<std::string>{UnitConnection::kConnectTitle});
     PresetsManager::Preset first("", 0, 0);
@@ -199,7 +241,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
     rig.emplace(TakeAndLeaveReportsUp());
     ASSERT_TRUE(rig->Start());
     unit.Plug();
-    ASSERT_TRUE(rig->ConnectAtStartup(kWaitMs, true, [&] { unit.ServeEvents(); }));
+    ASSERT_TRUE(ConnectAtStartupServing()) << "asked: " << testing::PrintToString(rig->questions);
     size_t framesBeforePlug = 0; // the frames the unit received before its last plug
     for (const Case& c : cases)
     {
@@ -427,6 +469,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
         const long claimsBefore = unit.Claims();
         const size_t greetingsBefore = ReceivedOf(unit, kCmdCommand3).size();
         unit.Plug();
+        const UnplugAtExit unplug(unit);
         const auto advice = [&] { return ShownAdvice(place); };
         const uint32_t scriptStart = juce::Time::getMillisecondCounter();
         bool gaveUp = false;
@@ -472,10 +515,9 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
             kScenarioMs))
             << "stage " << stage << ", " << unit.Claims() << " openings";
         ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() << " openings";
-        // The link may have opened the unit once more before the last loss was seen (a loss in the
-        // presets list is seen when its window closes); that opening is let go before its greeting.
-        EXPECT_GE(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
-        EXPECT_LE(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings + 1);
+        // Held back at its last loss, however late the connection sees it (a loss in the presets list
+        // is seen when its window closes): never opened once more meanwhile.
+        EXPECT_EQ(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
         EXPECT_EQ(ReceivedOf(unit, kCmdCommand3).size() - greetingsBefore,
                   static_cast<size_t>(HeldBackUnits::kMaxLostOpenings))
             << "greetings";
