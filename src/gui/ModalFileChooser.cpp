@@ -7,6 +7,7 @@
 #include "gui/XView.h"
 #include "platform/PlatformPath.h"
 #include "platform/PlatformWindowOwner.h"
+#include "platform/PlatformWindowPlace.h"
 
 #include <memory>
 #include <utility>
@@ -154,7 +155,16 @@ private:
     takes it itself (the window manager gave it the focus), cancels on Escape in that field and on
     the window manager's close request as on its Cancel button, frames the control that has the
     focus, covers the list while it reads a folder, asks the program's question for a new folder,
-    and keeps the questions its buttons ask, windows of their own, above itself and in its look.
+    keeps the questions its buttons ask, windows of their own, above itself and in its look, and
+    keeps the place it was given until the window system shows it there.
+
+    The toolkit takes the place it reads from the window system, at each change the window system
+    reports, as the window's own, and writes it back to the window system when it first draws the
+    window. While the window manager frames a window that is being shown, the window reads as lying
+    at the screen's corner, or where an earlier request of the program's own left it before the
+    manager took the later one; a busy manager leaves time for both readings, and either, written
+    back, would move the chooser to the screen's corner. So until the window is on the screen, a
+    place or size the toolkit reports is not the window's, and the window asks for its own again.
 
     It works on parts of JUCE's window that JUCE does not publish, as JUCE 7 lays them out
     (juce_FileChooserDialogBox.cpp, juce_FileBrowserComponent.cpp); GetJuceParts tells what it
@@ -222,6 +232,20 @@ public:
     {
         juce::FileChooserDialogBox::resized();
         focusFrame.Refresh();
+        KeepGivenPlace();
+    }
+
+    void moved() override
+    {
+        juce::FileChooserDialogBox::moved();
+        KeepGivenPlace();
+    }
+
+    /** Takes the window's bounds as the place it keeps until the window system shows it. */
+    void HoldPlace()
+    {
+        givenPlace = getBounds();
+        holdingPlace = true;
     }
 
     void userTriedToCloseWindow() override { setVisible(false); } // as its Cancel button does
@@ -304,6 +328,24 @@ private:
 
     void globalFocusChanged(juce::Component* focused) override { focusFrame.Frame(focused); }
 
+    /** A place or size reported while the window is not yet on the screen is the window manager's
+        moment of framing, not the window's: the given place is asked for again. Once the window is
+        on the screen, what the window system reports stands, and the window is the user's to move. */
+    void KeepGivenPlace()
+    {
+        if (!holdingPlace || getBounds() == givenPlace)
+            return;
+        int x = 0;
+        int y = 0;
+        juce::ComponentPeer* peer = getPeer();
+        if (peer != nullptr && PlatformWindowPlace::GetShownPlace(peer->getNativeHandle(), x, y))
+        {
+            holdingPlace = false;
+            return;
+        }
+        setBounds(givenPlace);
+    }
+
     juce::FileBrowserComponent& browser; // outlives the window
     juce::TextEditor* fileNameField;     // a child of the browser
     JuceParts found;
@@ -311,6 +353,8 @@ private:
     FocusFrame focusFrame;                            // a child of the content component
     // The last of JUCE's questions asked, deleted by JUCE once answered; its look goes with the window.
     juce::Component::SafePointer<juce::Component> question;
+    juce::Rectangle<int> givenPlace;
+    bool holdingPlace = false; // until the window system shows the window
 };
 
 ModalFileChooser::ModalFileChooser(const juce::String& title, Mode mode, const juce::File& folder,
@@ -356,6 +400,7 @@ void ModalFileChooser::Prepare(juce::Component* opener)
         if (XGuiApp* application = XGuiApp::GetApp())
             owner = application->GetMainWindow();
     window->centreWithDefaultSize(owner != nullptr && owner->isShowing() ? owner : nullptr);
+    window->HoldPlace();
     if (owner != nullptr)
         NameOwner(*window, *owner);
 }
