@@ -175,10 +175,17 @@ private:
       labelled TRANS("New Folder"). A button without an onClick is left alone;
     - the browser's display component is its list, a juce::Component, and the list's
       DirectoryContentsList tells whether it is still reading its folder;
+    - the browser has its file name field select its whole text whenever it takes the focus, which
+      this class turns off;
+    - a key typed into a window held by the chooser goes to the control with the keyboard focus,
+      or, when none has it, to the chooser's window itself (ComponentPeer::getTargetForKeyPress);
+      the window's peer hands the focus back to the control that had it on handleFocusGain;
     - the base class puts the window on the desktop in its constructor, with TopLevelWindow's
       style flags rather than this class's, so it is put there once more, which makes its peer
       anew before it is ever shown. */
-class ModalFileChooser::Window final : public juce::FileChooserDialogBox, private juce::FocusChangeListener
+class ModalFileChooser::Window final : public juce::FileChooserDialogBox,
+                                       private juce::FocusChangeListener,
+                                       private juce::KeyListener
 {
 public:
     Window(const juce::String& title, juce::FileBrowserComponent& browserIn, bool warnAboutOverwriting,
@@ -188,9 +195,15 @@ public:
     {
         addToDesktop(); // with this class's flags: no task bar entry
         found.fileNameField = fileNameField != nullptr;
-        // The field keeps Escape from the Cancel button's shortcut: it cancels from there too.
         if (fileNameField != nullptr)
+        {
+            // The field keeps Escape from the Cancel button's shortcut: it cancels from there too.
             fileNameField->onEscapeKey = [this] { setVisible(false); };
+            // The offered name is selected, so that a name typed replaces it; later the field keeps
+            // its caret and selection when the chooser gets the keyboard back (see keyPressed).
+            fileNameField->setSelectAllWhenFocused(false);
+            fileNameField->selectAll();
+        }
         // Tab goes from the field to the list, as in a desktop's chooser, and from there on to the
         // path, the buttons and back.
         auto* list = dynamic_cast<juce::Component*>(browser.getDisplayComponent());
@@ -211,10 +224,13 @@ public:
         }
         getContentComponent()->addChildComponent(focusFrame);
         juce::Desktop::getInstance().addFocusChangeListener(this);
+        // After the buttons' shortcuts, so that it hears each key before them.
+        addKeyListener(this);
     }
 
     ~Window() override
     {
+        removeKeyListener(this);
         juce::Desktop::getInstance().removeFocusChangeListener(this);
         if (question != nullptr)
             question->setLookAndFeel(nullptr);
@@ -328,6 +344,46 @@ private:
 
     void globalFocusChanged(juce::Component* focused) override { focusFrame.Frame(focused); }
 
+    using juce::FileChooserDialogBox::keyPressed; // the window's own; keys on their way come below
+
+    /** Each key that reaches the window, before its buttons' shortcuts. A key that comes to the
+        window itself while none of its controls has the keyboard focus was typed into a window the
+        chooser holds, which the window manager gave the keyboard for a moment (after a click there,
+        or between two windows): the toolkit hands such a key to the modal window itself, which has
+        no use for it, so it goes on to the chooser's control (TakeStrayKey). Tab moves the focus on
+        as the toolkit does, and selects the file name when it lands in the field: the user moved
+        there to replace it. */
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        if (!hasKeyboardFocus(true))
+            return TakeStrayKey(key);
+        if (!key.isKeyCode(juce::KeyPress::tabKey))
+            return false;
+        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr)
+            return false;
+        focused->moveKeyboardFocusToSibling(!key.getModifiers().isShiftDown());
+        if (fileNameField != nullptr && fileNameField->hasKeyboardFocus(false))
+            fileNameField->selectAll();
+        return true;
+    }
+
+    /** Gives the focus back to the control that had it when the window lost the keyboard, as the
+        window system's return of the keyboard does, and the key to it; false when no control of the
+        chooser can take it. */
+    bool TakeStrayKey(const juce::KeyPress& key)
+    {
+        juce::ComponentPeer* peer = getPeer();
+        if (peer == nullptr || !isShowing() || takingStrayKey)
+            return false;
+        const juce::ScopedValueSetter<bool> taking(takingStrayKey, true);
+        peer->handleFocusGain();
+        if (!hasKeyboardFocus(true))
+            return false;
+        peer->handleKeyPress(key);
+        return true;
+    }
+
     /** A place or size reported while the window is not yet on the screen is the window manager's
         moment of framing, not the window's: the given place is asked for again. Once the window is
         on the screen, what the window system reports stands, and the window is the user's to move. */
@@ -354,7 +410,8 @@ private:
     // The last of JUCE's questions asked, deleted by JUCE once answered; its look goes with the window.
     juce::Component::SafePointer<juce::Component> question;
     juce::Rectangle<int> givenPlace;
-    bool holdingPlace = false; // until the window system shows the window
+    bool holdingPlace = false;   // until the window system shows the window
+    bool takingStrayKey = false; // while a stray key goes to the control that had the focus
 };
 
 ModalFileChooser::ModalFileChooser(const juce::String& title, Mode mode, const juce::File& folder,
