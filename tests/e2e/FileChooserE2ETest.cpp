@@ -482,6 +482,10 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     EXPECT_TRUE(toldReading) << "the list never said it was reading the folder";
     Shot("presets-read");
     World().Input().Click(pointedX, pointedY);
+    // The window manager holds a click back until it has looked at it, a key not: Return waits until
+    // the click has picked the row.
+    ASSERT_TRUE(E2EPoll::Until([&] { return ShowsSelected(grabRow(*reading, kPointedRow)); }, kActMs))
+        << "the click picked no row";
     World().Input().Key("Return");
     ASSERT_TRUE(AnswerDialog(kReplaceTitle, "Return", kActMs)) << "the click picked no file";
     EXPECT_TRUE(WaitWhileRunning(
