@@ -7,6 +7,7 @@
 #include "gui/XView.h"
 #include "platform/PlatformPath.h"
 #include "platform/PlatformWindowOwner.h"
+#include "platform/PlatformWindowPlace.h"
 
 #include <memory>
 #include <utility>
@@ -154,7 +155,16 @@ private:
     takes it itself (the window manager gave it the focus), cancels on Escape in that field and on
     the window manager's close request as on its Cancel button, frames the control that has the
     focus, covers the list while it reads a folder, asks the program's question for a new folder,
-    and keeps the questions its buttons ask, windows of their own, above itself and in its look.
+    keeps the questions its buttons ask, windows of their own, above itself and in its look, and
+    keeps the place it was given until the window system shows it there.
+
+    The toolkit takes the place it reads from the window system, at each change the window system
+    reports, as the window's own, and writes it back to the window system when it first draws the
+    window. While the window manager frames a window that is being shown, the window reads as lying
+    at the screen's corner, or where an earlier request of the program's own left it before the
+    manager took the later one; a busy manager leaves time for both readings, and either, written
+    back, would move the chooser to the screen's corner. So until the window is on the screen, a
+    place or size the toolkit reports is not the window's, and the window asks for its own again.
 
     It works on parts of JUCE's window that JUCE does not publish, as JUCE 7 lays them out
     (juce_FileChooserDialogBox.cpp, juce_FileBrowserComponent.cpp); GetJuceParts tells what it
@@ -165,10 +175,17 @@ private:
       labelled TRANS("New Folder"). A button without an onClick is left alone;
     - the browser's display component is its list, a juce::Component, and the list's
       DirectoryContentsList tells whether it is still reading its folder;
+    - the browser has its file name field select its whole text whenever it takes the focus, which
+      this class turns off;
+    - a key typed into a window held by the chooser goes to the control with the keyboard focus,
+      or, when none has it, to the chooser's window itself (ComponentPeer::getTargetForKeyPress);
+      the window's peer hands the focus back to the control that had it on handleFocusGain;
     - the base class puts the window on the desktop in its constructor, with TopLevelWindow's
       style flags rather than this class's, so it is put there once more, which makes its peer
       anew before it is ever shown. */
-class ModalFileChooser::Window final : public juce::FileChooserDialogBox, private juce::FocusChangeListener
+class ModalFileChooser::Window final : public juce::FileChooserDialogBox,
+                                       private juce::FocusChangeListener,
+                                       private juce::KeyListener
 {
 public:
     Window(const juce::String& title, juce::FileBrowserComponent& browserIn, bool warnAboutOverwriting,
@@ -178,9 +195,15 @@ public:
     {
         addToDesktop(); // with this class's flags: no task bar entry
         found.fileNameField = fileNameField != nullptr;
-        // The field keeps Escape from the Cancel button's shortcut: it cancels from there too.
         if (fileNameField != nullptr)
+        {
+            // The field keeps Escape from the Cancel button's shortcut: it cancels from there too.
             fileNameField->onEscapeKey = [this] { setVisible(false); };
+            // The offered name is selected, so that a name typed replaces it; later the field keeps
+            // its caret and selection when the chooser gets the keyboard back (see keyPressed).
+            fileNameField->setSelectAllWhenFocused(false);
+            fileNameField->selectAll();
+        }
         // Tab goes from the field to the list, as in a desktop's chooser, and from there on to the
         // path, the buttons and back.
         auto* list = dynamic_cast<juce::Component*>(browser.getDisplayComponent());
@@ -201,10 +224,13 @@ public:
         }
         getContentComponent()->addChildComponent(focusFrame);
         juce::Desktop::getInstance().addFocusChangeListener(this);
+        // After the buttons' shortcuts, so that it hears each key before them.
+        addKeyListener(this);
     }
 
     ~Window() override
     {
+        removeKeyListener(this);
         juce::Desktop::getInstance().removeFocusChangeListener(this);
         if (question != nullptr)
             question->setLookAndFeel(nullptr);
@@ -222,6 +248,20 @@ public:
     {
         juce::FileChooserDialogBox::resized();
         focusFrame.Refresh();
+        KeepGivenPlace();
+    }
+
+    void moved() override
+    {
+        juce::FileChooserDialogBox::moved();
+        KeepGivenPlace();
+    }
+
+    /** Takes the window's bounds as the place it keeps until the window system shows it. */
+    void HoldPlace()
+    {
+        givenPlace = getBounds();
+        holdingPlace = true;
     }
 
     void userTriedToCloseWindow() override { setVisible(false); } // as its Cancel button does
@@ -304,6 +344,64 @@ private:
 
     void globalFocusChanged(juce::Component* focused) override { focusFrame.Frame(focused); }
 
+    using juce::FileChooserDialogBox::keyPressed; // the window's own; keys on their way come below
+
+    /** Each key that reaches the window, before its buttons' shortcuts. A key that comes to the
+        window itself while none of its controls has the keyboard focus was typed into a window the
+        chooser holds, which the window manager gave the keyboard for a moment (after a click there,
+        or between two windows): the toolkit hands such a key to the modal window itself, which has
+        no use for it, so it goes on to the chooser's control (TakeStrayKey). Tab moves the focus on
+        as the toolkit does, and selects the file name when it lands in the field: the user moved
+        there to replace it. */
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        if (!hasKeyboardFocus(true))
+            return TakeStrayKey(key);
+        if (!key.isKeyCode(juce::KeyPress::tabKey))
+            return false;
+        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr)
+            return false;
+        focused->moveKeyboardFocusToSibling(!key.getModifiers().isShiftDown());
+        if (fileNameField != nullptr && fileNameField->hasKeyboardFocus(false))
+            fileNameField->selectAll();
+        return true;
+    }
+
+    /** Gives the focus back to the control that had it when the window lost the keyboard, as the
+        window system's return of the keyboard does, and the key to it; false when no control of the
+        chooser can take it. */
+    bool TakeStrayKey(const juce::KeyPress& key)
+    {
+        juce::ComponentPeer* peer = getPeer();
+        if (peer == nullptr || !isShowing() || takingStrayKey)
+            return false;
+        const juce::ScopedValueSetter<bool> taking(takingStrayKey, true);
+        peer->handleFocusGain();
+        if (!hasKeyboardFocus(true))
+            return false;
+        peer->handleKeyPress(key);
+        return true;
+    }
+
+    /** A place or size reported while the window is not yet on the screen is the window manager's
+        moment of framing, not the window's: the given place is asked for again. Once the window is
+        on the screen, what the window system reports stands, and the window is the user's to move. */
+    void KeepGivenPlace()
+    {
+        if (!holdingPlace || getBounds() == givenPlace)
+            return;
+        int x = 0;
+        int y = 0;
+        juce::ComponentPeer* peer = getPeer();
+        if (peer != nullptr && PlatformWindowPlace::GetShownPlace(peer->getNativeHandle(), x, y))
+        {
+            holdingPlace = false;
+            return;
+        }
+        setBounds(givenPlace);
+    }
+
     juce::FileBrowserComponent& browser; // outlives the window
     juce::TextEditor* fileNameField;     // a child of the browser
     JuceParts found;
@@ -311,6 +409,9 @@ private:
     FocusFrame focusFrame;                            // a child of the content component
     // The last of JUCE's questions asked, deleted by JUCE once answered; its look goes with the window.
     juce::Component::SafePointer<juce::Component> question;
+    juce::Rectangle<int> givenPlace;
+    bool holdingPlace = false;   // until the window system shows the window
+    bool takingStrayKey = false; // while a stray key goes to the control that had the focus
 };
 
 ModalFileChooser::ModalFileChooser(const juce::String& title, Mode mode, const juce::File& folder,
@@ -356,6 +457,7 @@ void ModalFileChooser::Prepare(juce::Component* opener)
         if (XGuiApp* application = XGuiApp::GetApp())
             owner = application->GetMainWindow();
     window->centreWithDefaultSize(owner != nullptr && owner->isShowing() ? owner : nullptr);
+    window->HoldPlace();
     if (owner != nullptr)
         NameOwner(*window, *owner);
 }

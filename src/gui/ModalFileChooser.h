@@ -15,10 +15,13 @@
 
     Shown as the program's dialogs are: modal, so that no other window of the program takes keys,
     clicks, menus or a close request while it is up; named to the window system as a transient of
-    the window it was opened from, which the window manager keeps it above; centred over that window;
-    drawn in the skin's look; the file name field has the keyboard focus, Tab takes it on to the
-    list, and a frame shows which control has it. New Folder asks the program's question
-    (INewFolderQuestion; JUCE's own where none is installed) and shows the new folder selected.
+    the window it was opened from, which the window manager keeps it above; centred over that window,
+    also where a busy window manager frames it late; drawn in the skin's look; the file name field
+    has the keyboard focus, Tab takes it on to the list, and a frame shows which control has it. Keys
+    typed into a window it holds, which the window manager gives the keyboard for a moment, go to the
+    chooser's control, and the field keeps what the user typed, caret and selection, when the chooser
+    gets the keyboard back. New Folder asks the program's question (INewFolderQuestion; JUCE's own
+    where none is installed) and shows the new folder selected.
     While the list reads a folder it says so and shows the rows once the whole folder is read.
     Created, run once and destroyed on the message thread; destroying it while it is up cancels it. */
 class ModalFileChooser final

@@ -171,6 +171,10 @@ bool E2EWorld::StartDisplay(std::string& error, WindowManager manager)
         error = "cannot open the display " + displayName;
         return false;
     }
+    // The display repeats no key. A key the server holds down for its auto-repeat delay (660 ms) is
+    // typed again, and a display starved of the processor that long between a key's press and its
+    // release (a busy machine) typed the key twice, however briefly the case held it.
+    XAutoRepeatOff(x);
     input = std::make_unique<E2EInput>(x);
     windows = std::make_unique<E2EWindows>(x);
     screen = std::make_unique<E2EScreenshot>(x);

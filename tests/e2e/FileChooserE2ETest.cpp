@@ -1,6 +1,8 @@
 // The preset file chooser starts in the user's home the first time and, from then on, in the folder
 // preset files were last opened from, also when the editor is started anew. While a chooser is up it
-// holds the editor as the editor's own dialogs do, whatever chooser programs the machine has.
+// holds the editor as the editor's own dialogs do, whatever chooser programs the machine has; it opens
+// centred over the main window and keeps what the user typed and picked while the user clicks between
+// the two windows.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogs.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -34,6 +37,9 @@ constexpr const char* kReplaceTitle = "File already exists";
 /** A point of the main window's empty area, left of where a chooser opens over it. */
 constexpr int kMainEmptyX = 40;
 constexpr int kMainEmptyY = 500;
+/** A point of a chooser's own title bar, below its top edge, left of the middle. */
+constexpr int kChooserTitleX = 100;
+constexpr int kChooserTitleY = 12;
 
 /** Where the chooser (at its first size) shows its New Folder button and its list of files, from its
     window's top left corner; the list's rows are kRowHeight high from its top. */
@@ -58,6 +64,12 @@ constexpr const char* kBlankNameTitle = kOpenFailedTitle;
 constexpr const char* kNewFolderName = "my cycle";
 /** The selected row's colour in the skin (popupBackgroundHighlight). */
 const juce::Colour kSelectedRow(58, 108, 160);
+constexpr int kSelectedRowTolerance = 12;
+/** A chooser opens centred over the window it was opened from; its centre may lie this far from
+    that window's centre by the rounding of odd sizes. */
+constexpr int kCentredWithinPixels = 1;
+/** Clicks from the chooser to the main window and back while the user picks a file. */
+constexpr int kClicksBetweenWindows = 6;
 /** A folder of this many presets takes JUCE's list seconds to read on a busy machine. */
 constexpr int kManyPresets = 2000;
 /** The row the pointer rests on while they are read, counted from 0 at the list's top. */
@@ -85,6 +97,21 @@ bool IsPlain(const juce::Image& image)
 {
     return image.isValid() && E2EScreenshot::CountPixelsNear(image, image.getPixelAt(0, 0), 2) ==
                                   image.getWidth() * image.getHeight();
+}
+
+/** A strip across the file name of a row of the chooser's list. */
+juce::Image GrabRow(E2EWorld& world, const E2EWindows::Window& chooser, int row)
+{
+    return world.Screen().Grab(chooser.x + kListLeft + kRowStripFromLeft,
+                               chooser.y + kListTop + row * kRowHeight + (kRowHeight - kRowStripHeight) / 2,
+                               kRowStripWidth, kRowStripHeight);
+}
+
+/** Whether a row's strip shows the row selected. */
+bool ShowsSelected(const juce::Image& row)
+{
+    return E2EScreenshot::CountPixelsNear(row, kSelectedRow, kSelectedRowTolerance) >
+           row.getWidth() * row.getHeight() / 2;
 }
 
 /** "/preset-0005.qm7" for 5. */
@@ -182,9 +209,10 @@ TEST_P(ChooserHoldsTheEditorE2ETest, WhileAChooserIsUpTheEditorTakesNoInputAndSa
     ASSERT_TRUE(main);
     const std::string mainTitle = main->title;
 
-    // Opens the chooser from the main window by key and waits until it has the keyboard; then the
-    // user tries the editor behind it: a click on the main window, F8 (a window's key), Ctrl+O
-    // (another chooser), Ctrl+Q (quit). The chooser stays on top and keeps the keyboard.
+    // Opens the chooser from the main window by key and waits until it has the keyboard; it lies
+    // centred over the main window. Then the user tries the editor behind it: a click on the main
+    // window, F8 (a window's key), Ctrl+O (another chooser), Ctrl+Q (quit). The chooser stays on top
+    // and keeps the keyboard.
     const auto openHeldChooser = [&](const char* key, const char* title, const char* shot)
     {
         std::optional<E2EWindows::Window> chooser;
@@ -192,6 +220,12 @@ TEST_P(ChooserHoldsTheEditorE2ETest, WhileAChooserIsUpTheEditorTakesNoInputAndSa
             return chooser;
         const auto hasKeyboard = [&] { return World().Windows().Active() == chooser->id; };
         EXPECT_TRUE(E2EPoll::Until(hasKeyboard, kActMs)) << title << " did not take the keyboard";
+        const E2EWindows::Window placed = World().Windows().Refresh(chooser->id).value_or(*chooser);
+        EXPECT_TRUE(std::abs(placed.CentreX() - main->CentreX()) <= kCentredWithinPixels &&
+                    std::abs(placed.CentreY() - main->CentreY()) <= kCentredWithinPixels)
+            << title << " opened at " << placed.x << "," << placed.y << " (" << placed.width << "x"
+            << placed.height << "), not centred over the main window at " << main->x << "," << main->y << " ("
+            << main->width << "x" << main->height << ")";
         const int clickX = main->x + kMainEmptyX;
         const int clickY = main->y + kMainEmptyY;
         EXPECT_FALSE(clickX >= chooser->x && clickX < chooser->x + chooser->width && clickY >= chooser->y &&
@@ -218,18 +252,54 @@ TEST_P(ChooserHoldsTheEditorE2ETest, WhileAChooserIsUpTheEditorTakesNoInputAndSa
     // Open: the chooser starts at home; the name typed (through the folder) opens the preset.
     const auto open = openHeldChooser("ctrl+o", kOpenTitle, "open-held");
     ASSERT_TRUE(open);
-    World().Input().Type("sets/show.qm7");
-    // Where the chooser is at each picture: a window manager on a busy machine may still move it.
+    // Where the chooser is at each step: a window manager on a busy machine may still move it.
+    const auto now = [&] { return World().Windows().Refresh(open->id).value_or(*open); };
+    // The user clicks the main window and the chooser by turns, and types on at once each time,
+    // while the window manager hands the keyboard from one to the other.
+    bool toMain = true;
+    const auto clickAcross = [&]
+    {
+        const E2EWindows::Window chooser = now();
+        if (toMain)
+            World().Input().Click(main->x + kMainEmptyX, main->y + kMainEmptyY);
+        else
+            World().Input().Click(chooser.x + kChooserTitleX, chooser.y + kChooserTitleY);
+        toMain = !toMain;
+    };
+    // The name typed in pieces, a click between each two.
+    const char* const pieces[] = {"sets/", "sh", "ow.", "qm7"};
+    for (const char* piece : pieces)
+    {
+        if (piece != pieces[0])
+            clickAcross();
+        World().Input().Type(piece);
+    }
     const auto grab = [&]
     {
-        const E2EWindows::Window now = World().Windows().Refresh(open->id).value_or(*open);
-        return World().Screen().Grab(now.x, now.y, now.width, now.height);
+        const E2EWindows::Window at = now();
+        return World().Screen().Grab(at.x, at.y, at.width, at.height);
     };
     const juce::Image home = grab();
     World().Input().Key("Return");
     ASSERT_TRUE(E2EPoll::Until(
         [&] { return E2EScreenshot::CountDifferentPixels(grab(), home) > kListChangePixels; }, kActMs))
         << "the chooser did not take the typed folder";
+    // The preset picked in the list (its one row) stays picked through clicks on the main window
+    // and back.
+    ASSERT_TRUE(E2EPoll::Until([&] { return !IsPlain(GrabRow(World(), now(), 0)); }, kActMs))
+        << "the folder's preset never showed";
+    {
+        const E2EWindows::Window at = now();
+        World().Input().Click(at.x + kListLeft + kListWidth / 2, at.y + kListTop + kRowHeight / 2);
+    }
+    ASSERT_TRUE(E2EPoll::Until([&] { return ShowsSelected(GrabRow(World(), now(), 0)); }, kActMs))
+        << "the click did not pick the preset";
+    toMain = true;
+    for (int click = 0; click < kClicksBetweenWindows; ++click)
+        clickAcross();
+    ASSERT_TRUE(WaitForKeyboard());
+    Shot("open-picked-after-clicks");
+    EXPECT_TRUE(ShowsSelected(GrabRow(World(), now(), 0))) << "the preset picked is no longer picked";
     World().Input().Key("Return");
     ASSERT_TRUE(WaitWhileRunning(
         [&]
@@ -284,14 +354,8 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     };
     const auto grabList = [&](const E2EWindows::Window& chooser)
     { return World().Screen().Grab(chooser.x + kListLeft, chooser.y + kListTop, kListWidth, kListHeight); };
-    // A strip across the file name of a row of the list.
     const auto grabRow = [&](const E2EWindows::Window& chooser, int row)
-    {
-        return World().Screen().Grab(chooser.x + kListLeft + kRowStripFromLeft,
-                                     chooser.y + kListTop + row * kRowHeight +
-                                         (kRowHeight - kRowStripHeight) / 2,
-                                     kRowStripWidth, kRowStripHeight);
-    };
+    { return GrabRow(World(), chooser, row); };
 
     // New Folder: its question has the keyboard, so the name is typed without a click. Return on a
     // blank name is told, and after the error the field has the keyboard again: the letters of the
@@ -316,14 +380,7 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     ASSERT_TRUE(WaitForNoWindow(kNewFolderTitle)) << "Return did not answer the question";
     EXPECT_TRUE(WaitWhileRunning([&] { return IsFolder(home + "/" + kNewFolderName); }, kActMs))
         << "no folder \"" << kNewFolderName << "\" made: the letters typed after the error went elsewhere";
-    EXPECT_TRUE(E2EPoll::Until(
-        [&]
-        {
-            const juce::Image row = grabRow(*chooser, 1);
-            return E2EScreenshot::CountPixelsNear(row, kSelectedRow, 12) >
-                   row.getWidth() * row.getHeight() / 2;
-        },
-        kActMs))
+    EXPECT_TRUE(E2EPoll::Until([&] { return ShowsSelected(grabRow(*chooser, 1)); }, kActMs))
         << "the new folder does not show selected";
     Shot("new-folder-made");
     World().Input().Key("Escape");
@@ -425,6 +482,10 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     EXPECT_TRUE(toldReading) << "the list never said it was reading the folder";
     Shot("presets-read");
     World().Input().Click(pointedX, pointedY);
+    // The window manager holds a click back until it has looked at it, a key not: Return waits until
+    // the click has picked the row.
+    ASSERT_TRUE(E2EPoll::Until([&] { return ShowsSelected(grabRow(*reading, kPointedRow)); }, kActMs))
+        << "the click picked no row";
     World().Input().Key("Return");
     ASSERT_TRUE(AnswerDialog(kReplaceTitle, "Return", kActMs)) << "the click picked no file";
     EXPECT_TRUE(WaitWhileRunning(

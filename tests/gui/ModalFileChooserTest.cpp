@@ -210,6 +210,75 @@ TEST(ModalFileChooser, HoldsTheProgramAboveTheWindowItWasOpenedFrom)
     EXPECT_EQ(step, Step::back);
 }
 
+TEST(ModalFileChooser, KeepsTheNameTypedWhileTheWindowManagerHandsTheKeyboardToTheWindowItHolds)
+{
+    TestSupport::TempFolder folder;
+    Opener opener;
+    ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return opener.isShowing(); }, 10000));
+    // A window manager that hands the keyboard about (after a click on the opener, say) takes it
+    // from the chooser's window and gives it to the opener's, and back some time later: the toolkit
+    // hears the loss, the keys typed meanwhile come to the opener's window.
+    struct Case
+    {
+        const char* name;
+        const char* typedAway; // typed while the opener has the keyboard; null: the user tabs away instead
+        bool back;             // the chooser gets the keyboard back before the rest is typed
+        const char* expected;  // the file name field then
+    };
+    const Case cases[] = {
+        {"the keyboard away and back", "", true, "sets/show.qm7"},
+        {"keys typed while away", "sh", true, "sets/show.qm7"},
+        {"the keyboard left away", "sh", false, "sets/show.qm7"},
+        {"the user tabs to the list and back, which selects the name", nullptr, true, "show.qm7"},
+    };
+    const std::string first = "sets/";
+    const std::string rest = "show.qm7";
+    for (const Case& c : cases)
+    {
+        ModalFileChooser chooser("Open...", Mode::openFile, juce::File(folder.Path()), "*.qm7");
+        juce::Component& window = chooser.GetWindow();
+        juce::TextEditor* field = FileNameField(*BrowserIn(window));
+        ASSERT_NE(field, nullptr);
+        const auto type = [](juce::Component& into, const std::string& text)
+        {
+            for (const char letter : text)
+                into.getPeer()->handleKeyPress(juce::KeyPress(letter, juce::ModifierKeys(), letter));
+        };
+        juce::String typed;
+        const auto driver = DriveChooser(
+            window,
+            [&]
+            {
+                if (!field->hasKeyboardFocus(false))
+                    return false;
+                type(window, first);
+                std::string left = rest;
+                if (c.typedAway == nullptr)
+                {
+                    for (const auto& tab :
+                         {juce::KeyPress(juce::KeyPress::tabKey),
+                          juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)})
+                        window.getPeer()->handleKeyPress(tab);
+                }
+                else
+                {
+                    window.getPeer()->handleFocusLoss();
+                    type(opener, c.typedAway);
+                    left = rest.substr(std::string(c.typedAway).size());
+                    if (c.back)
+                        window.getPeer()->handleFocusGain();
+                }
+                type(c.back ? window : static_cast<juce::Component&>(opener), left);
+                typed = field->getText();
+                FindButton(window, "Cancel")->triggerClick();
+                return true;
+            });
+        EXPECT_EQ(chooser.Run(&opener.button), juce::File()) << c.name;
+        EXPECT_EQ(typed.toStdString(), c.expected) << c.name;
+        EXPECT_EQ(opener.keys, 0) << c.name << ": a key reached the window under the chooser";
+    }
+}
+
 TEST(ModalFileChooser, FindsThePartsOfJucesWindowItWorksOnInEveryMode)
 {
     TestSupport::TempFolder folder;
