@@ -151,8 +151,9 @@ private:
 
 } // namespace
 
-/** JUCE's chooser window, which hands the keyboard focus on to the file name field whenever it
-    takes it itself (the window manager gave it the focus), cancels on Escape in that field and on
+/** JUCE's chooser window, which hands the keyboard focus on to the control of its own that had it
+    last, the file name field at first, whenever it takes it itself (the window manager gave it the
+    focus, maybe only after the user moved on from the field), cancels on Escape in that field and on
     the window manager's close request as on its Cancel button, frames the control that has the
     focus, covers the list while it reads a folder, asks the program's question for a new folder,
     keeps the questions its buttons ask, windows of their own, above itself and in its look, and
@@ -240,7 +241,9 @@ public:
 
     void focusGained(FocusChangeType) override
     {
-        if (fileNameField != nullptr && fileNameField->isShowing())
+        if (lastFocused != nullptr && lastFocused->isShowing() && lastFocused->getWantsKeyboardFocus())
+            lastFocused->grabKeyboardFocus();
+        else if (fileNameField != nullptr && fileNameField->isShowing())
             fileNameField->grabKeyboardFocus();
     }
 
@@ -342,7 +345,12 @@ private:
         NameOwner(*opened, *this);
     }
 
-    void globalFocusChanged(juce::Component* focused) override { focusFrame.Frame(focused); }
+    void globalFocusChanged(juce::Component* focused) override
+    {
+        focusFrame.Frame(focused);
+        if (focused != nullptr && focused != this && isParentOf(focused))
+            lastFocused = focused;
+    }
 
     using juce::FileChooserDialogBox::keyPressed; // the window's own; keys on their way come below
 
@@ -409,6 +417,8 @@ private:
     FocusFrame focusFrame;                            // a child of the content component
     // The last of JUCE's questions asked, deleted by JUCE once answered; its look goes with the window.
     juce::Component::SafePointer<juce::Component> question;
+    // The control of the window's own that last had the keyboard focus.
+    juce::Component::SafePointer<juce::Component> lastFocused;
     juce::Rectangle<int> givenPlace;
     bool holdingPlace = false;   // until the window system shows the window
     bool takingStrayKey = false; // while a stray key goes to the control that had the focus

@@ -343,6 +343,10 @@ TEST(ModalFileChooser, TheNameFieldHasTheKeyboardTabTakesItToTheFramedListAndEsc
             case Step::tabbed:
                 if (!list->hasKeyboardFocus(true) || !frames(*list))
                     return false;
+                // The window system's focus can reach the window only now, after the user moved on
+                // from the field (a busy window manager): the list keeps the keyboard.
+                window.getPeer()->handleFocusGain();
+                EXPECT_TRUE(list->hasKeyboardFocus(true)) << "a late focus of the window took the list's";
                 press(juce::KeyPress(juce::KeyPress::downKey));
                 step = Step::selected;
                 return false;
