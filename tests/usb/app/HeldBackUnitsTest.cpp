@@ -86,6 +86,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
                 // A unit not held back is opened, however late a loaded machine runs the open or
                 // lists a unit just plugged in (scanned again until it is).
                 if (!link.IsHoldingBack())
+                {
                     ASSERT_TRUE(TestSupport::WaitUntil(
                         [&]
                         {
@@ -95,6 +96,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
                         },
                         kWaitMs))
                         << "event " << event << ": no unit was opened";
+                }
                 break;
             case 'L':
                 if (link.IsConnected())

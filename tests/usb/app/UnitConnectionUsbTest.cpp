@@ -63,12 +63,18 @@ protected:
         hangs in its modal loop. */
     bool RunServingUntil(const std::function<bool()>& condition)
     {
+        return RunServingUntil(condition, [this] { return Moved(unit); });
+    }
+
+    /** RunServingUntil, where moved tells what moved so far (Moved of each unit of the case). */
+    bool RunServingUntil(const std::function<bool()>& condition, const std::function<long()>& movedSoFar)
+    {
         long lastMoved = -1;
         uint32_t lastProgress = 0;
         const auto stalls = [&]
         {
             const uint32_t now = juce::Time::getMillisecondCounter();
-            if (const long moved = unit.SentBytes() + unit.TakenBytes(); moved != lastMoved)
+            if (const long moved = movedSoFar(); moved != lastMoved)
             {
                 lastMoved = moved;
                 lastProgress = now;
@@ -97,6 +103,12 @@ protected:
             GuiTestSupport::RunLoopFor(kLoopTurnMs);
         }
         return false;
+    }
+
+    /** What has moved between the editor and a unit so far: its bytes either way and its openings. */
+    static long Moved(const EmulatedUsbUnit& target)
+    {
+        return target.SentBytes() + target.TakenBytes() + target.Claims();
     }
 
     /** The start-up's connection (UnitConnectionRig::ConnectAtStartup), which takes the unit's data,
@@ -131,6 +143,9 @@ protected:
     }
 
     /** Ends a scenario that ran out of time: notes it and ends every dialog; true, for the script. */
+    /** Openings of a unit past which it was plainly not held back at its limit: its case gives up. */
+    static constexpr long kMostOpenings = HeldBackUnits::kMaxLostOpenings + 1;
+
     bool GiveUp(bool& gaveUp)
     {
         gaveUp = true;
@@ -234,9 +249,6 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
     /** Several of the reconnect's attempts on the fixture's fast clock (each 2 s + 2 s + 2 s of the
         clock, a third of a second), in which a unit not held back would be opened again. */
     constexpr uint32_t kHeldWatchMs = 2000;
-    /** The held-back openings on the fast clock, and the unit plugged in again; + 20 s for a loaded
-        machine. */
-    constexpr int kScenarioMs = TestSupport::WaitBudgetMs(2 * kHeldWatchMs);
     // The reports stay up until they are withdrawn, the connect questions take the unit's data.
     rig.emplace(TakeAndLeaveReportsUp());
     ASSERT_TRUE(rig->Start());
@@ -257,8 +269,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
         unit.SetFaults(halting);
 
         // What the script sees while the reports are up (their modal loops run the connection). A unit
-        // never held back leaves them up: the script gives up after the scenario's time.
-        const uint32_t scriptStart = juce::Time::getMillisecondCounter();
+        // never held back leaves them up: the script gives up once it was opened past the limit.
         bool gaveUp = false;
         int stage = 0;
         uint32_t heldAt = 0;
@@ -295,7 +306,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
                     stage = 2;
                     return true;
                 }
-                else if (stage < 2 && now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
+                else if (stage < 2 && unit.Claims() - claimsBefore > kMostOpenings)
                     return GiveUp(gaveUp);
                 return false;
             });
@@ -304,14 +315,14 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
         else
             rig->host->GetDeviceWatcher()->RequestAllParams();
 
-        EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+        EXPECT_TRUE(RunServingUntil(
             [&]
             {
-                unit.ServeEvents();
-                return stage == 2 && rig->connection->IsHandshakeDone() &&
-                       rig->CountQuestions(UnitConnection::kConnectTitle) == questionsBefore + 1;
-            },
-            kScenarioMs))
+                if (stage < 2 && unit.Claims() - claimsBefore > kMostOpenings)
+                    return GiveUp(gaveUp);
+                return gaveUp || (stage == 2 && rig->connection->IsHandshakeDone() &&
+                                  rig->CountQuestions(UnitConnection::kConnectTitle) == questionsBefore + 1);
+            }))
             << "stage " << stage << ", " << unit.Claims() - claimsBefore << " openings";
         ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() - claimsBefore
                              << " openings, its reports stayed up";
@@ -336,9 +347,6 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
 {
     /** Several of the reconnect's attempts on the fixture's fast clock (see the case above). */
     constexpr uint32_t kHeldWatchMs = 2000;
-    /** Six openings lost and the held-back watch, the good unit's hand-shake and two leaves on the
-        fast clock; + 20 s for a loaded machine. */
-    constexpr int kScenarioMs = TestSupport::WaitBudgetMs(3 * kHeldWatchMs);
     const XString firstPlace = "USB port 1-1";
     const XString secondPlace = "USB port 1-2";
     const XString goodPlace = "USB port 1-3";
@@ -356,7 +364,6 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
 
     /** The advice about the unit at place, while it shows. */
     const auto advice = [this](const XString& place) { return ShownAdvice(place); };
-    const uint32_t scriptStart = juce::Time::getMillisecondCounter();
     bool gaveUp = false;
     int stage = 0;
     uint32_t heldAt = 0;
@@ -405,21 +412,22 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
                 stage = 4;
                 return true; // the last advice goes with its unit
             }
-            else if (now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
+            else if (stage < 2 && std::max(unit.Claims(), second.Claims()) > kMostOpenings)
                 return GiveUp(gaveUp);
             return false;
         });
     OpenAndConnect();
-    EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+    EXPECT_TRUE(RunServingUntil(
         [&]
         {
-            unit.ServeEvents();
             second.ServeEvents();
             if (good)
                 good->ServeEvents();
+            if (stage < 2 && std::max(unit.Claims(), second.Claims()) > kMostOpenings)
+                return GiveUp(gaveUp);
             return gaveUp || (stage == 4 && advice(secondPlace) == nullptr);
         },
-        kScenarioMs))
+        [&] { return Moved(unit) + Moved(second) + (good ? Moved(*good) : 0); }))
         << "stage " << stage;
     ASSERT_FALSE(gaveUp) << "stage " << stage << ": " << unit.Claims() << " and " << second.Claims()
                          << " openings";
@@ -453,9 +461,6 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
     };
     /** Several of the reconnect's attempts on the fixture's fast clock (see the cases above). */
     constexpr uint32_t kHeldWatchMs = 2000;
-    /** Three openings with their hand-shakes and the held-back watch on the fast clock; + 20 s for a
-        loaded machine. */
-    constexpr int kScenarioMs = TestSupport::WaitBudgetMs(3 * kHeldWatchMs);
     const XString place = "USB port 1-1";
     for (const Case& c : cases)
     {
@@ -471,7 +476,6 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
         unit.Plug();
         const UnplugAtExit unplug(unit);
         const auto advice = [&] { return ShownAdvice(place); };
-        const uint32_t scriptStart = juce::Time::getMillisecondCounter();
         bool gaveUp = false;
         int stage = 0;
         uint32_t heldAt = 0;
@@ -501,18 +505,18 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
                     EndEveryDialog();
                     return true;
                 }
-                else if (now - scriptStart >= static_cast<uint32_t>(kScenarioMs))
+                else if (stage == 0 && unit.Claims() - claimsBefore > kMostOpenings)
                     return GiveUp(gaveUp);
                 return false;
             });
         OpenAndConnect();
-        EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+        EXPECT_TRUE(RunServingUntil(
             [&]
             {
-                unit.ServeEvents();
+                if (stage == 0 && unit.Claims() - claimsBefore > kMostOpenings)
+                    return GiveUp(gaveUp);
                 return gaveUp || stage == 3;
-            },
-            kScenarioMs))
+            }))
             << "stage " << stage << ", " << unit.Claims() << " openings";
         ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() << " openings";
         // Held back at its last loss, however late the connection sees it (a loss in the presets list
