@@ -82,6 +82,9 @@ public:
     /** What IsStartupComplete and IsPresetDirty answer. */
     bool startupComplete = false;
     bool presetDirty = false;
+    /** Called at the start of each pulse, before the connection's, so that a case can make the
+        message thread late there (null: none). */
+    std::function<void()> beforePulse;
     WatcherRig::Groups groups;
 
     int CountPosted(uint32_t code) const
@@ -98,6 +101,8 @@ public:
 
     bool Pulse() override
     {
+        if (beforePulse)
+            beforePulse();
         if (connection != nullptr)
             connection->OnPulse();
         return false;

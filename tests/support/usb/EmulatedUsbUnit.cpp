@@ -139,11 +139,28 @@ EmulatedUsbUnit::~EmulatedUsbUnit()
 
 void EmulatedUsbUnit::Plug(Kind plugKind)
 {
+    PlugAt(plugKind, ++bus->lastDeviceNumber);
+}
+
+void EmulatedUsbUnit::PlugAtItsLastAddress()
+{
+    int number = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        number = deviceNumber;
+    }
+    // The node's handler stays attached after an unplug; the plug attaches it again.
+    umockdev_testbed_detach_ioctl(bus->testbed, NodePath().c_str(), nullptr);
+    PlugAt(Kind::unit, number);
+}
+
+void EmulatedUsbUnit::PlugAt(Kind plugKind, int address)
+{
     std::string record;
     {
         std::lock_guard<std::mutex> hold(lock);
         kind = plugKind;
-        deviceNumber = ++bus->lastDeviceNumber;
+        deviceNumber = address;
         char number[16];
         std::snprintf(number, sizeof number, "%03d", deviceNumber);
         node = std::string("/dev/bus/usb/001/") + number;

@@ -118,6 +118,9 @@ public:
     EmulatedUsbUnit& operator=(const EmulatedUsbUnit&) = delete;
 
     void Plug(Kind kind = Kind::unit);
+    /** Plugs the unit in again at the address it had last, as a bus may give a device an address it
+        gave before. */
+    void PlugAtItsLastAddress();
     /** Takes the device off the bus: its transfers fail as an unplugged device's do. */
     void Unplug();
     bool IsPlugged() const;
@@ -160,6 +163,8 @@ public:
     float UnitValue(int wireId) const;
 
 private:
+    /** Plug, with the device at address (its number) on the bus. */
+    void PlugAt(Kind kind, int address);
     /** The test bed and what its units share (one per process: the preload library follows one). */
     struct Bus;
 

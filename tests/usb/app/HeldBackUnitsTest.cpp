@@ -35,9 +35,11 @@ protected:
 // Each case plays its events on a link of its own, with unit A plugged in: 'O' the unit plugged in
 // opened anew (the link closed first when it serves one; none while a unit is held back), 'L' a
 // frame queued, which loses the unit served (nothing when none is), 'W' the exchange with the unit
-// served whole, 'X' A unplugged and B plugged in, 'R' A unplugged and plugged in again. A unit is held
-// back only by kMaxLostOpenings losses in a row, each before its exchange was whole, and at the loss
-// that completes them; the count is each unit's own and starts anew when it leaves the bus.
+// served whole, 'X' A unplugged and B plugged in, 'R' A unplugged and plugged in again, 'S' A
+// unplugged, the bus scanned without it and A plugged in again at the address it had (the link knows
+// it by the same path). A unit is held back only by kMaxLostOpenings losses in a row, each before its
+// exchange was whole, and at the loss that completes them; the count is each unit's own and starts
+// anew when it leaves the bus.
 TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTheirExchangeWasWhole)
 {
     struct Case
@@ -56,6 +58,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
         {"lost again after a whole exchange", "OWOLOLOLO", 7, false},
         {"A lost twice, B lost once: B opened again", "OLOLXOLO", -1, true},
         {"A lost twice, plugged in again and lost twice: opened again", "OLOLROLOLO", -1, true},
+        {"A lost twice, back at its address and lost twice: opened again", "OLOLSOLOLO", -1, true},
     };
     const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
     EmulatedUsbUnit::Faults halting;
@@ -112,6 +115,11 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
             case 'X':
                 unitA.Unplug();
                 unitB.Plug();
+                break;
+            case 'S':
+                unitA.Unplug();
+                link.ScanDevices();
+                unitA.PlugAtItsLastAddress();
                 break;
             default:
                 unitA.Unplug();

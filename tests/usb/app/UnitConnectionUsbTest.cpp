@@ -14,6 +14,7 @@
 #include "device/SendAllParamsJob.h"
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
+#include "support/TestSupport.h"
 #include "support/UsbDeviceFolderTest.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/usb/EmulatedUsbUnit.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -447,17 +449,21 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
 
 // A unit that answers its greeting at every opening and is lost in the exchange that follows it (the
 // user takes its data each time) is held back after the openings the limit allows, with the advice
-// that says why, and is not opened again until it leaves the bus, which withdraws the advice.
+// that says why, and is not opened again until it leaves the bus, which withdraws the advice; also
+// when the message thread is late at the last loss, for as long as a reconnect (on a thread of its
+// own) takes to open a unit not held back.
 TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilItLeaves)
 {
     struct Case
     {
         const char* name;
         long haltInOpeningFrame; // the editor's frame of each opening at which the unit is lost
+        bool lateAtLastLoss;     // the pulse stalls from the last opening's first halt on
     };
     const Case cases[] = {
-        {"right after the device info", 3},
-        {"in the take's presets list", 7},
+        {"right after the device info", 3, false},
+        {"in the take's presets list", 7, false},
+        {"right after the device info, the message thread late", 3, true},
     };
     /** Several of the reconnect's attempts on the fixture's fast clock (see the cases above). */
     constexpr uint32_t kHeldWatchMs = 2000;
@@ -473,6 +479,23 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
         unit.faults = halting;
         const long claimsBefore = unit.Claims();
         const size_t greetingsBefore = ReceivedOf(unit, kCmdCommand3).size();
+        // The link clears each halt, and loses the unit at the last halt in a row: from the last
+        // opening's first clear on, before its loss, the pulse stalls once, until the unit is opened
+        // again or the held-back watch's time has passed.
+        const long clearsBefore = unit.OutHaltsCleared();
+        constexpr long kClearsBeforeLastLoss =
+            (HeldBackUnits::kMaxLostOpenings - 1) * UsbLinkManager::kMaxHaltsInRow + 1;
+        const auto wasLate = std::make_shared<bool>(false);
+        if (c.lateAtLastLoss)
+            rig->host->beforePulse = [this, wasLate, claimsBefore, clearsBefore]
+            {
+                if (*wasLate || unit.OutHaltsCleared() - clearsBefore < kClearsBeforeLastLoss)
+                    return;
+                *wasLate = true;
+                TestSupport::WaitUntil(
+                    [&] { return unit.Claims() - claimsBefore > HeldBackUnits::kMaxLostOpenings; },
+                    kHeldWatchMs);
+            };
         unit.Plug();
         const UnplugAtExit unplug(unit);
         const auto advice = [&] { return ShownAdvice(place); };
@@ -519,6 +542,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
             }))
             << "stage " << stage << ", " << unit.Claims() << " openings";
         ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() << " openings";
+        EXPECT_EQ(*wasLate, c.lateAtLastLoss);
         // Held back at its last loss, however late the connection sees it (a loss in the presets list
         // is seen when its window closes): never opened once more meanwhile.
         EXPECT_EQ(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
