@@ -26,13 +26,18 @@ namespace
 }
 
 /** Closes every descriptor from 3 on except keep. */
-void CloseInheritedDescriptors(int keep)
+void CloseDescriptorsBut(int keep)
 {
     if (keep > 3)
         close_range(3, static_cast<unsigned>(keep) - 1, 0);
     close_range(static_cast<unsigned>(keep) + 1, UINT_MAX, 0);
 }
 } // namespace
+
+void PlatformProcess::CloseInheritedDescriptors()
+{
+    close_range(3, UINT_MAX, 0);
+}
 
 int PlatformProcess::StartDetached(const std::string& program, const std::string& workingFolder)
 {
@@ -67,7 +72,7 @@ int PlatformProcess::StartDetached(const std::string& program, const std::string
         setsid();
         if (!folder.empty() && chdir(folder.c_str()) != 0)
             ReportAndExit(errorPipe[1], errno);
-        CloseInheritedDescriptors(errorPipe[1]);
+        CloseDescriptorsBut(errorPipe[1]);
         execv(programPath.c_str(), arguments);
         ReportAndExit(errorPipe[1], errno);
     }

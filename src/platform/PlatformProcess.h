@@ -20,6 +20,11 @@ public:
         ending the process; once per process, before the first pipe or socket is written. */
     static void IgnoreBrokenPipes();
 
+    /** Closes every descriptor of this process above standard input, output and error: a program
+        that outlives its starter keeps none of the starter's pipes open, whose reader would wait
+        for their end. Once, first thing in main. */
+    static void CloseInheritedDescriptors();
+
     /** The folder that holds the running program; empty when the system cannot tell. */
     static std::string ProgramFolder();
 

@@ -3,6 +3,7 @@
 
 #include "SimOptions.h"
 #include "SimUnit.h"
+#include "platform/PlatformProcess.h"
 
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,8 @@ void RequestStop(int)
 
 int main(int argc, char** argv)
 {
+    // Started by a test's process, the unit may outlive it (an abort): it holds none of its pipes.
+    PlatformProcess::CloseInheritedDescriptors();
     SimOptions options;
     std::string error;
     if (!options.Parse(argc, argv, error))
