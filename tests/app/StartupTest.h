@@ -13,7 +13,10 @@
 #include "gui/XDialog.h"
 #include "gui/XOKDialog.h"
 #include "support/SimUnitTest.h"
+#include "support/gui/GuiTestSupport.h"
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -151,7 +154,44 @@ protected:
         SCENARIO_CHECK(app->GetMainWindow() != nullptr && app->GetMainWindow()->isShowing());
         if (waitForHandshake)
             SCENARIO_CHECK(
-                AppScenario::Scenario::RunUntil([this] { return !app->GetUnitConnection().IsConnecting(); }));
+                RunWhileTheExchangeMoves([this] { return !app->GetUnitConnection().IsConnecting(); }));
+    }
+
+    /** Runs the message loop until condition holds, for as long as the exchange with the unit moves:
+        gives up (false) once the unit's log of the frames it took and sent has not grown for kWaitMs
+        (a stalled exchange), however long a loaded machine takes over the hundreds of frames of a
+        hand-shake, a take or a send-all; and after kMostExchangeMs whatever moves. */
+    bool RunWhileTheExchangeMoves(const std::function<bool()>& condition) const
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto lastMove = start;
+        std::uintmax_t logged = LoggedBytes();
+        while (!condition())
+        {
+            const auto now = Clock::now();
+            if (const std::uintmax_t bytes = LoggedBytes(); bytes != logged)
+            {
+                logged = bytes;
+                lastMove = now;
+            }
+            if (now - lastMove > std::chrono::milliseconds(kWaitMs) ||
+                now - start > std::chrono::milliseconds(kMostExchangeMs))
+                return false;
+            GuiTestSupport::RunLoopFor(kLoopTurnMs);
+        }
+        return true;
+    }
+    /** The longest an exchange that keeps moving is waited for. */
+    static constexpr int kMostExchangeMs = 3 * AppScenario::kWaitMs;
+    static constexpr int kLoopTurnMs = 5;
+
+    /** Bytes in the unit's log of frames so far (0 before it is made). */
+    std::uintmax_t LoggedBytes() const
+    {
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(LogPath(), error);
+        return error ? 0 : bytes;
     }
     void EndEditor()
     {

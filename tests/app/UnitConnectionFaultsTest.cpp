@@ -7,6 +7,9 @@
 #include "StartupTest.h"
 #include "app/QM7App.h"
 #include "app/QM7MainWindow.h"
+#include "core/XHandler.h"
+#include "core/XMessage.h"
+#include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -292,10 +296,13 @@ protected:
     int ValuesDifferingFromTheUnit()
     {
         DeviceCommWatcher* watcher = app->GetDeviceWatcher();
+        // The editor's values once its reactions to what came last (a take's) have run.
+        if (!RunUntilPostedMessagesHandled())
+            return -1;
         const std::map<int, double> editors = LiveValues(*watcher);
         const size_t answersBefore = UnitsAnswers().size();
         watcher->RequestAllParams();
-        if (!AppScenario::Scenario::RunUntil(
+        if (!RunWhileTheExchangeMoves(
                 [&]
                 {
                     const auto answers = UnitsAnswers();
@@ -307,6 +314,33 @@ protected:
         const int differing = CountDiffering(*watcher, UnitsAnswers().back(), editors, compared);
         return compared == SendAllValueCount(*watcher) ? differing : -1;
     }
+
+    /** Runs the message loop until the application's looper has handled every message posted to it
+        so far, and what those posted in turn, kReactionRounds deep: a marker posted behind them comes
+        through, once per round. False when a marker did not come within kWaitMs. */
+    bool RunUntilPostedMessagesHandled()
+    {
+        struct Marker final : public XHandler
+        {
+            Marker() : XHandler("postedMessagesMarker") {}
+            void MessageReceived(XMessage&) override { ++handled; }
+            int handled = 0;
+        } marker;
+        app->AddHandler(&marker);
+        bool through = true;
+        for (int round = 1; round <= kReactionRounds && through; ++round)
+        {
+            XMessage mark(kMarkerWhat);
+            app->PostToHandler(&mark, &marker, nullptr);
+            through = AppScenario::Scenario::RunUntil([&] { return marker.handled == round; });
+        }
+        app->RemoveHandler(&marker);
+        return through;
+    }
+    /** How deep the reactions to a take post further reactions (a configuration's posts its re-read
+        and the LEDs' copy), with room to spare. */
+    static constexpr int kReactionRounds = 4;
+    static constexpr uint32_t kMarkerWhat = FourCharCode("tMrk");
 
     /** The frames of an answer with every value. */
     static constexpr size_t kAnswerFrames =
@@ -874,8 +908,6 @@ TEST_F(UnitConnectionFaultsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
 // and taken, every value the editor would send holds exactly what the unit's answer held.
 TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUnitsValues)
 {
-    /** A few turns of the message loop. */
-    constexpr int kReactionsMs = 60;
     ExpectPasses(
         [this]
         {
@@ -902,7 +934,7 @@ TEST_F(UnitConnectionFaultsTest, TakingEachFactoryPresetLeavesTheEditorWithTheUn
                 const size_t count = static_cast<size_t>(preset - UnitShape::kFirstFactoryPreset) + 2;
                 SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return answersAre(count); }));
                 // The application's reactions to the changed values (the configuration's) run.
-                GuiTestSupport::RunLoopFor(kReactionsMs);
+                SCENARIO_CHECK(RunUntilPostedMessagesHandled());
                 size_t compared = 0;
                 const int differing =
                     CountDiffering(*watcher, UnitsAnswers().back(), LiveValues(*watcher), compared);
