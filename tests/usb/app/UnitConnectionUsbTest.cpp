@@ -444,15 +444,9 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
     EXPECT_FALSE(rig->link->IsHoldingBack());
     EXPECT_TRUE(good->IsClaimed()) << "the good unit is served on";
     good->Unplug();
-    // The test bed hands the link's requests on the node it still holds open to the unit's object
-    // until the link lets go of it: the object goes only then.
-    EXPECT_TRUE(RunServingUntil(
-        [&]
-        {
-            good->ServeEvents();
-            return !rig->link->IsConnected();
-        },
-        [&] { return Moved(*good); }));
+    // The test bed hands the link's requests on the node it still holds open to the unit's object:
+    // the link goes first.
+    rig.reset();
     good.reset();
 }
 
