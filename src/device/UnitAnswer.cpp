@@ -12,7 +12,7 @@ uint32_t UnitAnswer::Begin(uint32_t openCount)
     requestWaiting = false;
     started = false;
     linkOpenCount = openCount;
-    progressTick = PlatformClock::GetTickCount();
+    progress.Restart();
     return ++generation;
 }
 
@@ -40,7 +40,7 @@ bool UnitAnswer::TakeFrame(uint32_t& frameGeneration, bool& first)
     if (first)
         firstFrameTick = now;
     started = true;
-    progressTick = now;
+    progress.Restart();
     frameGeneration = generation;
     return true;
 }
@@ -85,11 +85,7 @@ UnitAnswer::Cutting UnitAnswer::CutIfLost(bool linkUp, uint32_t openCount)
 
 bool UnitAnswer::IsLostLocked(bool linkUp, uint32_t openCount) const
 {
-    if (!linkUp || openCount != linkOpenCount)
-        return true;
-    const uint32_t now = PlatformClock::GetTickCount();
-    return PlatformClock::TickIsBefore(progressTick, now) &&
-           PlatformClock::TicksSince(progressTick, now) > stallTime;
+    return !linkUp || openCount != linkOpenCount || progress.HasPassed();
 }
 
 bool UnitAnswer::IsRunning() const

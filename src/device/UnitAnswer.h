@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/UnitAnswerWait.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -9,8 +11,10 @@
 
     A frame while no answer is asked is a stray, not part of any answer. An asked answer is cut when
     its link went or was opened anew (a unit that came back knows nothing of the request), or when
-    no frame came for the stall time; a cut answer is over, and its late frames are strays. Once the
-    whole answer is in, the caller claims it: from then on it can no longer be cut, until End.
+    no frame came for the stall time (a span of the clock with UnitAnswerWait's real floor: a loaded
+    machine may keep the unit's side off the processors while a test runs the clock fast); a cut
+    answer is over, and its late frames are strays. Once the whole answer is in, the caller claims
+    it: from then on it can no longer be cut, until End.
 
     Each Begin starts a new generation, so that the reader of the frames can tell a new answer from
     the one it was collecting. Any thread may call; the caller does its own work (applying values,
@@ -18,7 +22,7 @@
 class UnitAnswer final
 {
 public:
-    explicit UnitAnswer(uint32_t stallMs) : stallTime(stallMs) {}
+    explicit UnitAnswer(uint32_t stallMs) : progress(stallMs) {}
 
     /** The request goes out now on the link's opening openCount; an answer running before is
         replaced. Returns the new generation. */
@@ -56,7 +60,6 @@ public:
 private:
     bool IsLostLocked(bool linkUp, uint32_t openCount) const;
 
-    const uint32_t stallTime;
     mutable std::mutex lock; // guards every field below
     bool running = false;
     bool applying = false;
@@ -64,6 +67,6 @@ private:
     bool started = false;
     uint32_t generation = 0;
     uint32_t linkOpenCount = 0;
-    uint32_t progressTick = 0; // when the request went or the last frame came
+    UnitAnswerWait progress; // since the request went or the last frame came
     uint32_t firstFrameTick = 0;
 };

@@ -13,12 +13,14 @@
 #include "device/GlobalParamTables.h"
 #include "device/IDeviceRequests.h"
 #include "device/IReceivePresetHandler.h"
+#include "device/UnitAnswerWait.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
 #include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WatcherTestRig.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -156,14 +158,14 @@ protected:
             }
         return differing;
     }
-    /** Lets more than an answer's stall time pass (in a few real milliseconds); the clock then runs
-        in real time. */
+    /** Lets more than an answer's stall time pass, of the clock and of real time (its real floor);
+        the clock then runs in real time. */
     static void LetAnAnswerStall()
     {
         static_assert(DeviceCommWatcher::kCompareAnswerStallMs <= DeviceCommWatcher::kAllAnswerStallMs);
-        PlatformClock::SetTimeScale(1000.0);
-        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
         PlatformClock::SetTimeScale(1.0);
+        PlatformClock::Sleep(std::max(DeviceCommWatcher::kAllAnswerStallMs, UnitAnswerWait::kRealFloorMs) +
+                             100);
     }
     int CountRequests()
     {
@@ -590,6 +592,24 @@ TEST_F(DeviceCommWatcherTest, ARequestForAllValuesWaitsForTheRunningAnswerAndRun
     // With no answer running a request goes at once.
     watcher->RequestAllParams();
     EXPECT_EQ(CountRequests(), 1);
+}
+
+// A test's fast clock passes an answer's stall time in a few real milliseconds, while a loaded
+// machine may keep the unit's side off the processors for longer: the answer is given up only once
+// real time has passed the floor too (LetAnAnswerStall, in the cases around, then gives it up).
+TEST_F(DeviceCommWatcherTest, AnAnswerIsNotGivenUpBeforeItsStallTimeHasPassedInRealTime)
+{
+    watcher->RequestAllParams();
+    DeliverBulkFrame(0, AnswerBits(1.0));
+    PlatformClock::SetTimeScale(1000.0);
+    PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
+    Tick();
+    EXPECT_TRUE(watcher->IsReceivingAll()) << "given up on the clock alone";
+    EXPECT_EQ(looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut), 0);
+    for (int frame = 1; frame < 143; ++frame)
+        DeliverBulkFrame(frame, AnswerBits(1.0));
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == 1; }, kWaitMs));
 }
 
 TEST_F(DeviceCommWatcherTest, AWaitingRequestRunsOnceTheRunningAnswerIsAbandoned)
