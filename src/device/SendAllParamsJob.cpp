@@ -16,6 +16,7 @@
 #include "platform/PlatformClock.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -136,10 +137,10 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     const uint32_t lastValueFrame = link->GetFrameCounts().queued;
     const auto valuesQueued = static_cast<int32_t>(lastValueFrame - firstCounts.queued);
     // Until the link is done with every value: the frames queued before them are done by then too.
-    for (int step = 0; step < kMaxQueueWaitSteps && !ShouldEnd(openCount) &&
-                       link->GetFrameCounts().settled < lastValueFrame;
-         ++step)
-        PlatformClock::Sleep(kQueueWaitStepMs);
+    // A loaded machine may take seconds over it; only a link that stopped handing frames is left.
+    UnitAnswerWait queueStall(kQueueStallMs);
+    AwaitWhileFramesSettle(openCount, queueStall,
+                           [&] { return link->GetFrameCounts().settled >= lastValueFrame; });
 
     const int32_t taken = ValuesTaken(firstCounts, link->GetFrameCounts(), lastValueFrame);
     if (IsLinkCut(openCount))
@@ -250,10 +251,17 @@ bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
     link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
     // Counted from the last frame the link handed over: a busy unit may take the last two late.
     UnitAnswerWait silence(kConfirmWaitMs);
+    return AwaitWhileFramesSettle(openCount, silence,
+                                  [&] { return link->CountValuesFromUnit(answerWireId) != answersBefore; });
+}
+
+bool SendAllParamsJob::AwaitWhileFramesSettle(uint32_t openCount, UnitAnswerWait& silence,
+                                              const std::function<bool()>& done)
+{
     uint32_t settled = link->GetFrameCounts().settled;
     while (!ShouldEnd(openCount))
     {
-        if (link->CountValuesFromUnit(answerWireId) != answersBefore)
+        if (done())
             return true;
         if (const uint32_t now = link->GetFrameCounts().settled; now != settled)
         {

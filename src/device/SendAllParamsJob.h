@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class IDeviceJobLink;
+class UnitAnswerWait;
 class XThread;
 
 /** Sends every parameter to the unit on the thread "SendAllParamsCmd" (the send-all of the connect
@@ -24,16 +26,17 @@ class XThread;
     confirmed in time.
 
     Start begins it on its own thread; SendAllParams is the body, callable on any thread. Every wait
-    is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or
-    came back as a new opening) or whose unit did not answer within kConfirmWaitMs is not complete:
-    only sending and the loading mark are restored, neither the status nor the compare button say
-    it is done, the log says how many values the unit took (of a run the link cut: of the
-    whole send-all's, and how many were sent), GetCutReach what it may hold, and the
-    application is told (kMsgSendAllCut); so is a send-all whose unit went between Start and the
-    first frame (nothing is sent then), and one whose link stayed but whose unit did not take every
-    value (a frame lost, or frames still waiting when the queue's wait ran out), which sends no end
-    of the load. Where the unit is still there the status says kIncompleteText instead of the end.
-    The destructor stops the thread and joins it. The link is not owned and must outlive the job. */
+    is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went,
+    or came back as a new opening) or whose unit did not answer within kConfirmWaitMs is not
+    complete: only sending and the loading mark are restored, neither the status nor the compare
+    button say it is done, the log says how many values the unit took (of a run the link cut: of the
+    whole send-all's, and how many were sent), GetCutReach what it may hold, and the application is
+    told (kMsgSendAllCut); so is a send-all whose unit went between Start and the first frame
+    (nothing is sent then), and one whose link stayed but whose unit did not take every value (a
+    frame lost, or frames still waiting when the link had handed none for kQueueStallMs), which
+    sends no end of the load. Where the unit is still there the status says kIncompleteText instead
+    of the end. The destructor stops the thread and joins it. The link is not owned and must outlive
+    the job. */
 class SendAllParamsJob final : private IThreadCallback
 {
 public:
@@ -41,8 +44,9 @@ public:
     static constexpr int32_t kThreadLevel = 3;
     static constexpr uint32_t kValueSpacingMs = 2;
     static constexpr uint32_t kQueueWaitStepMs = 50;
-    /** The queue drains in well under a second; a link that stops writing is left after a minute. */
-    static constexpr int kMaxQueueWaitSteps = 1200;
+    /** The queue drains in well under a second; a link that hands the unit no frame for a minute is
+        left. */
+    static constexpr uint32_t kQueueStallMs = 60000;
     /** The unit's answer to the closing request comes as soon as it has read what came before; a
         unit silent this long after the link handed it the last frame did not read them. */
     static constexpr uint32_t kConfirmWaitMs = 10000;
@@ -101,6 +105,11 @@ private:
     /** The end of the load and the request the unit answers once it has read it: whether the answer
         came. Waits kConfirmWaitMs from the last frame the link handed over, while the link stays. */
     bool EndLoadAndAwaitAnswer(uint32_t openCount);
+    /** Waits in kQueueWaitStepMs steps until done, for as long as the link hands the unit frames
+        (silence: counted again at each frame settled): false when the link handed none for the
+        silence's span, or the run should end. */
+    bool AwaitWhileFramesSettle(uint32_t openCount, UnitAnswerWait& silence,
+                                const std::function<bool()>& done);
     bool ShouldEnd(uint32_t openCount) const;
     /** The link went or opened anew since the run began at openCount. */
     bool IsLinkCut(uint32_t openCount) const;

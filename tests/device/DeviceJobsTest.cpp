@@ -12,6 +12,7 @@
 #include "support/WatcherTestRig.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -285,6 +286,32 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
     EXPECT_EQ(Param(GlobalParamTables::kConfirmChangeListenModeId)->GetValue(), 1.0);
 }
 
+// A loaded machine may take seconds over the frames of a send-all: the run waits for as long as the
+// link hands the unit frames, however long that takes in all, and leaves only a link that stopped.
+TEST_F(DeviceJobsTest, SendAllWaitsForEveryValueWhileTheLinkHandsThemOverSlowly)
+{
+    for (int wireId : {51, 65, 300, 301, 302})
+        link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    // A minute of the clock passes in real milliseconds: a run that gave up after a time in all
+    // would leave the link long before it took the last value.
+    PlatformClock::SetTimeScale(1000.0);
+    SendAllParamsJob job(&link);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() == 5; }, kWaitMs));
+    while (link.pending.load() > 0 && !job.WasCut())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        link.pending.fetch_sub(1); // the link hands the unit one frame
+    }
+    EXPECT_FALSE(job.WasCut()) << "left while the link still handed the unit frames";
+    ASSERT_TRUE(
+        TestSupport::WaitUntil([&] { return !link.RequestsOf("id").empty() || job.WasCut(); }, kWaitMs));
+    link.DrainQueue(); // the unit takes the end of the load and answers the request
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.HasFinished() || job.WasCut(); }, kWaitMs));
+    job.Stop();
+    EXPECT_TRUE(job.HasFinished());
+}
+
 // A send-all whose link stays but whose unit did not take every value: nothing says it is done, the
 // status says what happened, the log how many values the unit took, the cut what the unit holds, and
 // the editor stays usable.
@@ -300,11 +327,13 @@ TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
     const Case cases[] = {
         {"a value is lost", [&] { link.DrainQueueLosing(1); }, "the unit took 4 of 5 values",
          SendAllParamsJob::CutReach::someValues},
-        {"the unit stops taking frames", [] {}, "the unit took 0 of 5 values", SendAllParamsJob::CutReach::noValue},
+        {"the unit stops taking frames", [] {}, "the unit took 0 of 5 values",
+         SendAllParamsJob::CutReach::noValue},
     };
     for (int wireId : {51, 65, 300, 301, 302})
         link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
-    PlatformClock::SetTimeScale(kFastTimeScale); // the wait for the link ends in a second
+    // The wait for a link that hands over nothing ends after its span of the clock and real floor.
+    PlatformClock::SetTimeScale(kFastTimeScale);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
