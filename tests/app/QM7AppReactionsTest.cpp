@@ -193,6 +193,7 @@ int RunConfigurationWithUnitScenario()
     SCENARIO_CHECK(
         (connection.Take() == std::vector<Sent>{IntegerValueFrame(60, 4), IntegerValueFrame(8, 1)}));
     SCENARIO_CHECK(Scenario::RunUntil([&] { return connection.Take() == std::vector<Sent>{reread}; }));
+    AnswerAllValues(watcher); // else the next reading waits for this answer until it is given up
 
     // Without the unit nothing goes out and nothing is read again; the edit mode still follows.
     connection.connected.store(false);
