@@ -109,9 +109,6 @@ bool IsText(const XParam* param)
     return param->GetValueKind() == XParam::kKindText;
 }
 
-/** Live and compare values of two groups trade places pair by pair (text parameters skipped); a live
-    parameter whose value differed gets kCompareDiffersFlag and is announced, one that matched loses
-    it. The live side's change tracking is off meanwhile, so nothing counts as a change for the unit. */
 /** Every parameter of the group back to its default, its A/B settings too, without the unit's flags. */
 void ResetToDefaults(XABGroup* group)
 {
@@ -126,6 +123,9 @@ void ResetToDefaults(XABGroup* group)
     }
 }
 
+/** Live and compare values of two groups trade places pair by pair (text parameters skipped); a live
+    parameter whose value differed gets kCompareDiffersFlag and is announced, one that matched loses
+    it. The live side's change tracking is off meanwhile, so nothing counts as a change for the unit. */
 void SwapGroupValues(XParamGroup* live, XParamGroup* compare)
 {
     if (live == nullptr || compare == nullptr)

@@ -3,6 +3,8 @@
 // after the unit has said that its own preset now holds unsaved changes; a user's edit marks it.
 
 #include "StartupTest.h"
+#include "core/XHandler.h"
+#include "core/XMessage.h"
 #include "device/ChannelLists.h"
 #include "device/SendAllParamsJob.h"
 #include "device/XParamDoc.h"
@@ -12,11 +14,40 @@
 
 namespace QM7AppDocumentTests
 {
-/** A few turns of the message loop: the reactions posted to the message thread run. */
-constexpr int kReactionsMs = 60;
+/** A handler of the application's looper that notes when the message posted to it was handled: the
+    looper's port is in order, so every reaction posted to that looper before it has run by then. */
+class PostedReactionsProbe final : public XHandler
+{
+public:
+    static constexpr uint32_t kProbeCode = 7301;
+
+    PostedReactionsProbe() : XHandler("posted reactions probe") {}
+    void MessageReceived(XMessage& message) override
+    {
+        if (message.GetWhat() == kProbeCode)
+            handled = true;
+        else
+            XHandler::MessageReceived(message);
+    }
+
+    bool handled = false; // message thread only
+};
 
 class QM7AppDocumentTest : public StartupTest, public ::testing::WithParamInterface<const char*>
 {
+protected:
+    /** Runs the message loop until every reaction posted to the application's looper so far has run;
+        whether it did. */
+    bool RunPostedReactions()
+    {
+        PostedReactionsProbe probe;
+        if (!app->AddHandler(&probe))
+            return false;
+        const bool ran = probe.PostCode(PostedReactionsProbe::kProbeCode) == 0 &&
+                         AppScenario::Scenario::RunUntil([&] { return probe.handled; });
+        app->RemoveHandler(&probe);
+        return ran;
+    }
 };
 
 TEST_P(QM7AppDocumentTest, AFileOpenedWhileConnectedIsCleanOnceTheUnitHasItAndAUsersEditMarksIt)
@@ -33,7 +64,7 @@ TEST_P(QM7AppDocumentTest, AFileOpenedWhileConnectedIsCleanOnceTheUnitHasItAndAU
             // The hand-shake ends with the request: the unit's values come after it.
             SCENARIO_CHECK(
                 AppScenario::Scenario::RunUntil([&] { return !app->GetDeviceWatcher()->IsReceivingAll(); }));
-            GuiTestSupport::RunLoopFor(kReactionsMs);
+            SCENARIO_CHECK(RunPostedReactions());
             SCENARIO_CHECK(!app->IsGlobalDirty());
             SendAllParamsJob* job = app->GetSendAllJob();
             SCENARIO_CHECK(!job->HasFinished());
@@ -46,15 +77,14 @@ TEST_P(QM7AppDocumentTest, AFileOpenedWhileConnectedIsCleanOnceTheUnitHasItAndAU
             // change, which come in order on the one link.
             SCENARIO_CHECK(
                 AppScenario::Scenario::RunUntil([&] { return job->HasFinished() && !job->IsRunning(); }));
-            GuiTestSupport::RunLoopFor(kReactionsMs);
             SCENARIO_CHECK(!job->WasCut());
-            SCENARIO_CHECK(app->IsGlobalDirty());
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return app->IsGlobalDirty(); }));
+            SCENARIO_CHECK(RunPostedReactions());
             SCENARIO_CHECK(!document->IsModified());
 
             XParam* gain = GetInputChannel(0)->GetParam(kInputGainId);
             SCENARIO_CHECK(gain->ChangeValue(kEditorsGain, true));
-            GuiTestSupport::RunLoopFor(kReactionsMs);
-            SCENARIO_CHECK(document->IsModified());
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return document->IsModified(); }));
             EndEditor();
             return failures;
         });
