@@ -6,6 +6,7 @@
 #include "device/ListenModeMananger.h"
 #include "device/MasterSlaveGuiThread.h"
 #include "device/SendAllParamsJob.h"
+#include "device/UnitAnswerWait.h"
 #include "device/UserPresetSavingMananger.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
@@ -293,17 +294,22 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
 // link hands the unit frames, however long that takes in all, and leaves only a link that stopped.
 TEST_F(DeviceJobsTest, SendAllWaitsForEveryValueWhileTheLinkHandsThemOverSlowly)
 {
-    for (int wireId : {51, 65, 300, 301, 302})
+    constexpr int kValues = 10;
+    for (int wireId = 300; wireId < 300 + kValues; ++wireId)
         link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
-    // A minute of the clock passes in real milliseconds: a run that gave up after a time in all
-    // would leave the link long before it took the last value.
+    // A minute of the clock passes in real milliseconds, and the link's frames (the values and the
+    // bracket before them) span more than the real floor of every wait, each well within it: a run
+    // that gave up after a time in all, of the clock or of real time, would leave the link long
+    // before it took the last value.
     PlatformClock::SetTimeScale(1000.0);
+    const auto frameGap = std::chrono::milliseconds(UnitAnswerWait::kRealFloorMs / (kValues - 2));
     SendAllParamsJob job(&link);
     ASSERT_TRUE(job.Start());
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() == 5; }, kWaitMs));
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&] { return link.RequestsOf("value").size() == static_cast<size_t>(kValues); }, kWaitMs));
     while (link.pending.load() > 0 && !job.WasCut())
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(frameGap);
         link.pending.fetch_sub(1); // the link hands the unit one frame
     }
     EXPECT_FALSE(job.WasCut()) << "left while the link still handed the unit frames";
@@ -315,8 +321,9 @@ TEST_F(DeviceJobsTest, SendAllWaitsForEveryValueWhileTheLinkHandsThemOverSlowly)
     EXPECT_TRUE(job.HasFinished());
 }
 
-// A send-all whose link stays but whose unit did not take every value: nothing says it is done, the
-// status says what happened, the log how many values the unit took, the cut what the unit holds, and
+// A preset opened while a send-all runs asks for another: the running one goes on to its end and one
+// with the values shown then follows it (asked for twice, one follows), the sender held from the
+// first to the end of the last. None follows a run cut by its unit's loss, which was told, nor one
 // asked to stop.
 TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesShownThen)
 {
