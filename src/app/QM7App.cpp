@@ -726,8 +726,8 @@ void QM7App::EnableParamSending(bool on)
 
 void QM7App::SendAllParamsIfConnected()
 {
-    if (sendAllJob != nullptr && IsUnitConnected())
-        sendAllJob->Start();
+    if (IsUnitConnected())
+        unitConnection->StartSendAll();
 }
 
 void QM7App::ResetChannelsToDefaults()

@@ -242,6 +242,17 @@ void UnitConnection::NoteHandshakeLoss()
         EnterPhase(HandshakePhase::lost);
 }
 
+bool UnitConnection::StartSendAll()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    // From its start the send-all tells of its own cut; one that cannot start is cut already.
+    SendAllParamsJob* sendAll = host.GetSendAllJob();
+    if (sendAll != nullptr && sendAll->Start())
+        return true;
+    PostSendCutBeforeSendAll();
+    return false;
+}
+
 void UnitConnection::PostSendCutBeforeSendAll()
 {
     ++sendCutsBeforeSendAll;
@@ -467,10 +478,7 @@ void UnitConnection::ReceivePresetsAndExchangeValues()
     else
     {
         watcher->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kGlobalDirtyId));
-        // From its start the send-all tells of its own cut; one that cannot start is cut already.
-        SendAllParamsJob* sendAll = host.GetSendAllJob();
-        if (sendAll == nullptr || !sendAll->Start())
-            PostSendCutBeforeSendAll();
+        StartSendAll();
     }
     FinishHandshake();
 }

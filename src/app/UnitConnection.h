@@ -183,6 +183,9 @@ public:
         send-all began: the user is told what the unit holds, and Return in the next connect question
         sends the editor's data. */
     void OnSendAllCut();
+    /** Starts a send-all of the editor's values (or lets one follow the send-all running); one that
+        cannot start is told as a send cut before its first value. Whether it starts. */
+    bool StartSendAll();
     /** True from a send-all cut until the next connect question is answered. */
     bool IsSendCut() const { return sendCut; }
     /** At the pulse, while a send-all cut is told: a unit whose send-all was cut unconfirmed and that
