@@ -27,7 +27,8 @@ class XParamGroup;
     map and a compare map from wire id 0..571 to parameter), sends the parameters changed since its
     last tick every 100 ms (timer 'idle'), builds every request the editor sends, and applies every
     command the unit sends: values to the parameters (with change tracking off, so nothing is sent
-    back), the front-panel picture and preset replies to the application or the preset handler.
+    back, and with the document's changed mark held back: the unit's state is no edit of the file),
+    the front-panel picture and preset replies to the application or the preset handler.
 
     Threads: OnTimer runs on the looper the watcher is attached to (the application's); HandleCommand
     and everything it calls, including the 100 ms waits of the finishers, on the connection's reader
