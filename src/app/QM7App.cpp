@@ -15,6 +15,7 @@
 #include "app/ShellDialogs.h"
 #include "app/SpeakerConfigurations.h"
 #include "app/UnitConnection.h"
+#include "core/DocumentMarkHold.h"
 #include "core/FloatParam.h"
 #include "core/Log.h"
 #include "core/MessageThreadCheck.h"
@@ -507,12 +508,21 @@ void QM7App::MessageReceived(XMessage& message)
             recall->Prepare(&message);
         break;
     case DeviceCommWatcher::kMsgAllValuesReceived:
-        SyncGeqBypassFlags();
-        RefreshFrontPanelWindow();
-        configuration->ApplyOutputLabels();
+    {
+        {
+            // What follows from the unit's values is no edit: the document keeps its changed mark.
+            const DocumentMarkHold derived;
+            SyncGeqBypassFlags();
+            RefreshFrontPanelWindow();
+            configuration->ApplyOutputLabels();
+        }
+        // A take's answer: the unit's values have replaced the editor's, changes and all.
+        if (unitConnection->EndsTake(message))
+            document->MarkClean();
         if (IsUnitConnected() && deviceWatcher->IsRecallAfterStore())
             RunRecallAfterStore();
         break;
+    }
     case DeviceCommWatcher::kMsgDisplayUpdated:
         RepaintDisplay();
         break;

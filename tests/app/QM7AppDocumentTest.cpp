@@ -1,6 +1,7 @@
-// The application and its preset document with a unit connected, as the program runs them on the
-// simulated unit: a preset file opened is a clean document once the unit has every value of it, also
-// after the unit has said that its own preset now holds unsaved changes; a user's edit marks it.
+// The application and its preset document as the program runs them, on the simulated unit: a preset
+// file opened is a clean document once the unit has every value of it, also after the unit has said
+// that its own preset now holds unsaved changes; a user's edit marks it; a take of the unit's data
+// leaves it unchanged, and a take cut short keeps the edit marked.
 
 #include "StartupTest.h"
 #include "device/ChannelLists.h"
@@ -63,4 +64,90 @@ TEST_P(QM7AppDocumentTest, AFileOpenedWhileConnectedIsCleanOnceTheUnitHasItAndAU
 INSTANTIATE_TEST_SUITE_P(Files, QM7AppDocumentTest, ::testing::Values("Defaults.qm7", "Edited.qm7"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+/** The user moves input A's first band gain away from what it holds. */
+void Edit()
+{
+    XParam* gain = GetInputChannel(0)->GetParam(kInputGainId);
+    gain->ChangeValue(gain->GetValue() == kEditorsGain ? kEditorsGain + 1.0 : kEditorsGain, true);
+}
+
+/** How a take of the unit's data ends. */
+struct TakeCase
+{
+    const char* name;
+    /** The unit's options when it comes back: as it is, or gone after some frames of its answer. */
+    std::vector<juce::String> options;
+    bool whole;
+};
+
+class TakeTest : public StartupTest, public ::testing::WithParamInterface<TakeCase>
+{
+};
+
+// The editor's data sent, an edit, the unit gone and back, its data taken: the unit's values replace
+// the editor's, and the document is unchanged; a take cut short leaves the editor's values and their
+// mark.
+TEST_P(TakeTest, ATakeLeavesTheDocumentUnchangedAndACutOneKeepsTheEdit)
+{
+    ExpectPasses(
+        [this]
+        {
+            int failures = 0;
+            SCENARIO_CHECK(StartUnitAndWait());
+            int connects = 0;
+            AnswerBy(
+                [&connects](const Asked& asked)
+                {
+                    if (asked.title == UnitConnection::kConnectTitle)
+                        return ++connects == 1 ? XDialog::kNo : XDialog::kOK;
+                    return asked.title == kQuitTitle ? XDialog::kCancel : XDialog::kOK;
+                });
+            StartEditor();
+            SendAllParamsJob* job = app->GetSendAllJob();
+            SCENARIO_CHECK(RunWhileTheExchangeMoves([&] { return job->HasFinished() && !job->IsRunning(); }));
+            AppScenario::PostedWork posted(*app);
+            Edit();
+            SCENARIO_CHECK(posted.RunThrough());
+            XParamDoc* document = app->GetParamDoc();
+            SCENARIO_CHECK(document->IsModified());
+
+            StopUnit();
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil([] { return Value("QM7\\usbActive") == 0.0; }));
+            juce::StringArray options;
+            for (const juce::String& option : GetParam().options)
+                options.add(option);
+            SCENARIO_CHECK(StartUnitAndWait(options));
+            if (GetParam().whole)
+            {
+                SCENARIO_CHECK(RunWhileTheExchangeMoves(
+                    [&]
+                    {
+                        return connects == 2 && app->GetUnitConnection().IsHandshakeDone() &&
+                               !app->GetDeviceWatcher()->IsReceivingAll();
+                    }));
+                SCENARIO_CHECK(posted.RunThrough());
+                SCENARIO_CHECK(!document->IsModified());
+                SCENARIO_CHECK(Value("QM7\\documentDirty") == 0.0);
+            }
+            else
+            {
+                SCENARIO_CHECK(RunWhileTheExchangeMoves(
+                    [&] { return CountDialogs(UnitConnection::kTakeCutTitle) == 1; }));
+                SCENARIO_CHECK(posted.RunThrough());
+                SCENARIO_CHECK(connects == 2);
+                SCENARIO_CHECK(document->IsModified());
+            }
+            EndEditor();
+            return failures;
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TakeTest,
+                         ::testing::Values(TakeCase{"Whole", {}, true},
+                                           // Gone once it has sent a third of its answer.
+                                           TakeCase{"Cut", {"--unplug-after", "sent:8:48"}, false}),
+                         [](const ::testing::TestParamInfo<TakeCase>& info)
+                         { return std::string(info.param.name); });
+
 } // namespace QM7AppDocumentTests
