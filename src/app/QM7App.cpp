@@ -1036,9 +1036,21 @@ void QM7App::OnCloseRequest(void* app, XMessage& /*message*/)
 
 bool QM7App::QuitRequested()
 {
-    if (ShellDialogs::QuitQuestion(GetAppName(), GetParentView())->RunModal(GetParentView(), 0) !=
-        XDialog::kOK)
+    auto* save = dynamic_cast<XDocumentCmd*>(FindCommandByName(SaveDocumentCmd::kName));
+    if (document->IsModified() && save != nullptr)
+    {
+        // The changes are offered to be saved first, as before New and Open: that question's Yes (once
+        // saved) and No quit, its Cancel and a save that did not happen keep the editor open.
+        XMessage request(XMsgCode::kQuitApplication);
+        request.AddPointer(XDocumentCmd::kWidgetItem, GetParentView());
+        if (save->AskSaveChanges(&request) == XDialog::kCancel)
+            return false;
+    }
+    else if (ShellDialogs::QuitQuestion(GetAppName(), GetParentView())->RunModal(GetParentView(), 0) !=
+             XDialog::kOK)
+    {
         return false;
+    }
     SetStatusText(UnitConnection::kQuittingStatus);
     return true;
 }

@@ -1,14 +1,20 @@
 // The application and its preset document as the program runs them, on the simulated unit: a preset
 // file opened is a clean document once the unit has every value of it, also after the unit has said
 // that its own preset now holds unsaved changes; a user's edit marks it; a take of the unit's data
-// leaves it unchanged, and a take cut short keeps the edit marked.
+// leaves it unchanged, a take cut short keeps the edit marked; and a quit with a changed document
+// offers to save it first.
 
 #include "StartupTest.h"
+#include "core/XMessageCodes.h"
 #include "device/ChannelLists.h"
 #include "device/SendAllParamsJob.h"
 #include "device/XParamDoc.h"
+#include "gui/XDocumentCmd.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace QM7AppDocumentTests
@@ -150,4 +156,94 @@ INSTANTIATE_TEST_SUITE_P(Ends, TakeTest,
                          [](const ::testing::TestParamInfo<TakeCase>& info)
                          { return std::string(info.param.name); });
 
+/** A quit asked for (Ctrl+Q, the close box, File > Exit), and how it is answered. */
+struct QuitCase
+{
+    const char* name;
+    /** An edit comes before the quit. */
+    bool edited;
+    /** The answer to the save question. */
+    XDialogResult saveAnswer;
+    /** The preset file's folder is gone: the save fails. */
+    bool folderGone;
+    bool quits;
+};
+
+void PrintTo(const QuitCase& quit, std::ostream* out)
+{
+    *out << quit.name;
+}
+
+class QuitOfferTest : public StartupTest, public ::testing::WithParamInterface<QuitCase>
+{
+};
+
+// Unchanged, the quit asks "Quit KRX-640 Editor?" alone, as ever. Changed, it offers to save the
+// document first, as New and Open do, and asks nothing more: Yes saves and quits, No quits without
+// saving, Cancel stays, and a save that fails says so and stays.
+TEST_P(QuitOfferTest, AQuitWithAChangedDocumentOffersToSaveItFirst)
+{
+    const QuitCase quit = GetParam();
+    ExpectPasses(
+        [this, quit]
+        {
+            int failures = 0;
+            AnswerBy(
+                [quit](const Asked& asked)
+                { return asked.title == XDocumentCmd::kSaveQuestionTitle ? quit.saveAnswer : XDialog::kOK; });
+            StartEditor();
+            const std::filesystem::path presetFolder = std::filesystem::path(folder.Path()) / "presets";
+            const std::filesystem::path preset = presetFolder / "Preset.qm7";
+            std::filesystem::create_directories(presetFolder);
+            std::filesystem::copy_file(
+                std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/Defaults.qm7", preset);
+            XParamDoc* document = app->GetParamDoc();
+            SCENARIO_CHECK(document->Open(preset.c_str()) == 0);
+            AppScenario::PostedWork posted(*app);
+            SCENARIO_CHECK(posted.RunThrough());
+            const auto contents = [&preset]
+            {
+                std::ifstream in(preset);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            };
+            const std::string opened = contents();
+            if (quit.edited)
+                Edit();
+            if (quit.folderGone)
+                std::filesystem::remove_all(presetFolder);
+            SCENARIO_CHECK(posted.RunThrough());
+            SCENARIO_CHECK(document->IsModified() == quit.edited);
+            dialogs.clear();
+
+            app->PostCode(XMsgCode::kQuitApplication);
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return !dialogs.empty(); }));
+            SCENARIO_CHECK(posted.RunThrough());
+            SCENARIO_CHECK(CountDialogs(XDocumentCmd::kSaveQuestionTitle) == (quit.edited ? 1 : 0));
+            SCENARIO_CHECK(CountDialogs(kQuitTitle) == (quit.edited ? 0 : 1));
+            bool toldFailure = false;
+            for (const Asked& asked : dialogs)
+                toldFailure = toldFailure || asked.text.rfind(XDocumentCmd::kSaveFailedText, 0) == 0;
+            SCENARIO_CHECK(toldFailure == quit.folderGone);
+            if (quit.quits)
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return app->quits == 1; }));
+            else
+                SCENARIO_CHECK(app->quits == 0);
+            // Saved on Yes alone; the changes stay marked while the editor stays.
+            const bool saved = quit.edited && quit.saveAnswer == XDialog::kOK && !quit.folderGone;
+            if (!quit.folderGone)
+                SCENARIO_CHECK((contents() != opened) == saved);
+            SCENARIO_CHECK(document->IsModified() == (quit.edited && !saved));
+            EndEditor();
+            return failures;
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitOfferTest,
+                         ::testing::Values(QuitCase{"Unchanged", false, XDialog::kCancel, false, true},
+                                           QuitCase{"ChangedYes", true, XDialog::kOK, false, true},
+                                           QuitCase{"ChangedNo", true, XDialog::kNo, false, true},
+                                           QuitCase{"ChangedCancel", true, XDialog::kCancel, false, false},
+                                           QuitCase{"ChangedYesSaveFails", true, XDialog::kOK, true, false}),
+                         [](const ::testing::TestParamInfo<QuitCase>& info)
+                         { return std::string(info.param.name); });
 } // namespace QM7AppDocumentTests
