@@ -36,6 +36,8 @@ using AppScenario::Scenario;
 constexpr int32_t kOutputGainWireId = WireIdSpace::kOutputBase + ChannelParamTables::kOutputGainId;
 constexpr double kGainOne = -20.0;
 constexpr double kGainTwo = -21.0;
+/** Input A's graphic equaliser bypass, whose bypassed flag the editor spreads over its bands' mask. */
+constexpr int32_t kGeqBypassWireId = WireIdSpace::kInputBase + ChannelParamTables::kGeqBandBypassId;
 /** A slaved unit's reading of output 1's meter (the slave flag on the wire) and its status notice. */
 constexpr int32_t kOutputMeterWireId = WireIdSpace::kOutputBase + ChannelParamTables::kOutputMeterId;
 constexpr uint8_t kWireSlaveFlag = 0x40;
@@ -117,7 +119,8 @@ int32_t WireBits(const XParam* param, double value)
 }
 
 /** The unit's answer with every value: the editor's values, but for output 1's gain, which the unit
-    has at another value. */
+    has at another value, and input A's graphic equaliser, which it has bypassed or not the other way
+    round (the editor derives the bands' mask from it). */
 void AnswerEveryValue(DeviceCommWatcher& watcher)
 {
     std::vector<uint8_t> records;
@@ -125,11 +128,14 @@ void AnswerEveryValue(DeviceCommWatcher& watcher)
     {
         const XParam* param = watcher.GetLiveParam(wireId);
         double value = param != nullptr ? param->GetValue() : 0.0;
+        int32_t flags = param != nullptr ? param->GetFlags() : 0;
         if (wireId == kOutputGainWireId)
             value = value == kGainOne ? kGainTwo : kGainOne;
+        if (wireId == kGeqBypassWireId)
+            flags ^= XParamDesc::kFlagDevice4;
         PutInt32(records, param != nullptr ? WireBits(param, value) : 0);
         records.push_back(0);
-        records.push_back(param != nullptr ? WireFlagsFromParamFlags(param->GetFlags()) : 0);
+        records.push_back(WireFlagsFromParamFlags(flags));
     }
     constexpr size_t kFrameBytes = DeviceCommWatcher::kBulkRecordsPerFrame * 6;
     std::thread reader(

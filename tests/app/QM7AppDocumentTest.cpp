@@ -87,6 +87,11 @@ struct TakeCase
     bool whole;
 };
 
+void PrintTo(const TakeCase& take, std::ostream* out)
+{
+    *out << take.name;
+}
+
 class TakeTest : public StartupTest, public ::testing::WithParamInterface<TakeCase>
 {
 };
