@@ -976,14 +976,19 @@ bool QM7App::StartApp()
     // The looper is pumped from now on: the start-up's dialogs and progress windows need its turns.
     Run();
     unitConnection->OpenLink();
-    BuildParameterModel();
-    RegisterCommands();
-    BuildMainWindow();
-    InstallCloseHook();
-    SetStatusText(UnitConnection::kNoConnectionStatus);
-    XParam* config = GetPresetParam(GlobalParamTables::kCurrentConfigId);
-    config->ResetToDefault();
-    config->Notify(XMsgCode::kParamValueSet);
+    {
+        // The editor starts with a new document: the defaults it sets up are no edit of it, and a
+        // quit before the hand-shake has ended asks no question about them.
+        const DocumentMarkHold defaults;
+        BuildParameterModel();
+        RegisterCommands();
+        BuildMainWindow();
+        InstallCloseHook();
+        SetStatusText(UnitConnection::kNoConnectionStatus);
+        XParam* config = GetPresetParam(GlobalParamTables::kCurrentConfigId);
+        config->ResetToDefault();
+        config->Notify(XMsgCode::kParamValueSet);
+    }
     // The hand-shake runs in steps from here on; the start-up ends with it, while the window is up.
     unitConnection->Connect(
         [this]
