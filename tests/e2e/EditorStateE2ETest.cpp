@@ -4,9 +4,11 @@
 // send cut by the unit's loss is told and Return on the next question sends the editor's data
 // again; the connect question of a unit that leaves goes with it; a preset file opened and left
 // untouched is a clean document once the unit has every value of it: Ctrl+O opens the chooser; and an
-// edit stays marked through an editor window's first show: Ctrl+O asks to save it first.
+// edit stays marked through an editor window's first show: Ctrl+O, and then Ctrl+Q, ask to save it
+// first.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EMenus.h"
 #include "e2e/E2EScreenshot.h"
@@ -428,7 +430,17 @@ void EditorStateE2ETest::EditKeptThroughAWindowsFirstShow()
     ASSERT_TRUE(WaitForWindow(kSaveChangesTitle, kActMs)) << "the edit is not offered to be saved";
     Shot("edited-then-ctrl-o");
     ASSERT_TRUE(TypeKey("Escape"));
-    EXPECT_TRUE(WaitForNoWindow(kSaveChangesTitle));
+    ASSERT_TRUE(WaitForNoWindow(kSaveChangesTitle));
+
+    // Ctrl+Q offers to save the edit too, in place of the quit question; No quits without saving.
+    ASSERT_TRUE(TypeKey("ctrl+q"));
+    const auto saveQuestion = WaitForWindow(kSaveChangesTitle, kActMs);
+    ASSERT_TRUE(saveQuestion) << "the quit does not offer to save the edit";
+    EXPECT_FALSE(World().Windows().Find(kQuitTitle).has_value());
+    Shot("edited-then-ctrl-q");
+    E2EDialogs::ClickButton(World(), *saveQuestion, E2EDialogs::kYesNoCancelNo);
+    EXPECT_TRUE(World().Editor().WaitForExit(kActMs)) << "the editor still runs after No";
+    EXPECT_EQ(World().Editor().ExitCode(), 0);
 }
 
 const Truth kTruths[] = {
