@@ -271,6 +271,17 @@ bool UnitConnection::IsLinkReady() const
     return link.IsServing() && !link.IsScanning() && !link.IsFlashMode() && !link.IsBootloaderServed();
 }
 
+bool UnitConnection::EndsTake(const XMessage& allValuesReceived)
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    bool fromHandshake = false;
+    allValuesReceived.FindBool(kHandshakeDoneItem, fromHandshake);
+    if (fromHandshake || !takeAnswerAwaited)
+        return false;
+    takeAnswerAwaited = false;
+    return true;
+}
+
 void UnitConnection::Greet()
 {
     DeviceCommWatcher* watcher = HandshakeWatcher();
@@ -282,6 +293,7 @@ void UnitConnection::Greet()
     const UsbLinkManager::ServedDevice served = link.GetServedDevice();
     greetedOpening = served.opening;
     greetedPlace = served.place;
+    takeAnswerAwaited = false;
     EnterPhase(HandshakePhase::greeting);
     exchange.Begin(served.opening);
     NoteServedPlace(served.place);
@@ -474,6 +486,7 @@ void UnitConnection::ReceivePresetsAndExchangeValues()
     {
         // From its request on the watcher tells of a cut answer.
         watcher->RequestAllParams();
+        takeAnswerAwaited = true;
     }
     else
     {
@@ -486,7 +499,10 @@ void UnitConnection::ReceivePresetsAndExchangeValues()
 void UnitConnection::FinishHandshake()
 {
     host.ClearPresetList(true);
-    looper.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
+    // Told apart from the watcher's message of an answer with every value, which the take waits for.
+    XMessage done(DeviceCommWatcher::kMsgAllValuesReceived);
+    done.AddBool(kHandshakeDoneItem, true);
+    looper.PostMessage(&done);
     GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
     EndHandshake(HandshakePhase::whole);
 }
@@ -813,6 +829,8 @@ void UnitConnection::OnConnectionLost()
 void UnitConnection::OnAllValuesCut()
 {
     KRX_ASSERT_MESSAGE_THREAD;
+    // The editor keeps its values, and with them its document's changed mark.
+    takeAnswerAwaited = false;
     messages.Run(*ShellDialogs::TakeCut(), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 

@@ -23,6 +23,7 @@ class IUnitSession;
 class TWRPCUSBConnection;
 class UsbLinkManager;
 class XLooper;
+class XMessage;
 
 /** The editor's side of the life of a connection to the unit: it opens the USB link and the
     connection at start-up, greets each unit found (the connect hand-shake: the greeting, the
@@ -177,8 +178,16 @@ public:
     /** The clean-up after the link went: presets, display, watcher, the loading mark, usbActive and
         rs232Active, and the status line says so. */
     void OnConnectionLost();
-    /** The watcher gave up the answer with every value ('dvCt'): the user is told. */
+    /** The watcher gave up the answer with every value ('dvCt'): the user is told, and a take waits
+        for its answer no longer. */
     void OnAllValuesCut();
+    /** The item of the hand-shake's own 'dvAd' (a bool, true): the hand-shake has ended, which tells
+        nothing of the answer a take waits for. */
+    static constexpr const char* kHandshakeDoneItem = "handshakeDone";
+    /** Given an answer with every value ('dvAd'): true, once, when it is the answer the take waits
+        for (not the hand-shake's own message), which has replaced the editor's values with the
+        unit's. */
+    bool EndsTake(const XMessage& allValuesReceived);
     /** The link cut a send-all (SendAllParamsJob::kMsgSendAllCut), or the send was cut before the
         send-all began: the user is told what the unit holds, and Return in the next connect question
         sends the editor's data. */
@@ -382,4 +391,6 @@ private:
     bool sendCut = false;
     /** Send cuts posted by the connection itself (before a send-all began) and not told yet. */
     int32_t sendCutsBeforeSendAll = 0;
+    /** A take asked for every value and its answer has neither come nor been cut. */
+    bool takeAnswerAwaited = false;
 };

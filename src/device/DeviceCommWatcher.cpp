@@ -1,5 +1,6 @@
 #include "device/DeviceCommWatcher.h"
 
+#include "core/DocumentMarkHold.h"
 #include "core/Log.h"
 #include "core/XApplication.h"
 #include "core/XLooper.h"
@@ -688,6 +689,9 @@ void DeviceCommWatcher::HandleCommand(int /*address*/, int command, TWMsgBuf* pa
 {
     if (payload == nullptr)
         return;
+    // Whatever the unit says, and what the editor changes as it takes it in, is the unit's state, not
+    // an edit of the document: its values and meters never mark the file as changed.
+    const DocumentMarkHold unitsReport;
     TWMsgBuf& in = *payload;
     switch (command)
     {

@@ -29,7 +29,8 @@ class XParamGroup;
     map and a compare map from wire id 0..571 to parameter), sends the parameters changed since its
     last tick every 100 ms (timer 'idle'), builds every request the editor sends, and applies every
     command the unit sends: values to the parameters (with change tracking off, so nothing is sent
-    back), the front-panel picture and preset replies to the application or the preset handler.
+    back, and with the document's changed mark held back: the unit's state is no edit of the file),
+    the front-panel picture and preset replies to the application or the preset handler.
 
     Sending may be off or held. Off (a take, a load, the maps being built): what changes meanwhile is
     never sent. Held (while a send-all runs, HoldSending): nothing is sent, but what changes is kept,
