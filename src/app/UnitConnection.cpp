@@ -37,8 +37,6 @@
 namespace
 {
 
-/** Ids of the channels' parameters the connection's life touches. */
-
 /** Answers of the connect dialogs: which way the data goes. */
 constexpr int32_t kSyncNothing = 0;
 constexpr int32_t kSyncFromUnit = 1;

@@ -27,7 +27,7 @@ public:
     {
         lossReport,    ///< no unit was found, or what the editor did with it was cut by its loss
         unitQuestion,  ///< a question or notice about the unit there now
-        heldBackAdvice ///< what to do about a unit held back (its subject: the unit's place)
+        heldBackAdvice ///< what to do about a unit held back (its subject: the unit's device path)
     };
 
     /** Runs the dialog modally over parent as a message of the kind about subject (optional);
