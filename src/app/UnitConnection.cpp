@@ -37,8 +37,6 @@
 namespace
 {
 
-/** Ids of the channels' parameters the connection's life touches. */
-
 /** Answers of the connect dialogs: which way the data goes. */
 constexpr int32_t kSyncNothing = 0;
 constexpr int32_t kSyncFromUnit = 1;
@@ -89,7 +87,7 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
       link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep"),
-      greetingWrite(kGreetingWriteMaxPolls), exchange(usbLink), heldBack(usbLink)
+      greetingWrite(kGreetingWriteMaxPolls), exchange(usbLink.GetHoldBook()), heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     stepLooper.AddHandler(this);
@@ -295,14 +293,12 @@ void UnitConnection::Greet()
     greetedPlace = served.place;
     takeAnswerAwaited = false;
     EnterPhase(HandshakePhase::greeting);
-    exchange.Begin(served.opening);
+    exchange.Begin(served.opening, link.GetFrameCounts().lost);
     NoteServedPlace(served.place);
     watcher->SendCommand3();
     // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
     // the write, which the link counts as settled. Frames queued meanwhile by others are waited for too.
-    const LinkFrameCounts counts = link.GetFrameCounts();
-    greetingWrite.Begin(counts.queued);
-    framesLostAtGreeting = counts.lost;
+    greetingWrite.Begin(link.GetFrameCounts().queued);
     AwaitGreetingWrite();
 }
 
@@ -387,7 +383,7 @@ void UnitConnection::AskAndSynchronise()
     XString served = std::exchange(movedNotice, XString());
     const size_t attached = link.ListAttached().size();
     if (attached > 1)
-        served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetHeldBackPlaces()));
+        served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetHoldBook().GetHeldPlaces()));
     if (!served.IsEmpty())
     {
         // About the unit greeted: withdrawn as its question is when it goes, so that the unit that
@@ -595,8 +591,9 @@ void UnitConnection::ResetCrossoverDelays()
 void UnitConnection::OnPulse()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    exchange.Review(IsHandshakeRunning(), session.GetDeviceWatcher(), host.GetSendAllJob());
-    // Each unit the link held back is told, from a step of its own (the advice is modal).
+    exchange.Review(
+        UnitExchange::Observe(link, IsHandshakeRunning(), session.GetDeviceWatcher(), host.GetSendAllJob()));
+    // Each unit the link held back is told from a message of its own, outside the pulse.
     for (size_t held = heldBack.TakeNewlyHeldBack(); held > 0; --held)
         PostCode(kMsgUnitHeldBack);
     WithdrawQuestionOfGoneUnit();
@@ -695,7 +692,7 @@ void UnitConnection::NoteServedPlace(const XString& place)
     if (place.IsEmpty())
         return;
     if (!servedPlace.IsEmpty() && place.Compare(servedPlace.CStr()) != 0)
-        movedNotice = MovedUnitText(servedPlace, place, link.IsHoldingBackAt(servedPlace));
+        movedNotice = MovedUnitText(servedPlace, place, link.GetHoldBook().IsHeldAt(servedPlace));
     servedPlace = place;
 }
 

@@ -65,7 +65,8 @@ class XMessage;
     A unit lost before the exchange that follows its greeting is whole (UnitExchange: the take or the
     send done), HeldBackUnits::kMaxLostOpenings openings in a row, is held back by the link until it
     has left the bus, and the user is told what to do (HeldBackUnits); the texts that name the units
-    attached name it as held back.
+    attached name it as held back. That advice waits for nothing and nothing waits for it: the take or
+    send its loss cut ends and is told, and the next unit is greeted, while it is up.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's. It is a handler of the looper it is given and receives its messages there itself: those
@@ -114,7 +115,7 @@ public:
     /** The start-up's scan for units has ended (posted from its thread to the connection):
         OnLinkScanned. */
     static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
-    /** A unit lost before its answer too often is held back (posted to the connection):
+    /** A unit lost too often before its exchange was whole is held back (posted to the connection):
         OnUnitHeldBack. */
     static constexpr uint32_t kMsgUnitHeldBack = FourCharCode("unHB");
     /** The reports of a cut that the watcher and the send-all post to the application (and the
@@ -202,7 +203,7 @@ public:
         confirmed in time, and the report of the cut is withdrawn. */
     void HearLateConfirmation();
     /** The link held a unit back (kMsgUnitHeldBack, one for each): the user is told what to do,
-        until it is no longer held back. */
+        until it is no longer held back (an advice opened without a loop of its own). */
     void OnUnitHeldBack();
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
@@ -361,8 +362,6 @@ private:
     int32_t deviceInfoPolls = 0;
     /** The wait for the link's write of the greeting, looked at every kGreetingWritePollMs. */
     FrameWriteWait greetingWrite;
-    /** The link's lost frames when the greeting was queued. */
-    uint32_t framesLostAtGreeting = 0;
     /** Where the unit the last hand-shake greeted is attached. */
     XString greetedPlace;
     /** The link's openings: of the unit the last hand-shake greeted, of the unit whose device info
