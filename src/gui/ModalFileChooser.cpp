@@ -428,7 +428,7 @@ ModalFileChooser::ModalFileChooser(const juce::String& title, Mode mode, const j
                                    const juce::String& pattern, const juce::String& fileName)
     : filter(mode == Mode::chooseFolder ? juce::String() : (pattern.isEmpty() ? juce::String("*") : pattern),
              mode == Mode::chooseFolder ? "*" : juce::String(), {}),
-      browser(BrowserFlags(mode), StartFile(folder, fileName), &filter, nullptr),
+      browser(BrowserFlags(mode), StartFile(folder, fileName), &filter),
       window(std::make_unique<Window>(title, browser, mode == Mode::saveFile,
                                       look.findColour(juce::AlertWindow::backgroundColourId)))
 {
