@@ -518,12 +518,13 @@ void XPopupWindow::moved()
     XView::moved();
     if (placingItself)
     {
-        if (beingFramed)
-            placeWhileFramed = getPosition();
+        placeHold.Placed(*this);
     }
-    else if (beingFramed)
+    else if (placeHold.IsHolding() && isVisible())
     {
-        if (UndoFramingPlace())
+        juce::Point<int> shown;
+        const bool isShown = GetShownPlace(shown);
+        if (placeHold.Reported(*this, isShown ? std::optional(shown) : std::nullopt, MoveItself()))
             return;
     }
     else if (isShowing() && !IsMinimised())
@@ -536,7 +537,7 @@ void XPopupWindow::moved()
 void XPopupWindow::broughtToFront()
 {
     XView::broughtToFront();
-    if (beingFramed && isVisible())
+    if (isVisible())
         EndFramingWhenShown();
 }
 
@@ -547,34 +548,21 @@ void XPopupWindow::BeginFraming(bool comingBack)
     // frame.
     if (!HasPeer() || (IsNativeStyle() && !AreFrameBordersKnown(*this)))
         return;
-    beingFramed = true;
-    framedComingBack = comingBack;
-    placeWhileFramed = getPosition();
+    placeHold.Begin(*this, comingBack);
 }
 
-bool XPopupWindow::EndFramingWhenShown()
+void XPopupWindow::EndFramingWhenShown()
 {
+    if (!placeHold.IsHolding())
+        return;
     juce::Point<int> shown;
-    if (!GetShownPlace(shown))
-        return false;
-    beingFramed = false;
-    // Brought back from minimised, the window returns where it was: a place it shows at meanwhile is
-    // on the window manager's way back (openbox slides the frame up from the screen's bottom).
-    const juce::Point<int> place = framedComingBack ? placeWhileFramed : shown;
-    if (place != getPosition())
-        SetBoundsItself(getBounds().withPosition(place));
-    return true;
+    const bool isShown = GetShownPlace(shown);
+    placeHold.EndIfShown(*this, isShown ? std::optional(shown) : std::nullopt, MoveItself());
 }
 
-bool XPopupWindow::UndoFramingPlace()
+WindowPlaceHold::Mover XPopupWindow::MoveItself()
 {
-    if (!isVisible())
-        return false;
-    if (EndFramingWhenShown())
-        return false;
-    if (getPosition() != placeWhileFramed)
-        SetBoundsItself(getBounds().withPosition(placeWhileFramed));
-    return true;
+    return [this](const juce::Rectangle<int>& bounds) { SetBoundsItself(bounds); };
 }
 
 /** Marks the moves made in its scope as the window's own. */
@@ -1047,8 +1035,7 @@ void XPopupWindow::Show()
 
 void XPopupWindow::focusGained(FocusChangeType)
 {
-    if (beingFramed)
-        EndFramingWhenShown();
+    EndFramingWhenShown();
     if (isShowing())
         SetActiveWindow(this);
 }
@@ -1133,8 +1120,7 @@ bool XPopupWindow::HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers)
 void XPopupWindow::mouseDown(const juce::MouseEvent& event)
 {
     // A window the user presses is on the screen.
-    if (beingFramed)
-        EndFramingWhenShown();
+    EndFramingWhenShown();
     SetActiveWindow(this);
     if (event.eventComponent != this)
         return;
