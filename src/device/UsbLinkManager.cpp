@@ -450,6 +450,12 @@ XString UsbLinkManager::GetOpenFailureText() const
     return openFailureText;
 }
 
+XString UsbLinkManager::GetOpenFailureReason() const
+{
+    XSmartLock hold(mutex);
+    return openFailureReason;
+}
+
 void UsbLinkManager::OnBootloaderLeft()
 {
     flashMode.store(false);
@@ -661,6 +667,7 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         servedOpeningEnded = false;
         servedExchangeWhole = false;
         openFailureText = XString();
+        openFailureReason = XString();
         openingCounted.store(true);
     };
     // The pipes belong to this thread alone; the mutex is not held through the open's settle wait.
@@ -678,6 +685,7 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
     ReplacePorts(node);
     messageText = text;
     openFailureText = text;
+    openFailureReason = pipe.GetOpenFailureText();
     return XResult::kFailed;
 }
 

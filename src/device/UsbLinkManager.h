@@ -219,6 +219,10 @@ public:
     /** The failure text of the last device open, as the message text had it; empty once a device
         opened. */
     XString GetOpenFailureText() const;
+    /** Why a unit found on the last open could not be opened, and what the user can do about it
+        (no permission, held by another program or a kernel driver), without the device's name and
+        path: empty when the open failed without telling why, and once a device opened. */
+    XString GetOpenFailureReason() const;
     /** Guards node states, port setup and message text; the flash engine guards its job with it. */
     XMutex& GetMutex() { return mutex; }
 
@@ -235,7 +239,7 @@ private:
         XString place;
         DeviceKind kind = DeviceKind::unknown;
         int32_t index = 0;
-        char state = kNotServed; // guarded by mutex
+        char state = kNotServed;  // guarded by mutex
         int32_t lostOpenings = 0; // in a row, before their exchange was whole; guarded by mutex
     };
     /** The devices at paths held back before the bus was listed as attached: those not among it
@@ -327,6 +331,7 @@ private:
     std::function<void()> openSeam;  // a test's; see SetOpenSeam
     XString messageText;             // guarded by mutex
     XString openFailureText;         // guarded by mutex
+    XString openFailureReason;       // guarded by mutex
     XString servedPlace;             // guarded by mutex, as the seven below
     XString servedPath;
     uint32_t servedOpening = 0;
@@ -335,7 +340,7 @@ private:
     int32_t holdBackAfter = 0;         // lost openings in a row; 0: never
     std::vector<HeldDevice> heldBack;  // in the order held back
     std::vector<HeldDevice> newlyHeld; // not taken yet (TakeNewlyHeldBack)
-    bool scansRestricted = false;   // guarded by mutex, as the two below
+    bool scansRestricted = false;      // guarded by mutex, as the two below
     XString restrictedPlace;
     DeviceKind restrictedKind = DeviceKind::unknown;
 
