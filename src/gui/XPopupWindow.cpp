@@ -13,6 +13,7 @@
 #include "gui/XMinimizeButton.h"
 #include "gui/XStyle.h"
 #include "gui/XWindowList.h"
+#include "platform/PlatformWindowFocus.h"
 #include "platform/PlatformWindowOwner.h"
 #include "platform/PlatformWindowPlace.h"
 #include "platform/PlatformWindowState.h"
@@ -1031,6 +1032,32 @@ void XPopupWindow::Show()
     toFront(true);
     if (attachedObject != nullptr)
         attachedObject->FocusChanged(true);
+}
+
+void XPopupWindow::Hide()
+{
+    const juce::ComponentPeer* peer = getPeer();
+    juce::Component* next = isVisible() ? WindowTakingTheKeyboard() : nullptr;
+    const juce::ComponentPeer* nextPeer = next != nullptr ? next->getPeer() : nullptr;
+    if (peer != nullptr && nextPeer != nullptr && PlatformWindowFocus::Has(peer->getNativeHandle()))
+        PlatformWindowFocus::Give(nextPeer->getNativeHandle());
+    XView::Hide();
+}
+
+juce::Component* XPopupWindow::WindowTakingTheKeyboard() const
+{
+    // A modal window under this one holds the program (a chooser a question was asked over): its
+    // keys are its own.
+    juce::ModalComponentManager* modals = juce::ModalComponentManager::getInstance();
+    for (int index = 0; index < modals->getNumModalComponents(); ++index)
+        if (juce::Component* modal = modals->getModalComponent(index))
+        {
+            juce::Component* window = modal->getTopLevelComponent();
+            if (window != this && window->isShowing())
+                return window;
+        }
+    XView* owner = GetOwnerWindow();
+    return owner != nullptr && owner->isShowing() ? owner : nullptr;
 }
 
 void XPopupWindow::focusGained(FocusChangeType)

@@ -225,6 +225,12 @@ public:
     void Attach() override;
     void ReadAttributes(XMessage& block) override;
     void Show() override;
+    /** A window that has the window system's keyboard hands it on before it hides, to the modal
+        window under it or else to the window it was opened from (GetOwnerWindow), when that is on
+        the screen: hidden with it, it would leave the keyboard with the window manager's frame round
+        it until the manager gives it to a window of its choice, and a key typed in between would
+        reach no window of the program. */
+    void Hide() override;
     void SetFrame(const XRect& frame) override;
     int32_t GetWindowStyle() const override { return windowStyle; }
     bool ShouldCenterOnParent() const override { return options.centerOnParent != 0; }
@@ -303,6 +309,8 @@ private:
         screen, the window manager frames it, and the window keeps its place. Only where the toolkit
         knows the frame around the window: a native frame not yet known is the restore's business. */
     void BeginFraming(bool comingBack);
+    /** Where the keyboard goes when this window hides (see Hide); null for nowhere. */
+    juce::Component* WindowTakingTheKeyboard() const;
     /** Ends the framing once the window is on the screen (WindowPlaceHold::EndIfShown). */
     void EndFramingWhenShown();
     /** Sets the bounds for the place hold, as the window's own move. */
