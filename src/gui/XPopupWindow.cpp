@@ -1026,6 +1026,13 @@ void XPopupWindow::Show()
     // there (built with the opener's content) got the main window as its owner.
     if (!isVisible() && juce::String(GetClassNameText()) != "XMainWindow")
         NameOwnerWindow();
+    if (!isVisible())
+    {
+        // The window the user was in: the keyboard goes back there when this one hides.
+        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        juce::Component* focusedWindow = focused != nullptr ? focused->getTopLevelComponent() : nullptr;
+        openedFrom = focusedWindow != this ? focusedWindow : nullptr;
+    }
     XView::Show();
     SetActiveWindow(this);
     LayoutTitleBar();
@@ -1041,6 +1048,10 @@ void XPopupWindow::Hide()
     const juce::ComponentPeer* nextPeer = next != nullptr ? next->getPeer() : nullptr;
     if (peer != nullptr && nextPeer != nullptr && PlatformWindowFocus::Has(peer->getNativeHandle()))
         PlatformWindowFocus::Give(nextPeer->getNativeHandle());
+    // The window taking the keyboard is the active one now, its title drawn so, without waiting for
+    // the toolkit to tell it the focus came back to a control of its own.
+    if (activeWindow == this && next != nullptr)
+        SetActiveWindow(dynamic_cast<XPopupWindow*>(next));
     XView::Hide();
 }
 
@@ -1056,6 +1067,8 @@ juce::Component* XPopupWindow::WindowTakingTheKeyboard() const
             if (window != this && window->isShowing())
                 return window;
         }
+    if (openedFrom != nullptr && openedFrom->isShowing())
+        return openedFrom.getComponent();
     XView* owner = GetOwnerWindow();
     return owner != nullptr && owner->isShowing() ? owner : nullptr;
 }

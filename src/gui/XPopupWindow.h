@@ -226,10 +226,10 @@ public:
     void ReadAttributes(XMessage& block) override;
     void Show() override;
     /** A window that has the window system's keyboard hands it on before it hides, to the modal
-        window under it or else to the window it was opened from (GetOwnerWindow), when that is on
-        the screen: hidden with it, it would leave the keyboard with the window manager's frame round
-        it until the manager gives it to a window of its choice, and a key typed in between would
-        reach no window of the program. */
+        window under it, else to the window that had the keyboard when it was shown (the window the
+        user was in), else to its owner window (GetOwnerWindow), when that is on the screen: hidden with it,
+       it would leave the keyboard with the window manager's frame round it until the manager gives it to a
+       window of its choice, and a key typed in between would reach no window of the program. */
     void Hide() override;
     void SetFrame(const XRect& frame) override;
     int32_t GetWindowStyle() const override { return windowStyle; }
@@ -348,6 +348,8 @@ private:
     /** Holds the place while the window is shown (or restored from minimised) and not yet seen on
         the screen. */
     WindowPlaceHold placeHold{WindowPlaceHold::Extent::place};
+    /** The window that had the keyboard when this one was shown (see Hide). */
+    juce::Component::SafePointer<juce::Component> openedFrom;
     /** Set while the window moves itself, not the window system. */
     bool placingItself = false;
     XView* contentView = nullptr; // a child view: deleted with the window

@@ -736,11 +736,11 @@ TEST_F(PopupWindowTest, TheWindowSystemTellsWhereAWindowIsShownOnlyWhileItIsOnTh
     EXPECT_TRUE(PumpUntil([&] { return !window.Ask(place); }, kWaitMs));
 }
 
-// A window that has the window system's keyboard hands it to the window it was opened from, or to
-// the modal window it was opened over, before it hides: hidden with it, the keyboard would go to
-// whatever lies round the window (on a bare display the root, under a window manager its frame), and
-// a key typed then would reach no window of the program. A window without the keyboard leaves it
-// where it is.
+// A window that has the window system's keyboard hands it on before it hides, to the modal window
+// it was opened over, else to the window the user was in when it was shown, else to its owner: hidden
+// with it, the keyboard would go to whatever lies round the window (on a bare display the root, under
+// a window manager its frame), and a key typed then would reach no window of the program. The window
+// taking the keyboard is the active one at once. A window without the keyboard leaves it where it is.
 TEST_F(PopupWindowTest, AWindowThatHasTheKeyboardHandsItToTheWindowItWasOpenedFromWhenItHides)
 {
     SeamWindow main(XRect(100, 100, 500, 400), "handOverMain");
@@ -757,32 +757,44 @@ TEST_F(PopupWindowTest, AWindowThatHasTheKeyboardHandsItToTheWindowItWasOpenedFr
     struct Case
     {
         const char* what;
+        XPopupWindow* shownFrom; // has the keyboard when the window shows
         XPopupWindow* hasTheKeyboard;
         XPopupWindow* getsIt;
         bool otherIsModal; // the window was opened over the other one, which holds the program
     };
     const Case cases[] = {
-        {"the window hidden has it", &window, &main, false},
-        {"another window has it", &other, &other, false},
-        {"the window hidden has it over a modal window", &window, &other, true},
+        {"the window hidden has it", &main, &window, &main, false},
+        {"the window hidden has it, shown from another window than its owner", &other, &window, &other,
+         false},
+        {"another window has it", &main, &other, &other, false},
+        {"the window hidden has it over a modal window", &main, &window, &other, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        for (XPopupWindow* popup : {static_cast<XPopupWindow*>(&main), static_cast<XPopupWindow*>(&other),
-                                    static_cast<XPopupWindow*>(&window)})
+        for (XPopupWindow* popup : {static_cast<XPopupWindow*>(&main), static_cast<XPopupWindow*>(&other)})
         {
             popup->Attach();
             popup->Show();
             ASSERT_TRUE(PumpUntil([&] { return shown(*popup); }, kWaitMs));
         }
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return PlatformWindowFocus::Give(handle(*c.shownFrom)) && c.shownFrom->hasKeyboardFocus(true);
+            },
+            kWaitMs));
+        window.Attach();
+        window.Show();
+        ASSERT_TRUE(PumpUntil([&] { return shown(window); }, kWaitMs));
         if (c.otherIsModal)
             other.enterModalState(false);
         ASSERT_TRUE(PumpUntil([&] { return PlatformWindowFocus::Give(handle(*c.hasTheKeyboard)); }, kWaitMs));
         ASSERT_TRUE(PlatformWindowFocus::Has(handle(*c.hasTheKeyboard)));
+        c.hasTheKeyboard->SetActiveWindow(c.hasTheKeyboard);
         window.Hide();
         ASSERT_TRUE(PumpUntil([&] { return !shown(window); }, kWaitMs));
         EXPECT_TRUE(PlatformWindowFocus::Has(handle(*c.getsIt)));
+        EXPECT_EQ(XPopupWindow::GetActiveWindow(), c.getsIt);
         other.exitModalState(0);
     }
 }
