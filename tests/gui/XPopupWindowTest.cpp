@@ -778,6 +778,8 @@ TEST_F(PopupWindowTest, AWindowThatHasTheKeyboardHandsItToTheWindowItWasOpenedFr
             popup->Show();
             ASSERT_TRUE(PumpUntil([&] { return shown(*popup); }, kWaitMs));
         }
+        // The user was in that window: the window system and the toolkit have its keyboard.
+        c.shownFrom->grabKeyboardFocus();
         ASSERT_TRUE(PumpUntil(
             [&] {
                 return PlatformWindowFocus::Give(handle(*c.shownFrom)) && c.shownFrom->hasKeyboardFocus(true);
