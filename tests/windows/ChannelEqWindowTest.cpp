@@ -320,10 +320,14 @@ TEST_F(ChannelEqWindowTest, OnlyTheUsersOwnTypingFocusesABandAndABandChosenSince
         // The user clicks into the box; then band 1 is the focus band (as its button makes it).
         const juce::Point<int> inField(field->getWidth() / 2, field->getHeight() / 2);
         mouse.Wait(1000); // no double click with the click before
+        // A click gives the field the keyboard only while its window has the window system's focus,
+        // which comes late on a busy machine.
+        window.getPeer()->grabFocus();
+        ASSERT_TRUE(ViewTest::PumpUntil([&] { return window.getPeer()->isFocused(); }, WindowTest::kWaitMs));
         mouse.Send(*field, inField, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
         mouse.Send(*field, inField, juce::ModifierKeys());
+        ASSERT_TRUE(ViewTest::PumpUntil([&] { return field->hasKeyboardFocus(true); }, WindowTest::kWaitMs));
         ViewTest::Pump();
-        ASSERT_TRUE(field->hasKeyboardFocus(true));
         focus->ChangeValue(0, true);
         c.act();
         ViewTest::Pump();
