@@ -54,7 +54,7 @@ public:
     /** The default set-up of the outputs for config (0..6; others change nothing). */
     void ApplyConfiguration(double config);
     /** The six output labels: the configuration's for a user preset, the factory preset's own for
-        presets above 20; the document is clean afterwards. */
+        presets above 20. Derived, not edited: the document keeps its changed mark as it was. */
     void ApplyOutputLabels();
     /** Only after the user chose standard edit on the configuration window: input B copies input A,
         every output gets the configuration's source, and each output is copied to its later link

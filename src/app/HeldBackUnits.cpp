@@ -3,6 +3,7 @@
 #include "app/ShellDialogs.h"
 #include "app/ShellTexts.h"
 #include "app/UnitMessages.h"
+#include "core/MessageThreadCheck.h"
 #include "device/UsbLinkManager.h"
 #include "gui/XErrorDialog.h"
 #include "platform/PlatformClock.h"
@@ -27,31 +28,35 @@ XString HeldBackUnits::AdviceText(const XString& place)
 
 HeldBackUnits::HeldBackUnits(UsbLinkManager& usbLink) : link(usbLink)
 {
-    link.HoldBackAfterLostOpenings(kMaxLostOpenings);
+    KRX_ASSERT_MESSAGE_THREAD;
+    link.GetHoldBook().HoldBackAfter(kMaxLostOpenings);
 }
 
 size_t HeldBackUnits::TakeNewlyHeldBack()
 {
-    const std::vector<UsbLinkManager::HeldDevice> held = link.TakeNewlyHeldBack();
+    KRX_ASSERT_MESSAGE_THREAD;
+    const std::vector<UnitHoldBook::HeldDevice> held = link.GetHoldBook().TakeNewlyHeldBack();
     toTell.insert(toTell.end(), held.begin(), held.end());
     return held.size();
 }
 
 void HeldBackUnits::TellNextAdvice(UnitMessages& messages, XView* parent)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     if (toTell.empty())
         return;
-    const UsbLinkManager::HeldDevice unit = toTell.front();
+    const UnitHoldBook::HeldDevice unit = toTell.front();
     toTell.erase(toTell.begin());
     // Told only while it is held back: it may have left before the advice's turn came.
-    if (!link.IsHoldingBackDevice(unit.path))
+    if (!link.GetHoldBook().IsHeld(unit.path))
         return;
-    messages.Run(*ShellDialogs::UnitHeldBack(AdviceText(unit.place)), parent,
-                 UnitMessages::Kind::heldBackAdvice, nullptr, unit.path);
+    messages.Open(ShellDialogs::UnitHeldBack(AdviceText(unit.place)), parent,
+                  UnitMessages::Kind::heldBackAdvice, unit.path);
 }
 
 void HeldBackUnits::WithdrawAdvicesOfUnitsLetGo(UnitMessages& messages)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     if (!messages.IsOpen(UnitMessages::Kind::heldBackAdvice))
         return;
     const uint32_t now = PlatformClock::GetTickCount();
@@ -61,5 +66,5 @@ void HeldBackUnits::WithdrawAdvicesOfUnitsLetGo(UnitMessages& messages)
     // While another unit is served no scan runs that would find a unit held back gone.
     link.LetGoOfHeldBackGone();
     messages.WithdrawIf(UnitMessages::Kind::heldBackAdvice,
-                        [this](const XString& path) { return !link.IsHoldingBackDevice(path); });
+                        [this](const XString& path) { return !link.GetHoldBook().IsHeld(path); });
 }

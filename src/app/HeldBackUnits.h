@@ -1,24 +1,27 @@
 #pragma once
 
 #include "core/XString.h"
-#include "device/UsbLinkManager.h"
+#include "device/UnitHoldBook.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class UnitMessages;
+class UsbLinkManager;
 class XView;
 
 /** The units the editor no longer opens because each was lost every time it exchanged data with
     it (an endpoint that halts again after every clear, say), and the advice that tells the user what
     to do about each.
 
-    The link counts each unit's openings lost before their exchange was whole (UnitExchange tells it
-    when one is) and holds a unit back after kMaxLostOpenings of them in a row, until it has left the
-    bus (UsbLinkManager::HoldBackAfterLostOpenings). Each advice is known by the held device's path,
-    as the hold is, and is withdrawn once that device is no longer held back, whatever other unit is
-    served or held meanwhile. Message thread only. */
+    The link's hold (UnitHoldBook) counts each unit's openings lost before their exchange was whole
+    (UnitExchange tells it when one is) and holds a unit back after kMaxLostOpenings of them in a row,
+    until it has left the bus. Each advice is known by the held device's path, as the hold is, and is
+    withdrawn once that device is no longer held back, whatever other unit is served or held
+    meanwhile. An advice is opened without a loop of its own: nothing waits for it, and a loss told
+    while a job's progress window runs (the presets list) must not hold that job's end. Message
+    thread only (checked in the test builds). */
 class HeldBackUnits final
 {
 public:
@@ -37,8 +40,8 @@ public:
     /** Takes the units the link held back since the last call, each to be told (TellNextAdvice): how
         many. */
     size_t TakeNewlyHeldBack();
-    /** Runs the advice about the next unit held back and not told yet, while it is still held back
-        (a modal message whose subject is the unit's path). */
+    /** Opens the advice about the next unit held back and not told yet, while it is still held back
+        (a modal message whose subject is the unit's path), and returns at once. */
     void TellNextAdvice(UnitMessages& messages, XView* parent);
     /** At most once per kCheckMs while an advice is up: lets go of the units held back that have left
         the bus, and withdraws their advices. */
@@ -47,7 +50,7 @@ public:
 private:
     UsbLinkManager& link;
     /** Units held back whose advice is yet to be told. */
-    std::vector<UsbLinkManager::HeldDevice> toTell;
+    std::vector<UnitHoldBook::HeldDevice> toTell;
     /** When the pulse last looked whether a unit held back has left. */
     uint32_t lastCheck = 0;
 };

@@ -15,6 +15,7 @@
 #include "app/ShellDialogs.h"
 #include "app/SpeakerConfigurations.h"
 #include "app/UnitConnection.h"
+#include "core/DocumentMarkHold.h"
 #include "core/FloatParam.h"
 #include "core/Log.h"
 #include "core/MessageThreadCheck.h"
@@ -110,9 +111,6 @@ bool IsText(const XParam* param)
     return param->GetValueKind() == XParam::kKindText;
 }
 
-/** Live and compare values of two groups trade places pair by pair (text parameters skipped); a live
-    parameter whose value differed gets kCompareDiffersFlag and is announced, one that matched loses
-    it. The live side's change tracking is off meanwhile, so nothing counts as a change for the unit. */
 /** Every parameter of the group back to its default, its A/B settings too, without the unit's flags. */
 void ResetToDefaults(XABGroup* group)
 {
@@ -127,6 +125,9 @@ void ResetToDefaults(XABGroup* group)
     }
 }
 
+/** Live and compare values of two groups trade places pair by pair (text parameters skipped); a live
+    parameter whose value differed gets kCompareDiffersFlag and is announced, one that matched loses
+    it. The live side's change tracking is off meanwhile, so nothing counts as a change for the unit. */
 void SwapGroupValues(XParamGroup* live, XParamGroup* compare)
 {
     if (live == nullptr || compare == nullptr)
@@ -508,12 +509,21 @@ void QM7App::MessageReceived(XMessage& message)
             recall->Prepare(&message);
         break;
     case DeviceCommWatcher::kMsgAllValuesReceived:
-        SyncGeqBypassFlags();
-        RefreshFrontPanelWindow();
-        configuration->ApplyOutputLabels();
+    {
+        {
+            // What follows from the unit's values is no edit: the document keeps its changed mark.
+            const DocumentMarkHold derived;
+            SyncGeqBypassFlags();
+            RefreshFrontPanelWindow();
+            configuration->ApplyOutputLabels();
+        }
+        // A take's answer: the unit's values have replaced the editor's, changes and all.
+        if (unitConnection->EndsTake(message))
+            document->MarkClean();
         if (IsUnitConnected() && deviceWatcher->IsRecallAfterStore())
             RunRecallAfterStore();
         break;
+    }
     case DeviceCommWatcher::kMsgDisplayUpdated:
         RepaintDisplay();
         break;
@@ -727,8 +737,8 @@ void QM7App::EnableParamSending(bool on)
 
 void QM7App::SendAllParamsIfConnected()
 {
-    if (sendAllJob != nullptr && IsUnitConnected())
-        sendAllJob->Start();
+    if (IsUnitConnected())
+        unitConnection->StartSendAll();
 }
 
 void QM7App::ResetChannelsToDefaults()
@@ -967,14 +977,19 @@ bool QM7App::StartApp()
     // The looper is pumped from now on: the start-up's dialogs and progress windows need its turns.
     Run();
     unitConnection->OpenLink();
-    BuildParameterModel();
-    RegisterCommands();
-    BuildMainWindow();
-    InstallCloseHook();
-    SetStatusText(UnitConnection::kNoConnectionStatus);
-    XParam* config = GetPresetParam(GlobalParamTables::kCurrentConfigId);
-    config->ResetToDefault();
-    config->Notify(XMsgCode::kParamValueSet);
+    {
+        // The editor starts with a new document: the defaults it sets up are no edit of it, and a
+        // quit before the hand-shake has ended asks no question about them.
+        const DocumentMarkHold defaults;
+        BuildParameterModel();
+        RegisterCommands();
+        BuildMainWindow();
+        InstallCloseHook();
+        SetStatusText(UnitConnection::kNoConnectionStatus);
+        XParam* config = GetPresetParam(GlobalParamTables::kCurrentConfigId);
+        config->ResetToDefault();
+        config->Notify(XMsgCode::kParamValueSet);
+    }
     // The hand-shake runs in steps from here on; the start-up ends with it, while the window is up.
     unitConnection->Connect(
         [this]
@@ -1027,9 +1042,21 @@ void QM7App::OnCloseRequest(void* app, XMessage& /*message*/)
 
 bool QM7App::QuitRequested()
 {
-    if (ShellDialogs::QuitQuestion(GetAppName(), GetParentView())->RunModal(GetParentView(), 0) !=
-        XDialog::kOK)
+    auto* save = dynamic_cast<XDocumentCmd*>(FindCommandByName(SaveDocumentCmd::kName));
+    if (document->IsModified() && save != nullptr)
+    {
+        // The changes are offered to be saved first, as before New and Open: that question's Yes (once
+        // saved) and No quit, its Cancel and a save that did not happen keep the editor open.
+        XMessage request(XMsgCode::kQuitApplication);
+        request.AddPointer(XDocumentCmd::kWidgetItem, GetParentView());
+        if (save->AskSaveChanges(&request) == XDialog::kCancel)
+            return false;
+    }
+    else if (ShellDialogs::QuitQuestion(GetAppName(), GetParentView())->RunModal(GetParentView(), 0) !=
+             XDialog::kOK)
+    {
         return false;
+    }
     SetStatusText(UnitConnection::kQuittingStatus);
     return true;
 }

@@ -176,7 +176,9 @@ public:
     bool Pulse() override;
     /** The display shows the mark of unsaved preset changes. */
     bool IsPresetDirty() const;
-    /** "Quit KRX-640 Editor?"; on Yes "quitting..." (the quit that follows says the goodbye). */
+    /** "Quit KRX-640 Editor?"; on Yes "quitting..." (the quit that follows says the goodbye). With a
+        changed document the save question of the document commands comes instead: Yes saves and
+        quits, No quits, Cancel (or a save that did not happen) stays. */
     bool QuitRequested() override;
     /** The goodbye at shutdown (unless it has been said), the link's threads ended, the device
         watcher cut off from the link's reader (once a frame it is handling is done), then XGuiApp's.

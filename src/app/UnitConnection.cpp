@@ -37,8 +37,6 @@
 namespace
 {
 
-/** Ids of the channels' parameters the connection's life touches. */
-
 /** Answers of the connect dialogs: which way the data goes. */
 constexpr int32_t kSyncNothing = 0;
 constexpr int32_t kSyncFromUnit = 1;
@@ -89,7 +87,7 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
       link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep"),
-      greetingWrite(kGreetingWriteMaxPolls), exchange(usbLink), heldBack(usbLink)
+      greetingWrite(kGreetingWriteMaxPolls), exchange(usbLink.GetHoldBook()), heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     stepLooper.AddHandler(this);
@@ -246,6 +244,17 @@ void UnitConnection::NoteHandshakeLoss()
         EnterPhase(HandshakePhase::lost);
 }
 
+bool UnitConnection::StartSendAll()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    // From its start the send-all tells of its own cut; one that cannot start is cut already.
+    SendAllParamsJob* sendAll = host.GetSendAllJob();
+    if (sendAll != nullptr && sendAll->Start())
+        return true;
+    PostSendCutBeforeSendAll();
+    return false;
+}
+
 void UnitConnection::PostSendCutBeforeSendAll()
 {
     ++sendCutsBeforeSendAll;
@@ -264,6 +273,17 @@ bool UnitConnection::IsLinkReady() const
     return link.IsServing() && !link.IsScanning() && !link.IsFlashMode() && !link.IsBootloaderServed();
 }
 
+bool UnitConnection::EndsTake(const XMessage& allValuesReceived)
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    bool fromHandshake = false;
+    allValuesReceived.FindBool(kHandshakeDoneItem, fromHandshake);
+    if (fromHandshake || !takeAnswerAwaited)
+        return false;
+    takeAnswerAwaited = false;
+    return true;
+}
+
 void UnitConnection::Greet()
 {
     DeviceCommWatcher* watcher = HandshakeWatcher();
@@ -275,15 +295,14 @@ void UnitConnection::Greet()
     const UsbLinkManager::ServedDevice served = link.GetServedDevice();
     greetedOpening = served.opening;
     greetedPlace = served.place;
+    takeAnswerAwaited = false;
     EnterPhase(HandshakePhase::greeting);
-    exchange.Begin(served.opening);
+    exchange.Begin(served.opening, link.GetFrameCounts().lost);
     NoteServedPlace(served.place);
     watcher->SendCommand3();
     // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
     // the write, which the link counts as settled. Frames queued meanwhile by others are waited for too.
-    const LinkFrameCounts counts = link.GetFrameCounts();
-    greetingWrite.Begin(counts.queued);
-    framesLostAtGreeting = counts.lost;
+    greetingWrite.Begin(link.GetFrameCounts().queued);
     AwaitGreetingWrite();
 }
 
@@ -368,7 +387,7 @@ void UnitConnection::AskAndSynchronise()
     XString served = std::exchange(movedNotice, XString());
     const size_t attached = link.ListAttached().size();
     if (attached > 1)
-        served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetHeldBackPlaces()));
+        served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetHoldBook().GetHeldPlaces()));
     if (!served.IsEmpty())
     {
         // About the unit greeted: withdrawn as its question is when it goes, so that the unit that
@@ -467,14 +486,12 @@ void UnitConnection::ReceivePresetsAndExchangeValues()
     {
         // From its request on the watcher tells of a cut answer.
         watcher->RequestAllParams();
+        takeAnswerAwaited = true;
     }
     else
     {
         watcher->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kGlobalDirtyId));
-        // From its start the send-all tells of its own cut; one that cannot start is cut already.
-        SendAllParamsJob* sendAll = host.GetSendAllJob();
-        if (sendAll == nullptr || !sendAll->Start())
-            PostSendCutBeforeSendAll();
+        StartSendAll();
     }
     FinishHandshake();
 }
@@ -482,7 +499,10 @@ void UnitConnection::ReceivePresetsAndExchangeValues()
 void UnitConnection::FinishHandshake()
 {
     host.ClearPresetList(true);
-    looper.PostCode(DeviceCommWatcher::kMsgAllValuesReceived);
+    // Told apart from the watcher's message of an answer with every value, which the take waits for.
+    XMessage done(DeviceCommWatcher::kMsgAllValuesReceived);
+    done.AddBool(kHandshakeDoneItem, true);
+    looper.PostMessage(&done);
     GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
     EndHandshake(HandshakePhase::whole);
 }
@@ -575,8 +595,9 @@ void UnitConnection::ResetCrossoverDelays()
 void UnitConnection::OnPulse()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    exchange.Review(IsHandshakeRunning(), session.GetDeviceWatcher(), host.GetSendAllJob());
-    // Each unit the link held back is told, from a step of its own (the advice is modal).
+    exchange.Review(
+        UnitExchange::Observe(link, IsHandshakeRunning(), session.GetDeviceWatcher(), host.GetSendAllJob()));
+    // Each unit the link held back is told from a message of its own, outside the pulse.
     for (size_t held = heldBack.TakeNewlyHeldBack(); held > 0; --held)
         PostCode(kMsgUnitHeldBack);
     WithdrawQuestionOfGoneUnit();
@@ -675,7 +696,7 @@ void UnitConnection::NoteServedPlace(const XString& place)
     if (place.IsEmpty())
         return;
     if (!servedPlace.IsEmpty() && place.Compare(servedPlace.CStr()) != 0)
-        movedNotice = MovedUnitText(servedPlace, place, link.IsHoldingBackAt(servedPlace));
+        movedNotice = MovedUnitText(servedPlace, place, link.GetHoldBook().IsHeldAt(servedPlace));
     servedPlace = place;
 }
 
@@ -809,6 +830,8 @@ void UnitConnection::OnConnectionLost()
 void UnitConnection::OnAllValuesCut()
 {
     KRX_ASSERT_MESSAGE_THREAD;
+    // The editor keeps its values, and with them its document's changed mark.
+    takeAnswerAwaited = false;
     messages.Run(*ShellDialogs::TakeCut(), session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 

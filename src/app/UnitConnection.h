@@ -23,6 +23,7 @@ class IUnitSession;
 class TWRPCUSBConnection;
 class UsbLinkManager;
 class XLooper;
+class XMessage;
 
 /** The editor's side of the life of a connection to the unit: it opens the USB link and the
     connection at start-up, greets each unit found (the connect hand-shake: the greeting, the
@@ -64,7 +65,8 @@ class XLooper;
     A unit lost before the exchange that follows its greeting is whole (UnitExchange: the take or the
     send done), HeldBackUnits::kMaxLostOpenings openings in a row, is held back by the link until it
     has left the bus, and the user is told what to do (HeldBackUnits); the texts that name the units
-    attached name it as held back.
+    attached name it as held back. That advice waits for nothing and nothing waits for it: the take or
+    send its loss cut ends and is told, and the next unit is greeted, while it is up.
 
     Owned by the application (QM7App), which hands it its steps: the start-up's, the pulse's and the
     quit's. It is a handler of the looper it is given and receives its messages there itself: those
@@ -114,7 +116,7 @@ public:
     /** The start-up's scan for units has ended (posted from its thread to the connection):
         OnLinkScanned. */
     static constexpr uint32_t kMsgLinkScanned = FourCharCode("lnkS");
-    /** A unit lost before its answer too often is held back (posted to the connection):
+    /** A unit lost too often before its exchange was whole is held back (posted to the connection):
         OnUnitHeldBack. */
     static constexpr uint32_t kMsgUnitHeldBack = FourCharCode("unHB");
     /** The goodbye's close of the link has ended (posted from its thread to the connection):
@@ -181,12 +183,23 @@ public:
     /** The clean-up after the link went: presets, display, watcher, the loading mark, usbActive and
         rs232Active, and the status line says so. */
     void OnConnectionLost();
-    /** The watcher gave up the answer with every value ('dvCt'): the user is told. */
+    /** The watcher gave up the answer with every value ('dvCt'): the user is told, and a take waits
+        for its answer no longer. */
     void OnAllValuesCut();
+    /** The item of the hand-shake's own 'dvAd' (a bool, true): the hand-shake has ended, which tells
+        nothing of the answer a take waits for. */
+    static constexpr const char* kHandshakeDoneItem = "handshakeDone";
+    /** Given an answer with every value ('dvAd'): true, once, when it is the answer the take waits
+        for (not the hand-shake's own message), which has replaced the editor's values with the
+        unit's. */
+    bool EndsTake(const XMessage& allValuesReceived);
     /** The link cut a send-all (SendAllParamsJob::kMsgSendAllCut), or the send was cut before the
         send-all began: the user is told what the unit holds, and Return in the next connect question
         sends the editor's data. */
     void OnSendAllCut();
+    /** Starts a send-all of the editor's values (or lets one follow the send-all running); one that
+        cannot start is told as a send cut before its first value. Whether it starts. */
+    bool StartSendAll();
     /** True from a send-all cut until the next connect question is answered. */
     bool IsSendCut() const { return sendCut; }
     /** At the pulse, while a send-all cut is told: a unit whose send-all was cut unconfirmed and that
@@ -194,7 +207,7 @@ public:
         confirmed in time, and the report of the cut is withdrawn. */
     void HearLateConfirmation();
     /** The link held a unit back (kMsgUnitHeldBack, one for each): the user is told what to do,
-        until it is no longer held back. */
+        until it is no longer held back (an advice opened without a loop of its own). */
     void OnUnitHeldBack();
     /** One step of the meters' fall while the link is down. */
     void DecayMeters();
@@ -363,8 +376,6 @@ private:
     int32_t deviceInfoPolls = 0;
     /** The wait for the link's write of the greeting, looked at every kGreetingWritePollMs. */
     FrameWriteWait greetingWrite;
-    /** The link's lost frames when the greeting was queued. */
-    uint32_t framesLostAtGreeting = 0;
     /** Where the unit the last hand-shake greeted is attached. */
     XString greetedPlace;
     /** The link's openings: of the unit the last hand-shake greeted, of the unit whose device info
@@ -393,4 +404,6 @@ private:
     bool sendCut = false;
     /** Send cuts posted by the connection itself (before a send-all began) and not told yet. */
     int32_t sendCutsBeforeSendAll = 0;
+    /** A take asked for every value and its answer has neither come nor been cut. */
+    bool takeAnswerAwaited = false;
 };

@@ -2,38 +2,50 @@
 
 #include "core/MessageThreadCheck.h"
 #include "device/DeviceCommWatcher.h"
-#include "device/LinkFrameCounts.h"
 #include "device/SendAllParamsJob.h"
+#include "device/UnitHoldBook.h"
 #include "device/UsbLinkManager.h"
 
-UnitExchange::UnitExchange(UsbLinkManager& usbLink) : link(usbLink) {}
+UnitExchange::Moment UnitExchange::Observe(const UsbLinkManager& link, bool handshakeRunning,
+                                           const DeviceCommWatcher* watcher, const SendAllParamsJob* sendAll)
+{
+    Moment now;
+    now.connected = link.IsConnected();
+    now.opening = link.GetOpenCount();
+    now.frames = link.GetFrameCounts();
+    now.handshakeRunning = handshakeRunning;
+    now.watcherThere = watcher != nullptr;
+    now.receivingAll = watcher != nullptr && watcher->IsReceivingAll();
+    now.sendAllRunning = sendAll != nullptr && sendAll->IsRunning();
+    return now;
+}
 
-void UnitExchange::Begin(uint32_t greetedOpening)
+UnitExchange::UnitExchange(UnitHoldBook& unitHold) : hold(unitHold) {}
+
+void UnitExchange::Begin(uint32_t greetedOpening, uint32_t framesLost)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     opening = greetedOpening;
-    framesLostAtBegin = link.GetFrameCounts().lost;
-    link.NoteExchange(opening, false);
+    framesLostAtBegin = framesLost;
+    hold.NoteExchange(opening, false);
 }
 
-void UnitExchange::Review(bool handshakeRunning, const DeviceCommWatcher* watcher,
-                          const SendAllParamsJob* sendAll)
+bool UnitExchange::Review(const Moment& now)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     if (opening == 0)
-        return;
-    if (!link.IsConnected() || link.GetOpenCount() != opening)
+        return false;
+    if (!now.connected || now.opening != opening)
     {
         opening = 0;
-        return;
+        return false;
     }
-    if (handshakeRunning || watcher == nullptr || watcher->IsReceivingAll() ||
-        (sendAll != nullptr && sendAll->IsRunning()))
-        return;
-    const LinkFrameCounts counts = link.GetFrameCounts();
-    if (counts.Pending() != 0 || counts.lost != framesLostAtBegin)
-        return;
-    // Refused by the link when the opening has ended meanwhile: its loss was counted.
-    link.NoteExchange(opening, true);
+    if (now.handshakeRunning || !now.watcherThere || now.receivingAll || now.sendAllRunning)
+        return false;
+    if (now.frames.Pending() != 0 || now.frames.lost != framesLostAtBegin)
+        return false;
+    // Refused by the hold when the opening has ended meanwhile: its loss was counted.
+    hold.NoteExchange(opening, true);
     opening = 0;
+    return true;
 }

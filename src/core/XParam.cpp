@@ -1,5 +1,6 @@
 #include "core/XParam.h"
 
+#include "core/DocumentMarkHold.h"
 #include "core/IDataIO.h"
 #include "core/IParamHost.h"
 #include "core/ParamRegistry.h"
@@ -427,7 +428,7 @@ void XParam::StampChange(bool force)
 
 void XParam::MarkDocument()
 {
-    if ((GetFlags() & XParamDesc::kFlagTransient) == 0)
+    if ((GetFlags() & XParamDesc::kFlagTransient) == 0 && !DocumentMarkHold::IsHeld())
         GetParamHost().MarkDocumentModified();
 }
 

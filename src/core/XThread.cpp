@@ -5,6 +5,7 @@
 #include "core/XSmartLock.h"
 #include "core/XThreadInfo.h"
 #include "platform/PlatformClock.h"
+#include "platform/PlatformThreads.h"
 
 XThread::XThread(bool deleteWhenEnded, const char* name)
     : autoDelete(deleteWhenEnded), info(new XThreadInfo(name, 0, 0))
@@ -56,7 +57,7 @@ int32_t XThread::Start(int32_t level, IThreadCallback* threadCallback, void* thr
         autoDelete ? nullptr : &handle);
     if (id == 0)
     {
-        MarkEnded();
+        MarkEnded(std::nullopt);
         threadId.store(0);
         XSmartLock hold(GetThreadRegistry());
         info->level = level;
@@ -100,20 +101,29 @@ void XThread::Finish()
         delete this;
         return;
     }
-    MarkEnded();
+    MarkEnded(PlatformThreads::GetCurrentThreadQueuedMicroseconds());
 }
 
-void XThread::MarkEnded()
+void XThread::MarkEnded(std::optional<uint64_t> queuedAtEnd)
 {
-    {
-        std::lock_guard<std::mutex> hold(endLock);
-        running.store(false);
-    }
+    // Notified under the lock, so that the time kept is the thread's up to its wake-up call.
+    std::lock_guard<std::mutex> hold(endLock);
+    running.store(false);
+    queuedMicrosecondsAtEnd = queuedAtEnd;
     endSignal.notify_all();
+}
+
+std::optional<uint64_t> XThread::QueuedMicrosecondsLocked() const
+{
+    if (!running.load())
+        return queuedMicrosecondsAtEnd;
+    return PlatformThreads::GetThreadQueuedMicroseconds(threadId.load());
 }
 
 bool XThread::WaitUntilEnded(uint32_t ms)
 {
     std::unique_lock<std::mutex> hold(endLock);
-    return PlatformClock::WaitFor(endSignal, hold, ms, [this] { return !running.load(); });
+    return PlatformClock::WaitForWorker(
+        endSignal, hold, ms, [this] { return !running.load(); },
+        [this] { return QueuedMicrosecondsLocked(); });
 }

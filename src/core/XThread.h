@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class IThreadCallback;
@@ -41,7 +42,9 @@ public:
     bool IsRunning() const { return running.load(); }
     bool IsFinished() const { return finished.load(); }
     /** Waits until the thread has ended, at most ms of the clock's time; whether it has (also when
-        it never ran). Not for an auto-delete thread, whose object goes when it ends. */
+        it never ran). On the watched message thread the wait counts without the time the thread
+        stood ready to run while other work had the processors (PlatformClock::WaitForWorker). Not
+        for an auto-delete thread, whose object goes when it ends. */
     bool WaitUntilEnded(uint32_t ms);
     /** The system id of the last started thread, 0 before a start or when it failed. */
     int32_t GetThreadId() const { return threadId.load(); }
@@ -59,8 +62,12 @@ private:
     /** Marks the thread ended; deletes the object when auto-delete. Runs also when the thread is ended
         early by ExitCurrentThread. */
     void Finish();
-    /** Turns running false and wakes WaitUntilEnded. */
-    void MarkEnded();
+    /** Turns running false, keeps the ended thread's time ready to run (queuedAtEnd) and wakes
+        WaitUntilEnded. */
+    void MarkEnded(std::optional<uint64_t> queuedAtEnd);
+    /** The thread's time ready to run while other work had the processors, for WaitUntilEnded;
+        endLock held. */
+    std::optional<uint64_t> QueuedMicrosecondsLocked() const;
 
     std::thread handle; // touched only by the thread that starts and destroys the object
     std::atomic<int32_t> threadId{0};
@@ -70,6 +77,7 @@ private:
     std::atomic<bool> stopRequested{false};
     std::mutex endLock;                // held while running turns false, so that WaitUntilEnded misses no end
     std::condition_variable endSignal; // notified when running turns false
+    std::optional<uint64_t> queuedMicrosecondsAtEnd; // guarded by endLock; read by the thread as it ended
     XThreadInfo* info;
     IThreadCallback* callback = nullptr; // written by Start before the thread runs
     void* argument = nullptr;            // written by Start before the thread runs

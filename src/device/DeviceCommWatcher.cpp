@@ -1,5 +1,6 @@
 #include "device/DeviceCommWatcher.h"
 
+#include "core/DocumentMarkHold.h"
 #include "core/Log.h"
 #include "core/XApplication.h"
 #include "core/XLooper.h"
@@ -302,6 +303,11 @@ bool DeviceCommWatcher::ShouldSendParam(const XParam* param, int wireId)
     return param != nullptr && IsWireIdSent(wireId);
 }
 
+void DeviceCommWatcher::HoldSending(bool hold)
+{
+    sendingHeld.store(hold);
+}
+
 void DeviceCommWatcher::OnTimer(int32_t timerId)
 {
     if (timerId != kIdleTimerId)
@@ -326,46 +332,42 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
     }
     if (!sendingEnabled.load())
     {
-        lastTick = now; // what changed meanwhile is never sent
+        ForgetHeldChangesSince(lastTick); // what changed meanwhile is never sent, held or not
+        lastTick = now;
         sentAtLastTick.clear();
         return;
     }
     // Sending was off and on again between two ticks: what changed while it was off stays home too.
     if (resumed.exchange(false) && PlatformClock::TickIsBefore(lastTick, resumeTick.load()))
     {
+        ForgetHeldChangesSince(lastTick);
         lastTick = resumeTick.load();
         sentAtLastTick.clear();
+    }
+    if (sendingHeld.load())
+    {
+        // Kept for the hold's end; the count of time goes on, so that sending off later drops only
+        // what changes from then on.
+        ForEachChangedSince(lastTick,
+                            [this](XParam* param, int wireId) {
+                                heldChanges[wireId] = HeldChange{param, param->GetLastChangeTick()};
+                            });
+        lastTick = now;
+        sentAtLastTick.clear();
+        return;
     }
 
     // What was sent on request since the last tick counts as sent at it.
     sentAtLastTick.insert(sentAtLastTick.end(), requested.begin(), requested.end());
+    if (!heldChanges.empty())
+        SendHeldChanges(sentAtLastTick);
     std::vector<SentValue> sentNow;
-    SendChangedMainParams(lastTick, now, sentNow);
-    if (XParamGroup* preset = GetAppParamGroups().GetPresetGroup())
-    {
-        preset->CollectChangedSince(changedParams, lastTick, false);
-        SendCollected(WireIdSpace::kPresetBase, kPresetIdCount, now, sentNow);
-    }
-    for (int32_t input = 0; input < WireIdSpace::kInputCount; ++input)
-        if (XParamGroup* group = GetInputChannel(input))
-        {
-            group->CollectChangedSince(changedParams, lastTick, false);
-            SendCollected(WireIdSpace::kInputBase + WireIdSpace::kInputStride * input,
-                          WireIdSpace::kInputStride, now, sentNow);
-        }
-    for (int32_t output = 0; output < WireIdSpace::kOutputCount; ++output)
-        if (XParamGroup* group = GetOutputChannel(output))
-        {
-            group->CollectChangedSince(changedParams, lastTick, false);
-            SendCollected(WireIdSpace::kOutputBase + WireIdSpace::kOutputStride * output,
-                          WireIdSpace::kOutputStride, now, sentNow);
-        }
-    changedParams.RemoveAll();
+    ForEachChangedSince(lastTick, [&](XParam* param, int wireId) { SendIfNew(param, wireId, now, sentNow); });
     lastTick = now;
     sentAtLastTick.swap(sentNow);
 }
 
-void DeviceCommWatcher::SendChangedMainParams(uint32_t since, uint32_t now, std::vector<SentValue>& sentNow)
+void DeviceCommWatcher::ForEachChangedSince(uint32_t since, const ChangeVisitor& visit)
 {
     // The services do not hand out the main group itself; its parameters that reach the wire are the
     // mapped ones of wire ids 0..50.
@@ -378,33 +380,51 @@ void DeviceCommWatcher::SendChangedMainParams(uint32_t since, uint32_t now, std:
             candidates.push_back(LongToPtrMap<XParam>::GetNodeValue(node));
     }
     const uint32_t current = PlatformClock::GetTickCount();
+    changedParams.RemoveAll();
     for (XParam* param : candidates)
+        if (XParamGroup::StampedSince(param->GetLastChangeTick(), since, current))
+            changedParams.Add(param);
+    VisitCollected(WireIdSpace::kMainBase, kMainIdCount, visit);
+    if (XParamGroup* preset = GetAppParamGroups().GetPresetGroup())
     {
-        const int32_t id = param->GetId();
-        if (id >= 0 && id < kMainIdCount &&
-            XParamGroup::StampedSince(param->GetLastChangeTick(), since, current))
-            SendIfNew(param, WireIdSpace::kMainBase + id, now, sentNow);
+        preset->CollectChangedSince(changedParams, since, false);
+        VisitCollected(WireIdSpace::kPresetBase, kPresetIdCount, visit);
     }
+    for (int32_t input = 0; input < WireIdSpace::kInputCount; ++input)
+        if (XParamGroup* group = GetInputChannel(input))
+        {
+            group->CollectChangedSince(changedParams, since, false);
+            VisitCollected(WireIdSpace::kInputBase + WireIdSpace::kInputStride * input,
+                           WireIdSpace::kInputStride, visit);
+        }
+    for (int32_t output = 0; output < WireIdSpace::kOutputCount; ++output)
+        if (XParamGroup* group = GetOutputChannel(output))
+        {
+            group->CollectChangedSince(changedParams, since, false);
+            VisitCollected(WireIdSpace::kOutputBase + WireIdSpace::kOutputStride * output,
+                           WireIdSpace::kOutputStride, visit);
+        }
+    changedParams.RemoveAll();
 }
 
-void DeviceCommWatcher::SendCollected(int32_t base, int32_t idCount, uint32_t now,
-                                      std::vector<SentValue>& sentNow)
+void DeviceCommWatcher::VisitCollected(int32_t base, int32_t idCount, const ChangeVisitor& visit)
 {
     for (int index = 0; index < changedParams.GetCount(); ++index)
     {
         XParam* param = changedParams.At(index);
         const int32_t id = param != nullptr ? param->GetId() : -1;
-        if (id >= 0 && id < idCount)
-            SendIfNew(param, base + id, now, sentNow);
+        if (id < 0 || id >= idCount)
+            continue;
+        // Only a value the unit has: an id inside a group's wire range may name a parameter the maps
+        // leave out (an output's linked channel), which the unit would refuse.
+        const int wireId = base + id;
+        if (ShouldSendParam(param, wireId) && GetLiveParam(wireId) == param)
+            visit(param, wireId);
     }
 }
 
 void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<SentValue>& sentNow)
 {
-    // Only a value the unit has: an id inside a group's wire range may name a parameter the maps leave
-    // out (an output's linked channel), which the unit would refuse.
-    if (!ShouldSendParam(param, wireId) || GetLiveParam(wireId) != param)
-        return;
     // Three loads, not one snapshot: the reader thread may set the unit's value or flags between them.
     // Each load is atomic and the reader's writes leave the stamp alone (tracking is off), so a mixed
     // reading at worst sends the unit a value it holds already, or once more at the next pass, whose
@@ -413,10 +433,58 @@ void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::
     // A stamp at the last tick itself is collected by both passes, and a change sent on request is
     // collected by the next pass: send such a value only once.
     if (!IsAmong(sentAtLastTick, sent))
-        SendValue(wireId, param->GetType(), sent.value, sent.flags);
+        SendNoted(sent, wireId);
     // Still at or after this tick (the clock may not have moved): the next pass collects it again.
     if (XParamGroup::StampedSince(sent.stamp, now, PlatformClock::GetTickCount()))
         sentNow.push_back(sent);
+}
+
+void DeviceCommWatcher::SendHeldChanges(std::vector<SentValue>& handled)
+{
+    std::map<int, HeldChange> held;
+    held.swap(heldChanges);
+    // Without the link they are dropped as every request is: the unit that comes next is asked which
+    // way to synchronise.
+    for (const auto& [wireId, change] : held)
+    {
+        XParam* param = change.param;
+        if (GetLiveParam(wireId) != param)
+            continue;
+        // The same three loads as SendIfNew's, harmless for the same reason.
+        const SentValue current{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
+        if (!UnitHolds(current))
+            SendNoted(current, wireId);
+        handled.push_back(current);
+    }
+}
+
+void DeviceCommWatcher::ForgetHeldChangesSince(uint32_t since)
+{
+    if (heldChanges.empty())
+        return;
+    // A stamp at the tick itself is collected again: the change kept then is not one made since.
+    ForEachChangedSince(since,
+                        [this](XParam* param, int wireId)
+                        {
+                            const auto found = heldChanges.find(wireId);
+                            if (found != heldChanges.end() &&
+                                found->second.stamp != param->GetLastChangeTick())
+                                heldChanges.erase(found);
+                        });
+}
+
+void DeviceCommWatcher::NoteUnitHolds(const XParam* param, double value, int32_t paramFlags)
+{
+    std::lock_guard<std::mutex> hold(unitHoldsLock);
+    unitHolds[param] = HeldByUnit{value, WireFlagsFromParamFlags(paramFlags)};
+}
+
+bool DeviceCommWatcher::UnitHolds(const SentValue& value) const
+{
+    std::lock_guard<std::mutex> hold(unitHoldsLock);
+    const auto found = unitHolds.find(value.param);
+    return found != unitHolds.end() && found->second.value == value.value &&
+           found->second.wireFlags == WireFlagsFromParamFlags(value.flags);
 }
 
 bool DeviceCommWatcher::IsAmong(const std::vector<SentValue>& sent, const SentValue& value)
@@ -457,11 +525,17 @@ int32_t DeviceCommWatcher::SendRecall(int command, unsigned presetNumber)
     return SendRequest(kAddress, command, &payload, nullptr);
 }
 
-void DeviceCommWatcher::SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags)
+bool DeviceCommWatcher::SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags)
 {
     TWMsgBuf payload;
-    if (RequestPayloads::SetParamValue(payload, wireId, paramType, value, paramFlags) == 0)
-        SendPayload(kCmdSetParamValue, &payload);
+    return RequestPayloads::SetParamValue(payload, wireId, paramType, value, paramFlags) == 0 &&
+           SendRequest(kAddress, kCmdSetParamValue, &payload, nullptr) == 0;
+}
+
+void DeviceCommWatcher::SendNoted(const SentValue& sent, int wireId)
+{
+    if (SendValue(wireId, sent.param->GetType(), sent.value, sent.flags))
+        NoteUnitHolds(sent.param, sent.value, sent.flags);
 }
 
 void DeviceCommWatcher::RequestDeviceInfo()
@@ -480,7 +554,7 @@ void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
         return;
     // The same three loads as SendIfNew's, harmless for the same reason.
     const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
-    SendValue(wireId, param->GetType(), sent.value, sent.flags);
+    SendNoted(sent, wireId);
     std::lock_guard<std::mutex> hold(requestedSendsLock);
     requestedSends.push_back(sent);
 }
@@ -652,6 +726,9 @@ void DeviceCommWatcher::HandleCommand(int /*address*/, int command, TWMsgBuf* pa
     const HandlingMark handling(handledCommand, handledSince, command);
     if (payload == nullptr)
         return;
+    // Whatever the unit says, and what the editor changes as it takes it in, is the unit's state, not
+    // an edit of the document: its values and meters never mark the file as changed.
+    const DocumentMarkHold unitsReport;
     TWMsgBuf& in = *payload;
     switch (command)
     {
@@ -786,6 +863,7 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
             std::lock_guard<std::mutex> hold(unitsValuesLock);
             unitsValues[param] = UnitsValue{param->GetValue(), !inAnswer};
         }
+        NoteUnitHolds(param, param->GetValue(), param->GetFlags());
         if (changed)
             param->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), this);
     }

@@ -12,6 +12,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +29,14 @@ class XParamGroup;
     map and a compare map from wire id 0..571 to parameter), sends the parameters changed since its
     last tick every 100 ms (timer 'idle'), builds every request the editor sends, and applies every
     command the unit sends: values to the parameters (with change tracking off, so nothing is sent
-    back), the front-panel picture and preset replies to the application or the preset handler.
+    back, and with the document's changed mark held back: the unit's state is no edit of the file),
+    the front-panel picture and preset replies to the application or the preset handler.
+
+    Sending may be off or held. Off (a take, a load, the maps being built): what changes meanwhile is
+    never sent. Held (while a send-all runs, HoldSending): nothing is sent, but what changes is kept,
+    and once the hold ends each parameter changed meanwhile goes out once with its value then, unless
+    the unit holds that value already (the send-all carried it, or the unit itself reported it), so
+    nothing the unit set is echoed. A change dropped while sending is off stays dropped under a hold.
 
     Threads: OnTimer runs on the looper the watcher is attached to (the application's); HandleCommand
     and everything it calls, including the 100 ms waits of the finishers, on the connection's reader
@@ -141,6 +150,10 @@ public:
 
     /** The change sender on timer 'idle'; other timers are ignored. */
     void OnTimer(int32_t timerId) override;
+    /** Holds the sender (see the class comment), or lets it go: what was kept goes out at the next
+        tick. Any thread. */
+    void HoldSending(bool hold);
+    bool IsSendingHeld() const { return sendingHeld.load(); }
     /** False for parameters that are never sent (meters, unit-kept values) and ids outside 0..571. */
     static bool ShouldSendParam(const XParam* param, int wireId);
 
@@ -273,12 +286,27 @@ private:
     void SendPresetNumberCommand(int command, int presetNumber);
     /** 0 when the request was queued. */
     int32_t SendRecall(int command, unsigned presetNumber);
-    void SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags);
+    /** Whether the frame was queued. */
+    bool SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags);
+    /** Sends the value and notes that the unit holds it once it was queued. */
+    void SendNoted(const SentValue& sent, int wireId);
 
-    /** Sends each collected parameter whose id lies in 0..idCount - 1 as wire id base + id. */
-    void SendCollected(int32_t base, int32_t idCount, uint32_t now, std::vector<SentValue>& sentNow);
-    void SendChangedMainParams(uint32_t since, uint32_t now, std::vector<SentValue>& sentNow);
+    using ChangeVisitor = std::function<void(XParam* param, int wireId)>;
+    /** Calls visit for each mapped parameter that may reach the wire and changed since the tick: the
+        main group, the preset group, the inputs, then the outputs. */
+    void ForEachChangedSince(uint32_t since, const ChangeVisitor& visit);
+    /** The same for the collected parameters whose id lies in 0..idCount - 1, as wire id base + id. */
+    void VisitCollected(int32_t base, int32_t idCount, const ChangeVisitor& visit);
     void SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<SentValue>& sentNow);
+    /** A hold's end: each kept change goes out unless the unit holds its value; every one of them is
+        added to handled, for the pass after it to leave alone. */
+    void SendHeldChanges(std::vector<SentValue>& handled);
+    /** Drops the kept changes of the parameters changed again since the tick (sending was off
+        meanwhile). */
+    void ForgetHeldChangesSince(uint32_t since);
+    void NoteUnitHolds(const XParam* param, double value, int32_t paramFlags);
+    /** Whether the unit holds this value and these flags of the parameter, as far as the editor knows. */
+    bool UnitHolds(const SentValue& value) const;
     /** Whether sent holds this value of the parameter, stamp and flags alike. */
     static bool IsAmong(const std::vector<SentValue>& sent, const SentValue& value);
     void MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids, int base);
@@ -340,6 +368,7 @@ private:
     std::atomic<bool> mapsBuilt{false};
     std::atomic<bool> awaitingDeviceInfo{false};
     std::atomic<bool> sendingEnabled{true};
+    std::atomic<bool> sendingHeld{false};
     std::atomic<uint32_t> resumeTick{0}; // when sending was last switched on again
     std::atomic<bool> resumed{false};    // switched on again since the last tick
     std::atomic<bool> receivingAll{false};
@@ -375,6 +404,16 @@ private:
     UnitAnswer allAnswer{kAllAnswerStallMs};
     UnitAnswer compareAnswer{kCompareAnswerStallMs};
 
+    mutable std::mutex unitHoldsLock; // guards unitHolds
+    /** What the unit holds as far as the editor knows: the last value and wire flags sent of each
+        parameter or reported by the unit, whichever came last. */
+    struct HeldByUnit
+    {
+        double value;
+        uint8_t wireFlags;
+    };
+    std::unordered_map<const XParam*, HeldByUnit> unitHolds;
+
     std::mutex requestedSendsLock; // guards requestedSends
     /** Values sent by SendParamValue since the last tick, for the sender to leave alone. */
     std::vector<SentValue> requestedSends;
@@ -384,6 +423,14 @@ private:
     uint32_t lastTick = 0;
     ObjectArray<XParam> changedParams;
     std::vector<SentValue> sentAtLastTick;
+    /** A change kept while sending is held, with the stamp it had when the sender took it. */
+    struct HeldChange
+    {
+        XParam* param;
+        uint32_t stamp;
+    };
+    /** Changes kept while sending is held, by wire id. */
+    std::map<int, HeldChange> heldChanges;
 };
 
 /** Whether the parameter's values travel as float32 (its type is not integer, on/off, time or text);

@@ -67,10 +67,10 @@ IReceivePresetHandler* DeviceJobLink::GetPresetHandler()
     return watcher != nullptr ? watcher->GetPresetHandler() : nullptr;
 }
 
-void DeviceJobLink::SetSendingEnabled(bool on)
+void DeviceJobLink::HoldSending(bool hold)
 {
     if (watcher != nullptr)
-        watcher->SetSendingEnabled(on);
+        watcher->HoldSending(hold);
 }
 
 XParam* DeviceJobLink::GetLiveParam(int wireId)
@@ -117,4 +117,10 @@ void DeviceJobLink::SetPresetFlags(int presetNumber, int32_t flags)
 bool DeviceJobLink::IsSendingEnabled()
 {
     return watcher == nullptr || watcher->IsSendingEnabled();
+}
+
+void DeviceJobLink::SetSendingEnabled(bool on)
+{
+    if (watcher != nullptr)
+        watcher->SetSendingEnabled(on);
 }

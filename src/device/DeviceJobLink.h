@@ -24,7 +24,7 @@ public:
     void SendBulkBracket(bool begin) override;
     void SetPresetHandler(IReceivePresetHandler* handler) override;
     IReceivePresetHandler* GetPresetHandler() override;
-    void SetSendingEnabled(bool on) override;
+    void HoldSending(bool hold) override;
     XParam* GetLiveParam(int wireId) override;
     LinkFrameCounts GetFrameCounts() override;
     uint32_t GetLinkOpenCount() override;
@@ -34,6 +34,7 @@ public:
     void SetGetAllFromRecall(bool on) override;
     void SetPresetFlags(int presetNumber, int32_t flags) override;
     bool IsSendingEnabled() override;
+    void SetSendingEnabled(bool on) override;
 
 private:
     DeviceCommWatcher* const watcher; // not owned; may be null

@@ -16,7 +16,8 @@ public:
     /** Switches the device watcher's sender of changed parameters on or off; nothing without a
         watcher. */
     virtual void EnableParamSending(bool on) = 0;
-    /** Starts sending every parameter to the unit when a unit is connected. */
+    /** Starts sending every parameter to the unit when a unit is connected; while a send-all runs,
+        another with the values shown then follows it. One that cannot start is told to the user. */
     virtual void SendAllParamsIfConnected() = 0;
 };
 

@@ -8,8 +8,8 @@
 class XParam;
 
 /** What the device jobs ask of the device watcher and its link: besides the preset requests and the
-    preset-handler slot of IPresetLink, the few other requests they send, the watcher's sending
-    switch, its live wire map and the link's counts of the frames it was given. DeviceJobLink
+    preset-handler slot of IPresetLink, the few other requests they send, the hold of the watcher's
+    sender, its live wire map and the link's counts of the frames it was given. DeviceJobLink
     implements it over the application's watcher; tests play it with fakes. Any thread may call
     it. */
 class IDeviceJobLink : public IPresetLink
@@ -27,8 +27,9 @@ public:
     /** Command 21: true begins a send-all, false ends it. */
     virtual void SendBulkBracket(bool begin) = 0;
 
-    /** The watcher's sender of changed parameters on or off. */
-    virtual void SetSendingEnabled(bool on) = 0;
+    /** Holds the watcher's sender of changed parameters, or lets it go: what changes meanwhile is
+        sent once the hold ends (DeviceCommWatcher::HoldSending). */
+    virtual void HoldSending(bool hold) = 0;
 
     /** The live parameter of a wire id, null when the map has none. */
     virtual XParam* GetLiveParam(int wireId) = 0;

@@ -57,7 +57,7 @@ bool SendAllParamsJob::IsRunning() const
 
 bool SendAllParamsJob::Start()
 {
-    if (link == nullptr || !link->IsConnected() || IsRunning())
+    if (link == nullptr || !link->IsConnected())
         return false;
     // The unit starts in edit mode; the sender must not send this change on its own.
     XParam* listenMode = GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId);
@@ -66,12 +66,37 @@ bool SendAllParamsJob::Start()
     listenMode->SetValue(GlobalParamTables::kListenModeEdit, true);
     listenMode->SetChangeTracking(wasTracking);
 
+    {
+        std::lock_guard<std::mutex> hold(followLock);
+        if (takesFollowing)
+        {
+            // The running send-all may have read some values before they changed: another follows it
+            // with the values shown by then.
+            if (!followingAsked)
+                LogFormatted(nullptr, "SendAllParamsJob: a send-all asked for while one runs follows it");
+            followingAsked = true;
+            followingOpening = link->GetLinkOpenCount();
+            return true;
+        }
+    }
     thread.reset(); // joins an ended earlier run
     stopRequested.store(false);
     // The run is for the unit there now: one that came in its place before the thread ran is not it.
     startOpening = link->GetLinkOpenCount();
+    {
+        std::lock_guard<std::mutex> hold(followLock);
+        takesFollowing = true;
+        followingAsked = false;
+    }
     thread = std::make_unique<XThread>(false, kThreadName);
-    return thread->Start(kThreadLevel, this, nullptr) != 0;
+    if (thread->Start(kThreadLevel, this, nullptr) != 0)
+        return true;
+    {
+        std::lock_guard<std::mutex> hold(followLock);
+        takesFollowing = false;
+    }
+    LogFormatted(nullptr, "SendAllParamsJob: the send-all's thread could not start; nothing was sent");
+    return false;
 }
 
 void SendAllParamsJob::Stop()
@@ -82,8 +107,29 @@ void SendAllParamsJob::Stop()
 
 void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
 {
-    GetAppStatusDisplay().SetStatusText(kSendingText);
-    SendAllParamsTo(startOpening);
+    uint32_t openCount = startOpening;
+    do
+    {
+        GetAppStatusDisplay().SetStatusText(kSendingText);
+        SendAllParamsTo(openCount);
+    } while (TakeFollowingRun(openCount, openCount));
+    // Whichever way the last run ended: what the user changed meanwhile goes now.
+    link->HoldSending(false);
+}
+
+bool SendAllParamsJob::TakeFollowingRun(uint32_t ranFor, uint32_t& openCount)
+{
+    std::lock_guard<std::mutex> hold(followLock);
+    const bool asked = followingAsked && !stopRequested.load();
+    followingAsked = false;
+    // A cut run whose unit has gone was told: a send-all for that unit would only be told cut again.
+    if (asked && !(cut.load() && followingOpening == ranFor && IsLinkCut(ranFor)))
+    {
+        openCount = followingOpening;
+        return true;
+    }
+    takesFollowing = false;
+    return false;
 }
 
 bool SendAllParamsJob::IsLinkCut(uint32_t openCount) const
@@ -101,6 +147,7 @@ void SendAllParamsJob::SendAllParams()
     if (link == nullptr || !link->IsConnected())
         return;
     SendAllParamsTo(link->GetLinkOpenCount());
+    link->HoldSending(false);
 }
 
 void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
@@ -117,7 +164,9 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         ReportCut(CutReach::noValue);
         return;
     }
-    link->SetSendingEnabled(false);
+    // What the user changes from now on is kept and sent once the send-all has ended: the values it
+    // reads as it goes may be older.
+    link->HoldSending(true);
     status.HideCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
 
@@ -223,7 +272,6 @@ void SendAllParamsJob::EndConfirmed()
 {
     IAppParamGroups& groups = GetAppParamGroups();
     IAppStatusDisplay& status = GetAppStatusDisplay();
-    link->SetSendingEnabled(true);
     status.SetStatusText(kConnectedText);
     groups.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
     XParam* listenMode = groups.GetParam(GlobalParamTables::kListenModeId);
@@ -300,7 +348,6 @@ void SendAllParamsJob::ShowIncompleteWhileLinked(uint32_t openCount)
 
 void SendAllParamsJob::EndIncomplete()
 {
-    link->SetSendingEnabled(true);
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
     cut.store(true);
 }

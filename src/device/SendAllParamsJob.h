@@ -7,17 +7,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class IDeviceJobLink;
 class UnitAnswerWait;
 class XThread;
 
 /** Sends every parameter to the unit on the thread "SendAllParamsCmd" (the send-all of the connect
-    hand-shake): with the watcher's sender off and the compare button hidden, command 21 (1), one
-    command 5 per live wire id in ascending order (2 ms apart), a wait until the link's queue is back
-    at its starting level, command 21 (0) and command 6 for CurrentPreset; then, once the unit has
-    answered that request, sending, the status, the listen-mode confirmation and the compare button
-    are restored.
+    hand-shake and of a preset opened): with the watcher's sender held and the compare button hidden,
+    command 21 (1), one command 5 per live wire id in ascending order (2 ms apart), a wait until the
+    link's queue is back at its starting level, command 21 (0) and command 6 for CurrentPreset; then,
+    once the unit has answered that request, the status, the listen-mode confirmation and the compare
+    button are restored. The sender is held, not switched off: what the user changes meanwhile goes
+    to the unit once the send-all ends, whichever way it ends (DeviceCommWatcher::HoldSending).
 
     The unit answers in order: its answer to command 6 shows that it read every value and the end
     of the load before it. The link's count of frames it handed over does not (a pipe takes what the
@@ -25,18 +27,20 @@ class XThread;
     it only after the wait below has them all the same: EndIfConfirmedLate ends such a run as one
     confirmed in time.
 
-    Start begins it on its own thread; SendAllParams is the body, callable on any thread. Every wait
-    is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went,
-    or came back as a new opening) or whose unit did not answer within kConfirmWaitMs is not
-    complete: only sending and the loading mark are restored, neither the status nor the compare
-    button say it is done, the log says how many values the unit took (of a run the link cut: of the
-    whole send-all's, and how many were sent), GetCutReach what it may hold, and the application is
-    told (kMsgSendAllCut); so is a send-all whose unit went between Start and the first frame
-    (nothing is sent then), and one whose link stayed but whose unit did not take every value (a
-    frame lost, or frames still waiting when the link had handed none for kQueueStallMs), which
-    sends no end of the load. Where the unit is still there the status says kIncompleteText instead
-    of the end. The destructor stops the thread and joins it. The link is not owned and must outlive
-    the job. */
+    Start begins it on its own thread; asked while a send-all runs, Start lets another follow it on
+    the same thread, with the values shown by then (asked several times, one follows). SendAllParams
+    is the body, callable on any thread. Every wait is bounded and ends when the link drops or Stop
+    is asked. A send-all cut by the link (it went, or came back as a new opening) or whose unit did
+    not answer within kConfirmWaitMs is not complete: only the loading mark is restored, neither the
+    status nor the compare button say it is done, the log says how many values the unit took (of a
+    run the link cut: of the whole send-all's, and how many were sent), GetCutReach what it may hold,
+    and the application is told (kMsgSendAllCut); so is a send-all whose unit went between Start and
+    the first frame (nothing is sent then), and one whose link stayed but whose unit did not take
+    every value (a frame lost, or frames still waiting when the link had handed none for
+    kQueueStallMs), which sends no end of the load. Where the unit is still there the status says
+    kIncompleteText instead of the end. A send-all that follows one its unit's loss cut is not run:
+    that loss is told already. The destructor stops the thread and joins it. The link is not owned
+    and must outlive the job. */
 class SendAllParamsJob final : private IThreadCallback
 {
 public:
@@ -70,8 +74,9 @@ public:
     explicit SendAllParamsJob(IDeviceJobLink* link);
     ~SendAllParamsJob();
 
-    /** global\ListenMode := 1 (not picked up by the sender), then the thread starts. False when there
-        is no connection or a send-all is still running. */
+    /** global\ListenMode := 1 (not picked up by the sender), then the thread starts, or, while a
+        send-all runs, another is to follow it. False, with nothing sent, when there is no connection
+        or the thread could not start. */
     bool Start();
     /** The body (see the class comment), for the unit there now; returns at once without a
         connection. */
@@ -98,7 +103,10 @@ public:
 
 private:
     void Run(XThread* thread, void* argument) override;
-    /** The body for the unit of the link's opening openCount. */
+    /** Whether the send-all asked for while a run went on is to run now, and for which opening;
+        otherwise the thread takes no more. The run before was for the opening ranFor. */
+    bool TakeFollowingRun(uint32_t ranFor, uint32_t& openCount);
+    /** The body, with the sender held, for the unit of the link's opening openCount. */
     void SendAllParamsTo(uint32_t openCount);
     /** Ends a run that was cut (what the unit holds: reach), and tells the application. */
     void ReportCut(CutReach reach);
@@ -113,11 +121,11 @@ private:
     bool ShouldEnd(uint32_t openCount) const;
     /** The link went or opened anew since the run began at openCount. */
     bool IsLinkCut(uint32_t openCount) const;
-    /** Ends a run that did not complete: sending and the loading mark are restored. */
+    /** Ends a run that did not complete: the loading mark is restored. */
     void EndIncomplete();
     /** kIncompleteText and the compare button, while the unit of the opening openCount is there. */
     void ShowIncompleteWhileLinked(uint32_t openCount);
-    /** The end of a run its unit confirmed, in time or late: sending, the status, the listen-mode
+    /** The end of a run its unit confirmed, in time or late: the status, the listen-mode
         confirmation (the listen mode told again when it is Compare), the compare button and the
         loading mark. */
     void EndConfirmed();
@@ -130,6 +138,11 @@ private:
     std::atomic<bool> cut{false};
     std::atomic<CutReach> cutReach{CutReach::noValue};
     std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
+    std::mutex followLock;                 // guards the three below
+    /** The thread takes a send-all asked for while it runs (false once it is ending). */
+    bool takesFollowing = false;
+    bool followingAsked = false;
+    uint32_t followingOpening = 0; // the link's opening when it was asked for
     /** The link's opening the last run sent its closing request to (0: none), and the unit's answers of
         the confirming value counted then: one more since, from that opening, confirms the run. */
     std::atomic<uint32_t> requestOpening{0};

@@ -96,22 +96,15 @@ void UsbLinkManager::ScanDevices()
     bool anyServable = false;
     // The scan lets go only of the devices held back when it began, once it no longer finds them; one
     // held back meanwhile stays so.
-    std::vector<XString> heldAtStart;
-    {
-        XSmartLock hold(mutex);
-        for (const HeldDevice& held : heldBack)
-            heldAtStart.push_back(held.path);
-    }
+    const std::vector<XString> heldAtStart = holdBook.GetHeldPaths();
     std::vector<XString> heldAttached;
     const std::vector<CFCPipeUSB::DeviceEntry> attached = pipe.ListDevices();
     {
         // A unit that has left the bus starts again from nothing.
-        XSmartLock hold(mutex);
-        for (const auto& known : nodes)
-            if (std::none_of(attached.begin(), attached.end(),
-                             [&](const CFCPipeUSB::DeviceEntry& device)
-                             { return device.path.Compare(known->path.CStr()) == 0; }))
-                known->lostOpenings = 0;
+        std::vector<XString> attachedPaths;
+        for (const CFCPipeUSB::DeviceEntry& device : attached)
+            attachedPaths.push_back(device.path);
+        holdBook.ForgetDevicesNotAttached(attachedPaths);
     }
     for (const CFCPipeUSB::DeviceEntry& device : attached)
     {
@@ -119,7 +112,7 @@ void UsbLinkManager::ScanDevices()
         {
             XSmartLock hold(mutex);
             // Asked at the moment of the decision: a device held back while the scan runs is not opened.
-            if (IsHeldBackLocked(device.path))
+            if (holdBook.IsHeld(device.path))
             {
                 heldAttached.push_back(device.path);
                 continue;
@@ -227,100 +220,22 @@ bool UsbLinkManager::MayServe(const CFCPipeUSB::DeviceEntry& device) const
     return device.kind == DeviceKind::unknown || device.kind == restrictedKind;
 }
 
-void UsbLinkManager::HoldBackAfterLostOpenings(int32_t openings)
-{
-    XSmartLock hold(mutex);
-    holdBackAfter = openings;
-}
-
-void UsbLinkManager::NoteExchange(uint32_t opening, bool whole)
-{
-    XSmartLock hold(mutex);
-    if (opening != servedOpening || servedOpeningEnded)
-        return;
-    servedExchangeWhole = whole;
-    if (!whole)
-        return;
-    for (const auto& node : nodes)
-        if (node->path.Compare(servedPath.CStr()) == 0)
-            node->lostOpenings = 0;
-}
-
-std::vector<UsbLinkManager::HeldDevice> UsbLinkManager::TakeNewlyHeldBack()
-{
-    XSmartLock hold(mutex);
-    return std::exchange(newlyHeld, {});
-}
-
 void UsbLinkManager::CountLostOpening(DeviceNode* node)
 {
-    // The bus is enumerated without the lock; the count and the hold change in one step under it.
+    // The bus is enumerated without a lock; the book counts and holds in one step under its own.
     const std::vector<CFCPipeUSB::DeviceEntry> attached = pipe.ListDevices();
     const bool stays = std::any_of(attached.begin(), attached.end(),
                                    [&](const CFCPipeUSB::DeviceEntry& entry)
                                    { return entry.path.Compare(node->path.CStr()) == 0; });
-    XSmartLock hold(mutex);
-    const bool counts = !servedOpeningEnded && !servedExchangeWhole;
-    servedOpeningEnded = true;
-    // Gone from the bus, it comes back as a new device; a pipe folder's unit is lost only by leaving,
-    // and a bootloader exchanges no frames.
-    if (!stays || node->kind != DeviceKind::unit)
-    {
-        node->lostOpenings = 0;
-        return;
-    }
-    if (!counts || holdBackAfter <= 0 || ++node->lostOpenings < holdBackAfter || IsHeldBackLocked(node->path))
-        return;
-    node->lostOpenings = 0;
-    heldBack.push_back({node->path, node->place});
-    newlyHeld.push_back(heldBack.back());
-    LogFormatted(nullptr, "UsbLinkManager: the unit at %s is not opened again until it leaves the bus",
-                 node->path.CStr());
-}
-
-bool UsbLinkManager::IsHeldBackLocked(const XString& path) const
-{
-    return std::any_of(heldBack.begin(), heldBack.end(),
-                       [&](const HeldDevice& held) { return held.path.Compare(path.CStr()) == 0; });
-}
-
-bool UsbLinkManager::IsHoldingBack() const
-{
-    XSmartLock hold(mutex);
-    return !heldBack.empty();
-}
-
-bool UsbLinkManager::IsHoldingBackDevice(const XString& path) const
-{
-    XSmartLock hold(mutex);
-    return IsHeldBackLocked(path);
-}
-
-bool UsbLinkManager::IsHoldingBackAt(const XString& place) const
-{
-    XSmartLock hold(mutex);
-    return !place.IsEmpty() &&
-           std::any_of(heldBack.begin(), heldBack.end(),
-                       [&](const HeldDevice& held) { return held.place.Compare(place.CStr()) == 0; });
-}
-
-std::vector<XString> UsbLinkManager::GetHeldBackPlaces() const
-{
-    XSmartLock hold(mutex);
-    std::vector<XString> places;
-    for (const HeldDevice& held : heldBack)
-        places.push_back(held.place);
-    return places;
+    // A pipe folder's unit is lost only by leaving, and a bootloader exchanges no frames.
+    if (holdBook.CountLostOpening(stays, node->kind == DeviceKind::unit))
+        LogFormatted(nullptr, "UsbLinkManager: the unit at %s is not opened again until it leaves the bus",
+                     node->path.CStr());
 }
 
 void UsbLinkManager::LetGoOfHeldBackGone()
 {
-    std::vector<XString> held;
-    {
-        XSmartLock hold(mutex);
-        for (const HeldDevice& entry : heldBack)
-            held.push_back(entry.path);
-    }
+    const std::vector<XString> held = holdBook.GetHeldPaths();
     if (held.empty())
         return;
     std::vector<XString> attached;
@@ -332,24 +247,8 @@ void UsbLinkManager::LetGoOfHeldBackGone()
 void UsbLinkManager::LetGoOfHeldBackNotAttached(const std::vector<XString>& paths,
                                                 const std::vector<XString>& attached)
 {
-    const auto isAmong = [](const XString& path, const std::vector<XString>& among)
-    {
-        return std::any_of(among.begin(), among.end(),
-                           [&](const XString& other) { return other.Compare(path.CStr()) == 0; });
-    };
-    XSmartLock hold(mutex);
-    for (const XString& path : paths)
-    {
-        if (isAmong(path, attached))
-            continue;
-        const auto held =
-            std::find_if(heldBack.begin(), heldBack.end(),
-                         [&](const HeldDevice& entry) { return entry.path.Compare(path.CStr()) == 0; });
-        if (held == heldBack.end())
-            continue;
+    for (const XString& path : holdBook.LetGoOfLeft(paths, attached))
         LogFormatted(nullptr, "UsbLinkManager: the unit at %s held back has left the bus", path.CStr());
-        heldBack.erase(held);
-    }
 }
 
 void UsbLinkManager::SetQueueSeam(std::function<void()> seam)
@@ -366,14 +265,12 @@ void UsbLinkManager::SetOpenSeam(std::function<void()> seam)
 
 XString UsbLinkManager::GetServedPlace() const
 {
-    XSmartLock hold(mutex);
-    return servedPlace;
+    return holdBook.GetServed().place;
 }
 
 UsbLinkManager::ServedDevice UsbLinkManager::GetServedDevice() const
 {
-    XSmartLock hold(mutex);
-    return {servedOpening, servedPath, servedPlace};
+    return holdBook.GetServed();
 }
 
 XMutex& UsbLinkManager::QueueLockPastSeam()
@@ -521,9 +418,9 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     serving.store(false);
     CloseDevice(node);
     openingCounted.store(false);
+    holdBook.EndOpening();
     XSmartLock hold(mutex);
     node->state = kNotServed; // also after a failed open, so that a later scan tries the path again
-    servedOpeningEnded = true;
 }
 
 void UsbLinkManager::RunFlashTurn(DeviceNode* node)
@@ -655,11 +552,7 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         // on, while the open settles, is this unit's.
         XSmartLock hold(mutex);
         ReplacePorts(node);
-        servedPlace = node->place;
-        servedPath = node->path;
-        servedOpening = openCount.fetch_add(1) + 1;
-        servedOpeningEnded = false;
-        servedExchangeWhole = false;
+        holdBook.BeginOpening(openCount.fetch_add(1) + 1, node->path, node->place);
         openFailureText = XString();
         openingCounted.store(true);
     };

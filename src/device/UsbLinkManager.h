@@ -7,6 +7,7 @@
 #include "core/XString.h"
 #include "device/CFCPipeUSB.h"
 #include "device/LinkFrameCounts.h"
+#include "device/UnitHoldBook.h"
 
 #include <atomic>
 #include <cstdint>
@@ -108,40 +109,17 @@ public:
         (a pipe folder's unit, whose kind is unknown, passes), until LiftScanRestriction. */
     void RestrictScans(const XString& place, DeviceKind kind);
     void LiftScanRestriction();
-    /** A device held back: where the scans found it. */
-    struct HeldDevice
-    {
-        XString path;
-        XString place;
-    };
-    /** For a unit that is lost each time it is opened: from now on the link counts, for each USB
-        unit, its openings in a row that it lost before the exchange with the unit was whole
-        (NoteExchange), and at the loss that makes openings of them holds the unit back: no scan
-        opens it again until one no longer finds it (it left the bus; back, it is a new device). The
-        count is kept where the loss is seen, on the pump's thread, so that no reconnect opens the
-        unit again in between, however late the exchange's side hears of the loss. A unit's count
-        starts anew when an exchange with it is whole or it leaves the bus; a pipe folder's unit (lost
-        only by leaving) and a bootloader are never held back. Each device held back stays so until it
-        leaves, whatever others are held back after it. 0 (at first): never. */
-    void HoldBackAfterLostOpenings(int32_t openings);
-    /** The exchange with the unit of opening (as GetServedDevice gives it) has begun (whole false;
-        each opening begins so) or is whole (true: its lost openings start anew). Nothing once that
-        opening has ended. */
-    void NoteExchange(uint32_t opening, bool whole);
-    /** The devices held back since the last call, in the order held back. */
-    std::vector<HeldDevice> TakeNewlyHeldBack();
-    /** A device is held back, and no scan (nor LetGoOfHeldBackGone) has found it gone yet. */
-    bool IsHoldingBack() const;
+    /** The hold on units lost at every exchange (see UnitHoldBook), which no scan opens while they
+        are held back. The link begins each opening in it, ends it, and counts each loss of a unit
+        where it sees it, on the pump's thread, before the pipes close, so that no reconnect opens the
+        unit again in between, however late the exchange's side hears of the loss; the exchange's
+        side tells it when an exchange is whole. */
+    UnitHoldBook& GetHoldBook() { return holdBook; }
+    const UnitHoldBook& GetHoldBook() const { return holdBook; }
     /** Lets go of each device held back that is no longer attached, as a scan does: it has left the
         bus. For a caller that must know while another unit is served (and no scan runs); any
         thread. */
     void LetGoOfHeldBackGone();
-    /** Whether the device at path (as GetServedDevice gave it) is still held back. */
-    bool IsHoldingBackDevice(const XString& path) const;
-    /** Whether the device held back at place (as GetServedPlace tells it) is still held back. */
-    bool IsHoldingBackAt(const XString& place) const;
-    /** The places of the devices held back, in the order they were held back. */
-    std::vector<XString> GetHeldBackPlaces() const;
     /** The units and bootloaders attached now (whatever the restriction); any thread. */
     std::vector<CFCPipeUSB::DeviceEntry> ListAttached() { return pipe.ListDevices(); }
     /** Both pipes open, and their opening counted (GetOpenCount) with the ports it takes frames on. */
@@ -157,12 +135,7 @@ public:
     /** The device open now, or the last one opened, with the opening that served it (GetOpenCount
         counts it in the same step, with the ports it takes frames on: a frame queued before that
         step is lost with the ports of the opening before). */
-    struct ServedDevice
-    {
-        uint32_t opening = 0; // 0: none opened yet
-        XString path;
-        XString place;
-    };
+    using ServedDevice = UnitHoldBook::ServedDevice;
     ServedDevice GetServedDevice() const;
 
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
@@ -236,17 +209,13 @@ private:
         DeviceKind kind = DeviceKind::unknown;
         int32_t index = 0;
         char state = kNotServed; // guarded by mutex
-        int32_t lostOpenings = 0; // in a row, before their exchange was whole; guarded by mutex
     };
     /** The devices at paths held back before the bus was listed as attached: those not among it
         have left the bus, and scans may open them (as new devices) again. */
     void LetGoOfHeldBackNotAttached(const std::vector<XString>& paths, const std::vector<XString>& attached);
-    /** The pump lost the unit of node: counted towards its hold (HoldBackAfterLostOpenings), and held
-        back when that makes the count; the opening has ended. Before the pipes close, so that no scan
-        may open the unit in between. */
+    /** The pump lost the unit of node: counted in the hold's book, which holds it back when that makes
+        its count. Before the pipes close, so that no scan may open the unit in between. */
     void CountLostOpening(DeviceNode* node);
-    /** Whether the device at path is held back. Caller holds mutex. */
-    bool IsHeldBackLocked(const XString& path) const;
     /** Whether a scan may serve the device under the restriction. Caller holds mutex. */
     bool MayServe(const CFCPipeUSB::DeviceEntry& device) const;
 
@@ -327,15 +296,8 @@ private:
     std::function<void()> openSeam;  // a test's; see SetOpenSeam
     XString messageText;             // guarded by mutex
     XString openFailureText;         // guarded by mutex
-    XString servedPlace;             // guarded by mutex, as the seven below
-    XString servedPath;
-    uint32_t servedOpening = 0;
-    bool servedOpeningEnded = true;    // closed, or lost
-    bool servedExchangeWhole = false;  // of servedOpening (NoteExchange)
-    int32_t holdBackAfter = 0;         // lost openings in a row; 0: never
-    std::vector<HeldDevice> heldBack;  // in the order held back
-    std::vector<HeldDevice> newlyHeld; // not taken yet (TakeNewlyHeldBack)
-    bool scansRestricted = false;   // guarded by mutex, as the two below
+    UnitHoldBook holdBook;           // with its own lock, taken after mutex where both are held
+    bool scansRestricted = false;    // guarded by mutex, as the two below
     XString restrictedPlace;
     DeviceKind restrictedKind = DeviceKind::unknown;
 

@@ -1,6 +1,7 @@
 #include "device/XParamDoc.h"
 
 #include "core/CheckedXmlReader.h"
+#include "core/DocumentMarkHold.h"
 #include "core/IAppIdentity.h"
 #include "core/Log.h"
 #include "core/ParamRegistry.h"
@@ -338,8 +339,12 @@ void XParamDoc::ParamChanged(int32_t code, XParam* param, int32_t key)
         return;
     if (busy.load() || addingGroup.load() || param == nullptr || IsTransient(param))
         return;
-    if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
-        dirty->ChangeValue(1, true);
-    SetModified(true);
+    // A change the thread holds back (the unit's report, say) is shown but leaves the mark as it was.
+    if (!DocumentMarkHold::IsHeld())
+    {
+        if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
+            dirty->ChangeValue(1, true);
+        SetModified(true);
+    }
     GetAppWindowControl().RepaintFrontPanelParam(param);
 }

@@ -34,7 +34,8 @@ public:
     the values and flag words of the live channel groups and the preset group, in the order the
     groups were added. Loading writes the values into the groups, then re-arms channel linking and
     sends the whole state to the unit; every non-transient change outside a load marks the document
-    modified and sets QM7\documentDirty.
+    modified and sets QM7\documentDirty, unless the changing thread holds the mark back
+    (DocumentMarkHold).
 
     Saving writes a temporary file beside the target and renames it over the target, so a failed
     save leaves the old file whole; a failed save or load leaves the document's path, title and
@@ -95,6 +96,9 @@ public:
     bool IsBusy() const { return busy.load(); }
     /** Re-announces (kParamValueSet) every parameter of every group, last parameter of a group first. */
     void NotifyAllParams();
+    /** The changed mark cleared: QM7\documentDirty 0 and the modified flag off. Opening, saving and
+        New do it; the application does it once the unit's values have replaced the editor's. */
+    void MarkClean();
     /** The view that shows the title (null: none). */
     void SetTitleView(IDocumentTitleView* view) { titleView = view; }
 
@@ -104,7 +108,6 @@ private:
     int32_t ReadXml(const char* path, XString& problem);
     /** The group whose name equals name without regard to case; null when none. */
     XParamGroup* FindGroup(const char* name) const;
-    void MarkClean();
 
     XList<XParamGroup> groups; // not owned
     int32_t fileFormat = kFormatXml;

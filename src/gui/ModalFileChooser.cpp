@@ -156,8 +156,9 @@ private:
     focus, maybe only after the user moved on from the field), cancels on Escape in that field and on
     the window manager's close request as on its Cancel button, frames the control that has the
     focus, covers the list while it reads a folder, asks the program's question for a new folder,
-    keeps the questions its buttons ask, windows of their own, above itself and in its look, and
-    keeps the place it was given until the window system shows it there.
+    keeps the questions its buttons ask, windows of their own, above itself and in its look, gives
+    the file name field the keyboard once such a question is answered, and keeps the place it was
+    given until the window system shows it there.
 
     The toolkit takes the place it reads from the window system, at each change the window system
     reports, as the window's own, and writes it back to the window system when it first draws the
@@ -299,9 +300,46 @@ private:
         }
         button.onClick = [this, action = button.onClick]
         {
+            FieldTakesKeyboard();
             action();
-            OwnQuestion();
+            if (juce::Component* question = OwnQuestion())
+                TellWhenAnswered(*question);
         };
+    }
+
+    /** Before a button acts, and so before any question it asks takes the keyboard: the name field
+        takes the keyboard from the button, when the chooser has it. The window system hands the
+        keyboard back to the chooser after the question, and the toolkit then gives it to the control
+        that had it when the question took it: the field, where the user goes on with the name, not
+        the button, which a Return would press again. */
+    void FieldTakesKeyboard()
+    {
+        if (fileNameField != nullptr && fileNameField->isShowing() && hasKeyboardFocus(true))
+            fileNameField->grabKeyboardFocus();
+    }
+
+    /** Has QuestionEnded called once the question, a modal window of JUCE's, is answered. */
+    void TellWhenAnswered(juce::Component& question)
+    {
+        juce::Component::SafePointer<Window> self(this);
+        const auto answered = [self](int)
+        {
+            if (self != nullptr)
+                self->QuestionEnded();
+        };
+        juce::ModalComponentManager::getInstance()->attachCallback(
+            &question, juce::ModalCallbackFunction::create(answered));
+    }
+
+    /** A question of the chooser has been answered, by Return or Escape: the name field is the
+        control the chooser gives the keyboard to when it takes it itself, and takes it now, which
+        asks the window system for it where nobody hands it back (no window manager). */
+    void QuestionEnded()
+    {
+        if (fileNameField == nullptr || !isShowing() || isCurrentlyBlockedByAnotherModalComponent())
+            return;
+        lastFocused = fileNameField;
+        fileNameField->grabKeyboardFocus();
     }
 
     /** The program's question for a new folder in the folder shown; the folder made is shown
@@ -312,6 +350,7 @@ private:
         const juce::File folder = browser.getRoot();
         if (newFolderQuestion == nullptr || !folder.isDirectory())
             return;
+        FieldTakesKeyboard();
         // The question runs a modal loop of its own: it is owned from inside that loop.
         juce::Component::SafePointer<Window> self(this);
         juce::MessageManager::callAsync(
@@ -321,28 +360,34 @@ private:
                     self->OwnQuestion();
             });
         XString made;
-        if (!newFolderQuestion->Ask(ToXString(folder.getFullPathName()), nullptr, made) || self == nullptr)
+        const bool folderMade = newFolderQuestion->Ask(ToXString(folder.getFullPathName()), nullptr, made);
+        if (self == nullptr)
             return;
-        browser.refresh();
-        if (readingCover != nullptr)
-            readingCover->Update();
-        browser.getDisplayComponent()->setSelectedFile(
-            juce::File(ToJuceString(PlatformPath::ToSystemPath(made.CStr()).c_str())));
+        if (folderMade)
+        {
+            browser.refresh();
+            if (readingCover != nullptr)
+                readingCover->Update();
+            browser.getDisplayComponent()->setSelectedFile(
+                juce::File(ToJuceString(PlatformPath::ToSystemPath(made.CStr()).c_str())));
+        }
+        QuestionEnded();
     }
 
     /** The window a button opened over the chooser, modal, becomes the chooser's transient; one of
-        JUCE's own is drawn in the chooser's look. */
-    void OwnQuestion()
+        JUCE's own is drawn in the chooser's look. The window; null when none was opened. */
+    juce::Component* OwnQuestion()
     {
         juce::Component* opened = juce::Component::getCurrentlyModalComponent();
         if (opened == nullptr || opened == this || !isCurrentlyModal(false))
-            return;
+            return nullptr;
         if (auto* alert = dynamic_cast<juce::AlertWindow*>(opened))
         {
             question = alert;
             alert->setLookAndFeel(&getLookAndFeel());
         }
         NameOwner(*opened, *this);
+        return opened;
     }
 
     void globalFocusChanged(juce::Component* focused) override
@@ -428,7 +473,7 @@ ModalFileChooser::ModalFileChooser(const juce::String& title, Mode mode, const j
                                    const juce::String& pattern, const juce::String& fileName)
     : filter(mode == Mode::chooseFolder ? juce::String() : (pattern.isEmpty() ? juce::String("*") : pattern),
              mode == Mode::chooseFolder ? "*" : juce::String(), {}),
-      browser(BrowserFlags(mode), StartFile(folder, fileName), &filter, nullptr),
+      browser(BrowserFlags(mode), StartFile(folder, fileName), &filter),
       window(std::make_unique<Window>(title, browser, mode == Mode::saveFile,
                                       look.findColour(juce::AlertWindow::backgroundColourId)))
 {

@@ -133,7 +133,7 @@ bool XDialog::HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers)
     // A letter with Ctrl or Alt is the program's hot key (Ctrl+C, Ctrl+N, Ctrl+O), not an answer.
     if ((modifiers & (XKeyMod::kCtrl | XKeyMod::kAlt)) == 0 && HandleLetterKey(keyCode))
         return true;
-    if (inModalLoop && keyCode != kKeyEscape && keyCode != kKeyReturn)
+    if ((inModalLoop || openModal) && keyCode != kKeyEscape && keyCode != kKeyReturn)
         return true;
     return XPopupWindow::HandleKeyPress(keyCode, modifiers);
 }
@@ -169,8 +169,11 @@ void XDialog::EndModal(XDialogResult dialogResult)
     result = dialogResult;
     // A time-out left running would end the next run at once.
     StopTimer(kTimeOutTimerId);
-    if (inModalLoop && isCurrentlyModal(false))
+    if ((inModalLoop || openModal) && isCurrentlyModal(false))
         exitModalState(dialogResult);
+    // An open dialog has no run to return to: it ends here as a run does after its loop.
+    if (std::exchange(openModal, false))
+        FinishRun();
     resultSignal.Emit(dialogResult);
 }
 
@@ -201,7 +204,7 @@ void XDialog::PlaceOverParent()
     setTopLeftPosition(frame.left, frame.top);
 }
 
-XDialogResult XDialog::RunModal(XView* parent, int32_t timeoutMs)
+bool XDialog::BeginRun(XView* parent)
 {
     parentView = parent;
     if (parentView == nullptr)
@@ -225,9 +228,24 @@ XDialogResult XDialog::RunModal(XView* parent, int32_t timeoutMs)
         if (answer > kNotEnded)
             EndModal(answer);
     }
-    if (result == kNotEnded)
+    if (result != kNotEnded)
+        return false;
+    PlaceOverParent();
+    return true;
+}
+
+void XDialog::FinishRun()
+{
+    Hide();
+    ResultHook(result);
+    if (errorFlag)
+        SetErrorParam(kErrorClosed);
+}
+
+XDialogResult XDialog::RunModal(XView* parent, int32_t timeoutMs)
+{
+    if (BeginRun(parent))
     {
-        PlaceOverParent();
         if (timeoutMs > 0)
             StartTimer(kTimeOutTimerId, timeoutMs, true);
         Show();
@@ -236,9 +254,18 @@ XDialogResult XDialog::RunModal(XView* parent, int32_t timeoutMs)
         inModalLoop = false;
         StopTimer(kTimeOutTimerId);
     }
-    Hide();
-    ResultHook(result);
-    if (errorFlag)
-        SetErrorParam(kErrorClosed);
+    FinishRun();
     return result;
+}
+
+void XDialog::OpenModal(XView* parent)
+{
+    if (!BeginRun(parent))
+    {
+        FinishRun();
+        return;
+    }
+    Show();
+    openModal = true;
+    enterModalState(true);
 }

@@ -20,7 +20,8 @@ using XDialogResult = int32_t;
 
     Created, run (once or more; each run resets the result) and deleted by the caller, on the GUI
     thread only. RunModal must not be called from a looper timer's callback (post a message and run
-    the dialog from its handling). Tests answer dialogs without a modal loop through SetAnswerHook. */
+    the dialog from its handling). OpenModal shows the dialog modally without a loop of its own, for a
+    dialog that nothing waits for. Tests answer dialogs without a modal loop through SetAnswerHook. */
 class XDialog : public XPopupWindow
 {
 public:
@@ -61,6 +62,13 @@ public:
     /** parent: the view to centre on, null for the main window. timeoutMs: 0 for none, else the
         dialog ends with 2 after that long. Returns the result. */
     XDialogResult RunModal(XView* parent, int32_t timeoutMs);
+    /** As RunModal without a time-out, but returns at once: the dialog is modal over the program
+        without a loop of its own, so that loops run meanwhile (a job's progress window) end as they
+        would. It ends as a run does (its buttons, EndModal), and hides then; GetResult tells how.
+        End it before deleting it, or it ends without its result hook. */
+    void OpenModal(XView* parent);
+    /** Opened by OpenModal and not ended yet. */
+    bool IsOpenModal() const { return openModal; }
     /** Stores the result, leaves the modal state and emits resultSignal. */
     void EndModal(XDialogResult dialogResult);
 
@@ -97,12 +105,18 @@ protected:
     void SetErrorFlag() { errorFlag = true; }
 
 private:
+    /** A run's start (RunModal, OpenModal): the dialog built and placed over parent, and the answer
+        hook asked; true when the dialog is to show (the hook left it open). */
+    bool BeginRun(XView* parent);
+    /** A run's end: hidden, the result hook told. */
+    void FinishRun();
     void PlaceOverParent();
     void SetErrorParam(double value);
 
     XDialogResult result = kNotEnded;
     bool modalFlag;
     bool inModalLoop = false;
+    bool openModal = false; // by OpenModal, until it ends
     bool errorFlag = false;
     // Not owned; may be deleted while the dialog lives, when this reads null.
     juce::Component::SafePointer<XView> parentView;

@@ -170,8 +170,8 @@ std::unique_ptr<XYesNoCancelDialog> XDocumentCmd::SaveChangesQuestion(const XStr
         question += "\"";
     }
     question += "?";
-    return std::make_unique<XYesNoCancelDialog>(XString("Save?"), question, nullptr, nullptr, XString("Yes"),
-                                                XString("No"), XString("Cancel"));
+    return std::make_unique<XYesNoCancelDialog>(XString(kSaveQuestionTitle), question, nullptr, nullptr,
+                                                XString("Yes"), XString("No"), XString("Cancel"));
 }
 
 int32_t XDocumentCmd::AskSaveChanges(XMessage* message)

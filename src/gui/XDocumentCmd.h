@@ -23,6 +23,8 @@ public:
     static constexpr const char* kSaveAsCommandName = "SaveDocumentAsCmd";
     static constexpr const char* kUntitledPath = "Untitled";
     static constexpr const char* kSaveFailedText = "An error occurred while saving the document.";
+    /** The title of the question whether to save the changes. */
+    static constexpr const char* kSaveQuestionTitle = "Save?";
 
     /** frameworkDialogs: non-zero asks for the framework's own file dialogs. */
     XDocumentCmd(const XString& documentType, const XString& title, const XString& folder,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace
@@ -133,18 +134,33 @@ void PlatformClock::Sleep(uint32_t ms)
 bool PlatformClock::WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
                             uint32_t ms, const std::function<bool()>& done)
 {
+    return WaitForWorker(condition, lock, ms, done, [] { return std::optional<uint64_t>(); });
+}
+
+bool PlatformClock::WaitForWorker(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                                  uint32_t ms, const std::function<bool()>& done,
+                                  const WorkerQueuedTime& workerQueued)
+{
     // The wait counts what held the thread, not the time it then stood ready to run while the
-    // machine's other work had the processors: on a loaded machine that alone can exceed the limit.
+    // machine's other work had the processors, nor the time the worker it waits for stood so before
+    // it was done: on a loaded machine either alone can exceed the limit. The worker's time comes
+    // before its wake-up call and the waiter's after it, so the two never count the same moment.
     const bool watched = watchedTurn.watched;
     const uint64_t queuedBefore = watched ? QueuedMicroseconds() : 0;
+    const std::optional<uint64_t> workerQueuedBefore = watched ? workerQueued() : std::nullopt;
     const auto start = SteadyClock::now();
     const bool held =
         condition.wait_for(lock, std::chrono::duration<double, std::milli>(ms / GetTimeScale()), done);
     const auto end = SteadyClock::now();
     if (watched)
     {
-        const double queuedMs = static_cast<double>(QueuedMicroseconds() - queuedBefore) / kMicrosecondsPerMs;
-        const double heldMs = std::chrono::duration<double, std::milli>(end - start).count() - queuedMs;
+        uint64_t notHeldUs = QueuedMicroseconds() - queuedBefore;
+        if (const std::optional<uint64_t> workerQueuedAfter =
+                workerQueuedBefore ? workerQueued() : std::nullopt;
+            workerQueuedAfter && *workerQueuedAfter >= *workerQueuedBefore)
+            notHeldUs += *workerQueuedAfter - *workerQueuedBefore;
+        const double heldMs = std::chrono::duration<double, std::milli>(end - start).count() -
+                              static_cast<double>(notHeldUs) / kMicrosecondsPerMs;
         NoteBlock("a wait", std::max(heldMs, 0.0), start);
     }
     watchedTurn.lastBlockEnd = end;

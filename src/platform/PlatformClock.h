@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 /** The one clock and sleep service of the program: every tick count and every fixed wait goes
     through it, so that tests can run the long waits of the link (hand-shake, bootloader, progress)
@@ -28,12 +29,24 @@ public:
         pass; whether done holds. The waker changes what done reads under the lock and notifies. */
     static bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, uint32_t ms,
                         const std::function<bool()>& done);
+    /** The total time, in microseconds, that the thread whose work ends a wait (the thread whose end
+        it waits for) has stood ready to run while other work had the processors; nothing when it is
+        not known. */
+    using WorkerQueuedTime = std::function<std::optional<uint64_t>()>;
+    /** As WaitFor, for a wait that another thread's work ends (its end, say). On a watched thread the
+        wait counts without the time that worker stood ready to run meanwhile, read by workerQueued
+        with lock held just before the wait and just after it; once the worker has woken the waiter,
+        workerQueued tells what it was at the wake-up call (the waiter's own time counts from then). */
+    static bool WaitForWorker(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                              uint32_t ms, const std::function<bool()>& done,
+                              const WorkerQueuedTime& workerQueued);
 
     /** The watched thread (the one that runs the program's message loop, which must never stop this
         long) may block at most this long in one turn of its loop: a longer block is counted and
         reported on standard error. A sleep counts its asked milliseconds whatever the time scale, a
         wait on a condition (WaitFor) the real time it took, less the time the thread stood ready to
-        run while other work had the processors (a loaded machine's share, not the program's); the
+        run while other work had the processors (a loaded machine's share, not the program's), and a
+        wait for another thread's work (WaitForWorker) less that thread's such time as well; the
         sleeps and waits of one turn add up, so that a poll made of short sleeps counts whole. A turn
         starts at StartLoopTurn; on a watched thread whose loop does not call it, a turn is taken to
         start whenever the thread ran longer than kTurnGapMs between two of its blocks (it has been

@@ -21,6 +21,21 @@ constexpr int32_t kIdlePriority = -15;
 constexpr int32_t kTimeCriticalPriority = 15;
 constexpr int32_t kBandLimit = 2; // normal priorities lie in -2 .. 2; beyond are the special bands
 constexpr unsigned long long kNanosecondsPerMicrosecond = 1000;
+
+/** A thread's time waiting in a run queue from its schedstat file (time on a processor, time
+    waiting in a run queue, both in ns, then the count of slices). */
+std::optional<uint64_t> ReadQueuedMicroseconds(const std::string& schedstatPath)
+{
+    std::FILE* stats = std::fopen(schedstatPath.c_str(), "re");
+    if (stats == nullptr)
+        return std::nullopt;
+    unsigned long long runNs = 0, queuedNs = 0;
+    const bool read = std::fscanf(stats, "%llu %llu", &runNs, &queuedNs) == 2;
+    std::fclose(stats);
+    if (!read)
+        return std::nullopt;
+    return queuedNs / kNanosecondsPerMicrosecond;
+}
 } // namespace
 
 int32_t PlatformThreads::CurrentThreadId()
@@ -35,16 +50,14 @@ int32_t PlatformThreads::CurrentProcessId()
 
 std::optional<uint64_t> PlatformThreads::GetCurrentThreadQueuedMicroseconds()
 {
-    // schedstat: time on a processor, time waiting in a run queue (both in ns), count of slices.
-    std::FILE* stats = std::fopen("/proc/thread-self/schedstat", "re");
-    if (stats == nullptr)
+    return ReadQueuedMicroseconds("/proc/thread-self/schedstat");
+}
+
+std::optional<uint64_t> PlatformThreads::GetThreadQueuedMicroseconds(int32_t threadId)
+{
+    if (threadId <= 0)
         return std::nullopt;
-    unsigned long long runNs = 0, queuedNs = 0;
-    const bool read = std::fscanf(stats, "%llu %llu", &runNs, &queuedNs) == 2;
-    std::fclose(stats);
-    if (!read)
-        return std::nullopt;
-    return queuedNs / kNanosecondsPerMicrosecond;
+    return ReadQueuedMicroseconds("/proc/self/task/" + std::to_string(threadId) + "/schedstat");
 }
 
 PlatformThreads::PriorityClass PlatformThreads::GetProcessPriorityClass()

@@ -26,6 +26,9 @@ public:
     /** How long the calling thread has stood ready to run while the processors ran other work, in
         microseconds since it started; nothing where the system does not tell. */
     static std::optional<uint64_t> GetCurrentThreadQueuedMicroseconds();
+    /** The same of another thread of this process, by its system id; nothing where the system does
+        not tell or the thread has ended. */
+    static std::optional<uint64_t> GetThreadQueuedMicroseconds(int32_t threadId);
 
     /** realtime under a real-time scheduling policy, high when the process runs at a raised
         priority (negative nice), else normal. */

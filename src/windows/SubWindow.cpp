@@ -1,6 +1,6 @@
 #include "windows/SubWindow.h"
 
-#include "core/IAppDocument.h"
+#include "core/DocumentMarkHold.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XRegistrySettings.h"
@@ -105,11 +105,10 @@ void SubWindow::Show()
     if (!contentBuilt)
     {
         contentBuilt = true;
+        // What the window writes as it builds itself is no edit: the document keeps the mark it had,
+        // a user's edit before the window opened among it.
+        const DocumentMarkHold building;
         BuildContent();
-        if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
-            dirty->ChangeValue(0.0, true);
-        if (IAppDocument* document = GetAppParamGroups().GetPresetDocument())
-            document->SetModified(false);
         RegionsManager::Instance().ApplyPresetLockMode();
     }
     if (!isOnDesktop())

@@ -21,9 +21,9 @@ class XPict;
     (0) until it is back (1). The application shows and hides the window when that parameter
     changes, so each side tolerates being called back by the other.
 
-    The first Show also marks the preset document clean ("QM7\documentDirty" and the document's
-    modified mark) and applies the current preset's lock mode to every region parameter
-    (RegionsManager::ApplyPresetLockMode).
+    The first Show also applies the current preset's lock mode to every region parameter
+    (RegionsManager::ApplyPresetLockMode). Neither that nor what the content's build writes marks the
+    preset document changed: the document keeps the mark it had before.
 
     A concrete window watches its parameters under four-character keys, ends its ParamChanged with
     SubWindow::ParamChanged, and calls XParam::ForgetWatcher(this) first thing in its destructor

@@ -8,7 +8,9 @@
 #include "core/ChildScenario.h"
 #include "core/Log.h"
 #include "core/ParamRegistry.h"
+#include "core/XHandler.h"
 #include "core/XMessage.h"
+#include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/DeviceCommWatcher.h"
 #include "platform/PlatformClock.h"
@@ -81,6 +83,44 @@ private:
         message.FindInt32("presetNum", number);
         return number;
     }
+};
+
+/** Tells when the messages posted to the application's looper so far have been handled: a probe
+    posted behind them comes back once they have run. */
+class PostedWork final : public XHandler
+{
+public:
+    explicit PostedWork(QM7App& app) : XHandler("postedWork"), app(app) { app.AddHandler(this); }
+    ~PostedWork() override { app.RemoveHandler(this); }
+    PostedWork(const PostedWork&) = delete;
+    PostedWork& operator=(const PostedWork&) = delete;
+
+    /** Runs the message loop until what was posted so far has run, and what that posted in turn,
+        a few rounds deep (or kWaitMs pass); whether it did. */
+    bool RunThrough()
+    {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            const int before = handled;
+            PostCode(kProbe);
+            if (!GuiTestSupport::RunLoopUntil([&] { return handled > before; }, kWaitMs))
+                return false;
+        }
+        return true;
+    }
+    void MessageReceived(XMessage& message) override
+    {
+        if (message.GetWhat() == kProbe)
+            ++handled;
+        else
+            XHandler::MessageReceived(message);
+    }
+
+private:
+    static constexpr uint32_t kProbe = FourCharCode("prbW");
+    static constexpr int kRounds = 3;
+    QM7App& app;
+    int handled = 0;
 };
 
 /** A started application with its parameter model, in a fast clock with its settings and log in a

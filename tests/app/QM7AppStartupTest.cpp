@@ -35,6 +35,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <thread>
@@ -43,6 +44,45 @@
 
 namespace QM7AppStartupTests
 {
+/** Opens a peer's end towards the editor on a thread of its own as soon as the editor's reader is
+    there, however long the editor's start-up takes on a loaded machine: it tries until it has
+    connected or Stop is called, which joins the thread (as the object's end does). */
+class PeerConnector final
+{
+public:
+    explicit PeerConnector(UsbUnitPeer& peer)
+        : thread(
+              [this, &peer]
+              {
+                  while (!stopped.load() && !peer.ConnectOutgoing(kTryMs))
+                  {
+                  }
+              })
+    {
+    }
+    ~PeerConnector() { Stop(); }
+    PeerConnector(const PeerConnector&) = delete;
+    PeerConnector& operator=(const PeerConnector&) = delete;
+
+    void Stop()
+    {
+        stopped.store(true);
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    static constexpr int kTryMs = 100;
+    std::atomic<bool> stopped{false};
+    std::thread thread;
+};
+
+/** How long the hand-shake waits for a unit that never answers, in the clock's time: the greeting's
+    settle and every poll for the device info. The exchange rests that long. */
+constexpr uint32_t kSilentUnitWaitMs =
+    UnitConnection::kHandshakeSettleMs +
+    UnitConnection::kDeviceInfoPollMs * static_cast<uint32_t>(UnitConnection::kDeviceInfoMaxPolls + 1);
+
 TEST_F(StartupTest, WithoutAUnitTheEditorStartsOfflineInTheFreeConfigurationAndSaysSoOnce)
 {
     ExpectPasses(
@@ -260,11 +300,11 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
             {
                 int failures = 0;
                 std::unique_ptr<UsbUnitPeer> peer;
-                std::thread peerConnect;
+                std::optional<PeerConnector> peerConnect;
                 if (silent)
                 {
                     peer = std::make_unique<UsbUnitPeer>(folder.Path(), kUnitName);
-                    peerConnect = std::thread([&] { peer->ConnectOutgoing(kWaitMs); });
+                    peerConnect.emplace(*peer);
                 }
                 else
                 {
@@ -286,8 +326,8 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                             statusAtError.push_back(app->Statuses().back());
                             XParam* meter = GetInputChannel(0)->GetParam(ChannelParamTables::kInputMeterId);
                             const double before = meter->GetValue();
-                            GuiTestSupport::RunLoopFor(kSettleMs);
-                            metersFellUnderTheError = meter->GetValue() < before || before == meter->GetMin();
+                            metersFellUnderTheError = AppScenario::Scenario::RunUntil(
+                                [&] { return meter->GetValue() < before || before == meter->GetMin(); });
                         }
                         if (asked.title != UnitConnection::kFirmwareTitle)
                             return XDialog::kOK;
@@ -298,9 +338,10 @@ TEST_F(StartupTest, AnOutdatedOrSilentUnitIsOfferedTheFirmwareUpdateByThePulse)
                         usbActiveAtOffer.push_back(Value("QM7\\usbActive"));
                         return silent ? XDialog::kCancel : XDialog::kOK;
                     });
-                StartEditor();
-                if (peerConnect.joinable())
-                    peerConnect.join();
+                constexpr int kSilentUnitRealMs = static_cast<int>(kSilentUnitWaitMs / kFastTimeScale);
+                StartEditor(true, silent ? TestSupport::WaitBudgetMs(kSilentUnitRealMs) : kWaitMs);
+                if (peerConnect)
+                    peerConnect->Stop();
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kConnectTitle) == 0);
                 SCENARIO_CHECK(CountDialogs(UnitConnection::kNoHardwareTitle) == 0);
                 SCENARIO_CHECK(!app->GetUnitConnection().IsHandshakeDone());
@@ -361,12 +402,11 @@ TEST_F(StartupTest, WhileASilentUnitIsAwaitedTheUserQuitsAndTheUnitHearsTheGoodb
         {
             int failures = 0;
             UsbUnitPeer peer(folder.Path(), kUnitName);
-            std::thread peerConnect([&] { peer.ConnectOutgoing(kWaitMs); });
+            PeerConnector peerConnect(peer);
             AnswerBy([](const Asked& asked)
                      { return asked.title == kQuitTitle ? XDialog::kOK : XDialog::kCancel; });
             StartEditor(false);
-            peerConnect.join();
-            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+            SCENARIO_CHECK(RunWhileTheExchangeMoves(
                 [&]
                 {
                     const std::vector<std::string> statuses = app->Statuses();

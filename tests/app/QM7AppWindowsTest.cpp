@@ -56,12 +56,12 @@ int RunWindowScenario()
 
     // A user change and a program write of the parameter both show and hide, from a message after
     // the change; the window's own write-back of the parameter shows it no second time. The first
-    // show marks the document clean.
+    // show keeps the document's mark.
     app->GetParamDoc()->SetModified(true);
     crossoverParam->ChangeValue(1, true);
     SCENARIO_CHECK(windows.Find(EditorWindows::kCrossover) == nullptr);
     SCENARIO_CHECK(Scenario::RunUntil([&] { return windows.Find(EditorWindows::kCrossover) != nullptr; }));
-    SCENARIO_CHECK(!app->GetParamDoc()->IsModified());
+    SCENARIO_CHECK(app->GetParamDoc()->IsModified());
     auto* crossover = windows.Find<CountingWindow>(EditorWindows::kCrossover);
     SCENARIO_CHECK(crossover != nullptr && crossover->IsShown() && crossover->shows == 1);
     if (crossover == nullptr)

@@ -15,12 +15,14 @@
 #include "support/SimUnitTest.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr int kWaitMs = SimUnitTest::kSimWaitMs;
@@ -145,38 +147,45 @@ protected:
 
     /** The whole start-up, as JUCE's runner starts the program, and its message loop run until the
         connect hand-shake (and with it the start-up) has ended: initialise returns before that,
-        with the main window up. */
-    void StartEditor(bool waitForHandshake = true)
+        with the main window up. quietMs: the longest the exchange may rest meanwhile (see
+        RunWhileTheExchangeMoves). */
+    void StartEditor(bool waitForHandshake = true, int quietMs = kWaitMs)
     {
         app = new StartupApp();
         app->initialise("");
         int& failures = harnessFailures;
         SCENARIO_CHECK(app->GetMainWindow() != nullptr && app->GetMainWindow()->isShowing());
         if (waitForHandshake)
-            SCENARIO_CHECK(
-                RunWhileTheExchangeMoves([this] { return !app->GetUnitConnection().IsConnecting(); }));
+            SCENARIO_CHECK(RunWhileTheExchangeMoves(
+                [this] { return !app->GetUnitConnection().IsConnecting(); }, quietMs));
     }
 
     /** Runs the message loop until condition holds, for as long as the exchange with the unit moves:
-        gives up (false) once the unit's log of the frames it took and sent has not grown for kWaitMs
-        (a stalled exchange), however long a loaded machine takes over the hundreds of frames of a
-        hand-shake, a take or a send-all; and after kMostExchangeMs whatever moves. */
-    bool RunWhileTheExchangeMoves(const std::function<bool()>& condition) const
+        gives up (false) once neither the unit's log of the frames it took and sent nor the editor's
+        status line has changed for quietMs (a stalled exchange; a unit that never answers rests as
+        long as the editor waits for it), however long a loaded machine takes over the start-up and
+        the hundreds of frames of a hand-shake, a take or a send-all; and after kMostExchangeMs (or
+        three times quietMs, when longer) whatever moves. */
+    bool RunWhileTheExchangeMoves(const std::function<bool()>& condition, int quietMs = kWaitMs) const
     {
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         auto lastMove = start;
         std::uintmax_t logged = LoggedBytes();
+        std::string status = StatusNow();
         while (!condition())
         {
             const auto now = Clock::now();
-            if (const std::uintmax_t bytes = LoggedBytes(); bytes != logged)
+            const std::uintmax_t bytes = LoggedBytes();
+            std::string statusNow = StatusNow();
+            if (bytes != logged || statusNow != status)
             {
                 logged = bytes;
+                status = std::move(statusNow);
                 lastMove = now;
             }
-            if (now - lastMove > std::chrono::milliseconds(kWaitMs) ||
-                now - start > std::chrono::milliseconds(kMostExchangeMs))
+            if (now - lastMove > std::chrono::milliseconds(quietMs) ||
+                now - start > std::chrono::milliseconds(std::max(kMostExchangeMs, 3 * quietMs)))
                 return false;
             GuiTestSupport::RunLoopFor(kLoopTurnMs);
         }
@@ -186,6 +195,14 @@ protected:
     static constexpr int kMostExchangeMs = 3 * AppScenario::kWaitMs;
     static constexpr int kLoopTurnMs = 5;
 
+    /** What the editor's status line says now ("" before the editor is made or says anything). */
+    std::string StatusNow() const
+    {
+        if (app == nullptr)
+            return {};
+        const std::vector<std::string> statuses = app->Statuses();
+        return statuses.empty() ? std::string() : statuses.back();
+    }
     /** Bytes in the unit's log of frames so far (0 before it is made). */
     std::uintmax_t LoggedBytes() const
     {

@@ -780,21 +780,25 @@ TEST_F(UnitConnectionFaultsTest, NoToTheFirmwareOfferGreetsTheUnitAgainAndSynchr
 }
 
 // A greeting the link writes late (its pump held back in the write, as by a loaded machine) still
-// leaves the unit its whole wait before the device-info request.
+// leaves the unit its whole wait before the device-info request. The unit comes after the start-up:
+// the greeting goes out from the idle editor, whose step after it runs on time, not late behind the
+// start-up's work (which would pass the held write and hide a wait run from the queuing).
 TEST_F(UnitConnectionFaultsTest, AGreetingWrittenLateStillGetsItsWholeWait)
 {
     ExpectPasses(
         [this]
         {
             int failures = 0;
-            SCENARIO_CHECK(StartUnitAndWait());
+            AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
+            StartEditor();
+            SCENARIO_CHECK(!app->GetUnitConnection().IsHandshakeDone());
             // Far longer than the wait: a wait that ran from the queuing would be over long before the
             // write, also when a loaded machine runs the editor's step late.
             constexpr int64_t kWaitsHeld = 20;
             editorWrites.HoldNextWrite(std::chrono::microseconds(kWaitsHeld * kLeastGreetingGapUs));
-            AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
-            StartEditor();
-            SCENARIO_CHECK(app->GetUnitConnection().IsHandshakeDone());
+            SCENARIO_CHECK(StartUnitAndWait());
+            SCENARIO_CHECK(
+                RunWhileTheExchangeMoves([&] { return app->GetUnitConnection().IsHandshakeDone(); }));
             SCENARIO_CHECK(GreetedWithItsWaits());
             EndEditor();
             return failures;

@@ -9,8 +9,11 @@
 #include "device/SendAllParamsJob.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XOKDialog.h"
+#include "support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace UnitMessagesTests
 {
@@ -25,6 +28,26 @@ protected:
         XDialogResult result = XDialog::kNotEnded;
         bool withdrawn = false;
     };
+
+    /** Opens the advice about the device at path through messages; false when the open ran a loop of
+        its own, which is then ended from inside, so that the case fails instead of hanging. */
+    bool OpenAdvice(std::unique_ptr<XDialog> advice, const XString& path)
+    {
+        const juce::Component::SafePointer<XDialog> shown(advice.get());
+        bool opening = true, ranALoop = false;
+        const GuiTestSupport::ModalDialogDriver guard(
+            [&](juce::Component&)
+            {
+                if (!opening || shown == nullptr)
+                    return false;
+                ranALoop = true;
+                shown->EndModal(XDialog::kCancel);
+                return true;
+            });
+        messages.Open(std::move(advice), nullptr, Kind::heldBackAdvice, path);
+        opening = false;
+        return !ranALoop;
+    }
 
     UnitMessages messages;
 };
@@ -87,39 +110,65 @@ TEST_F(UnitMessagesTest, OnlyTheKindAskedForIsWithdrawn)
 
 // The advice about two units held back, one over the other: a unit greeted meanwhile withdraws the
 // loss reports but neither advice; the unit let go first takes its own advice with it, from under
-// the other one, which stays until it is answered.
+// the other one, which stays until it is answered; each advice is let go of once it has ended.
 TEST_F(UnitMessagesTest, TheAdviceAboutAUnitHeldBackGoesOnlyWithTheHoldOfItsUnit)
 {
-    const XString first = "USB port 1-1";
-    const XString second = "USB port 2-1";
-    std::unique_ptr<XErrorDialog> firstAdvice = ShellDialogs::UnitHeldBack(HeldBackUnits::AdviceText(first));
+    const XString first = "usb:001:001";
+    const XString second = "usb:002:001";
+    std::unique_ptr<XErrorDialog> firstAdvice =
+        ShellDialogs::UnitHeldBack(HeldBackUnits::AdviceText("USB port 1-1"));
     std::unique_ptr<XErrorDialog> secondAdvice =
-        ShellDialogs::UnitHeldBack(HeldBackUnits::AdviceText(second));
-    Ran firstRun, secondRun;
-    bool bothStayed = false, onlyTheFirstWent = false;
+        ShellDialogs::UnitHeldBack(HeldBackUnits::AdviceText("USB port 2-1"));
+    const juce::Component::SafePointer<XDialog> firstShown(firstAdvice.get());
+    const juce::Component::SafePointer<XDialog> secondShown(secondAdvice.get());
+    ASSERT_TRUE(OpenAdvice(std::move(firstAdvice), first));
+    ASSERT_TRUE(OpenAdvice(std::move(secondAdvice), second));
+
+    messages.Withdraw(Kind::lossReport);
+    ASSERT_TRUE(firstShown != nullptr && secondShown != nullptr);
+    EXPECT_TRUE(firstShown->isVisible() && secondShown->isVisible());
+    messages.WithdrawIf(Kind::heldBackAdvice,
+                        [&](const XString& path) { return path.Compare(first.CStr()) == 0; });
+    EXPECT_TRUE(firstShown == nullptr || !firstShown->isVisible());
+    EXPECT_TRUE(secondShown->isVisible());
+    EXPECT_TRUE(messages.IsOpen(Kind::heldBackAdvice));
+
+    // The user's OK ends the second one.
+    secondShown->EndModal(XDialog::kOK);
+    EXPECT_FALSE(secondShown->isVisible());
+    EXPECT_FALSE(messages.IsOpen(Kind::heldBackAdvice));
+    messages.Withdraw(Kind::lossReport);
+    EXPECT_EQ(firstShown, nullptr) << "an advice withdrawn is kept";
+    EXPECT_EQ(secondShown, nullptr) << "an advice answered is kept";
+}
+
+// An advice opened while a report's modal loop runs (as a loss told while a job's progress window
+// runs) returns at once and holds no loop: the report's run ends and returns while the advice stays
+// up, until it is withdrawn.
+TEST_F(UnitMessagesTest, AnOpenedAdviceHoldsNoLoopUnderIt)
+{
+    std::unique_ptr<XErrorDialog> report = ShellDialogs::TakeCut();
+    std::unique_ptr<XErrorDialog> advice =
+        ShellDialogs::UnitHeldBack(HeldBackUnits::AdviceText("USB port 1-1"));
+    const juce::Component::SafePointer<XDialog> shown(advice.get());
+    bool openRanALoop = false, openedShowing = false;
     juce::MessageManager::callAsync(
         [&]
         {
-            juce::MessageManager::callAsync(
-                [&]
-                {
-                    messages.Withdraw(Kind::lossReport);
-                    bothStayed = firstAdvice->isVisible() && secondAdvice->isVisible();
-                    messages.WithdrawIf(Kind::heldBackAdvice, [&](const XString& place)
-                                        { return place.Compare(first.CStr()) == 0; });
-                    onlyTheFirstWent = !firstAdvice->isVisible() && secondAdvice->isVisible() &&
-                                       messages.IsOpen(Kind::heldBackAdvice);
-                    secondAdvice->EndModal(XDialog::kOK);
-                });
-            secondRun.result =
-                messages.Run(*secondAdvice, nullptr, Kind::heldBackAdvice, &secondRun.withdrawn, second);
+            openRanALoop = !OpenAdvice(std::move(advice), "usb:001:001");
+            openedShowing = shown != nullptr && shown->isShowing() && messages.IsOpen(Kind::heldBackAdvice);
+            report->EndModal(XDialog::kOK);
         });
-    firstRun.result = messages.Run(*firstAdvice, nullptr, Kind::heldBackAdvice, &firstRun.withdrawn, first);
-    EXPECT_TRUE(bothStayed);
-    EXPECT_TRUE(onlyTheFirstWent);
-    EXPECT_TRUE(firstRun.withdrawn);
-    EXPECT_EQ(secondRun.result, XDialog::kOK);
-    EXPECT_FALSE(secondRun.withdrawn);
+    Ran reportRun;
+    reportRun.result = messages.Run(*report, nullptr, Kind::lossReport, &reportRun.withdrawn);
+    EXPECT_FALSE(openRanALoop);
+    EXPECT_TRUE(openedShowing);
+    EXPECT_EQ(reportRun.result, XDialog::kOK);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isShowing()) << "the advice went with the report";
+    EXPECT_TRUE(messages.IsOpen(Kind::heldBackAdvice));
+    messages.Withdraw(Kind::heldBackAdvice);
+    EXPECT_TRUE(shown == nullptr || !shown->isShowing());
     EXPECT_FALSE(messages.IsOpen(Kind::heldBackAdvice));
 }
 

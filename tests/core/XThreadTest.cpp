@@ -5,11 +5,16 @@
 #include "core/ThreadServices.h"
 #include "core/XResult.h"
 #include "core/XSmartLock.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformThreads.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +162,129 @@ TEST(XThreadTest, WaitUntilEndedWakesWhenTheThreadEndsAndGivesUpAtItsBound)
     EXPECT_TRUE(thread.WaitUntilEnded(kLongerThanAnyTestMs));
     EXPECT_TRUE(callback.exited.load());
     stopper.join();
+}
+
+/** Keeps its thread on one processor, given before the start, until asked to stop; then ends after
+    endWorkMs of its own (sleeping) work. */
+struct OneProcessorCallback : IThreadCallback
+{
+    cpu_set_t processor{};
+    int endWorkMs = 0;
+    std::atomic<bool> started{false};
+
+    void Run(XThread* thread, void*) override
+    {
+        ::sched_setaffinity(0, sizeof processor, &processor);
+        started.store(true);
+        while (!thread->IsStopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(endWorkMs));
+    }
+};
+
+/** Puts the calling thread's processors back as they were when it goes. */
+struct ProcessorsRestored
+{
+    cpu_set_t allowed{};
+    ProcessorsRestored() { ::sched_getaffinity(0, sizeof allowed, &allowed); }
+    ~ProcessorsRestored() { ::sched_setaffinity(0, sizeof allowed, &allowed); }
+    ProcessorsRestored(const ProcessorsRestored&) = delete;
+    ProcessorsRestored& operator=(const ProcessorsRestored&) = delete;
+};
+
+// A wait for a thread's end on the watched message thread counts what held the waiter, not the time
+// the ending thread stood ready to run while other work had its processor: a thread at a real-time
+// priority takes the one processor the ending thread may use before it is asked to stop, and keeps it
+// until kHeldMs after the waiter has blocked. A thread that takes as long to end by its own work
+// holds the waiter all the same.
+TEST(XThreadTest, AWaitForTheEndCountsTheThreadsOwnWorkNotItsTimeKeptOffItsProcessor)
+{
+    if (!PlatformThreads::GetCurrentThreadQueuedMicroseconds())
+        GTEST_SKIP() << "the system does not tell how long a thread waits for a processor";
+    const ProcessorsRestored restored;
+    cpu_set_t one, others;
+    CPU_ZERO(&one);
+    others = restored.allowed;
+    int processor = 0;
+    while (processor < CPU_SETSIZE && !CPU_ISSET(processor, &restored.allowed))
+        ++processor;
+    CPU_SET(processor, &one);
+    CPU_CLR(processor, &others);
+    if (CPU_COUNT(&others) == 0)
+        GTEST_SKIP() << "one processor: the waiter would be kept off it too";
+    ASSERT_EQ(::sched_setaffinity(0, sizeof others, &others), 0);
+
+    constexpr int kHeldMs = 150;
+    struct Case
+    {
+        const char* name;
+        bool keptOff;
+        int endWorkMs;
+        uint32_t reports;
+    };
+    const Case cases[] = {
+        {"kept off its processor", true, 0, 0},
+        {"ending by its own work", false, kHeldMs, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OneProcessorCallback callback;
+        callback.processor = one;
+        callback.endWorkMs = c.endWorkMs;
+        XThread thread(false, "Ending");
+        ASSERT_NE(thread.Start(3, &callback, nullptr), 0);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return callback.started.load(); }, kWaitMs));
+
+        const int waiterId = TestSupport::CurrentThreadId();
+        std::atomic<bool> hogging{false}, raised{false}, waiting{false};
+        std::thread hog;
+        if (c.keptOff)
+        {
+            hog = std::thread(
+                [&]
+                {
+                    ::sched_setaffinity(0, sizeof one, &one);
+                    const sched_param realTime{1}, normal{0};
+                    raised.store(::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realTime) == 0);
+                    hogging.store(true);
+                    if (!raised.load())
+                        return;
+                    // Busy, never sleeping: the processor stays taken.
+                    using Clock = std::chrono::steady_clock;
+                    const auto giveUp = Clock::now() + std::chrono::milliseconds(kWaitMs);
+                    while (!(waiting.load() && TestSupport::IsThreadBlocked(waiterId)) &&
+                           Clock::now() < giveUp)
+                    {
+                    }
+                    const auto until = Clock::now() + std::chrono::milliseconds(kHeldMs);
+                    while (Clock::now() < until)
+                    {
+                    }
+                    ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &normal);
+                });
+            TestSupport::WaitUntil([&] { return hogging.load(); }, kWaitMs);
+            if (!raised.load())
+            {
+                hog.join();
+                GTEST_SKIP() << "no right to a real-time priority";
+            }
+        }
+        PlatformClock::WatchThreadForLongSleeps(true);
+        const uint32_t before = PlatformClock::GetLongSleepCount();
+        const uint64_t start = PlatformClock::GetRealMicroseconds();
+        waiting.store(true);
+        thread.RequestStop();
+        EXPECT_TRUE(thread.WaitUntilEnded(kWaitMs));
+        const uint64_t realWaitUs = PlatformClock::GetRealMicroseconds() - start;
+        const uint32_t reports = PlatformClock::GetLongSleepCount() - before;
+        PlatformClock::WatchThreadForLongSleeps(false);
+        if (hog.joinable())
+            hog.join();
+        EXPECT_GE(realWaitUs, PlatformClock::kLongSleepMs * 1000u)
+            << "the thread ended before it held the waiter";
+        EXPECT_EQ(reports, c.reports) << "a wait of " << realWaitUs / 1000 << " ms";
+    }
 }
 
 TEST(XThreadTest, AutoDeleteThreadDeletesItself)

@@ -442,6 +442,240 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileSendingIsOffAreNeverSent)
     EXPECT_EQ(Tick().size(), 1u);
 }
 
+// A send-all holds the sender: what the user changes meanwhile reaches the unit once the send-all has
+// ended, each parameter once with its newest value, unless the unit holds that value already (the
+// send-all read it after the change, or the unit set it since). What changes while the unit's answer
+// with every value comes in (a take) stays home as ever, and so does what changes while sending is
+// off for a load, even when it changed before too; a change made before that alone is still sent.
+TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItEnds)
+{
+    XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
+    XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
+    const int delayWire = EncodeWireId(WireIdSpace::kOutput, 1, ChannelParamTables::kOutputDelayId);
+    const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
+    const auto wireOf = [&](XParam* param) { return param == delay ? delayWire : muteWire; };
+    // The send-all reads a value when it queues it.
+    const auto sendAllReads = [&](XParam* param)
+    {
+        watcher->SendParamValue(param, wireOf(param));
+        EXPECT_EQ(connection.Take().size(), 1u);
+    };
+    const auto userSets = [](XParam* param, double value)
+    {
+        PlatformClock::Sleep(2); // a stamp of its own
+        param->SetValue(value, true);
+    };
+    const auto heldTick = [&]
+    {
+        PlatformClock::Sleep(2); // after the last change's stamp
+        EXPECT_TRUE(Tick().empty()) << "sent while held";
+    };
+    const auto unitSets = [&](XParam* param, double value)
+    {
+        Deliver(kCmdSetParamValue, param == delay
+                                       ? ValuePayload(delayWire, FloatBits(static_cast<float>(value)), 0, 1)
+                                       : ValuePayload(muteWire, static_cast<uint32_t>(value)));
+    };
+    /** The unit's answer with every value (the delay 20, the mute off), and what the user does while
+        it comes. */
+    const auto take = [&](const std::function<void()>& meanwhile)
+    {
+        watcher->RequestAllParams();
+        connection.Take();
+        const auto bits = [&](int wireId) {
+            return wireId == delayWire ? FloatBits(20.0F) : wireId == muteWire ? 0u : AnswerBits(0.0)(wireId);
+        };
+        for (int frame = 0; frame < DeviceCommWatcher::kBulkValueCount / 4; ++frame)
+        {
+            if (frame == 10)
+                meanwhile();
+            DeliverBulkFrame(frame, bits);
+        }
+        EXPECT_FALSE(watcher->IsReceivingAll());
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        /** Wire ids and values sent once the send-all has ended. */
+        std::vector<std::pair<int, double>> after;
+    };
+    const Case cases[] = {
+        {"changed before the send-all read it",
+         [&]
+         {
+             userSets(delay, 3.0);
+             heldTick();
+             sendAllReads(delay);
+         },
+         {}},
+        {"changed after the send-all read it",
+         [&]
+         {
+             sendAllReads(delay);
+             userSets(delay, 3.0);
+             heldTick();
+         },
+         {{delayWire, 3.0}}},
+        {"changed twice after the send-all read it, a tick between",
+         [&]
+         {
+             sendAllReads(delay);
+             userSets(delay, 3.0);
+             heldTick();
+             userSets(delay, 4.0);
+             heldTick();
+         },
+         {{delayWire, 4.0}}},
+        {"changed after the send-all read it, with no tick before its end",
+         [&]
+         {
+             sendAllReads(mute);
+             userSets(mute, 1.0);
+         },
+         {{muteWire, 1.0}}},
+        {"two changed after the send-all read them, each once",
+         [&]
+         {
+             sendAllReads(mute);
+             sendAllReads(delay);
+             userSets(delay, 3.0);
+             userSets(mute, 1.0);
+             heldTick();
+             userSets(delay, 5.0);
+         },
+         {{muteWire, 1.0}, {delayWire, 5.0}}},
+        {"changed by the user, then set by the unit",
+         [&]
+         {
+             sendAllReads(delay);
+             userSets(delay, 3.0);
+             heldTick();
+             unitSets(delay, 7.0);
+         },
+         {}},
+        {"set by the unit, then changed by the user",
+         [&]
+         {
+             sendAllReads(delay);
+             unitSets(delay, 7.0);
+             userSets(delay, 3.0);
+         },
+         {{delayWire, 3.0}}},
+        {"changed while a take came in", [&] { take([&] { userSets(delay, 3.0); }); }, {}},
+        {"changed before a take",
+         [&]
+         {
+             sendAllReads(delay);
+             userSets(delay, 3.0);
+             heldTick();
+             take([] {});
+         },
+         {}},
+        {"changed before sending went off and on for a load, another while it was off",
+         [&]
+         {
+             sendAllReads(delay);
+             sendAllReads(mute);
+             userSets(delay, 3.0);
+             heldTick();
+             watcher->SetSendingEnabled(false);
+             userSets(mute, 1.0);
+             heldTick();
+             watcher->SetSendingEnabled(true);
+         },
+         {{delayWire, 3.0}}},
+        {"the same, with no tick while sending was off",
+         [&]
+         {
+             sendAllReads(delay);
+             sendAllReads(mute);
+             userSets(delay, 3.0);
+             heldTick();
+             watcher->SetSendingEnabled(false);
+             userSets(mute, 1.0);
+             PlatformClock::Sleep(2);
+             watcher->SetSendingEnabled(true);
+         },
+         {{delayWire, 3.0}}},
+        {"changed, then changed again while sending was off",
+         [&]
+         {
+             sendAllReads(delay);
+             userSets(delay, 3.0);
+             heldTick();
+             watcher->SetSendingEnabled(false);
+             userSets(delay, 6.0);
+             heldTick();
+             watcher->SetSendingEnabled(true);
+         },
+         {}},
+        {"the same, with no tick while sending was off",
+         [&]
+         {
+             sendAllReads(delay);
+             userSets(delay, 3.0);
+             heldTick();
+             watcher->SetSendingEnabled(false);
+             userSets(delay, 6.0);
+             PlatformClock::Sleep(2);
+             watcher->SetSendingEnabled(true);
+         },
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (XParam* param : {delay, mute})
+        {
+            param->SetChangeTracking(false);
+            param->SetValue(0.0, true);
+            param->SetChangeTracking(true);
+        }
+        StartSender();
+        watcher->HoldSending(true);
+        c.meanwhile();
+        heldTick();
+        watcher->HoldSending(false);
+        PlatformClock::Sleep(2);
+        std::vector<std::pair<int, double>> sent;
+        for (const Sent& frame : Tick())
+        {
+            ASSERT_EQ(frame.command, kCmdSetParamValue);
+            uint32_t bits = 0;
+            std::memcpy(&bits, frame.payload.data() + 3, sizeof bits);
+            float asFloat = 0.0F;
+            std::memcpy(&asFloat, &bits, sizeof asFloat);
+            sent.emplace_back(FrameBytes::U16At(frame.payload, 0),
+                              frame.payload[2] == 1 ? asFloat : static_cast<int32_t>(bits));
+        }
+        EXPECT_EQ(sent, c.after);
+        PlatformClock::Sleep(2);
+        EXPECT_TRUE(Tick().empty()) << "sent again";
+    }
+}
+
+// A change kept at the tick itself is collected again by the next tick: sending off and on again
+// meanwhile does not take it for one made while it was off.
+TEST_F(DeviceCommWatcherTest, AChangeHeldAtTheTickItselfOutlastsSendingOffAndOn)
+{
+    XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
+    PlatformClock::SetTimeScale(1e-9); // the tick count stands still while the change is kept
+    StartSender();
+    watcher->HoldSending(true);
+    delay->SetValue(delay->GetValue() + 1.0, true);
+    EXPECT_TRUE(Tick().empty());
+    PlatformClock::SetTimeScale(kFastTimeScale);
+    PlatformClock::Sleep(2);
+    watcher->SetSendingEnabled(false);
+    EXPECT_TRUE(Tick().empty());
+    PlatformClock::Sleep(2);
+    watcher->SetSendingEnabled(true);
+    watcher->HoldSending(false);
+    PlatformClock::Sleep(2);
+    EXPECT_EQ(Tick().size(), 1u);
+}
+
 TEST_F(DeviceCommWatcherTest, AChangeInTheSameTickAsTheLastPassIsSentOnceAndNotLost)
 {
     PlatformClock::SetTimeScale(1e-9); // the tick count stands still

@@ -105,7 +105,14 @@ public:
         }
         QueueRecorded("id", id);
     }
-    void SendParamValue(XParam* /*param*/, int wireId) override { QueueRecorded("value", wireId); }
+    void SendParamValue(XParam* param, int wireId) override
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            valuesSent.push_back(param != nullptr ? param->GetValue() : 0.0);
+        }
+        QueueRecorded("value", wireId);
+    }
     void RequestPresetInfo(int presetNumber) override
     {
         Record("info", presetNumber);
@@ -141,7 +148,7 @@ public:
         handlerSlot.store(handler);
     }
     IReceivePresetHandler* GetPresetHandler() override { return handlerSlot.load(); }
-    void SetSendingEnabled(bool on) override { Record("sending", on ? 1 : 0); }
+    void HoldSending(bool hold) override { Record("hold", hold ? 1 : 0); }
     XParam* GetLiveParam(int wireId) override
     {
         const auto found = liveMap.find(wireId);
@@ -197,6 +204,12 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         return requests;
     }
+    /** The value of each "value" request, in order. */
+    std::vector<double> ValuesSent()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return valuesSent;
+    }
     std::vector<Request> RequestsOf(const std::string& what)
     {
         std::vector<Request> found;
@@ -235,8 +248,9 @@ private:
     }
 
     std::atomic<IReceivePresetHandler*> handlerSlot{nullptr};
-    std::mutex lock; // guards requests, presetNames, valueRequestsQueued and valuesAnswered
+    std::mutex lock; // guards requests, valuesSent, presetNames, valueRequestsQueued and valuesAnswered
     std::vector<Request> requests;
+    std::vector<double> valuesSent;
     std::vector<std::string> presetNames;
     std::vector<int> valueRequestsQueued;
     std::map<int, uint32_t> valuesAnswered;

@@ -1,10 +1,14 @@
 #include "DeviceJobFakes.h"
 #include "core/XMessageCodes.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
 #include "device/ListenModeMananger.h"
 #include "device/MasterSlaveGuiThread.h"
 #include "device/SendAllParamsJob.h"
+#include "device/UnitAnswerWait.h"
 #include "device/UserPresetSavingMananger.h"
+#include "device/WireId.h"
 #include "platform/PlatformClock.h"
 #include "support/LogCapture.h"
 #include "support/ParamTestSupport.h"
@@ -269,7 +273,7 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.HasFinished(); }, kWaitMs));
     job.Stop();
     EXPECT_FALSE(job.WasCut());
-    EXPECT_EQ(link.Requests(), (std::vector<Request>{{"sending", 0},
+    EXPECT_EQ(link.Requests(), (std::vector<Request>{{"hold", 1},
                                                      {"bracket", 1},
                                                      {"value", 6},
                                                      {"value", 14},
@@ -278,7 +282,7 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
                                                      {"value", 300},
                                                      {"bracket", 0},
                                                      {"id", GlobalParamTables::kCurrentPresetId},
-                                                     {"sending", 1}}));
+                                                     {"hold", 0}}));
     EXPECT_EQ(groups.services.StatusTexts(),
               (std::vector<std::string>{"sending data to device...", "connected to QM-Seven"}));
     EXPECT_EQ(groups.services.compareButtonHidden.load(), 1);
@@ -290,17 +294,22 @@ TEST_F(DeviceJobsTest, SendAllSendsEveryLiveValueInWireOrderBetweenTheBracketsOn
 // link hands the unit frames, however long that takes in all, and leaves only a link that stopped.
 TEST_F(DeviceJobsTest, SendAllWaitsForEveryValueWhileTheLinkHandsThemOverSlowly)
 {
-    for (int wireId : {51, 65, 300, 301, 302})
+    constexpr int kValues = 10;
+    for (int wireId = 300; wireId < 300 + kValues; ++wireId)
         link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
-    // A minute of the clock passes in real milliseconds: a run that gave up after a time in all
-    // would leave the link long before it took the last value.
+    // A minute of the clock passes in real milliseconds, and the link's frames (the values and the
+    // bracket before them) span more than the real floor of every wait, each well within it: a run
+    // that gave up after a time in all, of the clock or of real time, would leave the link long
+    // before it took the last value.
     PlatformClock::SetTimeScale(1000.0);
+    const auto frameGap = std::chrono::milliseconds(UnitAnswerWait::kRealFloorMs / (kValues - 2));
     SendAllParamsJob job(&link);
     ASSERT_TRUE(job.Start());
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() == 5; }, kWaitMs));
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&] { return link.RequestsOf("value").size() == static_cast<size_t>(kValues); }, kWaitMs));
     while (link.pending.load() > 0 && !job.WasCut())
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(frameGap);
         link.pending.fetch_sub(1); // the link hands the unit one frame
     }
     EXPECT_FALSE(job.WasCut()) << "left while the link still handed the unit frames";
@@ -310,6 +319,82 @@ TEST_F(DeviceJobsTest, SendAllWaitsForEveryValueWhileTheLinkHandsThemOverSlowly)
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.HasFinished() || job.WasCut(); }, kWaitMs));
     job.Stop();
     EXPECT_TRUE(job.HasFinished());
+}
+
+// A preset opened while a send-all runs asks for another: the running one goes on to its end and one
+// with the values shown then follows it (asked for twice, one follows), the sender held from the
+// first to the end of the last. None follows a run cut by its unit's loss, which was told, nor one
+// asked to stop.
+TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesShownThen)
+{
+    struct Case
+    {
+        const char* name;
+        /** What happens to the first once the next was asked for. */
+        std::function<void(SendAllParamsJob& job)> first;
+        int runs;
+        /** Runs cut by the link, each told once. */
+        int linkCuts;
+    };
+    const Case cases[] = {
+        {"the unit confirms each", [](SendAllParamsJob&) {}, 2, 0},
+        {"the first's unit goes", [&](SendAllParamsJob&) { link.connected.store(false); }, 1, 1},
+        {"the first is stopped", [](SendAllParamsJob& job) { job.Stop(); }, 1, 0},
+    };
+    XParam* gain = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+    const int gainWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputGainId);
+    link.liveMap[gainWire] = gain;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        link.connected.store(true);
+        link.DrainQueue();
+        LogCapture log;
+        const size_t requestsBefore = link.Requests().size();
+        const size_t valuesBefore = link.ValuesSent().size();
+        gain->SetValue(-100.0, true);
+        SendAllParamsJob job(&link);
+        ASSERT_TRUE(job.Start());
+        // The first has read the value and waits for the unit to take it.
+        ASSERT_TRUE(
+            TestSupport::WaitUntil([&] { return link.ValuesSent().size() == valuesBefore + 1; }, kWaitMs));
+        gain->SetValue(-92.0, true);
+        EXPECT_TRUE(job.Start());
+        EXPECT_TRUE(job.Start());
+        c.first(job);
+        // The unit takes whatever comes and answers the requests among it.
+        ASSERT_TRUE(TestSupport::WaitUntil(
+            [&]
+            {
+                link.DrainQueue();
+                return !job.IsRunning();
+            },
+            kWaitMs));
+        job.Stop();
+
+        const std::vector<Request> all = link.Requests();
+        const std::vector<Request> requests(all.begin() + static_cast<std::ptrdiff_t>(requestsBefore),
+                                            all.end());
+        std::vector<Request> expected;
+        const std::vector<Request> run{{"hold", 1}, {"bracket", 1}, {"value", gainWire}};
+        const std::vector<Request> end{{"bracket", 0}, {"id", GlobalParamTables::kCurrentPresetId}};
+        for (int at = 0; at < c.runs; ++at)
+        {
+            expected.insert(expected.end(), run.begin(), run.end());
+            if (c.runs > 1)
+                expected.insert(expected.end(), end.begin(), end.end());
+        }
+        expected.push_back({"hold", 0});
+        EXPECT_EQ(requests, expected);
+        const std::vector<double> values = link.ValuesSent();
+        const std::vector<double> expectedValues =
+            c.runs == 2 ? std::vector<double>{-100.0, -92.0} : std::vector<double>{-100.0};
+        EXPECT_EQ(
+            std::vector<double>(values.begin() + static_cast<std::ptrdiff_t>(valuesBefore), values.end()),
+            expectedValues);
+        EXPECT_EQ(job.HasFinished(), c.runs == 2);
+        EXPECT_EQ(log.CountLinesWith("SendAllParamsJob: the link went"), c.linkCuts) << log.Text();
+    }
 }
 
 // A send-all whose link stays but whose unit did not take every value: nothing says it is done, the
@@ -351,7 +436,7 @@ TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
         EXPECT_FALSE(job.HasFinished());
         EXPECT_EQ(job.GetCutReach(), c.reach);
         const std::vector<Request> requests = link.Requests();
-        EXPECT_EQ(requests.back(), (Request{"sending", 1}));
+        EXPECT_EQ(requests.back(), (Request{"hold", 0}));
         EXPECT_EQ(std::count(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
                              Request{"bracket", 0}),
                   0);
@@ -444,7 +529,7 @@ TEST_F(DeviceJobsTest, SendAllIsCutUntilTheUnitConfirmedItAndSaysWhatTheUnitMayH
         EXPECT_EQ(job.GetCutReach(), c.reach);
         const std::vector<Request> requests = link.Requests();
         const auto since = requests.begin() + static_cast<std::ptrdiff_t>(before);
-        EXPECT_EQ(requests.back(), (Request{"sending", 1}));
+        EXPECT_EQ(requests.back(), (Request{"hold", 0}));
         EXPECT_EQ(std::count(since, requests.end(), Request{"bracket", 0}), c.endOfLoadSent ? 1 : 0);
         EXPECT_EQ(std::count(since, requests.end(), Request{"id", GlobalParamTables::kCurrentPresetId}),
                   c.endOfLoadSent ? 1 : 0);
@@ -517,7 +602,7 @@ TEST_F(DeviceJobsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
         EXPECT_EQ(listenModeTold.Codes(),
                   ends ? std::vector<int32_t>{ParamCode::kValueSet} : std::vector<int32_t>{});
         EXPECT_EQ(groups.services.compareButtonShown.load(), shown + (ends ? 1 : 0));
-        EXPECT_EQ(link.Requests().back(), (Request{"sending", 1}));
+        EXPECT_EQ(link.Requests().back(), (Request{"hold", 0}));
         EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
     }
     listenMode->RemoveWatcher(&listenModeTold);

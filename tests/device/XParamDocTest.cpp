@@ -3,6 +3,7 @@
 
 #include "device/XParamDoc.h"
 
+#include "core/DocumentMarkHold.h"
 #include "core/FloatParam.h"
 #include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
@@ -779,6 +780,30 @@ TEST_F(PresetDocument, ValueChangesMarkTheDocumentModified)
         (void)(document.IsModified() || document.IsBusy());
     worker.join();
     EXPECT_TRUE(document.IsModified());
+}
+
+// A change the changing thread holds back (the unit's report) is repainted as any, and leaves the
+// mark as it was, clear or set.
+TEST_F(PresetDocument, AChangeItsThreadHoldsBackLeavesTheMarkAsItWas)
+{
+    XParam* dirty = Param("QM7\\documentDirty");
+    XParam* gain = Param("Output1\\outputGain");
+    for (const bool markedBefore : {false, true})
+    {
+        SCOPED_TRACE(markedBefore);
+        ASSERT_EQ(document.SaveAs(folder.Child("Held.qm7").c_str()), 0);
+        if (markedBefore)
+            gain->ChangeValue(-3, true);
+        ASSERT_EQ(document.IsModified(), markedBefore);
+        const int repaints = services.repaints.load();
+        {
+            const DocumentMarkHold unitsReport;
+            gain->ChangeValue(gain->GetValue() - 1, true);
+        }
+        EXPECT_EQ(document.IsModified(), markedBefore);
+        EXPECT_EQ(dirty->GetValue(), markedBefore ? 1 : 0);
+        EXPECT_GT(services.repaints.load(), repaints);
+    }
 }
 
 TEST_F(PresetDocument, NewResetsSavesAndTitles)

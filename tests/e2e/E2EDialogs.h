@@ -24,6 +24,8 @@ constexpr int kFrameInset = 1;
 /** The OK (Yes) and Cancel (No) buttons of the OK/Cancel question ("Quit KRX-640 Editor?"). */
 constexpr Button kOkCancelOk{284, 110, 80, 24};
 constexpr Button kOkCancelCancel{196, 110, 80, 24};
+/** The No of the Yes/No/Cancel question ("Save?"), between Cancel and Yes. */
+constexpr Button kYesNoCancelNo{196, 110, 80, 24};
 /** The connect question's buttons. */
 constexpr Button kConnectTakeUnitsData{312, 130, 132, 24};
 constexpr Button kConnectSendEditorsData{168, 130, 136, 24};

@@ -32,6 +32,14 @@ constexpr int kCompareButtonLeft = kFirstWindowButtonLeft - kCompareGap - kCompa
 constexpr int kFirstMuteX = 526;
 constexpr int kMuteStepX = 85;
 constexpr int kMuteY = 202;
+/** The front panel's gain faders, one per output strip (a strip's step as the MUTE buttons'): the
+    first one's track, and how far a drag moves along it. */
+constexpr int kFirstFaderLeft = 548;
+constexpr int kFaderTop = 97;
+constexpr int kFaderWidth = 34;
+constexpr int kFaderHeight = 87;
+constexpr int kFaderDrag = kFaderHeight / 4;
+constexpr int kFaderDragSteps = 10;
 /** The front panel's USB light, in the window. */
 constexpr int kUsbLightX = 20;
 constexpr int kUsbLightY = 150;
@@ -127,6 +135,19 @@ juce::Image E2EMainWindow::GrabCompareButton() const
 void E2EMainWindow::ClickOutputMute(int index)
 {
     world.Input().Click(window.x + kFirstMuteX + kMuteStepX * index, window.y + kMuteY);
+}
+
+void E2EMainWindow::DragOutputFader(int index)
+{
+    const int x = window.x + kFirstFaderLeft + kMuteStepX * index + kFaderWidth / 2;
+    const int middle = window.y + kFaderTop + kFaderHeight / 2;
+    world.Input().Drag(x, middle, x, middle - kFaderDrag, kFaderDragSteps);
+}
+
+juce::Image E2EMainWindow::GrabOutputFader(int index) const
+{
+    return world.Screen().Grab(window.x + kFirstFaderLeft + kMuteStepX * index, window.y + kFaderTop,
+                               kFaderWidth, kFaderHeight);
 }
 
 juce::Image E2EMainWindow::GrabStatusLine() const

@@ -9,7 +9,7 @@
 class E2EWorld;
 
 /** The editor's main window as a user reaches it: its menu bar, its toolbar's buttons, the front
-    panel's MUTE buttons, the status line and its close box in the window manager's frame.
+    panel's MUTE buttons and gain faders, the status line and its close box in the window manager's frame.
     Positions follow the window's layout: a 24-pixel menu bar on top, the toolbar under it (36
     pixels, buttons from 2 pixels in, each as wide as its skin image), the unit's front panel under
     that, the 22-pixel status bar at the bottom. */
@@ -53,6 +53,11 @@ public:
     juce::Image GrabCompareButton() const;
     /** Clicks the MUTE button of the front panel's output number index (0 the first). */
     void ClickOutputMute(int index);
+    /** Drags the gain fader of the front panel's output number index from the middle of its track
+        some way up, as a user moves it. */
+    void DragOutputFader(int index);
+    /** The gain fader of the front panel's output number index as it shows now. */
+    juce::Image GrabOutputFader(int index) const;
     /** The status bar as it shows now (the program's version and its status text). */
     juce::Image GrabStatusLine() const;
     /** The front panel's USB light as it shows now: lit while a unit is connected. */

@@ -2,12 +2,16 @@
 // editor and the unit in edit mode; a peek at the stored preset (Compare on, then off) changes no
 // global setting in either edit mode; a Cancel in the recall's store question ends the recall; a
 // send cut by the unit's loss is told and Return on the next question sends the editor's data
-// again; the connect question of a unit that leaves goes with it; and a preset file opened and left
-// untouched is a clean document once the unit has every value of it: Ctrl+O opens the chooser.
+// again; the connect question of a unit that leaves goes with it; a preset file opened and left
+// untouched is a clean document once the unit has every value of it: Ctrl+O opens the chooser; and an
+// edit stays marked through an editor window's first show: Ctrl+O, and then Ctrl+Q, ask to save it
+// first.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EMenus.h"
+#include "e2e/E2EScreenshot.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +23,7 @@ constexpr const char* kStoreTitle = "Store Preset...";
 constexpr const char* kOverwriteTitle = "Warning ";
 constexpr const char* kRecallTitle = "Recall Preset...";
 constexpr const char* kConfigTitle = "Configuration";
+constexpr const char* kCrossoverTitle = "Crossover";
 constexpr const char* kConfigChangeTitle = "configuration change";
 constexpr const char* kSendCutTitle = "Sending Data";
 constexpr const char* kOpenTitle = "Open...";
@@ -94,6 +99,7 @@ public:
     void SendCutThenReturn();
     void UnitLeavesWhileItsQuestionIsOpen();
     void OpenedPresetLeftUntouched();
+    void EditKeptThroughAWindowsFirstShow();
 
 protected:
     /** The frames the editor sent from number mark on. */
@@ -394,6 +400,49 @@ void EditorStateE2ETest::OpenedPresetLeftUntouched()
     EXPECT_TRUE(WaitForNoWindow(kOpenTitle));
 }
 
+void EditorStateE2ETest::EditKeptThroughAWindowsFirstShow()
+{
+    const auto main = StartWithoutUnit();
+    ASSERT_TRUE(main);
+    E2EMainWindow window(World(), *main);
+    const juce::Image untouched = WaitUntilSteady([&] { return window.GrabOutputFader(0); });
+    ASSERT_TRUE(untouched.isValid());
+
+    // Output 1's fader moved, then the Crossover opened for the first time and closed again.
+    window.DragOutputFader(0);
+    ASSERT_TRUE(
+        WaitWhileRunning([&] { return !E2EScreenshot::Alike(window.GrabOutputFader(0), untouched); }, kActMs))
+        << "the fader did not move";
+    ASSERT_TRUE(TypeKey("F7"));
+    ASSERT_TRUE(WaitForWindow(kCrossoverTitle, kActMs));
+    ASSERT_TRUE(TypeKey("alt+F4"));
+    ASSERT_TRUE(WaitForNoWindow(kCrossoverTitle));
+
+    ASSERT_TRUE(TypeKey("ctrl+o"));
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            return World().Windows().Find(kOpenTitle).has_value() ||
+                   World().Windows().Find(kSaveChangesTitle).has_value();
+        },
+        kActMs));
+    EXPECT_FALSE(World().Windows().Find(kOpenTitle).has_value()) << "the chooser came without the question";
+    ASSERT_TRUE(WaitForWindow(kSaveChangesTitle, kActMs)) << "the edit is not offered to be saved";
+    Shot("edited-then-ctrl-o");
+    ASSERT_TRUE(TypeKey("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(kSaveChangesTitle));
+
+    // Ctrl+Q offers to save the edit too, in place of the quit question; No quits without saving.
+    ASSERT_TRUE(TypeKey("ctrl+q"));
+    const auto saveQuestion = WaitForWindow(kSaveChangesTitle, kActMs);
+    ASSERT_TRUE(saveQuestion) << "the quit does not offer to save the edit";
+    EXPECT_FALSE(World().Windows().Find(kQuitTitle).has_value());
+    Shot("edited-then-ctrl-q");
+    E2EDialogs::ClickButton(World(), *saveQuestion, E2EDialogs::kYesNoCancelNo);
+    EXPECT_TRUE(World().Editor().WaitForExit(kActMs)) << "the editor still runs after No";
+    EXPECT_EQ(World().Editor().ExitCode(), 0);
+}
+
 const Truth kTruths[] = {
     {"StoreTwiceThenEdit", &EditorStateE2ETest::StoreTwiceThenEdit},
     {"CompareInStandardEdit", &EditorStateE2ETest::CompareInStandardEdit},
@@ -402,6 +451,7 @@ const Truth kTruths[] = {
     {"SendCutThenReturn", &EditorStateE2ETest::SendCutThenReturn},
     {"UnitLeavesWhileItsQuestionIsOpen", &EditorStateE2ETest::UnitLeavesWhileItsQuestionIsOpen},
     {"OpenedPresetLeftUntouched", &EditorStateE2ETest::OpenedPresetLeftUntouched},
+    {"EditKeptThroughAWindowsFirstShow", &EditorStateE2ETest::EditKeptThroughAWindowsFirstShow},
 };
 } // namespace
 

@@ -62,6 +62,10 @@ constexpr const char* kBlankNameTitle = kOpenFailedTitle;
 /** A new folder's name with the letters that answer the question's buttons ("c", "y"), sorted
     second in the home. */
 constexpr const char* kNewFolderName = "my cycle";
+/** The presets saved by name once a New Folder question was answered, each with letters that would
+    answer the question's buttons. */
+constexpr const char* kSavedAfterMadeName = "cycle one.qm7";
+constexpr const char* kSavedAfterEscapeName = "cycle two.qm7";
 /** The selected row's colour in the skin (popupBackgroundHighlight). */
 const juce::Colour kSelectedRow(58, 108, 160);
 constexpr int kSelectedRowTolerance = 12;
@@ -341,7 +345,6 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
 
     const auto main = StartConnected(kTakeUnitsData);
     ASSERT_TRUE(main);
-    const std::string untitled = main->title;
     const auto openSaveAs = [&]
     {
         std::optional<E2EWindows::Window> chooser;
@@ -356,6 +359,43 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     { return World().Screen().Grab(chooser.x + kListLeft, chooser.y + kListTop, kListWidth, kListHeight); };
     const auto grabRow = [&](const E2EWindows::Window& chooser, int row)
     { return GrabRow(World(), chooser, row); };
+
+    // Once the window manager has handed the chooser the keyboard back after a question, the name
+    // typed goes into the name field, and Return saves it in the folder shown: the keyboard is not
+    // on the New Folder button that asked the question, where the name would go nowhere and Return
+    // would ask for a new folder again.
+    const auto hasKeyboard = [&](const E2EWindows::Window& window)
+    {
+        const auto client = World().Windows().ClientOf(World().Windows().FocusedWindow());
+        return client && client->id == window.id;
+    };
+    const auto saveTypedName =
+        [&](const E2EWindows::Window& chooser, const std::string& name, const char* shot)
+    {
+        if (!E2EPoll::Until([&] { return hasKeyboard(chooser); }, kActMs))
+        {
+            ADD_FAILURE() << "the chooser did not get the keyboard back after the question; "
+                          << KeyboardReport();
+            return false;
+        }
+        World().Input().Type(name);
+        World().Input().Key("Return");
+        const bool saved = WaitWhileRunning(
+            [&] { return ReadFile(home + "/" + name).find("<InputA") != std::string::npos; }, kActMs);
+        Shot(shot);
+        if (!saved)
+        {
+            ADD_FAILURE() << "\"" << name << "\" typed after the question was not saved"
+                          << (World().Windows().Find(kNewFolderTitle)
+                                  ? ": Return asked for a new folder again"
+                                  : "")
+                          << "; " << KeyboardReport();
+            return false;
+        }
+        // Home lists what it listed before: the cases below look at its rows.
+        std::remove((home + "/" + name).c_str());
+        return WaitForNoWindow(kSaveAsTitle);
+    };
 
     // New Folder: its question has the keyboard, so the name is typed without a click. Return on a
     // blank name is told, and after the error the field has the keyboard again: the letters of the
@@ -383,8 +423,19 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     EXPECT_TRUE(E2EPoll::Until([&] { return ShowsSelected(grabRow(*chooser, 1)); }, kActMs))
         << "the new folder does not show selected";
     Shot("new-folder-made");
+    ASSERT_TRUE(saveTypedName(*chooser, kSavedAfterMadeName, "saved-after-new-folder"));
+
+    // The same once Escape has ended the question.
+    const auto escaped = openSaveAs();
+    ASSERT_TRUE(escaped);
+    World().Input().Click(escaped->x + kNewFolderX, escaped->y + escaped->height - kNewFolderFromBottom);
+    const auto asked = WaitForWindow(kNewFolderTitle, kActMs);
+    ASSERT_TRUE(asked) << "New Folder asked nothing";
+    ASSERT_TRUE(E2EPoll::Until([&] { return hasKeyboard(*asked); }, kActMs))
+        << "the question did not get the keyboard; " << KeyboardReport();
     World().Input().Key("Escape");
-    ASSERT_TRUE(WaitForNoWindow(kSaveAsTitle));
+    ASSERT_TRUE(WaitForNoWindow(kNewFolderTitle)) << "Escape did not end the question";
+    ASSERT_TRUE(saveTypedName(*escaped, kSavedAfterEscapeName, "saved-after-new-folder-escaped"));
 
     // Open, in the folder of 2,000 presets: Tab, Down and Return while the list says it reads pick
     // and open no row the user cannot see, and nothing reaches the unit. A folder read before the
@@ -439,6 +490,7 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     // A folder of 2,000 presets, read while the pointer rests on a row: the list says it is reading
     // and shows no row until it has them all, so the row under the pointer never changes under it,
     // and a click there picks the file it shows.
+    const std::string titleBeforeSave = World().Windows().Refresh(main->id).value_or(*main).title;
     const auto reading = openSaveAs();
     ASSERT_TRUE(reading);
     const int pointedX = reading->x + kListLeft + kListWidth / 2;
@@ -495,7 +547,8 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     ASSERT_TRUE(WaitForNoWindow(kSaveAsTitle));
     std::optional<E2EWindows::Window> saved;
     ASSERT_TRUE(WaitWhileRunning(
-        [&] { return (saved = World().Windows().Refresh(main->id)) && saved->title != untitled; }, kActMs))
+        [&] { return (saved = World().Windows().Refresh(main->id)) && saved->title != titleBeforeSave; },
+        kActMs))
         << "the editor does not show the saved preset's name";
 
     // Saves into a folder that has gone and into one that a file took the place of, after the

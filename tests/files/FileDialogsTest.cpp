@@ -51,14 +51,15 @@ using M = juce::ModifierKeys;
 
 constexpr int kWaitMs = 5000;
 
-/** Presses a running prompt's OK from the modal loop. */
+/** Presses a running prompt's OK from the modal loop, unless the prompt has gone by then. */
 void PressOK(XDialog& dialog)
 {
     juce::MessageManager::callAsync(
-        [&dialog]
+        [prompt = juce::Component::SafePointer<XDialog>(&dialog)]
         {
             XMessage ok(XDialog::kOKMessage);
-            dialog.MessageReceived(ok);
+            if (prompt != nullptr)
+                prompt->MessageReceived(ok);
         });
 }
 
@@ -574,6 +575,8 @@ TEST_F(FileDialogsTest, TheChoosersNewFolderAsksOverItTellsWhatIsWrongAndShowsTh
     };
     size_t next = 0;               // the case the next New Folder tries
     const Case* current = nullptr; // the case asked, until the chooser is back
+    // The current case's question once it has been asked; once answered it is gone, and only
+    // compared with the modal window.
     XGetTextDialog* question = nullptr;
     std::vector<std::string> told;
     std::vector<std::string> problems;
@@ -590,17 +593,21 @@ TEST_F(FileDialogsTest, TheChoosersNewFolderAsksOverItTellsWhatIsWrongAndShowsTh
         });
     int ticks = 0;
     bool typed = false;
+    bool gaveUp = false;
     ModalDialogDriver driver(
         [&](juce::Component& modal)
         {
-            if (++ticks > 20000 / ModalDialogDriver::kPeriodMs)
+            if (gaveUp || ++ticks > 20000 / ModalDialogDriver::kPeriodMs)
             {
-                problems.push_back(std::string("stuck at \"") + (current != nullptr ? current->typed : "") +
-                                   "\", question " + (question != nullptr ? "up" : "not up"));
-                if (question != nullptr && question->isCurrentlyModal())
-                    question->EndModal(XDialog::kCancel);
-                window.exitModalState(0);
-                return true;
+                if (!gaveUp)
+                    problems.push_back(std::string("stuck at \"") +
+                                       (current != nullptr ? current->typed : "") + "\", question " +
+                                       (question != nullptr ? "asked" : "not asked"));
+                gaveUp = true;
+                // Every loop ends, the question's and its errors' too, and so does any that a click
+                // still on its way opens, until the chooser's has returned.
+                GuiTestSupport::EndEveryModal();
+                return false;
             }
             if (question != nullptr && &modal == question && question->isShowing())
             {
@@ -633,6 +640,10 @@ TEST_F(FileDialogsTest, TheChoosersNewFolderAsksOverItTellsWhatIsWrongAndShowsTh
                 return false;
             if (current != nullptr)
             {
+                // The click on New Folder acts on a turn of the loop of its own, which may come after
+                // this driver's next turn: the chooser is not back before its question was asked.
+                if (question == nullptr)
+                    return false;
                 if (current->told == nullptr &&
                     (display->getNumSelectedFiles() != 1 ||
                      display->getSelectedFile(0) != juce::File(temp.Child(current->typed))))

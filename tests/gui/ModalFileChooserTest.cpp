@@ -3,6 +3,8 @@
 
 #include "gui/ModalFileChooser.h"
 
+#include "core/XStringConversion.h"
+#include "gui/INewFolderQuestion.h"
 #include "platform/PlatformWindowOwner.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/SkinTestSupport.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ModalFileChooserTests
 {
@@ -510,6 +513,152 @@ TEST(ModalFileChooser, EveryTextOfAFileRowStandsOutSelectedOrNot)
         });
     chooser.Run(nullptr);
     EXPECT_TRUE(measured);
+}
+
+/** A question for a new folder that stands for the program's: it takes the chooser's keyboard as
+    its window would, and makes the folder or is cancelled as the case says. */
+class KeyboardTakingQuestion final : public INewFolderQuestion
+{
+public:
+    /** Installed from construction on: a chooser wires its New Folder button as it is built. */
+    explicit KeyboardTakingQuestion(bool makesIn) : makes(makesIn) { SetNewFolderQuestion(this); }
+    ~KeyboardTakingQuestion() override { SetNewFolderQuestion(nullptr); }
+
+    bool Ask(const XString& folder, XView*, XString& made) override
+    {
+        ++asked;
+        // The window system hands the keyboard to the question's window.
+        if (chooser != nullptr)
+            chooser->getPeer()->handleFocusLoss();
+        if (!makes)
+            return false;
+        const juce::File folderMade = juce::File(ToJuceString(folder)).getChildFile("made");
+        if (!folderMade.createDirectory().wasOk())
+            return false;
+        made = ToXString(folderMade.getFullPathName());
+        return true;
+    }
+
+    juce::Component* chooser = nullptr; // the chooser's window, which asks
+    int asked = 0;
+
+private:
+    bool makes;
+};
+
+TEST(ModalFileChooser, TheNameFieldHasTheKeyboardOnceAQuestionOfTheChooserIsAnswered)
+{
+    TestSupport::TempFolder folder;
+    const juce::File root(folder.Path());
+    ASSERT_TRUE(root.getChildFile("show.qm7").replaceWithText("<QM-Seven/>"));
+    // The user clicks a button that asks a question (the click gives the button the keyboard),
+    // answers it, and types a name and Return once the window system has handed the keyboard back
+    // to the chooser, to the control that had it when the question took it.
+    struct Case
+    {
+        const char* name;
+        const char* button;  // clicked
+        const char* offered; // the name the chooser offers
+        bool answerYes;      // a folder made; false: the question cancelled (Escape)
+    };
+    const Case cases[] = {
+        {"New Folder, a folder made", "New Folder", "", true},
+        {"New Folder, cancelled", "New Folder", "", false},
+        {"Save over a file, the replace question declined", "Save", "show.qm7", false},
+    };
+    const std::string typed = "fresh.qm7";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::File(folder.Child("made")).deleteRecursively();
+        KeyboardTakingQuestion newFolder(c.answerYes);
+        ModalFileChooser chooser("Save As...", Mode::saveFile, root, "*.qm7", c.offered);
+        juce::FileChooserDialogBox& window = chooser.GetWindow();
+        newFolder.chooser = &window;
+        juce::TextEditor* field = FileNameField(*BrowserIn(window));
+        juce::Button* button = FindButton(window, c.button);
+        ASSERT_TRUE(field != nullptr && button != nullptr);
+        int questions = 0;
+        // JUCE's question until it has gone: JUCE takes its answer and deletes it on a later turn.
+        juce::Component::SafePointer<juce::Component> juceQuestion;
+        enum class Step
+        {
+            click,    // the field has the keyboard: the user clicks the button
+            clicked,  // the button has the keyboard; the click acts
+            answered, // the chooser is back: the window system hands it the keyboard; a name typed
+            given     // Return typed: the chooser ends with the name typed, or it asked again
+        } step = Step::click;
+        int ticks = 0;
+        std::vector<std::string> problems;
+        ModalDialogDriver driver(
+            [&](juce::Component& modal)
+            {
+                if (++ticks > kMostTicks)
+                {
+                    if (problems.empty())
+                        problems.push_back("stuck at step " + std::to_string(static_cast<int>(step)));
+                    // Whatever comes up is ended too, until the chooser's loop has returned.
+                    GuiTestSupport::EndEveryModal();
+                    return false;
+                }
+                if (&modal != &window)
+                {
+                    // JUCE's question: it takes the keyboard and is declined.
+                    if (!modal.isShowing())
+                        return false;
+                    ++questions;
+                    juceQuestion = &modal;
+                    window.getPeer()->handleFocusLoss();
+                    modal.exitModalState(0);
+                    return false;
+                }
+                if (!modal.isShowing() ||
+                    BrowserIn(window)->getDisplayComponent()->directoryContentsList.isStillLoading())
+                    return false;
+                switch (step)
+                {
+                case Step::click:
+                    if (!field->hasKeyboardFocus(false))
+                        return false;
+                    button->grabKeyboardFocus();
+                    step = Step::clicked;
+                    return false;
+                case Step::clicked:
+                    if (!button->hasKeyboardFocus(false))
+                        return false;
+                    button->triggerClick();
+                    step = Step::answered;
+                    return false;
+                case Step::answered:
+                    // The click has not acted yet, or the window manager would not yet give the
+                    // keyboard back: the question is still there.
+                    if (newFolder.asked + questions == 0 || juceQuestion != nullptr)
+                        return false;
+                    window.getPeer()->handleFocusGain();
+                    for (const char letter : typed)
+                        window.getPeer()->handleKeyPress(
+                            juce::KeyPress(letter, juce::ModifierKeys(), letter));
+                    window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+                    step = Step::given;
+                    return false;
+                case Step::given:
+                    // Return ends the chooser through a click of its action button, on a later turn
+                    // of the loop; Return asked again where the keys went to the button.
+                    if (newFolder.asked + questions == 1)
+                        return false;
+                    FindButton(window, "Cancel")->triggerClick();
+                    return true;
+                }
+                return true;
+            });
+        const juce::File chosen = chooser.Run(nullptr);
+        EXPECT_EQ(chosen.getFullPathName().toStdString(),
+                  root.getChildFile(typed).getFullPathName().toStdString())
+            << "the name typed after the question went elsewhere";
+        EXPECT_EQ(newFolder.asked + questions, 1) << "Return asked again";
+        EXPECT_EQ(problems, std::vector<std::string>{});
+        EXPECT_EQ(juce::File(folder.Child("made")).isDirectory(), c.answerYes);
+    }
 }
 
 } // namespace ModalFileChooserTests

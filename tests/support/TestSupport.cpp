@@ -53,20 +53,19 @@ int CurrentThreadId()
     return static_cast<int>(::syscall(SYS_gettid));
 }
 
+bool IsThreadBlocked(int threadId)
+{
+    // The state follows the program's name, which is in parentheses and may hold spaces.
+    std::ifstream file("/proc/self/task/" + std::to_string(threadId) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t nameEnd = stat.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < stat.size() &&
+           (stat[nameEnd + 2] == 'S' || stat[nameEnd + 2] == 'D');
+}
+
 bool WaitUntilThreadBlocks(int threadId, int timeoutMs)
 {
-    const std::string statPath = "/proc/self/task/" + std::to_string(threadId) + "/stat";
-    return WaitUntil(
-        [&]
-        {
-            // The state follows the program's name, which is in parentheses and may hold spaces.
-            std::ifstream file(statPath);
-            const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            const size_t nameEnd = stat.rfind(')');
-            return nameEnd != std::string::npos && nameEnd + 2 < stat.size() &&
-                   (stat[nameEnd + 2] == 'S' || stat[nameEnd + 2] == 'D');
-        },
-        timeoutMs);
+    return WaitUntil([&] { return IsThreadBlocked(threadId); }, timeoutMs);
 }
 
 void RunWithin(const std::function<void()>& work, int timeoutMs)

@@ -47,6 +47,10 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 /** The calling thread's system id, for WaitUntilThreadBlocks. */
 int CurrentThreadId();
 
+/** Whether the thread of this process with the system id sleeps in the kernel now (on a lock, a
+    condition, a read). */
+bool IsThreadBlocked(int threadId);
+
 /** Waits up to timeoutMs until the thread of this process with the system id sleeps in the kernel
     (on a lock, a condition, a read); whether it did. A test that must know another thread has
     reached a lock waits on this instead of a guessed pause. */

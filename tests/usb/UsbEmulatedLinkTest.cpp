@@ -34,6 +34,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace UsbEmulatedLinkTests
 {
@@ -172,6 +174,50 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(kServePollMs));
         }
     }
+
+    /** Waits for the condition while the unit's bus plays its events, for as long as the link works
+        on the unit: fails once neither the link (its scans, openings and pump turns) nor the unit's
+        bus (claims, transfers, bytes either way) has moved for kLinkQuietMs (a stalled link),
+        however long a loaded machine takes over an open, which a scan waits for only a second of
+        real time; and after kMostLinkWorkMs whatever moves. */
+    bool WaitServingWhileTheLinkWorks(UsbLinkManager& link, const std::function<bool()>& condition)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto moves = [&]
+        {
+            return std::vector<long>{link.GetScanCount(),
+                                     static_cast<long>(link.GetOpenCount()),
+                                     link.GetTurnCounter(),
+                                     unit.Claims(),
+                                     unit.SentBytes(),
+                                     unit.TakenBytes(),
+                                     static_cast<long>(unit.WaitingInTransfers())};
+        };
+        const auto start = Clock::now();
+        auto lastMove = start;
+        std::vector<long> moved = moves();
+        for (;;)
+        {
+            unit.ServeEvents();
+            if (condition())
+                return true;
+            const auto now = Clock::now();
+            if (std::vector<long> movedNow = moves(); movedNow != moved)
+            {
+                moved = std::move(movedNow);
+                lastMove = now;
+            }
+            else if (now - lastMove >= std::chrono::milliseconds(kLinkQuietMs))
+            {
+                return false;
+            }
+            if (now - start >= std::chrono::milliseconds(kMostLinkWorkMs))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kServePollMs));
+        }
+    }
+    static constexpr int kLinkQuietMs = TestSupport::WaitBudgetMs(UsbLinkManager::kOpenOutcomeWaitMs);
+    static constexpr int kMostLinkWorkMs = 3 * kLinkQuietMs;
 
     /** Makes the editor's side and connects it: the device info answered. */
     bool ConnectEditor()
@@ -442,7 +488,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatLeavesTheBusClosesTheLinkWhateverItsTransfe
         unit.faults.busErrorsOnUnplug = c.busErrors;
         unit.Plug();
         link.ScanDevices();
-        ASSERT_TRUE(link.IsConnected());
+        ASSERT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsConnected(); }));
         unit.Unplug();
         EXPECT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
         link.Close();
@@ -527,7 +573,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeaves
     unit.faults = {};
     unit.Plug();
     link.ScanDevices();
-    EXPECT_TRUE(link.IsConnected());
+    EXPECT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsConnected(); }));
 }
 
 TEST_F(UsbEmulatedLinkTest, AFirmwareUpdateFollowsTheUnitToItsBootloaderOnTheBusAndBack)
@@ -759,7 +805,7 @@ TEST_F(UsbEmulatedLinkTest, ClosingTheLinkCancelsItsTransfersAndReleasesTheUnitF
     unit.Plug();
     UsbLinkManager link;
     link.ScanDevices();
-    ASSERT_TRUE(link.IsConnected());
+    ASSERT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsConnected(); }));
     EXPECT_TRUE(unit.IsClaimed());
     EXPECT_EQ(unit.WaitingInTransfers(), static_cast<size_t>(PlatformUsbChannel::kInTransfers));
 
@@ -769,7 +815,7 @@ TEST_F(UsbEmulatedLinkTest, ClosingTheLinkCancelsItsTransfersAndReleasesTheUnitF
     EXPECT_FALSE(unit.IsClaimed());
 
     link.ScanDevices();
-    ASSERT_TRUE(link.IsConnected());
+    ASSERT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsConnected(); }));
     EXPECT_TRUE(unit.IsClaimed());
     EXPECT_EQ(unit.WaitingInTransfers(), static_cast<size_t>(PlatformUsbChannel::kInTransfers));
 }
@@ -805,7 +851,7 @@ TEST_F(UsbEmulatedLinkTest, HotplugTellsTheLinkOfAnArrivingUnitBeforeAnyScan)
     unit.Plug();
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.HasUnitArrived(); }, kWaitMs));
     link.ScanDevices();
-    EXPECT_TRUE(link.IsConnected());
+    EXPECT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsConnected(); }));
     EXPECT_FALSE(link.HasUnitArrived());
 }
 
@@ -873,7 +919,7 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
         unit.Plug();
         UsbLinkManager link;
         link.ScanDevices();
-        ASSERT_TRUE(link.IsConnected());
+        ASSERT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsConnected(); }));
 
         std::atomic<bool> held{false};
         std::atomic<bool> release{false};
@@ -895,7 +941,7 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
         unit.Plug(EmulatedUsbUnit::Kind::bootloader);
         link.ScanDevices();
-        ASSERT_TRUE(link.IsBootloaderServed());
+        ASSERT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsBootloaderServed(); }));
         if (c.senderHeld)
         {
             sender->Join();
@@ -935,7 +981,7 @@ TEST_F(UsbEmulatedLinkTest, AFrameQueuedForTheOpeningBeforeNeverReachesTheUnitOf
     const UnplugAtExit unplug(unit);
     UsbLinkManager link;
     link.ScanDevices();
-    ASSERT_TRUE(link.IsServing());
+    ASSERT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsServing(); }));
     const uint32_t openingBefore = link.GetOpenCount();
     unit.Unplug();
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));

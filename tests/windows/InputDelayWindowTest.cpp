@@ -110,7 +110,7 @@ TEST_F(InputDelayWindowTest, ADistanceEntrySetsTheDelayKeepsWhatWasTypedAndConve
                 << "unit " << unit << " after " << c.typed;
         }
     }
-    // The Part's own example, through the texts the fields show.
+    // One metre typed in centimetres, through the texts the fields show.
     ASSERT_TRUE(Local(InputDelayWindow::kCmId, 0)->ChangeValue(100, true));
     EXPECT_STREQ(Local(InputDelayWindow::kCmId, 0)->GetText().CStr(), "100.0 cm");
     EXPECT_STREQ(Local(InputDelayWindow::kMtrId, 0)->GetText().CStr(), "1.00 meters");

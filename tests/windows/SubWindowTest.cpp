@@ -1,6 +1,6 @@
-// The editor windows' base: its size, its one build of content, the document and lock pass of its
-// first show, its title bar's repaints, its window-open parameter, and its close box under real
-// mouse events.
+// The editor windows' base: its size, its one build of content, which leaves the document's mark as
+// it was, the lock pass of its first show, its title bar's repaints, its window-open parameter, and its close
+// box under real mouse events.
 
 #include "WindowTestSupport.h"
 #include "core/IAppDocument.h"
@@ -59,12 +59,16 @@ public:
 
     int builds = 0;
     std::vector<XRect> repaints;
+    /** A parameter the build writes, as a control bound to it may (null: none). */
+    XParam* writtenWhileBuilding = nullptr;
 
 protected:
     void BuildContent() override
     {
         ++builds;
         AddChild(new XText(XRect(20, 20, 220, 44), "content"));
+        if (writtenWhileBuilding != nullptr)
+            writtenWhileBuilding->SetValue(writtenWhileBuilding->GetMax(), true);
     }
 };
 
@@ -159,8 +163,10 @@ TEST_F(SubWindowTest, AWindowIsItsPicturePlusSixWideAndPlusTheTitleBarAndFourHig
     XStyle::SetCurrentStyle(&rig->style);
 }
 
-TEST_F(SubWindowTest, TheFirstShowBuildsOnceMarksTheDocumentCleanAndAppliesTheLockModeOnce)
+TEST_F(SubWindowTest, TheFirstShowBuildsOnceKeepsTheDocumentsMarkAndAppliesTheLockModeOnce)
 {
+    // Counts the marks that parameter changes give the application's document.
+    ParamTest::FakeHost host;
     MarkDocument document;
     rig->groups->services.SetPresetDocument(&document);
     XParam* dirty = Param("QM7\\documentDirty");
@@ -181,15 +187,18 @@ TEST_F(SubWindowTest, TheFirstShowBuildsOnceMarksTheDocumentCleanAndAppliesTheLo
     dirty->SetValue(1, true);
 
     TestWindow window;
+    window.writtenWhileBuilding = Param("Output6\\outputGain");
     EXPECT_EQ(window.builds, 0);
     EXPECT_EQ(CountWithLockFlag(regionParams), 0);
     EXPECT_EQ(dirty->GetValue(), 1.0);
 
+    // The edit marked before stays marked; the build's own write marks nothing.
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
     EXPECT_EQ(window.builds, 1);
     EXPECT_TRUE(window.IsContentBuilt());
-    EXPECT_EQ(dirty->GetValue(), 0.0);
-    EXPECT_FALSE(document.modified);
+    EXPECT_EQ(dirty->GetValue(), 1.0);
+    EXPECT_TRUE(document.modified);
+    EXPECT_EQ(host.marks.load(), 0);
     EXPECT_EQ(CountWithLockFlag(regionParams), static_cast<int>(regionParams.size()));
     EXPECT_EQ(codes.Codes(), (std::vector<int32_t>{ParamCode::kFlagsChanged, ParamCode::kRefresh}));
     // The flags are stamped changes: the sender sends the region parameters to the unit.
@@ -199,7 +208,7 @@ TEST_F(SubWindowTest, TheFirstShowBuildsOnceMarksTheDocumentCleanAndAppliesTheLo
         gainSent = gainSent || FrameBytes::U16At(frame.payload, 0) == watcher->FindLiveWireId(gain);
     EXPECT_TRUE(gainSent);
 
-    // A later show neither builds, nor cleans the document, nor applies the lock mode again.
+    // A later show neither builds, nor changes the document's mark, nor applies the lock mode again.
     dirty->SetValue(1, true);
     document.modified = true;
     gain->SetFlags(gain->GetFlags() & ~XParamDesc::kFlagLockedByPreset);

@@ -140,6 +140,13 @@ juce::TopLevelWindow* FindShowingWindow(const juce::String& title)
     return nullptr;
 }
 
+void EndEveryModal()
+{
+    // Each one ended is no longer counted as modal, so the next one comes foremost.
+    while (juce::Component* modal = juce::Component::getCurrentlyModalComponent())
+        modal->exitModalState(0);
+}
+
 ModalDialogDriver::ModalDialogDriver(std::function<bool(juce::Component& modal)> actIn)
     : act(std::move(actIn))
 {

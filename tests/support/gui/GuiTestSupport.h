@@ -87,6 +87,11 @@ private:
     juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 
+/** Ends every modal component there is, the foremost first, each with the result 0, so that every
+    modal loop running returns: a case that gives up ends whatever is up, not only the window it
+    waits for, whose loop would stay under a question's. Message thread only. */
+void EndEveryModal();
+
 /** Works a modal dialog or progress window while the code under test waits in its modal loop: from
     the next turn of the message loop on, every kPeriodMs, it calls act with the currently modal
     component, when there is one, until act returns true or the driver is destroyed. Message thread

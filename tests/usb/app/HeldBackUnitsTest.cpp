@@ -59,6 +59,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
         {"A lost twice, B lost once: B opened again", "OLOLXOLO", -1, true},
         {"A lost twice, plugged in again and lost twice: opened again", "OLOLROLOLO", -1, true},
         {"A lost twice, back at its address and lost twice: opened again", "OLOLSOLOLO", -1, true},
+        {"plugged in again, then lost at each opening: held back", "OROLOLOLO", 7, false},
     };
     const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
     EmulatedUsbUnit::Faults halting;
@@ -88,7 +89,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
                 link.ScanDevices();
                 // A unit not held back is opened, however late a loaded machine runs the open or
                 // lists a unit just plugged in (scanned again until it is).
-                if (!link.IsHoldingBack())
+                if (!link.GetHoldBook().IsHoldingBack())
                 {
                     ASSERT_TRUE(TestSupport::WaitUntil(
                         [&]
@@ -110,7 +111,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
                 }
                 break;
             case 'W':
-                link.NoteExchange(link.GetServedDevice().opening, true);
+                link.GetHoldBook().NoteExchange(link.GetServedDevice().opening, true);
                 break;
             case 'X':
                 unitA.Unplug();
@@ -133,7 +134,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
         }
         EXPECT_EQ(heldAt, c.heldAt);
         EXPECT_EQ(told, c.heldAt >= 0 ? 1u : 0u) << "each hold is told once";
-        EXPECT_EQ(link.IsHoldingBack(), c.heldAt >= 0);
+        EXPECT_EQ(link.GetHoldBook().IsHoldingBack(), c.heldAt >= 0);
         EXPECT_EQ(link.IsConnected(), c.servedAtLast);
         link.Close();
     }

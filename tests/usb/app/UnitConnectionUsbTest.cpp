@@ -290,7 +290,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
             [&](juce::Component&)
             {
                 const uint32_t now = juce::Time::getMillisecondCounter();
-                if (stage == 0 && rig->link->IsHoldingBack() &&
+                if (stage == 0 && rig->link->GetHoldBook().IsHoldingBack() &&
                     std::count(rig->questions.begin() + static_cast<std::ptrdiff_t>(askedBefore),
                                rig->questions.end(), UnitConnection::kNoHardwareTitle) > 0)
                 {
@@ -335,7 +335,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
                              rig->questions.end(), UnitConnection::kNoHardwareTitle),
                   1);
         EXPECT_EQ(cutReportStayed, !c.sendAll) << "the cut's report went before a unit answered";
-        EXPECT_FALSE(rig->link->IsHoldingBack());
+        EXPECT_FALSE(rig->link->GetHoldBook().IsHoldingBack());
         for (size_t i = askedBefore; i < rig->asked.size(); ++i)
             EXPECT_TRUE(rig->asked[i] == nullptr || !rig->asked[i]->isShowing()) << rig->questions[i];
     }
@@ -385,8 +385,8 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
                     servedNotice = dialog->GetText().CStr();
                     dialog->EndModal(XDialog::kOK);
                 }
-            if (stage == 0 && rig->link->GetHeldBackPlaces().size() == 2 && advice(firstPlace) != nullptr &&
-                advice(secondPlace) != nullptr)
+            if (stage == 0 && rig->link->GetHoldBook().GetHeldPlaces().size() == 2 &&
+                advice(firstPlace) != nullptr && advice(secondPlace) != nullptr)
             {
                 stage = 1;
                 heldAt = now;
@@ -442,7 +442,7 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
                   UnitConnection::ServedUnitText(3, goodPlace, {firstPlace, secondPlace}).CStr());
     EXPECT_TRUE(advicesStayedOverTheGoodUnit) << "an advice went when the good unit answered";
     EXPECT_TRUE(onlyItsAdviceWent);
-    EXPECT_FALSE(rig->link->IsHoldingBack());
+    EXPECT_FALSE(rig->link->GetHoldBook().IsHoldingBack());
     EXPECT_TRUE(good->IsClaimed()) << "the good unit is served on";
     good->Unplug();
     // The test bed hands the link's requests on the node it still holds open to the unit's object:
@@ -512,7 +512,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
             [&](juce::Component&)
             {
                 const uint32_t now = juce::Time::getMillisecondCounter();
-                if (stage == 0 && rig->link->IsHoldingBack() && advice() != nullptr)
+                if (stage == 0 && rig->link->GetHoldBook().IsHoldingBack() && advice() != nullptr)
                 {
                     stage = 1;
                     heldAt = now;
@@ -524,7 +524,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
                     unit.Unplug();
                     stage = 2;
                 }
-                else if (stage == 2 && advice() == nullptr && !rig->link->IsHoldingBack())
+                else if (stage == 2 && advice() == nullptr && !rig->link->GetHoldBook().IsHoldingBack())
                 {
                     // The advice went with its unit; the reports of the cut takes stay up (no unit
                     // answered since), and end here.
@@ -594,6 +594,146 @@ TEST_F(UnitConnectionUsbTest, TheGoodbyeToAUnitThatTakesNoFramesNeverHoldsTheMes
     EXPECT_EQ(PlatformClock::GetLongSleepCount(), longBlocksBefore);
     EXPECT_TRUE(rig->connection->IsGoodbyeSaid());
     EXPECT_FALSE(rig->link->IsConnected());
+}
+
+// A unit lost at every opening, its third loss at each phase of the exchange that follows its
+// greeting, is held back, and the advice about it waits for nothing and holds up nothing: what its
+// loss cut (a take's presets list, say, whose progress window runs) ends and is told, the status says
+// that no unit is connected, and a good unit plugged in then is greeted and synchronised while the
+// advice stays up, until the unit held back leaves the bus.
+TEST_F(UnitConnectionUsbTest, AUnitHeldBackAtAnyPhaseHoldsUpNoJobAndTheNextUnitIsGreetedUnderItsAdvice)
+{
+    struct Case
+    {
+        const char* name;
+        long haltInOpeningFrame;     // the editor's frame of each opening at which the unit is lost
+        XDialogResult connectAnswer; // kOK takes the unit's data, kNo sends the editor's
+        const char* cutTitle;        // what the loss cut is told as (nullptr: nothing here)
+    };
+    // The editor's frames of an opening: the greeting (1), the device-info request (2), command 12
+    // (3), the recall whose answer is the compare answer (4), command 12 (5), the presets list (6 on,
+    // two frames for each preset), then the send's GlobalDirty and the send-all (its bracket, then
+    // every value).
+    constexpr long kSendAllValueFrame = 6 + 2 * UnitShape::kPresetCount + 2 + 100;
+    const Case cases[] = {
+        {"the greeting", 1, XDialog::kOK, nullptr},
+        {"the compare answer", 4, XDialog::kOK, UnitConnection::kTakeCutTitle},
+        {"the presets list", 7, XDialog::kOK, UnitConnection::kTakeCutTitle},
+        // The send-all tells its cut to the application, which this host is not.
+        {"the send-all", kSendAllValueFrame, XDialog::kNo, nullptr},
+    };
+    const XString heldPlace = "USB port 1-1";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rig.emplace(
+            [this, &c](const std::string& title)
+            {
+                if (endEveryDialog)
+                    return XDialog::kCancel;
+                return title == UnitConnection::kConnectTitle ? c.connectAnswer : XDialog::kNotEnded;
+            });
+        ASSERT_TRUE(rig->Start());
+        EmulatedUsbUnit::Faults halting;
+        halting.haltOutInOpeningFrame = c.haltInOpeningFrame;
+        halting.outHalts = 1000000;
+        unit.faults = halting;
+        const long claimsBefore = unit.Claims();
+        std::optional<EmulatedUsbUnit> good;
+        unit.Plug();
+        const UnplugAtExit unplug(unit);
+        const auto advice = [&] { return ShownAdvice(heldPlace); };
+        /** The report of the last cut, while it shows. */
+        const auto cutReport = [&]() -> juce::Component*
+        {
+            for (size_t i = rig->questions.size(); i-- > 0;)
+                if (c.cutTitle != nullptr && rig->questions[i] == c.cutTitle)
+                    return rig->asked[i] != nullptr && rig->asked[i]->isShowing()
+                               ? rig->asked[i].getComponent()
+                               : nullptr;
+            return nullptr;
+        };
+        bool gaveUp = false;
+        int stage = 0;
+        long claimsWhenHeld = 0;
+        int questionsBeforeTheGoodUnit = 0;
+        int cutReportsTold = 0;
+        bool adviceUpAtTheGreeting = false, adviceUpAfterTheTake = false;
+        // What the case does as the connection goes on: looked at in the case's loop and, while a
+        // dialog's modal loop runs, from that loop.
+        const auto step = [&]
+        {
+            // The notice that the good unit is served now, the one before held back.
+            for (const auto& asked : rig->asked)
+                if (auto* dialog = dynamic_cast<XOKDialog*>(asked.getComponent());
+                    dialog != nullptr && dialog->isShowing() &&
+                    std::string(dialog->GetText().CStr()).find("now serves") != std::string::npos)
+                    dialog->EndModal(XDialog::kOK);
+            if (stage == 0 && rig->link->GetHoldBook().IsHoldingBack() && advice() != nullptr &&
+                !rig->connection->IsConnecting() &&
+                rig->host->SaidLast(UnitConnection::kNoConnectionStatus) &&
+                (c.cutTitle == nullptr || cutReport() != nullptr))
+            {
+                // The loss that held the unit back has ended what it cut, and told it.
+                stage = 1;
+                claimsWhenHeld = unit.Claims() - claimsBefore;
+                questionsBeforeTheGoodUnit = rig->CountQuestions(UnitConnection::kConnectTitle);
+                cutReportsTold = c.cutTitle != nullptr ? rig->CountQuestions(c.cutTitle) : 0;
+                good.emplace(unit, 2);
+                good->Plug();
+            }
+            else if (stage == 1 && !ReceivedOf(*good, kCmdCommand3).empty())
+            {
+                stage = 2;
+                adviceUpAtTheGreeting = advice() != nullptr;
+            }
+            else if (stage == 2 && rig->connection->IsHandshakeDone() &&
+                     rig->CountQuestions(UnitConnection::kConnectTitle) == questionsBeforeTheGoodUnit + 1)
+            {
+                stage = 3;
+                adviceUpAfterTheTake = advice() != nullptr;
+                unit.Unplug();
+            }
+            else if (stage == 3 && advice() == nullptr && !rig->link->GetHoldBook().IsHoldingBack())
+            {
+                stage = 4;
+                EndEveryDialog();
+            }
+            else if (stage == 0 && unit.Claims() - claimsBefore > kMostOpenings)
+                GiveUp(gaveUp);
+            return gaveUp || stage == 4;
+        };
+        GuiTestSupport::ModalDialogDriver script([&](juce::Component&) { return step(); });
+        OpenAndConnect();
+        EXPECT_TRUE(RunServingUntil(
+            [&]
+            {
+                if (good)
+                    good->ServeEvents();
+                return step();
+            },
+            [&] { return Moved(unit) + (good ? Moved(*good) : 0); }))
+            << "stage " << stage << ", " << unit.Claims() - claimsBefore << " openings, held back "
+            << rig->link->GetHoldBook().IsHoldingBack() << ", advice " << (advice() != nullptr)
+            << ", connecting " << rig->connection->IsConnecting() << ", last status "
+            << (rig->host->statuses.empty() ? "" : rig->host->statuses.back()) << ", asked "
+            << testing::PrintToString(rig->questions);
+        ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() - claimsBefore
+                             << " openings";
+        EXPECT_EQ(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
+        EXPECT_EQ(cutReportsTold, c.cutTitle != nullptr ? HeldBackUnits::kMaxLostOpenings : 0) << "cuts told";
+        EXPECT_TRUE(adviceUpAtTheGreeting) << "the advice went before the good unit was greeted";
+        EXPECT_TRUE(adviceUpAfterTheTake) << "the advice went when the good unit was synchronised";
+        EXPECT_TRUE(good && good->IsClaimed()) << "the good unit is served on";
+        EndEveryDialog();
+        if (good)
+            good->Unplug();
+        // The test bed hands the link's requests on the node it still holds open to the unit's object:
+        // the link goes first.
+        rig.reset();
+        good.reset();
+        endEveryDialog = false;
+    }
 }
 
 } // namespace UnitConnectionUsbTests

@@ -1,0 +1,248 @@
+// The editor's data goes to a unit that is slow to confirm it: a preset opened sends every value, and
+// the unit, with the simulated unit's log as the judge, gets what the user does meanwhile. A MUTE
+// clicked once the unit has read the last value reaches the unit after the send-all, once, whether
+// the unit confirms within the editor's wait or after it; a preset opened while the send-all of the
+// one before waits is sent after it, with the values the screen shows.
+
+#include "e2e/E2ECase.h"
+#include "e2e/E2EScreenshot.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kTimeScale = 4;
+constexpr const char* kOpenTitle = "Open...";
+constexpr const char* kSaveChangesTitle = "Save?";
+constexpr const char* kSendCutTitle = "Sending Data";
+/** Two kept preset files, opened from the user's home. */
+constexpr const char* kFirstPreset = "Defaults.qm7";
+constexpr const char* kSecondPreset = "Edited.qm7";
+/** Input A's high-pass frequency (its wire id), which the two presets hold at 20 and 38 Hz. */
+constexpr int kHighPassFrequencyWireId = 85;
+constexpr double kFirstPresetsHighPass = 20.0;
+constexpr double kSecondPresetsHighPass = 38.0;
+/** The first output's MUTE button on the front panel, in the main window, and its wire id. */
+constexpr int kFirstMuteX = 526;
+constexpr int kMuteY = 202;
+constexpr int kFirstMuteWireId = 305;
+constexpr double kMuteOn = 1.0;
+/** The send-all's brackets, and its closing request for the value of the current preset. */
+constexpr int kBulkBracketCommand = 21;
+constexpr int kGetValueCommand = 6;
+constexpr int kCurrentPresetWireId = 14;
+/** The editor waits this long (of real time, at least) for the unit's answer to the closing request. */
+constexpr int kEditorsAnswerWaitMs = 10000;
+/** The unit's answers to the closing request come late, by its clock (kTimeScale times faster than
+    real time): 9 s of real time, within the editor's wait, or 14 s, after it. */
+constexpr const char* kAnswerWithinTheWait = "6:36000";
+constexpr const char* kAnswerAfterTheWait = "6:56000";
+
+class SendAllE2ETest : public E2ECase
+{
+protected:
+    /** Copies the kept preset into the user's home, where the chooser starts. */
+    void KeepPreset(const char* name)
+    {
+        std::filesystem::copy_file(std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/" + name,
+                                   World().Folder() + "/home/" + name);
+    }
+
+    /** Opens the preset by its name in the chooser (Ctrl+O); whether the main window then names it. */
+    testing::AssertionResult OpenPreset(const E2EWindows::Window& main, const char* name)
+    {
+        if (!TypeKey("ctrl+o"))
+            return testing::AssertionFailure() << "Ctrl+O could not be typed";
+        bool chooserUp = false;
+        E2EPoll::Until(
+            [&]
+            {
+                chooserUp = World().Windows().Find(kOpenTitle).has_value();
+                return chooserUp || World().Windows().Find(kSaveChangesTitle).has_value();
+            },
+            kActMs);
+        if (!chooserUp)
+            return testing::AssertionFailure() << "no chooser came (a question to save the preset opened?)";
+        const auto chooser = WaitForWindow(kOpenTitle, kActMs);
+        if (!chooser || !E2EPoll::Until([&] { return World().Windows().Active() == chooser->id; }, kActMs))
+            return testing::AssertionFailure() << "the chooser did not take the keyboard";
+        World().Input().Type(name);
+        World().Input().Key("Return");
+        if (!WaitForNoWindow(kOpenTitle))
+            return testing::AssertionFailure() << "the chooser stays";
+        if (!WaitWhileRunning(
+                [&]
+                {
+                    const auto now = World().Windows().Refresh(main.id);
+                    return now && now->title == std::string(kMainTitle) + " - " + name;
+                },
+                kActMs))
+            return testing::AssertionFailure() << name << " was not opened";
+        return testing::AssertionSuccess();
+    }
+
+    static bool IsClosingRequest(const E2EUnitLog::Frame& frame)
+    {
+        return frame.received && frame.command == kGetValueCommand && frame.payload.size() >= 2 &&
+               (frame.payload[0] | (frame.payload[1] << 8)) == kCurrentPresetWireId;
+    }
+    static bool IsOpeningBracket(const E2EUnitLog::Frame& frame)
+    {
+        return frame.received && frame.command == kBulkBracketCommand && !frame.payload.empty() &&
+               frame.payload[0] == 1;
+    }
+
+    /** How many times the unit answered a closing request (sent the current preset's value). */
+    int CountClosingAnswers()
+    {
+        int count = 0;
+        for (const E2EUnitLog::Frame& frame : World().UnitLog().Frames())
+            count += !frame.received && frame.WireId() == kCurrentPresetWireId ? 1 : 0;
+        return count;
+    }
+
+    /** How many send-alls the unit has read to their closing request. */
+    int CountClosingRequests()
+    {
+        int count = 0;
+        for (const E2EUnitLog::Frame& frame : World().UnitLog().Frames())
+            count += IsClosingRequest(frame) ? 1 : 0;
+        return count;
+    }
+
+    /** Each send-all's value of the wire id, in order: the last it sent between its brackets. */
+    std::vector<double> SendAllValues(int wireId)
+    {
+        std::vector<double> values;
+        bool inside = false;
+        for (const E2EUnitLog::Frame& frame : World().UnitLog().Received())
+        {
+            if (frame.command == kBulkBracketCommand && !frame.payload.empty())
+            {
+                inside = frame.payload[0] == 1;
+                if (inside)
+                    values.push_back(-1.0);
+            }
+            else if (inside && frame.WireId() == wireId)
+            {
+                values.back() = frame.Value();
+            }
+        }
+        return values;
+    }
+};
+
+/** When the unit answers the send-all's closing request. */
+struct SlowUnit
+{
+    const char* name;
+    const char* answerLate;
+};
+
+void PrintTo(const SlowUnit& unit, std::ostream* out)
+{
+    *out << unit.name;
+}
+
+class MuteDuringSendAllE2ETest : public SendAllE2ETest, public ::testing::WithParamInterface<SlowUnit>
+{
+};
+} // namespace
+
+// The first output's MUTE is clicked once the unit has read the send-all's last value and while the
+// editor waits for the unit's answer: the unit gets the mute after the send-all, once. The button's
+// picture changes with the click.
+TEST_P(MuteDuringSendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReachesTheUnitOnce)
+{
+    World().SetTimeScale(kTimeScale);
+    KeepPreset(kFirstPreset);
+    ASSERT_TRUE(StartUnit({"--answer-late", GetParam().answerLate}));
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    ASSERT_TRUE(WaitForNoWindow(kReceivingPresetsTitle, kStartupMs));
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main);
+    const int closingBefore = CountClosingRequests();
+    const int answersBefore = CountClosingAnswers();
+    ASSERT_TRUE(OpenPreset(*main, kFirstPreset));
+    ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingRequests() == closingBefore + 1; }, kStartupMs))
+        << "the send-all did not reach its closing request";
+    const size_t readBeforeTheClick = World().UnitLog().Received().size();
+    ASSERT_EQ(World().UnitLog().CountReceivedWire(kFirstMuteWireId), 1) << "the send-all's own mute";
+
+    const juce::Image before =
+        World().Screen().Grab(main->x + kFirstMuteX - 10, main->y + kMuteY - 6, 20, 12);
+    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    EXPECT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            return !E2EScreenshot::Alike(
+                World().Screen().Grab(main->x + kFirstMuteX - 10, main->y + kMuteY - 6, 20, 12), before);
+        },
+        kActMs))
+        << "the MUTE button does not show the click";
+    Shot("muted");
+    ASSERT_EQ(CountClosingAnswers(), answersBefore) << "the click came after the unit's answer";
+    ASSERT_TRUE(WaitWhileRunning([&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId) == 2; },
+                                 kEditorsAnswerWaitMs + kStartupMs))
+        << "the mute never reached the unit";
+    const std::vector<E2EUnitLog::Frame> mutes = World().UnitLog().ReceivedWire(kFirstMuteWireId);
+    EXPECT_EQ(mutes.back().Value(), kMuteOn);
+    EXPECT_GE(World().UnitLog().Received().size(), readBeforeTheClick + 1);
+    // Once: the next click's mute is the next to come. A cut's report, withdrawn once the unit's late
+    // answer came, is gone first.
+    ASSERT_TRUE(WaitForNoWindow(kSendCutTitle, kEditorsAnswerWaitMs + kActMs));
+    const int bracketsBefore = World().UnitLog().CountReceived(kBulkBracketCommand);
+    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    ASSERT_TRUE(
+        WaitWhileRunning([&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId) == 3; }, kActMs))
+        << "a later click did not reach the unit";
+    EXPECT_EQ(World().UnitLog().ReceivedWire(kFirstMuteWireId).back().Value(), 0.0);
+    EXPECT_EQ(World().UnitLog().CountReceived(kBulkBracketCommand), bracketsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, MuteDuringSendAllE2ETest,
+                         ::testing::Values(SlowUnit{"WithinTheEditorsWait", kAnswerWithinTheWait},
+                                           SlowUnit{"AfterTheEditorsWait", kAnswerAfterTheWait}),
+                         [](const ::testing::TestParamInfo<SlowUnit>& info)
+                         { return std::string(info.param.name); });
+
+// A preset opened while the send-all of the one before waits for the unit: the unit gets a second
+// send-all after the first, and holds the values of the preset the screen shows.
+TEST_F(SendAllE2ETest, APresetOpenedWhileTheSendAllOfTheOneBeforeWaitsIsSentAfterIt)
+{
+    World().SetTimeScale(kTimeScale);
+    KeepPreset(kFirstPreset);
+    KeepPreset(kSecondPreset);
+    ASSERT_TRUE(StartUnit({"--answer-late", kAnswerWithinTheWait}));
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    ASSERT_TRUE(WaitForNoWindow(kReceivingPresetsTitle, kStartupMs));
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main);
+    const int closingBefore = CountClosingRequests();
+    const int answersBefore = CountClosingAnswers();
+    ASSERT_TRUE(OpenPreset(*main, kFirstPreset));
+    ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingRequests() == closingBefore + 1; }, kStartupMs))
+        << "the first send-all did not reach its closing request";
+
+    ASSERT_TRUE(OpenPreset(*main, kSecondPreset));
+    ASSERT_EQ(CountClosingAnswers(), answersBefore) << "the first send-all had ended before the open";
+    ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingRequests() == closingBefore + 2; },
+                                 kEditorsAnswerWaitMs + kStartupMs))
+        << "no second send-all";
+    Shot("second-sent");
+    int openings = 0;
+    for (const E2EUnitLog::Frame& frame : World().UnitLog().Frames())
+        openings += IsOpeningBracket(frame) ? 1 : 0;
+    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(SendAllValues(kHighPassFrequencyWireId),
+              (std::vector<double>{kFirstPresetsHighPass, kSecondPresetsHighPass}));
+    const std::vector<E2EUnitLog::Frame> highPass = World().UnitLog().ReceivedWire(kHighPassFrequencyWireId);
+    ASSERT_FALSE(highPass.empty());
+    EXPECT_EQ(highPass.back().Value(), kSecondPresetsHighPass) << "the unit holds the first preset's value";
+}
