@@ -593,7 +593,15 @@ TEST_F(UnitConnectionUsbTest, TheGoodbyeToAUnitThatTakesNoFramesNeverHoldsTheMes
     ASSERT_TRUE(ended);
     EXPECT_EQ(PlatformClock::GetLongSleepCount(), longBlocksBefore);
     EXPECT_TRUE(rig->connection->IsGoodbyeSaid());
-    EXPECT_FALSE(rig->link->IsConnected());
+    // The close waits for the link's pump a bounded time: a pump slower than that (in a sanitizer's
+    // build) closes the unit's pipes once its last write has ended.
+    EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            unit.ServeEvents();
+            return !rig->link->IsConnected();
+        },
+        static_cast<int>(kBusyMs)));
 }
 
 // A unit lost at every opening, its third loss at each phase of the exchange that follows its
