@@ -2,8 +2,27 @@
 
 #include "core/MessageThreadCheck.h"
 #include "core/XStringConversion.h"
+#include "gui/WindowPlaceHold.h"
+#include "gui/XGuiApp.h"
+#include "gui/XView.h"
 
 #include <juce_events/juce_events.h>
+
+namespace
+{
+/** Tells a job's failure without waiting: an alert over the program's main window (where it stays
+    until the window system shows it there), deleted once answered. */
+void ShowFailure(const juce::String& title, const juce::String& text)
+{
+    XGuiApp* application = XGuiApp::GetApp();
+    juce::Component* mainWindow = application != nullptr ? application->GetMainWindow() : nullptr;
+    auto* alert = new juce::AlertWindow(title, text, juce::MessageBoxIconType::WarningIcon, mainWindow);
+    alert->addButton(TRANS("OK"), 0, juce::KeyPress(juce::KeyPress::escapeKey),
+                     juce::KeyPress(juce::KeyPress::returnKey));
+    WindowPlaceHold::Keep(*alert, WindowPlaceHold::Extent::placeAndSize);
+    alert->enterModalState(true, nullptr, true);
+}
+} // namespace
 
 DeviceJobWindow::DeviceJobWindow(IDeviceJob& job)
     : JobProgressWindow(ToJuceString(job.GetWindowStyle().title), job.GetWindowStyle().hasProgressBar,
@@ -29,9 +48,7 @@ bool DeviceJobWindow::RunJob(IDeviceJob& job)
     const XString failure = job.GetFailureText();
     if (failure.IsEmpty())
         return true;
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
-                                           ToJuceString(job.GetWindowStyle().title).trim(),
-                                           ToJuceString(failure));
+    ShowFailure(ToJuceString(job.GetWindowStyle().title).trim(), ToJuceString(failure));
     return false;
 }
 
@@ -42,7 +59,7 @@ void DeviceJobWindow::SetProgress(double fraction)
 
 void DeviceJobWindow::SetStatusMessage(const XString& text)
 {
-    setStatusMessage(ToJuceString(text));
+    PostStatus(ToJuceString(text));
 }
 
 bool DeviceJobWindow::ShouldExit()

@@ -9,8 +9,8 @@
     bar through the message thread (JobProgressWindow).
 
     RunJob is what the application calls on the message thread: it shows the window modally until the
-    job ends, then shows the job's failure, if any, in an alert that does not wait. Derived windows
-    only fix the kind of job they run. */
+    job ends, then shows the job's failure, if any, in an alert over the main window that does not
+    wait. Derived windows only fix the kind of job they run. */
 class DeviceJobWindow : public JobProgressWindow, private IJobProgress
 {
 public:

@@ -11,7 +11,7 @@ constexpr bool kHasCancelButton = false;
 FirmwareUpdateWindow::FirmwareUpdateWindow(IFirmwareUpdateHost& host, UsbLinkManager& link)
     : JobProgressWindow(kTitle, kHasProgressBar, kHasCancelButton, kCancelTimeoutMs),
       job(host, link,
-          FirmwareUpdateJob::Reporter{[this](const XString& text) { setStatusMessage(ToJuceString(text)); },
+          FirmwareUpdateJob::Reporter{[this](const XString& text) { PostStatus(ToJuceString(text)); },
                                       [this](double fraction) { PostProgress(fraction); }})
 {
 }

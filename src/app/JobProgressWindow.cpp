@@ -1,13 +1,43 @@
 #include "app/JobProgressWindow.h"
 
-/** Copies the posted progress into the window on the message thread. */
+#include "gui/WindowPlaceHold.h"
+#include "gui/XGuiApp.h"
+#include "gui/XView.h"
+
+namespace
+{
+/** The window the job windows open over: the program's main window, when there is one. */
+juce::Component* MainWindow()
+{
+    XGuiApp* application = XGuiApp::GetApp();
+    return application != nullptr ? application->GetMainWindow() : nullptr;
+}
+} // namespace
+
+/** Copies the posted progress, and once the window is on the screen the posted status, into the
+    window on the message thread. */
 class JobProgressWindow::ProgressRelay final : public juce::Timer
 {
 public:
     explicit ProgressRelay(JobProgressWindow& owner) : owner(owner) { startTimer(kProgressRelayMs); }
     ~ProgressRelay() override { stopTimer(); }
 
-    void timerCallback() override { owner.setProgress(owner.postedProgress.load()); }
+    void timerCallback() override
+    {
+        owner.setProgress(owner.postedProgress.load());
+        {
+            const std::lock_guard<std::mutex> hold(owner.statusLock);
+            if (!owner.statusPending)
+                return;
+        }
+        // Hidden, the window is laid out before it shows; shown, once it is on the screen.
+        juce::AlertWindow& window = *owner.getAlertWindow();
+        if (window.isVisible() && !WindowPlaceHold::ShownPlace(window))
+            return;
+        const std::lock_guard<std::mutex> hold(owner.statusLock);
+        owner.setStatusMessage(owner.postedStatus);
+        owner.statusPending = false;
+    }
 
 private:
     JobProgressWindow& owner;
@@ -15,10 +45,12 @@ private:
 
 JobProgressWindow::JobProgressWindow(const juce::String& title, bool hasProgressBar, bool hasCancelButton,
                                      int cancelTimeoutMs)
-    : juce::ThreadWithProgressWindow(title, hasProgressBar, hasCancelButton, cancelTimeoutMs),
+    : juce::ThreadWithProgressWindow(title, hasProgressBar, hasCancelButton, cancelTimeoutMs, {},
+                                     MainWindow()),
       cancelTimeoutMs(cancelTimeoutMs), relay(std::make_unique<ProgressRelay>(*this))
 {
     getAlertWindow()->setLookAndFeel(&look);
+    WindowPlaceHold::Keep(*getAlertWindow(), WindowPlaceHold::Extent::placeAndSize);
 }
 
 JobProgressWindow::~JobProgressWindow()
@@ -32,4 +64,11 @@ JobProgressWindow::~JobProgressWindow()
 void JobProgressWindow::PostProgress(double fraction)
 {
     postedProgress.store(fraction);
+}
+
+void JobProgressWindow::PostStatus(const juce::String& text)
+{
+    const std::lock_guard<std::mutex> hold(statusLock);
+    postedStatus = text;
+    statusPending = true;
 }

@@ -47,6 +47,11 @@ std::unique_ptr<XErrorDialog> ShellDialogs::MissingUnit(const XString& reason)
     return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle), text);
 }
 
+std::unique_ptr<XErrorDialog> ShellDialogs::UnitNotOpened(const XString& reason)
+{
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle), reason);
+}
+
 std::unique_ptr<FirmwareUpdateDialog> ShellDialogs::FirmwareOffer(XView* parent)
 {
     return std::make_unique<FirmwareUpdateDialog>(

@@ -39,6 +39,9 @@ public:
                                                       bool returnSends = false);
     /** "The hardware was not found...", followed by the reason when there is one. */
     static std::unique_ptr<XErrorDialog> MissingUnit(const XString& reason);
+    /** A unit was found but could not be opened: why, and what the user can do about it, alone
+        (the unit is there: the hardware was found and its cabling is fine). */
+    static std::unique_ptr<XErrorDialog> UnitNotOpened(const XString& reason);
     static std::unique_ptr<FirmwareUpdateDialog> FirmwareOffer(XView* parent);
     /** A failed update's error text followed by the advice (cut to its length limit). */
     static std::unique_ptr<XErrorDialog> FirmwareError(const XString& errorText);

@@ -181,10 +181,12 @@ void UnitConnection::ReportMissingUnit()
     KRX_ASSERT_MESSAGE_THREAD;
     if (link.IsConnected())
         return;
-    // A unit that was found but could not be opened says why and what to do (a missing udev rule).
-    // The report goes when a unit is greeted.
-    messages.Run(*ShellDialogs::MissingUnit(link.GetMessageText()), session.GetParentView(),
-                 UnitMessages::Kind::lossReport);
+    // A unit that was found but could not be opened says only why and what to do (a missing udev
+    // rule, another program that holds it). The report goes when a unit is greeted.
+    const XString notOpened = link.GetOpenFailureReason();
+    messages.Run(*(notOpened.IsEmpty() ? ShellDialogs::MissingUnit(link.GetMessageText())
+                                       : ShellDialogs::UnitNotOpened(notOpened)),
+                 session.GetParentView(), UnitMessages::Kind::lossReport);
 }
 
 // Connect hand-shake ----------------------------------------------------------------------------

@@ -347,6 +347,12 @@ XString UsbLinkManager::GetOpenFailureText() const
     return openFailureText;
 }
 
+XString UsbLinkManager::GetOpenFailureReason() const
+{
+    XSmartLock hold(mutex);
+    return openFailureReason;
+}
+
 void UsbLinkManager::OnBootloaderLeft()
 {
     flashMode.store(false);
@@ -554,6 +560,7 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         ReplacePorts(node);
         holdBook.BeginOpening(openCount.fetch_add(1) + 1, node->path, node->place);
         openFailureText = XString();
+        openFailureReason = XString();
         openingCounted.store(true);
     };
     // The pipes belong to this thread alone; the mutex is not held through the open's settle wait.
@@ -571,6 +578,7 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
     ReplacePorts(node);
     messageText = text;
     openFailureText = text;
+    openFailureReason = pipe.GetOpenFailureText();
     return XResult::kFailed;
 }
 

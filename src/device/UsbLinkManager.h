@@ -192,6 +192,10 @@ public:
     /** The failure text of the last device open, as the message text had it; empty once a device
         opened. */
     XString GetOpenFailureText() const;
+    /** Why a unit found on the last open could not be opened, and what the user can do about it
+        (no permission, held by another program or a kernel driver), without the device's name and
+        path: empty when the open failed without telling why, and once a device opened. */
+    XString GetOpenFailureReason() const;
     /** Guards node states, port setup and message text; the flash engine guards its job with it. */
     XMutex& GetMutex() { return mutex; }
 
@@ -296,6 +300,7 @@ private:
     std::function<void()> openSeam;  // a test's; see SetOpenSeam
     XString messageText;             // guarded by mutex
     XString openFailureText;         // guarded by mutex
+    XString openFailureReason;       // guarded by mutex
     UnitHoldBook holdBook;           // with its own lock, taken after mutex where both are held
     bool scansRestricted = false;    // guarded by mutex, as the two below
     XString restrictedPlace;

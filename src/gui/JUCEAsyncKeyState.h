@@ -4,10 +4,11 @@
 
 #include <atomic>
 
-/** The asynchronous key state read from the toolkit: on the message thread its real-time query
-    of the modifier keys and mouse buttons; on other threads the reading last taken on the message
-    thread (the toolkit's state may only be polled there). The GUI application installs the
-    process-wide instance at start-up (Install) and removes it at exit (Uninstall). */
+/** The asynchronous key state: on the message thread the modifier keys as the toolkit has them and
+    the mouse buttons the window system has held now (PlatformPointerButtons); on other threads the
+    reading last taken on the message thread (the toolkit's state may only be read there). The GUI
+    application installs the process-wide instance at start-up (Install) and removes it at exit
+    (Uninstall). */
 class JUCEAsyncKeyState final : public IAsyncKeyState
 {
 public:

@@ -3,11 +3,11 @@
 #include "core/XStringConversion.h"
 #include "gui/FocusFrame.h"
 #include "gui/INewFolderQuestion.h"
+#include "gui/WindowPlaceHold.h"
 #include "gui/XGuiApp.h"
 #include "gui/XView.h"
 #include "platform/PlatformPath.h"
 #include "platform/PlatformWindowOwner.h"
-#include "platform/PlatformWindowPlace.h"
 
 #include <memory>
 #include <utility>
@@ -157,16 +157,8 @@ private:
     the window manager's close request as on its Cancel button, frames the control that has the
     focus, covers the list while it reads a folder, asks the program's question for a new folder,
     keeps the questions its buttons ask, windows of their own, above itself and in its look, gives
-    the file name field the keyboard once such a question is answered, and keeps the place it was
-    given until the window system shows it there.
-
-    The toolkit takes the place it reads from the window system, at each change the window system
-    reports, as the window's own, and writes it back to the window system when it first draws the
-    window. While the window manager frames a window that is being shown, the window reads as lying
-    at the screen's corner, or where an earlier request of the program's own left it before the
-    manager took the later one; a busy manager leaves time for both readings, and either, written
-    back, would move the chooser to the screen's corner. So until the window is on the screen, a
-    place or size the toolkit reports is not the window's, and the window asks for its own again.
+    the file name field the keyboard once such a question is answered, and keeps the place and size
+    it was given until the window system shows it there (WindowPlaceHold), as its questions do theirs.
 
     It works on parts of JUCE's window that JUCE does not publish, as JUCE 7 lays them out
     (juce_FileChooserDialogBox.cpp, juce_FileBrowserComponent.cpp); GetJuceParts tells what it
@@ -225,6 +217,7 @@ public:
             readingCover->Update();
         }
         getContentComponent()->addChildComponent(focusFrame);
+        WindowPlaceHold::Keep(*this, WindowPlaceHold::Extent::placeAndSize);
         juce::Desktop::getInstance().addFocusChangeListener(this);
         // After the buttons' shortcuts, so that it hears each key before them.
         addKeyListener(this);
@@ -252,20 +245,6 @@ public:
     {
         juce::FileChooserDialogBox::resized();
         focusFrame.Refresh();
-        KeepGivenPlace();
-    }
-
-    void moved() override
-    {
-        juce::FileChooserDialogBox::moved();
-        KeepGivenPlace();
-    }
-
-    /** Takes the window's bounds as the place it keeps until the window system shows it. */
-    void HoldPlace()
-    {
-        givenPlace = getBounds();
-        holdingPlace = true;
     }
 
     void userTriedToCloseWindow() override { setVisible(false); } // as its Cancel button does
@@ -374,8 +353,9 @@ private:
         QuestionEnded();
     }
 
-    /** The window a button opened over the chooser, modal, becomes the chooser's transient; one of
-        JUCE's own is drawn in the chooser's look. The window; null when none was opened. */
+    /** The window a button opened over the chooser, modal, becomes the chooser's transient and keeps
+        its place over the chooser until it is on the screen; one of JUCE's own is drawn in the
+        chooser's look. The window; null when none was opened. */
     juce::Component* OwnQuestion()
     {
         juce::Component* opened = juce::Component::getCurrentlyModalComponent();
@@ -387,6 +367,7 @@ private:
             alert->setLookAndFeel(&getLookAndFeel());
         }
         NameOwner(*opened, *this);
+        WindowPlaceHold::Keep(*opened, WindowPlaceHold::Extent::placeAndSize);
         return opened;
     }
 
@@ -437,24 +418,6 @@ private:
         return true;
     }
 
-    /** A place or size reported while the window is not yet on the screen is the window manager's
-        moment of framing, not the window's: the given place is asked for again. Once the window is
-        on the screen, what the window system reports stands, and the window is the user's to move. */
-    void KeepGivenPlace()
-    {
-        if (!holdingPlace || getBounds() == givenPlace)
-            return;
-        int x = 0;
-        int y = 0;
-        juce::ComponentPeer* peer = getPeer();
-        if (peer != nullptr && PlatformWindowPlace::GetShownPlace(peer->getNativeHandle(), x, y))
-        {
-            holdingPlace = false;
-            return;
-        }
-        setBounds(givenPlace);
-    }
-
     juce::FileBrowserComponent& browser; // outlives the window
     juce::TextEditor* fileNameField;     // a child of the browser
     JuceParts found;
@@ -464,8 +427,6 @@ private:
     juce::Component::SafePointer<juce::Component> question;
     // The control of the window's own that last had the keyboard focus.
     juce::Component::SafePointer<juce::Component> lastFocused;
-    juce::Rectangle<int> givenPlace;
-    bool holdingPlace = false;   // until the window system shows the window
     bool takingStrayKey = false; // while a stray key goes to the control that had the focus
 };
 
@@ -512,7 +473,6 @@ void ModalFileChooser::Prepare(juce::Component* opener)
         if (XGuiApp* application = XGuiApp::GetApp())
             owner = application->GetMainWindow();
     window->centreWithDefaultSize(owner != nullptr && owner->isShowing() ? owner : nullptr);
-    window->HoldPlace();
     if (owner != nullptr)
         NameOwner(*window, *owner);
 }

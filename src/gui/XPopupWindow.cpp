@@ -13,6 +13,7 @@
 #include "gui/XMinimizeButton.h"
 #include "gui/XStyle.h"
 #include "gui/XWindowList.h"
+#include "platform/PlatformWindowFocus.h"
 #include "platform/PlatformWindowOwner.h"
 #include "platform/PlatformWindowPlace.h"
 #include "platform/PlatformWindowState.h"
@@ -518,12 +519,13 @@ void XPopupWindow::moved()
     XView::moved();
     if (placingItself)
     {
-        if (beingFramed)
-            placeWhileFramed = getPosition();
+        placeHold.Placed(*this);
     }
-    else if (beingFramed)
+    else if (placeHold.IsHolding() && isVisible())
     {
-        if (UndoFramingPlace())
+        juce::Point<int> shown;
+        const bool isShown = GetShownPlace(shown);
+        if (placeHold.Reported(*this, isShown ? std::optional(shown) : std::nullopt, MoveItself()))
             return;
     }
     else if (isShowing() && !IsMinimised())
@@ -536,7 +538,7 @@ void XPopupWindow::moved()
 void XPopupWindow::broughtToFront()
 {
     XView::broughtToFront();
-    if (beingFramed && isVisible())
+    if (isVisible())
         EndFramingWhenShown();
 }
 
@@ -547,34 +549,21 @@ void XPopupWindow::BeginFraming(bool comingBack)
     // frame.
     if (!HasPeer() || (IsNativeStyle() && !AreFrameBordersKnown(*this)))
         return;
-    beingFramed = true;
-    framedComingBack = comingBack;
-    placeWhileFramed = getPosition();
+    placeHold.Begin(*this, comingBack);
 }
 
-bool XPopupWindow::EndFramingWhenShown()
+void XPopupWindow::EndFramingWhenShown()
 {
+    if (!placeHold.IsHolding())
+        return;
     juce::Point<int> shown;
-    if (!GetShownPlace(shown))
-        return false;
-    beingFramed = false;
-    // Brought back from minimised, the window returns where it was: a place it shows at meanwhile is
-    // on the window manager's way back (openbox slides the frame up from the screen's bottom).
-    const juce::Point<int> place = framedComingBack ? placeWhileFramed : shown;
-    if (place != getPosition())
-        SetBoundsItself(getBounds().withPosition(place));
-    return true;
+    const bool isShown = GetShownPlace(shown);
+    placeHold.EndIfShown(*this, isShown ? std::optional(shown) : std::nullopt, MoveItself());
 }
 
-bool XPopupWindow::UndoFramingPlace()
+WindowPlaceHold::Mover XPopupWindow::MoveItself()
 {
-    if (!isVisible())
-        return false;
-    if (EndFramingWhenShown())
-        return false;
-    if (getPosition() != placeWhileFramed)
-        SetBoundsItself(getBounds().withPosition(placeWhileFramed));
-    return true;
+    return [this](const juce::Rectangle<int>& bounds) { SetBoundsItself(bounds); };
 }
 
 /** Marks the moves made in its scope as the window's own. */
@@ -1037,6 +1026,13 @@ void XPopupWindow::Show()
     // there (built with the opener's content) got the main window as its owner.
     if (!isVisible() && juce::String(GetClassNameText()) != "XMainWindow")
         NameOwnerWindow();
+    if (!isVisible())
+    {
+        // The window the user was in: the keyboard goes back there when this one hides.
+        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        juce::Component* focusedWindow = focused != nullptr ? focused->getTopLevelComponent() : nullptr;
+        openedFrom = focusedWindow != this ? focusedWindow : nullptr;
+    }
     XView::Show();
     SetActiveWindow(this);
     LayoutTitleBar();
@@ -1045,10 +1041,41 @@ void XPopupWindow::Show()
         attachedObject->FocusChanged(true);
 }
 
+void XPopupWindow::Hide()
+{
+    const juce::ComponentPeer* peer = getPeer();
+    juce::Component* next = isVisible() ? WindowTakingTheKeyboard() : nullptr;
+    const juce::ComponentPeer* nextPeer = next != nullptr ? next->getPeer() : nullptr;
+    if (peer != nullptr && nextPeer != nullptr && PlatformWindowFocus::Has(peer->getNativeHandle()))
+        PlatformWindowFocus::Give(nextPeer->getNativeHandle());
+    // The window taking the keyboard is the active one now, its title drawn so, without waiting for
+    // the toolkit to tell it the focus came back to a control of its own.
+    if (activeWindow == this && next != nullptr)
+        SetActiveWindow(dynamic_cast<XPopupWindow*>(next));
+    XView::Hide();
+}
+
+juce::Component* XPopupWindow::WindowTakingTheKeyboard() const
+{
+    // A modal window under this one holds the program (a chooser a question was asked over): its
+    // keys are its own.
+    juce::ModalComponentManager* modals = juce::ModalComponentManager::getInstance();
+    for (int index = 0; index < modals->getNumModalComponents(); ++index)
+        if (juce::Component* modal = modals->getModalComponent(index))
+        {
+            juce::Component* window = modal->getTopLevelComponent();
+            if (window != this && window->isShowing())
+                return window;
+        }
+    if (openedFrom != nullptr && openedFrom->isShowing())
+        return openedFrom.getComponent();
+    XView* owner = GetOwnerWindow();
+    return owner != nullptr && owner->isShowing() ? owner : nullptr;
+}
+
 void XPopupWindow::focusGained(FocusChangeType)
 {
-    if (beingFramed)
-        EndFramingWhenShown();
+    EndFramingWhenShown();
     if (isShowing())
         SetActiveWindow(this);
 }
@@ -1133,8 +1160,7 @@ bool XPopupWindow::HandleKeyPress(int32_t keyCode, XKeyInfo& modifiers)
 void XPopupWindow::mouseDown(const juce::MouseEvent& event)
 {
     // A window the user presses is on the screen.
-    if (beingFramed)
-        EndFramingWhenShown();
+    EndFramingWhenShown();
     SetActiveWindow(this);
     if (event.eventComponent != this)
         return;

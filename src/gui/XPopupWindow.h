@@ -6,6 +6,7 @@
 #include "core/XString.h"
 #include "gui/IStyledWindow.h"
 #include "gui/IWindowPosition.h"
+#include "gui/WindowPlaceHold.h"
 #include "gui/XView.h"
 
 #include <cstdint>
@@ -74,11 +75,9 @@ static_assert(sizeof(XWindowOptions) == 26, "the options record is 26 one-byte f
     managers keep it above, minimise it with and bring it back with; its minimise box hides it
     alone, as its close box does.
 
-    A window keeps the place it is shown at while the window manager frames it: the toolkit reads
-    the window's place from the window system when the manager takes the window into its frame,
-    before the frame is placed, and would take that place (the screen's corner) as the window's and
-    write it back on the window's first paint. Until the window is seen on the screen, such a report
-    is undone; once it is, the place the window system shows is the window's, except for a window
+    A window keeps the place it is shown at while the window manager frames it (WindowPlaceHold):
+    until the window is seen on the screen, a place the toolkit reads from the window system is
+    undone; once it is, the place the window system shows is the window's, except for a window
     brought back from minimised, which keeps the place it had. GUI thread only. */
 class XPopupWindow : public XView, public IWindowPosition, public virtual IStyledWindow
 {
@@ -226,6 +225,12 @@ public:
     void Attach() override;
     void ReadAttributes(XMessage& block) override;
     void Show() override;
+    /** A window that has the window system's keyboard hands it on before it hides, to the modal
+        window under it, else to the window that had the keyboard when it was shown (the window the
+        user was in), else to its owner window (GetOwnerWindow), when that is on the screen: hidden with it,
+       it would leave the keyboard with the window manager's frame round it until the manager gives it to a
+       window of its choice, and a key typed in between would reach no window of the program. */
+    void Hide() override;
     void SetFrame(const XRect& frame) override;
     int32_t GetWindowStyle() const override { return windowStyle; }
     bool ShouldCenterOnParent() const override { return options.centerOnParent != 0; }
@@ -304,13 +309,12 @@ private:
         screen, the window manager frames it, and the window keeps its place. Only where the toolkit
         knows the frame around the window: a native frame not yet known is the restore's business. */
     void BeginFraming(bool comingBack);
-    /** Ends the framing once the window is on the screen, taking the place the window system shows
-        (a place read while it was framed is not the window's), or for a window brought back from
-        minimised the place it had; false while it is not on the screen. */
-    bool EndFramingWhenShown();
-    /** A move reported while the window is framed, not the window's own: true when it was the
-        window manager's place in between, which has been undone. */
-    bool UndoFramingPlace();
+    /** Where the keyboard goes when this window hides (see Hide); null for nowhere. */
+    juce::Component* WindowTakingTheKeyboard() const;
+    /** Ends the framing once the window is on the screen (WindowPlaceHold::EndIfShown). */
+    void EndFramingWhenShown();
+    /** Sets the bounds for the place hold, as the window's own move. */
+    WindowPlaceHold::Mover MoveItself();
     /** Sets the bounds as the window's own move (the program's or the user's drag). */
     void SetBoundsItself(const juce::Rectangle<int>& bounds);
     void SaveNormalBoundsNow();
@@ -341,12 +345,11 @@ private:
     bool centredOnce = false;
     bool fullScreen = false;
     bool maximised = false;
-    /** Shown (or restored from minimised) and not yet seen on the screen. */
-    bool beingFramed = false;
-    /** The framing brings the window back from minimised. */
-    bool framedComingBack = false;
-    /** The place the window keeps while it is being framed. */
-    juce::Point<int> placeWhileFramed;
+    /** Holds the place while the window is shown (or restored from minimised) and not yet seen on
+        the screen. */
+    WindowPlaceHold placeHold{WindowPlaceHold::Extent::place};
+    /** The window that had the keyboard when this one was shown (see Hide). */
+    juce::Component::SafePointer<juce::Component> openedFrom;
     /** Set while the window moves itself, not the window system. */
     bool placingItself = false;
     XView* contentView = nullptr; // a child view: deleted with the window

@@ -155,10 +155,13 @@ bool PlatformClock::WaitForWorker(std::condition_variable& condition, std::uniqu
     if (watched)
     {
         uint64_t notHeldUs = QueuedMicroseconds() - queuedBefore;
-        if (const std::optional<uint64_t> workerQueuedAfter =
-                workerQueuedBefore ? workerQueued() : std::nullopt;
-            workerQueuedAfter && *workerQueuedAfter >= *workerQueuedBefore)
-            notHeldUs += *workerQueuedAfter - *workerQueuedBefore;
+        if (workerQueuedBefore.has_value())
+        {
+            const uint64_t before = workerQueuedBefore.value();
+            const uint64_t after = workerQueued().value_or(before);
+            if (after >= before)
+                notHeldUs += after - before;
+        }
         const double heldMs = std::chrono::duration<double, std::milli>(end - start).count() -
                               static_cast<double>(notHeldUs) / kMicrosecondsPerMs;
         NoteBlock("a wait", std::max(heldMs, 0.0), start);

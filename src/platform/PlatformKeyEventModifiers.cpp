@@ -51,15 +51,45 @@ int FlagsOf(unsigned int state)
     return flags;
 }
 
+/** The modifier keys held now, as the window system has them: no modifier key when it cannot tell. */
+unsigned int HeldNow()
+{
+    Display* display = PlatformXDisplay::Get();
+    if (display == nullptr)
+        return 0;
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int state = 0;
+    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &state) ==
+        0)
+        return 0;
+    return state;
+}
+
+/** JUCE's modifier flags become those of the keyboard's modifier keys in state; mouse buttons stay. */
+void CountAsHeld(unsigned int state)
+{
+    juce::ModifierKeys::currentModifiers =
+        juce::ModifierKeys::currentModifiers.withOnlyMouseButtons().withFlags(FlagsOf(state));
+}
+
 /** Takes the next event as JUCE would; before JUCE handles a key event, the modifier keys it counts
     as held become the event's (mouse buttons stay as they are). A key that is itself a modifier is
-    then added or removed by JUCE, as the key's own press or release. */
+    then added or removed by JUCE, as the key's own press or release. When a window of the program
+    gets the keyboard, the modifier keys held are asked of the window system: a modifier let go
+    while no window of the program had the keyboard (the Alt of an Alt+F4 that closed the window
+    that had it) would otherwise count as held until the next key or click. */
 int TakeNextEventWithItsModifiers(::Display* display, XEvent* event)
 {
     const int result = takeNextEvent(display, event);
     if (event->type == kKeyPressEvent || event->type == KeyRelease)
-        juce::ModifierKeys::currentModifiers =
-            juce::ModifierKeys::currentModifiers.withOnlyMouseButtons().withFlags(FlagsOf(event->xkey.state));
+        CountAsHeld(event->xkey.state);
+    else if (event->type == FocusIn)
+        CountAsHeld(HeldNow());
     else if (event->type == MappingNotify)
         altMask = 0;
     return result;

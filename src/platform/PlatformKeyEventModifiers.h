@@ -7,7 +7,10 @@
     manager hands the keyboard on, or while it holds the keyboard itself) left the key held there,
     and every key after came with it (F7 as Alt+F7) until the next mouse event. Here the state of
     every key event replaces the modifier keys JUCE counts as held just before JUCE reads the event,
-    so that no key is read with a modifier it was not typed with, whatever happened between.
+    so that no key is read with a modifier it was not typed with, whatever happened between. And
+    each time a window of the program gets the keyboard, the modifier keys held become those the
+    window system reports held then, so that a modifier let go elsewhere no longer counts as held
+    (which the program tells outside, KeyboardReport) until the next key.
 
     It sits where JUCE takes each event off its display connection (the X11 function table JUCE's
     windowing calls through), which is the only place the event's state can be seen before JUCE

@@ -107,8 +107,13 @@ void XComboBox::BuildField()
         field->Show();
         PassStyle(*field);
         AddChild(field);
-        fieldConnection =
-            field->TextChanged().Connect([this](const XString&, XTextEditView*) { changed.Emit(); });
+        fieldConnection = field->TextChanged().Connect(
+            [this](const XString&, XTextEditView* changedField)
+            {
+                // The field showing its parameter's value is no change of the user's.
+                if (!changedField->IsSettingText())
+                    changed.Emit();
+            });
         textField = field;
         return;
     }

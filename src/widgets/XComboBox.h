@@ -51,7 +51,8 @@ public:
     XPict* GetTextFieldPict() const { return textFieldPict; }
     XComboBtn* GetSpinner() const { return spinner; }
 
-    /** Emitted when the field reports a change of its text and when the spinner is pressed. */
+    /** Emitted on the user's own use of the box: a change of the field's text that the user made
+        (typing), not one that shows a value set from elsewhere, and a press of the spinner. */
     XSignal<>& Changed() { return changed; }
 
     /** Becomes transparent and builds the children, once. */

@@ -147,6 +147,14 @@ void XTextEditView::SetTextValue(const XString& text, bool recordUndo)
 {
     if (editor == nullptr)
         return;
+    const bool wasSetting = settingText;
+    settingText = true;
+    SetTextValueNow(text, recordUndo);
+    settingText = wasSetting;
+}
+
+void XTextEditView::SetTextValueNow(const XString& text, bool recordUndo)
+{
     if (text.IsEmpty())
     {
         editor->Clear();

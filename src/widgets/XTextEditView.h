@@ -58,6 +58,9 @@ public:
     /** An empty text clears the editor; another text that differs replaces it (inserted at the
         caret, with undo when asked); an equal text changes nothing. */
     virtual void SetTextValue(const XString& text, bool recordUndo);
+    /** True while the text is being set by SetTextValue (the field shows a value, its parameter's
+        for one), not changed by the user: a TextChanged emitted then is no edit of the user's. */
+    bool IsSettingText() const { return settingText; }
     XString GetText() const;
     void SelectAll();
     /** Field stepping of a time edit. */
@@ -113,12 +116,16 @@ protected:
 private:
     friend class XTextEdit;
     void Build();
+    /** SetTextValue's change of the text. */
+    void SetTextValueNow(const XString& text, bool recordUndo);
 
     XSignal<const XString&, XTextEditView*> textCommitted;
     XSignal<const XString&, XTextEditView*> textChanged;
     XSignal<> pressed;
     /** Set while CommitText releases the focus, so that the focus loss does not commit again. */
     bool committing = false;
+    /** Set while SetTextValue changes the text. */
+    bool settingText = false;
     XTextEdit* editor = nullptr; // owned through clipView
     XView* clipView = nullptr;   // owned as a child
 };

@@ -82,19 +82,24 @@ XPopupMenu* EqBandPanel::AddFocusingPopup(XPopupMenu* popup)
 
 XComboBox* EqBandPanel::AddFocusingBox(XComboBox* box)
 {
-    // The field reports the text its parameter shows as well: only the user's own use of the box
-    // (typing in its field, pressing its spinner) focuses the band, not a value set from elsewhere.
-    // The focus is set once the box's signal has returned: the box emits it also from inside a
-    // parameter notification, so changing a parameter from within it would take the locks in turn.
+    // Only the user's own use of the box (typing in its field, pressing its spinner) focuses the
+    // band, not a value set from elsewhere (by the unit, by EQ Flat, by another window), whichever
+    // control has the keyboard then. The focus is set once the box's signal has returned, so that
+    // the box's signal lock and a parameter's lock are never taken in both orders; by then the user
+    // may have chosen a band since (a click on another band's button, handled first on a busy
+    // machine): that newer choice stands.
     box->Changed().Connect(
-        [this, box]
+        [this]
         {
-            if (!box->hasKeyboardFocus(true) && !box->isMouseButtonDown(true))
-                return;
+            XParam* focus = GetFocusParam();
+            const double focusWhenUsed = focus != nullptr ? focus->GetValue() : 0.0;
             juce::MessageManager::callAsync(
-                [self = juce::Component::SafePointer<EqBandPanel>(this)]
+                [self = juce::Component::SafePointer<EqBandPanel>(this), focusWhenUsed]
                 {
-                    if (self != nullptr)
+                    if (self == nullptr)
+                        return;
+                    if (XParam* focusNow = self->GetFocusParam();
+                        focusNow != nullptr && focusNow->GetValue() == focusWhenUsed)
                         self->FocusBand();
                 });
         });

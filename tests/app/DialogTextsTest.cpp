@@ -192,6 +192,14 @@ const std::string kOpenFailure = "Can not open device 0\nusb:001:005:7b3d:a701\n
                                  "it: with the unit plugged in, run KRX640DriverInstaller as root (sudo), "
                                  "then unplug the unit and plug it in "
                                  "again.\n";
+/** Why a unit found on USB could not be opened, alone, as the link words it. */
+const std::string kHeldByAProgram =
+    "The USB device 7b3d:a701 is in use by another program; close it and try again.";
+const std::string kNoPermission =
+    "No permission to use the USB device 7b3d:a701. Install the udev rule "
+    "/etc/udev/rules.d/60-krx640-7b3d-a701.rules, which gives the person at this computer (and the group "
+    "plugdev) access to it: run KRX640DriverInstaller as root (sudo) with the folder of its driver package, "
+    "then plug the unit in again.";
 /** A bootloader found at the unit's port that could not be opened, as the link words it. */
 const std::string kBootloaderOpenFailure =
     "Can not open device 3\nusb:001:012:03eb:6124\nNo permission to use the USB device 03eb:6124. Install "
@@ -237,6 +245,10 @@ TEST_F(DialogTextsTest, EveryMessageIsLaidOutOnItsLinesAndFitsItsDialog)
          [] { return Dialog(ShellDialogs::MissingUnit("")); }},
         {"unit not opened", std::string(UnitConnection::kNoHardwareText) + "\n\n" + kOpenFailure,
          [] { return Dialog(ShellDialogs::MissingUnit(kOpenFailure.c_str())); }},
+        {"unit held by another program", kHeldByAProgram,
+         [] { return Dialog(ShellDialogs::UnitNotOpened(kHeldByAProgram.c_str())); }},
+        {"unit without permission", kNoPermission,
+         [] { return Dialog(ShellDialogs::UnitNotOpened(kNoPermission.c_str())); }},
         {"firmware offer", UnitConnection::kFirmwareText,
          [] { return Dialog(ShellDialogs::FirmwareOffer(nullptr)); }},
         {"firmware error", kUpdateError + "\n" + UnitConnection::kFirmwareErrorAdvice,

@@ -34,6 +34,56 @@ std::vector<unsigned long> WindowList(Display* display, ::Window window, const c
     }
     return items;
 }
+/** The child of the root that holds the window (its window manager's frame, or the window itself);
+    0 when the window is gone. */
+::Window TopLevelOf(Display* display, ::Window window)
+{
+    for (;;)
+    {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+/** The window manager's windows, bottom to top. Its stacking list when that holds every window it
+    manages; else (xfwm4 puts a window in its stacking list only once it restacks it: the main window
+    it maps at start-up without raising it is missing there until a question opens above it) the
+    managed windows in the order the server stacks the frames they lie in. */
+std::vector<unsigned long> StackingOrder(Display* display)
+{
+    const ::Window rootWindow = DefaultRootWindow(display);
+    std::vector<unsigned long> stacking = WindowList(display, rootWindow, "_NET_CLIENT_LIST_STACKING");
+    const std::vector<unsigned long> clients = WindowList(display, rootWindow, "_NET_CLIENT_LIST");
+    const bool listsAll =
+        std::all_of(clients.begin(), clients.end(),
+                    [&](unsigned long client)
+                    { return std::find(stacking.begin(), stacking.end(), client) != stacking.end(); });
+    if (listsAll)
+        return stacking;
+    stacking.clear();
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, rootWindow, &root, &parent, &children, &count) == 0)
+        return stacking;
+    for (unsigned int index = 0; index < count; ++index)
+        for (unsigned long client : clients)
+            if (TopLevelOf(display, client) == children[index])
+                stacking.push_back(client);
+    if (children != nullptr)
+        XFree(children);
+    return stacking;
+}
 } // namespace
 
 std::string E2EWindows::TitleOf(::Window id) const
@@ -72,7 +122,7 @@ std::vector<E2EWindows::Window> E2EWindows::Managed() const
 {
     XSync(display, False);
     std::vector<Window> windows;
-    for (unsigned long id : WindowList(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING"))
+    for (unsigned long id : StackingOrder(display))
         if (auto window = Describe(id); window && window->viewable)
             windows.push_back(*window);
     return windows;

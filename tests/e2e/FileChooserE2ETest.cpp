@@ -479,7 +479,9 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
                 << "values reached the unit";
         }
         if (World().Windows().Find(kOpenFailedTitle).has_value())
+        {
             ASSERT_TRUE(AnswerDialog(kOpenFailedTitle, "Return", kActMs));
+        }
         if (World().Windows().Find(kOpenTitle))
             World().Input().Key("Escape");
         ASSERT_TRUE(WaitForNoWindow(kOpenTitle));

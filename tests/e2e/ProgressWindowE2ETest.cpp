@@ -1,13 +1,33 @@
 // Finished work leaves the screen at once, with no input meanwhile: a progress window whose work has
-// ended, a dialog that has been answered.
+// ended, a dialog that has been answered. And each progress window and message opens over the main
+// window, where the user looks, and stays there.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogs.h"
+#include "e2e/E2EMainWindow.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace
 {
 /** The preset list is read before the unit's values go either way: by then the window is done. */
 constexpr int kGoneMs = 1000;
+/** A window opened over another has the other's centre, to the pixel of rounding. */
+constexpr int kCentreSlack = 1;
+
+/** Whether window lies centred over main (as far as the screen lets it, which it does for the windows
+    of these cases over the main window at its first place), with a failure message. */
+::testing::AssertionResult OpensOver(const E2EWindows::Window& window, const E2EWindows::Window& main)
+{
+    if (std::abs(window.CentreX() - main.CentreX()) <= kCentreSlack &&
+        std::abs(window.CentreY() - main.CentreY()) <= kCentreSlack)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "\"" << window.title << "\" " << window.width << "x" << window.height << " at " << window.x
+           << "," << window.y << " is not centred over the main window " << main.width << "x" << main.height
+           << " at " << main.x << "," << main.y;
+}
 
 /** Either answer to the connect question reads the preset list first; then the values go one way,
     which the unit's log shows. */
@@ -36,11 +56,14 @@ TEST_P(ProgressWindowE2ETest, TheProgressWindowOfThePresetListLeavesTheScreenWhe
     ASSERT_NE(StartEditor(), nullptr);
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, GetParam().answer));
     // The window may show only briefly: it is looked for without waiting for it to settle, and its
-    // place is the last one it had.
+    // place is the last one it had. It opens over the main window.
     std::optional<E2EWindows::Window> progress;
     ASSERT_TRUE(E2EPoll::Until(
         [&] { return (progress = World().Windows().Find(kReceivingPresetsTitle)).has_value(); }, kStartupMs));
     Shot("receiving");
+    const auto main = World().Windows().Find(kMainTitle);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(OpensOver(*progress, *main));
     // The pointer stays still from here on.
     ASSERT_TRUE(WaitForUnitFrames(GetParam().command, GetParam().count));
     EXPECT_TRUE(E2EPoll::Until(
@@ -78,4 +101,54 @@ TEST_F(E2ECase, AnsweredDialogsLeaveTheScreenWithoutFurtherInput)
     EXPECT_TRUE(LeftTheScreen(*question)) << "the question stays drawn";
     Shot("declined");
     EXPECT_TRUE(World().Editor().IsRunning());
+}
+
+// The switch of the unit's DSP memories (the compare button) shows its progress window over the main
+// window while the unit is slow to confirm, and says over the main window that it did not confirm.
+TEST_F(E2ECase, TheDspMemorySwitchAndTheMessageThatItWasNotConfirmedOpenOverTheMainWindow)
+{
+    constexpr int kTimeScale = 4;
+    /** Longer than the switch waits for the unit's answer (5 s, a quarter of it at the time scale). */
+    constexpr const char* kAnswerLate = "6:20000";
+    constexpr const char* kSwitchTitle = "Switching DSP Memories";
+    World().SetTimeScale(kTimeScale);
+    ASSERT_TRUE(StartUnit({"--answer-late", kAnswerLate}));
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    ASSERT_TRUE(WaitForNoWindow(kReceivingPresetsTitle, kStartupMs));
+    const auto main = WaitForWindow(kMainTitle);
+    ASSERT_TRUE(main);
+    E2EMainWindow(World(), *main).ClickCompareButton();
+
+    std::optional<E2EWindows::Window> switching;
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            for (const auto& window : World().Windows().Managed())
+                if (window.title.rfind(kSwitchTitle, 0) == 0 && window.width > 1)
+                    switching = window;
+            return switching.has_value();
+        },
+        kActMs))
+        << "no progress window of the switch";
+    Shot("switching");
+    EXPECT_TRUE(OpensOver(*switching, *main));
+
+    // The unit's answer comes too late: the switch says so.
+    std::optional<E2EWindows::Window> message;
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            for (const auto& window : World().Windows().Managed())
+                if (window.title == kSwitchTitle && window.id != switching->id)
+                    message = window;
+            return message.has_value();
+        },
+        kStartupMs))
+        << "no message that the unit did not confirm the switch";
+    message = WaitForWindow(kSwitchTitle, kActMs);
+    ASSERT_TRUE(message);
+    Shot("not-confirmed");
+    EXPECT_TRUE(OpensOver(*message, *main));
 }

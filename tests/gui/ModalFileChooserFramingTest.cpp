@@ -4,163 +4,16 @@
 
 #include "gui/ModalFileChooser.h"
 #include "support/gui/GuiTestSupport.h"
+#include "support/gui/LateWindowManager.h"
 
 #include <cstdint>
-#include <deque>
 #include <gtest/gtest.h>
 #include <string>
-
-// The case plays the window manager on a connection of its own; after gtest and JUCE, whose names
-// X's macros (None, Bool) would clash with.
-#include <X11/Xlib.h>
 
 namespace ModalFileChooserFramingTests
 {
 /** A bound on each step: a window of the program's own process. */
 constexpr int kStepMs = 10000;
-
-int lastError = 0;
-
-int NoteError(Display*, XErrorEvent* error)
-{
-    lastError = error->error_code;
-    return 0;
-}
-
-/** A window manager that carries out what the program asks of its windows (moves, sizes, maps)
-    only when told, in the order asked. Takes the role on construction when no other manager holds
-    it; the role ends with the object. */
-class LateWindowManager final
-{
-public:
-    LateWindowManager() : display(XOpenDisplay(nullptr))
-    {
-        if (display == nullptr)
-            return;
-        Guarded([&] { XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask); });
-        managing = lastError == 0;
-    }
-    ~LateWindowManager()
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
-    LateWindowManager(const LateWindowManager&) = delete;
-    LateWindowManager& operator=(const LateWindowManager&) = delete;
-
-    bool IsManaging() const { return managing; }
-
-    /** Takes the requests that came: they wait, in the order they came, until CatchUp. */
-    void Take()
-    {
-        XSync(display, False);
-        while (XPending(display) > 0)
-        {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == ConfigureRequest || event.type == MapRequest)
-                waiting.push_back(event);
-        }
-        if (caughtUp)
-            CarryOutWaiting();
-    }
-    /** Whether a request to move or size the window waits. */
-    bool AskedToPlace(::Window window) const
-    {
-        for (const XEvent& event : waiting)
-            if (event.type == ConfigureRequest && event.xconfigurerequest.window == window)
-                return true;
-        return false;
-    }
-    /** Carries out the first waiting request to move or size the window, ahead of the rest. */
-    void PlaceFirst(::Window window)
-    {
-        for (auto request = waiting.begin(); request != waiting.end(); ++request)
-        {
-            if (request->type == ConfigureRequest && request->xconfigurerequest.window == window)
-            {
-                CarryOut(*request);
-                waiting.erase(request);
-                return;
-            }
-        }
-    }
-    /** Carries out every waiting request, and from now on each as it comes. */
-    void CatchUp()
-    {
-
-        caughtUp = true;
-        CarryOutWaiting();
-    }
-    /** Where the window system shows the window (its top-left corner on the screen), and whether it
-        is on the screen. */
-    bool ShownPlace(::Window window, int& x, int& y)
-    {
-        XWindowAttributes attributes;
-        ::Window child = 0;
-        bool shown = false;
-        Guarded(
-            [&]
-            {
-                shown =
-                    XGetWindowAttributes(display, window, &attributes) != 0 &&
-                    attributes.map_state == IsViewable &&
-                    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-            });
-        return shown && lastError == 0;
-    }
-
-private:
-    /** Makes the requests and waits for the server's answer, noting an error instead of ending. */
-    template <typename Requests> void Guarded(const Requests& requests)
-    {
-        lastError = 0;
-        XErrorHandler before = XSetErrorHandler(NoteError);
-        requests();
-        XSync(display, False);
-        XSetErrorHandler(before);
-    }
-
-    void CarryOutWaiting()
-    {
-        while (!waiting.empty())
-        {
-            CarryOut(waiting.front());
-            waiting.pop_front();
-        }
-    }
-
-    /** As a window manager does for a window it does not frame. A window gone meanwhile is an
-        error, noted and passed over. */
-    void CarryOut(const XEvent& event)
-    {
-        Guarded(
-            [&]
-            {
-                if (event.type == MapRequest)
-                {
-                    XMapWindow(display, event.xmaprequest.window);
-                    return;
-                }
-                const XConfigureRequestEvent& request = event.xconfigurerequest;
-                XWindowChanges changes{};
-                changes.x = request.x;
-                changes.y = request.y;
-                changes.width = request.width;
-                changes.height = request.height;
-                changes.border_width = request.border_width;
-                changes.sibling = request.above;
-                changes.stack_mode = request.detail;
-                XConfigureWindow(display, request.window, static_cast<unsigned int>(request.value_mask),
-                                 &changes);
-            });
-    }
-
-    Display* display;
-    bool managing = false;
-    bool caughtUp = false;
-    std::deque<XEvent> waiting;
-};
 
 /** A window of the program that the chooser opens over. */
 class Opener final : public juce::DocumentWindow
@@ -202,7 +55,7 @@ TEST(ModalFileChooserFraming,
                              "*.qm7", "new.qm7");
     juce::Component& window = chooser.GetWindow();
     const auto handle =
-        static_cast<::Window>(reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle()));
+        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle()));
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
         [&]
         {

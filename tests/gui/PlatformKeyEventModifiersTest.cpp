@@ -118,4 +118,35 @@ TEST(PlatformKeyEventModifiersTest, EveryKeyCarriesItsOwnModifierKeys)
     }
 }
 
+// Alt let go while no window of the program had the keyboard (an Alt+F4 closed the window that had
+// it) counts as held no longer once a window of the program gets the keyboard again: the window
+// system has no key held.
+TEST(PlatformKeyEventModifiersTest, AModifierLetGoElsewhereCountsAsHeldNoLongerOnceAWindowGetsTheKeyboard)
+{
+    ASSERT_TRUE(PlatformKeyEventModifiers::Install());
+    KeyWindow window;
+    ASSERT_NE(window.getPeer(), nullptr);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::altModifier);
+    {
+        ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        XEvent event{};
+        event.xfocus.type = FocusIn;
+        event.xfocus.display = display;
+        event.xfocus.window = reinterpret_cast<::Window>(window.getPeer()->getNativeHandle());
+        event.xfocus.mode = NotifyNormal;
+        event.xfocus.detail = NotifyNonlinear;
+        XSendEvent(display, event.xfocus.window, False, FocusChangeMask, &event);
+        XFlush(display);
+    }
+    EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            PlatformDisplayEvents::DispatchQueued();
+            return !juce::ModifierKeys::currentModifiers.isAltDown();
+        },
+        kWaitMs))
+        << "Alt still counts as held";
+}
+
 } // namespace PlatformKeyEventModifiersTests

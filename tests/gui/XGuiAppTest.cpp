@@ -633,11 +633,12 @@ int RunKeysWithTheModifiersTheyWereTypedWith()
     SCENARIO_CHECK(withAlt->runs == 1 && plain->runs == 0);
 
     // Alt let go while no window had the keyboard (as while a window manager hands it on after an
-    // Alt+F4): the toolkit, told only of the press, still counts it held; F7 typed after is F7.
+    // Alt+F4): the toolkit is told only of the press, but once the window has the keyboard again it
+    // counts no key held; F7 typed after is F7.
     DisplayKeyboard::ReleaseUnseen("Alt_L");
-    GuiTestSupport::RunLoopFor(100);
-    SCENARIO_CHECK(main->getPeer()->isFocused());
-    SCENARIO_CHECK(juce::ModifierKeys::currentModifiers.isAltDown());
+    SCENARIO_CHECK(GuiTestSupport::RunLoopUntil(
+        [&] { return main->getPeer()->isFocused() && !juce::ModifierKeys::currentModifiers.isAltDown(); },
+        kWaitMs));
     typeF7();
     SCENARIO_CHECK(plain->runs == 1 && withAlt->runs == 1);
     SCENARIO_CHECK(!juce::ModifierKeys::currentModifiers.isAltDown());

@@ -17,7 +17,9 @@
 #include "gui/XStyle.h"
 #include "gui/XWindowList.h"
 #include "platform/PlatformRegistry.h"
+#include "platform/PlatformWindowFocus.h"
 #include "platform/PlatformWindowOwner.h"
+#include "platform/PlatformWindowPlace.h"
 #include "support/ScopedEnvironment.h"
 #include "support/gui/SkinTestSupport.h"
 
@@ -732,6 +734,71 @@ TEST_F(PopupWindowTest, TheWindowSystemTellsWhereAWindowIsShownOnlyWhileItIsOnTh
     EXPECT_EQ(place, juce::Point<int>(240, 160));
     window.Hide();
     EXPECT_TRUE(PumpUntil([&] { return !window.Ask(place); }, kWaitMs));
+}
+
+// A window that has the window system's keyboard hands it on before it hides, to the modal window
+// it was opened over, else to the window the user was in when it was shown, else to its owner: hidden
+// with it, the keyboard would go to whatever lies round the window (on a bare display the root, under
+// a window manager its frame), and a key typed then would reach no window of the program. The window
+// taking the keyboard is the active one at once. A window without the keyboard leaves it where it is.
+TEST_F(PopupWindowTest, AWindowThatHasTheKeyboardHandsItToTheWindowItWasOpenedFromWhenItHides)
+{
+    SeamWindow main(XRect(100, 100, 500, 400), "handOverMain");
+    SeamWindow other(XRect(520, 100, 720, 250), "handOverOther");
+    SeamWindow window(XRect(150, 150, 350, 300), "handOverWindow");
+    other.mainWindow = &main;
+    window.mainWindow = &main;
+    const auto handle = [](XPopupWindow& popup) { return popup.getPeer()->getNativeHandle(); };
+    const auto shown = [&](XPopupWindow& popup)
+    {
+        juce::Point<int> place;
+        return PlatformWindowPlace::GetShownPlace(handle(popup), place.x, place.y);
+    };
+    struct Case
+    {
+        const char* what;
+        XPopupWindow* shownFrom; // has the keyboard when the window shows
+        XPopupWindow* hasTheKeyboard;
+        XPopupWindow* getsIt;
+        bool otherIsModal; // the window was opened over the other one, which holds the program
+    };
+    const Case cases[] = {
+        {"the window hidden has it", &main, &window, &main, false},
+        {"the window hidden has it, shown from another window than its owner", &other, &window, &other,
+         false},
+        {"another window has it", &main, &other, &other, false},
+        {"the window hidden has it over a modal window", &main, &window, &other, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (XPopupWindow* popup : {static_cast<XPopupWindow*>(&main), static_cast<XPopupWindow*>(&other)})
+        {
+            popup->Attach();
+            popup->Show();
+            ASSERT_TRUE(PumpUntil([&] { return shown(*popup); }, kWaitMs));
+        }
+        // The user was in that window: the window system and the toolkit have its keyboard.
+        c.shownFrom->grabKeyboardFocus();
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return PlatformWindowFocus::Give(handle(*c.shownFrom)) && c.shownFrom->hasKeyboardFocus(true);
+            },
+            kWaitMs));
+        window.Attach();
+        window.Show();
+        ASSERT_TRUE(PumpUntil([&] { return shown(window); }, kWaitMs));
+        if (c.otherIsModal)
+            other.enterModalState(false);
+        ASSERT_TRUE(PumpUntil([&] { return PlatformWindowFocus::Give(handle(*c.hasTheKeyboard)); }, kWaitMs));
+        ASSERT_TRUE(PlatformWindowFocus::Has(handle(*c.hasTheKeyboard)));
+        c.hasTheKeyboard->SetActiveWindow(c.hasTheKeyboard);
+        window.Hide();
+        ASSERT_TRUE(PumpUntil([&] { return !shown(window); }, kWaitMs));
+        EXPECT_TRUE(PlatformWindowFocus::Has(handle(*c.getsIt)));
+        EXPECT_EQ(XPopupWindow::GetActiveWindow(), c.getsIt);
+        other.exitModalState(0);
+    }
 }
 
 } // namespace XPopupWindowTests

@@ -565,6 +565,10 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeaves
         for (const char* advice : c.advice)
             EXPECT_NE(text.find(advice), std::string::npos) << text;
         EXPECT_EQ(text.find(c.notSaid), std::string::npos) << text;
+        // The reason alone, for the user: the message's lines after the device's name and path.
+        const std::string reason = link.GetOpenFailureReason().CStr();
+        const size_t afterPath = text.find('\n', text.find('\n') + 1) + 1;
+        EXPECT_EQ(reason + "\n", text.substr(afterPath)) << text;
         unit.Unplug();
     }
     EXPECT_TRUE(unit.Received().empty());
@@ -574,6 +578,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitThatCannotBeOpenedSaysWhatTheUserCanDoAndLeaves
     unit.Plug();
     link.ScanDevices();
     EXPECT_TRUE(WaitServingWhileTheLinkWorks(link, [&] { return link.IsConnected(); }));
+    EXPECT_TRUE(link.GetOpenFailureReason().IsEmpty());
 }
 
 TEST_F(UsbEmulatedLinkTest, AFirmwareUpdateFollowsTheUnitToItsBootloaderOnTheBusAndBack)

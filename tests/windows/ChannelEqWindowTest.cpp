@@ -16,6 +16,7 @@
 #include "gui/MenuTestSupport.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
+#include "gui/XControl.h"
 #include "gui/XFont.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XText.h"
@@ -27,6 +28,7 @@
 #include "windows/FilterPanel.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace ChannelEqWindowTests
@@ -278,6 +280,58 @@ TEST_F(ChannelEqWindowTest, BandPanelsShowTheRowsOfTheBandsTypeAndAnyControlFocu
     EXPECT_EQ(focus->GetValue(), 3.0);
     EXPECT_EQ(Out(0, ChannelParamTables::kOutputBypassFirstId + 3)->GetValue(), 1.0);
     EXPECT_EQ(WindowTest::ImageMisses(), "");
+}
+
+// A gain set from elsewhere (EQ Flat, the unit) while the band's gain box has the keyboard is no use
+// of the box by the user: the focus band stays where the user put it. A digit the user types into
+// the box focuses its band, once the box's signal has returned, unless the user chose a band since
+// (a click on another band's button, which a busy machine may handle first): that choice stands.
+TEST_F(ChannelEqWindowTest, OnlyTheUsersOwnTypingFocusesABandAndABandChosenSinceStands)
+{
+    ChannelEqWindow window;
+    ASSERT_TRUE(WindowTest::ShowOnScreen(window));
+    FloatParam* focus = SharedWindowState::Instance().ChannelEqFocusBand(0);
+    XComboBox* gainBox = window.GetPanel(0)->GetBandPanel(1)->GetGainBox();
+    ASSERT_NE(gainBox, nullptr);
+    XControl* field = gainBox->GetTextField();
+    ASSERT_NE(field, nullptr);
+    GuiTestSupport::PeerMouse mouse(window);
+    const auto typeDigit = [&] { window.getPeer()->handleKeyPress(juce::KeyPress('5', {}, '5')); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        double focusAfter;
+    };
+    const Case cases[] = {
+        {"the gain set from elsewhere", [&] { Gain(0, 1)->ChangeValue(6.0, true); }, 0.0},
+        {"a digit typed", typeDigit, 1.0},
+        {"a digit typed, then band 3 chosen before the signal's turn",
+         [&]
+         {
+             typeDigit();
+             focus->ChangeValue(2, true);
+         },
+         2.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The user clicks into the box; then band 1 is the focus band (as its button makes it).
+        const juce::Point<int> inField(field->getWidth() / 2, field->getHeight() / 2);
+        mouse.Wait(1000); // no double click with the click before
+        mouse.Send(*field, inField, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+        mouse.Send(*field, inField, juce::ModifierKeys());
+        ViewTest::Pump();
+        ASSERT_TRUE(field->hasKeyboardFocus(true));
+        focus->ChangeValue(0, true);
+        c.act();
+        ViewTest::Pump();
+        EXPECT_EQ(focus->GetValue(), c.focusAfter);
+        // The typing is given up.
+        window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+        ViewTest::Pump();
+    }
 }
 
 class ChannelEqWindowSimTest : public WindowTest::WindowSimTestBase

@@ -14,6 +14,7 @@
 #include "device/SendAllParamsJob.h"
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
+#include "gui/XOKDialog.h"
 #include "platform/PlatformClock.h"
 #include "support/TestSupport.h"
 #include "support/UsbDeviceFolderTest.h"
@@ -230,6 +231,30 @@ TEST_F(UnitConnectionUsbTest, AUnitOnUsbIsFoundWithoutSettingsAndCarriesTheHands
     std::memcpy(&sentValue, sentGain->payload.data() + 3, sizeof sentValue);
     EXPECT_EQ(sentValue, 2.5f);
     EXPECT_EQ(unit.UnitValue(gainWireId), 2.5f);
+}
+
+// A unit on USB that another program holds was found: the start-up's report says only that, and what
+// to do, nothing of hardware not found or of its cabling.
+TEST_F(UnitConnectionUsbTest, AUnitHeldByAnotherProgramIsReportedAsHeldAlone)
+{
+    unit.faults.claimBusy = true;
+    unit.Plug();
+    std::vector<std::string> told;
+    XDialog::SetAnswerHook(
+        [&](XDialog& dialog)
+        {
+            if (auto* box = dynamic_cast<XOKDialog*>(&dialog))
+                told.emplace_back(box->GetDialogTitle().CStr() + std::string(": ") + box->GetText().CStr());
+            return XDialog::kOK;
+        });
+    rig->connection->OpenLink();
+    // As the application's start-up ends.
+    rig->connection->Connect([this] { rig->connection->ReportMissingUnit(); });
+    ASSERT_TRUE(RunServingUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<std::string>{
+                        std::string(UnitConnection::kNoHardwareTitle) +
+                        ": The USB device 7b3d:a701 is in use by another program; close it and try again."});
+    EXPECT_TRUE(unit.Received().empty());
 }
 
 // A unit whose OUT endpoint halts again after every clear, from a frame after the connect on (in the

@@ -1,0 +1,174 @@
+// A window the toolkit shows keeps the place the program gave it until the window system shows it
+// there, also when the window manager is slow and first takes the window into a frame at the
+// screen's corner: the case plays such a window manager itself, on a display without one.
+
+#include "gui/WindowPlaceHold.h"
+
+#include "support/gui/GuiTestSupport.h"
+#include "support/gui/LateWindowManager.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace WindowPlaceHoldTests
+{
+/** A bound on each step: a window of the program's own process. */
+constexpr int kStepMs = 10000;
+
+/** A window of the program that the alert opens over. */
+class Opener final : public juce::DocumentWindow
+{
+public:
+    Opener() : juce::DocumentWindow("Opener", juce::Colours::grey, 0)
+    {
+        content.setSize(800, 600);
+        setContentNonOwned(&content, true);
+        setTopLeftPosition(100, 100);
+        setVisible(true);
+    }
+
+    juce::Component content;
+};
+
+/** A mark in a window's corner that notes when the window is first drawn. */
+class DrawnMark final : public juce::Component
+{
+public:
+    bool drawn = false;
+
+    void paint(juce::Graphics&) override { drawn = true; }
+};
+
+unsigned long HandleOf(juce::Component& window)
+{
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle()));
+}
+
+TEST(WindowPlaceHold, AnAlertShowsWhereItWasPlacedWhenTheWindowManagerFramesItAtTheCornerFirst)
+{
+    Opener opener;
+    ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return opener.isShowing(); }, kStepMs));
+
+    // A busy window manager that frames a window at the screen's corner before it places the frame.
+    LateWindowManager manager(true);
+    if (!manager.IsManaging())
+        GTEST_SKIP() << "another window manager runs on the display: the case plays one itself";
+    auto alert = std::make_unique<juce::AlertWindow>("Switching", "Please wait",
+                                                     juce::MessageBoxIconType::NoIcon, &opener);
+    WindowPlaceHold::Keep(*alert, WindowPlaceHold::Extent::placeAndSize);
+    const juce::Rectangle<int> placed = alert->getBounds();
+    ASSERT_EQ(placed.getCentre(), opener.getScreenBounds().getCentre()) << "JUCE centres it over its opener";
+    DrawnMark mark;
+    mark.setBounds(0, 0, 1, 1);
+    alert->addAndMakeVisible(mark);
+    alert->setVisible(true);
+    const unsigned long handle = HandleOf(*alert);
+    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            manager.Take();
+            return manager.AskedToShow(handle);
+        },
+        kStepMs))
+        << "the toolkit never asked to show the alert";
+    // Taken into its frame at the corner, the alert is read there before the toolkit first draws it,
+    // which writes the place the toolkit has back to the window system.
+    manager.FrameAtCorner(handle);
+    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            manager.Take();
+            return mark.drawn;
+        },
+        kStepMs))
+        << "the toolkit never drew the alert";
+
+    manager.CatchUp();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            manager.Take();
+            return manager.ShownPlace(handle, x, y) && juce::Point<int>(x, y) == alert->getScreenPosition();
+        },
+        kStepMs))
+        << "the window system and the toolkit never agreed where the alert is";
+    GuiTestSupport::TakeScreenshot(*alert, "alert-placed-by-a-late-framing-window-manager");
+    EXPECT_EQ(juce::Rectangle<int>(x, y, alert->getWidth(), alert->getHeight()).toString().toStdString(),
+              placed.toString().toStdString())
+        << "the alert does not show where it was placed, over its opener";
+    alert->setVisible(false);
+}
+
+// The rules by which a hold takes each change, a table of what happens to a window placed at
+// (300, 200) 200x150 and then changed: by whom, and whether the window system shows it yet.
+TEST(WindowPlaceHold, AChangeBeforeTheWindowIsOnTheScreenIsUndoneAndAfterItStands)
+{
+    using Extent = WindowPlaceHold::Extent;
+    const juce::Rectangle<int> placed(300, 200, 200, 150);
+    struct Case
+    {
+        const char* what;
+        Extent extent;
+        bool comingBack;
+        bool ownChange;                        // the program made the change
+        juce::Rectangle<int> change;           // the bounds after the change
+        std::optional<juce::Point<int>> shown; // where the window system shows the window
+        juce::Rectangle<int> expected;         // the bounds the window ends with
+        bool stillHeld;
+    };
+    const juce::Rectangle<int> corner(0, 0, 200, 150);
+    const juce::Rectangle<int> cornerSmaller(0, 0, 300, 300);
+    const Case cases[] = {
+        {"framed at the corner", Extent::place, false, false, corner, std::nullopt, placed, true},
+        {"a stale size, size held", Extent::placeAndSize, false, false, cornerSmaller, std::nullopt, placed,
+         true},
+        {"a stale size, place held", Extent::place, false, false, cornerSmaller, std::nullopt,
+         placed.withSize(300, 300), true},
+        {"the program's own move",
+         Extent::place,
+         false,
+         true,
+         {400, 250, 200, 150},
+         std::nullopt,
+         {400, 250, 200, 150},
+         true},
+        {"on the screen where the system shows it",
+         Extent::place,
+         false,
+         false,
+         corner,
+         juce::Point<int>(305, 205),
+         {305, 205, 200, 150},
+         false},
+        {"back from minimised, shown on the manager's way back", Extent::place, true, false, corner,
+         juce::Point<int>(546, 1300), placed, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::Component window;
+        window.setBounds(placed);
+        WindowPlaceHold hold(c.extent);
+        hold.Begin(window, c.comingBack);
+        const auto move = [&](const juce::Rectangle<int>& bounds) { window.setBounds(bounds); };
+        window.setBounds(c.change);
+        if (c.ownChange)
+            hold.Placed(window);
+        else
+            hold.Reported(window, c.shown, move);
+        EXPECT_EQ(window.getBounds().toString().toStdString(), c.expected.toString().toStdString());
+        EXPECT_EQ(hold.IsHolding(), c.stillHeld);
+        // Once the window is on the screen, later changes are the user's.
+        if (c.stillHeld)
+            continue;
+        window.setBounds(10, 10, 200, 150);
+        EXPECT_FALSE(hold.Reported(window, juce::Point<int>(10, 10), move));
+        EXPECT_EQ(window.getPosition(), juce::Point<int>(10, 10));
+    }
+}
+
+} // namespace WindowPlaceHoldTests
