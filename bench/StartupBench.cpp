@@ -174,6 +174,15 @@ int main()
     probe.app = app;
     app->initialise("");
     const uint64_t initialisedAt = PlatformClock::GetRealMicroseconds();
+    if (!app->HasDisplay())
+    {
+        // The editor has said why on standard error; there is nothing to time.
+        XDialog::SetAnswerHook({});
+        probe.stopTimer();
+        app->shutdown();
+        delete app;
+        return QM7App::kNoDisplayExitCode;
+    }
     SimEditorBench::WaitUntil(
         [&]
         {

@@ -70,6 +70,7 @@
 #include "gui/XPict.h"
 #include "gui/XResourceManager.h"
 #include "gui/XView.h"
+#include "platform/PlatformProcess.h"
 #include "widgets/QM7Style.h"
 #include "widgets/WidgetViewTypes.h"
 #include "windows/ChannelDelayWindow.h"
@@ -1064,10 +1065,17 @@ void QM7App::Quit()
 {
     unitConnection->SayGoodbyeAtShutdown();
     // The goodbye's stop of the link's reader waits a bounded time. A reader still inside a frame's
-    // handling then is waited for here and cut off from the watcher: from now on the windows,
+    // handling then is given a little more and cut off from the watcher: from now on the windows,
     // commands and services go, and the application itself after them, with no thread inside.
-    if (deviceWatcher != nullptr)
-        deviceWatcher->DetachFromConnection();
+    if (deviceWatcher != nullptr && !deviceWatcher->DetachFromConnection(kReaderLeaveWaitMs))
+    {
+        // It is stuck inside, with the watcher, the parameters and the application in use: nothing
+        // of them may go. What the user keeps is saved, and the program ends here.
+        SetPrefsDirty(true);
+        SaveSystemPrefs();
+        LogPrintf("QM7App::Quit: ending without taking the editor down: the link's reader is inside it");
+        PlatformProcess::EndNow(getApplicationReturnValue());
+    }
     if (sendAllJob != nullptr)
         sendAllJob->Stop();
     XGuiApp::Quit();

@@ -181,8 +181,14 @@ public:
         quits, No quits, Cancel (or a save that did not happen) stays. */
     bool QuitRequested() override;
     /** The goodbye at shutdown (unless it has been said), the link's threads ended, the device
-        watcher cut off from the link's reader (once a frame it is handling is done), then XGuiApp's. */
+        watcher cut off from the link's reader (once a frame it is handling is done), then XGuiApp's.
+        A reader still inside a frame kReaderLeaveWaitMs later uses the watcher, the parameters and
+        the application: the settings are saved and the program ends at once, taking none of it
+        down (the log says which frame held the reader). */
     void Quit() override;
+    /** How long the quit waits for the reader to leave the frame it handles, beyond the stop's own
+        wait (TWRPCUSBConnection::kStopWaitMs). */
+    static constexpr uint32_t kReaderLeaveWaitMs = 1000;
     /** Routes the quit request 10000005 through QuitRequested. */
     void InstallCloseHook();
 

@@ -95,9 +95,11 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
 
 UnitConnection::~UnitConnection()
 {
-    // The scan posts to this handler: it ends before the handler leaves the looper.
+    // The scan and the close post to this handler: they end before the handler leaves the looper.
     if (scanThread.joinable())
         scanThread.join();
+    if (closeThread.joinable())
+        closeThread.join();
     if (XLooper* attachedTo = GetLooper())
         attachedTo->RemoveHandler(this);
 }
@@ -110,6 +112,8 @@ void UnitConnection::MessageReceived(XMessage& message)
         OnLinkScanned();
     else if (what == kMsgUnitHeldBack)
         OnUnitHeldBack();
+    else if (what == kMsgLinkClosed)
+        OnLinkClosed();
     else if (what == DeviceCommWatcher::kMsgAllValuesCut)
         OnAllValuesCut();
     else if (what == SendAllParamsJob::kMsgSendAllCut)
@@ -902,7 +906,31 @@ void UnitConnection::SendGoodbye()
 
 void UnitConnection::EndGoodbye()
 {
-    CloseLink();
+    if (!linkOpened)
+    {
+        FinishGoodbye();
+        return;
+    }
+    // A unit that takes no frames holds the close for its whole drain: the windows go on meanwhile.
+    closeThread = std::thread(
+        [this]
+        {
+            CloseLink();
+            PostCode(kMsgLinkClosed);
+        });
+}
+
+void UnitConnection::OnLinkClosed()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    if (closeThread.joinable())
+        closeThread.join();
+    if (goodbye == Goodbye::Waiting)
+        FinishGoodbye();
+}
+
+void UnitConnection::FinishGoodbye()
+{
     goodbye = Goodbye::Said;
     const std::function<void()> next = std::exchange(afterGoodbye, nullptr);
     if (next)
@@ -915,6 +943,12 @@ void UnitConnection::SayGoodbyeAtShutdown()
     if (scanThread.joinable())
         scanThread.join();
     scanning = false;
+    // A close under way ends here; its message is not waited for.
+    if (closeThread.joinable())
+    {
+        closeThread.join();
+        goodbye = Goodbye::Said;
+    }
     if (goodbye == Goodbye::Said)
         return;
     handshakeSteps.Cancel();

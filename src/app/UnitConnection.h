@@ -75,7 +75,8 @@ class XMessage;
     application binds to it. What it needs of the application comes through the unit session
     (IUnitSession) and its host (IUnitConnectionHost). It owns the connection over the link; the
     device watcher stays the host's, and must go before the connection. Message thread only
-    (checked in the test builds). */
+    (checked in the test builds), but for the goodbye's close of the link, which runs on a thread of
+    its own. */
 class UnitConnection final : public XHandler, public UnitConnectionTexts
 {
 public:
@@ -118,6 +119,9 @@ public:
     /** A unit lost too often before its exchange was whole is held back (posted to the connection):
         OnUnitHeldBack. */
     static constexpr uint32_t kMsgUnitHeldBack = FourCharCode("unHB");
+    /** The goodbye's close of the link has ended (posted from its thread to the connection):
+        OnLinkClosed. */
+    static constexpr uint32_t kMsgLinkClosed = FourCharCode("lnkC");
     /** The reports of a cut that the watcher and the send-all post to the application (and the
         connection, of a send the user chose, to its looper), which the application binds to the
         connection: OnAllValuesCut, OnSendAllCut. */
@@ -211,10 +215,16 @@ public:
     // Quit ----------------------------------------------------------------------------------------
 
     /** The goodbye: a running hand-shake stops; when the link is open, command 3 and a second's
-        wait (a step); then the link is closed and its threads ended, and then runs. A goodbye said
-        already runs then at once; one under way drops it (its own then runs). During the start-up's
-        scan it goes on once the scan has ended. */
+        wait (a step); then the link is closed and its threads ended, and then runs. The close, which
+        goes on writing the frames still queued for a while (UsbLinkManager::kCloseDrainMs) and
+        waits for the link's threads, runs on a thread of its own while the message loop goes on;
+        its end reaches the connection as a message (OnLinkClosed). A goodbye said already runs then
+        at once; one under way drops it (its own then runs). During the start-up's scan it goes on
+        once the scan has ended. */
     void SayGoodbye(std::function<void()> then);
+    /** The goodbye's close of the link has ended: the goodbye is said and what was to follow it
+        runs. */
+    void OnLinkClosed();
     /** True once the goodbye has been said and the link closed. */
     bool IsGoodbyeSaid() const { return goodbye == Goodbye::Said; }
     /** The goodbye at shutdown, when the message loop has ended: as SayGoodbye, but it waits in the
@@ -337,8 +347,10 @@ private:
     void OfferFirmwareUpdate();
     /** Command 3 and its wait when a unit is there, then EndGoodbye. */
     void SendGoodbye();
-    /** The link closed, then what was to follow the goodbye. */
+    /** The link closed (on the close's thread), then what was to follow the goodbye. */
     void EndGoodbye();
+    /** The goodbye said, and what was to follow it run. */
+    void FinishGoodbye();
     /** Nothing when the link was never opened. */
     void CloseLink();
 
@@ -352,6 +364,8 @@ private:
     XStepTimer goodbyeStep;
     /** The start-up's scan (OpenLink); joined when it has ended. */
     std::thread scanThread;
+    /** The goodbye's close of the link (EndGoodbye); joined when it has ended. */
+    std::thread closeThread;
     bool scanning = false;
     bool linkOpened = false;
     bool connectWanted = false;

@@ -24,6 +24,14 @@ std::mutex& DelegateLock()
     static std::mutex lock;
     return lock;
 }
+
+/** Guards the held changes of every handler: they are rare, and each holder keeps it only to add
+    one change or take them all. */
+std::mutex& HeldChangeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 } // namespace
 
 XHandler::XHandler(const char* nameIn) : name(nameIn), token(nextToken.fetch_add(1)) {}
@@ -36,6 +44,10 @@ XHandler::~XHandler()
         attachedTo->RemoveHandler(this);
     token.store(~token.load());
     magic.store(0);
+    {
+        std::lock_guard<std::mutex> holdChanges(HeldChangeLock());
+        heldChanges.reset();
+    }
     std::lock_guard<std::mutex> hold(DelegateLock());
     for (auto* node = delegates.FirstNode(); node != nullptr; node = BinaryTree::NextNode(node))
         delete LongToPtrMap<Delegate>::GetNodeValue(node);
@@ -55,6 +67,17 @@ void XHandler::OnDetached() {}
 XString XHandler::GetName() const
 {
     return name;
+}
+
+void XHandler::KeepToCallingThread()
+{
+    ownThread.store(CurrentThreadId());
+}
+
+bool XHandler::TakesCallsHere() const
+{
+    const int32_t own = ownThread.load();
+    return own == 0 || looper.load() != nullptr || own == CurrentThreadId();
 }
 
 void XHandler::SetName(const XString& text)
@@ -184,6 +207,12 @@ int32_t XHandler::DeliverParamChangedByRule(int32_t code, XParam* param, int32_t
     if (!IsValid())
         return 0;
     XLooper* attachedTo = looper.load();
+    if (!TakesCallsHere())
+    {
+        if (HoldChange(code, param, key))
+            return 0;
+        attachedTo = looper.load(); // it has joined one meanwhile
+    }
     // A looper without a thread yet records id 0, which is no thread's id: changes are posted.
     if (attachedTo != nullptr && attachedTo->GetThreadId() != CurrentThreadId())
     {
@@ -193,4 +222,43 @@ int32_t XHandler::DeliverParamChangedByRule(int32_t code, XParam* param, int32_t
     // Direct: runs with every lock the caller holds (the parameter locks when a parameter notifies).
     ParamChanged(code, param, key);
     return 0;
+}
+
+bool XHandler::HoldChange(int32_t code, XParam* param, int32_t key)
+{
+    std::lock_guard<std::mutex> hold(HeldChangeLock());
+    // Looked at under the lock: PostHeldChanges takes the list under it after the looper is set, so
+    // a change either joins the list before that or sees the looper.
+    if (looper.load() != nullptr)
+        return false;
+    if (!heldChanges)
+        heldChanges = std::make_unique<std::vector<HeldChange>>();
+    // ParamChanged reads the value itself: one of each change is enough, however often it came.
+    for (const HeldChange& held : *heldChanges)
+        if (held.code == code && held.param == param && held.key == key)
+            return true;
+    heldChanges->push_back(HeldChange{code, param, key});
+    return true;
+}
+
+void XHandler::PostHeldChanges()
+{
+    std::unique_ptr<std::vector<HeldChange>> changes;
+    XLooper* attachedTo = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(HeldChangeLock());
+        attachedTo = looper.load();
+        if (attachedTo == nullptr)
+            return; // gone again: kept for the next looper
+        changes = std::move(heldChanges);
+    }
+    if (!changes)
+        return;
+    // Posted, never run here: the looper's thread takes them in its next turn, where a parameter
+    // that has gone meanwhile is dropped (XLiveParamSet).
+    for (const HeldChange& held : *changes)
+    {
+        XParamMessage change(held.param, held.code, held.key);
+        attachedTo->PostToHandler(&change, this, nullptr);
+    }
 }

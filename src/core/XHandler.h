@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class XLooper;
 class XMessage;
@@ -20,7 +22,10 @@ class XParam;
     Delivery: an unattached handler gets posted messages at once in the calling thread; an attached
     one gets them later in its looper's thread, through the looper's port. Parameter changes go
     directly when the caller runs on the handler's looper thread (or the handler is unattached), else
-    they are posted as 'pmsg' (see XLiveParamSet for the check of the parameter pointer).
+    they are posted as 'pmsg' (see XLiveParamSet for the check of the parameter pointer). A handler
+    kept to the thread that made it (KeepToCallingThread: a view, made on the message thread) gets
+    no call on another thread while it has no looper: a change made there meanwhile is held, once
+    per code, parameter and key, and posted to the looper it joins.
 
     Direct delivery runs the receiver with whatever locks the caller holds: a parameter notifies its
     watchers under the parameter locks, and a looper dispatches under its own lock. Never wait for
@@ -88,6 +93,10 @@ public:
     void DispatchMessage(XMessage* message);
     /** The non-virtual twin of NotifyParamChanged that parameters use; 0 when not valid. */
     int32_t DeliverParamChanged(int32_t code, XParam* param, int32_t key);
+    /** False while the handler is kept to another thread than the caller's and has no looper
+        (KeepToCallingThread): nothing of it may run here then, not even a virtual call, since it
+        may still be being made. Not virtual; any thread. */
+    bool TakesCallsHere() const;
 
     /** The reply routing of messages sent on behalf of replier: its looper's port and its token, or -1
         each when replier is null or unattached. */
@@ -98,12 +107,22 @@ public:
     int32_t GetMagic() const { return magic.load(); }
     bool IsValid() const { return magic.load() == kValidMagic; }
 
+protected:
+    /** Keeps the handler to the calling thread until it joins a looper (see the class comment).
+        Called while it is made, before anything watches it. */
+    void KeepToCallingThread();
+
 private:
     friend class XLooper; // attaches and detaches: the looper pointer
 
     int32_t DeliverParamChangedByRule(int32_t code, XParam* param, int32_t key);
     /** Hands a received 'pmsg' to ParamChanged when its parameter is alive (see XLiveParamSet). */
     void DeliverPostedParamChange(const XMessage& message);
+    /** Keeps a change made off the handler's own thread while it has no looper; false (nothing kept)
+        when it has joined one meanwhile. */
+    bool HoldChange(int32_t code, XParam* param, int32_t key);
+    /** Posts the held changes to the looper the handler has just joined, oldest first. */
+    void PostHeldChanges();
     /** The delegate for code, copied out under the delegate lock; an empty one when none. */
     Delegate FindDelegate(uint32_t code) const;
 
@@ -114,4 +133,14 @@ private:
     std::atomic<int32_t> token;
     LongToPtrMap<Delegate> delegates;      // entries owned; guarded by the process-wide delegate lock
     std::atomic<bool> hasDelegates{false}; // lets dispatch skip the delegate lock
+    std::atomic<int32_t> ownThread{0};     // KeepToCallingThread's thread; 0: any thread
+    struct HeldChange
+    {
+        int32_t code;
+        XParam* param;
+        int32_t key;
+    };
+    /** Changes held until the handler joins a looper; made on first use. Guarded by the process-wide
+        held-change lock. */
+    std::unique_ptr<std::vector<HeldChange>> heldChanges;
 };

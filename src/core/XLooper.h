@@ -102,7 +102,8 @@ public:
 
     // Handlers ------------------------------------------------------------------------------------
 
-    /** Attaches an unattached handler, then calls its OnAttached. True when attached. */
+    /** Attaches an unattached handler, then calls its OnAttached and posts it the parameter changes
+        it held while it had no looper. True when attached. */
     bool AddHandler(XHandler* handler);
     /** Detaches a handler of this looper (no longer preferred, timers removed), then calls its
         OnDetached. From another thread than the looper's it first waits until a dispatch that runs

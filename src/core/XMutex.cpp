@@ -25,6 +25,16 @@ void XMutex::Lock()
     holdCount.fetch_add(1, std::memory_order_relaxed);
 }
 
+bool XMutex::TryLock()
+{
+    if (!criticalSection.try_lock())
+        return false;
+    if (holdCount.load(std::memory_order_relaxed) == 0)
+        owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    holdCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 void XMutex::Unlock()
 {
     // Only the holder may leave; anything else would release a critical section it does not own.

@@ -21,6 +21,9 @@ public:
     ~XMutex() override;
 
     void Lock() override;
+    /** Takes the lock when it is free or held by the caller already, without waiting; whether it
+        did (then Unlock as after Lock). */
+    bool TryLock();
     void Unlock() override;
     bool IsLocked() const override;
 

@@ -409,7 +409,9 @@ void XParam::WalkWatchers(int32_t code, XHandler* except, Delivery delivery)
         const WatcherData entry = *next;
         if (entry.handler == except)
             continue;
-        if (delivery == Delivery::Virtual)
+        // A handler kept to another thread and still without a looper may be half made: it gets the
+        // change by the rule, which holds it for its looper, never by a virtual call.
+        if (delivery == Delivery::Virtual && entry.handler->TakesCallsHere())
             entry.handler->NotifyParamChanged(code, this, entry.key);
         else
             entry.handler->DeliverParamChanged(code, this, entry.key);

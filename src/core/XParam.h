@@ -208,7 +208,8 @@ protected:
         the calling thread holds the mark back (DocumentMarkHold). */
     void MarkDocument();
     /** Every watcher entry's handler gets its virtual NotifyParamChanged (the direct delivery of
-        SetValueNow): no except, no signal. */
+        SetValueNow), unless it takes no calls on this thread (XHandler::TakesCallsHere): that one
+        gets the ordinary delivery. No except, no signal. */
     void NotifyWatchersNow(int32_t code);
     /** n of the normalised mappings: count - 1 when count > 1, else count. */
     uint32_t NormalisedSteps() const;

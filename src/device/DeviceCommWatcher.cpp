@@ -27,6 +27,7 @@
 #include "platform/PlatformClock.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -90,6 +91,25 @@ const std::vector<int32_t> kMainMapIds{0,  1,  2,  3,  4,  5,  7,  12, 14, 15, 1
 constexpr int32_t kMainIdCount = WireIdSpace::kPresetBase;
 constexpr int32_t kPresetIdCount = WireIdSpace::kInputBase - WireIdSpace::kPresetBase;
 
+/** Marks the command of the frame the reader handles for its scope (what a detach that cannot wait
+    for the reader tells). */
+class HandlingMark final
+{
+public:
+    HandlingMark(std::atomic<int32_t>& commandIn, std::atomic<uint32_t>& since, int command)
+        : handledCommand(commandIn)
+    {
+        since.store(PlatformClock::GetTickCount());
+        handledCommand.store(command);
+    }
+    ~HandlingMark() { handledCommand.store(DeviceCommWatcher::kNoCommand); }
+    HandlingMark(const HandlingMark&) = delete;
+    HandlingMark& operator=(const HandlingMark&) = delete;
+
+private:
+    std::atomic<int32_t>& handledCommand;
+};
+
 /** Whether every field read from the payload so far was there. */
 bool AllRead(const TWMsgBuf& payload)
 {
@@ -139,6 +159,22 @@ void DeviceCommWatcher::DetachFromConnection()
 {
     if (usbConnection != nullptr)
         usbConnection->ClearMessageHandler(this);
+}
+
+bool DeviceCommWatcher::DetachFromConnection(uint32_t waitMs)
+{
+    if (usbConnection == nullptr || usbConnection->ClearMessageHandler(this, waitMs))
+        return true;
+    const int32_t command = handledCommand.load();
+    const uint32_t forMs = PlatformClock::TicksSince(handledSince.load(), PlatformClock::GetTickCount());
+    static constexpr const char* kStillInsideFormat =
+        "DeviceCommWatcher: the link's reader is still handling the unit's frame of command %d, for %u ms "
+        "now";
+    LogFormatted(nullptr, kStillInsideFormat, static_cast<int>(command), static_cast<unsigned>(forMs));
+    std::fprintf(stderr, kStillInsideFormat, static_cast<int>(command), static_cast<unsigned>(forMs));
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    return false;
 }
 
 // Maps ---------------------------------------------------------------------------------------------
@@ -687,6 +723,7 @@ void DeviceCommWatcher::SendBulkBracket(bool begin)
 
 void DeviceCommWatcher::HandleCommand(int /*address*/, int command, TWMsgBuf* payload, TWMsgBuf* /*reply*/)
 {
+    const HandlingMark handling(handledCommand, handledSince, command);
     if (payload == nullptr)
         return;
     // Whatever the unit says, and what the editor changes as it takes it in, is the unit's state, not

@@ -115,6 +115,12 @@ public:
     int32_t SendRequest(int address, int command, TWMsgBuf* payload, TWMsgBuf* reply);
     /** Stops the connection from calling the watcher, waiting for a frame being handled. */
     void DetachFromConnection();
+    /** As DetachFromConnection, but waits at most waitMs (of the clock's time) for the frame the
+        reader is handling; whether it has left it. When it has not, the log and the standard error
+        say which command's frame it has been handling, and for how long: what it uses must stay. */
+    bool DetachFromConnection(uint32_t waitMs);
+    /** The command of the frame being handled while the reader is between frames. */
+    static constexpr int32_t kNoCommand = -1;
     /** While held, every request is dropped as with the link down: the clean-up after a unit that
         left says nothing to a unit that may be there already and has not been greeted. */
     void HoldRequests(bool hold) { requestsHeld.store(hold); }
@@ -348,6 +354,9 @@ private:
     void PostToApplication(XMessage& message);
 
     TWRPCUSBConnection* const usbConnection;
+    /** The frame the reader is handling (written by the reader, read by a detach that gave up). */
+    std::atomic<int32_t> handledCommand{kNoCommand};
+    std::atomic<uint32_t> handledSince{0};
 
     mutable std::mutex mapLock;         // guards watchedParams, liveMap and compareMap
     std::vector<XParam*> watchedParams; // not owned

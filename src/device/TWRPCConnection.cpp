@@ -3,6 +3,15 @@
 #include "core/XSmartLock.h"
 #include "device/TWMsgBuf.h"
 #include "device/TWRPCMessageHandler.h"
+#include "platform/PlatformClock.h"
+
+#include <algorithm>
+
+namespace
+{
+/** How often a bounded wait for a delivery in progress looks whether it has ended. */
+constexpr uint32_t kDeliveryPollMs = 5;
+} // namespace
 
 void TWRPCConnection::SetMessageHandler(TWRPCMessageHandler* handler)
 {
@@ -15,6 +24,23 @@ void TWRPCConnection::ClearMessageHandler(TWRPCMessageHandler* handler)
     XSmartLock hold(deliveryLock);
     TWRPCMessageHandler* expected = handler;
     messageHandler.compare_exchange_strong(expected, nullptr);
+}
+
+bool TWRPCConnection::ClearMessageHandler(TWRPCMessageHandler* handler, uint32_t waitMs)
+{
+    // Cut off first: a delivery that has not loaded the handler yet finds none.
+    TWRPCMessageHandler* expected = handler;
+    messageHandler.compare_exchange_strong(expected, nullptr);
+    const uint32_t start = PlatformClock::GetTickCount();
+    while (!deliveryLock.TryLock())
+    {
+        const uint32_t waited = PlatformClock::TicksSince(start, PlatformClock::GetTickCount());
+        if (waited >= waitMs)
+            return false;
+        PlatformClock::Sleep(std::min(kDeliveryPollMs, waitMs - waited));
+    }
+    deliveryLock.Unlock();
+    return true;
 }
 
 bool TWRPCConnection::DeliverChunk(const void* data, int count)

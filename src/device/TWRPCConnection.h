@@ -35,6 +35,10 @@ public:
     void SetMessageHandler(TWRPCMessageHandler* handler);
     /** Sets null when the handler is still the given one (waiting as SetMessageHandler does). */
     void ClearMessageHandler(TWRPCMessageHandler* handler);
+    /** As ClearMessageHandler, but waits at most waitMs (of the clock's time) for a delivery in
+        progress on another thread; whether none is in progress any more. Either way no delivery
+        starts with the handler from now on. */
+    bool ClearMessageHandler(TWRPCMessageHandler* handler, uint32_t waitMs);
 
     /** Treats count received bytes as one frame: when a handler is set and the bytes begin with the
         frame magic, the handler parses it (read position 8) and true is returned; any other chunk

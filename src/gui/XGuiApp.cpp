@@ -187,13 +187,26 @@ XGuiApp* XGuiApp::GetApp()
 void XGuiApp::initialise(const juce::String& commandLine)
 {
     commandLineText = ToXString(commandLine);
-    DisplayPreparer::Prepare();
+    if (!DisplayPreparer::Prepare())
+    {
+        // No window could ever open: the program would wait for ever on its first one.
+        std::fprintf(stderr, kNoDisplayFormat, GetAppName().CStr(),
+                     DisplayPreparer::DescribeDisplay().c_str());
+        std::fflush(stderr);
+        setApplicationReturnValue(kNoDisplayExitCode);
+        quit();
+        return;
+    }
+    displayOpened = true;
     Startup();
 }
 
 void XGuiApp::shutdown()
 {
     SetShuttingDown();
+    // Nothing was started, nor read: nothing to save or end.
+    if (!displayOpened)
+        return;
     KRX_ASSERT_MESSAGE_THREAD; // the quit wake's loop is the message thread's
     QuitWake().Lower();
     if (PlatformInstanceLock* lock = PlatformInstanceLock::Held())

@@ -58,6 +58,12 @@ public:
     static constexpr const char* kGlobalColorsFormat = "%s\\GlobalColors.dat";
     /** The preference under "Prefs" that reads every skin file from disk instead of "System.rsc". */
     static constexpr const char* kResFromDiskValue = "resFromDisk";
+    /** The program's exit status when no display could be opened, and what it says then (the
+        program's name, then which display it was pointed at). */
+    static constexpr int kNoDisplayExitCode = 1;
+    static constexpr const char* kNoDisplayFormat =
+        "%s: no display could be opened (%s); the program needs one (on a machine without one, run it "
+        "under xvfb-run)\n";
 
     /** The bases (XApplication with that name), a new command manager; becomes the application. */
     explicit XGuiApp(const char* applicationName);
@@ -71,10 +77,15 @@ public:
 
     // JUCE application ----------------------------------------------------------------------------
 
-    /** Stores the command line, readies the display, then XApplication::Startup. */
+    /** Stores the command line, readies the display, then XApplication::Startup. Without a display
+        it starts nothing: it says so on standard error (kNoDisplayFormat) and asks JUCE to quit with
+        kNoDisplayExitCode. */
     void initialise(const juce::String& commandLine) override;
-    /** The shutdown sequence: commands and tooltip window deleted, Quit, Exit; see the source. */
+    /** The shutdown sequence: commands and tooltip window deleted, Quit, Exit; see the source.
+        After a start without a display only the process's shutting-down mark. */
     void shutdown() override;
+    /** Whether initialise found a display and started the program. */
+    bool HasDisplay() const { return displayOpened; }
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
     /** Logs "Exception in file: %s, line: %d"; the program goes on. */
@@ -191,6 +202,7 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<XStyle> style;
     XString commandLineText;
+    bool displayOpened = false;
     double volumeArrivalStamp = 0.0;
     double volumeRemovalStamp = 0.0;
     uint32_t lastRefreshTick = 0;

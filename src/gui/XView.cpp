@@ -273,6 +273,9 @@ XView::XView(const XRect& frame) : XView()
 
 void XView::Initialise()
 {
+    // Made on the message thread and used there: until Attach gives it its looper, a change of a
+    // parameter it watches made on another thread waits for the attach.
+    KeepToCallingThread();
     {
         LiveViews& live = GetLiveViews();
         std::lock_guard<std::mutex> hold(live.lock);

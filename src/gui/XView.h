@@ -51,7 +51,8 @@ public:
 
     Threads: everything runs on the GUI thread, which is the application looper's thread. Other
     threads may only post messages to the view's handler ('invl' repaints it) or change parameters
-    it watches (their notifications arrive on the GUI thread); InvalidateRect and RepaintRect called
+    it watches (their notifications arrive on the GUI thread, also those made before the view is
+    attached: they wait until Attach gives it its looper); InvalidateRect and RepaintRect called
     elsewhere do nothing. */
 class XView : public juce::Component,
               public XMetaObject,

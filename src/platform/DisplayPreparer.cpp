@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -78,4 +79,12 @@ bool DisplayPreparer::Prepare()
                        XSync(keptOpen, False);
                    });
     return keptOpen != nullptr;
+}
+
+std::string DisplayPreparer::DescribeDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return "DISPLAY is not set";
+    return std::string("DISPLAY=") + name;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 /** Readies the X display for the toolkit's windows. JUCE looks up the window-manager atoms
     (WM_PROTOCOLS, WM_DELETE_WINDOW, _NET_WM_...) without creating them and then uses them, which
     fails with BadAtom on a display that no window manager has prepared, such as a bare Xvfb. This
@@ -11,6 +13,9 @@ class DisplayPreparer final
 {
 public:
     static bool Prepare();
+    /** Which display the program is pointed at, for a message that none could be opened:
+        "DISPLAY is not set", or "DISPLAY=:7". */
+    static std::string DescribeDisplay();
 
     DisplayPreparer() = delete;
 };

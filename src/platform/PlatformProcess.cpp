@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
@@ -109,4 +111,10 @@ void PlatformProcess::IgnoreBrokenPipes()
 {
     static std::once_flag once;
     std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
+}
+
+void PlatformProcess::EndNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

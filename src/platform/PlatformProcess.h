@@ -28,5 +28,10 @@ public:
     /** The folder that holds the running program; empty when the system cannot tell. */
     static std::string ProgramFolder();
 
+    /** Ends the process at once with status, its standard streams flushed: no destructor, exit
+        handler or other thread runs on. For a program that must not take down what a thread stuck
+        inside it still uses. */
+    [[noreturn]] static void EndNow(int status);
+
     PlatformProcess() = delete;
 };

@@ -28,6 +28,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -520,19 +522,21 @@ TEST_F(StartupTest, QuittingEndsTheProgramWithExitCode0AndEveryThreadJoined)
         });
 }
 
-/** How long the reader is held inside the editor: well beyond its stop's wait (in real time; the
-    editor's clock runs faster), so that a quit which does not wait for the reader has taken the
-    window down before the hold ends. */
-constexpr std::chrono::milliseconds kReaderHold(static_cast<int64_t>(6 * TWRPCUSBConnection::kStopWaitMs /
-                                                                     AppScenario::kTimeScale));
+/** How long the reader is held inside the editor: far beyond the quit's bounded waits for it at the
+    case's clock (kQuitTimeScale), so that only a quit that waits for the reader without a bound
+    sees it released. */
+constexpr std::chrono::seconds kReaderHold(20);
+/** The clock of the quit: its waits for the reader run this many times faster. */
+constexpr double kQuitTimeScale = 20.0;
 
 // The link's reader is inside the editor, handling the unit's answer, when the editor quits, and
-// stays there past its stop's whole wait (as on a loaded machine): the quit waits for it to leave
-// before any part of the editor goes, its window first, the application object last.
-TEST_F(StartupTest, QuittingWaitsForTheFrameTheLinksReaderIsHandlingBeforeTheEditorGoes)
+// stays there past the stop's wait and the quit's own (as a reader stuck in a frame would): the quit
+// says which frame holds the reader and ends the program with its status, taking down nothing the
+// reader uses (no window, watcher or application object goes: the program ends inside the quit).
+TEST_F(StartupTest, AQuitThatMeetsTheLinksReaderStuckInAFrameSaysSoAndEndsWithoutTakingTheEditorDown)
 {
-    ExpectPasses(
-        [this]
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
         {
             int failures = 0;
             SCENARIO_CHECK(StartUnitAndWait());
@@ -544,21 +548,24 @@ TEST_F(StartupTest, QuittingWaitsForTheFrameTheLinksReaderIsHandlingBeforeTheEdi
             std::condition_variable holdEnded;
             bool released = false;
             std::atomic<bool> held{false};
-            std::atomic<bool> windowStayedWhileHeld{false};
-            StartupApp* editor = app;
-            editor->WhenStatusSetOffMessageThread(
+            app->WhenStatusSetOffMessageThread(
                 [&]
                 {
                     if (held.exchange(true))
                         return;
                     std::unique_lock<std::mutex> hold(holdLock);
                     holdEnded.wait(hold, [&] { return released; });
-                    windowStayedWhileHeld.store(editor->GetMainWindow() != nullptr);
                 });
             // The unit's answer sets the status text on the reader. The editor takes the unit's
             // values here and sends none: no other thread sets a status text.
-            editor->GetDeviceWatcher()->RequestAllParams();
+            app->GetDeviceWatcher()->RequestAllParams();
             SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return held.load(); }));
+            if (failures > 0)
+            {
+                StopUnit();
+                std::fflush(stderr);
+                std::_Exit(failures);
+            }
             std::thread releaser(
                 [&]
                 {
@@ -569,11 +576,16 @@ TEST_F(StartupTest, QuittingWaitsForTheFrameTheLinksReaderIsHandlingBeforeTheEdi
                     }
                     holdEnded.notify_all();
                 });
-            EndEditor();
+            // The unit goes first: a program that ends inside the quit leaves no unit behind, whose
+            // output would keep this case's report open.
+            StopUnit();
+            PlatformClock::SetTimeScale(kQuitTimeScale);
+            EndEditor(); // ends the program when the quit does not wait for the reader
             releaser.join();
-            SCENARIO_CHECK(windowStayedWhileHeld.load());
-            return failures;
-        });
+            std::fprintf(stderr, "the quit waited until the reader was let go\n");
+            std::exit(failures + 1);
+        },
+        ::testing::ExitedWithCode(0), "the link's reader is still handling the unit's frame of command");
 }
 
 } // namespace QM7AppStartupTests

@@ -1,13 +1,13 @@
 #include "core/XHandler.h"
 
 #include "LooperTestSupport.h"
-#include "support/ParamTestSupport.h"
 #include "core/FloatParam.h"
 #include "core/XLiveParamSet.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "core/XParamMessage.h"
+#include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -161,6 +161,54 @@ TEST(XHandlerTest, ParamChangeIsPostedWhileTheLooperHasNoThreadAndDirectWhenUnat
 
     looper.LoopOnce(false);
     EXPECT_EQ(journal.Take(), std::vector<std::string>{"a:param:1000000:2"});
+}
+
+/** A handler kept to the thread that made it, as a view is to the message thread. */
+class HomeThreadHandler final : public RecordingHandler
+{
+public:
+    HomeThreadHandler(const char* name, Journal& journalIn) : RecordingHandler(name, journalIn)
+    {
+        KeepToCallingThread();
+    }
+};
+
+TEST(XHandlerTest, AChangeMadeOffItsThreadWaitsUntilTheHandlerHasALooperAndComesOnItsThread)
+{
+    Journal journal;
+    XLooper looper("home");
+    looper.StartupInit(); // this thread: the handler's own and the looper's
+    HomeThreadHandler handler("h", journal);
+    LiveParam first(FakeParam(21));
+    LiveParam second(FakeParam(22));
+    LiveParam doomed(FakeParam(23));
+
+    EXPECT_EQ(handler.DeliverParamChanged(1000000, first.param, 1), 0);
+    EXPECT_EQ(journal.Take(), std::vector<std::string>{"h:param:1000000:1"}) << "its own thread: at once";
+
+    std::thread other(
+        [&]
+        {
+            for (int round = 0; round < 3; ++round)
+                EXPECT_EQ(handler.DeliverParamChanged(1000001, first.param, 1), 0);
+            EXPECT_EQ(handler.DeliverParamChanged(1000000, second.param, 2), 0);
+            EXPECT_EQ(handler.DeliverParamChanged(1000000, doomed.param, 3), 0);
+        });
+    other.join();
+    EXPECT_EQ(journal.Count(), 0u) << "no call on the thread that made the changes";
+    XLiveParamSet::Get().Remove(doomed.param); // gone before the handler joins its looper
+
+    ASSERT_TRUE(looper.AddHandler(&handler));
+    EXPECT_EQ(journal.Count(), 0u) << "posted, not run inside AddHandler";
+    handler.lastThread.store(0);
+    looper.LoopOnce(false);
+    // One of each, oldest first; the parameter that went is not told.
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"h:param:1000001:1", "h:param:1000000:2"}));
+    EXPECT_EQ(handler.lastThread.load(), CurrentThreadId());
+    XLiveParamSet::Get().Add(doomed.param);
+
+    looper.LoopOnce(false);
+    EXPECT_EQ(journal.Count(), 0u) << "told once";
 }
 
 TEST(XHandlerTest, PostedParamChangeOfAParameterThatIsGoneIsDropped)

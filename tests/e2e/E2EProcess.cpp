@@ -1,5 +1,6 @@
 #include "e2e/E2EProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -30,14 +31,15 @@ constexpr int kPollMs = 10;
     _exit(127);
 }
 
-std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& overrides)
+std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& overrides,
+                                           const std::vector<std::string>& unset)
 {
     std::vector<std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry)
     {
         const std::string text(*entry);
         const std::string name = text.substr(0, text.find('='));
-        if (overrides.count(name) == 0)
+        if (overrides.count(name) == 0 && std::find(unset.begin(), unset.end(), name) == unset.end())
             merged.push_back(text);
     }
     for (const auto& [name, value] : overrides)
@@ -101,7 +103,7 @@ bool E2EProcess::Start(const Options& options, std::string& error)
     }
     // Everything the child needs is made before the fork: the child only makes system calls.
     std::vector<std::string> arguments = options.arguments;
-    std::vector<std::string> environment = MergedEnvironment(options.environment);
+    std::vector<std::string> environment = MergedEnvironment(options.environment, options.unset);
     std::vector<char*> argv = Pointers(arguments);
     std::vector<char*> envp = Pointers(environment);
     const std::string output = options.outputPath.empty() ? "/dev/null" : options.outputPath;

@@ -9,12 +9,12 @@
     Stop or the destructor, and killed by the kernel when the test program dies (the parent-death
     signal), so no case leaves a process behind, whether it passes, fails or is killed.
 
-    The child gets the test program's environment with the given variables set on top, writes its
-    standard output and error to files, and may get a private /var/tmp: a mount namespace of its
-    own in which a folder of the case is bound over /var/tmp, so that each case's editor has its own
-    instance lock. That needs the right to mount and a root that is a mount point (not so in a chroot
-    or a container without mount rights): CanMakePrivateVarTmp says whether this machine gives it.
-    Not thread-safe: one case's thread starts and stops its processes. */
+    The child gets the test program's environment with the given variables set on top (and those
+    named left out), writes its standard output and error to files, and may get a private /var/tmp:
+    a mount namespace of its own in which a folder of the case is bound over /var/tmp, so that each
+    case's editor has its own instance lock. That needs the right to mount and a root that is a mount
+    point (not so in a chroot or a container without mount rights): CanMakePrivateVarTmp says whether
+    this machine gives it. Not thread-safe: one case's thread starts and stops its processes. */
 class E2EProcess final
 {
 public:
@@ -22,9 +22,10 @@ public:
     {
         std::vector<std::string> arguments; // the program's path first
         std::map<std::string, std::string> environment;
-        std::string outputPath;    // standard output and error, appended; /dev/null when empty
-        std::string privateVarTmp; // bound over /var/tmp when not empty
-        int descriptor3 = -1;      // handed to the child as its descriptor 3 when not -1
+        std::vector<std::string> unset; // variables of the test program's environment left out
+        std::string outputPath;         // standard output and error, appended; /dev/null when empty
+        std::string privateVarTmp;      // bound over /var/tmp when not empty
+        int descriptor3 = -1;           // handed to the child as its descriptor 3 when not -1
     };
 
     E2EProcess() = default;

@@ -307,9 +307,20 @@ void E2EWorld::StopUnit()
 
 E2EProcess* E2EWorld::StartEditor(std::string& error)
 {
+    return StartEditor(error, {}, {});
+}
+
+E2EProcess* E2EWorld::StartEditor(std::string& error, const std::map<std::string, std::string>& set,
+                                  const std::vector<std::string>& unset)
+{
     E2EProcess::Options start;
     start.arguments = {TestSupport::BinaryPath("KRX-640")};
     start.environment = Environment();
+    for (const std::string& name : unset)
+        start.environment.erase(name);
+    for (const auto& [name, value] : set)
+        start.environment[name] = value;
+    start.unset = unset;
     start.outputPath = folder.Child("editor" + std::to_string(editors.size()) + ".out");
     if (E2EProcess::CanMakePrivateVarTmp())
         start.privateVarTmp = folder.Child("vartmp");

@@ -9,6 +9,7 @@
 
 // The X connection, without X11 headers, whose macros clash with other headers.
 typedef struct _XDisplay Display;
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ public:
         error, when it could not be started. Editors of one world share its /var/tmp, so the second
         one meets the first one's instance lock. */
     E2EProcess* StartEditor(std::string& error);
+    /** As StartEditor, with the world's environment changed for this editor: the variables of set
+        set on top, those of unset left out. */
+    E2EProcess* StartEditor(std::string& error, const std::map<std::string, std::string>& set,
+                            const std::vector<std::string>& unset);
     /** Why the world's programs cannot come up any more, empty while they can: every editor
         started has ended, or (withUnit) the unit's program ended though the case did not end it.
         Names the program, its exit code and what it printed. */

@@ -1,13 +1,17 @@
 #include "gui/XControl.h"
 
 #include "ControlTestSupport.h"
+#include "core/MessageThreadCheck.h"
 #include "core/XMessageCodes.h"
 #include "gui/ControlRefreshQueue.h"
 #include "gui/ViewFactory.h"
 #include "gui/XColorPicker.h"
 #include "gui/XText.h"
+#include "support/TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -411,6 +415,88 @@ TEST_F(ControlTree, RefreshPassesRacingAWorkerEndOnTheLastValue)
     queue.RefreshQueuedControls();
     for (XControl* control : controls)
         EXPECT_EQ(control->GetPosition(), 45);
+}
+
+/** A control that counts the calls of its value's path made off the message thread. */
+class ThreadCountingControl final : public XControl
+{
+public:
+    using XControl::XControl;
+    void ParamChanged(int32_t code, XParam* param, int32_t key) override
+    {
+        Count();
+        XControl::ParamChanged(code, param, key);
+    }
+    void SetPosition(int32_t position) override
+    {
+        Count();
+        XControl::SetPosition(position);
+    }
+
+    std::atomic<int> callsOffMessageThread{0};
+
+private:
+    void Count()
+    {
+        if (!MessageThreadCheck::IsOnMessageThread())
+            ++callsOffMessageThread;
+    }
+};
+
+// The link's reader sets the unit's values while the message thread builds a window: a control is
+// bound to its parameter when it is made and attached only when added to its window. Each control
+// here sees changes of both kinds (set, and set at once) between the two.
+TEST_F(ControlTree, ChangesFromAnotherThreadReachAControlBeingBuiltOnlyOnTheMessageThread)
+{
+    constexpr int kControls = 40;
+    constexpr int kWaitMs = 20000;
+    auto param = MakeParam(0, 89);
+    std::atomic<int> wanted{0};
+    std::atomic<int> made{0};
+    std::atomic<bool> stop{false};
+    std::thread reader(
+        [&]
+        {
+            while (!stop.load())
+            {
+                const int change = made.load();
+                if (change == wanted.load())
+                {
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    continue;
+                }
+                if (change % 2 == 0)
+                    param->SetValue(change % 90, true);
+                else
+                    param->SetValueNow(change % 90, true);
+                made.store(change + 1);
+            }
+        });
+    std::vector<ThreadCountingControl*> controls;
+    for (int i = 0; i < kControls; ++i)
+    {
+        wanted += 2; // while it is made
+        auto* control = new ThreadCountingControl(XRect(10, 10, 100, 20), "meter", param.get());
+        // Two more, one of each kind, while it has no looper yet.
+        wanted += 2;
+        const int target = wanted.load();
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return made.load() >= target; }, kWaitMs));
+        root.AddChild(control);
+        controls.push_back(control);
+    }
+    stop.store(true);
+    reader.join();
+    param->SetValue(45, true);
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            ControlRefreshQueue::Get().RefreshQueuedControls();
+            return std::all_of(controls.begin(), controls.end(),
+                               [](XControl* control) { return control->GetPosition() == 45; });
+        },
+        kWaitMs));
+    for (ThreadCountingControl* control : controls)
+        EXPECT_EQ(control->callsOffMessageThread.load(), 0);
 }
 
 TEST(ControlFactory, DescriptionsCreateTextsAndColourPickersByTypeWord)

@@ -15,6 +15,7 @@
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "gui/XOKDialog.h"
+#include "platform/PlatformClock.h"
 #include "support/TestSupport.h"
 #include "support/UsbDeviceFolderTest.h"
 #include "support/gui/GuiTestSupport.h"
@@ -584,6 +585,48 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
         rig.reset();
         endEveryDialog = false;
     }
+}
+
+// The user quits while the unit takes no frames (busy elsewhere): the goodbye's frame stays queued,
+// and the link's close goes on writing it for its drain's time before it gives up. The message loop
+// turns all the while (a wait of the message thread past the limit would be counted), and the goodbye
+// ends with the link closed.
+TEST_F(UnitConnectionUsbTest, TheGoodbyeToAUnitThatTakesNoFramesNeverHoldsTheMessageThread)
+{
+    unit.Plug();
+    ASSERT_TRUE(ConnectAtStartupServing()) << "asked: " << testing::PrintToString(rig->questions);
+    // Far beyond the goodbye's wait and the close's drain: the unit takes nothing more meanwhile.
+    constexpr uint32_t kBusyMs = 20000;
+    const long next = static_cast<long>(unit.Received().size()) + 1;
+    for (long frame = next; frame < next + 4; ++frame)
+        unit.faults.heldFrames.push_back({frame, kBusyMs});
+    // The goodbye's and the drain's waits in real time, as a user meets them.
+    PlatformClock::SetTimeScale(1.0);
+    PlatformClock::WatchThreadForLongSleeps(true);
+    const uint32_t longBlocksBefore = PlatformClock::GetLongSleepCount();
+    bool saidGoodbye = false;
+    rig->connection->SayGoodbye([&] { saidGoodbye = true; });
+    // Nothing moves between editor and unit here: waited for as long as the goodbye may take.
+    const bool ended = GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            unit.ServeEvents();
+            return saidGoodbye;
+        },
+        static_cast<int>(kBusyMs));
+    PlatformClock::WatchThreadForLongSleeps(false);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(PlatformClock::GetLongSleepCount(), longBlocksBefore);
+    EXPECT_TRUE(rig->connection->IsGoodbyeSaid());
+    // The close waits for the link's pump a bounded time: a pump slower than that (in a sanitizer's
+    // build) closes the unit's pipes once its last write has ended.
+    EXPECT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            unit.ServeEvents();
+            return !rig->link->IsConnected();
+        },
+        static_cast<int>(kBusyMs)));
 }
 
 // A unit lost at every opening, its third loss at each phase of the exchange that follows its
