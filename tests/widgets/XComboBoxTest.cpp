@@ -165,7 +165,7 @@ TEST_F(ComboBoxTest, APressInTheUpperHalfStepsUpAndExactlyHalfWayCountsAsDown)
         EXPECT_EQ(param->GetValue(), test.expected) << "y " << test.y;
         EXPECT_EQ(spinner.IsUp(), test.up) << "y " << test.y;
     }
-    EXPECT_EQ(changes, 8) << "every press, and every new text of the field";
+    EXPECT_EQ(changes, 4) << "every press; the field showing the new value is no change of the user's";
 
     // While another view holds the mouse the spinner ignores presses.
     XView other;

@@ -20,6 +20,7 @@
 #include "gui/XFont.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XText.h"
+#include "platform/PlatformDisplayEvents.h"
 #include "widgets/QM7EQView.h"
 #include "widgets/TabButton.h"
 #include "widgets/XComboBox.h"
@@ -321,9 +322,20 @@ TEST_F(ChannelEqWindowTest, OnlyTheUsersOwnTypingFocusesABandAndABandChosenSince
         const juce::Point<int> inField(field->getWidth() / 2, field->getHeight() / 2);
         mouse.Wait(1000); // no double click with the click before
         // A click gives the field the keyboard only while its window has the window system's focus,
-        // which comes late on a busy machine.
+        // which comes late on a busy machine. The toolkit must have taken that focus change too, as
+        // it has before a user's click arrives behind it: the toolkit's own waits for the server can
+        // leave the window's focus-in unread in the display's queue (the application hands such
+        // events over a few times a second), and taken after the click, it gives the keyboard to the
+        // window itself. Whatever came before the server's answer is handed over after it.
         window.getPeer()->grabFocus();
-        ASSERT_TRUE(ViewTest::PumpUntil([&] { return window.getPeer()->isFocused(); }, WindowTest::kWaitMs));
+        ASSERT_TRUE(ViewTest::PumpUntil(
+            [&]
+            {
+                const bool focused = window.getPeer()->isFocused();
+                PlatformDisplayEvents::DispatchQueued();
+                return focused;
+            },
+            WindowTest::kWaitMs));
         mouse.Send(*field, inField, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
         mouse.Send(*field, inField, juce::ModifierKeys());
         ASSERT_TRUE(ViewTest::PumpUntil([&] { return field->hasKeyboardFocus(true); }, WindowTest::kWaitMs));
