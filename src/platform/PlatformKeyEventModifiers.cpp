@@ -51,25 +51,6 @@ int FlagsOf(unsigned int state)
     return flags;
 }
 
-/** The modifier keys held now, as the window system has them: no modifier key when it cannot tell. */
-unsigned int HeldNow()
-{
-    Display* display = PlatformXDisplay::Get();
-    if (display == nullptr)
-        return 0;
-    ::Window root = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int state = 0;
-    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &state) ==
-        0)
-        return 0;
-    return state;
-}
-
 /** JUCE's modifier flags become those of the keyboard's modifier keys in state; mouse buttons stay. */
 void CountAsHeld(unsigned int state)
 {
@@ -89,7 +70,7 @@ int TakeNextEventWithItsModifiers(::Display* display, XEvent* event)
     if (event->type == kKeyPressEvent || event->type == KeyRelease)
         CountAsHeld(event->xkey.state);
     else if (event->type == FocusIn)
-        CountAsHeld(HeldNow());
+        CountAsHeld(PlatformXDisplay::HeldState());
     else if (event->type == MappingNotify)
         altMask = 0;
     return result;

@@ -6,19 +6,7 @@
 
 int PlatformPointerButtons::Held()
 {
-    Display* display = PlatformXDisplay::Get();
-    if (display == nullptr)
-        return 0;
-    ::Window root = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int state = 0;
-    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &state) ==
-        0)
-        return 0;
+    const unsigned int state = PlatformXDisplay::HeldState();
     int held = 0;
     held |= (state & Button1Mask) != 0 ? kLeft : 0;
     held |= (state & Button3Mask) != 0 ? kRight : 0;

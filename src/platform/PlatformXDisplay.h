@@ -18,6 +18,9 @@ public:
     static Display* Get();
     /** The X window id of a toolkit peer's native handle. */
     static unsigned long WindowOf(void* handle);
+    /** The mouse buttons and modifier keys held now, as the server has them (X's key-and-button mask
+        of the pointer's state); 0 without a display or when the server does not answer. */
+    static unsigned int HeldState();
 
     PlatformXDisplay() = delete;
 };
