@@ -8,6 +8,7 @@
 #include "e2e/E2EScreenshot.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,27 @@ protected:
     {
         std::filesystem::copy_file(std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/" + name,
                                    World().Folder() + "/home/" + name);
+    }
+
+    /** Starts a unit that answers the send-all's closing request late (its --answer-late) and the
+        editor on the kept presets, takes the unit's data and finds the main window once the presets
+        are received. */
+    testing::AssertionResult StartTaken(const char* answerLate, std::optional<E2EWindows::Window>& main)
+    {
+        World().SetTimeScale(kTimeScale);
+        KeepPreset(kFirstPreset);
+        KeepPreset(kSecondPreset);
+        if (!StartUnit({"--answer-late", answerLate}) || StartEditor() == nullptr)
+            return testing::AssertionFailure() << "the unit or the editor did not start";
+        if (!ClickDialogButton(kConnectTitle, kTakeUnitsData))
+            return testing::AssertionFailure() << "no connect question";
+        if (!WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1) ||
+            !WaitForNoWindow(kReceivingPresetsTitle, kStartupMs))
+            return testing::AssertionFailure() << "the take did not end";
+        main = WaitForWindow(kMainTitle);
+        if (!main)
+            return testing::AssertionFailure() << "no main window";
+        return testing::AssertionSuccess();
     }
 
     /** Opens the preset by its name in the chooser (Ctrl+O); whether the main window then names it. */
@@ -156,15 +178,8 @@ class MuteDuringSendAllE2ETest : public SendAllE2ETest, public ::testing::WithPa
 // picture changes with the click.
 TEST_P(MuteDuringSendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReachesTheUnitOnce)
 {
-    World().SetTimeScale(kTimeScale);
-    KeepPreset(kFirstPreset);
-    ASSERT_TRUE(StartUnit({"--answer-late", GetParam().answerLate}));
-    ASSERT_NE(StartEditor(), nullptr);
-    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
-    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
-    ASSERT_TRUE(WaitForNoWindow(kReceivingPresetsTitle, kStartupMs));
-    const auto main = WaitForWindow(kMainTitle);
-    ASSERT_TRUE(main);
+    std::optional<E2EWindows::Window> main;
+    ASSERT_TRUE(StartTaken(GetParam().answerLate, main));
     const int closingBefore = CountClosingRequests();
     const int answersBefore = CountClosingAnswers();
     ASSERT_TRUE(OpenPreset(*main, kFirstPreset));
@@ -214,16 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Units, MuteDuringSendAllE2ETest,
 // send-all after the first, and holds the values of the preset the screen shows.
 TEST_F(SendAllE2ETest, APresetOpenedWhileTheSendAllOfTheOneBeforeWaitsIsSentAfterIt)
 {
-    World().SetTimeScale(kTimeScale);
-    KeepPreset(kFirstPreset);
-    KeepPreset(kSecondPreset);
-    ASSERT_TRUE(StartUnit({"--answer-late", kAnswerWithinTheWait}));
-    ASSERT_NE(StartEditor(), nullptr);
-    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
-    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
-    ASSERT_TRUE(WaitForNoWindow(kReceivingPresetsTitle, kStartupMs));
-    const auto main = WaitForWindow(kMainTitle);
-    ASSERT_TRUE(main);
+    std::optional<E2EWindows::Window> main;
+    ASSERT_TRUE(StartTaken(kAnswerWithinTheWait, main));
     const int closingBefore = CountClosingRequests();
     const int answersBefore = CountClosingAnswers();
     ASSERT_TRUE(OpenPreset(*main, kFirstPreset));

@@ -5,8 +5,8 @@
 #include "gui/ModalFileChooser.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/LateWindowManager.h"
+#include "support/gui/OpenerWindow.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -15,35 +15,11 @@ namespace ModalFileChooserFramingTests
 /** A bound on each step: a window of the program's own process. */
 constexpr int kStepMs = 10000;
 
-/** A window of the program that the chooser opens over. */
-class Opener final : public juce::DocumentWindow
-{
-public:
-    Opener() : juce::DocumentWindow("Opener", juce::Colours::grey, 0)
-    {
-        content.setSize(800, 600);
-        setContentNonOwned(&content, true);
-        setTopLeftPosition(100, 100);
-        setVisible(true);
-    }
-
-    juce::Component content;
-};
-
-/** A mark in a window's corner that notes when the window is first drawn. */
-class DrawnMark final : public juce::Component
-{
-public:
-    bool drawn = false;
-
-    void paint(juce::Graphics&) override { drawn = true; }
-};
-
 TEST(ModalFileChooserFraming,
      TheChooserShowsCentredOverItsOpenerWhenTheWindowManagerCarriesOutItsRequestsLate)
 {
     TestSupport::TempFolder folder;
-    Opener opener;
+    OpenerWindow opener;
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return opener.isShowing(); }, kStepMs));
 
     // A busy window manager, slow to carry out what the program asks of the chooser's window: to
@@ -54,8 +30,7 @@ TEST(ModalFileChooserFraming,
     ModalFileChooser chooser("Save As...", ModalFileChooser::Mode::saveFile, juce::File(folder.Path()),
                              "*.qm7", "new.qm7");
     juce::Component& window = chooser.GetWindow();
-    const auto handle =
-        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle()));
+    const unsigned long handle = OpenerWindow::HandleOf(window);
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
         [&]
         {

@@ -6,8 +6,8 @@
 
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/LateWindowManager.h"
+#include "support/gui/OpenerWindow.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -17,38 +17,9 @@ namespace WindowPlaceHoldTests
 /** A bound on each step: a window of the program's own process. */
 constexpr int kStepMs = 10000;
 
-/** A window of the program that the alert opens over. */
-class Opener final : public juce::DocumentWindow
-{
-public:
-    Opener() : juce::DocumentWindow("Opener", juce::Colours::grey, 0)
-    {
-        content.setSize(800, 600);
-        setContentNonOwned(&content, true);
-        setTopLeftPosition(100, 100);
-        setVisible(true);
-    }
-
-    juce::Component content;
-};
-
-/** A mark in a window's corner that notes when the window is first drawn. */
-class DrawnMark final : public juce::Component
-{
-public:
-    bool drawn = false;
-
-    void paint(juce::Graphics&) override { drawn = true; }
-};
-
-unsigned long HandleOf(juce::Component& window)
-{
-    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window.getPeer()->getNativeHandle()));
-}
-
 TEST(WindowPlaceHold, AnAlertShowsWhereItWasPlacedWhenTheWindowManagerFramesItAtTheCornerFirst)
 {
-    Opener opener;
+    OpenerWindow opener;
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return opener.isShowing(); }, kStepMs));
 
     // A busy window manager that frames a window at the screen's corner before it places the frame.
@@ -64,7 +35,7 @@ TEST(WindowPlaceHold, AnAlertShowsWhereItWasPlacedWhenTheWindowManagerFramesItAt
     mark.setBounds(0, 0, 1, 1);
     alert->addAndMakeVisible(mark);
     alert->setVisible(true);
-    const unsigned long handle = HandleOf(*alert);
+    const unsigned long handle = OpenerWindow::HandleOf(*alert);
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
         [&]
         {
