@@ -305,6 +305,7 @@ void UnitConnection::Greet()
     // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
     // the write, which the link counts as settled. Frames queued meanwhile by others are waited for too.
     greetingWrite.Begin(link.GetFrameCounts().queued);
+    handshakeWait.Restart();
     AwaitGreetingWrite();
 }
 
@@ -322,6 +323,11 @@ void UnitConnection::AwaitGreetingWrite()
         handshakeSteps.RunAfter(kGreetingWritePollMs, [this] { AwaitGreetingWrite(); });
         break;
     case FrameWriteWait::State::givenUp:
+        if (!handshakeWait.HasPassed())
+        {
+            handshakeSteps.RunAfter(kGreetingWritePollMs, [this] { AwaitGreetingWrite(); });
+            break;
+        }
         // A unit that takes not even its greeting is as silent as one that never answers it.
         GiveUpOnSilentUnit(*watcher);
         break;
@@ -346,6 +352,7 @@ void UnitConnection::RequestDeviceInfo()
     watcher->RequestDeviceInfo();
     host.SetStatusText(kWaitingForUnitStatus);
     deviceInfoPolls = 0;
+    handshakeWait.Restart();
     handshakeSteps.RunAfter(kDeviceInfoPollMs, [this] { PollDeviceInfo(); });
 }
 
@@ -356,7 +363,7 @@ void UnitConnection::PollDeviceInfo()
         return;
     if (watcher->IsAwaitingDeviceInfo())
     {
-        if (++deviceInfoPolls > kDeviceInfoMaxPolls)
+        if (++deviceInfoPolls > kDeviceInfoMaxPolls && handshakeWait.HasPassed())
             GiveUpOnSilentUnit(*watcher);
         else
             handshakeSteps.RunAfter(kDeviceInfoPollMs, [this] { PollDeviceInfo(); });

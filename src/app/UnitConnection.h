@@ -9,6 +9,7 @@
 #include "device/DeviceCommWatcher.h"
 #include "device/FrameWriteWait.h"
 #include "device/SendAllParamsJob.h"
+#include "device/UnitAnswerWait.h"
 
 #include <array>
 #include <cstddef>
@@ -376,6 +377,10 @@ private:
     int32_t deviceInfoPolls = 0;
     /** The wait for the link's write of the greeting, looked at every kGreetingWritePollMs. */
     FrameWriteWait greetingWrite;
+    /** The real floor under each of the hand-shake's waits for the unit (the greeting's write, the
+        device info): counted from the wait's start, it keeps a fast clock's looks from giving up on
+        a unit that a loaded machine only slowed down. */
+    UnitAnswerWait handshakeWait{kDeviceInfoPollMs * (kDeviceInfoMaxPolls + 1)};
     /** Where the unit the last hand-shake greeted is attached. */
     XString greetedPlace;
     /** The link's openings: of the unit the last hand-shake greeted, of the unit whose device info

@@ -12,8 +12,10 @@
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/PresetsManager.h"
+#include "device/UnitAnswerWait.h"
 #include "device/UnitShape.h"
 #include "gui/XDialog.h"
+#include "platform/PlatformClock.h"
 #include "support/SimUnitTest.h"
 #include "support/gui/GuiTestSupport.h"
 
@@ -42,15 +44,15 @@ protected:
         SimUnitTest::TearDown();
     }
 
-    bool StartUnitAndWaitForPipes()
+    bool StartUnitAndWaitForPipes(const juce::StringArray& options = {})
     {
         const std::string unit = folder.Child(kUnitName);
-        return StartUnit() && TestSupport::WaitUntil(
-                                  [&] {
-                                      return std::filesystem::exists(unit + "/PIPE00") &&
-                                             std::filesystem::exists(unit + "/PIPE01");
-                                  },
-                                  kSimWaitMs);
+        return StartUnit(options) && TestSupport::WaitUntil(
+                                         [&] {
+                                             return std::filesystem::exists(unit + "/PIPE00") &&
+                                                    std::filesystem::exists(unit + "/PIPE01");
+                                         },
+                                         kSimWaitMs);
     }
 
     /** Whether the unit has heard the whole hand-shake that takes its data (it logs a frame when it
@@ -156,6 +158,30 @@ TEST_F(UnitConnectionTest, AUnitThatGoesIsCleanedUpOnceAndTheUnitBackGetsTheWhol
     EXPECT_EQ(rig->host->presetListClears, 1);
     EXPECT_EQ(rig->host->displayClears, 1);
     EXPECT_EQ(Main(GlobalParamTables::kUsbActiveId), 1.0);
+}
+
+// On a clock run fast, a unit whose device info comes after the hand-shake's looks for it have run
+// out on that clock, yet within the real floor of a wait for the unit, is asked the way as any unit:
+// the looks alone took a unit that a loaded machine only slowed down for a silent one.
+TEST_F(UnitConnectionTest, AUnitAnsweringAfterTheFastClocksLooksButWithinTheRealFloorIsNotTakenForSilent)
+{
+    constexpr double kTimeScale = 20.0;
+    constexpr int kLooksRealMs = static_cast<int>(UnitConnection::kDeviceInfoPollMs *
+                                                  (UnitConnection::kDeviceInfoMaxPolls + 1) / kTimeScale);
+    constexpr int kAnswerLateMs = kLooksRealMs + 2000;
+    static_assert(kAnswerLateMs < static_cast<int>(UnitAnswerWait::kRealFloorMs), "within the floor");
+    const double savedScale = PlatformClock::GetTimeScale();
+    PlatformClock::SetTimeScale(kTimeScale);
+    struct RestoreScale
+    {
+        double scale;
+        ~RestoreScale() { PlatformClock::SetTimeScale(scale); }
+    } restore{savedScale};
+    ASSERT_TRUE(StartUnitAndWaitForPipes({"--answer-late", "1:" + juce::String(kAnswerLateMs)}));
+
+    ASSERT_TRUE(rig->ConnectAtStartup(TestSupport::WaitBudgetMs(kAnswerLateMs)));
+    EXPECT_EQ(rig->questions, std::vector<std::string>{UnitConnection::kConnectTitle});
+    EXPECT_TRUE(UnitHeardTheTakingHandshake()) << testing::PrintToString(HeardHandshake());
 }
 
 } // namespace UnitConnectionTests
