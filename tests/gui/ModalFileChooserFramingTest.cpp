@@ -31,13 +31,7 @@ TEST(ModalFileChooserFraming,
                              "*.qm7", "new.qm7");
     juce::Component& window = chooser.GetWindow();
     const unsigned long handle = OpenerWindow::HandleOf(window);
-    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
-        [&]
-        {
-            manager.Take();
-            return manager.AskedToPlace(handle);
-        },
-        kStepMs))
+    ASSERT_TRUE(manager.RunLoopUntil([&] { return manager.AskedToPlace(handle); }, kStepMs))
         << "the toolkit asked no place for the chooser's window";
     DrawnMark mark;
     mark.setBounds(0, 0, 1, 1);
@@ -46,25 +40,16 @@ TEST(ModalFileChooserFraming,
     // The manager carries out the corner place once the chooser is placed over the opener and shown:
     // the toolkit hears of it and reads the window there before it first draws the window.
     manager.PlaceFirst(handle);
-    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
-        [&]
-        {
-            manager.Take();
-            return mark.drawn;
-        },
-        kStepMs))
+    ASSERT_TRUE(manager.RunLoopUntil([&] { return mark.drawn; }, kStepMs))
         << "the toolkit never drew the chooser";
 
     // The manager catches up with the rest.
     manager.CatchUp();
     int x = 0;
     int y = 0;
-    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
+    ASSERT_TRUE(manager.RunLoopUntil(
         [&]
-        {
-            manager.Take();
-            return manager.ShownPlace(handle, x, y) && juce::Point<int>(x, y) == window.getScreenPosition();
-        },
+        { return manager.ShownPlace(handle, x, y) && juce::Point<int>(x, y) == window.getScreenPosition(); },
         kStepMs))
         << "the window system and the toolkit never agreed where the chooser is";
     const juce::Rectangle<int> shown(x, y, window.getWidth(), window.getHeight());

@@ -36,35 +36,20 @@ TEST(WindowPlaceHold, AnAlertShowsWhereItWasPlacedWhenTheWindowManagerFramesItAt
     alert->addAndMakeVisible(mark);
     alert->setVisible(true);
     const unsigned long handle = OpenerWindow::HandleOf(*alert);
-    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
-        [&]
-        {
-            manager.Take();
-            return manager.AskedToShow(handle);
-        },
-        kStepMs))
+    ASSERT_TRUE(manager.RunLoopUntil([&] { return manager.AskedToShow(handle); }, kStepMs))
         << "the toolkit never asked to show the alert";
     // Taken into its frame at the corner, the alert is read there before the toolkit first draws it,
     // which writes the place the toolkit has back to the window system.
     manager.FrameAtCorner(handle);
-    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
-        [&]
-        {
-            manager.Take();
-            return mark.drawn;
-        },
-        kStepMs))
+    ASSERT_TRUE(manager.RunLoopUntil([&] { return mark.drawn; }, kStepMs))
         << "the toolkit never drew the alert";
 
     manager.CatchUp();
     int x = 0;
     int y = 0;
-    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
+    ASSERT_TRUE(manager.RunLoopUntil(
         [&]
-        {
-            manager.Take();
-            return manager.ShownPlace(handle, x, y) && juce::Point<int>(x, y) == alert->getScreenPosition();
-        },
+        { return manager.ShownPlace(handle, x, y) && juce::Point<int>(x, y) == alert->getScreenPosition(); },
         kStepMs))
         << "the window system and the toolkit never agreed where the alert is";
     GuiTestSupport::TakeScreenshot(*alert, "alert-placed-by-a-late-framing-window-manager");

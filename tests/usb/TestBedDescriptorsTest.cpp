@@ -4,8 +4,8 @@
 // racing one.
 
 #include "platform/PipeUnitFolder.h"
-#include "support/UsbDeviceFolderTest.h"
 #include "support/usb/EmulatedUsbUnit.h"
+#include "support/usb/UsbTestBedTest.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,14 +21,8 @@ namespace TestBedDescriptorsTests
 {
 constexpr int kPollMs = 1;
 
-class TestBedDescriptorsTest : public UsbDeviceFolderTest
+class TestBedDescriptorsTest : public UsbTestBedTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(EmulatedUsbUnit::RunsUnderTestBed()) << "run under LD_PRELOAD=libumockdev-preload.so.0";
-        UsbDeviceFolderTest::SetUp();
-    }
 };
 
 TEST_F(TestBedDescriptorsTest, AFolderListedOnAnotherThreadTakesTheNumberOfASocketTheTestBedClosedUnordered)

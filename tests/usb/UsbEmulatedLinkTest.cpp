@@ -23,6 +23,7 @@
 #include "support/UpdateWithoutSaving.h"
 #include "support/WatcherTestRig.h"
 #include "support/usb/EmulatedUsbUnit.h"
+#include "support/usb/UsbTestBedTest.h"
 #include "usb/EmulatedUnitFrames.h"
 
 #include <algorithm>
@@ -56,13 +57,14 @@ constexpr uint32_t kOldFirmwareVersion = 0x42010300;
 
 /** The emulated unit (made first, so that the test bed is there before libusb starts, and gone
     last), an empty pipe folder, the application's groups and the editor's side. */
-class UsbEmulatedLinkTest : public UsbDeviceFolderTest
+class UsbEmulatedLinkTest : public UsbTestBedTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EmulatedUsbUnit::RunsUnderTestBed()) << "run under LD_PRELOAD=libumockdev-preload.so.0";
-        UsbDeviceFolderTest::SetUp();
+        UsbTestBedTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(looper.Run(), 0);
     }
     void TearDown() override

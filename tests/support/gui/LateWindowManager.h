@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/gui/GuiTestSupport.h"
+
+#include <functional>
 #include <memory>
 
 /** A window manager that the test plays on the GUI tests' display, on a connection of its own: it
@@ -40,6 +43,18 @@ public:
     /** Where the window system shows the window (its top-left corner on the screen), and whether it
         is on the screen. */
     bool ShownPlace(unsigned long window, int& x, int& y);
+    /** Runs the toolkit's loop, taking the requests that come, until condition holds (true) or
+        timeoutMs pass (false). */
+    bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs)
+    {
+        return GuiTestSupport::RunLoopUntil(
+            [&]
+            {
+                Take();
+                return condition();
+            },
+            timeoutMs);
+    }
 
 private:
     struct State;

@@ -7,8 +7,8 @@
 
 #include "device/UsbLinkManager.h"
 #include "support/TestSupport.h"
-#include "support/UsbDeviceFolderTest.h"
 #include "support/usb/EmulatedUsbUnit.h"
+#include "support/usb/UsbTestBedTest.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -19,15 +19,9 @@ namespace HeldBackUnitsTests
 /** The link's scan and its loss of a unit: milliseconds of work on the fixture's fast clock. */
 constexpr int kWaitMs = 10000;
 
-class HeldBackUnitsTest : public UsbDeviceFolderTest
+class HeldBackUnitsTest : public UsbTestBedTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(EmulatedUsbUnit::RunsUnderTestBed()) << "run under LD_PRELOAD=libumockdev-preload.so.0";
-        UsbDeviceFolderTest::SetUp();
-    }
-
     /** Made before any link, so that the test bed is there before libusb starts. */
     EmulatedUsbUnit unit;
 };

@@ -17,9 +17,9 @@
 #include "gui/XOKDialog.h"
 #include "platform/PlatformClock.h"
 #include "support/TestSupport.h"
-#include "support/UsbDeviceFolderTest.h"
 #include "support/gui/GuiTestSupport.h"
 #include "support/usb/EmulatedUsbUnit.h"
+#include "support/usb/UsbTestBedTest.h"
 #include "usb/EmulatedUnitFrames.h"
 
 #include <algorithm>
@@ -42,13 +42,14 @@ const std::string kUnitPath = "usb:001:001:7b3d:a701";
 /** The emulated unit (made first, so that the test bed is there before libusb starts, and gone
     last), an empty pipe folder and the connection with its stand-in host, whose dialogs take the
     unit's data. */
-class UnitConnectionUsbTest : public UsbDeviceFolderTest
+class UnitConnectionUsbTest : public UsbTestBedTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EmulatedUsbUnit::RunsUnderTestBed()) << "run under LD_PRELOAD=libumockdev-preload.so.0";
-        UsbDeviceFolderTest::SetUp();
+        UsbTestBedTest::SetUp();
+        if (HasFatalFailure())
+            return;
         if (!rig->Start())
             GTEST_SKIP() << "the build's skin is missing; build the target krx_skin";
     }
