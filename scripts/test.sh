@@ -48,10 +48,11 @@ nice -n 5 bash scripts/check-sources-alone.sh build build-asan >build/sources-al
 check=$!
 failed=0
 
-(cd build && run_display ctest --output-on-failure -j"$jobs") || failed=1
+# Each suite's output is kept so that the script's last lines can name what failed.
+(cd build && run_display ctest --output-on-failure -j"$jobs") 2>&1 | tee build/tests.log || failed=1
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L headless) || failed=1
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L headless) 2>&1 | tee build-asan/tests.log || failed=1
 
 if kill -0 "$check" 2>/dev/null && ! raise_priority "$check"; then
     echo "test.sh: the per-source check keeps nice 5: giving it the usual priority needs root"
@@ -59,4 +60,10 @@ fi
 wait "$check" || failed=1
 check=
 cat build/sources-alone.log
+for log in build/tests.log build-asan/tests.log; do
+    if grep -q "The following tests FAILED" "$log"; then
+        echo "In $log:"
+        sed -n '/The following tests FAILED/,$p' "$log"
+    fi
+done
 exit "$failed"
