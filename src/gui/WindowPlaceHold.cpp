@@ -52,8 +52,12 @@ bool WindowPlaceHold::EndIfShown(const juce::Component& window, std::optional<ju
     // Brought back from minimised, the window returns where it was: a place it shows at meanwhile is
     // on the window manager's way back (openbox slides the frame up from the screen's bottom).
     const juce::Point<int> place = comingBack ? held.getPosition() : *shown;
-    if (window.getPosition() != place)
-        move(window.getBounds().withPosition(place));
+    // A held size stays too: the change that first shows the window can carry the size the manager
+    // read when it framed it, before the program's own size reached it (nobody sized it meanwhile).
+    const juce::Rectangle<int> bounds =
+        extent == Extent::placeAndSize ? held.withPosition(place) : window.getBounds().withPosition(place);
+    if (window.getBounds() != bounds)
+        move(bounds);
     return true;
 }
 
