@@ -1037,6 +1037,7 @@ void XPopupWindow::Show()
     SetActiveWindow(this);
     LayoutTitleBar();
     toFront(true);
+    keyboardClaim.Begin();
     if (attachedObject != nullptr)
         attachedObject->FocusChanged(true);
 }
@@ -1052,6 +1053,7 @@ void XPopupWindow::Hide()
     // the toolkit to tell it the focus came back to a control of its own.
     if (activeWindow == this && next != nullptr)
         SetActiveWindow(dynamic_cast<XPopupWindow*>(next));
+    keyboardClaim.Stop();
     XView::Hide();
 }
 

@@ -6,6 +6,7 @@
 #include "core/XString.h"
 #include "gui/IStyledWindow.h"
 #include "gui/IWindowPosition.h"
+#include "gui/ModalKeyboardClaim.h"
 #include "gui/WindowPlaceHold.h"
 #include "gui/XView.h"
 
@@ -348,6 +349,8 @@ private:
     /** Holds the place while the window is shown (or restored from minimised) and not yet seen on
         the screen. */
     WindowPlaceHold placeHold{WindowPlaceHold::Extent::place};
+    /** Gives the window the keyboard once it is on the screen, when it holds the program. */
+    ModalKeyboardClaim keyboardClaim{*this};
     /** The window that had the keyboard when this one was shown (see Hide). */
     juce::Component::SafePointer<juce::Component> openedFrom;
     /** Set while the window moves itself, not the window system. */

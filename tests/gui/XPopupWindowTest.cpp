@@ -16,11 +16,13 @@
 #include "gui/XResourceManager.h"
 #include "gui/XStyle.h"
 #include "gui/XWindowList.h"
+#include "platform/PlatformDisplayEvents.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/PlatformWindowFocus.h"
 #include "platform/PlatformWindowOwner.h"
 #include "platform/PlatformWindowPlace.h"
 #include "support/ScopedEnvironment.h"
+#include "support/gui/LateWindowManager.h"
 #include "support/gui/SkinTestSupport.h"
 
 #include <cstring>
@@ -799,6 +801,43 @@ TEST_F(PopupWindowTest, AWindowThatHasTheKeyboardHandsItToTheWindowItWasOpenedFr
         EXPECT_EQ(XPopupWindow::GetActiveWindow(), c.getsIt);
         other.exitModalState(0);
     }
+}
+
+// A dialog that holds the program takes the keyboard once a busy window manager shows it, also when
+// the manager leaves it where it was: the toolkit asked for it only while the dialog was not yet on
+// the screen, and a key typed into the window under the dialog would go nowhere.
+TEST_F(PopupWindowTest, AModalWindowThatAWindowManagerShowsLateTakesTheKeyboardFromTheWindowUnderIt)
+{
+    SeamWindow main(XRect(100, 100, 500, 400), "lateMain");
+    SeamWindow dialog(XRect(150, 150, 350, 300), "lateDialog");
+    dialog.mainWindow = &main;
+    const auto handle = [](XPopupWindow& popup) { return popup.getPeer()->getNativeHandle(); };
+    main.Attach();
+    main.Show();
+    // The user is in the main window: the window system and the toolkit have its keyboard (a focus
+    // event still on its way would bring the dialog to the front later, as the toolkit does for a
+    // window under a modal one that gets the keyboard).
+    main.grabKeyboardFocus();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return PlatformWindowFocus::Give(handle(main)) && main.hasKeyboardFocus(true); }, kWaitMs));
+    PlatformDisplayEvents::DispatchQueued();
+
+    // A manager that shows a window only when told, and never hands it the keyboard.
+    LateWindowManager manager;
+    if (!manager.IsManaging())
+        GTEST_SKIP() << "another window manager runs on the display: the case plays one itself";
+    dialog.Attach();
+    dialog.Show();
+    dialog.enterModalState(true);
+    const auto dialogHandle = reinterpret_cast<unsigned long>(handle(dialog));
+    ASSERT_TRUE(manager.RunLoopUntil([&] { return manager.AskedToShow(dialogHandle); }, kWaitMs))
+        << "the toolkit never asked to show the dialog";
+    ASSERT_TRUE(PlatformWindowFocus::Has(handle(main))) << "the dialog is not on the screen yet";
+    manager.CatchUp();
+    EXPECT_TRUE(manager.RunLoopUntil([&] { return PlatformWindowFocus::Has(handle(dialog)); }, kWaitMs))
+        << "the window under the dialog kept the keyboard";
+    dialog.exitModalState(0);
+    dialog.Hide();
 }
 
 } // namespace XPopupWindowTests
