@@ -6,7 +6,9 @@
 #include "e2e/E2ECase.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EMenus.h"
+#include "e2e/E2EPoll.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace
@@ -160,6 +162,15 @@ protected:
             ASSERT_TRUE(menu.has_value()) << "no block menu";
             EXPECT_TRUE(E2EMenus::ChooseItem(World(), *menu, item, kBlockMenuItems))
                 << "the block menu's item " << item << " did not show highlighted under the pointer";
+            // The user sees the menu close before going on to the next block.
+            const auto menuShown = [&]
+            {
+                const auto popups = World().Windows().Popups();
+                return std::any_of(popups.begin(), popups.end(),
+                                   [&](const E2EWindows::Window& popup) { return popup.id == menu->id; });
+            };
+            ASSERT_TRUE(E2EPoll::Until([&] { return !menuShown(); }, kActMs))
+                << "the block menu stayed after its item " << item << " was clicked";
         };
         chooseFromBlockMenu(kFirstOutputLimiterY, 0);
         chooseFromBlockMenu(kSecondOutputLimiterY, 1);
