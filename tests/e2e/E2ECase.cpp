@@ -154,7 +154,11 @@ std::string E2ECase::KeyboardReport()
     E2EWindows& windows = world->Windows();
     std::string report = "X input focus: " + windows.Name(windows.FocusedWindow()) +
                          "; _NET_ACTIVE_WINDOW: " + windows.Name(windows.Active()) + "; the editor: ";
-    const auto main = windows.Find(kMainTitle);
+    // The main window's title carries the document's name once one is opened or saved.
+    std::optional<E2EWindows::Window> main;
+    for (const std::string& title : windows.Titles())
+        if (title == kMainTitle || title.rfind(std::string(kMainTitle) + " - ", 0) == 0)
+            main = windows.Find(title);
     const std::string editors = main ? windows.Text(main->id, kKeyboardProperty) : std::string();
     if (!main)
         report += "no main window shown";

@@ -186,18 +186,14 @@ TEST_P(MuteDuringSendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReach
     ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingRequests() == closingBefore + 1; }, kStartupMs))
         << "the send-all did not reach its closing request";
     const size_t readBeforeTheClick = World().UnitLog().Received().size();
+    // The first output's MUTE button, whose picture shows each click.
+    const auto grabMute = [&]
+    { return World().Screen().Grab(main->x + kFirstMuteX - 10, main->y + kMuteY - 6, 20, 12); };
     ASSERT_EQ(World().UnitLog().CountReceivedWire(kFirstMuteWireId), 1) << "the send-all's own mute";
 
-    const juce::Image before =
-        World().Screen().Grab(main->x + kFirstMuteX - 10, main->y + kMuteY - 6, 20, 12);
+    const juce::Image before = grabMute();
     World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
-    EXPECT_TRUE(E2EPoll::Until(
-        [&]
-        {
-            return !E2EScreenshot::Alike(
-                World().Screen().Grab(main->x + kFirstMuteX - 10, main->y + kMuteY - 6, 20, 12), before);
-        },
-        kActMs))
+    EXPECT_TRUE(E2EPoll::Until([&] { return !E2EScreenshot::Alike(grabMute(), before); }, kActMs))
         << "the MUTE button does not show the click";
     Shot("muted");
     ASSERT_EQ(CountClosingAnswers(), answersBefore) << "the click came after the unit's answer";
@@ -211,7 +207,10 @@ TEST_P(MuteDuringSendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReach
     // answer came, is gone first.
     ASSERT_TRUE(WaitForNoWindow(kSendCutTitle, kEditorsAnswerWaitMs + kActMs));
     const int bracketsBefore = World().UnitLog().CountReceived(kBulkBracketCommand);
+    const juce::Image beforeSecond = grabMute();
     World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    EXPECT_TRUE(E2EPoll::Until([&] { return !E2EScreenshot::Alike(grabMute(), beforeSecond); }, kActMs))
+        << "the MUTE button does not show the later click";
     ASSERT_TRUE(
         WaitWhileRunning([&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId) == 3; }, kActMs))
         << "a later click did not reach the unit";
