@@ -161,6 +161,8 @@ struct SlowUnit
 {
     const char* name;
     const char* answerLate;
+    /** Whether the editor's wait runs out first: the send-all is told cut until the answer comes. */
+    bool toldCut;
 };
 
 void PrintTo(const SlowUnit& unit, std::ostream* out)
@@ -204,8 +206,14 @@ TEST_P(MuteDuringSendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReach
     EXPECT_EQ(mutes.back().Value(), kMuteOn);
     EXPECT_GE(World().UnitLog().Received().size(), readBeforeTheClick + 1);
     // Once: the next click's mute is the next to come. A cut's report, withdrawn once the unit's late
-    // answer came, is gone first.
-    ASSERT_TRUE(WaitForNoWindow(kSendCutTitle, kEditorsAnswerWaitMs + kActMs));
+    // answer came, is gone first; it comes after the mute went, and a click made before it shows
+    // would go to it, as the user's would.
+    if (GetParam().toldCut)
+    {
+        ASSERT_TRUE(WaitForWindow(kSendCutTitle, kActMs)) << "the send-all's cut was not told";
+        ASSERT_TRUE(WaitForNoWindow(kSendCutTitle, kEditorsAnswerWaitMs + kActMs))
+            << "the cut's report stayed after the unit's late answer";
+    }
     const int bracketsBefore = World().UnitLog().CountReceived(kBulkBracketCommand);
     const juce::Image beforeSecond = grabMute();
     World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
@@ -219,8 +227,8 @@ TEST_P(MuteDuringSendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReach
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, MuteDuringSendAllE2ETest,
-                         ::testing::Values(SlowUnit{"WithinTheEditorsWait", kAnswerWithinTheWait},
-                                           SlowUnit{"AfterTheEditorsWait", kAnswerAfterTheWait}),
+                         ::testing::Values(SlowUnit{"WithinTheEditorsWait", kAnswerWithinTheWait, false},
+                                           SlowUnit{"AfterTheEditorsWait", kAnswerAfterTheWait, true}),
                          [](const ::testing::TestParamInfo<SlowUnit>& info)
                          { return std::string(info.param.name); });
 
