@@ -30,14 +30,14 @@ bool ModalKeyboardClaim::AnotherWindowHasTheKeyboard(const juce::ComponentPeer& 
 void ModalKeyboardClaim::timerCallback()
 {
     const juce::ComponentPeer* peer = window.getPeer();
-    if (peer == nullptr || !window.isVisible() || --ticksLeft < 0 ||
+    // A dialog enters its modal state right after it shows, before the first tick.
+    if (peer == nullptr || !window.isVisible() || !window.isCurrentlyModal() || --ticksLeft < 0 ||
         PlatformWindowFocus::Has(peer->getNativeHandle()))
     {
         stopTimer();
         return;
     }
-    // Before the window is modal, or while it is not on the screen, there is nothing to give yet;
-    // Give does nothing for a window that is not on the screen.
-    if (window.isCurrentlyModal() && AnotherWindowHasTheKeyboard(*peer))
+    // Give does nothing while the window is not on the screen yet.
+    if (AnotherWindowHasTheKeyboard(*peer))
         PlatformWindowFocus::Give(peer->getNativeHandle());
 }

@@ -7,7 +7,8 @@
     nowhere; yet a busy window manager can show a new window and leave the keyboard where it was, and
     the toolkit asks for the keyboard only while the window is already on the screen, before a manager
     has shown it. The claim watches from a showing until the window has had the keyboard once, it is
-    hidden, or its bound runs out; it never takes the keyboard from another program. GUI thread. */
+    hidden or holds the program no longer (a window that is not modal is left alone), or its bound runs
+    out; it never takes the keyboard from another program. GUI thread. */
 class ModalKeyboardClaim final : private juce::Timer
 {
 public:
@@ -18,10 +19,9 @@ public:
     /** The window has been hidden. */
     void Stop() { stopTimer(); }
 
+private:
     /** Whether the keyboard is in a window of the program's other than this one. */
     static bool AnotherWindowHasTheKeyboard(const juce::ComponentPeer& own);
-
-private:
     void timerCallback() override;
 
     juce::Component& window;
