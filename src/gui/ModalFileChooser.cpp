@@ -312,13 +312,15 @@ private:
 
     /** A question of the chooser has been answered, by Return or Escape: the name field is the
         control the chooser gives the keyboard to when it takes it itself, and takes it now, which
-        asks the window system for it where nobody hands it back (no window manager). */
+        asks the window system for it where nobody hands it back (no window manager). Its name is
+        selected, as when the chooser opens, so that the name typed next replaces it. */
     void QuestionEnded()
     {
         if (fileNameField == nullptr || !isShowing() || isCurrentlyBlockedByAnotherModalComponent())
             return;
         lastFocused = fileNameField;
         fileNameField->grabKeyboardFocus();
+        fileNameField->selectAll();
     }
 
     /** The program's question for a new folder in the folder shown; the folder made is shown

@@ -22,7 +22,8 @@
     chooser's control, and the field keeps what the user typed, caret and selection, when the chooser
     gets the keyboard back. New Folder asks the program's question (INewFolderQuestion; JUCE's own
     where none is installed) and shows the new folder selected. Once a question of the chooser is
-    answered (Return or Escape), the file name field has the keyboard, not the button that asked it.
+    answered (Return or Escape), the file name field has the keyboard, not the button that asked it,
+    with its name selected as when the chooser opens, so that a name typed replaces it.
     While the list reads a folder it says so and shows the rows once the whole folder is read.
     Created, run once and destroyed on the message thread; destroying it while it is up cancels it. */
 class ModalFileChooser final

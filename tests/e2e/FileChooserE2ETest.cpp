@@ -66,6 +66,18 @@ constexpr const char* kNewFolderName = "my cycle";
     answer the question's buttons. */
 constexpr const char* kSavedAfterMadeName = "cycle one.qm7";
 constexpr const char* kSavedAfterEscapeName = "cycle two.qm7";
+/** A name typed before a question of the chooser: the name typed after the question replaces it. */
+constexpr const char* kDraftName = "draft";
+/** A preset in the home whose name, typed, asks whether to replace it, and the presets saved by the
+    names typed once that question was declined by Escape and by its Cancel button. */
+constexpr const char* kExistingName = "exists.qm7";
+constexpr const char* kExistingText = "<kept/>";
+constexpr const char* kSavedAfterEscapedReplaceName = "kept by escape.qm7";
+constexpr const char* kSavedAfterCancelledReplaceName = "kept by cancel.qm7";
+/** The middle of the replace question's Cancel button: right of the question's middle (its two buttons
+    are centred), above its bottom edge. */
+constexpr int kReplaceCancelFromMiddle = 50;
+constexpr int kReplaceCancelFromBottom = 23;
 /** The selected row's colour in the skin (popupBackgroundHighlight). */
 const juce::Colour kSelectedRow(58, 108, 160);
 constexpr int kSelectedRowTolerance = 12;
@@ -397,12 +409,14 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
         return WaitForNoWindow(kSaveAsTitle);
     };
 
-    // New Folder: its question has the keyboard, so the name is typed without a click. Return on a
-    // blank name is told, and after the error the field has the keyboard again: the letters of the
-    // name go into it, the "c" and "y" that would answer the question's buttons too. Return makes the
-    // folder, which the chooser shows selected (home holds gone, my cycle, presets, taken).
+    // New Folder, after a name was typed: its question has the keyboard, so the name is typed without
+    // a click. Return on a blank name is told, and after the error the field has the keyboard again:
+    // the letters of the name go into it, the "c" and "y" that would answer the question's buttons
+    // too. Return makes the folder, which the chooser shows selected (home holds gone, my cycle,
+    // presets, taken). The name typed then replaces the one typed before.
     const auto chooser = openSaveAs();
     ASSERT_TRUE(chooser);
+    World().Input().Type(kDraftName);
     World().Input().Click(chooser->x + kNewFolderX, chooser->y + chooser->height - kNewFolderFromBottom);
     ASSERT_TRUE(WaitForWindow(kNewFolderTitle, kActMs)) << "New Folder asked nothing";
     Shot("new-folder-asked");
@@ -428,6 +442,7 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     // The same once Escape has ended the question.
     const auto escaped = openSaveAs();
     ASSERT_TRUE(escaped);
+    World().Input().Type(kDraftName);
     World().Input().Click(escaped->x + kNewFolderX, escaped->y + escaped->height - kNewFolderFromBottom);
     const auto asked = WaitForWindow(kNewFolderTitle, kActMs);
     ASSERT_TRUE(asked) << "New Folder asked nothing";
@@ -436,6 +451,34 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     World().Input().Key("Escape");
     ASSERT_TRUE(WaitForNoWindow(kNewFolderTitle)) << "Escape did not end the question";
     ASSERT_TRUE(saveTypedName(*escaped, kSavedAfterEscapeName, "saved-after-new-folder-escaped"));
+
+    // An existing preset's name typed and Return: the replace question, declined by Escape and by its
+    // Cancel button. The preset stays as it was, and the name typed next replaces the one typed.
+    const std::string existing = home + "/" + kExistingName;
+    std::ofstream(existing) << kExistingText;
+    for (const bool byEscape : {true, false})
+    {
+        const auto declined = openSaveAs();
+        ASSERT_TRUE(declined);
+        World().Input().Type(kExistingName);
+        World().Input().Key("Return");
+        const auto replace = WaitForWindow(kReplaceTitle, kActMs);
+        ASSERT_TRUE(replace) << "typing an existing preset's name asked nothing";
+        ASSERT_TRUE(E2EPoll::Until([&] { return hasKeyboard(*replace); }, kActMs))
+            << "the replace question did not get the keyboard; " << KeyboardReport();
+        Shot(byEscape ? "replace-asked-escape" : "replace-asked-cancel");
+        if (byEscape)
+            World().Input().Key("Escape");
+        else
+            World().Input().Click(replace->CentreX() + kReplaceCancelFromMiddle,
+                                  replace->y + replace->height - kReplaceCancelFromBottom);
+        ASSERT_TRUE(WaitForNoWindow(kReplaceTitle)) << "the replace question stayed";
+        ASSERT_TRUE(saveTypedName(
+            *declined, byEscape ? kSavedAfterEscapedReplaceName : kSavedAfterCancelledReplaceName,
+            byEscape ? "saved-after-replace-escaped" : "saved-after-replace-cancelled"));
+        EXPECT_EQ(ReadFile(existing), kExistingText) << "the declined replace replaced the preset";
+    }
+    std::remove(existing.c_str());
 
     // Open, in the folder of 2,000 presets: Tab, Down and Return while the list says it reads pick
     // and open no row the user cannot see, and nothing reaches the unit. A folder read before the

@@ -546,44 +546,69 @@ private:
     bool makes;
 };
 
-TEST(ModalFileChooser, TheNameFieldHasTheKeyboardOnceAQuestionOfTheChooserIsAnswered)
+TEST(ModalFileChooser, TheNameFieldHasTheKeyboardAndItsNameSelectedOnceAQuestionOfTheChooserIsAnswered)
 {
     TestSupport::TempFolder folder;
     const juce::File root(folder.Path());
     ASSERT_TRUE(root.getChildFile("show.qm7").replaceWithText("<QM-Seven/>"));
-    // The user clicks a button that asks a question (the click gives the button the keyboard),
-    // answers it, and types a name and Return once the window system has handed the keyboard back
-    // to the chooser, to the control that had it when the question took it.
+    // The user types a name or takes the one offered, asks a question (clicks a button, which gives
+    // the button the keyboard, or types Return in the field), answers it, and types a name and
+    // Return once the window system has handed the keyboard back to the chooser, to the control
+    // that had it when the question took it. The name typed replaces the one the field held.
+    enum class Answer
+    {
+        made,      // New Folder: a folder made
+        cancelled, // New Folder: the question cancelled
+        escape,    // the replace question declined by Escape
+        cancel     // the replace question declined by its Cancel button
+    };
     struct Case
     {
         const char* name;
-        const char* button;  // clicked
+        const char* button;  // clicked; null: Return typed in the field
         const char* offered; // the name the chooser offers
-        bool answerYes;      // a folder made; false: the question cancelled (Escape)
+        const char* typed;   // the name the user types before the question
+        Answer answer;
     };
     const Case cases[] = {
-        {"New Folder, a folder made", "New Folder", "", true},
-        {"New Folder, cancelled", "New Folder", "", false},
-        {"Save over a file, the replace question declined", "Save", "show.qm7", false},
+        {"New Folder, a folder made", "New Folder", "", "", Answer::made},
+        {"New Folder, cancelled", "New Folder", "", "", Answer::cancelled},
+        {"Save over a file, the replace question declined", "Save", "show.qm7", "", Answer::escape},
+        {"A name typed, then New Folder, a folder made", "New Folder", "", "draft.qm7", Answer::made},
+        {"A name typed, then New Folder, cancelled", "New Folder", "show.qm7", "draft.qm7",
+         Answer::cancelled},
+        {"A file's name typed, Return, the replace question declined by Escape", nullptr, "", "show.qm7",
+         Answer::escape},
+        {"A file's name typed, Return, the replace question declined by Cancel", nullptr, "new.qm7",
+         "show.qm7", Answer::cancel},
     };
     const std::string typed = "fresh.qm7";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         juce::File(folder.Child("made")).deleteRecursively();
-        KeyboardTakingQuestion newFolder(c.answerYes);
+        KeyboardTakingQuestion newFolder(c.answer == Answer::made);
         ModalFileChooser chooser("Save As...", Mode::saveFile, root, "*.qm7", c.offered);
         juce::FileChooserDialogBox& window = chooser.GetWindow();
         newFolder.chooser = &window;
         juce::TextEditor* field = FileNameField(*BrowserIn(window));
-        juce::Button* button = FindButton(window, c.button);
-        ASSERT_TRUE(field != nullptr && button != nullptr);
+        juce::Button* button = c.button != nullptr ? FindButton(window, c.button) : nullptr;
+        ASSERT_TRUE(field != nullptr && (button != nullptr || c.button == nullptr));
+        const auto type = [&window](const std::string& text)
+        {
+            for (const char letter : text)
+                window.getPeer()->handleKeyPress(juce::KeyPress(letter, juce::ModifierKeys(), letter));
+        };
         int questions = 0;
         // JUCE's question until it has gone: JUCE takes its answer and deletes it on a later turn.
         juce::Component::SafePointer<juce::Component> juceQuestion;
+        // What the field held, and whether all of it was selected, when the chooser had the keyboard
+        // back after the question.
+        std::string heldAfter;
+        bool selectedAfter = false;
         enum class Step
         {
-            click,    // the field has the keyboard: the user clicks the button
+            click,    // the field has the keyboard: the user types a name and clicks the button (or Return)
             clicked,  // the button has the keyboard; the click acts
             answered, // the chooser is back: the window system hands it the keyboard; a name typed
             given     // Return typed: the chooser ends with the name typed, or it asked again
@@ -604,12 +629,15 @@ TEST(ModalFileChooser, TheNameFieldHasTheKeyboardOnceAQuestionOfTheChooserIsAnsw
                 if (&modal != &window)
                 {
                     // JUCE's question: it takes the keyboard and is declined.
-                    if (!modal.isShowing())
+                    if (!modal.isShowing() || juceQuestion == &modal)
                         return false;
                     ++questions;
                     juceQuestion = &modal;
                     window.getPeer()->handleFocusLoss();
-                    modal.exitModalState(0);
+                    if (c.answer == Answer::cancel)
+                        FindButton(modal, "Cancel")->triggerClick();
+                    else
+                        modal.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
                     return false;
                 }
                 if (!modal.isShowing() ||
@@ -620,6 +648,13 @@ TEST(ModalFileChooser, TheNameFieldHasTheKeyboardOnceAQuestionOfTheChooserIsAnsw
                 case Step::click:
                     if (!field->hasKeyboardFocus(false))
                         return false;
+                    type(c.typed);
+                    if (button == nullptr)
+                    {
+                        window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+                        step = Step::answered;
+                        return false;
+                    }
                     button->grabKeyboardFocus();
                     step = Step::clicked;
                     return false;
@@ -635,9 +670,10 @@ TEST(ModalFileChooser, TheNameFieldHasTheKeyboardOnceAQuestionOfTheChooserIsAnsw
                     if (newFolder.asked + questions == 0 || juceQuestion != nullptr)
                         return false;
                     window.getPeer()->handleFocusGain();
-                    for (const char letter : typed)
-                        window.getPeer()->handleKeyPress(
-                            juce::KeyPress(letter, juce::ModifierKeys(), letter));
+                    heldAfter = field->getText().toStdString();
+                    selectedAfter =
+                        field->getHighlightedRegion() == juce::Range<int>(0, field->getTotalNumChars());
+                    type(typed);
                     window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
                     step = Step::given;
                     return false;
@@ -654,10 +690,12 @@ TEST(ModalFileChooser, TheNameFieldHasTheKeyboardOnceAQuestionOfTheChooserIsAnsw
         const juce::File chosen = chooser.Run(nullptr);
         EXPECT_EQ(chosen.getFullPathName().toStdString(),
                   root.getChildFile(typed).getFullPathName().toStdString())
-            << "the name typed after the question went elsewhere";
+            << "the name typed after the question went elsewhere, or joined \"" << heldAfter << "\"";
+        EXPECT_EQ(heldAfter, *c.typed != '\0' ? c.typed : c.offered) << "the question changed the name";
+        EXPECT_TRUE(selectedAfter) << "\"" << heldAfter << "\" is not selected after the question";
         EXPECT_EQ(newFolder.asked + questions, 1) << "Return asked again";
         EXPECT_EQ(problems, std::vector<std::string>{});
-        EXPECT_EQ(juce::File(folder.Child("made")).isDirectory(), c.answerYes);
+        EXPECT_EQ(juce::File(folder.Child("made")).isDirectory(), c.answer == Answer::made);
     }
 }
 
