@@ -44,6 +44,8 @@ IFirmwareUpdateHost& AppUnitConnectionHost::GetFirmwareUpdateHost()
 void AppUnitConnectionHost::QuitAtOnce()
 {
     KRX_ASSERT_MESSAGE_THREAD;
+    if (!app.OfferToSaveChanges())
+        return;
     XMessage quit(XMsgCode::kQuitApplication);
     app.MessageReceived(quit);
 }

@@ -17,7 +17,8 @@ public:
     void SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher) override;
     SendAllParamsJob* GetSendAllJob() override;
     IFirmwareUpdateHost& GetFirmwareUpdateHost() override;
-    /** The application's kQuitApplication, past the close hook's question. */
+    /** The application's kQuitApplication, past the close hook's question, once a changed document
+        has been offered to be saved (QM7App::OfferToSaveChanges). */
     void QuitAtOnce() override;
     bool IsPresetDirty() override;
     void ClearPresetList(bool keep) override;

@@ -34,7 +34,8 @@ public:
     /** The firmware update's host over the current watcher. */
     virtual IFirmwareUpdateHost& GetFirmwareUpdateHost() = 0;
 
-    /** Quits at once, without the question the user's quit asks. */
+    /** Quits without the question the user's quit asks; a changed document is still offered to be
+        saved first, and that question's Cancel keeps the editor open. */
     virtual void QuitAtOnce() = 0;
 
     /** The unit's display shows the mark of unsaved preset changes. */

@@ -1042,14 +1042,10 @@ void QM7App::OnCloseRequest(void* app, XMessage& /*message*/)
 
 bool QM7App::QuitRequested()
 {
-    auto* save = dynamic_cast<XDocumentCmd*>(FindCommandByName(SaveDocumentCmd::kName));
-    if (document->IsModified() && save != nullptr)
+    if (document->IsModified() && FindCommandByName(SaveDocumentCmd::kName) != nullptr)
     {
-        // The changes are offered to be saved first, as before New and Open: that question's Yes (once
-        // saved) and No quit, its Cancel and a save that did not happen keep the editor open.
-        XMessage request(XMsgCode::kQuitApplication);
-        request.AddPointer(XDocumentCmd::kWidgetItem, GetParentView());
-        if (save->AskSaveChanges(&request) == XDialog::kCancel)
+        // The save question stands in for the quit question.
+        if (!OfferToSaveChanges())
             return false;
     }
     else if (ShellDialogs::QuitQuestion(GetAppName(), GetParentView())->RunModal(GetParentView(), 0) !=
@@ -1059,6 +1055,18 @@ bool QM7App::QuitRequested()
     }
     SetStatusText(UnitConnection::kQuittingStatus);
     return true;
+}
+
+bool QM7App::OfferToSaveChanges()
+{
+    auto* save = dynamic_cast<XDocumentCmd*>(FindCommandByName(SaveDocumentCmd::kName));
+    if (save == nullptr)
+        return true;
+    // As before New and Open: the question's Yes (once saved) and No go on, its Cancel and a save
+    // that did not happen do not. An unchanged document asks nothing.
+    XMessage request(XMsgCode::kQuitApplication);
+    request.AddPointer(XDocumentCmd::kWidgetItem, GetParentView());
+    return save->AskSaveChanges(&request) != XDialog::kCancel;
 }
 
 void QM7App::Quit()

@@ -180,6 +180,10 @@ public:
         changed document the save question of the document commands comes instead: Yes saves and
         quits, No quits, Cancel (or a save that did not happen) stays. */
     bool QuitRequested() override;
+    /** Before the editor ends: a changed document is offered to be saved (the document commands'
+        save question). False when the user keeps the editor open (Cancel, or a save that did not
+        happen); true once saved, on No, and at once for an unchanged document. */
+    bool OfferToSaveChanges();
     /** The goodbye at shutdown (unless it has been said), the link's threads ended, the device
         watcher cut off from the link's reader (once a frame it is handling is done), then XGuiApp's.
         A reader still inside a frame kReaderLeaveWaitMs later uses the watcher, the parameters and

@@ -445,7 +445,8 @@ int32_t UnitConnection::AskSyncDirection(uint8_t unitMode)
     case DeviceCommWatcher::kUnitSlaved:
         if (answer == XDialog::kOK)
         {
-            // Quits at once, without the question of the close hook.
+            // Quits without the question of the close hook, once a changed document has been offered
+            // to be saved; that question's Cancel lets the hand-shake end without a synchronisation.
             host.QuitAtOnce();
         }
         return kSyncNothing;

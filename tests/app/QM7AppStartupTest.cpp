@@ -32,8 +32,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -235,24 +237,39 @@ TEST_F(StartupTest, SendingTheEditorsDataSendsGlobalDirtyAndEveryParameter)
 }
 
 // How each kind of unit's connect dialog ends: the normal unit's "Quit" and the locked-out unit's
-// No ask whether to quit; the slaved unit's Ok quits without asking.
+// No ask whether to quit; the slaved unit's Ok quits without asking. With a changed document each of
+// them offers to save it first, as every other way out does: Yes saves and quits, No quits without
+// saving, and Cancel keeps the editor open, the document unsaved, the unit connected without a
+// synchronisation.
 TEST_F(StartupTest, TheConnectDialogsLeadToTheQuitQuestionOrQuitAtOnce)
 {
     struct Case
     {
+        const char* name;
         const char* mode;
         const char* dialogKind;
         XDialogResult answer;
+        /** A preset file opened and edited before the unit comes: the document is changed. */
+        bool changed;
+        /** The answer to the save question, asked only of a changed document. */
+        XDialogResult saveAnswer;
         int quitQuestions;
+        bool quits;
     };
     const Case cases[] = {
-        {"normal", "UploadPresetDialog", XDialog::kCancel, 1},
-        {"locked", "UploadPresetDialog", XDialog::kCancel, 1},
-        {"slave", "XOKDialog", XDialog::kOK, 0},
+        {"normal", "normal", "UploadPresetDialog", XDialog::kCancel, false, XDialog::kCancel, 1, false},
+        {"locked", "locked", "UploadPresetDialog", XDialog::kCancel, false, XDialog::kCancel, 1, false},
+        {"slave", "slave", "XOKDialog", XDialog::kOK, false, XDialog::kCancel, 0, true},
+        {"normal changed, No", "normal", "UploadPresetDialog", XDialog::kCancel, true, XDialog::kNo, 0, true},
+        {"locked changed, Yes", "locked", "UploadPresetDialog", XDialog::kCancel, true, XDialog::kOK, 0,
+         true},
+        {"slave changed, Yes", "slave", "XOKDialog", XDialog::kOK, true, XDialog::kOK, 0, true},
+        {"slave changed, No", "slave", "XOKDialog", XDialog::kOK, true, XDialog::kNo, 0, true},
+        {"slave changed, Cancel", "slave", "XOKDialog", XDialog::kOK, true, XDialog::kCancel, 0, false},
     };
     for (const Case& test : cases)
     {
-        SCOPED_TRACE(test.mode);
+        SCOPED_TRACE(test.name);
         ExpectPasses(
             [this, test]
             {
@@ -260,25 +277,72 @@ TEST_F(StartupTest, TheConnectDialogsLeadToTheQuitQuestionOrQuitAtOnce)
                 juce::StringArray options;
                 if (std::string(test.mode) != "normal")
                     options.addArray({"--mode", test.mode});
-                SCENARIO_CHECK(StartUnitAndWait(options));
-                AnswerBy([&](const Asked& asked)
-                         { return AnswerConnect(asked, test.answer, XDialog::kCancel); });
-                StartEditor();
+                AnswerBy(
+                    [&](const Asked& asked)
+                    {
+                        if (asked.title == XDocumentCmd::kSaveQuestionTitle)
+                            return test.saveAnswer;
+                        return AnswerConnect(asked, test.answer, XDialog::kCancel);
+                    });
+                const std::filesystem::path preset = std::filesystem::path(folder.Path()) / "Preset.qm7";
+                const auto contents = [&preset]
+                {
+                    std::ifstream in(preset);
+                    return std::string(std::istreambuf_iterator<char>(in), {});
+                };
+                std::string opened;
+                if (test.changed)
+                {
+                    // Without a unit, the user opens a preset file and edits it; then the unit comes.
+                    StartEditor();
+                    std::filesystem::copy_file(
+                        std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/Defaults.qm7", preset);
+                    SCENARIO_CHECK(app->GetParamDoc()->Open(preset.c_str()) == 0);
+                    opened = contents();
+                    AppScenario::PostedWork posted(*app);
+                    XParam* gain = GetInputChannel(0)->GetParam(kInputGainId);
+                    SCENARIO_CHECK(gain->ChangeValue(kEditorsGain, true));
+                    SCENARIO_CHECK(posted.RunThrough());
+                    SCENARIO_CHECK(app->GetParamDoc()->IsModified());
+                    dialogs.clear();
+                    SCENARIO_CHECK(StartUnitAndWait(options));
+                    SCENARIO_CHECK(RunWhileTheExchangeMoves(
+                        [&] { return CountDialogs(UnitConnection::kConnectTitle) == 1; }));
+                }
+                else
+                {
+                    SCENARIO_CHECK(StartUnitAndWait(options));
+                    StartEditor();
+                }
                 SCENARIO_CHECK(dialogs.size() >= 1 && dialogs[0].kind == test.dialogKind);
-                if (test.quitQuestions > 0)
+                if (test.quits)
+                {
+                    // After the goodbye's wait.
+                    SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return app->quits == 1; }));
+                }
+                else
                 {
                     SCENARIO_CHECK(
-                        AppScenario::Scenario::RunUntil([&] { return CountDialogs(kQuitTitle) == 1; }));
+                        RunWhileTheExchangeMoves([&] { return !app->GetUnitConnection().IsConnecting(); }));
+                    SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                        [&] {
+                            return CountDialogs(kQuitTitle) +
+                                       CountDialogs(XDocumentCmd::kSaveQuestionTitle) ==
+                                   1;
+                        }));
                     SCENARIO_CHECK(app->quits == 0);
                     // Declined: the unit stays connected, unsynchronised, and the editor no longer
                     // says it is connecting.
                     SCENARIO_CHECK(app->Statuses().back() == DeviceCommWatcher::kConnectedStatus);
                 }
-                else
+                SCENARIO_CHECK(CountDialogs(kQuitTitle) == test.quitQuestions);
+                SCENARIO_CHECK(CountDialogs(XDocumentCmd::kSaveQuestionTitle) == (test.changed ? 1 : 0));
+                if (test.changed)
                 {
-                    // After the goodbye's wait.
-                    SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return app->quits == 1; }));
-                    SCENARIO_CHECK(CountDialogs(kQuitTitle) == 0);
+                    // Saved on Yes alone; the changes stay marked while the editor stays.
+                    const bool saved = test.saveAnswer == XDialog::kOK;
+                    SCENARIO_CHECK((contents() != opened) == saved);
+                    SCENARIO_CHECK(app->GetParamDoc()->IsModified() == !saved);
                 }
                 EndEditor();
                 return failures;
