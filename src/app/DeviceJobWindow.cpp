@@ -3,20 +3,17 @@
 #include "core/MessageThreadCheck.h"
 #include "core/XStringConversion.h"
 #include "gui/WindowPlaceHold.h"
-#include "gui/XGuiApp.h"
-#include "gui/XView.h"
 
 #include <juce_events/juce_events.h>
 
 namespace
 {
-/** Tells a job's failure without waiting: an alert over the program's main window (where it stays
-    until the window system shows it there), deleted once answered. */
+/** Tells a job's failure without waiting: an alert over the window the job's window opened over
+    (where it stays until the window system shows it there), deleted once answered. */
 void ShowFailure(const juce::String& title, const juce::String& text)
 {
-    XGuiApp* application = XGuiApp::GetApp();
-    juce::Component* mainWindow = application != nullptr ? application->GetMainWindow() : nullptr;
-    auto* alert = new juce::AlertWindow(title, text, juce::MessageBoxIconType::WarningIcon, mainWindow);
+    auto* alert = new juce::AlertWindow(title, text, juce::MessageBoxIconType::WarningIcon,
+                                        JobProgressWindow::OpenedOver());
     alert->addButton(TRANS("OK"), 0, juce::KeyPress(juce::KeyPress::escapeKey),
                      juce::KeyPress(juce::KeyPress::returnKey));
     WindowPlaceHold::Keep(*alert, WindowPlaceHold::Extent::placeAndSize);

@@ -4,16 +4,6 @@
 #include "gui/XGuiApp.h"
 #include "gui/XView.h"
 
-namespace
-{
-/** The window the job windows open over: the program's main window, when there is one. */
-juce::Component* MainWindow()
-{
-    XGuiApp* application = XGuiApp::GetApp();
-    return application != nullptr ? application->GetMainWindow() : nullptr;
-}
-} // namespace
-
 /** Copies the posted progress, and once the window is on the screen the posted status, into the
     window on the message thread. */
 class JobProgressWindow::ProgressRelay final : public juce::Timer
@@ -46,11 +36,17 @@ private:
 JobProgressWindow::JobProgressWindow(const juce::String& title, bool hasProgressBar, bool hasCancelButton,
                                      int cancelTimeoutMs)
     : juce::ThreadWithProgressWindow(title, hasProgressBar, hasCancelButton, cancelTimeoutMs, {},
-                                     MainWindow()),
+                                     OpenedOver()),
       cancelTimeoutMs(cancelTimeoutMs), relay(std::make_unique<ProgressRelay>(*this))
 {
     getAlertWindow()->setLookAndFeel(&look);
     WindowPlaceHold::Keep(*getAlertWindow(), WindowPlaceHold::Extent::placeAndSize);
+}
+
+juce::Component* JobProgressWindow::OpenedOver()
+{
+    XGuiApp* application = XGuiApp::GetApp();
+    return application != nullptr ? application->GetMainWindow() : nullptr;
 }
 
 JobProgressWindow::~JobProgressWindow()

@@ -30,6 +30,10 @@ public:
                       int cancelTimeoutMs);
     ~JobProgressWindow() override;
 
+    /** The window the job windows open over, and the alerts that follow them: the program's main
+        window, when there is one (null: none, and they open in the middle of the screen). */
+    static juce::Component* OpenedOver();
+
 protected:
     /** Any thread: the bar moves to fraction at the message thread's next look. */
     void PostProgress(double fraction);
