@@ -5,7 +5,6 @@
 // offers to save it first.
 
 #include "StartupTest.h"
-#include "core/XHandler.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "device/ChannelLists.h"
@@ -21,40 +20,8 @@
 
 namespace QM7AppDocumentTests
 {
-/** A handler of the application's looper that notes when the message posted to it was handled: the
-    looper's port is in order, so every reaction posted to that looper before it has run by then. */
-class PostedReactionsProbe final : public XHandler
-{
-public:
-    static constexpr uint32_t kProbeCode = 7301;
-
-    PostedReactionsProbe() : XHandler("posted reactions probe") {}
-    void MessageReceived(XMessage& message) override
-    {
-        if (message.GetWhat() == kProbeCode)
-            handled = true;
-        else
-            XHandler::MessageReceived(message);
-    }
-
-    bool handled = false; // message thread only
-};
-
 class QM7AppDocumentTest : public StartupTest, public ::testing::WithParamInterface<const char*>
 {
-protected:
-    /** Runs the message loop until every reaction posted to the application's looper so far has run;
-        whether it did. */
-    bool RunPostedReactions()
-    {
-        PostedReactionsProbe probe;
-        if (!app->AddHandler(&probe))
-            return false;
-        const bool ran = probe.PostCode(PostedReactionsProbe::kProbeCode) == 0 &&
-                         AppScenario::Scenario::RunUntil([&] { return probe.handled; });
-        app->RemoveHandler(&probe);
-        return ran;
-    }
 };
 
 TEST_P(QM7AppDocumentTest, AFileOpenedWhileConnectedIsCleanOnceTheUnitHasItAndAUsersEditMarksIt)
@@ -68,10 +35,11 @@ TEST_P(QM7AppDocumentTest, AFileOpenedWhileConnectedIsCleanOnceTheUnitHasItAndAU
             // open's send-all changes it.
             AnswerBy([](const Asked& asked) { return AnswerConnect(asked, XDialog::kOK, XDialog::kCancel); });
             StartEditor();
+            AppScenario::PostedWork posted(*app);
             // The hand-shake ends with the request: the unit's values come after it.
             SCENARIO_CHECK(
                 AppScenario::Scenario::RunUntil([&] { return !app->GetDeviceWatcher()->IsReceivingAll(); }));
-            SCENARIO_CHECK(RunPostedReactions());
+            SCENARIO_CHECK(posted.RunThrough());
             SCENARIO_CHECK(!app->IsGlobalDirty());
             SendAllParamsJob* job = app->GetSendAllJob();
             SCENARIO_CHECK(!job->HasFinished());
@@ -86,7 +54,7 @@ TEST_P(QM7AppDocumentTest, AFileOpenedWhileConnectedIsCleanOnceTheUnitHasItAndAU
                 AppScenario::Scenario::RunUntil([&] { return job->HasFinished() && !job->IsRunning(); }));
             SCENARIO_CHECK(!job->WasCut());
             SCENARIO_CHECK(AppScenario::Scenario::RunUntil([&] { return app->IsGlobalDirty(); }));
-            SCENARIO_CHECK(RunPostedReactions());
+            SCENARIO_CHECK(posted.RunThrough());
             SCENARIO_CHECK(!document->IsModified());
 
             XParam* gain = GetInputChannel(0)->GetParam(kInputGainId);
