@@ -374,24 +374,33 @@ bool FloatParam::ReadEntry(const char* text, double& value) const
         value = number / kPercent;
         return true;
     }
+    double number = 0.0;
+    XString typedUnit;
     if (entered.IsInteger() || entered.IsDecimal())
     {
-        value = NumberOf(entered);
-        return true;
+        number = NumberOf(entered);
     }
-    // A number followed by the unit the field itself shows ("3.00 dB" typed into a gain field that
-    // reads "0.00 dB"): the unit must be the one the number's own text ends in, so that "2 kHz" in a
-    // field that shows Hz is refused rather than read as 2 Hz.
-    char* end = nullptr;
-    std::strtod(text, &end);
-    const XString typedNumber = Unblanked(std::string(text, static_cast<size_t>(end - text)).c_str());
-    if (!typedNumber.IsInteger() && !typedNumber.IsDecimal())
+    else
+    {
+        // A number followed by a unit ("3.00 dB" typed into a gain field that reads "0.00 dB").
+        char* end = nullptr;
+        std::strtod(text, &end);
+        const XString typedNumber = Unblanked(std::string(text, static_cast<size_t>(end - text)).c_str());
+        typedUnit = Unblanked(end);
+        if ((!typedNumber.IsInteger() && !typedNumber.IsDecimal()) || typedUnit.IsEmpty())
+            return false;
+        number = NumberOf(typedNumber);
+    }
+    // The number is in the unit the field shows ("2" in a threshold field that reads volts is 2 V).
+    double read = number;
+    const XParamDescExt& ext = Ext();
+    if (ext.entryCallback != nullptr && !ext.entryCallback(Self(), number, ext.textUser, &read))
         return false;
-    const double number = NumberOf(typedNumber);
-    const XString typedUnit = Unblanked(end);
-    if (typedUnit.IsEmpty() || typedUnit.CompareNoCase(UnitOfText(GetDisplayTextOf(number)).CStr()) != 0)
+    // A unit typed must be the one the value's own text ends in, so that "2 kHz" in a field that
+    // shows Hz is refused rather than read as 2 Hz.
+    if (!typedUnit.IsEmpty() && typedUnit.CompareNoCase(UnitOfText(GetDisplayTextOf(read)).CStr()) != 0)
         return false;
-    value = number;
+    value = read;
     return true;
 }
 

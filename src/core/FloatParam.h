@@ -47,7 +47,9 @@ public:
     /** A user edit from text: ChangeValue of what ReadEntry reads; unreadable text gives false. */
     bool ChangeText(const char* text, bool notify) override;
     /** The value a user's text stands for: percent parameters read a number (an integer text as is)
-        and divide it by 100; others take an integer or decimal text. False when the text is none. */
+        and divide it by 100; others take an integer or decimal text, which may keep the unit its
+        value's text shows, and read the number in that unit (the entry callback, where the text
+        callback shows another unit than the value's). False when the text is none. */
     bool ReadEntry(const char* text, double& value) const;
     /** The user's change: the event callback (else the veto callback, which may rewrite the value)
         may refuse it; then SetValue without notification and, when changed, kParamChangedByUser. */

@@ -9,6 +9,9 @@ struct XParamEvent;
 
 /** Text of a value; replaces the unit-code text. */
 using ParamTextCallback = XString (*)(XParam* param, double value, int32_t user);
+/** The text callback's inverse: *value := the value of a number typed in the unit that the text
+    callback shows now (user is the text callback's user word); false refuses the number. */
+using ParamEntryCallback = bool (*)(XParam* param, double typed, int32_t user, double* value);
 /** The phases a veto callback is asked in: the begin of an edit, a user change (the callback may
     rewrite *value; false refuses the change) and the end of an edit. */
 namespace ParamVeto
@@ -58,6 +61,8 @@ struct XParamDescExt
     int32_t valueMapUser = 0;
     ParamEventCallback eventCallback = nullptr;
     int32_t eventUser = 0;
+    /** Reads typed numbers in the text callback's unit; null while typed numbers are values. */
+    ParamEntryCallback entryCallback = nullptr;
 
     /** Every entry null or 0. */
     void Clear() { *this = XParamDescExt(); }

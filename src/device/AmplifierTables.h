@@ -20,6 +20,8 @@ constexpr int kAmplifierNameSize = 16;
 constexpr int kThresholdStepCount = 61;
 /** Amplifier index of no amplifier. */
 constexpr int32_t kNoAmplifier = -1;
+/** The voltage of 0 dBu (1 mW into 600 ohms): a level of L dBu is this x 10^(L / 20) volts. */
+constexpr double kDbuReferenceVolts = 0.7745966692414834;
 
 /** One amplifier model. */
 struct AmplifierLimit

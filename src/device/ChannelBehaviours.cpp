@@ -18,6 +18,7 @@
 #include "device/UnitShape.h"
 
 #include <algorithm>
+#include <cmath>
 
 using ParamListText::Formatted;
 
@@ -35,19 +36,11 @@ constexpr float kOffsetUnitsPerDb = 100.0f;
 /** ThresholdUnits of volts. */
 constexpr int kThresholdInVolts = 1;
 constexpr double kMillivoltsPerVolt = 1000.0;
+constexpr const char* kVoltsFormat = "%.3f V";
+/** dB per decade of a voltage ratio. */
+constexpr double kDbPerVoltDecade = 20.0;
 /** Highest index for which AmplifierText names an entry. */
 constexpr double kLastAmplifierIndex = AmplifierTables::kAmplifierCount - 1;
-
-/** Delay display units (global\InDelayUnits, XOverDelayUnits, OutDelayUnits). */
-enum DelayUnit
-{
-    kMilliseconds = 0,
-    kMicroseconds = 1,
-    kFeet = 2,
-    kInches = 3,
-    kMeters = 4,
-    kCentimeters = 5
-};
 
 bool IsChange(const XParam* param, const double* value, int32_t phase)
 {
@@ -88,6 +81,19 @@ bool IsTrackedEdit(XParam* param, double* value, int32_t phase)
 {
     return IsChange(param, value, phase) && !XABGroup::IsLoadingSnapshot() &&
            !TookUntrackedValue(param, *value);
+}
+
+/** Whether thresholds show in volts (global\ThresholdUnits 1) rather than dBu. */
+bool ThresholdsInVolts()
+{
+    const XParam* units = ParamRegistry::Find(ParamPaths::kThresholdUnits);
+    return units != nullptr && TruncatedValue(units->GetValue()) == kThresholdInVolts;
+}
+
+/** The volts that threshold step shows. */
+double ThresholdStepVolts(int step)
+{
+    return ThresholdVoltsTable[step] / kMillivoltsPerVolt;
 }
 
 /** value within [low, high]; high wins when the range is empty. */
@@ -239,12 +245,35 @@ bool ChannelBehaviours::LimitThresholdChanged(XParam* param, double* value, int3
 
 XString ChannelBehaviours::LimitThresholdText(XParam* param, double value, int32_t)
 {
-    const XParam* units = ParamRegistry::Find(ParamPaths::kThresholdUnits);
-    if (param == nullptr || units == nullptr || TruncatedValue(units->GetValue()) != kThresholdInVolts)
+    if (param == nullptr || !ThresholdsInVolts())
         return Formatted("%.2f dBu", value);
     const int step =
         std::min(std::max(param->ValueToIndex(value), 0), AmplifierTables::kThresholdStepCount - 1);
-    return Formatted("%.3f V", ThresholdVoltsTable[step] / kMillivoltsPerVolt);
+    return Formatted(kVoltsFormat, ThresholdStepVolts(step));
+}
+
+bool ChannelBehaviours::LimitThresholdEntry(XParam* param, double typed, int32_t, double* value)
+{
+    if (param == nullptr || !ThresholdsInVolts())
+    {
+        *value = typed;
+        return true;
+    }
+    if (!(typed > 0.0))
+        return false;
+    // The voltage a step shows is that step's level, so that the field's own text typed back
+    // changes nothing; any other voltage is its level in dBu.
+    const XString typedText = Formatted(kVoltsFormat, typed);
+    for (int step = 0; step < AmplifierTables::kThresholdStepCount; ++step)
+    {
+        if (Formatted(kVoltsFormat, ThresholdStepVolts(step)) == typedText)
+        {
+            *value = param->IndexToValue(step);
+            return true;
+        }
+    }
+    *value = kDbPerVoltDecade * std::log10(typed / AmplifierTables::kDbuReferenceVolts);
+    return true;
 }
 
 XString ChannelBehaviours::AmplifierText(XParam*, double value, int32_t)
@@ -256,20 +285,17 @@ XString ChannelBehaviours::AmplifierText(XParam*, double value, int32_t)
 
 XString ChannelBehaviours::DelayTimeText(XParam* param, double value, int32_t)
 {
-    switch (DelayUnitsFor(param))
-    {
-    case kMicroseconds:
-        return Formatted("%.0f us", value * DelayUnits::kMicrosecondsPerMs);
-    case kFeet:
-        return Formatted("%.0f feet", DelayMsToFeet(value));
-    case kInches:
-        return Formatted("%.0f inch", DelayMsToFeet(value) * DelayUnits::kInchesPerFoot);
-    case kMeters:
-        return Formatted("%.1f m", DelayMsToMeters(value));
-    case kCentimeters:
-        return Formatted("%.0f cm", DelayMsToMeters(value) * DelayUnits::kCentimetersPerMeter);
-    case kMilliseconds:
-    default:
-        return Formatted("%.2f ms", value);
-    }
+    // By DelayUnits::Unit.
+    static constexpr const char* kFormats[DelayUnits::kUnitCount] = {"%.2f ms",   "%.0f us", "%.0f feet",
+                                                                     "%.0f inch", "%.1f m",  "%.0f cm"};
+    const int unit = DelayUnitsFor(param);
+    if (unit < 0 || unit >= DelayUnits::kUnitCount)
+        return Formatted(kFormats[DelayUnits::kMilliseconds], value);
+    return Formatted(kFormats[unit], DelayMsToUnit(unit, value));
+}
+
+bool ChannelBehaviours::DelayTimeEntry(XParam* param, double typed, int32_t, double* value)
+{
+    *value = DelayUnitToMs(DelayUnitsFor(param), typed);
+    return true;
 }

@@ -10,7 +10,8 @@
     by the models' offsets, and a threshold typed by hand drops the amplifier choice. Copies are
     program writes (SetValue with notification), so they run no callback of their target and never
     cascade further. Also the texts of limiter thresholds (dBu or volts), amplifiers and delays (in
-    the delay unit chosen for the row, at the current air temperature).
+    the delay unit chosen for the row, at the current air temperature), and the reading of numbers
+    typed in the units those texts show.
 
     Registers itself as the channel behaviours (SetChannelBehaviours) for its lifetime; the
     application owns it and keeps it while the channel groups live. It holds no state, so any
@@ -41,4 +42,10 @@ public:
     /** The delay in its row's unit (DelayUnitsFor): 0 "%.2f ms", 1 "%.0f us", 2 "%.0f feet",
         3 "%.0f inch", 4 "%.1f m", 5 "%.0f cm", other "%.2f ms". */
     XString DelayTimeText(XParam* param, double value, int32_t user) override;
+
+    /** dBu as typed; in volts the level in dBu of the voltage (AmplifierTables::kDbuReferenceVolts),
+        a voltage that reads as a step's own text being that step; none at or below 0 V. */
+    bool LimitThresholdEntry(XParam* param, double typed, int32_t user, double* value) override;
+    /** The delay of an amount of the row's unit (DelayUnitsFor), at the current air temperature. */
+    bool DelayTimeEntry(XParam* param, double typed, int32_t user, double* value) override;
 };

@@ -130,6 +130,18 @@ XString DelayTimeText(XParam* param, double value, int32_t user)
     return GetChannelBehaviours().DelayTimeText(param, value, user);
 }
 
+// Entries ---------------------------------------------------------------------------------------------------
+
+bool LimitThresholdEntry(XParam* param, double typed, int32_t user, double* value)
+{
+    return GetChannelBehaviours().LimitThresholdEntry(param, typed, user, value);
+}
+
+bool DelayTimeEntry(XParam* param, double typed, int32_t user, double* value)
+{
+    return GetChannelBehaviours().DelayTimeEntry(param, typed, user, value);
+}
+
 // Change callbacks ---------------------------------------------------------------------------------------
 
 bool ClampToRange(XParam* param, double* value, int32_t, int32_t phase)

@@ -47,6 +47,11 @@ XString LimitThresholdText(XParam* param, double value, int32_t user);
 XString AmplifierText(XParam* param, double value, int32_t user);
 XString DelayTimeText(XParam* param, double value, int32_t user);
 
+// Entries (a number typed in the unit the text shows -> value), forwarded to the channel behaviours ----
+
+bool LimitThresholdEntry(XParam* param, double typed, int32_t user, double* value);
+bool DelayTimeEntry(XParam* param, double typed, int32_t user, double* value);
+
 // Change callbacks (false refuses the change) -------------------------------------------------------
 
 /** At the change phase clamps the proposed value into the parameter's range. */

@@ -6,15 +6,17 @@ using namespace ChannelParamTables;
 
 namespace
 {
-/** A callback block of the rows; the tables set no user words. */
+/** A callback block of the rows; the tables set no user words. entry reads typed numbers in the
+    unit of text where that is not the value's. */
 constexpr XParamDescExt MakeExt(ParamTextCallback text, ParamVetoCallback change, ParamIndexCallback step,
-                                ParamValueMapCallback valueMap)
+                                ParamValueMapCallback valueMap, ParamEntryCallback entry = nullptr)
 {
     XParamDescExt ext;
     ext.textCallback = text;
     ext.vetoCallback = change;
     ext.indexCallback = step;
     ext.valueMapCallback = valueMap;
+    ext.entryCallback = entry;
     return ext;
 }
 
@@ -29,7 +31,8 @@ constexpr XParamDescExt kInputQExt = MakeExt(QText, CopyToOtherInput, nullptr, n
 constexpr XParamDescExt kInputSlopeExt = MakeExt(SlopeText, CopyToOtherInput, nullptr, nullptr);
 constexpr XParamDescExt kCopyToOtherInputExt = MakeExt(nullptr, CopyToOtherInput, nullptr, nullptr);
 constexpr XParamDescExt kGeqBypassExt = MakeExt(nullptr, GeqBandBypassChanged, nullptr, GeqBandBypassBit);
-constexpr XParamDescExt kInputDelayExt = MakeExt(DelayTimeText, CopyToOtherInput, nullptr, nullptr);
+constexpr XParamDescExt kInputDelayExt =
+    MakeExt(DelayTimeText, CopyToOtherInput, nullptr, nullptr, DelayTimeEntry);
 
 // Output rows.
 constexpr XParamDescExt kGuiMeterExt = MakeExt(nullptr, nullptr, nullptr, GuiMeterValue);
@@ -38,7 +41,8 @@ constexpr XParamDescExt kCrossoverTypeExt =
     MakeExt(CrossoverTypeText, CoupleCrossoverNeighbour, nullptr, IdentityValue);
 constexpr XParamDescExt kCrossoverFreqExt =
     MakeExt(FrequencyText, CoupleCrossoverNeighbour, LogFrequencyStep, IdentityValue);
-constexpr XParamDescExt kLinkedDelayExt = MakeExt(DelayTimeText, CopyToLinkedOutput, nullptr, nullptr);
+constexpr XParamDescExt kLinkedDelayExt =
+    MakeExt(DelayTimeText, CopyToLinkedOutput, nullptr, nullptr, DelayTimeEntry);
 constexpr XParamDescExt kCopyToLinkedExt = MakeExt(nullptr, CopyToLinkedOutput, nullptr, nullptr);
 constexpr XParamDescExt kPolarityExt = MakeExt(PolarityText, CopyToLinkedOutput, nullptr, nullptr);
 constexpr XParamDescExt kOutputTypeExt = MakeExt(OutputFilterTypeText, CopyToLinkedOutput, nullptr, nullptr);
@@ -49,7 +53,7 @@ constexpr XParamDescExt kGainReductionExt = MakeExt(nullptr, nullptr, nullptr, G
 constexpr XParamDescExt kOutputGainExt = MakeExt(OutputGainText, CopyToLinkedOutput, nullptr, nullptr);
 constexpr XParamDescExt kMuteExt = MakeExt(nullptr, CopyMuteToLinkedOutput, nullptr, nullptr);
 constexpr XParamDescExt kLimitThresholdExt =
-    MakeExt(LimitThresholdText, LimitThresholdChanged, nullptr, nullptr);
+    MakeExt(LimitThresholdText, LimitThresholdChanged, nullptr, nullptr, LimitThresholdEntry);
 constexpr XParamDescExt kAmplifierExt = MakeExt(AmplifierText, AmplifierChanged, nullptr, nullptr);
 } // namespace
 

@@ -53,6 +53,44 @@ double FeetToDelayMs(double feet)
     return feet / CurrentFeetPerMs();
 }
 
+double DelayMsToUnit(int32_t unit, double ms)
+{
+    switch (unit)
+    {
+    case DelayUnits::kMicroseconds:
+        return ms * DelayUnits::kMicrosecondsPerMs;
+    case DelayUnits::kFeet:
+        return DelayMsToFeet(ms);
+    case DelayUnits::kInches:
+        return DelayMsToFeet(ms) * DelayUnits::kInchesPerFoot;
+    case DelayUnits::kMeters:
+        return DelayMsToMeters(ms);
+    case DelayUnits::kCentimeters:
+        return DelayMsToMeters(ms) * DelayUnits::kCentimetersPerMeter;
+    default:
+        return ms;
+    }
+}
+
+double DelayUnitToMs(int32_t unit, double amount)
+{
+    switch (unit)
+    {
+    case DelayUnits::kMicroseconds:
+        return amount / DelayUnits::kMicrosecondsPerMs;
+    case DelayUnits::kFeet:
+        return FeetToDelayMs(amount);
+    case DelayUnits::kInches:
+        return FeetToDelayMs(amount / DelayUnits::kInchesPerFoot);
+    case DelayUnits::kMeters:
+        return MetersToDelayMs(amount);
+    case DelayUnits::kCentimeters:
+        return MetersToDelayMs(amount / DelayUnits::kCentimetersPerMeter);
+    default:
+        return amount;
+    }
+}
+
 XString MicrosecondsText(XParam*, double value, int32_t)
 {
     return Formatted("%.0f us", value);

@@ -26,6 +26,19 @@ constexpr double kInchesPerFoot = 12.0;
 constexpr double kMicrosecondsPerMs = 1000.0;
 constexpr double kMsPerSecond = 1000.0;
 
+/** The units a delay is shown and typed in, as global\InDelayUnits, XOverDelayUnits and
+    OutDelayUnits hold them. */
+enum Unit : int32_t
+{
+    kMilliseconds = 0,
+    kMicroseconds = 1,
+    kFeet = 2,
+    kInches = 3,
+    kMeters = 4,
+    kCentimeters = 5
+};
+constexpr int32_t kUnitCount = 6;
+
 /** Metres that sound travels in one millisecond at temperatureC. */
 double MetersPerMs(double temperatureC);
 } // namespace DelayUnits
@@ -41,6 +54,10 @@ double MetersToDelayMs(double metres);
 double DelayMsToFeet(double ms);
 /** feet / (c / 1000 x 3.2808). */
 double FeetToDelayMs(double feet);
+/** A delay of ms as an amount of unit (DelayUnits::Unit; any other counts as milliseconds). */
+double DelayMsToUnit(int32_t unit, double ms);
+/** The delay in ms of an amount of unit: the inverse of DelayMsToUnit. */
+double DelayUnitToMs(int32_t unit, double amount);
 
 // Texts of the delay windows' parameters, whose values are already in the named unit ---------------
 

@@ -46,6 +46,18 @@ public:
     {
         return ParamListText::Formatted("%.2f ms", value);
     }
+
+    bool LimitThresholdEntry(XParam*, double typed, int32_t, double* value) override
+    {
+        *value = typed;
+        return true;
+    }
+
+    bool DelayTimeEntry(XParam*, double typed, int32_t, double* value) override
+    {
+        *value = typed;
+        return true;
+    }
 };
 
 std::atomic<IChannelBehaviours*> registeredBehaviours{nullptr};

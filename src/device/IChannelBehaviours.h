@@ -15,7 +15,8 @@ class XParam;
     The channel behaviours implement it and register it with SetChannelBehaviours for their
     lifetime; until then the defaults keep every channel to itself: edits are accepted and copied
     nowhere, a GEQ band bypass sets only its own input's mask bit, thresholds read "%.2f dBu",
-    amplifiers their index ("---" outside 0..32) and delays "%.2f ms". Called on whatever thread
+    amplifiers their index ("---" outside 0..32) and delays "%.2f ms", and a typed threshold or
+    delay is read as dBu or ms. Called on whatever thread
     changes or reads the parameter. Change callbacks take (parameter, proposed value, user word,
     phase) and return false to refuse; text callbacks take (parameter, value, user word). */
 class IChannelBehaviours
@@ -34,6 +35,11 @@ public:
     virtual XString LimitThresholdText(XParam* param, double value, int32_t user) = 0;
     virtual XString AmplifierText(XParam* param, double value, int32_t user) = 0;
     virtual XString DelayTimeText(XParam* param, double value, int32_t user) = 0;
+
+    /** The inverses of the threshold and delay texts: *value := the value of a number typed in the
+        unit the text shows now; false refuses the number. */
+    virtual bool LimitThresholdEntry(XParam* param, double typed, int32_t user, double* value) = 0;
+    virtual bool DelayTimeEntry(XParam* param, double typed, int32_t user, double* value) = 0;
 };
 
 /** Registers the behaviours (null: back to the defaults); the caller keeps ownership. Thread-safe. */

@@ -89,43 +89,28 @@ bool DistanceMirrors::Veto(XParam* param, double* value, int32_t unit, int32_t p
 
 double DistanceMirrors::ToMs(int32_t unit, double value)
 {
-    switch (unit)
-    {
-    case kCentimetres:
-        return MetersToDelayMs(value / DelayUnits::kCentimetersPerMeter);
-    case kMetres:
-        return MetersToDelayMs(value);
-    case kInches:
-        return FeetToDelayMs(value / DelayUnits::kInchesPerFoot);
-    case kFeet:
-        return FeetToDelayMs(value);
-    default:
-        return value / DelayUnits::kMicrosecondsPerMs;
-    }
+    return DelayUnitToMs(FieldOfUnit(unit), value);
 }
 
 double DistanceMirrors::FromMs(int32_t unit, double ms)
 {
-    switch (unit)
-    {
-    case kCentimetres:
-        return DelayMsToMeters(ms) * DelayUnits::kCentimetersPerMeter;
-    case kMetres:
-        return DelayMsToMeters(ms);
-    case kInches:
-        return DelayMsToFeet(ms) * DelayUnits::kInchesPerFoot;
-    case kFeet:
-        return DelayMsToFeet(ms);
-    default:
-        return ms * DelayUnits::kMicrosecondsPerMs;
-    }
+    return DelayMsToUnit(FieldOfUnit(unit), ms);
+}
+
+int32_t DistanceMirrors::FieldOfUnit(int32_t unit)
+{
+    static constexpr int32_t kUnitFields[kUnitCount] = {DelayUnits::kCentimeters, DelayUnits::kMeters,
+                                                        DelayUnits::kInches, DelayUnits::kFeet,
+                                                        DelayUnits::kMicroseconds};
+    return IsUnit(unit) ? kUnitFields[unit] : DelayUnits::kMicroseconds;
 }
 
 int32_t DistanceMirrors::UnitOfField(int32_t field)
 {
-    static constexpr int32_t kFieldUnits[kFieldCount] = {-1,      kMicroseconds, kFeet,
-                                                         kInches, kMetres,       kCentimetres};
-    return field >= 0 && field < kFieldCount ? kFieldUnits[field] : -1;
+    for (int32_t unit = 0; unit < kUnitCount; ++unit)
+        if (FieldOfUnit(unit) == field)
+            return unit;
+    return -1;
 }
 
 XParam* DistanceMirrors::Get(int32_t unit, int32_t channel) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XParamDesc.h"
+#include "device/DelayUnits.h"
 
 #include <array>
 #include <cstdint>
@@ -33,8 +34,9 @@ public:
         kMicroseconds,
         kUnitCount
     };
-    /** The delay windows' unit fields: 0 shows the delay itself in ms, 1..5 a mirror. */
-    static constexpr int32_t kFieldCount = 6;
+    /** The delay windows' unit fields, one per delay unit (DelayUnits::Unit): 0 shows the delay
+        itself in ms, 1..5 a mirror. */
+    static constexpr int32_t kFieldCount = DelayUnits::kUnitCount;
 
     using FirstIds = std::array<int32_t, kUnitCount>;
     /** The delay of a channel (null when it is missing). */
@@ -65,6 +67,9 @@ public:
     static double FromMs(int32_t unit, double ms);
     /** Whether unit is one of the five. */
     static bool IsUnit(int32_t unit) { return unit >= kCentimetres && unit < kUnitCount; }
+    /** The unit field that shows unit's mirror: the delay unit (DelayUnits::Unit) of unit; the
+        microseconds' for anything else. */
+    static int32_t FieldOfUnit(int32_t unit);
     /** The mirror unit a unit field shows (1 us, 2 ft, 3 in, 4 m, 5 cm); -1 for field 0 (the
         delay itself) and outside. */
     static int32_t UnitOfField(int32_t field);

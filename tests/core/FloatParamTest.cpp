@@ -411,6 +411,48 @@ TEST_F(FloatParamTest, UserTextEntryMayKeepTheUnitTheFieldShows)
     }
 }
 
+/** Volts shown in kilovolts, as a field whose unit differs from its value's; the text's user word is
+    the factor. */
+XString KilovoltsText(XParam*, double volts, int32_t voltsPerKilovolt)
+{
+    XString text;
+    text.Format("%.1f kV", volts / voltsPerKilovolt);
+    return text;
+}
+
+/** KilovoltsText's inverse; no negative voltage. */
+bool KilovoltsEntry(XParam*, double kilovolts, int32_t voltsPerKilovolt, double* volts)
+{
+    if (kilovolts < 0)
+        return false;
+    *volts = kilovolts * voltsPerKilovolt;
+    return true;
+}
+
+TEST_F(FloatParamTest, AUserTextIsReadInTheUnitTheTextCallbackShows)
+{
+    struct Case
+    {
+        const char* text;
+        bool accepted;
+        double volts;
+    };
+    const Case cases[] = {{"2", true, 2000}, {"2.5 kV", true, 2500}, {" 3 kv", true, 3000}, {"2 V", false, 1},
+                          {"-1", false, 1},  {"-1 kV", false, 1},    {"kV", false, 1},      {"", false, 1}};
+    XParamDescExt ext;
+    ext.textCallback = KilovoltsText;
+    ext.textUser = 1000;
+    ext.entryCallback = KilovoltsEntry;
+    XParamDesc desc = Desc(0, 0, 10000, 1, 0);
+    desc.ext = &ext;
+    for (const Case& c : cases)
+    {
+        FloatParam param(desc);
+        EXPECT_EQ(c.accepted, param.ChangeText(c.text, true)) << c.text;
+        EXPECT_DOUBLE_EQ(c.volts, param.GetValue()) << c.text;
+    }
+}
+
 TEST_F(FloatParamTest, EditEventsDriveTheValue)
 {
     FloatParam param(Desc(0, 0, 10, 0, 11));

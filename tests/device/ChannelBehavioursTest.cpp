@@ -13,9 +13,11 @@
 #include "device/ChannelLinking.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
+#include "device/DelayUnits.h"
 #include "device/GlobalParamTables.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -426,6 +428,63 @@ TEST_F(ChannelBehavioursTest, DelaysReadInTheirRowsUnitAtTheAirTemperature)
     EXPECT_EQ(TextOf("Output6\\delayTime", 10), "10.00 ms");
     Set("global\\Temp", 60);
     EXPECT_EQ(TextOf("InputB\\delayTime", 10), "3.7 m");
+}
+
+TEST_F(ChannelBehavioursTest, TheVoltsOfTheThresholdStepsAreTheirLevelsInDbu)
+{
+    for (int step = 0; step < AmplifierTables::kThresholdStepCount; ++step)
+    {
+        const double dbu = -9.0 + 0.5 * step;
+        const double millivolts = 1000.0 * AmplifierTables::kDbuReferenceVolts * std::pow(10.0, dbu / 20.0);
+        EXPECT_NEAR(ThresholdVoltsTable[step], millivolts, 0.5 + 1e-9) << dbu << " dBu";
+    }
+}
+
+TEST_F(ChannelBehavioursTest, TheTextAFieldShowsTypedBackShowsTheSameAndKeepsAStepsLevel)
+{
+    // Each threshold step, in dBu and in volts: its text typed back is that very level, so that
+    // entering what the field shows changes nothing (and keeps the amplifier chosen).
+    XParam* threshold = Param("Output2\\limitThreshold");
+    for (double units : {0.0, 1.0})
+    {
+        Set("global\\ThresholdUnits", units);
+        for (int step = 0; step < AmplifierTables::kThresholdStepCount; ++step)
+        {
+            const double level = threshold->IndexToValue(step);
+            const XString shown = threshold->GetDisplayTextOf(level);
+            threshold->SetValue(level == 21 ? -9 : 21, false);
+            EXPECT_TRUE(threshold->ChangeText(shown.CStr(), true)) << shown.CStr();
+            EXPECT_EQ(threshold->GetValue(), level) << shown.CStr();
+        }
+    }
+    // Delays in every unit of their rows, at two temperatures: the text typed back shows again.
+    struct Row
+    {
+        const char* delay;
+        const char* units;
+    };
+    const Row rows[] = {{"InputA\\delayTime", "global\\InDelayUnits"},
+                        {"Output1\\xoverDelayTime", "global\\XOverDelayUnits"},
+                        {"Output1\\delayTime", "global\\OutDelayUnits"}};
+    for (const Row& row : rows)
+    {
+        XParam* delay = Param(row.delay);
+        for (double celsius : {20.0, -7.0})
+        {
+            Set("global\\Temp", celsius);
+            for (int32_t unit = 0; unit < DelayUnits::kUnitCount; ++unit)
+            {
+                Set(row.units, unit);
+                for (double ms : {0.02, 3.7, 17.33})
+                {
+                    const XString shown = delay->GetDisplayTextOf(ms);
+                    delay->SetValue(delay->GetMax(), false);
+                    EXPECT_TRUE(delay->ChangeText(shown.CStr(), true)) << row.delay << " " << shown.CStr();
+                    EXPECT_EQ(delay->GetDisplayText(), shown) << row.delay << " " << shown.CStr();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ChannelBehavioursTest, HelpersFindOutputsLinksModesAndThePreset)

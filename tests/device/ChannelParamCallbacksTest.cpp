@@ -98,6 +98,12 @@ TEST(ChannelParamCallbacksTest, RegisteredChannelBehavioursReceiveTheCallbacks)
         XString LimitThresholdText(XParam*, double, int32_t) override { return "threshold"; }
         XString AmplifierText(XParam*, double, int32_t) override { return "amplifier"; }
         XString DelayTimeText(XParam*, double, int32_t) override { return "delay"; }
+        bool LimitThresholdEntry(XParam*, double, int32_t, double*) override { return false; }
+        bool DelayTimeEntry(XParam*, double typed, int32_t, double* value) override
+        {
+            *value = typed + 1;
+            return true;
+        }
     } behaviours;
     SetChannelBehaviours(&behaviours);
     FloatParam gain(Row(InputChannelParamTable, "Band3Gain"));
@@ -106,7 +112,14 @@ TEST(ChannelParamCallbacksTest, RegisteredChannelBehavioursReceiveTheCallbacks)
     FloatParam delay(Row(OutputChannelParamTable, "delayTime"));
     EXPECT_FALSE(delay.ChangeValue(5, true));
     EXPECT_STREQ(delay.GetText().CStr(), "delay");
+    double typed = 0;
+    EXPECT_TRUE(delay.ReadEntry("3", typed));
+    EXPECT_EQ(typed, 4.0);
+    FloatParam threshold(Row(OutputChannelParamTable, "limitThreshold"));
+    EXPECT_FALSE(threshold.ReadEntry("3", typed));
     SetChannelBehaviours(nullptr);
+    EXPECT_TRUE(threshold.ReadEntry("3", typed));
+    EXPECT_EQ(typed, 3.0);
     EXPECT_TRUE(delay.ChangeValue(5, true));
     EXPECT_STREQ(delay.GetText().CStr(), "5.00 ms");
 }
