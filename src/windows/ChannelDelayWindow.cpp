@@ -90,8 +90,9 @@ bool SetOutputDelayFromDistance(XParam*, int32_t output, double ms)
     XParam* delay = GetOutputDelayParam(output);
     if (delay == nullptr)
         return false;
-    if (delay->ChangeValue(ms, false))
-        delay->Notify(ParamCode::kValueSet);
+    // The user's edit of the delay, as one typed in milliseconds: its callbacks copy it to the
+    // linked output, and its watchers are told it is the user's.
+    delay->ChangeValue(ms, true);
     return false;
 }
 

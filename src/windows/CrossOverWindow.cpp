@@ -357,9 +357,10 @@ bool CrossOverWindow::ApplyMirrorEntry(XParam* mirror, double* value, int32_t un
     constexpr double kSameMs = 1e-9;
     if (std::abs(ms - before) <= kSameMs)
         return false;
-    // The entry's own change of the delay leaves the edited mirror to the entry.
+    // The entry is the user's edit of the delay, as one typed in milliseconds: its callbacks copy it
+    // to the linked output. Its own change of the delay leaves the edited mirror to the entry.
     mirrorInEntry = mirror;
-    delay->SetValue(ms, true);
+    delay->ChangeValue(ms, true);
     mirrorInEntry = nullptr;
     const double set = delay->GetValue();
     if (set == before)
