@@ -21,6 +21,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -482,6 +483,47 @@ TEST_F(ChannelBehavioursTest, TheTextAFieldShowsTypedBackShowsTheSameAndKeepsASt
                     EXPECT_TRUE(delay->ChangeText(shown.CStr(), true)) << row.delay << " " << shown.CStr();
                     EXPECT_EQ(delay->GetDisplayText(), shown) << row.delay << " " << shown.CStr();
                 }
+            }
+        }
+    }
+}
+
+TEST_F(ChannelBehavioursTest, RandomTextsTypedIntoThresholdsAndDelaysLeaveAValueInRangeOrNone)
+{
+    // Texts of numbers, signs, blanks and the letters of the units, in every unit of each row.
+    static const char kAlphabet[] = "0123456789..--+  eEVvdBumsfetinchr";
+    std::mt19937 random(640);
+    std::uniform_int_distribution<size_t> letter(0, sizeof kAlphabet - 2);
+    std::uniform_int_distribution<int> length(0, 12);
+    struct Row
+    {
+        const char* param;
+        const char* units;
+        int unitCount;
+    };
+    const Row rows[] = {{"Output1\\limitThreshold", "global\\ThresholdUnits", 2},
+                        {"InputB\\delayTime", "global\\InDelayUnits", DelayUnits::kUnitCount},
+                        {"Output3\\xoverDelayTime", "global\\XOverDelayUnits", DelayUnits::kUnitCount},
+                        {"Output6\\delayTime", "global\\OutDelayUnits", DelayUnits::kUnitCount}};
+    for (const Row& row : rows)
+    {
+        XParam* param = Param(row.param);
+        for (int unit = 0; unit < row.unitCount; ++unit)
+        {
+            Set(row.units, unit);
+            for (int round = 0; round < 500; ++round)
+            {
+                std::string text;
+                for (int n = length(random); n > 0; --n)
+                    text += kAlphabet[letter(random)];
+                const double before = param->GetValue();
+                const bool taken = param->ChangeText(text.c_str(), true);
+                const double after = param->GetValue();
+                EXPECT_TRUE(std::isfinite(after)) << text;
+                EXPECT_GE(after, param->GetMin()) << text;
+                EXPECT_LE(after, param->GetMax()) << text;
+                if (!taken)
+                    EXPECT_EQ(after, before) << row.param << " \"" << text << "\"";
             }
         }
     }
