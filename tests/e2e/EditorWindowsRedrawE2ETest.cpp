@@ -1,7 +1,7 @@
 // The editor windows as a user sees them: graphs that follow their values, windows that open where the
-// user looks, the configuration's LEDs, the contacts' state, value fields, the preset lock, and only
-// values the unit takes on the wire. The unit's own reports are played by writing its frames into the
-// pipe the editor reads.
+// user looks, the configuration's LEDs, the contacts' state, value fields (also in the unit they show),
+// the preset lock, and only values the unit takes on the wire. The unit's own reports are played by writing
+// its frames into the pipe the editor reads.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EMainWindow.h"
@@ -139,6 +139,24 @@ constexpr Area ConfigLed(int output, int led)
 constexpr int kConfigurations = 7;
 /** How long the LEDs must hold after the unit was asked for every value. */
 constexpr int kLedsHoldMs = 1500;
+constexpr int kThreeWayStereo = 1;
+
+// The limiters and levels window: the threshold-unit drop-down (dBu, Volts) and output i's threshold.
+constexpr const char* kLevelsTitle = "Limiters and Levels";
+constexpr Area kThresholdUnitsDropDown{662, 460, 127, 27};
+constexpr Area ThresholdBox(int output)
+{
+    return Area{11 + 130 * output + 20, 11 + 283, 93, 25};
+}
+
+// The crossover window: the delay-unit drop-down (Milliseconds .. Centimeters) and output i's delay.
+constexpr Area kCrossoverDelayUnitsDropDown{660, 610, 129, 27};
+constexpr int kDelayUnits = 6;
+constexpr int kCentimeters = 5;
+constexpr Area CrossoverDelay(int output)
+{
+    return Area{13 + kStripPitch * output + 6, 229 + 271, 124, 19};
+}
 
 // The contact closure window: contact i's state lamp.
 constexpr Area ContactLamp(int contact)
@@ -169,6 +187,8 @@ constexpr int kHighShelf = 1; // a band type's value
 constexpr int kOutputBandGain1 = 17;
 constexpr int kOutputLinkedChannel = 11;
 constexpr int kOutputEqBypass = 42;
+constexpr int kOutputCrossoverDelay = 8;
+constexpr int kOutputLimitThreshold = 47;
 
 constexpr int Input(int input, int id)
 {
@@ -288,6 +308,15 @@ protected:
     }
     size_t Mark() { return World().UnitLog().Received().size(); }
 
+    /** Chooses item index of count from a drop-down of the window. */
+    bool ChooseFrom(const E2EWindows::Window& window, const Area& dropDown, int index, int count)
+    {
+        Click(window, dropDown);
+        const auto menu = E2EMenus::WaitForMenuAt(World(), ScreenX(window, dropDown.left),
+                                                  ScreenY(window, dropDown.top + dropDown.height));
+        return menu && E2EMenus::ChooseItem(World(), *menu, index, count);
+    }
+
     std::optional<E2EWindows::Window> mainWindow;
 
     /** Waits until the editor sent the wire id (from the mark on); its last value's 4 bytes. */
@@ -357,7 +386,8 @@ TEST_F(EditorWindowsRedraw, TheOutputEqGraphFollowsDragsTypingEqFlatTheUnitAndTh
     const juce::Image activeTitle = Settled(*eq, kTitleText);
     Click(*eq, kEqFlatButton);
     ASSERT_TRUE(ClickDialogButton(kEqFlatTitle, E2EDialogs::kOkCancelOk, kActMs));
-    EXPECT_TRUE(WaitForPicture(*eq, kTitleText, activeTitle)) << "the title stayed inactive after the question";
+    EXPECT_TRUE(WaitForPicture(*eq, kTitleText, activeTitle))
+        << "the title stayed inactive after the question";
     Click(*eq, BandButton(0));
     EXPECT_TRUE(WaitForPicture(*eq, kOutputGraph, flat1)) << "a bump stayed after EQ Flat";
     Shot("flat");
@@ -788,4 +818,65 @@ TEST_F(EditorWindowsRedraw, ALockedPresetsGraphTakesNoDragAfterItsEqWentOffAndOn
     for (const E2EUnitLog::Frame& frame : SentSince(mark))
         EXPECT_NE(frame.WireId(), Wire::Output(0, Wire::kOutputBandGain1 + 2));
     Shot("drag-refused");
+}
+
+TEST_F(EditorWindowsRedraw, ANumberTypedInVoltsOrCentimetresReachesAnOutputAndTheOutputLinkedToIt)
+{
+    // "3-Way Stereo", which puts the editor in standard edit: output 1 is linked to output 4. The
+    // editor then reads the unit's values again, its links off meanwhile; the user waits until the
+    // status line says so no more.
+    auto configuration = StartAndOpen("F2", kConfigurationTitle);
+    ASSERT_TRUE(configuration);
+    E2EMainWindow main(World(), *mainWindow);
+    const juce::Image connected = WaitUntilSteady([&] { return main.GrabStatusLine(); });
+    ASSERT_TRUE(connected.isValid());
+    const int requestsForAll = World().UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand);
+    ASSERT_TRUE(ChooseFrom(*configuration, kConfigurationDropDown, kThreeWayStereo, kConfigurations));
+    ASSERT_TRUE(AnswerDialog(kConfigurationChangeTitle, "y", kActMs));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, requestsForAll + 1, kActMs));
+    // The receiving shows first, unless it came and went between two looks.
+    E2EPoll::Until([&] { return !E2EScreenshot::Alike(main.GrabStatusLine(), connected); }, kActMs);
+    ASSERT_TRUE(
+        E2EPoll::Until([&] { return E2EScreenshot::Alike(main.GrabStatusLine(), connected); }, kActMs) &&
+        E2EPoll::Throughout([&] { return E2EScreenshot::Alike(main.GrabStatusLine(), connected); },
+                            kSettleMs))
+        << "the status line did not come back to what it said before the configuration change";
+    ClickEditorWindowCloseBox(*configuration);
+    ASSERT_TRUE(WaitForNoWindow(kConfigurationTitle));
+
+    /** Waits until the unit got the value for both outputs' wire id (from the mark on). */
+    const auto bothGet = [&](size_t mark, int id, double expected)
+    {
+        for (const int output : {0, 3})
+        {
+            const auto sent = WaitForSent(mark, Wire::Output(output, id));
+            EXPECT_TRUE(sent) << "output " << output + 1 << " got nothing";
+            if (!sent)
+                continue;
+            float value = 0;
+            std::memcpy(&value, sent->data(), sizeof value);
+            EXPECT_NEAR(value, expected, 1e-4) << "output " << output + 1;
+        }
+    };
+
+    // 2 typed into output 1's threshold shown in volts: 2 V, 20 log10(2 / 0.7746) dBu.
+    const auto levels = Open(*mainWindow, "F10", kLevelsTitle);
+    ASSERT_TRUE(levels);
+    ASSERT_TRUE(ChooseFrom(*levels, kThresholdUnitsDropDown, 1, 2));
+    size_t mark = Mark();
+    TypeInto(*levels, ThresholdBox(0), "2");
+    bothGet(mark, Wire::kOutputLimitThreshold, 8.23909);
+    Shot("threshold-in-volts");
+    ClickEditorWindowCloseBox(*levels);
+    ASSERT_TRUE(WaitForNoWindow(kLevelsTitle));
+
+    // 30 typed into output 1's crossover delay shown in centimetres: the time sound needs for 0.3 m
+    // at 20 degrees (343.2 m/s).
+    const auto crossover = Open(*mainWindow, "F7", kCrossoverTitle);
+    ASSERT_TRUE(crossover);
+    ASSERT_TRUE(ChooseFrom(*crossover, kCrossoverDelayUnitsDropDown, kCentimeters, kDelayUnits));
+    mark = Mark();
+    TypeInto(*crossover, CrossoverDelay(0), "30");
+    bothGet(mark, Wire::kOutputCrossoverDelay, 300.0 / 343.2);
+    Shot("crossover-delay-in-centimetres");
 }
