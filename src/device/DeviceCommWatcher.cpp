@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <utility>
 
 namespace
@@ -199,6 +200,10 @@ void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
     for (int32_t id : kMainMapIds)
         MapLiveParam(GetAppParamGroups().GetParam(id), WireIdSpace::kMainBase + id);
 
+    {
+        std::lock_guard<std::mutex> pass(senderLock);
+        BeginUnitSession(GetLinkOpenCount());
+    }
     mapsBuilt.store(true);
     SetSendingEnabled(true);
 }
@@ -217,6 +222,10 @@ void DeviceCommWatcher::MapChannel(XParamGroup* live, XParamGroup* compare, cons
 
 void DeviceCommWatcher::StopWatching()
 {
+    {
+        std::lock_guard<std::mutex> pass(senderLock);
+        EndUnitSession("the editor stopped watching");
+    }
     std::vector<XParam*> watched;
     {
         std::lock_guard<std::mutex> hold(mapLock);
@@ -303,9 +312,66 @@ bool DeviceCommWatcher::ShouldSendParam(const XParam* param, int wireId)
     return param != nullptr && IsWireIdSent(wireId);
 }
 
-void DeviceCommWatcher::HoldSending(bool hold)
+void DeviceCommWatcher::HoldSending()
 {
-    sendingHeld.store(hold);
+    senderHold.Hold();
+}
+
+void DeviceCommWatcher::ReleaseSending()
+{
+    senderHold.Release();
+}
+
+void DeviceCommWatcher::SendKeptChangesNow()
+{
+    senderHold.Release();
+    std::lock_guard<std::mutex> pass(senderLock);
+    RunSender(false);
+}
+
+bool DeviceCommWatcher::IsInUnitSession() const
+{
+    return IsSessionUnitThere(sessionOpening.load());
+}
+
+bool DeviceCommWatcher::IsSessionUnitThere(int64_t session) const
+{
+    return session != kNoSession && IsLinkUp() && GetLinkOpenCount() == session;
+}
+
+void DeviceCommWatcher::BeginUnitSession(uint32_t opening)
+{
+    EndUnitSession("a unit's question was answered");
+    // The answer alone decides what is sent: nothing changed before it.
+    ticked = true;
+    lastTick = PlatformClock::GetTickCount();
+    sentAtLastTick.clear();
+    requestedSends.clear();
+    sessionOpening.store(opening);
+}
+
+void DeviceCommWatcher::EndUnitSession(const char* why)
+{
+    if (sessionOpening.exchange(kNoSession) == kNoSession)
+        return;
+    // Collected and not yet sent (while sending is off nothing would be), or kept for the hold's end.
+    std::set<int> dropped;
+    if (sendingEnabled.load() && ticked)
+        ForEachChangedSince(lastTick,
+                            [&](XParam* param, int wireId)
+                            {
+                                if (!IsAmong(sentAtLastTick, SenderHold::ReadNow(param)))
+                                    dropped.insert(wireId);
+                            });
+    senderHold.DropAll(dropped);
+    ticked = true;
+    lastTick = PlatformClock::GetTickCount();
+    sentAtLastTick.clear();
+    requestedSends.clear();
+    LogFormatted(nullptr,
+                 "DeviceCommWatcher: the unit session ended (%s); changes kept or collected for its unit and "
+                 "dropped: %d",
+                 why, static_cast<int>(dropped.size()));
 }
 
 void DeviceCommWatcher::OnTimer(int32_t timerId)
@@ -315,24 +381,41 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
     // Answers whose link went or that stalled are given up; a request that waited runs now.
     CutAllAnswerIfLost();
     CutCompareAnswerIfLost();
-    // A slow link delays changes instead of queueing them without bound; they stay for a later tick.
-    if (usbConnection != nullptr && usbConnection->GetLink().GetFrameCounts().Pending() >= kMaxPendingFrames)
-        return;
+    std::lock_guard<std::mutex> pass(senderLock);
+    RunSender(true);
+}
 
+void DeviceCommWatcher::RunSender(bool heedBackPressure)
+{
     const uint32_t now = PlatformClock::GetTickCount();
     if (!ticked)
     {
         ticked = true;
         lastTick = now;
     }
-    std::vector<SentValue> requested;
+    // Before the queue's length is looked at: the frames of a unit that went may still count as
+    // waiting, and what was meant for it must not wait for the next unit.
+    const int64_t session = sessionOpening.load();
+    if (session != kNoSession && !IsSessionUnitThere(session))
+        EndUnitSession(IsLinkUp() ? "another unit came in its unit's place" : "its unit went");
+    if (sessionOpening.load() == kNoSession)
     {
-        std::lock_guard<std::mutex> hold(requestedSendsLock);
-        requested.swap(requestedSends);
+        // No unit whose question was answered: nothing changed meanwhile is sent, to it or a later one.
+        lastTick = now;
+        sentAtLastTick.clear();
+        requestedSends.clear();
+        return;
     }
+    // A slow link delays changes instead of queueing them without bound; they stay for a later tick.
+    if (heedBackPressure && usbConnection != nullptr &&
+        usbConnection->GetLinkFrameCounts().Pending() >= kMaxPendingFrames)
+        return;
+
+    std::vector<ParamReading> requested;
+    requested.swap(requestedSends);
     if (!sendingEnabled.load())
     {
-        ForgetHeldChangesSince(lastTick); // what changed meanwhile is never sent, held or not
+        ForgetKeptChangesSince(lastTick); // what changed meanwhile is never sent, held or not
         lastTick = now;
         sentAtLastTick.clear();
         return;
@@ -340,18 +423,16 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
     // Sending was off and on again between two ticks: what changed while it was off stays home too.
     if (resumed.exchange(false) && PlatformClock::TickIsBefore(lastTick, resumeTick.load()))
     {
-        ForgetHeldChangesSince(lastTick);
+        ForgetKeptChangesSince(lastTick);
         lastTick = resumeTick.load();
         sentAtLastTick.clear();
     }
-    if (sendingHeld.load())
+    if (senderHold.IsHeld())
     {
         // Kept for the hold's end; the count of time goes on, so that sending off later drops only
         // what changes from then on.
-        ForEachChangedSince(lastTick,
-                            [this](XParam* param, int wireId) {
-                                heldChanges[wireId] = HeldChange{param, param->GetLastChangeTick()};
-                            });
+        ForEachChangedSince(lastTick, [this](XParam* param, int wireId)
+                            { senderHold.Keep(param, wireId, param->GetLastChangeTick()); });
         lastTick = now;
         sentAtLastTick.clear();
         return;
@@ -359,9 +440,14 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
 
     // What was sent on request since the last tick counts as sent at it.
     sentAtLastTick.insert(sentAtLastTick.end(), requested.begin(), requested.end());
-    if (!heldChanges.empty())
-        SendHeldChanges(sentAtLastTick);
-    std::vector<SentValue> sentNow;
+    if (senderHold.HasKept())
+    {
+        const SenderHold::Outlet outlet{[this](int wireId) { return GetLiveParam(wireId); },
+                                        [this](const ParamReading& reading, int wireId)
+                                        { return SendNoted(reading, wireId); }};
+        senderHold.SendKept(unitValues, outlet, sentAtLastTick);
+    }
+    std::vector<ParamReading> sentNow;
     ForEachChangedSince(lastTick, [&](XParam* param, int wireId) { SendIfNew(param, wireId, now, sentNow); });
     lastTick = now;
     sentAtLastTick.swap(sentNow);
@@ -423,13 +509,9 @@ void DeviceCommWatcher::VisitCollected(int32_t base, int32_t idCount, const Chan
     }
 }
 
-void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<SentValue>& sentNow)
+void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<ParamReading>& sentNow)
 {
-    // Three loads, not one snapshot: the reader thread may set the unit's value or flags between them.
-    // Each load is atomic and the reader's writes leave the stamp alone (tracking is off), so a mixed
-    // reading at worst sends the unit a value it holds already, or once more at the next pass, whose
-    // reading then differs from this record.
-    const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
+    const ParamReading sent = SenderHold::ReadNow(param);
     // A stamp at the last tick itself is collected by both passes, and a change sent on request is
     // collected by the next pass: send such a value only once.
     if (!IsAmong(sentAtLastTick, sent))
@@ -439,59 +521,18 @@ void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::
         sentNow.push_back(sent);
 }
 
-void DeviceCommWatcher::SendHeldChanges(std::vector<SentValue>& handled)
+void DeviceCommWatcher::ForgetKeptChangesSince(uint32_t since)
 {
-    std::map<int, HeldChange> held;
-    held.swap(heldChanges);
-    // Without the link they are dropped as every request is: the unit that comes next is asked which
-    // way to synchronise.
-    for (const auto& [wireId, change] : held)
-    {
-        XParam* param = change.param;
-        if (GetLiveParam(wireId) != param)
-            continue;
-        // The same three loads as SendIfNew's, harmless for the same reason.
-        const SentValue current{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
-        if (!UnitHolds(current))
-            SendNoted(current, wireId);
-        handled.push_back(current);
-    }
-}
-
-void DeviceCommWatcher::ForgetHeldChangesSince(uint32_t since)
-{
-    if (heldChanges.empty())
+    if (!senderHold.HasKept())
         return;
-    // A stamp at the tick itself is collected again: the change kept then is not one made since.
-    ForEachChangedSince(since,
-                        [this](XParam* param, int wireId)
-                        {
-                            const auto found = heldChanges.find(wireId);
-                            if (found != heldChanges.end() &&
-                                found->second.stamp != param->GetLastChangeTick())
-                                heldChanges.erase(found);
-                        });
+    ForEachChangedSince(since, [this](XParam* param, int wireId)
+                        { senderHold.ForgetChangedAgain(wireId, param->GetLastChangeTick()); });
 }
 
-void DeviceCommWatcher::NoteUnitHolds(const XParam* param, double value, int32_t paramFlags)
+bool DeviceCommWatcher::IsAmong(const std::vector<ParamReading>& sent, const ParamReading& reading)
 {
-    std::lock_guard<std::mutex> hold(unitHoldsLock);
-    unitHolds[param] = HeldByUnit{value, WireFlagsFromParamFlags(paramFlags)};
-}
-
-bool DeviceCommWatcher::UnitHolds(const SentValue& value) const
-{
-    std::lock_guard<std::mutex> hold(unitHoldsLock);
-    const auto found = unitHolds.find(value.param);
-    return found != unitHolds.end() && found->second.value == value.value &&
-           found->second.wireFlags == WireFlagsFromParamFlags(value.flags);
-}
-
-bool DeviceCommWatcher::IsAmong(const std::vector<SentValue>& sent, const SentValue& value)
-{
-    for (const SentValue& before : sent)
-        if (before.param == value.param && before.stamp == value.stamp && before.value == value.value &&
-            before.flags == value.flags)
+    for (const ParamReading& before : sent)
+        if (before == reading)
             return true;
     return false;
 }
@@ -527,15 +568,20 @@ int32_t DeviceCommWatcher::SendRecall(int command, unsigned presetNumber)
 
 bool DeviceCommWatcher::SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags)
 {
+    // A value reaches the unit of the session it belongs to, or none (see the class comment).
+    if (!IsInUnitSession())
+        return false;
     TWMsgBuf payload;
     return RequestPayloads::SetParamValue(payload, wireId, paramType, value, paramFlags) == 0 &&
            SendRequest(kAddress, kCmdSetParamValue, &payload, nullptr) == 0;
 }
 
-void DeviceCommWatcher::SendNoted(const SentValue& sent, int wireId)
+bool DeviceCommWatcher::SendNoted(const ParamReading& sent, int wireId)
 {
-    if (SendValue(wireId, sent.param->GetType(), sent.value, sent.flags))
-        NoteUnitHolds(sent.param, sent.value, sent.flags);
+    if (!SendValue(wireId, sent.param->GetType(), sent.value, sent.flags))
+        return false;
+    unitValues.NoteSent(sent.param, sent.value, sent.flags);
+    return true;
 }
 
 void DeviceCommWatcher::RequestDeviceInfo()
@@ -545,6 +591,7 @@ void DeviceCommWatcher::RequestDeviceInfo()
 
 void DeviceCommWatcher::SendCommand3()
 {
+    unitValues.ForUnit(GetLinkOpenCount());
     SendInt32Command(kCmdCommand3, 0);
 }
 
@@ -552,10 +599,9 @@ void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
 {
     if (!ShouldSendParam(param, wireId))
         return;
-    // The same three loads as SendIfNew's, harmless for the same reason.
-    const SentValue sent{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
+    const ParamReading sent = SenderHold::ReadNow(param);
     SendNoted(sent, wireId);
-    std::lock_guard<std::mutex> hold(requestedSendsLock);
+    std::lock_guard<std::mutex> pass(senderLock);
     requestedSends.push_back(sent);
 }
 
@@ -599,7 +645,7 @@ bool DeviceCommWatcher::IsLinkUp() const
 
 uint32_t DeviceCommWatcher::GetLinkOpenCount() const
 {
-    return usbConnection != nullptr ? usbConnection->GetLink().GetOpenCount() : 0;
+    return usbConnection != nullptr ? usbConnection->GetLinkOpenCount() : 0;
 }
 
 void DeviceCommWatcher::ShowAnswerStatus(const char* text)
@@ -859,11 +905,7 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
     {
         // Remembered before the watchers hear of it: their reactions may ask whether it is the unit's.
         const bool changed = param->ChangeValue(value, false);
-        {
-            std::lock_guard<std::mutex> hold(unitsValuesLock);
-            unitsValues[param] = UnitsValue{param->GetValue(), !inAnswer};
-        }
-        NoteUnitHolds(param, param->GetValue(), param->GetFlags());
+        unitValues.NoteFromUnit(param, param->GetValue(), param->GetFlags(), !inAnswer);
         if (changed)
             param->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), this);
     }
@@ -872,22 +914,13 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
 
 bool DeviceCommWatcher::HoldsUnitsValue(const XParam* param) const
 {
-    if (param == nullptr)
-        return false;
-    const double value = param->GetValue();
-    std::lock_guard<std::mutex> hold(unitsValuesLock);
-    const auto found = unitsValues.find(param);
-    return found != unitsValues.end() && found->second.value == value;
+    // Without a unit there is nothing it holds: the book is of the one that went.
+    return param != nullptr && IsLinkUp() && unitValues.HoldsValue(param, param->GetValue());
 }
 
 bool DeviceCommWatcher::HoldsUnitsOwnChange(const XParam* param) const
 {
-    if (param == nullptr)
-        return false;
-    const double value = param->GetValue();
-    std::lock_guard<std::mutex> hold(unitsValuesLock);
-    const auto found = unitsValues.find(param);
-    return found != unitsValues.end() && found->second.value == value && found->second.ownChange;
+    return param != nullptr && IsLinkUp() && unitValues.HoldsOwnChange(param, param->GetValue());
 }
 
 void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
@@ -1005,6 +1038,7 @@ void DeviceCommWatcher::CutCompareAnswerIfLost()
     SetSendingEnabled(true);
     ShowCutAnswerStatus();
     // This runs at a tick of the sender: what was edited since sending went off goes now.
+    std::lock_guard<std::mutex> pass(senderLock);
     resumed.store(false);
     if (ticked && PlatformClock::TickIsBefore(cutting.firstFrameTick, lastTick))
         lastTick = cutting.firstFrameTick;

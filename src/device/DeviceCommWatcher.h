@@ -5,17 +5,18 @@
 #include "core/XHandler.h"
 #include "core/XMessageCodes.h"
 #include "device/IParamSendingState.h"
+#include "device/ParamReading.h"
+#include "device/SenderHold.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
 #include "device/UnitShape.h"
+#include "device/UnitValueBook.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 class IReceivePresetHandler;
@@ -32,16 +33,24 @@ class XParamGroup;
     back, and with the document's changed mark held back: the unit's state is no edit of the file),
     the front-panel picture and preset replies to the application or the preset handler.
 
-    Sending may be off or held. Off (a take, a load, the maps being built): what changes meanwhile is
-    never sent. Held (while a send-all runs, HoldSending): nothing is sent, but what changes is kept,
-    and once the hold ends each parameter changed meanwhile goes out once with its value then, unless
-    the unit holds that value already (the send-all carried it, or the unit itself reported it), so
-    nothing the unit set is echoed. A change dropped while sending is off stays dropped under a hold.
+    What is sent, and to which unit, is decided here, for every edit alike: an edit belongs to the
+    unit session it was made in, and reaches that session's unit or none. A session begins when the
+    user has answered a unit's connect question (BuildWireIdMaps, for the link's opening then) and
+    ends when its unit goes (the link down, or at another opening, seen at the next tick) or at
+    StopWatching. Set-value frames go to the unit of the session's opening only: a unit greeted
+    and not yet answered, or one that came in the place of the session's, gets none. An edit made
+    outside a session, or while sending is off (a take, a load, the maps being built), is never
+    sent; while sending is held (a send-all runs, HoldSending) what changes is kept and goes out
+    once the hold ends (SenderHold), each parameter once with its value then, unless the unit holds
+    that value already (UnitValueBook), so nothing the unit set is echoed. What was kept or
+    collected and not yet sent when a session ends goes with it; the log says how many. A change
+    dropped while sending is off stays dropped under a hold.
 
     Threads: OnTimer runs on the looper the watcher is attached to (the application's); HandleCommand
     and everything it calls, including the 100 ms waits of the finishers, on the connection's reader
     thread; the request builders on their caller's thread. Flags and counters are atomics; the maps
-    and the watched list are guarded by mapLock, never held while a parameter is changed.
+    and the watched list are guarded by mapLock, the sender's state by senderLock; neither is held
+    while a parameter is changed.
 
     The unit's answers that come as runs of frames (every value after command 7, a preset's compare
     records after command 19) are taken whole or not at all: their values are collected and applied
@@ -129,11 +138,12 @@ public:
     // Maps ---------------------------------------------------------------------------------------
 
     /** Switches sending off, sets the 'idle' timer (unless noTimer or unattached), maps the inputs,
-        the outputs, the preset group and the main group with their compare copies, and switches
-        sending on again. Called by the connect hand-shake. */
+        the outputs, the preset group and the main group with their compare copies, begins the unit
+        session of the link's opening now (see the class comment) and switches sending on again.
+        Called by the connect hand-shake once the user has answered the connect question. */
     void BuildWireIdMaps(bool noTimer);
-    /** Stops watching every mapped parameter and clears firmware OK, unit mode, maps built and
-        awaiting device info; the maps keep their entries. */
+    /** Ends the unit session, stops watching every mapped parameter and clears firmware OK, unit
+        mode, maps built and awaiting device info; the maps keep their entries. */
     void StopWatching();
     /** Watches param (key = wireId) and enters it in the live map; null is ignored. */
     void MapLiveParam(XParam* param, int wireId);
@@ -150,20 +160,29 @@ public:
 
     /** The change sender on timer 'idle'; other timers are ignored. */
     void OnTimer(int32_t timerId) override;
-    /** Holds the sender (see the class comment), or lets it go: what was kept goes out at the next
-        tick. Any thread. */
-    void HoldSending(bool hold);
-    bool IsSendingHeld() const { return sendingHeld.load(); }
+    /** Holds the sender (see the class comment) until ReleaseSending. Any thread. */
+    void HoldSending();
+    /** Ends the hold: what was kept goes out at the next tick. Any thread. */
+    void ReleaseSending();
+    /** Ends the hold and sends, at once on the calling thread, what was kept and what changed since
+        the last tick, to the session's unit, without waiting for the link's queue to shorten: for a
+        quit, whose goodbye follows. Call it once a running send-all has stopped queuing. Any thread
+        (it waits for a tick in progress). */
+    void SendKeptChangesNow();
+    /** Whether a unit session is under way with its unit there (see the class comment). */
+    bool IsInUnitSession() const;
     /** False for parameters that are never sent (meters, unit-kept values) and ids outside 0..571. */
     static bool ShouldSendParam(const XParam* param, int wireId);
 
     // Requests (any thread; dropped while the link is down) ------------------------------------------
 
     void RequestDeviceInfo();
+    /** Command 3. The first to a link's opening is its unit's greeting: what the editor knew the unit
+        before held is forgotten (UnitValueBook). */
     void SendCommand3();
-    /** Command 5: one value with its flags; nothing when ShouldSendParam refuses. A change sent so
-        is not sent again by the next tick while the parameter's stamp, value and flags stay. Any
-        thread. */
+    /** Command 5: one value with its flags, to the session's unit; nothing when ShouldSendParam
+        refuses or outside a session. A change sent so is not sent again by the next tick while the
+        parameter's stamp, value and flags stay. Any thread. */
     void SendParamValue(XParam* param, int wireId);
     /** Command 6 with the parameter's live wire id (0 when not mapped). */
     void SendParamIdCommand(XParam* param);
@@ -201,11 +220,12 @@ public:
     void ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t kind, uint8_t flags, uint16_t wireId,
                               bool inAnswer = false);
     void HandleDeviceInfo(uint8_t status, int32_t version, const XString& text);
-    /** Whether the parameter holds the value the unit gave it last (it came from the unit and has not
-        changed since): a reaction to its change must then not rewrite what came with it. */
+    /** Whether the parameter holds the value its unit holds, as far as the editor knows (the unit
+        gave it, or the editor sent it, last); false while no unit is there. A reaction to its change
+        must then not rewrite what came with it. */
     bool HoldsUnitsValue(const XParam* param) const;
     /** Whether the parameter holds a value that the unit reported of itself (a change made on the
-        unit), not one of an answer the editor asked for. */
+        unit), not one of an answer the editor asked for nor one the editor sent. */
     bool HoldsUnitsOwnChange(const XParam* param) const;
 
     // Application parameters -------------------------------------------------------------------------
@@ -255,17 +275,6 @@ public:
     bool IsParamSendingSuspended() override { return !sendingEnabled.load(); }
 
 private:
-    /** A value sent whose stamp lies at or after the last tick (by a pass, or by SendParamValue):
-        the next pass would collect it again, so it is skipped there while its stamp, value and
-        flags stay the same. */
-    struct SentValue
-    {
-        const XParam* param;
-        uint32_t stamp;
-        double value;
-        int32_t flags;
-    };
-
     /** A record of an answer, kept until the answer is whole. */
     struct Record
     {
@@ -286,10 +295,10 @@ private:
     void SendPresetNumberCommand(int command, int presetNumber);
     /** 0 when the request was queued. */
     int32_t SendRecall(int command, unsigned presetNumber);
-    /** Whether the frame was queued. */
+    /** Whether the frame was queued: only for the session's unit. */
     bool SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags);
-    /** Sends the value and notes that the unit holds it once it was queued. */
-    void SendNoted(const SentValue& sent, int wireId);
+    /** Sends the value and notes that the unit holds it once it was queued; whether it was. */
+    bool SendNoted(const ParamReading& sent, int wireId);
 
     using ChangeVisitor = std::function<void(XParam* param, int wireId)>;
     /** Calls visit for each mapped parameter that may reach the wire and changed since the tick: the
@@ -297,18 +306,24 @@ private:
     void ForEachChangedSince(uint32_t since, const ChangeVisitor& visit);
     /** The same for the collected parameters whose id lies in 0..idCount - 1, as wire id base + id. */
     void VisitCollected(int32_t base, int32_t idCount, const ChangeVisitor& visit);
-    void SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<SentValue>& sentNow);
-    /** A hold's end: each kept change goes out unless the unit holds its value; every one of them is
-        added to handled, for the pass after it to leave alone. */
-    void SendHeldChanges(std::vector<SentValue>& handled);
+    void SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<ParamReading>& sentNow);
+    /** One pass of the sender (senderLock held): the session's checks, then what changed since the
+        last tick is sent, kept or dropped. heedBackPressure: a pass waits while the link's queue
+        is long. */
+    void RunSender(bool heedBackPressure);
     /** Drops the kept changes of the parameters changed again since the tick (sending was off
-        meanwhile). */
-    void ForgetHeldChangesSince(uint32_t since);
-    void NoteUnitHolds(const XParam* param, double value, int32_t paramFlags);
-    /** Whether the unit holds this value and these flags of the parameter, as far as the editor knows. */
-    bool UnitHolds(const SentValue& value) const;
-    /** Whether sent holds this value of the parameter, stamp and flags alike. */
-    static bool IsAmong(const std::vector<SentValue>& sent, const SentValue& value);
+        meanwhile). senderLock held. */
+    void ForgetKeptChangesSince(uint32_t since);
+    /** The unit of the session's opening is still served. */
+    bool IsSessionUnitThere(int64_t session) const;
+    /** Begins the session of the link's opening (senderLock held): nothing changed before it is
+        sent. */
+    void BeginUnitSession(uint32_t opening);
+    /** Ends the session under way, if any (senderLock held): what was kept or collected for its unit
+        and not yet sent is dropped, and the log says how many and why. */
+    void EndUnitSession(const char* why);
+    /** Whether sent holds this reading of the parameter. */
+    static bool IsAmong(const std::vector<ParamReading>& sent, const ParamReading& reading);
     void MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids, int base);
 
     /** Sends command 7 with the steps around it, for an answer that has begun (allAnswer). */
@@ -368,21 +383,18 @@ private:
     std::atomic<bool> mapsBuilt{false};
     std::atomic<bool> awaitingDeviceInfo{false};
     std::atomic<bool> sendingEnabled{true};
-    std::atomic<bool> sendingHeld{false};
+    SenderHold senderHold;
+    /** The link's opening whose unit session is under way; kNoSession when none. Written under
+        senderLock. */
+    static constexpr int64_t kNoSession = -1;
+    std::atomic<int64_t> sessionOpening{kNoSession};
     std::atomic<uint32_t> resumeTick{0}; // when sending was last switched on again
     std::atomic<bool> resumed{false};    // switched on again since the last tick
     std::atomic<bool> receivingAll{false};
     std::atomic<bool> noDeviceAnswer{false};
     std::atomic<bool> recallAfterStore{false};
     std::atomic<bool> requestsHeld{false};
-    mutable std::mutex unitsValuesLock; // guards unitsValues
-    /** The last value from the unit, and whether it came as a change the unit reported of itself. */
-    struct UnitsValue
-    {
-        double value = 0.0;
-        bool ownChange = false;
-    };
-    std::unordered_map<const XParam*, UnitsValue> unitsValues;  // by parameter
+    UnitValueBook unitValues; // what the greeted unit holds, as far as the editor knows
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
     std::recursive_mutex presetHandlerCall; // held while a reply is handed to the preset handler
 
@@ -404,33 +416,13 @@ private:
     UnitAnswer allAnswer{kAllAnswerStallMs};
     UnitAnswer compareAnswer{kCompareAnswerStallMs};
 
-    mutable std::mutex unitHoldsLock; // guards unitHolds
-    /** What the unit holds as far as the editor knows: the last value and wire flags sent of each
-        parameter or reported by the unit, whichever came last. */
-    struct HeldByUnit
-    {
-        double value;
-        uint8_t wireFlags;
-    };
-    std::unordered_map<const XParam*, HeldByUnit> unitHolds;
-
-    std::mutex requestedSendsLock; // guards requestedSends
+    std::mutex senderLock; // guards the sender's state below and senderHold's kept changes
     /** Values sent by SendParamValue since the last tick, for the sender to leave alone. */
-    std::vector<SentValue> requestedSends;
-
-    // The sender's: the looper thread only.
+    std::vector<ParamReading> requestedSends;
     bool ticked = false;
     uint32_t lastTick = 0;
     ObjectArray<XParam> changedParams;
-    std::vector<SentValue> sentAtLastTick;
-    /** A change kept while sending is held, with the stamp it had when the sender took it. */
-    struct HeldChange
-    {
-        XParam* param;
-        uint32_t stamp;
-    };
-    /** Changes kept while sending is held, by wire id. */
-    std::map<int, HeldChange> heldChanges;
+    std::vector<ParamReading> sentAtLastTick;
 };
 
 /** Whether the parameter's values travel as float32 (its type is not integer, on/off, time or text);

@@ -2,7 +2,6 @@
 
 #include "device/DeviceCommWatcher.h"
 #include "device/TWRPCUSBConnection.h"
-#include "device/UsbLinkManager.h"
 
 DeviceJobLink::DeviceJobLink(DeviceCommWatcher* watcher) : watcher(watcher) {}
 
@@ -67,10 +66,16 @@ IReceivePresetHandler* DeviceJobLink::GetPresetHandler()
     return watcher != nullptr ? watcher->GetPresetHandler() : nullptr;
 }
 
-void DeviceJobLink::HoldSending(bool hold)
+void DeviceJobLink::HoldSending()
 {
     if (watcher != nullptr)
-        watcher->HoldSending(hold);
+        watcher->HoldSending();
+}
+
+void DeviceJobLink::ReleaseSending()
+{
+    if (watcher != nullptr)
+        watcher->ReleaseSending();
 }
 
 XParam* DeviceJobLink::GetLiveParam(int wireId)
@@ -82,14 +87,14 @@ LinkFrameCounts DeviceJobLink::GetFrameCounts()
 {
     if (watcher == nullptr || watcher->GetConnection() == nullptr)
         return {};
-    return watcher->GetConnection()->GetLink().GetFrameCounts();
+    return watcher->GetConnection()->GetLinkFrameCounts();
 }
 
 uint32_t DeviceJobLink::GetLinkOpenCount()
 {
     if (watcher == nullptr || watcher->GetConnection() == nullptr)
         return 0;
-    return watcher->GetConnection()->GetLink().GetOpenCount();
+    return watcher->GetConnection()->GetLinkOpenCount();
 }
 
 uint32_t DeviceJobLink::CountValuesFromUnit(int wireId)

@@ -24,7 +24,8 @@ public:
     void SendBulkBracket(bool begin) override;
     void SetPresetHandler(IReceivePresetHandler* handler) override;
     IReceivePresetHandler* GetPresetHandler() override;
-    void HoldSending(bool hold) override;
+    void HoldSending() override;
+    void ReleaseSending() override;
     XParam* GetLiveParam(int wireId) override;
     LinkFrameCounts GetFrameCounts() override;
     uint32_t GetLinkOpenCount() override;

@@ -27,9 +27,11 @@ public:
     /** Command 21: true begins a send-all, false ends it. */
     virtual void SendBulkBracket(bool begin) = 0;
 
-    /** Holds the watcher's sender of changed parameters, or lets it go: what changes meanwhile is
-        sent once the hold ends (DeviceCommWatcher::HoldSending). */
-    virtual void HoldSending(bool hold) = 0;
+    /** Holds the watcher's sender of changed parameters: what changes meanwhile is sent once the
+        hold ends (DeviceCommWatcher::HoldSending). */
+    virtual void HoldSending() = 0;
+    /** Ends the hold: what was kept goes out at the sender's next tick. */
+    virtual void ReleaseSending() = 0;
 
     /** The live parameter of a wire id, null when the map has none. */
     virtual XParam* GetLiveParam(int wireId) = 0;

@@ -114,7 +114,7 @@ void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
         SendAllParamsTo(openCount);
     } while (TakeFollowingRun(openCount, openCount));
     // Whichever way the last run ended: what the user changed meanwhile goes now.
-    link->HoldSending(false);
+    link->ReleaseSending();
 }
 
 bool SendAllParamsJob::TakeFollowingRun(uint32_t ranFor, uint32_t& openCount)
@@ -147,7 +147,7 @@ void SendAllParamsJob::SendAllParams()
     if (link == nullptr || !link->IsConnected())
         return;
     SendAllParamsTo(link->GetLinkOpenCount());
-    link->HoldSending(false);
+    link->ReleaseSending();
 }
 
 void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
@@ -166,7 +166,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     }
     // What the user changes from now on is kept and sent once the send-all has ended: the values it
     // reads as it goes may be older.
-    link->HoldSending(true);
+    link->HoldSending();
     status.HideCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
 

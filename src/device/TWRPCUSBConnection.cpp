@@ -44,6 +44,16 @@ bool TWRPCUSBConnection::IsConnected()
     return link.IsConnected();
 }
 
+uint32_t TWRPCUSBConnection::GetLinkOpenCount() const
+{
+    return link.GetOpenCount();
+}
+
+LinkFrameCounts TWRPCUSBConnection::GetLinkFrameCounts() const
+{
+    return link.GetFrameCounts();
+}
+
 int32_t TWRPCUSBConnection::Send(TWMsgBuf& frame, TWMsgBuf* /*reply*/)
 {
     if (!IsConnected())

@@ -2,6 +2,7 @@
 
 #include "core/IThreadCallback.h"
 #include "core/XMutex.h"
+#include "device/LinkFrameCounts.h"
 #include "device/TWRPCConnection.h"
 
 #include <cstdint>
@@ -67,6 +68,10 @@ public:
     void SetLinkRestoredListener(ILinkRestoredListener* listener);
 
     UsbLinkManager& GetLink() const { return link; }
+    /** The link's openings so far (UsbLinkManager::GetOpenCount): which unit the frames go to. */
+    virtual uint32_t GetLinkOpenCount() const;
+    /** The link's counts of the frames it was given (UsbLinkManager::GetFrameCounts). */
+    virtual LinkFrameCounts GetLinkFrameCounts() const;
 
 private:
     void Run(XThread* thread, void* argument) override;

@@ -585,17 +585,12 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
 void UsbLinkManager::ReplacePorts(const DeviceNode* node)
 {
     {
-        // Frames left in the old ports belong to the unit that went; they are lost, no longer pending.
+        // Frames queued since the unit before went belong to it; they are lost, no longer pending.
         XSmartLock queueing(queueLock);
         // Set with the port's replacement, under the lock QueueFrame checks it under, so that no frame
         // is ever queued for a bootloader.
         bootloaderServed.store(node->kind == DeviceKind::bootloader);
-        const int32_t left = CountPortBlocks(transmitPort.load());
-        if (left > 0)
-        {
-            framesLost.fetch_add(static_cast<uint32_t>(left));
-            framesSettled.fetch_add(static_cast<uint32_t>(left));
-        }
+        LoseQueuedFrames();
         DeletePort(transmitPort.exchange(-1));
         transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
     }
@@ -617,7 +612,25 @@ int32_t UsbLinkManager::CloseDevice(DeviceNode* node)
         stopRequested.store(false);
     }
     pipe.Close();
+    // What is still queued was for this unit, which will never take it (the loss or the close logged
+    // how many): lost now, not pending until the next opening, so that no sender waits on it and
+    // nothing meant for this unit waits for another one.
+    XSmartLock queueing(queueLock);
+    LoseQueuedFrames();
     return 0;
+}
+
+int32_t UsbLinkManager::LoseQueuedFrames()
+{
+    int32_t lost = 0;
+    while (ReadPort(transmitPort.load(), nullptr, nullptr, 0) == 0)
+        ++lost;
+    if (lost > 0)
+    {
+        framesLost.fetch_add(static_cast<uint32_t>(lost));
+        framesSettled.fetch_add(static_cast<uint32_t>(lost));
+    }
+    return lost;
 }
 
 void UsbLinkManager::CloseLostUnit(DeviceNode* node)

@@ -34,11 +34,11 @@ class XThread;
     byte count. A write that the unit's OUT endpoint halts is written again once the halt was
     cleared; a second halt in a row counts the unit as lost (a reopen clears its halts). Close asks
     the pump to end and joins it, waiting at most kCloseWaitMs of real time; outside flash mode the
-    pump first writes the frames still queued for at most kCloseDrainMs (frames left are logged). A
-    unit served and a unit lost each get one line in the log. Failures to open a device leave their
-    text in GetMessageText(). While flash mode is on, the pump runs the registered flash engine
-    instead of its frame reads and writes; each unit the pump opens starts outside flash mode (a
-    unit that comes back after a failed update speaks frames again).
+    pump first writes the frames still queued for at most kCloseDrainMs (frames left are logged, and
+    lost as a lost unit's are). A unit served and a unit lost each get one line in the log. Failures
+    to open a device leave their text in GetMessageText(). While flash mode is on, the pump runs the
+    registered flash engine instead of its frame reads and writes; each unit the pump opens starts
+    outside flash mode (a unit that comes back after a failed update speaks frames again).
 
     A unit whose side of the pipes has gone (CFCPipeUSB::IsPeerGone: every byte it sent has been
     read and delivered) without a failed read (no end of file, only a pipe nobody reads any more) is
@@ -153,7 +153,9 @@ public:
 
     /** The frames queued, settled and lost so far (see LinkFrameCounts), settled read before queued.
         The pending ones are those on the transmit port and one the pump holds because the unit has not
-        taken it yet; frames lost with a port that a reopen replaced are no longer pending. */
+        taken it yet; the frames still queued when a unit's pipes close (it was lost, or the link
+        closed) are lost at once, and so are those queued after that, when the next opening replaces
+        the port: none is pending any more. */
     LinkFrameCounts GetFrameCounts() const;
     int32_t GetQueuedTotal() const { return queuedTotal.load(); }
     /** Pump turns since the last scan, up to kMaxTurnCount. */
@@ -234,7 +236,10 @@ private:
     /** New transmit and receive ports for the unit of node, the frames left on the old ones lost.
         Caller holds mutex. */
     void ReplacePorts(const DeviceNode* node);
+    /** Closes the unit's pipes; the frames still queued for it are lost. */
     int32_t CloseDevice(DeviceNode* node);
+    /** Takes every frame off the transmit port as lost; how many. Caller holds queueLock. */
+    int32_t LoseQueuedFrames();
     /** One read of what has arrived, delivered as frames. */
     int32_t ReadPipe();
     /** Cuts received bytes into frames and puts each on the receive port. */

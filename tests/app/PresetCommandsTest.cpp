@@ -231,6 +231,7 @@ int RunSilentUnitScenario()
     QM7App& app = *scenario.app;
     app.RegisterCommands();
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
+    watcher.BuildWireIdMaps(true);                   // the unit's question answered
     SCENARIO_CHECK(SkinTestSupport::UseBuiltSkin()); // the start-up's skin folder
     DialogScript dialogs;
 

@@ -23,6 +23,7 @@
 #include "gui/XDialog.h"
 #include "support/FrameBytes.h"
 
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -55,18 +56,36 @@ Sent IntegerValueFrame(int wireId, double value)
     return {kCmdSetParamValue, FrameBytes::Contents(payload)};
 }
 
-/** The unit's answer to a request for all values, 143 frames; the watcher takes a later request
-    only once the answer to the earlier one has ended. */
-/** The unit's answer with every value, handled on a thread of its own as the link's reader does. */
+/** The unit's answer to a request for all values, 143 frames, handled on a thread of its own as the
+    link's reader does; the watcher takes a later request only once the answer to the earlier one has
+    ended. Each value is the one the editor holds: nothing changes. */
 void AnswerAllValues(DeviceCommWatcher& watcher)
 {
-    std::thread reader(
-        [&watcher]
+    constexpr int kFrames = DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
+    std::vector<FrameBytes::Bytes> frames;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        FrameBytes::Bytes records;
+        for (int record = 0; record < DeviceCommWatcher::kBulkRecordsPerFrame; ++record)
         {
-            constexpr int kFrames =
-                DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
-            const FrameBytes::Bytes records(DeviceCommWatcher::kBulkRecordsPerFrame * 6, 0);
-            for (int frame = 0; frame < kFrames; ++frame)
+            const XParam* param =
+                watcher.GetLiveParam(frame * DeviceCommWatcher::kBulkRecordsPerFrame + record);
+            const double value = param != nullptr ? param->GetValue() : 0.0;
+            const float asFloat = static_cast<float>(value);
+            uint32_t bits = static_cast<uint32_t>(static_cast<int32_t>(value));
+            if (IsFloatParam(param))
+                std::memcpy(&bits, &asFloat, sizeof bits);
+            for (int shift = 0; shift < 32; shift += 8)
+                records.push_back(static_cast<uint8_t>(bits >> shift));
+            records.push_back(IsFloatParam(param) ? 1 : 0);
+            records.push_back(0);
+        }
+        frames.push_back(records);
+    }
+    std::thread reader(
+        [&watcher, &frames]
+        {
+            for (const FrameBytes::Bytes& records : frames)
             {
                 TWMsgBuf payload;
                 payload.SetContents(records.data(), static_cast<int>(records.size()));
@@ -168,6 +187,7 @@ int RunConfigurationWithUnitScenario()
     Scenario scenario;
     QM7App& app = *scenario.app;
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
+    watcher.BuildWireIdMaps(true); // the unit's question answered
     WatcherRig::RecordingConnection& connection = *scenario.connection;
     XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
     const Sent reread{kCmdRequestAllParams, {}};
@@ -185,7 +205,7 @@ int RunConfigurationWithUnitScenario()
             return !later.empty();
         }));
     SCENARIO_CHECK(later == std::vector<Sent>{reread});
-    AnswerAllValues(watcher); // the maps are not built yet: no value changes
+    AnswerAllValues(watcher);
 
     // The free configuration switches the unit to full edit.
     SetConfiguration(app, 4);

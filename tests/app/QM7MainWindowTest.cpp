@@ -426,7 +426,7 @@ int RunStatusAndCompareScenario()
     int failures = 0;
     Scenario scenario;
     QM7App* app = scenario.app;
-    scenario.AttachWatcher();
+    scenario.AttachWatcher().BuildWireIdMaps(true); // the unit's question answered
     QM7MainWindow* window = app->BuildMainWindow();
     XParam* status = app->GetParam(GlobalParamTables::kStatusId);
 

@@ -16,6 +16,7 @@
 #include "device/UnitAnswerWait.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
+#include "support/LogCapture.h"
 #include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WatcherTestRig.h"
@@ -633,10 +634,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
             param->SetChangeTracking(true);
         }
         StartSender();
-        watcher->HoldSending(true);
+        watcher->HoldSending();
         c.meanwhile();
         heldTick();
-        watcher->HoldSending(false);
+        watcher->ReleaseSending();
         PlatformClock::Sleep(2);
         std::vector<std::pair<int, double>> sent;
         for (const Sent& frame : Tick())
@@ -662,7 +663,7 @@ TEST_F(DeviceCommWatcherTest, AChangeHeldAtTheTickItselfOutlastsSendingOffAndOn)
     XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
     PlatformClock::SetTimeScale(1e-9); // the tick count stands still while the change is kept
     StartSender();
-    watcher->HoldSending(true);
+    watcher->HoldSending();
     delay->SetValue(delay->GetValue() + 1.0, true);
     EXPECT_TRUE(Tick().empty());
     PlatformClock::SetTimeScale(kFastTimeScale);
@@ -671,7 +672,7 @@ TEST_F(DeviceCommWatcherTest, AChangeHeldAtTheTickItselfOutlastsSendingOffAndOn)
     EXPECT_TRUE(Tick().empty());
     PlatformClock::Sleep(2);
     watcher->SetSendingEnabled(true);
-    watcher->HoldSending(false);
+    watcher->ReleaseSending();
     PlatformClock::Sleep(2);
     EXPECT_EQ(Tick().size(), 1u);
 }
@@ -732,6 +733,192 @@ TEST_F(DeviceCommWatcherTest, AChangeSentOnRequestIsNotSentAgainByTheNextTick)
                             EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
     connection.Take();
     EXPECT_EQ(Tick().size(), 1u) << "the delay, not the configuration";
+}
+
+// A unit stops reading while a send-all runs; the user changes output 1's level and MUTE meanwhile (kept
+// by the send-all's hold, or made while five frames wait); the unit goes with its frames queued, and
+// another is plugged in. The new unit hears nothing but its greeting until its question is answered,
+// and after a take its own values stand: whether a tick saw the link down or only the new opening
+// (both came between two ticks). The log says how many changes went with the unit.
+TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNext)
+{
+    XParam* level = Output(0, ChannelParamTables::kOutputGainId);
+    XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
+    const int levelWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputGainId);
+    const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
+    ASSERT_EQ(levelWire, 311);
+    ASSERT_EQ(muteWire, 305);
+    constexpr double kUnitsLevel = -50.0;
+    constexpr double kEditedLevel = -95.0;
+    const auto commands = [](const std::vector<Sent>& sent)
+    {
+        std::vector<int> numbers;
+        for (const Sent& frame : sent)
+            numbers.push_back(frame.command);
+        return numbers;
+    };
+    const auto tickSendsNothing = [&](const char* when)
+    {
+        PlatformClock::Sleep(2); // after the last change's stamp
+        const std::vector<Sent> sent = Tick();
+        EXPECT_TRUE(sent.empty()) << when << ": command " << (sent.empty() ? 0 : sent[0].command);
+    };
+    struct Case
+    {
+        const char* name;
+        bool heldBySendAll;
+        bool tickWhileDown;
+    };
+    const Case cases[] = {
+        {"kept by the send-all's hold, a tick while the link is down", true, true},
+        {"kept by the send-all's hold, the new opening seen at once", true, false},
+        {"made while five frames wait, a tick while the link is down", false, true},
+        {"made while five frames wait, the new opening seen at once", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        for (XParam* param : {level, mute})
+        {
+            param->SetChangeTracking(false);
+            param->SetValue(param == level ? kUnitsLevel : 0.0, true);
+            param->SetChangeTracking(true);
+        }
+        // The first unit, its question answered.
+        connection.OpenAnew();
+        watcher->BuildWireIdMaps(true);
+        StartSender();
+
+        // A send-all reads the values as it sends them; the user's edits come after it read them. The
+        // hold keeps them, or the unit has stopped reading already and five frames wait.
+        const auto sendAllSends = [&](const std::vector<int>& wireIds)
+        {
+            for (int wireId : wireIds)
+                watcher->SendParamValue(watcher->GetLiveParam(wireId), wireId);
+            ASSERT_EQ(connection.Take().size(), wireIds.size());
+        };
+        if (c.heldBySendAll)
+            watcher->HoldSending();
+        else
+            connection.StopReading();
+        sendAllSends({muteWire, 307, 308, 309, levelWire});
+        PlatformClock::Sleep(2);
+        level->SetValue(kEditedLevel, true);
+        mute->SetValue(1.0, true);
+        tickSendsNothing(c.heldBySendAll ? "held" : "five frames waiting");
+        if (c.heldBySendAll)
+        {
+            connection.StopReading();
+            sendAllSends({313, 314, 315, 316, 317});
+        }
+        ASSERT_GE(connection.GetLinkFrameCounts().Pending(), DeviceCommWatcher::kMaxPendingFrames);
+
+        // The unit goes, and the send-all with it.
+        connection.Lose();
+        if (c.heldBySendAll)
+            watcher->ReleaseSending();
+        if (c.tickWhileDown)
+            tickSendsNothing("the link down");
+
+        // Another unit: the frames of the one before are lost with their ports.
+        connection.OpenAnew();
+        for (int tick = 0; tick < 3; ++tick)
+            tickSendsNothing("before the greeting");
+        watcher->SendCommand3();
+        watcher->SetAwaitingDeviceInfo(true);
+        watcher->RequestDeviceInfo();
+        EXPECT_EQ(commands(connection.Take()), (std::vector<int>{kCmdCommand3, kCmdRequestDeviceInfo}));
+        Bytes info{0};
+        AddU32(info, static_cast<uint32_t>(DeviceCommWatcher::kExpectedFirmwareVersion));
+        AddU16(info, 0);
+        Deliver(kCmdDeviceInfo, info);
+        ASSERT_FALSE(watcher->IsAwaitingDeviceInfo());
+        tickSendsNothing("while its question is open");
+
+        // The user takes the unit's data.
+        watcher->BuildWireIdMaps(true);
+        tickSendsNothing("after the answer");
+        watcher->RequestAllParams();
+        EXPECT_EQ(commands(connection.Take()), (std::vector<int>{kCmdRequestAllParams}));
+        const auto unitsBits = [&](int wireId)
+        {
+            return wireId == levelWire  ? FloatBits(static_cast<float>(kUnitsLevel))
+                   : wireId == muteWire ? 0u
+                                        : AnswerBits(0.0)(wireId);
+        };
+        for (int frame = 0; frame < DeviceCommWatcher::kBulkValueCount / 4; ++frame)
+            DeliverBulkFrame(frame, unitsBits);
+        ASSERT_FALSE(watcher->IsReceivingAll());
+        tickSendsNothing("after the take");
+        EXPECT_EQ(level->GetValue(), kUnitsLevel);
+        EXPECT_EQ(mute->GetValue(), 0.0);
+        EXPECT_EQ(log.CountLinesWith("changes kept or collected for its unit and dropped: 2"), 1)
+            << log.Text();
+    }
+}
+
+// At a quit the hold ends and what the user changed goes at once, also while the link's queue is long,
+// kept at a tick or made after it; nothing goes again at the next tick, and nothing goes outside a
+// session.
+TEST_F(DeviceCommWatcherTest, AQuitSendsTheKeptChangesAtOnce)
+{
+    XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
+    const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
+    struct Case
+    {
+        const char* name;
+        bool keptAtATick;
+        bool framesWait;
+        bool inSession;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"kept at a tick", true, false, true, true},
+        {"made after the last tick", false, false, true, true},
+        {"kept at a tick, five frames waiting", true, true, true, true},
+        {"made after the last tick, five frames waiting", false, true, true, true},
+        {"outside a session", true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mute->SetChangeTracking(false);
+        mute->SetValue(0.0, true);
+        mute->SetChangeTracking(true);
+        connection.OpenAnew();
+        watcher->BuildWireIdMaps(true);
+        StartSender();
+        watcher->HoldSending();
+        watcher->SendParamValue(mute, muteWire);
+        connection.Take();
+        PlatformClock::Sleep(2);
+        mute->SetValue(1.0, true);
+        if (c.keptAtATick)
+        {
+            PlatformClock::Sleep(2);
+            EXPECT_TRUE(Tick().empty());
+        }
+        if (c.framesWait)
+        {
+            connection.StopReading();
+            for (int wireId = 261; wireId < 266; ++wireId)
+                watcher->SendParamValue(watcher->GetLiveParam(wireId), wireId);
+            connection.Take();
+        }
+        if (!c.inSession)
+            watcher->StopWatching();
+        watcher->SendKeptChangesNow();
+        const std::vector<Sent> sent = connection.Take();
+        EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
+        if (!sent.empty())
+        {
+            EXPECT_EQ(sent[0].command, kCmdSetParamValue);
+            EXPECT_EQ(FrameBytes::U16At(sent[0].payload, 0), muteWire);
+        }
+        PlatformClock::Sleep(2);
+        EXPECT_TRUE(Tick().empty()) << "sent again";
+    }
 }
 
 TEST_F(DeviceCommWatcherTest, ABulkAnswerFillsTheMapAndEndsAfter572Values)
@@ -1484,6 +1671,55 @@ TEST_F(DeviceCommWatcherTest, TheTimerSendsOnItsLooperWhileTheReaderAppliesAndTh
         kWaitMs));
     stop.store(true);
     reader.join();
+}
+
+// A send-all holds and releases the sender on its thread, the user edits, the reader applies the unit's
+// values and a quit sends the kept changes from yet another thread, while the looper ticks; meaningful
+// under the thread sanitizer.
+TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
+{
+    watcher->BuildWireIdMaps(false);
+    XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
+    const int delayWire = EncodeWireId(WireIdSpace::kOutput, 1, ChannelParamTables::kOutputDelayId);
+    std::atomic<bool> stop{false};
+    std::thread sendAll(
+        [&]
+        {
+            for (int round = 0; !stop.load(); ++round)
+            {
+                watcher->HoldSending();
+                watcher->SendParamValue(delay, delayWire);
+                watcher->ReleaseSending();
+                if (round % 10 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    std::thread reader(
+        [&]
+        {
+            for (int i = 0; !stop.load(); ++i)
+            {
+                TWMsgBuf payload;
+                const Bytes bytes = ValuePayload(delayWire, FloatBits(static_cast<float>(i % 100)), 0, 1);
+                payload.SetContents(bytes.data(), static_cast<int>(bytes.size()));
+                watcher->HandleCommand(0, kCmdSetParamValue, &payload, nullptr);
+                std::this_thread::yield();
+            }
+        });
+    for (int i = 0; i < 400; ++i)
+    {
+        delay->ChangeValue(i % 50, true);
+        if (i % 40 == 0)
+        {
+            std::thread quit([&] { watcher->SendKeptChangesNow(); });
+            quit.join();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    stop.store(true);
+    sendAll.join();
+    reader.join();
+    EXPECT_TRUE(watcher->IsInUnitSession());
 }
 
 TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsRegistered)

@@ -148,7 +148,8 @@ public:
         handlerSlot.store(handler);
     }
     IReceivePresetHandler* GetPresetHandler() override { return handlerSlot.load(); }
-    void HoldSending(bool hold) override { Record("hold", hold ? 1 : 0); }
+    void HoldSending() override { Record("hold", 1); }
+    void ReleaseSending() override { Record("hold", 0); }
     XParam* GetLiveParam(int wireId) override
     {
         const auto found = liveMap.find(wireId);

@@ -9,6 +9,7 @@
 #include "device/IFlashEngine.h"
 #include "support/FrameBytes.h"
 #include "support/LinkScan.h"
+#include "support/LogCapture.h"
 #include "support/UsbDeviceFolderTest.h"
 
 #include <algorithm>
@@ -57,6 +58,21 @@ protected:
         link.Open();
         ASSERT_TRUE(link.IsConnected());
         ASSERT_TRUE(unit.ConnectOutgoing());
+    }
+    /** The unit reads nothing: the link fills its pipe, and then count frames more wait. */
+    void QueueBehindAFullPipe(UsbLinkManager& link, UsbUnitPeer& unit, int count)
+    {
+        const int toUnit = ::open((unit.Path() + "/PIPE00").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(toUnit, 0);
+        const int pipeSize = ::fcntl(toUnit, F_GETPIPE_SZ);
+        ::close(toUnit);
+        const Bytes block(4096, 0x55);
+        ASSERT_GE(pipeSize, static_cast<int>(block.size()));
+        for (int i = 0; i < pipeSize / static_cast<int>(block.size()); ++i)
+            ASSERT_EQ(link.QueueFrame(block.data(), static_cast<int>(block.size())), 0);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.GetFrameCounts().Pending() == 0; }, kWaitMs));
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(link.QueueFrame(block.data(), static_cast<int>(block.size())), 0);
     }
 };
 
@@ -224,18 +240,7 @@ TEST_F(UsbLinkManagerTest, AClosingPumpGivesUpOnAUnitThatDoesNotReadAndLogsTheFr
     Connect(link, unit);
 
     // The unit reads nothing: its pipe fills up, and then every write waits in vain.
-    const int toUnit = ::open((unit.Path() + "/PIPE00").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(toUnit, 0);
-    const int pipeSize = ::fcntl(toUnit, F_GETPIPE_SZ);
-    ::close(toUnit);
-    const Bytes block(4096, 0x55);
-    ASSERT_GE(pipeSize, static_cast<int>(block.size()));
-    for (int i = 0; i < pipeSize / static_cast<int>(block.size()); ++i)
-        ASSERT_EQ(link.QueueFrame(block.data(), static_cast<int>(block.size())), 0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.GetFrameCounts().Pending() == 0; }, kWaitMs));
-    constexpr int kLeft = 10;
-    for (int i = 0; i < kLeft; ++i)
-        ASSERT_EQ(link.QueueFrame(block.data(), static_cast<int>(block.size())), 0);
+    ASSERT_NO_FATAL_FAILURE(QueueBehindAFullPipe(link, unit, 10));
     PlatformClock::SetTimeScale(1.0); // the close outlasts the writes that wait in vain
     link.Close();
     EXPECT_FALSE(link.IsConnected());
@@ -244,6 +249,30 @@ TEST_F(UsbLinkManagerTest, AClosingPumpGivesUpOnAUnitThatDoesNotReadAndLogsTheFr
     std::ifstream logFile(logFolder.Child("log.txt"));
     const std::string log{std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>()};
     EXPECT_NE(log.find("queued frames were not written to the unit"), std::string::npos) << log;
+}
+
+// A unit that stops reading and goes leaves the frames queued for it: they are lost at its loss, not
+// pending until another unit is opened, so that a sender that waits for a short queue does not wait on
+// them and nothing meant for the unit that went waits for the next one. The log says how many.
+TEST_F(UsbLinkManagerTest, TheFramesQueuedForAUnitThatGoesAreLostAtItsLoss)
+{
+    LogCapture log;
+    UsbUnitPeer unit(folder.Path(), "unit0");
+    UsbLinkManager link;
+    link.SetAutoReconnect(false); // the unit's leave closes its pipes at once
+    Connect(link, unit);
+
+    // The unit reads nothing: its pipe fills up, and then the frames wait.
+    constexpr int kLeft = 10;
+    ASSERT_NO_FATAL_FAILURE(QueueBehindAFullPipe(link, unit, kLeft));
+    const uint32_t lostBefore = link.GetFrameCounts().lost;
+
+    unit.CloseOutgoing();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+    const LinkFrameCounts counts = link.GetFrameCounts();
+    EXPECT_EQ(counts.Pending(), 0);
+    EXPECT_EQ(counts.lost - lostBefore, static_cast<uint32_t>(kLeft));
+    EXPECT_EQ(log.CountLinesWith("was lost with 10 frames not written to it"), 1) << log.Text();
 }
 
 TEST_F(UsbLinkManagerTest, FramesQueuedWhileAScanSettlesStayCounted)

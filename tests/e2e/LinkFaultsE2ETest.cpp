@@ -282,6 +282,51 @@ TEST_F(LinkFaultsE2ETest, ASilentUnitThatGoesIsNoticedAndTheNextUnitIsGreeted)
     EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
 }
 
+// The unit goes in the middle of a send-all, its frames still queued, and the user has muted the first
+// output after the send-all read its value (the send-all's hold kept the edit, and the frames waiting
+// held back the editor's sender). Another unit plugged in hears its greeting first and no value before
+// the user has answered its question; after "Take Unit's Data" the editor holds that unit's own values:
+// a click on the MUTE then mutes it.
+TEST_F(LinkFaultsE2ETest, NothingMeantForAUnitThatWentReachesTheNextUnit)
+{
+    World().SetTimeScale(kTimeScale);
+    // It goes near the end of the send-all's values, the rest and the closing commands still queued.
+    ASSERT_TRUE(StartUnit({"--unplug-after", "received:5:" + std::to_string(kSendAllValues - 10)}));
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kSendEditorsData));
+    const auto main = World().Windows().Find(kMainTitle);
+    ASSERT_TRUE(main);
+    // Once the send-all has read and sent the MUTE, the user mutes the output.
+    ASSERT_TRUE(WaitWhileRunning([&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId) > 0; },
+                                 kStartupMs, true))
+        << "the send-all never reached the MUTE";
+    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
+    ASSERT_TRUE(E2EPoll::Until([&] { return !World().IsUnitRunning(); }, kStartupMs));
+    Shot("unit-gone");
+
+    // The next unit: its greeting first, and no value while its question is open.
+    ASSERT_TRUE(StartUnit());
+    const auto question = WaitForWindow(kConnectTitle);
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(GreetedWithItsWaits());
+    EXPECT_EQ(World().UnitLog().CountReceived(E2EUnitLog::kSetParameterCommand), 0)
+        << "a value reached the unit before its question was answered";
+    Shot("next-unit-asked");
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    ASSERT_TRUE(
+        E2EPoll::Until([&] { return CountUnitSent(kBulkValuesCommand) == kBulkAnswerFrames; }, kActMs));
+    EXPECT_EQ(World().UnitLog().CountReceived(E2EUnitLog::kSetParameterCommand), 0)
+        << "a value reached the unit before the editor took its data";
+
+    // The editor holds the unit's MUTE (off): the click mutes it.
+    const size_t mutesBefore = static_cast<size_t>(CountMuteFrames());
+    ASSERT_TRUE(MuteReachesTheUnit(*main));
+    const std::vector<E2EUnitLog::Frame> mutes = World().UnitLog().ReceivedWire(kFirstMuteWireId);
+    ASSERT_GT(mutes.size(), mutesBefore);
+    EXPECT_EQ(mutes[mutesBefore].Value(), kMuteOn) << "the editor took the mute meant for the unit that went";
+}
+
 // The unit goes while the editor is busy with it: whatever showed that (the preset list's progress
 // window, "receiving data..." in the status line, "Busy..." in the toolbar) goes with the link, without
 // the unit coming back, and the status line says "no connection..." as it did before the unit came.

@@ -9,6 +9,7 @@
 #include "core/XMessage.h"
 #include "core/XParamGroup.h"
 #include "device/GlobalParamTables.h"
+#include "device/LinkFrameCounts.h"
 #include "device/TWMsgBuf.h"
 #include "device/TWRPCUSBConnection.h"
 #include "device/UsbLinkManager.h"
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace WatcherRig
@@ -58,7 +60,10 @@ public:
 };
 
 /** A connection that is connected while the test says so and records every frame sent, without a
-    link or a reader. */
+    link or a reader. It plays the link's openings and its count of frames: the unit takes every
+    frame at once unless it stops reading (StopReading), and then the frames wait; a unit lost keeps
+    them waiting until the next opening (OpenAnew) loses them with their ports, the latest a link
+    may settle them. */
 class RecordingConnection final : public TWRPCUSBConnection
 {
 public:
@@ -73,7 +78,16 @@ public:
         const Bytes bytes = FrameBytes::Contents(frame);
         std::lock_guard<std::mutex> hold(lock);
         sent.push_back({bytes[10], Bytes(bytes.begin() + TWMsgBuf::kHeaderSize, bytes.end())});
+        ++counts.queued;
+        if (unitReads)
+            ++counts.settled;
         return 0;
+    }
+    uint32_t GetLinkOpenCount() const override { return openCount.load(); }
+    LinkFrameCounts GetLinkFrameCounts() const override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return counts;
     }
 
     std::vector<Sent> Take()
@@ -82,12 +96,36 @@ public:
         return std::exchange(sent, {});
     }
 
+    /** The unit stops reading: the frames sent from now on wait. */
+    void StopReading()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        unitReads = false;
+    }
+    /** The unit goes: no longer connected, its frames still waiting. */
+    void Lose() { connected.store(false); }
+    /** A unit is served as a new opening: the frames waiting are lost, and it reads what comes. */
+    void OpenAnew()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            counts.lost += counts.queued - counts.settled;
+            counts.settled = counts.queued;
+            unitReads = true;
+        }
+        openCount.fetch_add(1);
+        connected.store(true);
+    }
+
     std::atomic<bool> connected{true};
 
 private:
-    UsbLinkManager link; // never opened: no frames wait on it
-    std::mutex lock;     // guards sent
+    UsbLinkManager link;     // never opened: the openings and counts above stand in for it
+    mutable std::mutex lock; // guards sent, counts and unitReads
     std::vector<Sent> sent;
+    LinkFrameCounts counts;
+    bool unitReads = true;
+    std::atomic<uint32_t> openCount{0};
 };
 
 /** A looper on its own thread that stands in for the application: it records the code of every

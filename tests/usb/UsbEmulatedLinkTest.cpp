@@ -358,6 +358,7 @@ TEST_F(UsbEmulatedLinkTest, ASendAllWhoseUnitGoesBeforeItsAnswerIsCut)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        editor->watcher.BuildWireIdMaps(true); // the question of the unit plugged in answered
         // Counted from the plug: the frames so far, the opening bracket, the values.
         unit.faults.unplugInEditorFrame =
             static_cast<long>(unit.Received().size() - framesBeforePlug) + 1 + values + c.afterTheLastValue;
