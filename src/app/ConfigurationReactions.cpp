@@ -3,7 +3,6 @@
 #include "app/FactoryOutputLabels.h"
 #include "app/IConfigurationReactionsHost.h"
 #include "app/SpeakerConfigurations.h"
-#include "core/DocumentMarkHold.h"
 #include "core/MessageThreadCheck.h"
 #include "core/ParamEdits.h"
 #include "core/XLooper.h"
@@ -176,9 +175,6 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
 void ConfigurationReactions::ApplyOutputLabels()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    // The labels follow the preset and the configuration: writing them is no edit, and the document
-    // keeps the mark it had (a user's edit before them among it).
-    const DocumentMarkHold derived;
     const int32_t preset =
         ParamEdits::TruncToInt(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId)->GetValue());
     const int32_t config = session.GetCurrentConfig();

@@ -38,7 +38,7 @@ void GeqBypassFlags::BandChanged(int32_t input, int32_t band, XParam* bandParam)
         mask |= bit;
     else
         mask &= ~bit;
-    params.mask->ChangeValue(static_cast<double>(mask), true);
+    params.mask->SetValue(static_cast<double>(mask), true);
     const int32_t flags = params.bypass->GetFlags();
     params.bypass->SetFlags(mask == kAllBandsMask ? flags | kBypassedFlag : flags & ~kBypassedFlag);
 }

@@ -21,8 +21,8 @@ public:
     static constexpr uint32_t kAllBandsMask = 0x7FFFFFFF;
 
     /** After a band's value notice: its bit in the input's mask follows the band's flag bit 0x80 (the
-        mask is written as a user change with notification), then the input's bypass parameter gets
-        flag bit 0x80 exactly while the mask holds every band. */
+        mask, derived, is written as the program's value with notification), then the input's bypass
+        parameter gets flag bit 0x80 exactly while the mask holds every band. */
     void BandChanged(int32_t input, int32_t band, XParam* bandParam);
     /** For input A then B: every band takes the device flag bits (0x80, 0x40) of the input's bypass
         parameter, keeping its other bits, and the mask becomes all bands or none by bit 0x80, without

@@ -15,7 +15,6 @@
 #include "app/ShellDialogs.h"
 #include "app/SpeakerConfigurations.h"
 #include "app/UnitConnection.h"
-#include "core/DocumentMarkHold.h"
 #include "core/FloatParam.h"
 #include "core/Log.h"
 #include "core/MessageThreadCheck.h"
@@ -510,13 +509,9 @@ void QM7App::MessageReceived(XMessage& message)
         break;
     case DeviceCommWatcher::kMsgAllValuesReceived:
     {
-        {
-            // What follows from the unit's values is no edit: the document keeps its changed mark.
-            const DocumentMarkHold derived;
-            SyncGeqBypassFlags();
-            RefreshFrontPanelWindow();
-            configuration->ApplyOutputLabels();
-        }
+        SyncGeqBypassFlags();
+        RefreshFrontPanelWindow();
+        configuration->ApplyOutputLabels();
         // A take's answer: the unit's values have replaced the editor's, changes and all.
         if (unitConnection->EndsTake(message))
             document->MarkClean();
@@ -977,25 +972,22 @@ bool QM7App::StartApp()
     // The looper is pumped from now on: the start-up's dialogs and progress windows need its turns.
     Run();
     unitConnection->OpenLink();
-    {
-        // The editor starts with a new document: the defaults it sets up are no edit of it, and a
-        // quit before the hand-shake has ended asks no question about them.
-        const DocumentMarkHold defaults;
-        BuildParameterModel();
-        RegisterCommands();
-        BuildMainWindow();
-        InstallCloseHook();
-        SetStatusText(UnitConnection::kNoConnectionStatus);
-        XParam* config = GetPresetParam(GlobalParamTables::kCurrentConfigId);
-        config->ResetToDefault();
-        config->Notify(XMsgCode::kParamValueSet);
-    }
+    // The editor starts with a new, unchanged document: the defaults it sets up are the program's
+    // writes, no edit of it.
+    BuildParameterModel();
+    RegisterCommands();
+    BuildMainWindow();
+    InstallCloseHook();
+    SetStatusText(UnitConnection::kNoConnectionStatus);
+    XParam* config = GetPresetParam(GlobalParamTables::kCurrentConfigId);
+    config->ResetToDefault();
+    config->Notify(XMsgCode::kParamValueSet);
     // The hand-shake runs in steps from here on; the start-up ends with it, while the window is up.
+    // Its end leaves the changed mark as it is: an edit made while it waited for the unit stays
+    // marked, whichever way the data then went.
     unitConnection->Connect(
         [this]
         {
-            GetParam(GlobalParamTables::kDocumentDirtyId)->SetValue(0.0, true);
-            document->SetModified(false);
             // A take under way switches linking on when its answer is in: the unit's values come
             // without the links' copies.
             if (deviceWatcher == nullptr || !deviceWatcher->IsReceivingAll())

@@ -282,7 +282,6 @@ bool FloatParam::SetValue(double x, bool notify)
     value.store(x > max ? max : (x < min ? min : x));
     if (notify)
         Notify(ParamCode::kValueSet);
-    MarkDocument();
     return true;
 }
 

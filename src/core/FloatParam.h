@@ -58,10 +58,10 @@ public:
         to 19 positions, the text of one of them (case counts). */
     bool SetText(const char* text, bool notify) override;
     /** The program's write: false when equal to the stored value (compared before clamping); else
-        stamps, clamps, stores, notifies kParamValueSet when asked and marks the document. */
+        stamps, clamps, stores and notifies kParamValueSet when asked. */
     bool SetValue(double value, bool notify) override;
     /** As SetValue, but the stamp is always made and watchers get NotifyParamChanged directly: no
-        signal, no document mark. */
+        signal. */
     bool SetValueNow(double value, bool notify) override;
     bool ResetToDefault() override;
     /** Moves by steps, as an event of type 5 (which always notifies). */

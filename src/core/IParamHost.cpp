@@ -6,12 +6,11 @@
 
 namespace
 {
-/** The host of the plain framework: the process flag, and no document. */
+/** The host of the plain framework: the process flag. */
 class DefaultParamHost final : public IParamHost
 {
 public:
     bool IsShuttingDown() const override { return ::IsShuttingDown(); }
-    void MarkDocumentModified() override {}
 };
 
 DefaultParamHost defaultHost;

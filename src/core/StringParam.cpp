@@ -149,7 +149,6 @@ bool StringParam::SetText(const char* typed, bool notify)
     }
     if (notify)
         Notify(ParamCode::kValueSet);
-    MarkDocument();
     return true;
 }
 

@@ -43,8 +43,8 @@ public:
         kParamChangedByUser when it changed. */
     bool ChangeValue(double value, bool notify) override;
     /** The program's text: false when equal ignoring case or not one of the callback's words (the
-        empty text always passes); else stamps, stores, notifies kParamValueSet when asked and marks the
-        document. A null text counts as "". */
+        empty text always passes); else stamps, stores and notifies kParamValueSet when asked. A null
+        text counts as "". */
     bool SetText(const char* text, bool notify) override;
     /** SetText of the callback's word for the value, or without a callback of the number's text
         (XString's text of a double: "12.00", "1.5"). False for a value that is not finite. */

@@ -1,6 +1,7 @@
 #include "core/XABGroup.h"
 
 #include "core/FloatParam.h"
+#include "core/UserEdit.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XSmartLock.h"
@@ -60,16 +61,6 @@ int32_t XABGroup::GetSnapshotSize() const
     return static_cast<int32_t>(snapshotA.size());
 }
 
-namespace
-{
-thread_local bool loadingSnapshot = false;
-} // namespace
-
-bool XABGroup::IsLoadingSnapshot()
-{
-    return loadingSnapshot;
-}
-
 void XABGroup::ParamChanged(int32_t code, XParam* param, int32_t key)
 {
     HandleParamEvent(code, param, key);
@@ -105,9 +96,13 @@ void XABGroup::HandleParamEvent(int32_t code, XParam* source, int32_t key)
     for (int32_t i = 0; i < count; ++i)
         if (XParam* param = switchable(i))
             save[static_cast<size_t>(i)] = param->GetValue();
-    loadingSnapshot = true;
+    // Each value is told as the selector's change was: the user's switch loads the side as the
+    // user's edit of the whole group, the program's (the selector bound, reset or loaded) as its own
+    // writes. Either way each value passes its parameter's own change (a view stores into what it
+    // shows), and no rule derives one value from another's.
+    const UserEdit::Whole whole;
     for (int32_t i = 0; i < count; ++i)
         if (XParam* param = switchable(i))
-            param->ChangeValue(load[static_cast<size_t>(i)], true);
-    loadingSnapshot = false;
+            if (param->ChangeValue(load[static_cast<size_t>(i)], false))
+                param->Notify(code);
 }

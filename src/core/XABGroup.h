@@ -10,8 +10,10 @@ class FloatParam;
 
 /** A parameter group with two stored settings, A and B, between which one selector parameter (the
     toolbar's A/B switch) switches: a change of the selector stores the group's current values as the
-    side being left and loads the other side as user changes (kParamChangedByUser, stamped), so that
-    displays and the device link follow. Selector 0 selects A, else B; text parameters keep their text.
+    side being left and loads the other side through each parameter's change (stamped), so that
+    displays and the device link follow. The values are told with the selector's code: the user's
+    switch is the user's edit of the whole group (UserEdit::Whole), the program's setting of the
+    selector its own write. Selector 0 selects A, else B; text parameters keep their text.
 
     The selector is bound once, after the parameters are added; adding parameters later leaves the
     switch without effect. The snapshots hold doubles, so wide bit masks survive a switch exactly.
@@ -44,11 +46,6 @@ public:
 
     /** The number of entries of each snapshot (0 before a selector is bound). */
     int32_t GetSnapshotSize() const;
-
-    /** True on the calling thread while a switch loads a snapshot into the parameters. Edit
-        callbacks that couple one parameter to another (the amplifier and its threshold) leave the
-        coupling alone then, since every value being loaded is already the stored one. */
-    static bool IsLoadingSnapshot();
 
 private:
     std::atomic<FloatParam*> selector{nullptr};

@@ -429,12 +429,6 @@ bool XApplication::IsShuttingDown() const
     return ::IsShuttingDown();
 }
 
-void XApplication::MarkDocumentModified()
-{
-    if (IAppDocument* document = GetDocument())
-        document->SetModified(true);
-}
-
 XString XApplication::GetVendorName()
 {
     return XString(kFrameworkVendor);

@@ -139,8 +139,6 @@ public:
     // IParamHost: any thread ----------------------------------------------------------------------
 
     bool IsShuttingDown() const override;
-    /** Marks GetDocument's document modified, when there is one. */
-    void MarkDocumentModified() override;
 
     /** Gives the application its preferences document (owned; null removes it). */
     void SetPrefDocument(std::unique_ptr<IPrefDocument> document);

@@ -80,7 +80,17 @@ constexpr uint32_t kVolumeArrived = FourCharCode("volA");
 constexpr uint32_t kVolumeRemoved = FourCharCode("volR");
 } // namespace XMsgCode
 
-/** The parameter notification codes as the int32_t that parameter watchers and callbacks receive. */
+/** The parameter notification codes as the int32_t that parameter watchers and callbacks receive.
+
+    A user's edit is a change that enters through a control the user operates, or through one of the
+    editor's commands that change the document (a paste, the copy between linked outputs on entering
+    standard edit, a configuration change, the A/B switch): the parameter changes by its Change
+    operations (ChangeValue, ChangeText, an edit event) and its watchers hear kChangedByUser. Every
+    other write is the program's own and its watchers hear kValueSet: a load, the unit's values and a
+    sync of the compare copies (these two, besides, with the parameter's change tracking off), and
+    whatever the program derives. The document's changed mark and every rule that derives one value
+    from another's change (a link copy, a delay group's follow, the amplifier's threshold shift)
+    follow the user's edit alone (UserEdit). */
 namespace ParamCode
 {
 constexpr int32_t kValueSet = static_cast<int32_t>(XMsgCode::kParamValueSet);

@@ -1,6 +1,5 @@
 #include "core/XParam.h"
 
-#include "core/DocumentMarkHold.h"
 #include "core/IDataIO.h"
 #include "core/IParamHost.h"
 #include "core/ParamRegistry.h"
@@ -424,12 +423,6 @@ void XParam::StampChange(bool force)
 {
     if (force || changeTracking.load())
         lastChangeTick.store(PlatformClock::GetTickCount());
-}
-
-void XParam::MarkDocument()
-{
-    if ((GetFlags() & XParamDesc::kFlagTransient) == 0 && !DocumentMarkHold::IsHeld())
-        GetParamHost().MarkDocumentModified();
 }
 
 // Path ------------------------------------------------------------------------------------------------

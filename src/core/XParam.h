@@ -204,9 +204,6 @@ protected:
     void Retire();
     /** Stores GetTickCount as the change tick when tracking (or always with force). */
     void StampChange(bool force = false);
-    /** Marks the application's current document as modified unless the parameter is transient or
-        the calling thread holds the mark back (DocumentMarkHold). */
-    void MarkDocument();
     /** Every watcher entry's handler gets its virtual NotifyParamChanged (the direct delivery of
         SetValueNow), unless it takes no calls on this thread (XHandler::TakesCallsHere): that one
         gets the ordinary delivery. No except, no signal. */

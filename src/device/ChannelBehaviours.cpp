@@ -2,7 +2,8 @@
 
 #include "core/ModifierKeyState.h"
 #include "core/ParamRegistry.h"
-#include "core/XABGroup.h"
+#include "core/UserEdit.h"
+#include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "device/AmplifierTables.h"
@@ -47,12 +48,23 @@ bool IsChange(const XParam* param, const double* value, int32_t phase)
     return phase == ParamCallbackCodes::kChange && param != nullptr && value != nullptr;
 }
 
-/** A copy to another channel: a program write with notification, which runs none of the target's
-    callbacks. */
+/** Whether a rule acts on the change: every rule here derives values from a user's edit of one value
+    alone (UserEdit::IsSingleChange). A value from the unit or a sync, and each value of a whole set
+    the user's command writes (the A/B switch, a paste, the standard edit's copy), is taken as it
+    comes. */
+bool IsUsersChange(const XParam* param, const double* value, int32_t phase)
+{
+    return IsChange(param, value, phase) && UserEdit::IsSingleChange(*param);
+}
+
+/** A value derived from the user's edit, as part of it: stored without running the target's
+    callbacks (so a copy never cascades further) and told as the user's edit, so that the document,
+    the unit and the rules that watch the target (a delay group's follow) take it as they take the
+    edit. */
 void CopyValue(XParam* target, double value)
 {
-    if (target != nullptr)
-        target->SetValue(value, true);
+    if (target != nullptr && target->SetValue(value, false))
+        target->Notify(ParamCode::kChangedByUser);
 }
 
 /** The other input's parameter of the same id: the other of B (path exactly "InputB...") and A
@@ -65,22 +77,12 @@ XParam* OtherInputParam(const XParam* param)
     return partner != param ? partner : nullptr;
 }
 
-/** A value from the unit, a sync or a load (change tracking off) is taken as it is, with no effect
-    on other parameters; true when it was such a value. */
-bool TookUntrackedValue(XParam* param, double value)
+/** A value from the unit or a sync (change tracking off) is set as it is, with no effect on other
+    parameters. */
+void TakeUntrackedValue(XParam* param, const double* value, int32_t phase)
 {
-    if (param->IsChangeTracking())
-        return false;
-    param->SetValue(value, true);
-    return true;
-}
-
-/** True when the change is one to act on: a change (IsChange), not a snapshot being loaded, and
-    not a value change tracking leaves alone (which TookUntrackedValue takes as it is). */
-bool IsTrackedEdit(XParam* param, double* value, int32_t phase)
-{
-    return IsChange(param, value, phase) && !XABGroup::IsLoadingSnapshot() &&
-           !TookUntrackedValue(param, *value);
+    if (IsChange(param, value, phase) && !param->IsChangeTracking())
+        param->SetValue(*value, true);
 }
 
 /** Whether thresholds show in volts (global\ThresholdUnits 1) rather than dBu. */
@@ -118,7 +120,7 @@ ChannelBehaviours::~ChannelBehaviours()
 
 bool ChannelBehaviours::CopyToOtherInput(XParam* param, double* value, int32_t, int32_t phase)
 {
-    if (!IsChange(param, value, phase))
+    if (!IsUsersChange(param, value, phase))
         return true;
     const bool alwaysLinked = (param->GetFlags() & XParamDesc::kFlagCopiedToOtherInput) != 0;
     if ((AreChannelPairsLinked() || alwaysLinked) && (IsChannelLinkingEnabled() || alwaysLinked) &&
@@ -138,7 +140,8 @@ bool ChannelBehaviours::GeqBandBypassChanged(XParam* param, double* value, int32
         ChannelInput* other = GetInputChannel(1 - input);
         XParam* partner = other != nullptr ? other->GetParam(param->GetId()) : nullptr;
         // A user change of the partner, so that its own callback sets the bit in its mask.
-        if ((AreChannelPairsLinked() || alwaysLinked) && partner != nullptr && partner != param)
+        if ((AreChannelPairsLinked() || alwaysLinked) && partner != nullptr && partner != param &&
+            UserEdit::IsSingleChange(*param))
             partner->ChangeValue(param->GetValue(), true);
         return true;
     }
@@ -149,25 +152,23 @@ bool ChannelBehaviours::GeqBandBypassChanged(XParam* param, double* value, int32
 
 bool ChannelBehaviours::CopyToLinkedOutput(XParam* param, double* value, int32_t, int32_t phase)
 {
-    if (IsChange(param, value, phase) && IsChannelLinkingEnabled() && !IsShiftKeyDown())
+    if (IsUsersChange(param, value, phase) && IsChannelLinkingEnabled() && !IsShiftKeyDown())
         CopyValue(LinkedOutputParam(param), *value);
     return true;
 }
 
 bool ChannelBehaviours::CopyMuteToLinkedOutput(XParam* param, double* value, int32_t, int32_t phase)
 {
-    if (IsChange(param, value, phase) && IsShiftKeyDown() && IsChannelLinkingEnabled())
+    if (IsUsersChange(param, value, phase) && IsShiftKeyDown() && IsChannelLinkingEnabled())
         CopyValue(LinkedOutputParam(param), *value);
     return true;
 }
 
 bool ChannelBehaviours::CoupleCrossoverNeighbour(XParam* param, double* value, int32_t, int32_t phase)
 {
-    if (!IsChange(param, value, phase) || !IsChannelLinkingEnabled())
-        return true;
-    // A value from the unit, a sync or a load is the whole picture already: the neighbour's own
-    // value comes with it and must not be rewritten.
-    if (!param->IsChangeTracking() || XABGroup::IsLoadingSnapshot())
+    // A value from the unit or a sync, and a whole set the user's command writes, is the whole
+    // picture already: the neighbour's own value comes with it and must not be rewritten.
+    if (!IsUsersChange(param, value, phase) || !IsChannelLinkingEnabled())
         return true;
     const int output = OutputNumberOfParam(param);
     if (output == 0)
@@ -209,8 +210,11 @@ bool ChannelBehaviours::CoupleCrossoverNeighbour(XParam* param, double* value, i
 
 bool ChannelBehaviours::AmplifierChanged(XParam* param, double* value, int32_t user, int32_t phase)
 {
-    if (!IsTrackedEdit(param, value, phase))
+    if (!IsUsersChange(param, value, phase))
+    {
+        TakeUntrackedValue(param, value, phase);
         return true;
+    }
     const int output = OutputNumberOfParam(param);
     XParam* threshold =
         output != 0 ? OutputParam(output - 1, ChannelParamTables::kLimitThresholdId) : nullptr;
@@ -230,8 +234,11 @@ bool ChannelBehaviours::AmplifierChanged(XParam* param, double* value, int32_t u
 
 bool ChannelBehaviours::LimitThresholdChanged(XParam* param, double* value, int32_t user, int32_t phase)
 {
-    if (!IsTrackedEdit(param, value, phase))
+    if (!IsUsersChange(param, value, phase))
+    {
+        TakeUntrackedValue(param, value, phase);
         return true;
+    }
     const int output = OutputNumberOfParam(param);
     if (output == 0)
         return false;

@@ -7,9 +7,12 @@
     an edit of an output follows to its linked output (linkedChannel) unless Shift is held, and a
     mute only while Shift is held; crossover frequencies and types are coupled to the neighbouring
     output's filter by the output's chFilterMode; choosing an amplifier moves the limiter threshold
-    by the models' offsets, and a threshold typed by hand drops the amplifier choice. Copies are
-    program writes (SetValue with notification), so they run no callback of their target and never
-    cascade further. Also the texts of limiter thresholds (dBu or volts), amplifiers and delays (in
+    by the models' offsets, and a threshold typed by hand drops the amplifier choice. Every one of
+    these rules follows a user's edit of one value alone (UserEdit::IsSingleChange): a value from the
+    unit or a sync, and the values a paste, the A/B switch or the standard edit's copy write as a
+    whole, are taken as they come. What a rule derives is part of the user's edit: stored without
+    running the target's callbacks (so it never cascades further) and told as the user's edit
+    (kChangedByUser). Also the texts of limiter thresholds (dBu or volts), amplifiers and delays (in
     the delay unit chosen for the row, at the current air temperature), and the reading of numbers
     typed in the units those texts show.
 

@@ -1,6 +1,5 @@
 #include "device/DeviceCommWatcher.h"
 
-#include "core/DocumentMarkHold.h"
 #include "core/Log.h"
 #include "core/XApplication.h"
 #include "core/XLooper.h"
@@ -772,9 +771,6 @@ void DeviceCommWatcher::HandleCommand(int /*address*/, int command, TWMsgBuf* pa
     const HandlingMark handling(handledCommand, handledSince, command);
     if (payload == nullptr)
         return;
-    // Whatever the unit says, and what the editor changes as it takes it in, is the unit's state, not
-    // an edit of the document: its values and meters never mark the file as changed.
-    const DocumentMarkHold unitsReport;
     TWMsgBuf& in = *payload;
     switch (command)
     {

@@ -1,10 +1,10 @@
 #include "device/XParamDoc.h"
 
 #include "core/CheckedXmlReader.h"
-#include "core/DocumentMarkHold.h"
 #include "core/IAppIdentity.h"
 #include "core/Log.h"
 #include "core/ParamRegistry.h"
+#include "core/UserEdit.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
@@ -314,7 +314,7 @@ void XParamDoc::UpdateTitle(const char* path)
 {
     const XString name = FileNameOf(path);
     if (XParam* sessionName = FindParam("%s", ParamPaths::kSessionName))
-        sessionName->ChangeText(name.CStr(), true);
+        sessionName->SetText(name.CStr(), true);
     if (titleView == nullptr)
         return;
     IAppIdentity* identity = GetAppIdentity();
@@ -327,7 +327,7 @@ void XParamDoc::UpdateTitle(const char* path)
 void XParamDoc::MarkClean()
 {
     if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
-        dirty->ChangeValue(0, true);
+        dirty->SetValue(0, true);
     SetModified(false);
 }
 
@@ -339,11 +339,12 @@ void XParamDoc::ParamChanged(int32_t code, XParam* param, int32_t key)
         return;
     if (busy.load() || addingGroup.load() || param == nullptr || IsTransient(param))
         return;
-    // A change the thread holds back (the unit's report, say) is shown but leaves the mark as it was.
-    if (!DocumentMarkHold::IsHeld())
+    // The one place the mark is set: where a user's edit enters. What the program writes (the unit's
+    // values, swaps, labels, masks, defaults, a window's first build) is shown and leaves it.
+    if (UserEdit::IsUsersEdit(code))
     {
         if (XParam* dirty = FindParam("%s", ParamPaths::kDocumentDirty))
-            dirty->ChangeValue(1, true);
+            dirty->SetValue(1, true);
         SetModified(true);
     }
     GetAppWindowControl().RepaintFrontPanelParam(param);

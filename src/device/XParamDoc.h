@@ -33,9 +33,16 @@ public:
 /** The editor's document: a preset file ("*.qm7") that holds, as XML under the root "QM-Seven",
     the values and flag words of the live channel groups and the preset group, in the order the
     groups were added. Loading writes the values into the groups, then re-arms channel linking and
-    sends the whole state to the unit; every non-transient change outside a load marks the document
-    modified and sets QM7\documentDirty, unless the changing thread holds the mark back
-    (DocumentMarkHold).
+    sends the whole state to the unit.
+
+    The changed mark (the modified flag and QM7\documentDirty) says whether a user's edit entered
+    since the document was last opened, saved, made new or replaced by a take of the unit's data: it
+    is set here alone, when a non-transient parameter of the document's groups is changed by a user's
+    edit (a notification UserEdit::IsUsersEdit tells: a control the user operates, or a command that
+    changes the document), and cleared only by Open, SaveAs, New and MarkClean after a take.
+    Everything else the program writes into the groups (the unit's values and reports, a recall's
+    re-read, Compare's swap, labels, masks, defaults, a window's first build) is told as a plain
+    value set and leaves the mark as it is, so none of it needs to know about the mark.
 
     Saving writes a temporary file beside the target and renames it over the target, so a failed
     save leaves the old file whole; a failed save or load leaves the document's path, title and
@@ -97,7 +104,8 @@ public:
     /** Re-announces (kParamValueSet) every parameter of every group, last parameter of a group first. */
     void NotifyAllParams();
     /** The changed mark cleared: QM7\documentDirty 0 and the modified flag off. Opening, saving and
-        New do it; the application does it once the unit's values have replaced the editor's. */
+        New do it; the application does it after a take, once the unit's values have replaced the
+        editor's, and nowhere else. */
     void MarkClean();
     /** The view that shows the title (null: none). */
     void SetTitleView(IDocumentTitleView* view) { titleView = view; }

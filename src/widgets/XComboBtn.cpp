@@ -59,7 +59,7 @@ void XComboBtn::Step(int32_t delta)
     const double before = param->GetValue();
     if (directStep)
     {
-        param->SetValue(std::clamp(before + delta, param->GetMin(), param->GetMax()), true);
+        param->ChangeValue(std::clamp(before + delta, param->GetMin(), param->GetMax()), true);
         return;
     }
     param->StepBy(delta, true);
@@ -67,7 +67,7 @@ void XComboBtn::Step(int32_t delta)
         return;
     if (delta < 0)
     {
-        param->SetValue(param->GetMin(), true);
+        param->ChangeValue(param->GetMin(), true);
         return;
     }
     if (before != param->GetMin())
@@ -79,7 +79,7 @@ void XComboBtn::Step(int32_t delta)
         const double value = param->IndexToValue(static_cast<int32_t>(index));
         if (value == before)
             continue;
-        param->SetValue(value, true);
+        param->ChangeValue(value, true);
         if (param->GetValue() != before)
             return;
     }

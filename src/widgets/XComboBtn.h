@@ -40,9 +40,10 @@ public:
     /** Timer ticks since the last press. */
     int32_t GetRepeatCount() const { return repeatCount; }
 
-    /** Steps the parameter by delta: added and clamped in direct-step mode; else by the parameter's
-        steps, and when that changes nothing, a step down sets the minimum and a step up from the
-        minimum takes the first value index that gives another value (none: nothing). */
+    /** Steps the parameter by delta, always as the user's change (ChangeValue): added and clamped in
+        direct-step mode; else by the parameter's steps, and when that changes nothing, a step down
+        sets the minimum and a step up from the minimum takes the first value index that gives
+        another value (none: nothing). */
     void Step(int32_t delta);
     /** The step of repeat tick n (1 the first tick after the press) with base step b: none before
         tick 7; 1 at tick 9; 1 on the even ticks 12..16; b on ticks 18..23; then 2b from 24, 3b from 32,

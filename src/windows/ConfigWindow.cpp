@@ -2,6 +2,7 @@
 
 #include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
+#include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
 #include "device/ChannelLists.h"
@@ -453,7 +454,12 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         else if (key == kDate1Key || key == kDate2Key)
             UnpackDate(key == kDate1Key ? 0 : 1);
         else if (key >= kLabelKey && key < kLabelKey + UnitShape::kOutputCount)
-            CopyLinkedLabel(key - kLabelKey, param);
+        {
+            // A link copy follows the user's edit of the label alone: the labels a configuration or
+            // a preset sets come as they are meant.
+            if (UserEdit::IsSingleEdit(code))
+                CopyLinkedLabel(key - kLabelKey, param);
+        }
         else if (key == kEditModeKey && param->GetValue() == 0.0)
             GetAppConfirmations().ApplyStandardEditLinks();
     }

@@ -31,10 +31,11 @@ class XParam;
     output i is bit j + 4 i of the preset parameter ConfigLEDio, read through a value map and
     written through a change veto, so an LED set to the state it has is refused.
 
-    A configuration the user chooses lights its LED pattern, which goes to the unit at once. The
-    application creates the window at start-up, routes 'cLED' to ShowConfigLeds and 'LEDk' to
-    CopyLinkedConfigLeds, and asks the user to confirm configuration and edit-mode changes that the
-    window marks as the user's. GUI thread only. */
+    A configuration the user chooses lights its LED pattern, which goes to the unit at once. A label
+    the user edits names the higher output of its link pair too (a user's edit alone:
+    UserEdit::IsSingleEdit). The application creates the window at start-up, routes 'cLED' to
+    ShowConfigLeds and 'LEDk' to CopyLinkedConfigLeds, and asks the user to confirm configuration and
+    edit-mode changes that the window marks as the user's. GUI thread only. */
 class ConfigWindow final : public SubWindow
 {
 public:

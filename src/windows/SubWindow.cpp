@@ -1,6 +1,5 @@
 #include "windows/SubWindow.h"
 
-#include "core/DocumentMarkHold.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
 #include "core/XRegistrySettings.h"
@@ -105,9 +104,6 @@ void SubWindow::Show()
     if (!contentBuilt)
     {
         contentBuilt = true;
-        // What the window writes as it builds itself is no edit: the document keeps the mark it had,
-        // a user's edit before the window opened among it.
-        const DocumentMarkHold building;
         BuildContent();
         RegionsManager::Instance().ApplyPresetLockMode();
     }

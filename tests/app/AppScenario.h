@@ -69,6 +69,11 @@ protected:
         QM7App::RunRecallAfterStore();
     }
     void RequestToolkitQuit() override { Record("quit"); }
+    void SendAllParamsIfConnected() override
+    {
+        Record("send all");
+        QM7App::SendAllParamsIfConnected();
+    }
 
 private:
     template <typename... Args> void Record(const char* format, Args... args)

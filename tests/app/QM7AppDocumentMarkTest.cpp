@@ -1,30 +1,36 @@
 // The document's changed mark says whether the document differs from its file: what the editor does
 // of its own accord leaves the mark as it was, set by a user's edit made before or clear. Each step
-// runs once after an edit (a fader moved, or the configuration chosen) and once after a save: an
-// editor window's first show, which builds the window's content; the unit read again after a
-// configuration change; a slaved unit's readings of its meters and status.
+// runs once after an edit (a fader moved, or the configuration chosen) and once after a save (or an
+// open): an editor window's first show, which builds the window's content; the unit read again after
+// a configuration change; a slaved unit's readings of its meters and status; Compare on and off,
+// which trades the live and the stored values twice; a take that gives the outputs, linked in pairs,
+// a factory preset's labels; the unit's report of another preset's name, author, revision and date,
+// with the configuration window never made, made, or shown once.
 
 #include "AppScenario.h"
+#include "StandInUnit.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
+#include "device/CompareChannelOutput.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppConfirmations.h"
-#include "device/TWMsgBuf.h"
+#include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
 #include "gui/XDialog.h"
 #include "gui/XOKDialog.h"
 #include "support/FrameBytes.h"
+#include "windows/EditorWindows.h"
 #include "windows/SubWindow.h"
 #include "windows/SubWindowRegistry.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace QM7AppDocumentMarkTests
@@ -83,14 +89,7 @@ bool Save(Scenario& scenario)
 /** A frame of the unit, handled on a thread of its own as the link's reader handles it. */
 void FromUnit(DeviceCommWatcher& watcher, int command, const std::vector<uint8_t>& bytes)
 {
-    std::thread reader(
-        [&]
-        {
-            TWMsgBuf payload;
-            payload.SetContents(bytes.data(), static_cast<int>(bytes.size()));
-            watcher.HandleCommand(0, command, &payload, nullptr);
-        });
-    reader.join();
+    StandInUnit(watcher).Command(command, bytes);
 }
 
 void PutInt32(std::vector<uint8_t>& bytes, int32_t value)
@@ -108,47 +107,15 @@ std::vector<uint8_t> ValueFrame(int wireId, int32_t bits, uint8_t wireFlags)
     return bytes;
 }
 
-int32_t WireBits(const XParam* param, double value)
-{
-    if (!IsFloatParam(param))
-        return static_cast<int32_t>(value);
-    const float asFloat = static_cast<float>(value);
-    int32_t bits = 0;
-    std::memcpy(&bits, &asFloat, sizeof bits);
-    return bits;
-}
-
 /** The unit's answer with every value: the editor's values, but for output 1's gain, which the unit
     has at another value, and input A's graphic equaliser, which it has bypassed or not the other way
     round (the editor derives the bands' mask from it). */
 void AnswerEveryValue(DeviceCommWatcher& watcher)
 {
-    std::vector<uint8_t> records;
-    for (int wireId = 0; wireId < DeviceCommWatcher::kBulkValueCount; ++wireId)
-    {
-        const XParam* param = watcher.GetLiveParam(wireId);
-        double value = param != nullptr ? param->GetValue() : 0.0;
-        int32_t flags = param != nullptr ? param->GetFlags() : 0;
-        if (wireId == kOutputGainWireId)
-            value = value == kGainOne ? kGainTwo : kGainOne;
-        if (wireId == kGeqBypassWireId)
-            flags ^= XParamDesc::kFlagDevice4;
-        PutInt32(records, param != nullptr ? WireBits(param, value) : 0);
-        records.push_back(0);
-        records.push_back(WireFlagsFromParamFlags(flags));
-    }
-    constexpr size_t kFrameBytes = DeviceCommWatcher::kBulkRecordsPerFrame * 6;
-    std::thread reader(
-        [&]
-        {
-            for (size_t at = 0; at < records.size(); at += kFrameBytes)
-            {
-                TWMsgBuf payload;
-                payload.SetContents(records.data() + at, static_cast<int>(kFrameBytes));
-                watcher.HandleCommand(0, kCmdBulkParamData, &payload, nullptr);
-            }
-        });
-    reader.join();
+    StandInUnit unit(watcher);
+    unit.Value(kOutputGainWireId) = unit.Value(kOutputGainWireId) == kGainOne ? kGainTwo : kGainOne;
+    unit.Flags(kGeqBypassWireId) ^= XParamDesc::kFlagDevice4;
+    unit.AnswerEveryValue();
 }
 
 /** What the editor does of its own accord while the mark is looked at. */
@@ -156,15 +123,27 @@ enum class Step
 {
     firstShows,
     rereadAfterConfiguration,
-    slavedReadings
+    slavedReadings,
+    compareOnAndOff,
+    takeRenamesLinkedOutputs,
+    presetNamedNeverMade,
+    presetNamedMade,
+    presetNamedShownOnce
+};
+
+/** What comes before the step: an edit, or what leaves the document unchanged (a save, an open). */
+enum class Before
+{
+    edit,
+    save,
+    open
 };
 
 struct Case
 {
     const char* name;
     Step step;
-    /** An edit comes before the step; otherwise a save. */
-    bool editBefore;
+    Before before;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -292,6 +271,164 @@ int SlavedReadings(Scenario& scenario, bool editBefore)
     return failures;
 }
 
+/** An edit, a save or an open of a preset file, as before says; the mark it leaves. */
+Mark MarkBefore(Scenario& scenario, PostedWork& posted, Before before, int& failures)
+{
+    switch (before)
+    {
+    case Before::edit:
+        MoveFader();
+        break;
+    case Before::save:
+        SCENARIO_CHECK(Save(scenario));
+        break;
+    case Before::open:
+    {
+        // Without the unit while the open sends everything a moment later: no send-all starts, whose
+        // end would set the listen mode in the middle of the step.
+        const std::string path = std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/Edited.qm7";
+        if (scenario.connection != nullptr)
+            scenario.connection->connected = false;
+        SCENARIO_CHECK(scenario.app->GetParamDoc()->Open(path.c_str()) == 0);
+        SCENARIO_CHECK(Scenario::RunUntil([&] { return scenario.app->CountOf("send all") == 1; }));
+        if (scenario.connection != nullptr)
+            scenario.connection->connected = true;
+        break;
+    }
+    }
+    SCENARIO_CHECK(posted.RunThrough());
+    const Mark mark = MarkOf(*scenario.app);
+    SCENARIO_CHECK(mark == (before == Before::edit ? kMarked : kClean));
+    return mark;
+}
+
+/** The unit reports the listen mode: Compare (0) or Edit (1). */
+void ReportListenMode(DeviceCommWatcher& watcher, double mode)
+{
+    FromUnit(watcher, kCmdSetParamValue,
+             ValueFrame(EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kListenModeId),
+                        static_cast<int32_t>(mode), 0));
+}
+
+/** Compare on and off on a preset the unit holds changed: the compare values come up and go again. */
+int CompareOnAndOff(Scenario& scenario, Before before)
+{
+    int failures = 0;
+    QM7App& app = *scenario.app;
+    PostedWork posted(app);
+    DeviceCommWatcher& watcher = scenario.AttachWatcher();
+    watcher.BuildWireIdMaps(true);
+    const Mark mark = MarkBefore(scenario, posted, before, failures);
+
+    // The unit's preset holds unsaved changes (an open's send-all leaves it so), and its stored
+    // version has output 1 at another gain.
+    XParam* liveGain = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+    XParam* storedGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+    const double live = liveGain->GetValue();
+    const double stored = live == kGainOne ? kGainTwo : kGainOne;
+    storedGain->SetValue(stored, true);
+    FromUnit(watcher, kCmdSetParamValue,
+             ValueFrame(EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kGlobalDirtyId), 1, 0));
+    app.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
+    SCENARIO_CHECK(posted.RunThrough());
+    SCENARIO_CHECK(MarkOf(app) == mark);
+
+    ReportListenMode(watcher, GlobalParamTables::kListenModeCompare);
+    SCENARIO_CHECK(posted.RunThrough());
+    SCENARIO_CHECK(liveGain->GetValue() == stored);
+    SCENARIO_CHECK(MarkOf(app) == mark);
+    ReportListenMode(watcher, GlobalParamTables::kListenModeEdit);
+    SCENARIO_CHECK(posted.RunThrough());
+    SCENARIO_CHECK(liveGain->GetValue() == live);
+    SCENARIO_CHECK(MarkOf(app) == mark);
+    return failures;
+}
+
+/** A take of a unit on a factory preset, with the outputs linked in pairs (1-4, 2-5, 3-6): the
+    outputs take the preset's labels, which the editor derives and the link pairs do not copy. */
+int TakeRenamesLinkedOutputs(Scenario& scenario, Before before)
+{
+    int failures = 0;
+    QM7App& app = *scenario.app;
+    PostedWork posted(app);
+    DeviceCommWatcher& watcher = scenario.AttachWatcher();
+    watcher.BuildWireIdMaps(true);
+    // The configuration window keeps the pairs' labels in step.
+    SCENARIO_CHECK(app.GetWindows().Get(EditorWindows::kConfiguration) != nullptr);
+    app.SetChannelLinking(true);
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        GetOutputChannel(output)
+            ->GetParam(ChannelParamTables::kLinkedChannelId)
+            ->SetValue((output + 3) % UnitShape::kOutputCount + 1, true);
+    const Mark mark = MarkBefore(scenario, posted, before, failures);
+
+    XParam* label = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputLabelId);
+    const std::string before1 = label->GetText().CStr();
+    StandInUnit unit(watcher);
+    constexpr int32_t kFactoryPreset = 21;
+    unit.Value(EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kCurrentPresetId)) = kFactoryPreset;
+    watcher.RequestAllParams();
+    unit.AnswerEveryValue();
+    SCENARIO_CHECK(!watcher.IsReceivingAll());
+    SCENARIO_CHECK(posted.RunThrough());
+    SCENARIO_CHECK(label->GetText().CStr() != before1);
+    SCENARIO_CHECK(MarkOf(app) == mark);
+    return failures;
+}
+
+/** The unit reports the name, author, revision and date of another preset (a recall or a rename made
+    on it), with the configuration window, which keeps the texts and the unit's integers in step,
+    never made, made, or shown once. */
+int PresetNamed(Scenario& scenario, Step step, Before before)
+{
+    int failures = 0;
+    QM7App& app = *scenario.app;
+    PostedWork posted(app);
+    DeviceCommWatcher& watcher = scenario.AttachWatcher();
+    watcher.BuildWireIdMaps(true);
+    SubWindowRegistry& windows = app.GetWindows();
+    if (step != Step::presetNamedNeverMade)
+    {
+        SubWindow* window = windows.Get(EditorWindows::kConfiguration);
+        SCENARIO_CHECK(window != nullptr);
+        if (window != nullptr && step == Step::presetNamedShownOnce)
+        {
+            window->Show();
+            SCENARIO_CHECK(posted.RunThrough());
+            window->Hide();
+        }
+    }
+    SCENARIO_CHECK((windows.Find(EditorWindows::kConfiguration) != nullptr) ==
+                   (step != Step::presetNamedNeverMade));
+    const Mark mark = MarkBefore(scenario, posted, before, failures);
+
+    // Four characters to each integer, the first in the lowest byte: "Live", "Show", " Two"...
+    const auto packed = [](const char* four)
+    {
+        uint32_t value = 0;
+        for (int place = 3; place >= 0; --place)
+            value = (value << 8) | static_cast<uint8_t>(four[place]);
+        return static_cast<int32_t>(value);
+    };
+    const char* const pieces[] = {"Live", "Show", " Two", "    ", "   "};
+    for (int32_t piece = 0; piece < 5; ++piece)
+        FromUnit(
+            watcher, kCmdSetParamValue,
+            ValueFrame(EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kPresetNameFirstId + piece),
+                       packed(pieces[piece]), 0));
+    for (const auto& [id, text] : {std::pair<int32_t, const char*>{GlobalParamTables::kAuthorId, "Ann "},
+                                   {GlobalParamTables::kRevisionId, "r2  "},
+                                   {GlobalParamTables::kProgramDate1Id, "2024"},
+                                   {GlobalParamTables::kProgramDate2Id, "0501"}})
+        FromUnit(watcher, kCmdSetParamValue,
+                 ValueFrame(EncodeWireId(WireIdSpace::kPreset, 0, id), packed(text), 0));
+    SCENARIO_CHECK(posted.RunThrough());
+    if (step != Step::presetNamedNeverMade)
+        SCENARIO_CHECK(app.GetPresetParam(GlobalParamTables::kProgramNameId)->GetText() == "LiveShow Two");
+    SCENARIO_CHECK(MarkOf(app) == mark);
+    return failures;
+}
+
 class QM7AppDocumentMarkTest : public ::testing::TestWithParam<Case>
 {
 };
@@ -306,11 +443,19 @@ TEST_P(QM7AppDocumentMarkTest, TheMarkAfterIsTheMarkBefore)
             switch (c.step)
             {
             case Step::firstShows:
-                return FirstShows(scenario, c.editBefore);
+                return FirstShows(scenario, c.before == Before::edit);
             case Step::rereadAfterConfiguration:
-                return RereadAfterConfiguration(scenario, c.editBefore);
+                return RereadAfterConfiguration(scenario, c.before == Before::edit);
             case Step::slavedReadings:
-                return SlavedReadings(scenario, c.editBefore);
+                return SlavedReadings(scenario, c.before == Before::edit);
+            case Step::compareOnAndOff:
+                return CompareOnAndOff(scenario, c.before);
+            case Step::takeRenamesLinkedOutputs:
+                return TakeRenamesLinkedOutputs(scenario, c.before);
+            case Step::presetNamedNeverMade:
+            case Step::presetNamedMade:
+            case Step::presetNamedShownOnce:
+                return PresetNamed(scenario, c.step, c.before);
             }
             return 1;
         });
@@ -318,11 +463,20 @@ TEST_P(QM7AppDocumentMarkTest, TheMarkAfterIsTheMarkBefore)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, QM7AppDocumentMarkTest,
-    ::testing::Values(Case{"FirstShowsAfterAnEdit", Step::firstShows, true},
-                      Case{"FirstShowsAfterASave", Step::firstShows, false},
-                      Case{"RereadAfterTheUsersConfiguration", Step::rereadAfterConfiguration, true},
-                      Case{"RereadAfterTheUnitsConfiguration", Step::rereadAfterConfiguration, false},
-                      Case{"SlavedReadingsAfterAnEdit", Step::slavedReadings, true},
-                      Case{"SlavedReadingsAfterASave", Step::slavedReadings, false}),
+    ::testing::Values(
+        Case{"FirstShowsAfterAnEdit", Step::firstShows, Before::edit},
+        Case{"FirstShowsAfterASave", Step::firstShows, Before::save},
+        Case{"RereadAfterTheUsersConfiguration", Step::rereadAfterConfiguration, Before::edit},
+        Case{"RereadAfterTheUnitsConfiguration", Step::rereadAfterConfiguration, Before::save},
+        Case{"SlavedReadingsAfterAnEdit", Step::slavedReadings, Before::edit},
+        Case{"SlavedReadingsAfterASave", Step::slavedReadings, Before::save},
+        Case{"CompareOnAndOffAfterAnOpen", Step::compareOnAndOff, Before::open},
+        Case{"CompareOnAndOffAfterASave", Step::compareOnAndOff, Before::save},
+        Case{"CompareOnAndOffAfterAnEdit", Step::compareOnAndOff, Before::edit},
+        Case{"TakeRenamesLinkedOutputsAfterASave", Step::takeRenamesLinkedOutputs, Before::save},
+        Case{"PresetNamedConfigWindowNeverMadeAfterASave", Step::presetNamedNeverMade, Before::save},
+        Case{"PresetNamedConfigWindowMadeAfterASave", Step::presetNamedMade, Before::save},
+        Case{"PresetNamedConfigWindowShownOnceAfterASave", Step::presetNamedShownOnce, Before::save},
+        Case{"PresetNamedConfigWindowShownOnceAfterAnEdit", Step::presetNamedShownOnce, Before::edit}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 } // namespace QM7AppDocumentMarkTests

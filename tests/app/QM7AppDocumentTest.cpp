@@ -1,17 +1,19 @@
 // The application and its preset document as the program runs them, on the simulated unit: a preset
 // file opened is a clean document once the unit has every value of it, also after the unit has said
-// that its own preset now holds unsaved changes; a user's edit marks it; a take of the unit's data
-// leaves it unchanged, a take cut short keeps the edit marked; and a quit with a changed document
-// offers to save it first.
+// that its own preset now holds unsaved changes; a user's edit marks it, also one made while the
+// hand-shake waits for the unit; a take of the unit's data leaves it unchanged, a take cut short
+// keeps the edit marked; and a quit with a changed document offers to save it first.
 
 #include "StartupTest.h"
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "device/ChannelLists.h"
+#include "device/DeviceCommWatcher.h"
 #include "device/SendAllParamsJob.h"
 #include "device/XParamDoc.h"
 #include "gui/XDocumentCmd.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -157,6 +159,106 @@ INSTANTIATE_TEST_SUITE_P(Ends, TakeTest,
                                            // Gone once it has sent a third of its answer.
                                            TakeCase{"Cut", {"--unplug-after", "sent:8:48"}, false}),
                          [](const ::testing::TestParamInfo<TakeCase>& info)
+                         { return std::string(info.param.name); });
+
+/** How the connect question is answered after an edit made while the hand-shake waited. */
+struct HandshakeCase
+{
+    const char* name;
+    XDialogResult connectAnswer;
+};
+
+void PrintTo(const HandshakeCase& handshake, std::ostream* out)
+{
+    *out << handshake.name;
+}
+
+class EditDuringHandshakeTest : public StartupTest, public ::testing::WithParamInterface<HandshakeCase>
+{
+};
+
+// The unit answers the device info late; meanwhile the user edits. The hand-shake's end leaves the
+// edit marked: after "Send Editor's Data" the edit has reached the unit and the document is still
+// changed; after a take the unit's values replace the editor's and the document is unchanged; the
+// connect question's Quit offers to save the changed document first.
+TEST_P(EditDuringHandshakeTest, TheHandshakesEndLeavesAnEditMarked)
+{
+    const HandshakeCase handshake = GetParam();
+    ExpectPasses(
+        [this, handshake]
+        {
+            int failures = 0;
+            constexpr int kLateMs = 3000;
+            SCENARIO_CHECK(StartUnitAndWait(
+                {"--answer-late", juce::String(kDeviceInfoCommand) + ":" + juce::String(kLateMs)}));
+            AnswerBy(
+                [handshake](const Asked& asked)
+                {
+                    if (asked.title == XDocumentCmd::kSaveQuestionTitle)
+                        return XDialog::kCancel; // stays: the editor is ended below
+                    return AnswerConnect(asked, handshake.connectAnswer, XDialog::kCancel);
+                });
+            StartEditor(false);
+            SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                [&]
+                {
+                    const DeviceCommWatcher* watcher = app->GetDeviceWatcher();
+                    return watcher != nullptr && watcher->IsAwaitingDeviceInfo();
+                }));
+            XParamDoc* document = app->GetParamDoc();
+            SCENARIO_CHECK(!document->IsModified());
+            Edit();
+            const double edited = GetInputChannel(0)->GetParam(kInputGainId)->GetValue();
+            SCENARIO_CHECK(document->IsModified());
+            SCENARIO_CHECK(
+                RunWhileTheExchangeMoves([&] { return !app->GetUnitConnection().IsConnecting(); }));
+            AppScenario::PostedWork posted(*app);
+            if (handshake.connectAnswer == XDialog::kNo)
+            {
+                SendAllParamsJob* job = app->GetSendAllJob();
+                SCENARIO_CHECK(
+                    RunWhileTheExchangeMoves([&] { return job->HasFinished() && !job->IsRunning(); }));
+                SCENARIO_CHECK(posted.RunThrough());
+                bool reached = false;
+                const int wireId =
+                    app->GetDeviceWatcher()->FindLiveWireId(GetInputChannel(0)->GetParam(kInputGainId));
+                for (const FrameBytes::Sent& frame : UnitReceived(kSetValueCommand))
+                {
+                    float value = 0.0F;
+                    std::memcpy(&value, frame.payload.data() + 3, sizeof value);
+                    reached = reached || (FrameBytes::U16At(frame.payload, 0) == wireId && value == edited);
+                }
+                SCENARIO_CHECK(reached);
+                SCENARIO_CHECK(document->IsModified());
+                SCENARIO_CHECK(Value("QM7\\documentDirty") == 1.0);
+            }
+            else if (handshake.connectAnswer == XDialog::kOK)
+            {
+                SCENARIO_CHECK(
+                    RunWhileTheExchangeMoves([&] { return !app->GetDeviceWatcher()->IsReceivingAll(); }));
+                SCENARIO_CHECK(posted.RunThrough());
+                SCENARIO_CHECK(GetInputChannel(0)->GetParam(kInputGainId)->GetValue() != edited);
+                SCENARIO_CHECK(!document->IsModified());
+                SCENARIO_CHECK(Value("QM7\\documentDirty") == 0.0);
+            }
+            else
+            {
+                SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
+                    [&] { return CountDialogs(XDocumentCmd::kSaveQuestionTitle) == 1; }));
+                SCENARIO_CHECK(CountDialogs(kQuitTitle) == 0);
+                SCENARIO_CHECK(app->quits == 0);
+                SCENARIO_CHECK(document->IsModified());
+            }
+            EndEditor();
+            return failures;
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditDuringHandshakeTest,
+                         ::testing::Values(HandshakeCase{"Send", XDialog::kNo},
+                                           HandshakeCase{"Take", XDialog::kOK},
+                                           HandshakeCase{"Quit", XDialog::kCancel}),
+                         [](const ::testing::TestParamInfo<HandshakeCase>& info)
                          { return std::string(info.param.name); });
 
 /** A quit asked for (Ctrl+Q, the close box, File > Exit), and how it is answered. */

@@ -205,7 +205,6 @@ TEST_F(FloatParamTest, SetValueReportsOnlyRealWritesAndClampsAfterComparing)
 
     EXPECT_FALSE(param.SetValue(10, true));
     EXPECT_TRUE(watcher.Notes().empty());
-    EXPECT_EQ(0, host.marks.load());
 
     EXPECT_TRUE(param.SetValue(11, true));
     EXPECT_DOUBLE_EQ(10.0, param.GetValue());
@@ -216,7 +215,6 @@ TEST_F(FloatParamTest, SetValueReportsOnlyRealWritesAndClampsAfterComparing)
     EXPECT_TRUE(param.SetValue(-3, false));
     EXPECT_DOUBLE_EQ(0.0, param.GetValue());
     EXPECT_EQ(1u, watcher.Notes().size());
-    EXPECT_EQ(2, host.marks.load());
 }
 
 TEST_F(FloatParamTest, NonFiniteValuesAreRefused)
@@ -270,21 +268,6 @@ TEST_F(FloatParamTest, ChangeValueAsksTheEventCallbackElseTheVeto)
     EXPECT_FALSE(withVeto.ChangeValue(9, true));
     EXPECT_DOUBLE_EQ(6.0, withVeto.GetValue());
     EXPECT_EQ((std::vector<int32_t>{1, 1}), log.vetoPhases);
-}
-
-TEST_F(FloatParamTest, TransientParametersNeverMarkTheDocument)
-{
-    FloatParam transient(Desc(0, 0, 10, 0, 11, XParamDesc::kFlagTransient));
-    EXPECT_TRUE(transient.SetValue(1, true));
-    EXPECT_TRUE(transient.ChangeValue(2, true));
-    EXPECT_TRUE(transient.SetText("3", true));
-    EXPECT_EQ(0, host.marks.load());
-
-    FloatParam kept(Desc(0, 0, 10, 0, 11));
-    EXPECT_TRUE(kept.ChangeValue(2, true));
-    EXPECT_EQ(1, host.marks.load());
-    EXPECT_TRUE(kept.SetValueNow(5, true));
-    EXPECT_EQ(1, host.marks.load());
 }
 
 TEST_F(FloatParamTest, ChangeTickStampsWhileTrackingAndAlwaysForSetValueNow)

@@ -56,7 +56,6 @@ TEST_F(StringParamTest, TextEqualIgnoringCaseChangesNothing)
     EXPECT_FALSE(param.SetText("abc", true));
     EXPECT_EQ(param.GetText(), "ABC");
     EXPECT_EQ(watcher.Codes(), std::vector<int32_t>{ParamCode::kValueSet});
-    EXPECT_EQ(host.marks.load(), 1);
 }
 
 TEST_F(StringParamTest, TextCallbackListsTheAcceptedWords)
@@ -123,14 +122,6 @@ TEST_F(StringParamTest, UserChangesPassTheVetoAndReportChangedByUser)
     EXPECT_FALSE(param.StepBy(1, true));
     EXPECT_EQ(param.IndexToValue(-1), 4294967295.0);
     EXPECT_EQ(param.ValueToIndex(2.9), 2);
-}
-
-TEST_F(StringParamTest, TransientTextDoesNotMarkTheDocument)
-{
-    XParamDescExt ext;
-    StringParam param(OffOnDesc(ext, XParamDesc::kFlagTransient));
-    EXPECT_TRUE(param.SetText("Off", true));
-    EXPECT_EQ(host.marks.load(), 0);
 }
 
 TEST_F(StringParamTest, DisplayTextShowsWhatFollowsTheLastColon)

@@ -284,7 +284,6 @@ TEST_F(TimecodeTest, TimeParamSetsStepsAndNotifiesWithoutStampingOrMarking)
               (std::vector<int32_t>{ParamCode::kValueSet, ParamCode::kChangedByUser, ParamCode::kValueSet}));
 
     EXPECT_EQ(param.GetLastChangeTick(), 0u);
-    EXPECT_EQ(host.marks.load(), 0);
     EXPECT_FALSE(param.SetText("00:00:01:00", true));
     EXPECT_FALSE(param.ResetToDefault());
     EXPECT_EQ(param.ValueToText(5), "error");

@@ -59,12 +59,14 @@ TEST_F(XABGroupTest, BindingAtASelectsTheDefaultsAndKeepsTheValuesAsB)
     EXPECT_EQ(Gain()->GetValue(), -10.0);
     EXPECT_EQ(Mask()->GetValue(), 0.0);
     EXPECT_EQ(Name()->GetText(), "Left") << "text parameters keep their text";
-    ASSERT_EQ(recorder.Codes(), std::vector<int32_t>{ParamCode::kChangedByUser}) << "a user change";
+    ASSERT_EQ(recorder.Codes(), std::vector<int32_t>{ParamCode::kValueSet}) << "the program's write";
     EXPECT_NE(Gain()->GetLastChangeTick(), 0u) << "stamped, so the link sends it";
 
-    selector.SetValue(1, true); // to B: the values from before the binding
+    selector.ChangeValue(1, true); // the user's switch to B: the values from before the binding
     EXPECT_EQ(Gain()->GetValue(), -3.0);
     EXPECT_EQ(Mask()->GetValue(), kMask) << "every bit of the mask";
+    EXPECT_EQ(recorder.Codes(), (std::vector<int32_t>{ParamCode::kValueSet, ParamCode::kChangedByUser}))
+        << "the user's edit";
 
     group.SetSelector(nullptr);
     FloatParam other(Desc(XParamDesc::kTypeOnOff, 0, 1, 0, 2, 0, "Other", 63));

@@ -392,7 +392,8 @@ int RunRoutingAndFiles()
         app.SetCodeHandler(kBoundElsewhere, nullptr);
         CHECK(app.FindCodeHandler(kBoundElsewhere) == nullptr);
 
-        // Parameters: menu labels of their values, and the document they mark.
+        // Parameters: menu labels of their values; a parameter marks no document itself (the
+        // document watches what it holds).
         CHECK(&GetParamHost() == &app);
         CHECK(!GetParamHost().IsShuttingDown());
         XParamDesc onOffDesc;
@@ -409,8 +410,8 @@ int RunRoutingAndFiles()
         FloatParam integer(integerDesc);
         CHECK(app.GetParamMenuLabel(&integer, 3.0) == "label:3");
         CHECK(app.GetParamMenuLabel(nullptr, 0.0).IsEmpty());
-        integer.SetValue(4.0, true);
-        CHECK(app.document.modified.load());
+        integer.ChangeValue(4.0, true);
+        CHECK(!app.document.modified.load());
 
         // Commands and document requests answered through a reply sink.
         FakeRunner runner;

@@ -3,10 +3,10 @@
 
 #include "device/XParamDoc.h"
 
-#include "core/DocumentMarkHold.h"
 #include "core/FloatParam.h"
 #include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
+#include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
 #include "core/XProxyParam.h"
@@ -203,7 +203,7 @@ TEST_F(PresetDocument, SaveThenLoadBringsBackEveryNonTransientValue)
         }
     }
     ASSERT_GT(expected.size(), 300u);
-    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(document.IsModified()) << "the program's writes mark nothing";
 
     const std::string path = folder.Child("Show.qm7");
     ASSERT_EQ(document.SaveAs(path.c_str()), 0);
@@ -509,7 +509,7 @@ TEST_F(PresetDocument, FilesThatAreNotPresetsFailAndChangeNothing)
     ASSERT_EQ(Param("global\\ListenMode")->GetValue(), 1);
     const std::string previous = folder.Child("Previous.qm7");
     ASSERT_EQ(document.SaveAs(previous.c_str()), 0);
-    Param("InputA\\Band1Gain")->SetValue(3, true);
+    Param("InputA\\Band1Gain")->ChangeValue(3, true);
     ASSERT_TRUE(document.IsModified());
     services.TakeCalls();
     titleView.titles.clear();
@@ -774,7 +774,7 @@ TEST_F(PresetDocument, ValueChangesMarkTheDocumentModified)
         [this]
         {
             for (int i = 0; i < 200; ++i)
-                Param("InputB\\Band2Gain")->SetValue(i % 10, true);
+                Param("InputB\\Band2Gain")->ChangeValue(i % 10, true);
         });
     for (int i = 0; i < 200; ++i)
         (void)(document.IsModified() || document.IsBusy());
@@ -782,27 +782,91 @@ TEST_F(PresetDocument, ValueChangesMarkTheDocumentModified)
     EXPECT_TRUE(document.IsModified());
 }
 
-// A change the changing thread holds back (the unit's report) is repainted as any, and leaves the
-// mark as it was, clear or set.
-TEST_F(PresetDocument, AChangeItsThreadHoldsBackLeavesTheMarkAsItWas)
+// Only a user's edit marks the document. What the program writes into its groups is shown (its
+// row repainted) and leaves the mark as it was, clear or set: a value set, one set at once, the unit's
+// report (tracking off), the A/B selector set by the program. A user's change, text or A/B switch,
+// and a whole set a command writes as the user's edit (a paste), mark it; a user's change of a
+// transient parameter never does.
+TEST_F(PresetDocument, OnlyAUsersEditMarksTheDocument)
 {
     XParam* dirty = Param("QM7\\documentDirty");
     XParam* gain = Param("Output1\\outputGain");
-    for (const bool markedBefore : {false, true})
+    XParam* selector = Param("QM7\\ToolbarAB");
+    struct Case
     {
-        SCOPED_TRACE(markedBefore);
-        ASSERT_EQ(document.SaveAs(folder.Child("Held.qm7").c_str()), 0);
-        if (markedBefore)
-            gain->ChangeValue(-3, true);
-        ASSERT_EQ(document.IsModified(), markedBefore);
-        const int repaints = services.repaints.load();
+        const char* name;
+        std::function<void()> write;
+        bool marks;
+        bool repaints;
+    };
+    const auto lower = [gain] { return gain->GetValue() - 1; };
+    // A gain no side of the A/B switch holds, so that the switch changes it.
+    int unheard = 0;
+    const auto unheardGain = [&] { gain->SetValue(gain->GetMin() + ++unheard, true); };
+    const std::vector<Case> cases = {
+        {"a value set", [&] { gain->SetValue(lower(), true); }, false, true},
+        {"a value set at once", [&] { gain->SetValueNow(lower(), true); }, false, true},
+        {"the unit's report",
+         [&]
+         {
+             gain->SetChangeTracking(false);
+             gain->ChangeValue(lower(), false);
+             gain->NotifyWatchers(ParamCode::kValueSet, nullptr);
+             gain->SetChangeTracking(true);
+         },
+         false, true},
+        {"the program's A/B switch",
+         [&]
+         {
+             unheardGain();
+             selector->SetValue(1 - selector->GetValue(), true);
+         },
+         false, true},
+        {"the user's A/B switch",
+         [&]
+         {
+             unheardGain();
+             selector->ChangeValue(1 - selector->GetValue(), true);
+         },
+         true, true},
+        {"a user's change", [&] { gain->ChangeValue(lower(), true); }, true, true},
+        {"a user's text",
+         [&]
+         {
+             Param("preset\\programName")
+                 ->ChangeText(Param("preset\\programName")->GetText() == "A" ? "B" : "A", true);
+         },
+         true, true},
+        {"a whole set written as the user's edit",
+         [&]
+         {
+             const UserEdit::Whole whole;
+             gain->ChangeValue(lower(), true);
+         },
+         true, true},
+        {"a user's change of a transient parameter",
+         [&]
+         { Param("Output1\\outputMute")->ChangeValue(1 - Param("Output1\\outputMute")->GetValue(), true); },
+         false, false},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool markedBefore : {false, true})
         {
-            const DocumentMarkHold unitsReport;
-            gain->ChangeValue(gain->GetValue() - 1, true);
+            SCOPED_TRACE(std::string(c.name) + (markedBefore ? " after an edit" : " after a save"));
+            // The sides of the A/B switch differ in the gain.
+            gain->SetValue(-40, true);
+            ASSERT_EQ(document.SaveAs(folder.Child("Marked.qm7").c_str()), 0);
+            if (markedBefore)
+                Param("InputA\\Band1Gain")
+                    ->ChangeValue(Param("InputA\\Band1Gain")->GetValue() == 1 ? 2 : 1, true);
+            ASSERT_EQ(document.IsModified(), markedBefore);
+            const int repaints = services.repaints.load();
+            c.write();
+            EXPECT_EQ(document.IsModified(), markedBefore || c.marks);
+            EXPECT_EQ(dirty->GetValue(), markedBefore || c.marks ? 1 : 0);
+            EXPECT_EQ(services.repaints.load() > repaints, c.repaints);
         }
-        EXPECT_EQ(document.IsModified(), markedBefore);
-        EXPECT_EQ(dirty->GetValue(), markedBefore ? 1 : 0);
-        EXPECT_GT(services.repaints.load(), repaints);
     }
 }
 
@@ -829,7 +893,7 @@ TEST_F(PresetDocument, FailedSaveKeepsTheOldFileAndTheDocumentState)
     const std::string path = folder.Child("Kept.qm7");
     ASSERT_EQ(document.SaveAs(path.c_str()), 0);
     const std::string saved = TestSupport::FileContents(path);
-    Param("Output6\\outputGain")->SetValue(-20, true);
+    Param("Output6\\outputGain")->ChangeValue(-20, true);
     titleView.titles.clear();
 
     EXPECT_EQ(document.SaveAs(folder.Child("no/such/folder/x.qm7").c_str()), XResult::kFailed);

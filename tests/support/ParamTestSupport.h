@@ -13,8 +13,7 @@
 /** Helpers of the parameter tests. */
 namespace ParamTest
 {
-/** Stands in for the application: a shutting-down switch and a count of document marks. Installed
-    for the life of the object. */
+/** Stands in for the application: a shutting-down switch. Installed for the life of the object. */
 class FakeHost final : public IParamHost
 {
 public:
@@ -24,10 +23,8 @@ public:
     FakeHost& operator=(const FakeHost&) = delete;
 
     bool IsShuttingDown() const override { return shuttingDown.load(); }
-    void MarkDocumentModified() override { marks.fetch_add(1); }
 
     std::atomic<bool> shuttingDown{false};
-    std::atomic<int> marks{0};
 };
 
 /** One parameter notification as a watcher saw it. */

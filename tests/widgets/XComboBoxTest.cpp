@@ -2,13 +2,16 @@
 
 #include "WidgetTestSupport.h"
 #include "core/FloatParam.h"
+#include "core/XMessageCodes.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XImage.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
+#include "support/ParamTestSupport.h"
 #include "widgets/XComboBtn.h"
 #include "widgets/XComboTextEdit.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -202,6 +205,14 @@ TEST_F(ComboBoxTest, HoldingTheSpinnerStepsOnTheTicksOfItsSchedule)
     EXPECT_EQ(param->GetValue(), 508);
 }
 
+/** Whether every change the parameter told of was the user's edit, and there was one. */
+bool OnlyUsersEdits(const std::vector<int32_t>& codes)
+{
+    return !codes.empty() && std::all_of(codes.begin(), codes.end(),
+                                         [](int32_t code) { return code == ParamCode::kChangedByUser; });
+}
+
+// Every step is the user's edit, the fall-backs and the direct steps among them.
 TEST_F(ComboBoxTest, StepsThatChangeNothingFallBackToTheMinimumOrTheNextValue)
 {
     struct Case
@@ -223,9 +234,13 @@ TEST_F(ComboBoxTest, StepsThatChangeNothingFallBackToTheMinimumOrTheNextValue)
     {
         auto param = MakeTableParam(test.table);
         param->SetValue(test.start, false);
+        ParamTest::Recorder told;
+        param->AddWatcher(&told, 0, false);
         XComboBtn spinner(XRect(0, 0, 20, 20), nullptr, nullptr, nullptr, param.get());
         spinner.Step(test.delta);
         EXPECT_EQ(param->GetValue(), test.expected) << test.what;
+        EXPECT_EQ(OnlyUsersEdits(told.Codes()), test.expected != test.start) << test.what;
+        param->RemoveWatcher(&told);
     }
     (void)box;
 
@@ -233,11 +248,15 @@ TEST_F(ComboBoxTest, StepsThatChangeNothingFallBackToTheMinimumOrTheNextValue)
     auto param = MakeParam(0, 10);
     XComboBtn direct(XRect(0, 0, 20, 20), nullptr, nullptr, nullptr, param.get());
     direct.SetDirectStep(true);
+    ParamTest::Recorder told;
+    param->AddWatcher(&told, 0, false);
     for (const auto& [delta, expected] : {std::pair<int32_t, double>{3, 3}, {20, 10}, {-4, 6}, {-50, 0}})
     {
         direct.Step(delta);
         EXPECT_EQ(param->GetValue(), expected) << delta;
     }
+    EXPECT_TRUE(OnlyUsersEdits(told.Codes()));
+    param->RemoveWatcher(&told);
 }
 
 TEST_F(ComboBoxTest, TheSpinnerShowsTheLockTextsAndTakesNoMouseWhileLocked)

@@ -40,7 +40,6 @@ TEST_F(SharedWindowStateTest, ItsParametersAreFoundByPathClampedToTheirRangesAnd
         state.ChannelEqFocusBand(2)->ChangeValue(7, true);
         state.ChannelEqQShown(5, 4)->ChangeValue(1, true);
         state.DrawType(3, 2)->ChangeValue(30, true);
-        EXPECT_EQ(host.marks.load(), 0);
     }
     SetParamHost(&ViewTest::Application());
     EXPECT_EQ(state.CurActiveChannel().GetValue(), 5.0);
@@ -83,7 +82,6 @@ TEST_F(SharedWindowStateTest, TheInputDrawTypesAreFoundByPathPerInputAndBandAndS
         ParamTest::FakeHost host;
         state.InputDrawType(1, 9)->ChangeValue(30, true);
         state.InputDrawType(0, 0)->ChangeValue(8, true);
-        EXPECT_EQ(host.marks.load(), 0);
     }
     SetParamHost(&ViewTest::Application());
     EXPECT_EQ(state.InputDrawType(1, 9)->GetValue(), 24.0);
