@@ -1,5 +1,6 @@
 #include "widgets/PasteCmd.h"
 
+#include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
@@ -34,6 +35,9 @@ void PasteCmd::Execute(XMessage* /*request*/)
     const bool withGain = !input && slot == kCrossoverSlot;
     IAppChannelControl& channels = GetAppChannelControl();
     channels.SetChannelLinking(false);
+    // The block comes whole, as the user's edit: no rule between its parameters (a threshold that
+    // drops the amplifier, an amplifier that moves the threshold) rewrites what the source holds.
+    const UserEdit::Whole whole;
     for (int32_t index = 0; index < source->CountParams(); ++index)
     {
         XParam* from = source->GetParamAt(index);

@@ -1,0 +1,246 @@
+// A pasted block equals its source: for every block kind of the system overview's copy and paste (and
+// the whole output channel), with a source whose block differs from the destination's in every
+// parameter, among them an amplifier chosen on one side only, the destination's block parameters
+// afterwards hold the source's values in the editor and at the unit, and no other channel changes.
+
+#include "AppScenario.h"
+#include "StandInUnit.h"
+#include "core/XCommand.h"
+#include "core/XCommandManager.h"
+#include "core/XParamGroup.h"
+#include "device/ChannelInput.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
+#include "device/UnitShape.h"
+#include "device/WireId.h"
+#include "windows/EditorWindows.h"
+#include "windows/SubWindow.h"
+#include "windows/SubWindowRegistry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace QM7AppPasteTests
+{
+using AppScenario::PostedWork;
+using AppScenario::Scenario;
+
+/** The amplifier model entry the one side chooses ("Install 2x600" moves the threshold by 7 dB). */
+constexpr double kAmplifier = 5.0;
+constexpr double kNoAmplifier = -1.0;
+/** Input A's graphic equaliser bypasses every other band; input B's the others. */
+constexpr uint32_t kEveryOtherBand = 0x55555555u & 0x7FFFFFFFu;
+constexpr uint32_t kAllBands = 0x7FFFFFFFu;
+
+enum class Amplifier
+{
+    none,
+    sourceOnly,
+    destinationOnly
+};
+
+struct Case
+{
+    const char* name;
+    /** The commands' names without the channel index: "CopyLimiter", "PasteLimiter". */
+    const char* copy;
+    const char* paste;
+    int32_t mask;
+    bool input;
+    /** The crossover's paste takes the output gain too. */
+    bool withGain;
+    Amplifier amplifier;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+XParamGroup* Channel(bool input, int32_t channel)
+{
+    if (input)
+        return GetInputChannel(channel);
+    return GetOutputChannel(channel);
+}
+
+/** The parameters of a channel's block, in the group's order. */
+std::vector<XParam*> BlockParams(XParamGroup& group, const Case& c)
+{
+    std::vector<XParam*> params;
+    for (int32_t index = 0; index < group.CountParams(); ++index)
+    {
+        XParam* param = group.GetParamAt(index);
+        if ((param->GetFlags() & c.mask) != 0 ||
+            (c.withGain && param->GetId() == ChannelParamTables::kOutputGainId))
+            params.push_back(param);
+    }
+    return params;
+}
+
+/** A value of the parameter's own steps, the first or the second of two that differ. */
+double StepValue(const XParam& param, bool second)
+{
+    const uint32_t count = param.GetCount();
+    if (count <= 2)
+        return second ? param.GetMin() : param.GetMax();
+    return param.IndexToValue(static_cast<int32_t>(second ? 2 * count / 3 : count / 3));
+}
+
+/** Every value of every channel but the one named. */
+std::vector<double> OtherChannels(bool input, int32_t channel)
+{
+    std::vector<double> values;
+    for (bool side : {true, false})
+        for (int32_t index = 0; XParamGroup* group = Channel(side, index); ++index)
+            if (side != input || index != channel)
+                for (int32_t at = 0; at < group->CountParams(); ++at)
+                    values.push_back(group->GetParamAt(at)->GetValue());
+    return values;
+}
+
+/** Whether two values are the same as the wire carries them (float32 or int32). */
+bool SameOnTheWire(const XParam* param, double a, double b)
+{
+    if (IsFloatParam(param))
+        return static_cast<float>(a) == static_cast<float>(b);
+    return static_cast<int32_t>(a) == static_cast<int32_t>(b);
+}
+
+class QM7AppPasteTest : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(QM7AppPasteTest, TheDestinationsBlockEqualsTheSourcesOnScreenAndAtTheUnit)
+{
+    const Case c = GetParam();
+    ChildScenario::ExpectPasses(
+        [c]
+        {
+            int failures = 0;
+            Scenario scenario;
+            QM7App& app = *scenario.app;
+            PostedWork posted(app);
+            DeviceCommWatcher& watcher = scenario.AttachWatcher();
+            watcher.BuildWireIdMaps(true);
+            // The overview's blocks register their copy and paste commands as they are built.
+            SubWindow* overview = app.GetWindows().Get(EditorWindows::kSystemOverview);
+            SCENARIO_CHECK(overview != nullptr);
+            overview->Show();
+            // Linking on and the 3-Way Stereo pairs (outputs 1-4, 2-5, 3-6), so that a link copy
+            // of the paste would show on the destination's partner.
+            app.SetChannelLinking(true);
+            for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+                GetOutputChannel(output)
+                    ->GetParam(ChannelParamTables::kLinkedChannelId)
+                    ->SetValue((output + 3) % UnitShape::kOutputCount + 1, true);
+
+            // The source (output 1 or input A) and the destination (output 3 or input B) differ in
+            // every parameter of the block: program writes, which no rule follows.
+            const int32_t from = 0;
+            const int32_t to = c.input ? 1 : 2;
+            XParamGroup& source = *Channel(c.input, from);
+            XParamGroup& target = *Channel(c.input, to);
+            for (XParam* param : BlockParams(source, c))
+            {
+                XParam* other = target.GetParam(param->GetId());
+                param->SetValue(StepValue(*param, false), true);
+                other->SetValue(StepValue(*other, true), true);
+            }
+            // The graphic equaliser's bands are views of their input's mask.
+            if (c.input)
+            {
+                source.GetParam(ChannelParamTables::kGeqBandBypassId)->SetValue(kEveryOtherBand, true);
+                target.GetParam(ChannelParamTables::kGeqBandBypassId)
+                    ->SetValue(kAllBands & ~kEveryOtherBand, true);
+            }
+            if (c.amplifier != Amplifier::none)
+            {
+                const bool onSource = c.amplifier == Amplifier::sourceOnly;
+                source.GetParam(ChannelParamTables::kAmplifierIndexId)
+                    ->SetValue(onSource ? kAmplifier : kNoAmplifier, true);
+                target.GetParam(ChannelParamTables::kAmplifierIndexId)
+                    ->SetValue(onSource ? kNoAmplifier : kAmplifier, true);
+            }
+            const std::vector<XParam*> sourceBlock = BlockParams(source, c);
+            SCENARIO_CHECK(!sourceBlock.empty());
+            // Every parameter that has two values (the input's high-pass type has one) differs.
+            for (XParam* param : sourceBlock)
+                SCENARIO_CHECK(param->GetMin() == param->GetMax() ||
+                               param->GetValue() != target.GetParam(param->GetId())->GetValue());
+            SCENARIO_CHECK(posted.RunThrough());
+            StandInUnit unit(watcher);
+            watcher.OnTimer(DeviceCommWatcher::kIdleTimerId); // the sender's count of time begins
+            const std::vector<double> others = OtherChannels(c.input, to);
+
+            // As the blocks' menus run them: Copy on the source, Paste on the destination.
+            XCommand* copy = FindCommandByName((c.copy + std::to_string(from)).c_str());
+            XCommand* paste = FindCommandByName((c.paste + std::to_string(to)).c_str());
+            SCENARIO_CHECK(copy != nullptr && paste != nullptr);
+            if (copy == nullptr || paste == nullptr)
+                return failures;
+            copy->Execute(nullptr);
+            SCENARIO_CHECK(paste->IsEnabled(nullptr));
+            paste->Execute(nullptr);
+            SCENARIO_CHECK(posted.RunThrough());
+            watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
+            unit.Take(scenario.connection->Take());
+
+            for (XParam* param : sourceBlock)
+            {
+                const XParam* pasted = target.GetParam(param->GetId());
+                const double expected = param->GetValue();
+                if (pasted->GetValue() != expected)
+                {
+                    std::fprintf(stderr, "%s: %g, not %g\n", pasted->GetFullPath().CStr(), pasted->GetValue(),
+                                 expected);
+                    ++failures;
+                }
+                const int wireId = watcher.FindLiveWireId(pasted);
+                if (wireId >= 0 && !SameOnTheWire(pasted, unit.Value(wireId), expected))
+                {
+                    std::fprintf(stderr, "the unit's %s: %g, not %g\n", pasted->GetFullPath().CStr(),
+                                 unit.Value(wireId), expected);
+                    ++failures;
+                }
+            }
+            // The graphic equaliser's bands travel in their mask.
+            if (c.mask == ChannelParamTables::kRegionInputGeq)
+                SCENARIO_CHECK(unit.Value(watcher.FindLiveWireId(target.GetParam(
+                                   ChannelParamTables::kGeqBandBypassId))) == kEveryOtherBand);
+            SCENARIO_CHECK(OtherChannels(c.input, to) == others);
+            SCENARIO_CHECK(app.IsChannelLinkingEnabled());
+            return failures;
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockKinds, QM7AppPasteTest,
+    ::testing::Values(Case{"Routing", "CopyRouting", "PasteRouting", ChannelParamTables::kRegionRouting,
+                           false, false, Amplifier::none},
+                      Case{"Crossover", "CopyXOver", "PasteXOver", ChannelParamTables::kRegionCrossover,
+                           false, true, Amplifier::none},
+                      Case{"OutputEq", "CopyChanEQ", "PasteChanEQ", ChannelParamTables::kRegionOutputEq,
+                           false, false, Amplifier::none},
+                      Case{"OutputDelay", "CopyOutputDelay", "PasteOutputDelay",
+                           ChannelParamTables::kRegionOutputDelay, false, false, Amplifier::none},
+                      Case{"LimiterAmplifierOnTheSource", "CopyLimiter", "PasteLimiter",
+                           ChannelParamTables::kRegionLimiters, false, false, Amplifier::sourceOnly},
+                      Case{"LimiterAmplifierOnTheDestination", "CopyLimiter", "PasteLimiter",
+                           ChannelParamTables::kRegionLimiters, false, false, Amplifier::destinationOnly},
+                      Case{"OutputChannel", "CopyChannel", "PasteChannel",
+                           ChannelParamTables::kRegionCrossover | ChannelParamTables::kRegionOutputEq |
+                               ChannelParamTables::kRegionOutputDelay | ChannelParamTables::kRegionLimiters,
+                           false, false, Amplifier::sourceOnly},
+                      Case{"InputPeq", "CopyPEQ", "PastePEQ", ChannelParamTables::kRegionInputPeq, true,
+                           false, Amplifier::none},
+                      Case{"InputGeq", "CopyGEQ", "PasteGEQ", ChannelParamTables::kRegionInputGeq, true,
+                           false, Amplifier::none},
+                      Case{"InputDelay", "CopyInputDelay", "PasteInputDelay",
+                           ChannelParamTables::kRegionInputDelay, true, false, Amplifier::none}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+} // namespace QM7AppPasteTests
