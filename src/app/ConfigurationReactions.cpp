@@ -5,6 +5,7 @@
 #include "app/SpeakerConfigurations.h"
 #include "core/MessageThreadCheck.h"
 #include "core/ParamEdits.h"
+#include "core/UserEdit.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
 #include "core/XParam.h"
@@ -216,6 +217,9 @@ void ConfigurationReactions::ApplyStandardEditLinks()
     if (!userEditModeChange)
         return;
     userEditModeChange = false;
+    // The copies are the user's edit of the second channels, each written whole: no link, coupling
+    // or amplifier rule carries a copied value on to another parameter, a first channel among them.
+    const UserEdit::Whole whole;
     CopyInputAToB();
     const int32_t config = session.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
@@ -266,7 +270,7 @@ void ConfigurationReactions::CopyLinkedOutput(int32_t from, int32_t to)
         XParam* value = source->GetParam(id);
         XParam* copy = target->GetParam(id);
         if (value != nullptr && copy != nullptr)
-            copy->SetValue(value->GetValue(), true);
+            copy->ChangeValue(value->GetValue(), true);
     }
 }
 

@@ -58,7 +58,8 @@ public:
     void ApplyOutputLabels();
     /** Only after the user chose standard edit on the configuration window: input B copies input A,
         every output gets the configuration's source, and each output is copied to its later link
-        partner, with 'LEDk' posted after each copy. */
+        partner, with 'LEDk' posted after each copy. The copies are the user's edit, written whole
+        (UserEdit::Whole): nothing but the second channels changes. */
     void ApplyStandardEditLinks() override;
 
     /** True at once unless the user's own control changed the configuration; else the user's answer
@@ -81,7 +82,8 @@ private:
     void ApplyOutputSetups(int32_t config);
     /** Every parameter of input A copied to input B as a user change. */
     void CopyInputAToB();
-    /** Output from copied to output to: every parameter of id 2..51 but linkedChannel and outputMute. */
+    /** Output from copied to output to as a user change: every parameter of id 2..51 but
+        linkedChannel and outputMute. */
     void CopyLinkedOutput(int32_t from, int32_t to);
     /** The parameter of that id of output index output; null when either is missing. */
     XParam* OutputParam(int32_t output, int32_t id);

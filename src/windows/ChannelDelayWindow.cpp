@@ -1,6 +1,7 @@
 #include "windows/ChannelDelayWindow.h"
 
 #include "core/ParamRegistry.h"
+#include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelLists.h"
@@ -228,7 +229,7 @@ void ChannelDelayWindow::BuildContent()
     compareCover = CompareOverlay::Add(*this);
 
     for (auto& group : groups)
-        group.UpdateLayout();
+        group.UpdateLayout(false);
     UpdateCheckVisibility();
     UpdateSpeakerColours();
     for (const char* path : {ParamPaths::kOutDelayUnits, ParamPaths::kTempUnits})
@@ -361,7 +362,7 @@ void ChannelDelayWindow::ApplyDistanceEntry(XParam* mirror, double value, int32_
         mirror->Notify(ParamCode::kValueSet);
 }
 
-void ChannelDelayWindow::RebuildLinkGroups()
+void ChannelDelayWindow::RebuildLinkGroups(bool usersEdit)
 {
     if (rebuilding)
         return;
@@ -401,7 +402,7 @@ void ChannelDelayWindow::RebuildLinkGroups()
     }
     rebuilding = false;
     for (auto& group : groups)
-        group.UpdateLayout();
+        group.UpdateLayout(usersEdit);
 }
 
 void ChannelDelayWindow::UpdateSpeakerColours()
@@ -478,7 +479,7 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     }
     else if (key == kCheckKey)
     {
-        RebuildLinkGroups();
+        RebuildLinkGroups(UserEdit::IsSingleEdit(code));
     }
     else if (key == kConfigKey)
     {
@@ -487,18 +488,27 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     }
     else if (const int32_t b = WindowPieces::IndexInFamily(key, kBypassKey, UnitShape::kOutputCount); b >= 0)
     {
-        for (auto& group : groups)
-            group.SyncBypass(b);
+        if (UserEdit::IsSingleEdit(code))
+            for (auto& group : groups)
+                group.SyncBypass(b);
         NotifyTotals();
     }
     else if (const int32_t d = WindowPieces::IndexInFamily(key, kDelayKey, UnitShape::kOutputCount); d >= 0)
     {
         const double ms = param->GetValue();
-        // A member's delay moves its link, whose notice moves the other members, whose notices
+        // A group follows the user's edit of a member's delay alone: the values of a take, a
+        // recall's re-read, Compare's swap or a load, and a whole set a command writes, show as they
+        // come. A member's delay moves its link, whose notice moves the other members, whose notices
         // come back here: the round ends because the link, already at ms, does not notify again
         // (DelayLinkGroup::FollowMemberDelay).
+        const bool usersEdit = UserEdit::IsSingleEdit(code);
         for (auto& group : groups)
-            group.FollowMemberDelay(d, ms);
+        {
+            if (usersEdit)
+                group.FollowMemberDelay(d, ms);
+            else
+                group.ShowMemberDelay(d);
+        }
         UpdateDistanceParams(nullptr, d, ms);
         NotifyTotals();
     }
@@ -510,7 +520,9 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     }
     else if (const int32_t g = WindowPieces::IndexInFamily(key, kLinkKey, kGroupCount); g >= 0)
     {
-        groups[static_cast<size_t>(g)].ApplyLinkDelay();
+        // The user's drag of the link moves the members; a link that only shows a delay moves none.
+        if (UserEdit::IsSingleEdit(code))
+            groups[static_cast<size_t>(g)].ApplyLinkDelay();
     }
     else if (key == kTemperatureKey)
     {

@@ -22,7 +22,10 @@ class XText;
 
 /** The "Output Delay" window: per output a slider row (output 6 at the top) and a panel with the
     delay in the unit of "global\OutDelayUnits", the output's total delay, and five check boxes that
-    link runs of adjacent outputs into at most three groups whose delays move together.
+    link runs of adjacent outputs into at most three groups whose delays and bypasses move together:
+    a group follows the user's edit of a member (UserEdit::IsSingleEdit), never a value the unit,
+    a sync or a load brings, nor a whole set a command writes (a paste). Every change of the
+    configuration or of the edit mode, and every load, clears the boxes (ResetCheckParams).
 
     The window keeps its own parameters ("OutputDelay\...", transient, never sent): per output the
     delay as a distance in cm, m, in, ft and us at the speed of sound of global\Temp (an entry sets
@@ -69,8 +72,9 @@ public:
     void ResetCheckParams();
     /** Sets the output's distances (all but source) from ms, then re-reads its total. */
     void UpdateDistanceParams(XParam* source, int32_t output, double ms);
-    /** Clears the checks beside locked delays, then forms the groups from the runs still ticked. */
-    void RebuildLinkGroups();
+    /** Clears the checks beside locked delays, then forms the groups from the runs still ticked;
+        after the user's tick (usersEdit) each group's members take its highest member's delay. */
+    void RebuildLinkGroups(bool usersEdit);
     /** Each output slider's knob shows the output's colour. */
     void UpdateSpeakerColours();
 
@@ -125,15 +129,15 @@ private:
     std::array<std::unique_ptr<FloatParam>, kCheckCount> checkParams;
     std::unique_ptr<DelaySliderStyle> sliderStyle;
     bool rebuilding = false;
-    std::array<XSlider*, UnitShape::kOutputCount> sliders{}; // child views
-    std::array<XButton*, kCheckCount> checkBoxes{}; // child views
-    std::array<XPict*, kCheckCount> checkLines{};   // child views
+    std::array<XSlider*, UnitShape::kOutputCount> sliders{};   // child views
+    std::array<XButton*, kCheckCount> checkBoxes{};            // child views
+    std::array<XPict*, kCheckCount> checkLines{};              // child views
     std::array<DelayPanel*, UnitShape::kOutputCount> panels{}; // child views
-    QM7DelayGraph* graph = nullptr;                 // child view
-    XText* compareCover = nullptr;                  // child view
+    QM7DelayGraph* graph = nullptr;                            // child view
+    XText* compareCover = nullptr;                             // child view
 };
 
-/** Sets the output's delay to ms as a user change (clamped by the parameter) and notifies it when
-    it changed; false when the delay is missing. Always false otherwise too: the distance that
-    asked keeps its value only through the delay's notification. */
+/** Sets the output's delay to ms as a user change (clamped by the parameter) and notifies it as the
+    user's edit when it changed; false when the delay is missing. Always false otherwise too: the
+    distance that asked keeps its value only through the delay's notification. */
 bool SetOutputDelayFromDistance(XParam* source, int32_t output, double ms);

@@ -10,6 +10,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
+#include "device/IAppWindowControl.h"
 #include "device/IDeviceRequests.h"
 #include "device/IParamSendingState.h"
 #include "device/ParamPaths.h"
@@ -460,8 +461,14 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             if (UserEdit::IsSingleEdit(code))
                 CopyLinkedLabel(key - kLabelKey, param);
         }
-        else if (key == kEditModeKey && param->GetValue() == 0.0)
-            GetAppConfirmations().ApplyStandardEditLinks();
+        else if (key == kEditModeKey)
+        {
+            // A new edit mode resets the delay windows' link boxes, as a new configuration does,
+            // before the standard edit's copies: a group must not carry a copied delay further.
+            GetAppWindowControl().RefreshDelayWindows();
+            if (param->GetValue() == 0.0)
+                GetAppConfirmations().ApplyStandardEditLinks();
+        }
     }
     SubWindow::ParamChanged(code, param, key);
 }

@@ -33,9 +33,10 @@ class XParam;
 
     A configuration the user chooses lights its LED pattern, which goes to the unit at once. A label
     the user edits names the higher output of its link pair too (a user's edit alone:
-    UserEdit::IsSingleEdit). The application creates the window at start-up, routes 'cLED' to
-    ShowConfigLeds and 'LEDk' to CopyLinkedConfigLeds, and asks the user to confirm configuration and
-    edit-mode changes that the window marks as the user's. GUI thread only. */
+    UserEdit::IsSingleEdit). A new edit mode resets the delay windows' link boxes, and the standard
+    edit chosen then copies the link pairs. The application creates the window at start-up, routes
+    'cLED' to ShowConfigLeds and 'LEDk' to CopyLinkedConfigLeds, and asks the user to confirm
+    configuration and edit-mode changes that the window marks as the user's. GUI thread only. */
 class ConfigWindow final : public SubWindow
 {
 public:

@@ -1,6 +1,7 @@
 #include "windows/CrossOverWindow.h"
 
 #include "core/ParamRegistry.h"
+#include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "core/XProperty.h"
@@ -318,8 +319,10 @@ void CrossOverWindow::UpdateDelayMirrors(XParam* source, int32_t output, double 
     mirrors.Show(output, ms, source, mirrorInEntry);
 }
 
-void CrossOverWindow::CopyToLinkedOutput(XParam* param)
+void CrossOverWindow::CopyToLinkedOutput(int32_t code, XParam* param)
 {
+    if (!UserEdit::IsSingleEdit(code))
+        return;
     if (XParam* linked = LinkedOutputParam(param))
         linked->ChangeValue(param->GetValue(), true);
 }
@@ -379,17 +382,17 @@ void CrossOverWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         if (const int32_t i = WindowPieces::IndexInFamily(key, kHpfTypeKey, UnitShape::kOutputCount); i >= 0)
         {
             SetCurveFilter(i, TruncatedValue(param->GetValue()), true);
-            CopyToLinkedOutput(param);
+            CopyToLinkedOutput(code, param);
         }
         else if (const int32_t j = WindowPieces::IndexInFamily(key, kLpfTypeKey, UnitShape::kOutputCount);
                  j >= 0)
         {
             SetCurveFilter(j, TruncatedValue(param->GetValue()), false);
-            CopyToLinkedOutput(param);
+            CopyToLinkedOutput(code, param);
         }
         else if (key == kFreqKey)
         {
-            CopyToLinkedOutput(param);
+            CopyToLinkedOutput(code, param);
         }
         else if (key == kConfigKey)
         {

@@ -25,8 +25,9 @@ class XText;
     output's hipassTypeQ and lopassTypeQ, and the crossover delay (xoverDelayTime, milliseconds)
     mirrored in microseconds, centimetres, metres, inches and feet at the speed of sound of
     global\Temp. An entry in a mirror sets the delay (and the other mirrors) or is refused when it
-    changes nothing. With channel linking on, the window copies an output's filter types and
-    frequencies to its linked output, also for values the unit reports.
+    changes nothing. With channel linking on, the window copies the filter types and frequencies the
+    user edits on an output to its linked output; what the unit reports, a sync, a load or a whole
+    set the user's command writes (UserEdit::IsSingleEdit) stays as it comes.
 
     Constructing the window makes "QM7\lockUIForEditCompare" a watcher of "global\ListenMode" and
     "QM7\usbActive", so that the compare covers of every window follow the connection.
@@ -96,8 +97,9 @@ public:
     void SetCurveFilter(int32_t output, int32_t unitCode, bool highPass);
     /** Sets output's five delay mirrors from ms, all but source. */
     void UpdateDelayMirrors(XParam* source, int32_t output, double ms);
-    /** With linking on, gives the output linked to param's output param's value (a user change). */
-    void CopyToLinkedOutput(XParam* param);
+    /** After a user's edit of param (code) with linking on, gives the output linked to param's
+        output param's value (a user change). */
+    void CopyToLinkedOutput(int32_t code, XParam* param);
     /** Each curve takes the colour of its output's colour index. */
     void UpdateCurveColours();
     /** Flips the range flag and gives every curve the wide (flag set) or narrow range. */

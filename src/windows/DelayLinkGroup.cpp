@@ -70,7 +70,7 @@ int32_t DelayLinkGroup::Last() const
     return -1;
 }
 
-void DelayLinkGroup::UpdateLayout()
+void DelayLinkGroup::UpdateLayout(bool usersEdit)
 {
     if (IsEmpty())
     {
@@ -95,12 +95,9 @@ void DelayLinkGroup::UpdateLayout()
         linkPanel->SetFrame(XRect(left, kPanelBase.top, left + n * kColumnPitch, kPanelBase.bottom));
         linkPanel->SetImageByName(PanelImage(n), false);
     }
-    if (linkParam != nullptr)
-    {
-        if (XParam* delay = GetOutputDelayParam(last))
-            linkParam->ChangeValue(delay->GetValue(), true);
-        linkParam->Notify(ParamCode::kValueSet);
-    }
+    ShowMemberDelay(last);
+    if (usersEdit)
+        ApplyLinkDelay();
     if (linkSlider != nullptr)
         linkSlider->Show();
     if (linkPanel != nullptr)
@@ -119,11 +116,22 @@ void DelayLinkGroup::ApplyLinkDelay()
 
 void DelayLinkGroup::FollowMemberDelay(int32_t output, double ms)
 {
-    // The link's notice moves every member (ApplyLinkDelay), and each member that moved comes back
-    // here with the same value: the link, already at it, does not notify again, which ends the round.
-    // The link and the delays share one range, so no clamping makes that value differ.
+    // The link's notice of the user's edit moves every member (ApplyLinkDelay), and each member that
+    // moved comes back here with the same value: the link, already at it, does not notify again,
+    // which ends the round. The link and the delays share one range, so no clamping makes that value
+    // differ.
     if (Holds(output) && linkParam != nullptr)
-        linkParam->SetValue(ms, true);
+        linkParam->ChangeValue(ms, true);
+}
+
+void DelayLinkGroup::ShowMemberDelay(int32_t output)
+{
+    if (!Holds(output) || linkParam == nullptr)
+        return;
+    if (XParam* delay = GetOutputDelayParam(Last()))
+        linkParam->SetValue(delay->GetValue(), false);
+    // Told as the program's value: the slider shows it, and the window moves no member for it.
+    linkParam->Notify(ParamCode::kValueSet);
 }
 
 void DelayLinkGroup::SyncBypass(int32_t output)

@@ -12,8 +12,10 @@ class XSlider;
 
 /** One run of adjacent linked outputs of the output delay window: its members (a contiguous run of
     outputs 0..5), the link parameter that moves them together, and the link slider and the panel
-    picture laid over the members' rows and panels. The parameter and views belong to the window;
-    the views are null until the window's content is built. GUI thread only. */
+    picture laid over the members' rows and panels. The members follow the user alone: a user's edit
+    of a member or of the link moves every member; a delay the program writes (the unit's, a load's)
+    is shown as it comes, the link then showing the highest member's. The parameter and views belong
+    to the window; the views are null until the window's content is built. GUI thread only. */
 class DelayLinkGroup
 {
 public:
@@ -42,13 +44,18 @@ public:
     int32_t Last() const;
     int32_t Count() const { return static_cast<int32_t>(members.count()); }
 
-    /** Empty: hides the views. Otherwise places and shows them over the members, and gives the link
-        parameter (so every member) the highest member's delay. */
-    void UpdateLayout();
+    /** Empty: hides the views. Otherwise places and shows them over the members, and the link
+        parameter shows the highest member's delay; after the user's tick (usersEdit) every member
+        takes that delay too. */
+    void UpdateLayout(bool usersEdit);
     /** Every member's delay takes the link parameter's value (user changes). */
     void ApplyLinkDelay();
-    /** When output is a member, the link parameter takes its delay ms (so the others follow). */
+    /** After the user's edit of output's delay to ms, when output is a member: the link parameter
+        takes it as the user's edit (so the others follow). */
     void FollowMemberDelay(int32_t output, double ms);
+    /** After a delay the program wrote, when output is a member: the link parameter shows the highest
+        member's delay, and no member moves. */
+    void ShowMemberDelay(int32_t output);
     /** When output is a member, every other member's bypass takes its bypass value. */
     void SyncBypass(int32_t output);
 

@@ -258,7 +258,7 @@ TEST_F(ChannelDelayWindowTest, GroupMembersShareTheirDelayAndBypassAndALockClear
     Tick({4, 3});
     ASSERT_EQ(Runs(*window), (std::vector<std::pair<int32_t, int32_t>>{{3, 5}}));
 
-    // A member's change reaches the group's link once, which moves the others.
+    // A member's change reaches the group's link once, as the user's edit, which moves the others.
     ParamTest::Recorder linkNotices;
     window->GetLinkParam(0)->AddWatcher(&linkNotices, 0, false);
     ASSERT_TRUE(Delay(4)->ChangeValue(25, true));
@@ -266,7 +266,15 @@ TEST_F(ChannelDelayWindowTest, GroupMembersShareTheirDelayAndBypassAndALockClear
         EXPECT_EQ(Delay(i)->GetValue(), 25.0);
     EXPECT_EQ(Delay(2)->GetValue(), 20.0);
     EXPECT_EQ(window->GetLinkParam(0)->GetValue(), 25.0);
-    EXPECT_EQ(linkNotices.Codes(), std::vector<int32_t>{static_cast<int32_t>(XMsgCode::kParamValueSet)});
+    EXPECT_EQ(linkNotices.Codes(), std::vector<int32_t>{ParamCode::kChangedByUser});
+
+    // The unit's delays show as they come: the link shows the highest member's, no member moves.
+    Delay(4)->SetValue(7, true);
+    Delay(5)->SetValue(9, true);
+    EXPECT_EQ(Delay(3)->GetValue(), 25.0);
+    EXPECT_EQ(Delay(4)->GetValue(), 7.0);
+    EXPECT_EQ(Delay(5)->GetValue(), 9.0);
+    EXPECT_EQ(window->GetLinkParam(0)->GetValue(), 9.0);
 
     window->GetLinkParam(0)->ChangeValue(-12, true);
     for (int32_t i : {3, 4, 5})

@@ -189,7 +189,7 @@ TEST_F(CrossOverWindowTest, ATemperatureChangeRecomputesEveryMirrorAndKeepsTheMi
     }
 }
 
-TEST_F(CrossOverWindowTest, FilterTypesAndFrequenciesReachTheLinkedOutputOnlyWhileLinkingIsOn)
+TEST_F(CrossOverWindowTest, TheUsersFilterTypesAndFrequenciesReachTheLinkedOutputOnlyWhileLinkingIsOn)
 {
     Param("Output2\\linkedChannel")->SetValue(5, true);
     XParam* linking = Param("QM7\\enableChannelLinking");
@@ -200,17 +200,20 @@ TEST_F(CrossOverWindowTest, FilterTypesAndFrequenciesReachTheLinkedOutputOnlyWhi
         double value;
         bool fromUnit;
     };
+    // The user's edits reach the linked output; a value the unit reports stays on its own output.
     for (const Case& c : {Case{ChannelParamTables::kHipassFreqId, 250, false},
                           Case{ChannelParamTables::kLopassFreqId, 3000, true},
-                          Case{ChannelParamTables::kHipassTypeId, 12, true},
-                          Case{ChannelParamTables::kLopassTypeId, 16, false}})
+                          Case{ChannelParamTables::kHipassTypeId, 12, false},
+                          Case{ChannelParamTables::kLopassTypeId, 16, false},
+                          Case{ChannelParamTables::kLopassTypeId, 14, true}})
     {
         SCOPED_TRACE(c.id);
+        const double partnerBefore = Out(4, c.id)->GetValue();
         if (c.fromUnit)
             Out(1, c.id)->SetValue(c.value, true);
         else
             Out(1, c.id)->ChangeValue(c.value, true);
-        EXPECT_EQ(Out(4, c.id)->GetValue(), c.value);
+        EXPECT_EQ(Out(4, c.id)->GetValue(), c.fromUnit ? partnerBefore : c.value);
     }
     EXPECT_EQ(Param("crossover\\HPFTypeCh5")->GetValue(), 18);
 
