@@ -12,7 +12,11 @@
 #include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/UnitShape.h"
 #include "platform/PlatformClock.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
@@ -90,6 +94,16 @@ private:
     }
 };
 
+/** The outputs linked in pairs as the 3-Way Stereo configuration links them: 1-4, 2-5, 3-6 (the
+    editor's own links, program writes). */
+inline void LinkOutputsInPairs()
+{
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        GetOutputChannel(output)
+            ->GetParam(ChannelParamTables::kLinkedChannelId)
+            ->SetValue((output + UnitShape::kOutputCount / 2) % UnitShape::kOutputCount + 1, true);
+}
+
 /** Tells when the messages posted to the application's looper so far have been handled: a probe
     posted behind them comes back once they have run. */
 class PostedWork final : public XHandler
@@ -159,6 +173,13 @@ public:
         connection = std::make_unique<WatcherRig::RecordingConnection>();
         app->SetDeviceWatcher(std::make_unique<DeviceCommWatcher>(connection.get()));
         return *app->GetDeviceWatcher();
+    }
+    /** AttachWatcher, with the wire-id maps built and no sender timer: the test ticks the sender. */
+    DeviceCommWatcher& AttachMappedWatcher()
+    {
+        DeviceCommWatcher& watcher = AttachWatcher();
+        watcher.BuildWireIdMaps(true);
+        return watcher;
     }
 
     /** Runs the message loop until condition holds (or kWaitMs pass); whether it held. */

@@ -130,9 +130,8 @@ bool Same(const char* what, const Delays& delays, const Delays& expected)
 class Rig
 {
 public:
-    Rig() : watcher(scenario.AttachWatcher()), posted(*scenario.app)
+    Rig() : watcher(scenario.AttachMappedWatcher()), posted(*scenario.app)
     {
-        watcher.BuildWireIdMaps(true);
         SubWindowRegistry& windows = scenario.app->GetWindows();
         windows.Get(EditorWindows::kConfiguration);
         delayWindow = windows.Get<ChannelDelayWindow>(EditorWindows::kOutputDelay);
@@ -189,10 +188,7 @@ TEST_P(QM7AppDelayLinksTest, EveryOutputsDelayIsTheUnitsAndTheFirstOutputsKeepTh
             // configuration links the pairs.
             const bool toStandardEdit = c.event == Event::standardEdit;
             const Delays before = toStandardEdit ? Delays{5, -3, 0, 9, 1, 1} : Delays{1, 2, 3, 4, 5, 6};
-            for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-                GetOutputChannel(output)
-                    ->GetParam(ChannelParamTables::kLinkedChannelId)
-                    ->SetValue((output + 3) % UnitShape::kOutputCount + 1, true);
+            AppScenario::LinkOutputsInPairs();
             rig.unit->Value(EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId)) =
                 kThreeWayStereo;
             rig.unit->Value(EncodeWireId(WireIdSpace::kMain, 0, GlobalParamTables::kGlobalEditModeId)) =

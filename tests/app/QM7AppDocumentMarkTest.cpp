@@ -193,8 +193,7 @@ int RereadAfterConfiguration(Scenario& scenario, bool editBefore)
     int failures = 0;
     QM7App& app = *scenario.app;
     PostedWork posted(app);
-    DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true);
+    DeviceCommWatcher& watcher = scenario.AttachMappedWatcher();
     XDialog::SetAnswerHook(
         [](XDialog& dialog)
         {
@@ -248,8 +247,7 @@ int SlavedReadings(Scenario& scenario, bool editBefore)
     int failures = 0;
     QM7App& app = *scenario.app;
     PostedWork posted(app);
-    DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true);
+    DeviceCommWatcher& watcher = scenario.AttachMappedWatcher();
     if (editBefore)
         MoveFader();
     else
@@ -316,8 +314,7 @@ int CompareOnAndOff(Scenario& scenario, Before before)
     int failures = 0;
     QM7App& app = *scenario.app;
     PostedWork posted(app);
-    DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true);
+    DeviceCommWatcher& watcher = scenario.AttachMappedWatcher();
     const Mark mark = MarkBefore(scenario, posted, before, failures);
 
     // The unit's preset holds unsaved changes (an open's send-all leaves it so), and its stored
@@ -351,15 +348,11 @@ int TakeRenamesLinkedOutputs(Scenario& scenario, Before before)
     int failures = 0;
     QM7App& app = *scenario.app;
     PostedWork posted(app);
-    DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true);
+    DeviceCommWatcher& watcher = scenario.AttachMappedWatcher();
     // The configuration window keeps the pairs' labels in step.
     SCENARIO_CHECK(app.GetWindows().Get(EditorWindows::kConfiguration) != nullptr);
     app.SetChannelLinking(true);
-    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-        GetOutputChannel(output)
-            ->GetParam(ChannelParamTables::kLinkedChannelId)
-            ->SetValue((output + 3) % UnitShape::kOutputCount + 1, true);
+    AppScenario::LinkOutputsInPairs();
     const Mark mark = MarkBefore(scenario, posted, before, failures);
 
     XParam* label = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputLabelId);
@@ -384,8 +377,7 @@ int PresetNamed(Scenario& scenario, Step step, Before before)
     int failures = 0;
     QM7App& app = *scenario.app;
     PostedWork posted(app);
-    DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true);
+    DeviceCommWatcher& watcher = scenario.AttachMappedWatcher();
     SubWindowRegistry& windows = app.GetWindows();
     if (step != Step::presetNamedNeverMade)
     {

@@ -125,8 +125,7 @@ TEST_P(QM7AppPasteTest, TheDestinationsBlockEqualsTheSourcesOnScreenAndAtTheUnit
             Scenario scenario;
             QM7App& app = *scenario.app;
             PostedWork posted(app);
-            DeviceCommWatcher& watcher = scenario.AttachWatcher();
-            watcher.BuildWireIdMaps(true);
+            DeviceCommWatcher& watcher = scenario.AttachMappedWatcher();
             // The overview's blocks register their copy and paste commands as they are built.
             SubWindow* overview = app.GetWindows().Get(EditorWindows::kSystemOverview);
             SCENARIO_CHECK(overview != nullptr);
@@ -134,10 +133,7 @@ TEST_P(QM7AppPasteTest, TheDestinationsBlockEqualsTheSourcesOnScreenAndAtTheUnit
             // Linking on and the 3-Way Stereo pairs (outputs 1-4, 2-5, 3-6), so that a link copy
             // of the paste would show on the destination's partner.
             app.SetChannelLinking(true);
-            for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
-                GetOutputChannel(output)
-                    ->GetParam(ChannelParamTables::kLinkedChannelId)
-                    ->SetValue((output + 3) % UnitShape::kOutputCount + 1, true);
+            AppScenario::LinkOutputsInPairs();
 
             // The source (output 1 or input A) and the destination (output 3 or input B) differ in
             // every parameter of the block: program writes, which no rule follows.
