@@ -27,6 +27,8 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 

@@ -18,9 +18,9 @@
 #include "windows/SubWindow.h"
 #include "windows/SubWindowRegistry.h"
 
-#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
