@@ -272,7 +272,7 @@ bool UnitConnection::IsLinkReady() const
 {
     // A bootloader (left in flash mode by a failed update, or found by its ids) speaks no frames: it
     // is no unit to greet.
-    return link.IsServing() && !link.IsScanning() && !link.IsFlashMode() && !link.IsBootloaderServed();
+    return link.IsServing() && !link.IsScanning() && link.TakesFrames();
 }
 
 bool UnitConnection::EndsTake(const XMessage& allValuesReceived)
@@ -690,7 +690,7 @@ bool UnitConnection::WatchUnit()
 void UnitConnection::ShowLinkLoss()
 {
     // A bootloader speaks no frames: it is no unit the editor serves, and the meters fall.
-    if (link.IsAlive() && link.IsConnected() && !link.IsFlashMode() && !link.IsBootloaderServed())
+    if (link.IsAlive() && link.IsConnected() && link.TakesFrames())
         return;
     DecayMeters();
     if (!linkLost)

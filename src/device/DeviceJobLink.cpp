@@ -10,7 +10,7 @@ bool DeviceJobLink::IsConnected()
     if (watcher == nullptr)
         return false;
     TWRPCUSBConnection* connection = watcher->GetConnection();
-    return connection != nullptr && connection->IsConnected();
+    return connection != nullptr && connection->IsUnitConnected();
 }
 
 void DeviceJobLink::SendParamIdCommand(XParam* param)

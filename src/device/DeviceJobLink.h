@@ -6,7 +6,8 @@
 class DeviceCommWatcher;
 
 /** The device jobs' and the editor windows' way to the unit: the application's device watcher and
-    the USB link under its connection. Without a watcher (null) it reports no connection, sends
+    the USB link under its connection. A unit's bootloader held by the link is no connection
+    (TWRPCUSBConnection::IsUnitConnected). Without a watcher (null) it reports no connection, sends
     nothing, maps no wire id and reports sending on. The watcher is not owned and must outlive this
     object. Any thread may call it. */
 class DeviceJobLink final : public IDeviceJobLink, public IDeviceRequests
