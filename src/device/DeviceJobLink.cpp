@@ -13,10 +13,9 @@ bool DeviceJobLink::IsConnected()
     return connection != nullptr && connection->IsUnitConnected();
 }
 
-void DeviceJobLink::SendParamIdCommand(XParam* param)
+ValueRequestAnswers::Ticket DeviceJobLink::SendParamIdCommand(XParam* param)
 {
-    if (watcher != nullptr)
-        watcher->SendParamIdCommand(param);
+    return watcher != nullptr ? watcher->SendParamIdCommand(param) : ValueRequestAnswers::Ticket{};
 }
 
 void DeviceJobLink::SendParamValue(XParam* param, int wireId)
@@ -97,9 +96,9 @@ uint32_t DeviceJobLink::GetLinkOpenCount()
     return watcher->GetConnection()->GetLinkOpenCount();
 }
 
-uint32_t DeviceJobLink::CountValuesFromUnit(int wireId)
+bool DeviceJobLink::IsAnswered(const ValueRequestAnswers::Ticket& ticket)
 {
-    return watcher != nullptr ? watcher->CountValuesFromUnit(wireId) : 0;
+    return watcher != nullptr && watcher->IsAnswered(ticket);
 }
 
 int32_t DeviceJobLink::FindLiveWireId(const XParam* param)

@@ -16,7 +16,7 @@ public:
     explicit DeviceJobLink(DeviceCommWatcher* watcher);
 
     bool IsConnected() override;
-    void SendParamIdCommand(XParam* param) override;
+    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) override;
     void SendParamValue(XParam* param, int wireId) override;
     void RequestPresetInfo(int presetNumber) override;
     void RequestPresetFlags(int presetNumber) override;
@@ -30,7 +30,7 @@ public:
     XParam* GetLiveParam(int wireId) override;
     LinkFrameCounts GetFrameCounts() override;
     uint32_t GetLinkOpenCount() override;
-    uint32_t CountValuesFromUnit(int wireId) override;
+    bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) override;
 
     int32_t FindLiveWireId(const XParam* param) override;
     void SetGetAllFromRecall(bool on) override;

@@ -155,7 +155,10 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     IAppParamGroups& groups = GetAppParamGroups();
     IAppStatusDisplay& status = GetAppStatusDisplay();
     cut.store(false);
-    requestOpening.store(0);
+    {
+        std::lock_guard<std::mutex> hold(requestLock);
+        closingRequest = {};
+    }
     confirmationLate.store(false);
     if (IsLinkCut(openCount))
     {
@@ -259,8 +262,12 @@ bool SendAllParamsJob::EndIfConfirmedLate()
     // The run's thread has ended: its own end (the incomplete status) is not written after this one.
     if (link == nullptr || IsRunning() || !confirmationLate.load())
         return false;
-    const uint32_t openCount = requestOpening.load();
-    if (IsLinkCut(openCount) || link->CountValuesFromUnit(GetAnswerWireId()) == answersBeforeRequest.load())
+    ValueRequestAnswers::Ticket request;
+    {
+        std::lock_guard<std::mutex> hold(requestLock);
+        request = closingRequest;
+    }
+    if (IsLinkCut(request.opening) || !link->IsAnswered(request))
         return false;
     confirmationLate.store(false);
     LogFormatted(nullptr, "SendAllParamsJob: the unit confirmed the send-all late; the send-all is complete");
@@ -283,24 +290,20 @@ void SendAllParamsJob::EndConfirmed()
     finished.store(true);
 }
 
-int SendAllParamsJob::GetAnswerWireId()
-{
-    // CurrentPreset is of the main group, whose wire ids are its parameter ids.
-    return GlobalParamTables::kCurrentPresetId;
-}
-
 bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
 {
-    const int answerWireId = GetAnswerWireId();
-    const uint32_t answersBefore = link->CountValuesFromUnit(answerWireId);
-    answersBeforeRequest.store(answersBefore);
-    requestOpening.store(openCount);
     link->SendBulkBracket(false);
-    link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
+    // Only the answer to this request confirms the run: one still due to an earlier run's request,
+    // given up on, comes first and confirms nothing here.
+    const ValueRequestAnswers::Ticket request =
+        link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
+    {
+        std::lock_guard<std::mutex> hold(requestLock);
+        closingRequest = request;
+    }
     // Counted from the last frame the link handed over: a busy unit may take the last two late.
     UnitAnswerWait silence(kConfirmWaitMs);
-    return AwaitWhileFramesSettle(openCount, silence,
-                                  [&] { return link->CountValuesFromUnit(answerWireId) != answersBefore; });
+    return AwaitWhileFramesSettle(openCount, silence, [&] { return link->IsAnswered(request); });
 }
 
 bool SendAllParamsJob::AwaitWhileFramesSettle(uint32_t openCount, UnitAnswerWait& silence,

@@ -2,6 +2,7 @@
 
 #include "core/IThreadCallback.h"
 #include "core/XMessageCodes.h"
+#include "device/ValueRequestAnswers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +23,9 @@ class XThread;
     to the unit once the send-all ends, whichever way it ends (DeviceCommWatcher::HoldSending).
 
     The unit answers in order: its answer to command 6 shows that it read every value and the end
-    of the load before it. The link's count of frames it handed over does not (a pipe takes what the
-    unit never reads), so a send-all is complete only with that answer. A unit that stays and gives
+    of the load before it (an answer still due to an earlier run's request, given up on, is that
+    request's: ValueRequestAnswers). The link's count of frames it handed over does not (a pipe takes
+    what the unit never reads), so a send-all is complete only with that answer. A unit that stays and gives
     it only after the wait below has them all the same: EndIfConfirmedLate ends such a run as one
     confirmed in time.
 
@@ -54,8 +56,6 @@ public:
     /** The unit's answer to the closing request comes as soon as it has read what came before; a
         unit silent this long after the link handed it the last frame did not read them. */
     static constexpr uint32_t kConfirmWaitMs = 10000;
-    /** The wire id whose value the unit sends back to the closing request, confirming the send-all. */
-    static int GetAnswerWireId();
     static constexpr const char* kSendingText = "sending data to device...";
     static constexpr const char* kConnectedText = "connected to QM-Seven";
     static constexpr const char* kIncompleteText = "not every value reached the device";
@@ -143,10 +143,9 @@ private:
     bool takesFollowing = false;
     bool followingAsked = false;
     uint32_t followingOpening = 0; // the link's opening when it was asked for
-    /** The link's opening the last run sent its closing request to (0: none), and the unit's answers of
-        the confirming value counted then: one more since, from that opening, confirms the run. */
-    std::atomic<uint32_t> requestOpening{0};
-    std::atomic<uint32_t> answersBeforeRequest{0};
+    /** The ticket of the unit's answer to the last run's closing request (empty: none sent). */
+    std::mutex requestLock; // guards closingRequest
+    ValueRequestAnswers::Ticket closingRequest;
     /** The last run ended unconfirmed while its unit stayed (EndIfConfirmedLate may end it). */
     std::atomic<bool> confirmationLate{false};
 };

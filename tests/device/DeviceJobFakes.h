@@ -10,6 +10,7 @@
 #include "device/IDeviceJob.h"
 #include "device/IDeviceJobLink.h"
 #include "device/IReceivePresetHandler.h"
+#include "device/ValueRequestAnswers.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -88,7 +89,9 @@ inline std::ostream& operator<<(std::ostream& out, const Request& request)
 /** The watcher and the unit: records every request; answers preset-info requests with the names of
     its slots and recalls for saving with a finished compare answer, on its reader thread, unless
     told to stay silent. Frames "sent" wait in its queue until DrainQueue, which also answers the
-    requests for a value among them (the unit answers in order), unless answersValueRequests is off. */
+    requests for a value among them (the unit answers in order), unless answersValueRequests is off.
+    The requests for a value get their tickets, and their answers are counted, as the watcher does
+    it (ValueRequestAnswers). */
 class FakeJobLink final : public IDeviceJobLink
 {
 public:
@@ -96,14 +99,16 @@ public:
     ~FakeJobLink() override = default;
 
     bool IsConnected() override { return connected.load(); }
-    void SendParamIdCommand(XParam* param) override
+    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) override
     {
         const int id = param != nullptr ? param->GetId() : -1;
+        const ValueRequestAnswers::Ticket ticket = answers.Ask(id, openCount.load());
         {
             std::lock_guard<std::mutex> hold(lock);
             valueRequestsQueued.push_back(id);
         }
         QueueRecorded("id", id);
+        return ticket;
     }
     void SendParamValue(XParam* param, int wireId) override
     {
@@ -165,12 +170,11 @@ public:
         return counts;
     }
     uint32_t GetLinkOpenCount() override { return openCount.load(); }
-    /** The main group's wire ids are its parameter ids: the values answered by the parameter's id. */
-    uint32_t CountValuesFromUnit(int wireId) override
+    /** The main group's wire ids are its parameter ids: a request is answered by the parameter's id. */
+    bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) override
     {
-        std::lock_guard<std::mutex> hold(lock);
-        const auto found = valuesAnswered.find(wireId);
-        return found != valuesAnswered.end() ? found->second : 0;
+        answerLooks.fetch_add(1);
+        return answers.IsAnswered(ticket, openCount.load());
     }
 
     /** The unit takes every frame queued, and answers the requests for a value among them. */
@@ -180,15 +184,11 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         if (answersValueRequests.load())
             for (int id : valueRequestsQueued)
-                ++valuesAnswered[id];
+                answers.CountValue(id);
         valueRequestsQueued.clear();
     }
     /** The unit answers a request for the value of id now (one DrainQueue left unanswered). */
-    void AnswerLate(int id)
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        ++valuesAnswered[id];
-    }
+    void AnswerLate(int id) { answers.CountValue(id); }
     /** The unit takes every frame queued but count of them, which are lost. */
     void DrainQueueLosing(uint32_t count)
     {
@@ -227,6 +227,8 @@ public:
     std::atomic<int32_t> pending{0};
     std::atomic<uint32_t> queued{0};
     std::atomic<uint32_t> lost{0};
+    /** The jobs' looks at whether a request was answered. */
+    std::atomic<uint32_t> answerLooks{0};
     std::map<int, XParam*> liveMap; // set before the job runs
 
 private:
@@ -249,13 +251,13 @@ private:
     }
 
     std::atomic<IReceivePresetHandler*> handlerSlot{nullptr};
-    std::mutex lock; // guards requests, valuesSent, presetNames, valueRequestsQueued and valuesAnswered
+    std::mutex lock; // guards requests, valuesSent, presetNames and valueRequestsQueued
     std::vector<Request> requests;
     std::vector<double> valuesSent;
     std::vector<std::string> presetNames;
     std::vector<int> valueRequestsQueued;
-    std::map<int, uint32_t> valuesAnswered;
-    ReaderThread reader; // last: it ends before the rest goes
+    ValueRequestAnswers answers; // with its own lock
+    ReaderThread reader;         // last: it ends before the rest goes
 };
 
 /** Records the progress and the status texts a job shows; asks to exit when told. */

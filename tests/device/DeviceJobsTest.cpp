@@ -16,6 +16,7 @@
 #include "support/WatcherTestRig.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -64,28 +65,78 @@ private:
     std::thread thread;
 };
 
-TEST_F(DeviceJobsTest, ListenModeSwitchAsksForTheValueAndEndsOnlyOnItsOwnKeysValueNotification)
+TEST_F(DeviceJobsTest, ListenModeSwitchAsksForTheValueAndEndsOnlyOnTheUnitsAnswerToIt)
 {
     ListenModeMananger job(&link);
     EXPECT_STREQ(job.GetWindowStyle().title, "Switching DSP Memories ");
     EXPECT_FALSE(job.GetWindowStyle().hasProgressBar);
     XParam* listenMode = Param(GlobalParamTables::kListenModeId);
     listenMode->AddWatcher(&job, ListenModeMananger::kWatchKey, false);
+    link.answersValueRequests.store(false);
 
     JobThread runner(job, progress);
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.RequestsOf("id").empty(); }, kWaitMs));
     EXPECT_EQ(link.RequestsOf("id"), (std::vector<Request>{{"id", GlobalParamTables::kListenModeId}}));
 
+    // Another key or a flags change is no confirmation; the value's change is one only with the
+    // unit's answer to the request.
     job.ParamChanged(ParamCode::kValueSet, listenMode, 0x1234);
     job.ParamChanged(ParamCode::kFlagsChanged, listenMode, ListenModeMananger::kWatchKey);
-    EXPECT_FALSE(job.IsDone()) << "another key or a flags change is no confirmation";
-
-    // The unit's answer changes the value: the notification ends the wait.
     listenMode->SetValue(listenMode->GetValue() == 0.0 ? 1.0 : 0.0, true);
+    const uint32_t looks = link.answerLooks.load();
+    ASSERT_TRUE(
+        TestSupport::WaitUntil([&] { return job.IsDone() || link.answerLooks.load() > looks + 1; }, kWaitMs));
+    EXPECT_FALSE(job.IsDone()) << "a notification without the unit's answer confirmed the switch";
+
+    // The unit's answer to the request ends the wait.
+    link.AnswerLate(GlobalParamTables::kListenModeId);
     runner.Join();
     EXPECT_TRUE(job.IsDone());
     EXPECT_TRUE(job.GetFailureText().IsEmpty());
     listenMode->RemoveWatcher(&job);
+}
+
+// A switch whose unit did not confirm in time leaves its answer due: the next switch takes that late
+// answer (which switches the mode) for the first request's, and ends only on the answer to its own.
+TEST_F(DeviceJobsTest, ASwitchGivenUpOnLeavesItsAnswerDueAndTheNextSwitchWaitsForItsOwn)
+{
+    link.answersValueRequests.store(false);
+    XParam* listenMode = Param(GlobalParamTables::kListenModeId);
+    listenMode->SetValue(GlobalParamTables::kListenModeEdit, false);
+    PlatformClock::SetTimeScale(kFastTimeScale);
+    {
+        ListenModeMananger first(&link);
+        first.Run(progress);
+        ASSERT_STREQ(first.GetFailureText().CStr(), ListenModeMananger::kTimeoutText);
+    }
+    PlatformClock::SetTimeScale(savedTimeScale);
+    ListenModeMananger second(&link);
+    listenMode->AddWatcher(&second, ListenModeMananger::kWatchKey, false);
+    /** The unit's answer to a request for the listen mode, as the watcher takes it: the value
+        applied (the watchers told when it changed), then counted. */
+    const auto unitAnswers = [&](double mode)
+    {
+        listenMode->SetValue(mode, true);
+        link.AnswerLate(GlobalParamTables::kListenModeId);
+    };
+    std::atomic<bool> ended{false};
+    std::thread runner(
+        [&]
+        {
+            second.Run(progress);
+            ended.store(true);
+        });
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.RequestsOf("id").size() == 2; }, kWaitMs));
+    unitAnswers(GlobalParamTables::kListenModeCompare); // the first switch's answer, late
+    const uint32_t looks = link.answerLooks.load();
+    EXPECT_TRUE(
+        TestSupport::WaitUntil([&] { return ended.load() || link.answerLooks.load() > looks + 1; }, kWaitMs));
+    EXPECT_FALSE(second.IsDone()) << "the first switch's late answer confirmed the second";
+    unitAnswers(GlobalParamTables::kListenModeCompare); // its own
+    runner.join();
+    EXPECT_TRUE(second.IsDone());
+    EXPECT_TRUE(second.GetFailureText().IsEmpty());
+    listenMode->RemoveWatcher(&second);
 }
 
 TEST_F(DeviceJobsTest, ListenModeSwitchGivesUpAfterItsBoundWithItsFailure)
@@ -606,6 +657,35 @@ TEST_F(DeviceJobsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
         EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
     }
     listenMode->RemoveWatcher(&listenModeTold);
+}
+
+// The answer to an earlier request for the current preset (a send-all's closing request given up on)
+// comes late, just after a send-all's own closing request: it confirms nothing of this send-all,
+// which ends on the answer to its own request.
+TEST_F(DeviceJobsTest, ASendAllIsConfirmedOnlyByTheAnswerToItsOwnClosingRequest)
+{
+    link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    link.answersValueRequests.store(false);
+    link.SendParamIdCommand(Param(GlobalParamTables::kCurrentPresetId)); // the one before, unanswered
+    link.DrainQueue();
+    SendAllParamsJob job(&link);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&]
+        {
+            link.DrainQueue(); // the unit takes every frame and answers nothing yet
+            return link.RequestsOf("id").size() == 2;
+        },
+        kWaitMs));
+    link.AnswerLate(GlobalParamTables::kCurrentPresetId); // the answer to the request before
+    const uint32_t looks = link.answerLooks.load();
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] { return !job.IsRunning() || link.answerLooks.load() > looks + 1; }, kWaitMs));
+    EXPECT_FALSE(job.HasFinished()) << "confirmed by the answer to the request before its own";
+    link.AnswerLate(GlobalParamTables::kCurrentPresetId); // its own
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
+    EXPECT_TRUE(job.HasFinished());
+    EXPECT_FALSE(job.WasCut());
 }
 
 } // namespace DeviceJobsTests
