@@ -107,7 +107,11 @@ void SendAllParamsJob::Stop()
 
 void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
 {
-    uint32_t openCount = startOpening;
+    RunAll(startOpening);
+}
+
+void SendAllParamsJob::RunAll(uint32_t openCount)
+{
     do
     {
         GetAppStatusDisplay().SetStatusText(kSendingText);
@@ -142,12 +146,24 @@ bool SendAllParamsJob::ShouldEnd(uint32_t openCount) const
     return stopRequested.load() || IsLinkCut(openCount);
 }
 
-void SendAllParamsJob::SendAllParams()
+bool SendAllParamsJob::SendAllParams()
 {
     if (link == nullptr || !link->IsConnected())
-        return;
-    SendAllParamsTo(link->GetLinkOpenCount());
-    link->ReleaseSending();
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(followLock);
+        if (takesFollowing)
+        {
+            // It would end the hold of the run under way, which reads values as they change.
+            LogFormatted(nullptr, "SendAllParamsJob: a send-all in the calling thread was refused: one runs");
+            return false;
+        }
+        takesFollowing = true;
+        followingAsked = false;
+    }
+    stopRequested.store(false);
+    RunAll(link->GetLinkOpenCount());
+    return true;
 }
 
 void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)

@@ -31,8 +31,8 @@ class XThread;
 
     Start begins it on its own thread; asked while a send-all runs, Start lets another follow it on
     the same thread, with the values shown by then (asked several times, one follows). SendAllParams
-    is the body, callable on any thread. Every wait is bounded and ends when the link drops or Stop
-    is asked. A send-all cut by the link (it went, or came back as a new opening) or whose unit did
+    runs the same in the calling thread (a test's or a bench's), and is refused while a run is under
+    way. Every wait is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or came back as a new opening) or whose unit did
     not answer within kConfirmWaitMs is not complete: only the loading mark is restored, neither the
     status nor the compare button say it is done, the log says how many values the unit took (of a
     run the link cut: of the whole send-all's, and how many were sent), GetCutReach what it may hold,
@@ -78,9 +78,10 @@ public:
         send-all runs, another is to follow it. False, with nothing sent, when there is no connection
         or the thread could not start. */
     bool Start();
-    /** The body (see the class comment), for the unit there now; returns at once without a
-        connection. */
-    void SendAllParams();
+    /** The body (see the class comment) in the calling thread, for the unit there now, followed by
+        the runs Start asks for meanwhile. False, with nothing sent and the hold of the run under way
+        left as it is, without a connection or while a run is under way. */
+    bool SendAllParams();
     /** Asks a running send-all to end and waits for its thread. */
     void Stop();
 
@@ -106,6 +107,9 @@ private:
     /** Whether the send-all asked for while a run went on is to run now, and for which opening;
         otherwise the thread takes no more. The run before was for the opening ranFor. */
     bool TakeFollowingRun(uint32_t ranFor, uint32_t& openCount);
+    /** The runs, one after the other, from the first for the opening openCount; the hold let go at
+        their end. */
+    void RunAll(uint32_t openCount);
     /** The body, with the sender held, for the unit of the link's opening openCount. */
     void SendAllParamsTo(uint32_t openCount);
     /** Ends a run that was cut (what the unit holds: reach), and tells the application. */
@@ -139,7 +143,8 @@ private:
     std::atomic<CutReach> cutReach{CutReach::noValue};
     std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
     std::mutex followLock;                 // guards the three below
-    /** The thread takes a send-all asked for while it runs (false once it is ending). */
+    /** A run is under way (on the thread or in SendAllParams), which takes a send-all asked for while
+        it runs (false once it is ending). */
     bool takesFollowing = false;
     bool followingAsked = false;
     uint32_t followingOpening = 0; // the link's opening when it was asked for

@@ -1,5 +1,7 @@
 #include "DeviceJobFakes.h"
+#include "core/XHandler.h"
 #include "core/XMessageCodes.h"
+#include "core/XParam.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
@@ -372,25 +374,50 @@ TEST_F(DeviceJobsTest, SendAllWaitsForEveryValueWhileTheLinkHandsThemOverSlowly)
     EXPECT_TRUE(job.HasFinished());
 }
 
+/** Runs its action once, on the first notification that sets the watched parameter to 0 (the
+    send-all's loading mark going off at a run's end), on the thread that set it. */
+class OnceAtZero final : public XHandler
+{
+public:
+    explicit OnceAtZero(std::function<void()> action) : XHandler("onceAtZero"), action(std::move(action)) {}
+    void ParamChanged(int32_t code, XParam* param, int32_t /*key*/) override
+    {
+        if (code == ParamCode::kValueSet && param->GetValue() == 0.0 && !done.exchange(true))
+            action();
+    }
+    std::atomic<bool> done{false};
+
+private:
+    std::function<void()> action;
+};
+
 // A preset opened while a send-all runs asks for another: the running one goes on to its end and one
 // with the values shown then follows it (asked for twice, one follows), the sender held from the
 // first to the end of the last. None follows a run cut by its unit's loss, which was told, nor one
-// asked to stop.
+// asked to stop; a follow-up asked for a unit that has gone is sent to no unit, also when the link
+// has opened another meanwhile.
 TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesShownThen)
 {
+    XParam* loadingMark = Param(GlobalParamTables::kDisplayLoadingId);
+    // The first run has ended confirmed: its unit is back as a new opening before the follow-up runs.
+    OnceAtZero backAsNewOpening([&] { link.openCount.fetch_add(1); });
     struct Case
     {
         const char* name;
         /** What happens to the first once the next was asked for. */
         std::function<void(SendAllParamsJob& job)> first;
         int runs;
+        /** Whether the runs reached the end of the load. */
+        bool ended;
         /** Runs cut by the link, each told once. */
         int linkCuts;
     };
     const Case cases[] = {
-        {"the unit confirms each", [](SendAllParamsJob&) {}, 2, 0},
-        {"the first's unit goes", [&](SendAllParamsJob&) { link.connected.store(false); }, 1, 1},
-        {"the first is stopped", [](SendAllParamsJob& job) { job.Stop(); }, 1, 0},
+        {"the unit confirms each", [](SendAllParamsJob&) {}, 2, true, 0},
+        {"the first's unit goes", [&](SendAllParamsJob&) { link.connected.store(false); }, 1, false, 1},
+        {"the first is stopped", [](SendAllParamsJob& job) { job.Stop(); }, 1, false, 0},
+        {"the first's unit back as a new opening before the follow-up: nothing sent to it",
+         [&](SendAllParamsJob&) { loadingMark->AddWatcher(&backAsNewOpening, 0, false); }, 1, true, 1},
     };
     XParam* gain = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
     const int gainWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputGainId);
@@ -432,7 +459,7 @@ TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesSho
         for (int at = 0; at < c.runs; ++at)
         {
             expected.insert(expected.end(), run.begin(), run.end());
-            if (c.runs > 1)
+            if (c.ended)
                 expected.insert(expected.end(), end.begin(), end.end());
         }
         expected.push_back({"hold", 0});
@@ -443,8 +470,9 @@ TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesSho
         EXPECT_EQ(
             std::vector<double>(values.begin() + static_cast<std::ptrdiff_t>(valuesBefore), values.end()),
             expectedValues);
-        EXPECT_EQ(job.HasFinished(), c.runs == 2);
+        EXPECT_EQ(job.HasFinished(), c.ended);
         EXPECT_EQ(log.CountLinesWith("SendAllParamsJob: the link went"), c.linkCuts) << log.Text();
+        loadingMark->RemoveWatcher(&backAsNewOpening);
     }
 }
 
@@ -686,6 +714,40 @@ TEST_F(DeviceJobsTest, ASendAllIsConfirmedOnlyByTheAnswerToItsOwnClosingRequest)
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
     EXPECT_TRUE(job.HasFinished());
     EXPECT_FALSE(job.WasCut());
+}
+
+// The send-all in the calling thread is refused while a run is under way: it would end that run's
+// hold of the sender while the run still reads values.
+TEST_F(DeviceJobsTest, ASendAllInTheCallingThreadIsRefusedWhileARunIsUnderWay)
+{
+    // A run that was not refused gives up on the unit (which takes nothing) soon.
+    PlatformClock::SetTimeScale(kFastTimeScale);
+    link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    SendAllParamsJob job(&link);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.RequestsOf("value").empty(); }, kWaitMs));
+    const size_t before = link.Requests().size();
+    EXPECT_FALSE(job.SendAllParams());
+    EXPECT_EQ(link.Requests().size(), before) << "the refused run sent or let go of something";
+    job.Stop();
+    EXPECT_EQ(link.RequestsOf("hold"), (std::vector<Request>{{"hold", 1}, {"hold", 0}}));
+
+    // With no run under way it runs, and asks the unit as a threaded run does.
+    link.DrainQueue();
+    std::thread unit(
+        [&]
+        {
+            TestSupport::WaitUntil(
+                [&]
+                {
+                    link.DrainQueue();
+                    return job.HasFinished();
+                },
+                kWaitMs);
+        });
+    EXPECT_TRUE(job.SendAllParams());
+    unit.join();
+    EXPECT_TRUE(job.HasFinished());
 }
 
 } // namespace DeviceJobsTests
