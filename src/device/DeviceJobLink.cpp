@@ -96,6 +96,13 @@ uint32_t DeviceJobLink::GetLinkOpenCount()
     return watcher->GetConnection()->GetLinkOpenCount();
 }
 
+uint32_t DeviceJobLink::DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame)
+{
+    if (watcher == nullptr || watcher->GetConnection() == nullptr)
+        return 0;
+    return watcher->GetConnection()->GetLink().DropUnwrittenFrames(firstFrame, lastFrame);
+}
+
 bool DeviceJobLink::IsAnswered(const ValueRequestAnswers::Ticket& ticket)
 {
     return watcher != nullptr && watcher->IsAnswered(ticket);

@@ -29,6 +29,7 @@ public:
     void ReleaseSending() override;
     XParam* GetLiveParam(int wireId) override;
     LinkFrameCounts GetFrameCounts() override;
+    uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame) override;
     uint32_t GetLinkOpenCount() override;
     bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) override;
 

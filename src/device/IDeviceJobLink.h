@@ -39,6 +39,10 @@ public:
     virtual XParam* GetLiveParam(int wireId) = 0;
     /** The link's counts of frames queued for the unit, settled (taken or lost) and lost so far. */
     virtual LinkFrameCounts GetFrameCounts() = 0;
+    /** Takes the frames queued as the firstFrame-th to the lastFrame-th (numbered as GetFrameCounts
+        counts them) that the link has not begun to write off its queue: settled as lost, never
+        written; the frames before and after them keep their order. How many were taken off. */
+    virtual uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame) = 0;
     /** Whether the unit has answered the request of the ticket (SendParamIdCommand), on the link's
         opening it went to: the unit answers in order, so its answer shows that it read what came
         before the request. An answer still due to an earlier request does not count. */

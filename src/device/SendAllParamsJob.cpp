@@ -81,6 +81,7 @@ bool SendAllParamsJob::Start()
     }
     thread.reset(); // joins an ended earlier run
     stopRequested.store(false);
+    quitRequested.store(false);
     // The run is for the unit there now: one that came in its place before the thread ran is not it.
     startOpening = link->GetLinkOpenCount();
     {
@@ -103,6 +104,12 @@ void SendAllParamsJob::Stop()
 {
     stopRequested.store(true);
     thread.reset(); // XThread's destructor asks it to stop and waits for it
+}
+
+void SendAllParamsJob::EndForQuit()
+{
+    quitRequested.store(true);
+    stopRequested.store(true);
 }
 
 void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
@@ -162,6 +169,7 @@ bool SendAllParamsJob::SendAllParams()
         followingAsked = false;
     }
     stopRequested.store(false);
+    quitRequested.store(false);
     RunAll(link->GetLinkOpenCount());
     return true;
 }
@@ -176,6 +184,11 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         closingRequest = {};
     }
     confirmationLate.store(false);
+    if (stopRequested.load())
+    {
+        EndIncomplete(); // asked to end before its first frame: nothing was sent
+        return;
+    }
     if (IsLinkCut(openCount))
     {
         // The unit went before the first frame: nothing reaches the unit there now, if any.
@@ -226,7 +239,10 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     }
     if (stopRequested.load())
     {
-        EndIncomplete(); // asked to end before the unit had every value
+        // Asked to end before the unit had every value; for the quit, what is left is not sent.
+        if (quitRequested.load())
+            EndLoadForQuit(firstCounts.queued + 1, lastValueFrame, valuesInAll);
+        EndIncomplete();
         return;
     }
     if (taken < valuesQueued)
@@ -255,6 +271,10 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     }
     if (stopRequested.load())
     {
+        if (quitRequested.load())
+            LogFormatted(nullptr,
+                         "SendAllParamsJob: the quit ended the send-all while the unit was to confirm it; "
+                         "every value was sent");
         EndIncomplete();
         return;
     }
@@ -320,6 +340,16 @@ bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
     // Counted from the last frame the link handed over: a busy unit may take the last two late.
     UnitAnswerWait silence(kConfirmWaitMs);
     return AwaitWhileFramesSettle(openCount, silence, [&] { return link->IsAnswered(request); });
+}
+
+void SendAllParamsJob::EndLoadForQuit(uint32_t firstFrame, uint32_t lastFrame, int32_t valuesInAll)
+{
+    const int64_t queued = lastFrame >= firstFrame ? int64_t{lastFrame} + 1 - firstFrame : 0;
+    const int64_t dropped = link->DropUnwrittenFrames(firstFrame, lastFrame);
+    // The unit is left in no bulk load: its end goes before the goodbye.
+    link->SendBulkBracket(false);
+    LogFormatted(nullptr, "SendAllParamsJob: the quit ended the send-all; %d of its %d values were not sent",
+                 static_cast<int>(std::max<int64_t>(valuesInAll - (queued - dropped), 0)), valuesInAll);
 }
 
 bool SendAllParamsJob::AwaitWhileFramesSettle(uint32_t openCount, UnitAnswerWait& silence,

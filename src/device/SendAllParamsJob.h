@@ -24,15 +24,19 @@ class XThread;
 
     The unit answers in order: its answer to command 6 shows that it read every value and the end
     of the load before it (an answer still due to an earlier run's request, given up on, is that
-    request's: ValueRequestAnswers). The link's count of frames it handed over does not (a pipe takes
-    what the unit never reads), so a send-all is complete only with that answer. A unit that stays and gives
+    request's: ValueRequestAnswers). The link's count of frames it handed over does not (a pipe takes what the
+    unit never reads), so a send-all is complete only with that answer. A unit that stays and gives
     it only after the wait below has them all the same: EndIfConfirmedLate ends such a run as one
     confirmed in time.
 
     Start begins it on its own thread; asked while a send-all runs, Start lets another follow it on
     the same thread, with the values shown by then (asked several times, one follows). SendAllParams
     runs the same in the calling thread (a test's or a bench's), and is refused while a run is under
-    way. Every wait is bounded and ends when the link drops or Stop is asked. A send-all cut by the link (it went, or came back as a new opening) or whose unit did
+    way. Every wait is bounded and ends when the link drops or Stop is asked. EndForQuit ends a run
+    for the editor's quit without waiting for it: the run stops queuing, the values the link has not
+    begun to write are taken off its queue and the bulk load is closed (command 21, 0), so that the
+    unit is left in no load and the goodbye behind them reaches it; the log says how many values were
+    not sent. A send-all cut by the link (it went, or came back as a new opening) or whose unit did
     not answer within kConfirmWaitMs is not complete: only the loading mark is restored, neither the
     status nor the compare button say it is done, the log says how many values the unit took (of a
     run the link cut: of the whole send-all's, and how many were sent), GetCutReach what it may hold,
@@ -84,6 +88,9 @@ public:
     bool SendAllParams();
     /** Asks a running send-all to end and waits for its thread. */
     void Stop();
+    /** Asks a running send-all to end for the editor's quit (see the class comment); returns at once.
+        The run has ended once IsRunning is false. Any thread. */
+    void EndForQuit();
 
     /** Called by the thread that calls Start and Stop. */
     bool IsRunning() const;
@@ -112,6 +119,9 @@ private:
     void RunAll(uint32_t openCount);
     /** The body, with the sender held, for the unit of the link's opening openCount. */
     void SendAllParamsTo(uint32_t openCount);
+    /** A run stopped for the quit while its values went: those the link has not begun to write (the
+        frames after firstFrame up to lastFrame) are taken off, and the load is closed. */
+    void EndLoadForQuit(uint32_t firstFrame, uint32_t lastFrame, int32_t valuesInAll);
     /** Ends a run that was cut (what the unit holds: reach), and tells the application. */
     void ReportCut(CutReach reach);
     /** The end of the load and the request the unit answers once it has read it: whether the answer
@@ -137,6 +147,8 @@ private:
     IDeviceJobLink* const link; // not owned; may be null
     std::unique_ptr<XThread> thread;
     std::atomic<bool> stopRequested{false};
+    /** The stop was asked for by the quit (EndForQuit). */
+    std::atomic<bool> quitRequested{false};
     std::atomic<int32_t> sentCount{0};
     std::atomic<bool> finished{false};
     std::atomic<bool> cut{false};

@@ -142,8 +142,13 @@ public:
     ServedDevice GetServedDevice() const;
 
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
-        or a bootloader is served). */
+        or a bootloader is served). Each frame queued is numbered as GetFrameCounts counts it: the
+        n-th frame queued is the one whose queuing made queued n. */
     int32_t QueueFrame(const void* data, int n);
+    /** Takes the frames numbered firstFrame..lastFrame that the pump has not begun to write off the
+        transmit port: settled as lost, never written; the frames before and after them keep their
+        order. How many were taken off. */
+    uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame);
     /** Called by QueueFrame before it takes its lock and looks for a bootloader, so that a test can
         hold a sender there (null: none). It may be set or cleared at any time: a sender calls the seam
         it found when it came. */

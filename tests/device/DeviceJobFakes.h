@@ -12,6 +12,7 @@
 #include "device/IReceivePresetHandler.h"
 #include "device/ValueRequestAnswers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -168,6 +169,19 @@ public:
         const auto waiting = static_cast<uint32_t>(pending.load());
         counts.settled = counts.queued > waiting ? counts.queued - waiting : 0;
         return counts;
+    }
+    /** The frames not written yet are the last ones queued: those of them in the range go. */
+    uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame) override
+    {
+        const uint32_t queuedNow = queued.load();
+        const uint32_t settled = queuedNow - static_cast<uint32_t>(pending.load());
+        const uint32_t from = std::max(firstFrame, settled + 1);
+        const uint32_t to = std::min(lastFrame, queuedNow);
+        const uint32_t dropped = to >= from ? to - from + 1 : 0;
+        pending.fetch_sub(static_cast<int32_t>(dropped));
+        lost.fetch_add(dropped);
+        Record("dropped", static_cast<int>(dropped));
+        return dropped;
     }
     uint32_t GetLinkOpenCount() override { return openCount.load(); }
     /** The main group's wire ids are its parameter ids: a request is answered by the parameter's id. */

@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -714,6 +716,100 @@ TEST_F(DeviceJobsTest, ASendAllIsConfirmedOnlyByTheAnswerToItsOwnClosingRequest)
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
     EXPECT_TRUE(job.HasFinished());
     EXPECT_FALSE(job.WasCut());
+}
+
+// The editor quits while a send-all runs: it stops queuing, the values the link has not begun to
+// write are taken off its queue and the load is closed, so that the unit is left in no bulk load and
+// what follows (the user's kept changes, the goodbye) is next; the log says how many values were not
+// sent, and the sender's hold ends. A send-all that was waiting for the unit's confirmation had sent
+// every value and closed the load already.
+TEST_F(DeviceJobsTest, AQuitEndsASendAllWithItsUnwrittenValuesDroppedAndItsLoadClosed)
+{
+    constexpr int kValues = 200;
+    struct Case
+    {
+        const char* name;
+        /** Brings the send-all to where the quit meets it. */
+        std::function<void()> reach;
+        bool valuesDropped;
+    };
+    const Case cases[] = {
+        {"while its values go",
+         [&]
+         {
+             // The unit takes some values, then no more: the rest wait in the link's queue.
+             ASSERT_TRUE(
+                 TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() >= 20; }, kWaitMs));
+             link.DrainQueue();
+             ASSERT_TRUE(
+                 TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() >= 40; }, kWaitMs));
+         },
+         true},
+        {"while it waits for the unit's confirmation",
+         [&]
+         {
+             link.answersValueRequests.store(false);
+             ASSERT_TRUE(TestSupport::WaitUntil(
+                 [&]
+                 {
+                     link.DrainQueue();
+                     return !link.RequestsOf("id").empty();
+                 },
+                 kWaitMs));
+         },
+         false},
+    };
+    // Wire ids whose values are sent, as the watcher sends them.
+    for (int wireId = 300, mapped = 0; mapped < kValues; ++wireId)
+        if (IsWireIdSent(wireId))
+        {
+            link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+            ++mapped;
+        }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        link.DrainQueue();
+        const size_t before = link.Requests().size();
+        LogCapture log;
+        SendAllParamsJob job(&link);
+        ASSERT_TRUE(job.Start());
+        c.reach();
+        job.EndForQuit();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
+        job.Stop();
+        const std::vector<Request> all = link.Requests();
+        const std::vector<Request> requests(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        ASSERT_GE(requests.size(), 3u);
+        EXPECT_FALSE(job.HasFinished());
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), Request{"bracket", 0}), 1)
+            << "the load is closed once";
+        EXPECT_EQ(requests.back(), (Request{"hold", 0}));
+        if (c.valuesDropped)
+        {
+            // Taken off the queue, then the load closed behind what the unit took.
+            const Request dropped = requests[requests.size() - 3];
+            ASSERT_EQ(dropped.what, "dropped");
+            EXPECT_EQ(requests[requests.size() - 2], (Request{"bracket", 0}));
+            const auto queued = std::count_if(requests.begin(), requests.end(),
+                                              [](const Request& request) { return request.what == "value"; });
+            const int sent = static_cast<int>(queued) - dropped.argument;
+            EXPECT_GT(dropped.argument, 0);
+            EXPECT_EQ(log.CountLinesWith("SendAllParamsJob: the quit ended the send-all; " +
+                                         std::to_string(kValues - sent) + " of its " +
+                                         std::to_string(kValues) + " values were not sent"),
+                      1)
+                << log.Text();
+        }
+        else
+        {
+            EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                    [](const Request& request) { return request.what == "dropped"; }),
+                      0);
+            EXPECT_EQ(log.CountLinesWith("every value was sent"), 1) << log.Text();
+        }
+        link.answersValueRequests.store(true);
+    }
 }
 
 // The send-all in the calling thread is refused while a run is under way: it would end that run's
