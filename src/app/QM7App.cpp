@@ -415,7 +415,7 @@ void QM7App::SetDeviceWatcher(std::unique_ptr<DeviceCommWatcher> watcher)
 bool QM7App::IsUnitConnected()
 {
     TWRPCUSBConnection* connection = deviceWatcher != nullptr ? deviceWatcher->GetConnection() : nullptr;
-    return connection != nullptr && connection->IsConnected();
+    return connection != nullptr && connection->IsUnitConnected();
 }
 
 // JUCE and XApplication -------------------------------------------------------------------------

@@ -230,7 +230,8 @@ public:
     DeviceJobLink* GetDeviceJobLink() override { return jobLink.get(); }
     /** The send-all of every parameter to the unit over that link (null without a watcher). */
     SendAllParamsJob* GetSendAllJob() const { return sendAllJob.get(); }
-    /** True when a watcher exists and its connection reports a unit. */
+    /** True when a watcher exists and its connection reports a unit that speaks frames (not its
+        bootloader). */
     bool IsUnitConnected() override;
     /** XApplication's: the start-up has ended. */
     bool IsStartupComplete() override { return XApplication::IsStartupComplete(); }

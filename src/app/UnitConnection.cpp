@@ -86,7 +86,7 @@ XString UnitConnection::MovedUnitText(const XString& from, const XString& to, bo
 UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& connectionHost,
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
-      link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbyeStep(&stepLooper, "goodbyeStep"),
+      link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbye(stepLooper, usbLink),
       greetingWrite(kGreetingWriteMaxPolls), exchange(usbLink.GetHoldBook()), heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
@@ -95,11 +95,9 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
 
 UnitConnection::~UnitConnection()
 {
-    // The scan and the close post to this handler: they end before the handler leaves the looper.
+    // The scan posts to this handler: it ends before the handler leaves the looper.
     if (scanThread.joinable())
         scanThread.join();
-    if (closeThread.joinable())
-        closeThread.join();
     if (XLooper* attachedTo = GetLooper())
         attachedTo->RemoveHandler(this);
 }
@@ -112,8 +110,6 @@ void UnitConnection::MessageReceived(XMessage& message)
         OnLinkScanned();
     else if (what == kMsgUnitHeldBack)
         OnUnitHeldBack();
-    else if (what == kMsgLinkClosed)
-        OnLinkClosed();
     else if (what == DeviceCommWatcher::kMsgAllValuesCut)
         OnAllValuesCut();
     else if (what == SendAllParamsJob::kMsgSendAllCut)
@@ -148,8 +144,8 @@ void UnitConnection::OnLinkScanned()
     if (!scanning)
         return;
     scanning = false;
-    if (goodbye == Goodbye::Waiting)
-        SendGoodbye();
+    if (goodbye.IsAsked())
+        goodbye.Say(GoodbyeParts());
     else if (connectWanted)
         OpenConnection();
 }
@@ -194,7 +190,7 @@ void UnitConnection::ReportMissingUnit()
 void UnitConnection::ConnectHandshake()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    if (phase != HandshakePhase::idle || goodbye != Goodbye::NotSaid)
+    if (phase != HandshakePhase::idle || goodbye.IsAsked() || goodbye.IsSaid())
         return;
     EnterPhase(HandshakePhase::settling);
     // Whatever an earlier unit answered or kept silent, this one is asked anew.
@@ -207,7 +203,7 @@ void UnitConnection::ConnectHandshake()
 
 DeviceCommWatcher* UnitConnection::HandshakeWatcher() const
 {
-    return goodbye == Goodbye::NotSaid ? session.GetDeviceWatcher() : nullptr;
+    return goodbye.IsAsked() || goodbye.IsSaid() ? nullptr : session.GetDeviceWatcher();
 }
 
 DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
@@ -272,7 +268,7 @@ bool UnitConnection::IsLinkReady() const
 {
     // A bootloader (left in flash mode by a failed update, or found by its ids) speaks no frames: it
     // is no unit to greet.
-    return link.IsServing() && !link.IsScanning() && !link.IsFlashMode() && !link.IsBootloaderServed();
+    return link.IsServing() && !link.IsScanning() && link.TakesFrames();
 }
 
 bool UnitConnection::EndsTake(const XMessage& allValuesReceived)
@@ -614,7 +610,7 @@ void UnitConnection::OnPulse()
     heldBack.WithdrawAdvicesOfUnitsLetGo(messages);
     HearLateConfirmation();
     // A hand-shake and the goodbye have the link to themselves.
-    if (pulseGuard || IsHandshakeRunning() || goodbye != Goodbye::NotSaid)
+    if (pulseGuard || IsHandshakeRunning() || goodbye.IsAsked() || goodbye.IsSaid())
         return;
     // The link is watched once the start-up has opened it and made the connection.
     if (!session.IsStartupComplete() || connection == nullptr)
@@ -690,7 +686,7 @@ bool UnitConnection::WatchUnit()
 void UnitConnection::ShowLinkLoss()
 {
     // A bootloader speaks no frames: it is no unit the editor serves, and the meters fall.
-    if (link.IsAlive() && link.IsConnected() && !link.IsFlashMode() && !link.IsBootloaderServed())
+    if (link.IsAlive() && link.IsConnected() && link.TakesFrames())
         return;
     DecayMeters();
     if (!linkLost)
@@ -881,11 +877,9 @@ void UnitConnection::OnUnitHeldBack()
 void UnitConnection::SayGoodbye(std::function<void()> then)
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    if (goodbye == Goodbye::Waiting)
-        return;
-    if (goodbye == Goodbye::Said)
+    if (goodbye.IsAsked() || goodbye.IsSaid())
     {
-        then();
+        goodbye.Ask(std::move(then)); // dropped while under way, run at once once said
         return;
     }
     // A hand-shake under way stops: nothing more goes to the unit after the goodbye.
@@ -893,56 +887,20 @@ void UnitConnection::SayGoodbye(std::function<void()> then)
     if (IsHandshakeRunning())
         EnterPhase(HandshakePhase::idle);
     startupEnd = nullptr;
-    goodbye = Goodbye::Waiting;
-    afterGoodbye = std::move(then);
+    goodbye.Ask(std::move(then));
     // During the scan the goodbye goes on when it has ended (OnLinkScanned).
     if (!scanning)
-        SendGoodbye();
+        goodbye.Say(GoodbyeParts());
 }
 
-void UnitConnection::SendGoodbye()
+UnitGoodbye::Parts UnitConnection::GoodbyeParts() const
 {
-    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-    if (connection != nullptr && watcher != nullptr && link.IsConnected())
-    {
-        watcher->SendCommand3();
-        goodbyeStep.RunAfter(kGoodbyeWaitMs, [this] { EndGoodbye(); });
-        return;
-    }
-    EndGoodbye();
-}
-
-void UnitConnection::EndGoodbye()
-{
-    if (!linkOpened)
-    {
-        FinishGoodbye();
-        return;
-    }
-    // A unit that takes no frames holds the close for its whole drain: the windows go on meanwhile.
-    closeThread = std::thread(
-        [this]
-        {
-            CloseLink();
-            PostCode(kMsgLinkClosed);
-        });
-}
-
-void UnitConnection::OnLinkClosed()
-{
-    KRX_ASSERT_MESSAGE_THREAD;
-    if (closeThread.joinable())
-        closeThread.join();
-    if (goodbye == Goodbye::Waiting)
-        FinishGoodbye();
-}
-
-void UnitConnection::FinishGoodbye()
-{
-    goodbye = Goodbye::Said;
-    const std::function<void()> next = std::exchange(afterGoodbye, nullptr);
-    if (next)
-        next();
+    UnitGoodbye::Parts parts;
+    parts.watcher = session.GetDeviceWatcher();
+    parts.connection = connection.get();
+    parts.sendAll = host.GetSendAllJob();
+    parts.linkOpened = linkOpened;
+    return parts;
 }
 
 void UnitConnection::SayGoodbyeAtShutdown()
@@ -951,35 +909,6 @@ void UnitConnection::SayGoodbyeAtShutdown()
     if (scanThread.joinable())
         scanThread.join();
     scanning = false;
-    // A close under way ends here; its message is not waited for.
-    if (closeThread.joinable())
-    {
-        closeThread.join();
-        goodbye = Goodbye::Said;
-    }
-    if (goodbye == Goodbye::Said)
-        return;
     handshakeSteps.Cancel();
-    goodbyeStep.Cancel();
-    // A goodbye under way has sent command 3 already; its wait is finished here.
-    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-    if (connection != nullptr && watcher != nullptr && link.IsConnected())
-    {
-        if (goodbye == Goodbye::NotSaid)
-            watcher->SendCommand3();
-        PlatformClock::Sleep(kGoodbyeWaitMs);
-    }
-    CloseLink();
-    goodbye = Goodbye::Said;
-}
-
-void UnitConnection::CloseLink()
-{
-    if (!linkOpened)
-        return;
-    // No reconnect may open the link again behind the goodbye: the reader ends before the link.
-    link.SetAutoReconnect(false);
-    if (connection != nullptr)
-        connection->Stop();
-    link.Close();
+    goodbye.SayAtShutdown(GoodbyeParts());
 }

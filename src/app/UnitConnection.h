@@ -3,6 +3,7 @@
 #include "app/HeldBackUnits.h"
 #include "app/ShellTexts.h"
 #include "app/UnitExchange.h"
+#include "app/UnitGoodbye.h"
 #include "app/UnitMessages.h"
 #include "core/XHandler.h"
 #include "core/XStepTimer.h"
@@ -34,8 +35,8 @@ class XMessage;
 
     Every wait on the unit or on time is a step on the application's looper (XStepTimer): the
     hand-shake's settling, its polls for the device info, the synchronisation's pauses and the
-    goodbye's second run while the message loop goes on, so the windows repaint and the user may
-    quit at any moment; the status line says what the editor waits for. The pulse leaves the link
+    goodbye's (UnitGoodbye) run while the message loop goes on, so the windows repaint and the user
+    may quit at any moment; the status line says what the editor waits for. The pulse leaves the link
     alone while a hand-shake or the goodbye runs. Only the goodbye at shutdown (the message loop has
     ended) waits in the calling thread.
 
@@ -76,8 +77,8 @@ class XMessage;
     application binds to it. What it needs of the application comes through the unit session
     (IUnitSession) and its host (IUnitConnectionHost). It owns the connection over the link; the
     device watcher stays the host's, and must go before the connection. Message thread only
-    (checked in the test builds), but for the goodbye's close of the link, which runs on a thread of
-    its own. */
+    (checked in the test builds); the goodbye's close of the link runs on a thread of its own
+    (UnitGoodbye). */
 class UnitConnection final : public XHandler, public UnitConnectionTexts
 {
 public:
@@ -92,8 +93,6 @@ public:
     static constexpr uint32_t kGreetingWritePollMs = 10;
     static constexpr int32_t kGreetingWriteMaxPolls =
         static_cast<int32_t>(kDeviceInfoPollMs / kGreetingWritePollMs * (kDeviceInfoMaxPolls + 1));
-    /** The goodbye's wait after command 3, before the link closes. */
-    static constexpr uint32_t kGoodbyeWaitMs = 1000;
     /** How often the pulse reads the preset-dirty mark off the display. */
     static constexpr uint32_t kPresetDirtyCheckMs = 1000;
     /** How far the meters fall (and the gain reductions rise) per pulse while the link is down. */
@@ -120,9 +119,6 @@ public:
     /** A unit lost too often before its exchange was whole is held back (posted to the connection):
         OnUnitHeldBack. */
     static constexpr uint32_t kMsgUnitHeldBack = FourCharCode("unHB");
-    /** The goodbye's close of the link has ended (posted from its thread to the connection):
-        OnLinkClosed. */
-    static constexpr uint32_t kMsgLinkClosed = FourCharCode("lnkC");
     /** The reports of a cut that the watcher and the send-all post to the application (and the
         connection, of a send the user chose, to its looper), which the application binds to the
         connection: OnAllValuesCut, OnSendAllCut. */
@@ -215,19 +211,14 @@ public:
 
     // Quit ----------------------------------------------------------------------------------------
 
-    /** The goodbye: a running hand-shake stops; when the link is open, command 3 and a second's
-        wait (a step); then the link is closed and its threads ended, and then runs. The close, which
-        goes on writing the frames still queued for a while (UsbLinkManager::kCloseDrainMs) and
-        waits for the link's threads, runs on a thread of its own while the message loop goes on;
-        its end reaches the connection as a message (OnLinkClosed). A goodbye said already runs then
-        at once; one under way drops it (its own then runs). During the start-up's scan it goes on
-        once the scan has ended. */
+    /** The goodbye (UnitGoodbye): a running hand-shake stops; a send-all under way ends, leaving the
+        unit in no bulk load; the user's kept changes, command 3 and a second's wait (steps) when the
+        link is open; then the link is closed and its threads ended (on a thread of its own), and then
+        runs. A goodbye said already runs then at once; one under way drops it (its own then runs).
+        During the start-up's scan it goes on once the scan has ended. */
     void SayGoodbye(std::function<void()> then);
-    /** The goodbye's close of the link has ended: the goodbye is said and what was to follow it
-        runs. */
-    void OnLinkClosed();
     /** True once the goodbye has been said and the link closed. */
-    bool IsGoodbyeSaid() const { return goodbye == Goodbye::Said; }
+    bool IsGoodbyeSaid() const { return goodbye.IsSaid(); }
     /** The goodbye at shutdown, when the message loop has ended: as SayGoodbye, but it waits in the
         calling thread. Nothing when it has been said or the start-up made no connection. */
     void SayGoodbyeAtShutdown();
@@ -236,13 +227,6 @@ public:
     TWRPCUSBConnection* GetConnection() const { return connection.get(); }
 
 private:
-    enum class Goodbye
-    {
-        NotSaid,
-        Waiting,
-        Said
-    };
-
     /** Where the connect hand-shake stands; a hand-shake runs from settling until it is idle or
         whole again. */
     enum class HandshakePhase
@@ -346,33 +330,23 @@ private:
         With several units attached the user first learns which unit the update is for, or why it
         cannot be done (then no offer). */
     void OfferFirmwareUpdate();
-    /** Command 3 and its wait when a unit is there, then EndGoodbye. */
-    void SendGoodbye();
-    /** The link closed (on the close's thread), then what was to follow the goodbye. */
-    void EndGoodbye();
-    /** The goodbye said, and what was to follow it run. */
-    void FinishGoodbye();
-    /** Nothing when the link was never opened. */
-    void CloseLink();
+    /** What the goodbye ends and speaks through now. */
+    UnitGoodbye::Parts GoodbyeParts() const;
 
     IUnitSession& session;
     IUnitConnectionHost& host;
     XLooper& looper;
     UsbLinkManager& link;
     std::unique_ptr<TWRPCUSBConnection> connection; // outlives the application's watcher, which uses it
-    /** The hand-shake's waits, and the goodbye's. */
+    /** The hand-shake's waits. */
     XStepTimer handshakeSteps;
-    XStepTimer goodbyeStep;
+    UnitGoodbye goodbye;
     /** The start-up's scan (OpenLink); joined when it has ended. */
     std::thread scanThread;
-    /** The goodbye's close of the link (EndGoodbye); joined when it has ended. */
-    std::thread closeThread;
     bool scanning = false;
     bool linkOpened = false;
     bool connectWanted = false;
     std::function<void()> startupEnd;
-    std::function<void()> afterGoodbye;
-    Goodbye goodbye = Goodbye::NotSaid;
     HandshakePhase phase = HandshakePhase::idle;
     int32_t deviceInfoPolls = 0;
     /** The wait for the link's write of the greeting, looked at every kGreetingWritePollMs. */

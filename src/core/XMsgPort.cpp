@@ -107,6 +107,32 @@ void XMsgPort::DropOldest()
     FreeBlock(block);
 }
 
+int32_t XMsgPort::DropCodes(uint32_t firstCode, uint32_t lastCode)
+{
+    int32_t dropped = 0;
+    Block* kept = nullptr; // the last block kept so far
+    for (Block* block = oldest; block != nullptr;)
+    {
+        Block* next = block->next;
+        if (block->code < firstCode || block->code > lastCode)
+        {
+            kept = block;
+            block = next;
+            continue;
+        }
+        (kept != nullptr ? kept->next : oldest) = next;
+        if (newest == block)
+            newest = kept;
+        --count;
+        ++dropped;
+        FreeBlock(block);
+        // More blocks than the capacity may be queued, so the count may already be 0.
+        semaphore->Wait(0);
+        block = next;
+    }
+    return dropped;
+}
+
 uint32_t XMsgPort::CodeOf(const Block* block)
 {
     return block->code;
@@ -228,6 +254,14 @@ int32_t ReadPort(int32_t port, uint32_t* code, XMemory* buffer, uint32_t timeout
     }
     table.lock.Unlock();
     return XResult::kFailed;
+}
+
+int32_t RemovePortBlocks(int32_t port, uint32_t firstCode, uint32_t lastCode)
+{
+    PortTable& table = Table();
+    XSmartLock hold(table.lock);
+    XMsgPort* target = table.Find(port);
+    return target != nullptr ? target->DropCodes(firstCode, lastCode) : -1;
 }
 
 int32_t DeletePort(int32_t port)

@@ -48,6 +48,9 @@ public:
     const Block* Oldest() const { return oldest; }
     /** Unlinks and frees the oldest block. */
     void DropOldest();
+    /** Unlinks and frees every block whose code lies in firstCode..lastCode, the others keeping their
+        order, and takes a signal of the semaphore for each (as a reader would); how many. */
+    int32_t DropCodes(uint32_t firstCode, uint32_t lastCode);
 
     static uint32_t CodeOf(const Block* block);
     static int32_t LengthOf(const Block* block);
@@ -84,6 +87,9 @@ int32_t WritePort(int32_t port, uint32_t code, const void* data, int32_t length,
     wait). 0, or 0x80000001 when the port does not exist, is deleted while waiting, the time runs
     out or buffer cannot grow (the block then stays queued). */
 int32_t ReadPort(int32_t port, uint32_t* code, XMemory* buffer, uint32_t timeoutMs);
+/** Removes the blocks whose code lies in firstCode..lastCode from the port; the others keep their
+    order. How many were removed, or -1 when there is no such port. */
+int32_t RemovePortBlocks(int32_t port, uint32_t firstCode, uint32_t lastCode);
 /** Removes the port and frees its blocks; readers waiting on it wake and fail. 0, or -1 when there
     is no such port. */
 int32_t DeletePort(int32_t port);

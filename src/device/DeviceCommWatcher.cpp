@@ -25,6 +25,7 @@
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -604,12 +605,22 @@ void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
     requestedSends.push_back(sent);
 }
 
-void DeviceCommWatcher::SendParamIdCommand(XParam* param)
+ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param)
 {
-    const int32_t wireId = FindLiveWireId(param);
+    const int32_t wireId = std::max(FindLiveWireId(param), 0);
     TWMsgBuf payload;
-    RequestPayloads::ParamId(payload, wireId < 0 ? 0 : wireId);
-    SendPayload(kCmdParamId, &payload);
+    RequestPayloads::ParamId(payload, wireId);
+    // Numbered before it is queued: the answer may be handled before the send returns.
+    const ValueRequestAnswers::Ticket ticket = valueAnswers.Ask(wireId, GetLinkOpenCount());
+    if (SendRequest(kAddress, kCmdParamId, &payload, nullptr) == 0)
+        return ticket;
+    valueAnswers.Withdraw(ticket);
+    return {};
+}
+
+bool DeviceCommWatcher::IsAnswered(const ValueRequestAnswers::Ticket& ticket) const
+{
+    return valueAnswers.IsAnswered(ticket, GetLinkOpenCount());
 }
 
 void DeviceCommWatcher::RequestAllParams()
@@ -849,16 +860,8 @@ void DeviceCommWatcher::HandleParamValue(TWMsgBuf& in)
         return;
     if (XParam* param = GetLiveParam(wireId))
         ApplyParamFromDevice(param, bits, kind, flags, wireId);
-    // Counted once applied: whoever sees the count grow finds the value in place.
-    if (wireId < valuesFromUnit.size())
-        valuesFromUnit[wireId].fetch_add(1);
-}
-
-uint32_t DeviceCommWatcher::CountValuesFromUnit(int wireId) const
-{
-    return wireId >= 0 && static_cast<size_t>(wireId) < valuesFromUnit.size()
-               ? valuesFromUnit[static_cast<size_t>(wireId)].load()
-               : 0;
+    // Counted once applied: whoever sees the answer finds the value in place.
+    valueAnswers.CountValue(wireId);
 }
 
 void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t /*kind*/, uint8_t flags,

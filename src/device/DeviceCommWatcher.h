@@ -11,8 +11,8 @@
 #include "device/UnitAnswer.h"
 #include "device/UnitShape.h"
 #include "device/UnitValueBook.h"
+#include "device/ValueRequestAnswers.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -184,8 +184,12 @@ public:
         refuses or outside a session. A change sent so is not sent again by the next tick while the
         parameter's stamp, value and flags stay. Any thread. */
     void SendParamValue(XParam* param, int wireId);
-    /** Command 6 with the parameter's live wire id (0 when not mapped). */
-    void SendParamIdCommand(XParam* param);
+    /** Command 6 with the parameter's live wire id (0 when not mapped): the unit answers with the
+        value. The ticket of that answer (IsAnswered; empty when the request was not sent). */
+    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param);
+    /** Whether the unit has answered the request of the ticket, on the link's opening it went to:
+        an answer still due to an earlier request of the same value (given up on) does not count. */
+    bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) const;
     /** Command 7: the unit answers with every value; sending stays off until the answer is in. While
         the answer to an earlier request is still coming, the request waits for it to end (see the
         class comment). */
@@ -258,11 +262,6 @@ public:
         as soon as this returns. Never call it while holding a lock that the handler's callbacks
         take. */
     void SetPresetHandler(IReceivePresetHandler* handler);
-
-    /** How many values of the wire id (0..571) the unit has sent whole (command 5), asked for or of
-        itself; 0 for other ids. The unit answers in order: a count grown since a request for the
-        value (command 6) shows that the unit has read everything the editor sent before it. */
-    uint32_t CountValuesFromUnit(int wireId) const;
 
     /** Wire id of the last value of a bulk answer; -1 while none is under way. */
     int32_t GetBulkIndex() const { return bulkIndex.load(); }
@@ -406,7 +405,7 @@ private:
     std::atomic<int32_t> strayCompareRecords{0}; // since the last compare request
     std::atomic<bool> serialNoticeActive{false};
     std::atomic<uint32_t> serialNoticeTick{0};
-    std::array<std::atomic<uint32_t>, kBulkValueCount> valuesFromUnit{}; // by wire id
+    ValueRequestAnswers valueAnswers; // the unit's values by wire id, and the answers due to requests
     // The answers being collected: the reader thread's only.
     Collected bulkRecords;
     Collected compareRecords;

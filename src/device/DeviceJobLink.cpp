@@ -10,13 +10,12 @@ bool DeviceJobLink::IsConnected()
     if (watcher == nullptr)
         return false;
     TWRPCUSBConnection* connection = watcher->GetConnection();
-    return connection != nullptr && connection->IsConnected();
+    return connection != nullptr && connection->IsUnitConnected();
 }
 
-void DeviceJobLink::SendParamIdCommand(XParam* param)
+ValueRequestAnswers::Ticket DeviceJobLink::SendParamIdCommand(XParam* param)
 {
-    if (watcher != nullptr)
-        watcher->SendParamIdCommand(param);
+    return watcher != nullptr ? watcher->SendParamIdCommand(param) : ValueRequestAnswers::Ticket{};
 }
 
 void DeviceJobLink::SendParamValue(XParam* param, int wireId)
@@ -97,9 +96,16 @@ uint32_t DeviceJobLink::GetLinkOpenCount()
     return watcher->GetConnection()->GetLinkOpenCount();
 }
 
-uint32_t DeviceJobLink::CountValuesFromUnit(int wireId)
+uint32_t DeviceJobLink::DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame)
 {
-    return watcher != nullptr ? watcher->CountValuesFromUnit(wireId) : 0;
+    if (watcher == nullptr || watcher->GetConnection() == nullptr)
+        return 0;
+    return watcher->GetConnection()->GetLink().DropUnwrittenFrames(firstFrame, lastFrame);
+}
+
+bool DeviceJobLink::IsAnswered(const ValueRequestAnswers::Ticket& ticket)
+{
+    return watcher != nullptr && watcher->IsAnswered(ticket);
 }
 
 int32_t DeviceJobLink::FindLiveWireId(const XParam* param)

@@ -6,7 +6,8 @@
 class DeviceCommWatcher;
 
 /** The device jobs' and the editor windows' way to the unit: the application's device watcher and
-    the USB link under its connection. Without a watcher (null) it reports no connection, sends
+    the USB link under its connection. A unit's bootloader held by the link is no connection
+    (TWRPCUSBConnection::IsUnitConnected). Without a watcher (null) it reports no connection, sends
     nothing, maps no wire id and reports sending on. The watcher is not owned and must outlive this
     object. Any thread may call it. */
 class DeviceJobLink final : public IDeviceJobLink, public IDeviceRequests
@@ -15,7 +16,7 @@ public:
     explicit DeviceJobLink(DeviceCommWatcher* watcher);
 
     bool IsConnected() override;
-    void SendParamIdCommand(XParam* param) override;
+    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) override;
     void SendParamValue(XParam* param, int wireId) override;
     void RequestPresetInfo(int presetNumber) override;
     void RequestPresetFlags(int presetNumber) override;
@@ -28,8 +29,9 @@ public:
     void ReleaseSending() override;
     XParam* GetLiveParam(int wireId) override;
     LinkFrameCounts GetFrameCounts() override;
+    uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame) override;
     uint32_t GetLinkOpenCount() override;
-    uint32_t CountValuesFromUnit(int wireId) override;
+    bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) override;
 
     int32_t FindLiveWireId(const XParam* param) override;
     void SetGetAllFromRecall(bool on) override;

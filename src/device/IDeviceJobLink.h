@@ -2,6 +2,7 @@
 
 #include "device/IPresetLink.h"
 #include "device/LinkFrameCounts.h"
+#include "device/ValueRequestAnswers.h"
 
 #include <cstdint>
 
@@ -15,8 +16,9 @@ class XParam;
 class IDeviceJobLink : public IPresetLink
 {
 public:
-    /** Command 6 with the parameter's live wire id. */
-    virtual void SendParamIdCommand(XParam* param) = 0;
+    /** Command 6 with the parameter's live wire id: the ticket of the unit's answer (IsAnswered),
+        empty when the request was not sent. */
+    virtual ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) = 0;
     /** Command 5 with the parameter's value (nothing for ids that are never sent). */
     virtual void SendParamValue(XParam* param, int wireId) = 0;
     /** Command 19, a 1000 ms wait, command 12 (0): the unit answers with the preset's values as a
@@ -37,7 +39,12 @@ public:
     virtual XParam* GetLiveParam(int wireId) = 0;
     /** The link's counts of frames queued for the unit, settled (taken or lost) and lost so far. */
     virtual LinkFrameCounts GetFrameCounts() = 0;
-    /** How many values of the wire id the unit has sent so far: the unit answers in order, so a
-        count grown since a request for the value (command 6) shows that it read what came before. */
-    virtual uint32_t CountValuesFromUnit(int wireId) = 0;
+    /** Takes the frames queued as the firstFrame-th to the lastFrame-th (numbered as GetFrameCounts
+        counts them) that the link has not begun to write off its queue: settled as lost, never
+        written; the frames before and after them keep their order. How many were taken off. */
+    virtual uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame) = 0;
+    /** Whether the unit has answered the request of the ticket (SendParamIdCommand), on the link's
+        opening it went to: the unit answers in order, so its answer shows that it read what came
+        before the request. An answer still due to an earlier request does not count. */
+    virtual bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) = 0;
 };

@@ -18,7 +18,8 @@ public:
     virtual ~IFirmwareUpdateHost() = default;
 
     // The device watcher (DeviceCommWatcher's operations of the same names).
-    /** The watcher exists and its connection is connected. */
+    /** The watcher exists and its connection has a unit that speaks frames (not its bootloader:
+        TWRPCUSBConnection::IsUnitConnected). */
     virtual bool IsUnitConnected() = 0;
     /** Command 3 with the value 0, the only value the unit is sent. */
     virtual void SendCommand3() = 0;

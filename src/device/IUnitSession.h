@@ -21,7 +21,8 @@ public:
 
     /** The device watcher; null without one. */
     virtual DeviceCommWatcher* GetDeviceWatcher() = 0;
-    /** A watcher exists and its connection reports a unit. */
+    /** A watcher exists and its connection reports a unit that speaks frames (a unit's bootloader
+        held by the link is none: TWRPCUSBConnection::IsUnitConnected). */
     virtual bool IsUnitConnected() = 0;
     /** The preset document; null without one. */
     virtual XParamDoc* GetParamDoc() = 0;

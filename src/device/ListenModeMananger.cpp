@@ -17,5 +17,10 @@ IDeviceJob::WindowStyle ListenModeMananger::GetWindowStyle() const
 
 void ListenModeMananger::Begin(IDeviceJobLink& link)
 {
-    link.SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId));
+    request = link.SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId));
+}
+
+bool ListenModeMananger::IsAnswered(IDeviceJobLink& link)
+{
+    return link.IsAnswered(request);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "device/ParamConfirmationJob.h"
+#include "device/ValueRequestAnswers.h"
 
 /** Switches the unit's listen mode ("Switching DSP Memories "): the application has sent the new
     value of global\ListenMode (command 5) while keeping the old one locally, and registered this job
     as a watcher of that parameter under kWatchKey; Run asks the unit for the value (command 6 for
-    wire id 6) and ends when the unit's answer changes the parameter, or after kMaxWaitSteps steps of
-    50 ms with the failure text. The application creates, runs and deletes the job. */
+    wire id 6) and ends once the unit has answered that request and the value has changed (a unit
+    that keeps its mode answers with it unchanged), or after kMaxWaitSteps steps of 50 ms with the
+    failure text. The value may have changed with the late answer to an earlier switch's request
+    that was given up on: only the answer to this one ends the wait. The application creates, runs
+    and deletes the job. */
 class ListenModeMananger final : public ParamConfirmationJob
 {
 public:
@@ -24,4 +28,8 @@ public:
 
 protected:
     void Begin(IDeviceJobLink& link) override;
+    bool IsAnswered(IDeviceJobLink& link) override;
+
+private:
+    ValueRequestAnswers::Ticket request; // the run's thread's only
 };

@@ -34,14 +34,21 @@ void ParamConfirmationJob::Run(IJobProgress& progress)
         return;
     // The done mark starts at 0 with the job and is not reset here: a confirmation that arrives
     // between the watcher's registration and the start of the thread still counts.
+    answered.store(false);
     Begin(*link);
+    const auto confirmed = [&]
+    {
+        if (!answered.load() && IsAnswered(*link))
+            answered.store(true);
+        return IsDone();
+    };
     for (int step = 0; step < maxWaitSteps; ++step)
     {
-        if (doneMark.load() >= kDoneMark || !link->IsConnected() || progress.ShouldExit())
+        if (confirmed() || !link->IsConnected() || progress.ShouldExit())
             return;
         PlatformClock::Sleep(kWaitStepMs);
     }
-    if (doneMark.load() >= kDoneMark)
+    if (confirmed())
         return;
     std::lock_guard<std::mutex> hold(failureLock);
     failureText = timeoutText;

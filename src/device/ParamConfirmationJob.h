@@ -9,11 +9,13 @@
 
 class IDeviceJobLink;
 
-/** The common body of the jobs that wait for one parameter's notification: the listen-mode switch
-    and the slave-mode wait. The application registers the job (its handler part, unattached) as a
-    watcher of the parameter under the job's key; Run asks the unit (Begin), then waits in kWaitStepMs
-    steps while the link is up until a notification that IsConfirmation accepts sets the done mark to
-    kDoneMark, at most maxWaitSteps steps. A wait that runs out leaves the failure text.
+/** The common body of the jobs that wait for the unit to confirm one parameter: the listen-mode
+    switch and the slave-mode wait. The application registers the job (its handler part, unattached)
+    as a watcher of the parameter under the job's key; Run asks the unit (Begin), then waits in
+    kWaitStepMs steps while the link is up until a notification that IsConfirmation accepts has set
+    the done mark to kDoneMark and the unit has answered what Begin asked (IsAnswered: a job that
+    asks nothing has its answer), at most maxWaitSteps steps. A wait that runs out leaves the failure
+    text.
 
     Notifications arrive on the thread that changed the parameter (the link's reader thread); the done
     mark is atomic. The destructor leaves every watcher list first. */
@@ -31,13 +33,18 @@ public:
     void Run(IJobProgress& progress) override;
     XString GetFailureText() const override;
 
-    bool IsDone() const { return doneMark.load() >= kDoneMark; }
+    /** The unit confirmed: the done mark is reached, and the answer to what Begin asked has come. */
+    bool IsDone() const { return doneMark.load() >= kDoneMark && answered.load(); }
 
 protected:
     /** Called once the done mark is reset, before the wait: sends what the job asks of the unit. */
     virtual void Begin(IDeviceJobLink& link) {}
     /** Whether a value notification of the watched parameter ends the wait. */
     virtual bool IsConfirmation(XParam* param) const { return true; }
+    /** Whether the unit has answered what Begin asked; looked at each step. A notification before the
+        answer confirms only together with it: it may come of an answer to an earlier request, given
+        up on, or of a change made on the unit. */
+    virtual bool IsAnswered(IDeviceJobLink& link) { return true; }
 
 private:
     IDeviceJobLink* const link; // not owned; may be null
@@ -45,6 +52,8 @@ private:
     const int maxWaitSteps;
     const char* const timeoutText;
     std::atomic<int32_t> doneMark{0};
+    /** The answer to what Begin asked has come (a job that has not run asked nothing). */
+    std::atomic<bool> answered{true};
 
     mutable std::mutex failureLock; // guards failureText
     XString failureText;

@@ -81,8 +81,10 @@ void PresetReceiveJob::Run(IJobProgress& progress)
     Outcome ending = Outcome::kComplete;
     for (;;)
     {
-        progress.SetProgress(progressPercent.load() / static_cast<double>(kProgressDone));
-        if (progressPercent.load() >= kProgressDone)
+        // Read once: a receive that ends between showing and deciding would end without showing 100 %.
+        const int32_t percent = progressPercent.load();
+        progress.SetProgress(percent / static_cast<double>(kProgressDone));
+        if (percent >= kProgressDone)
             break;
         if (!IsLinkOfTheRun())
         {

@@ -81,6 +81,7 @@ bool SendAllParamsJob::Start()
     }
     thread.reset(); // joins an ended earlier run
     stopRequested.store(false);
+    quitRequested.store(false);
     // The run is for the unit there now: one that came in its place before the thread ran is not it.
     startOpening = link->GetLinkOpenCount();
     {
@@ -105,9 +106,19 @@ void SendAllParamsJob::Stop()
     thread.reset(); // XThread's destructor asks it to stop and waits for it
 }
 
+void SendAllParamsJob::EndForQuit()
+{
+    quitRequested.store(true);
+    stopRequested.store(true);
+}
+
 void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
 {
-    uint32_t openCount = startOpening;
+    RunAll(startOpening);
+}
+
+void SendAllParamsJob::RunAll(uint32_t openCount)
+{
     do
     {
         GetAppStatusDisplay().SetStatusText(kSendingText);
@@ -142,12 +153,25 @@ bool SendAllParamsJob::ShouldEnd(uint32_t openCount) const
     return stopRequested.load() || IsLinkCut(openCount);
 }
 
-void SendAllParamsJob::SendAllParams()
+bool SendAllParamsJob::SendAllParams()
 {
     if (link == nullptr || !link->IsConnected())
-        return;
-    SendAllParamsTo(link->GetLinkOpenCount());
-    link->ReleaseSending();
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(followLock);
+        if (takesFollowing)
+        {
+            // It would end the hold of the run under way, which reads values as they change.
+            LogFormatted(nullptr, "SendAllParamsJob: a send-all in the calling thread was refused: one runs");
+            return false;
+        }
+        takesFollowing = true;
+        followingAsked = false;
+    }
+    stopRequested.store(false);
+    quitRequested.store(false);
+    RunAll(link->GetLinkOpenCount());
+    return true;
 }
 
 void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
@@ -155,8 +179,16 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     IAppParamGroups& groups = GetAppParamGroups();
     IAppStatusDisplay& status = GetAppStatusDisplay();
     cut.store(false);
-    requestOpening.store(0);
+    {
+        std::lock_guard<std::mutex> hold(requestLock);
+        closingRequest = {};
+    }
     confirmationLate.store(false);
+    if (stopRequested.load())
+    {
+        EndIncomplete(); // asked to end before its first frame: nothing was sent
+        return;
+    }
     if (IsLinkCut(openCount))
     {
         // The unit went before the first frame: nothing reaches the unit there now, if any.
@@ -207,7 +239,10 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     }
     if (stopRequested.load())
     {
-        EndIncomplete(); // asked to end before the unit had every value
+        // Asked to end before the unit had every value; for the quit, what is left is not sent.
+        if (quitRequested.load())
+            EndLoadForQuit(firstCounts.queued + 1, lastValueFrame, valuesInAll);
+        EndIncomplete();
         return;
     }
     if (taken < valuesQueued)
@@ -236,6 +271,10 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     }
     if (stopRequested.load())
     {
+        if (quitRequested.load())
+            LogFormatted(nullptr,
+                         "SendAllParamsJob: the quit ended the send-all while the unit was to confirm it; "
+                         "every value was sent");
         EndIncomplete();
         return;
     }
@@ -259,8 +298,12 @@ bool SendAllParamsJob::EndIfConfirmedLate()
     // The run's thread has ended: its own end (the incomplete status) is not written after this one.
     if (link == nullptr || IsRunning() || !confirmationLate.load())
         return false;
-    const uint32_t openCount = requestOpening.load();
-    if (IsLinkCut(openCount) || link->CountValuesFromUnit(GetAnswerWireId()) == answersBeforeRequest.load())
+    ValueRequestAnswers::Ticket request;
+    {
+        std::lock_guard<std::mutex> hold(requestLock);
+        request = closingRequest;
+    }
+    if (IsLinkCut(request.opening) || !link->IsAnswered(request))
         return false;
     confirmationLate.store(false);
     LogFormatted(nullptr, "SendAllParamsJob: the unit confirmed the send-all late; the send-all is complete");
@@ -283,24 +326,30 @@ void SendAllParamsJob::EndConfirmed()
     finished.store(true);
 }
 
-int SendAllParamsJob::GetAnswerWireId()
-{
-    // CurrentPreset is of the main group, whose wire ids are its parameter ids.
-    return GlobalParamTables::kCurrentPresetId;
-}
-
 bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
 {
-    const int answerWireId = GetAnswerWireId();
-    const uint32_t answersBefore = link->CountValuesFromUnit(answerWireId);
-    answersBeforeRequest.store(answersBefore);
-    requestOpening.store(openCount);
     link->SendBulkBracket(false);
-    link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
+    // Only the answer to this request confirms the run: one still due to an earlier run's request,
+    // given up on, comes first and confirms nothing here.
+    const ValueRequestAnswers::Ticket request =
+        link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
+    {
+        std::lock_guard<std::mutex> hold(requestLock);
+        closingRequest = request;
+    }
     // Counted from the last frame the link handed over: a busy unit may take the last two late.
     UnitAnswerWait silence(kConfirmWaitMs);
-    return AwaitWhileFramesSettle(openCount, silence,
-                                  [&] { return link->CountValuesFromUnit(answerWireId) != answersBefore; });
+    return AwaitWhileFramesSettle(openCount, silence, [&] { return link->IsAnswered(request); });
+}
+
+void SendAllParamsJob::EndLoadForQuit(uint32_t firstFrame, uint32_t lastFrame, int32_t valuesInAll)
+{
+    const int64_t queued = lastFrame >= firstFrame ? int64_t{lastFrame} + 1 - firstFrame : 0;
+    const int64_t dropped = link->DropUnwrittenFrames(firstFrame, lastFrame);
+    // The unit is left in no bulk load: its end goes before the goodbye.
+    link->SendBulkBracket(false);
+    LogFormatted(nullptr, "SendAllParamsJob: the quit ended the send-all; %d of its %d values were not sent",
+                 static_cast<int>(std::max<int64_t>(valuesInAll - (queued - dropped), 0)), valuesInAll);
 }
 
 bool SendAllParamsJob::AwaitWhileFramesSettle(uint32_t openCount, UnitAnswerWait& silence,

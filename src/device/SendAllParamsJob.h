@@ -2,6 +2,7 @@
 
 #include "core/IThreadCallback.h"
 #include "core/XMessageCodes.h"
+#include "device/ValueRequestAnswers.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,15 +23,20 @@ class XThread;
     to the unit once the send-all ends, whichever way it ends (DeviceCommWatcher::HoldSending).
 
     The unit answers in order: its answer to command 6 shows that it read every value and the end
-    of the load before it. The link's count of frames it handed over does not (a pipe takes what the
+    of the load before it (an answer still due to an earlier run's request, given up on, is that
+    request's: ValueRequestAnswers). The link's count of frames it handed over does not (a pipe takes what the
     unit never reads), so a send-all is complete only with that answer. A unit that stays and gives
     it only after the wait below has them all the same: EndIfConfirmedLate ends such a run as one
     confirmed in time.
 
     Start begins it on its own thread; asked while a send-all runs, Start lets another follow it on
     the same thread, with the values shown by then (asked several times, one follows). SendAllParams
-    is the body, callable on any thread. Every wait is bounded and ends when the link drops or Stop
-    is asked. A send-all cut by the link (it went, or came back as a new opening) or whose unit did
+    runs the same in the calling thread (a test's or a bench's), and is refused while a run is under
+    way. Every wait is bounded and ends when the link drops or Stop is asked. EndForQuit ends a run
+    for the editor's quit without waiting for it: the run stops queuing, the values the link has not
+    begun to write are taken off its queue and the bulk load is closed (command 21, 0), so that the
+    unit is left in no load and the goodbye behind them reaches it; the log says how many values were
+    not sent. A send-all cut by the link (it went, or came back as a new opening) or whose unit did
     not answer within kConfirmWaitMs is not complete: only the loading mark is restored, neither the
     status nor the compare button say it is done, the log says how many values the unit took (of a
     run the link cut: of the whole send-all's, and how many were sent), GetCutReach what it may hold,
@@ -54,8 +60,6 @@ public:
     /** The unit's answer to the closing request comes as soon as it has read what came before; a
         unit silent this long after the link handed it the last frame did not read them. */
     static constexpr uint32_t kConfirmWaitMs = 10000;
-    /** The wire id whose value the unit sends back to the closing request, confirming the send-all. */
-    static int GetAnswerWireId();
     static constexpr const char* kSendingText = "sending data to device...";
     static constexpr const char* kConnectedText = "connected to QM-Seven";
     static constexpr const char* kIncompleteText = "not every value reached the device";
@@ -78,11 +82,15 @@ public:
         send-all runs, another is to follow it. False, with nothing sent, when there is no connection
         or the thread could not start. */
     bool Start();
-    /** The body (see the class comment), for the unit there now; returns at once without a
-        connection. */
-    void SendAllParams();
+    /** The body (see the class comment) in the calling thread, for the unit there now, followed by
+        the runs Start asks for meanwhile. False, with nothing sent and the hold of the run under way
+        left as it is, without a connection or while a run is under way. */
+    bool SendAllParams();
     /** Asks a running send-all to end and waits for its thread. */
     void Stop();
+    /** Asks a running send-all to end for the editor's quit (see the class comment); returns at once.
+        The run has ended once IsRunning is false. Any thread. */
+    void EndForQuit();
 
     /** Called by the thread that calls Start and Stop. */
     bool IsRunning() const;
@@ -106,8 +114,14 @@ private:
     /** Whether the send-all asked for while a run went on is to run now, and for which opening;
         otherwise the thread takes no more. The run before was for the opening ranFor. */
     bool TakeFollowingRun(uint32_t ranFor, uint32_t& openCount);
+    /** The runs, one after the other, from the first for the opening openCount; the hold let go at
+        their end. */
+    void RunAll(uint32_t openCount);
     /** The body, with the sender held, for the unit of the link's opening openCount. */
     void SendAllParamsTo(uint32_t openCount);
+    /** A run stopped for the quit while its values went: those the link has not begun to write (the
+        frames after firstFrame up to lastFrame) are taken off, and the load is closed. */
+    void EndLoadForQuit(uint32_t firstFrame, uint32_t lastFrame, int32_t valuesInAll);
     /** Ends a run that was cut (what the unit holds: reach), and tells the application. */
     void ReportCut(CutReach reach);
     /** The end of the load and the request the unit answers once it has read it: whether the answer
@@ -133,20 +147,22 @@ private:
     IDeviceJobLink* const link; // not owned; may be null
     std::unique_ptr<XThread> thread;
     std::atomic<bool> stopRequested{false};
+    /** The stop was asked for by the quit (EndForQuit). */
+    std::atomic<bool> quitRequested{false};
     std::atomic<int32_t> sentCount{0};
     std::atomic<bool> finished{false};
     std::atomic<bool> cut{false};
     std::atomic<CutReach> cutReach{CutReach::noValue};
     std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
     std::mutex followLock;                 // guards the three below
-    /** The thread takes a send-all asked for while it runs (false once it is ending). */
+    /** A run is under way (on the thread or in SendAllParams), which takes a send-all asked for while
+        it runs (false once it is ending). */
     bool takesFollowing = false;
     bool followingAsked = false;
     uint32_t followingOpening = 0; // the link's opening when it was asked for
-    /** The link's opening the last run sent its closing request to (0: none), and the unit's answers of
-        the confirming value counted then: one more since, from that opening, confirms the run. */
-    std::atomic<uint32_t> requestOpening{0};
-    std::atomic<uint32_t> answersBeforeRequest{0};
+    /** The ticket of the unit's answer to the last run's closing request (empty: none sent). */
+    std::mutex requestLock; // guards closingRequest
+    ValueRequestAnswers::Ticket closingRequest;
     /** The last run ended unconfirmed while its unit stayed (EndIfConfirmedLate may end it). */
     std::atomic<bool> confirmationLate{false};
 };

@@ -44,6 +44,11 @@ bool TWRPCUSBConnection::IsConnected()
     return link.IsConnected();
 }
 
+bool TWRPCUSBConnection::IsUnitConnected()
+{
+    return IsConnected() && link.TakesFrames();
+}
+
 uint32_t TWRPCUSBConnection::GetLinkOpenCount() const
 {
     return link.GetOpenCount();

@@ -51,6 +51,9 @@ public:
     int32_t Open() override;
     /** Both pipes of the link are open. */
     bool IsConnected() override;
+    /** Connected to a unit that speaks frames: not to a unit's bootloader, which takes none
+        (UsbLinkManager::TakesFrames). What every command that talks to the unit asks. */
+    bool IsUnitConnected();
     /** Queues the frame's bytes on the link without waiting. 0 when queued; 0x80000001, with
         nothing queued, while not connected or when the link refuses the frame. A reply buffer is
         left untouched: replies reach the message handler through the reader like every frame. */

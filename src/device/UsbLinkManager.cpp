@@ -294,13 +294,28 @@ int32_t UsbLinkManager::QueueFrame(const void* data, int n)
     XSmartLock hold(QueueLockPastSeam());
     if (bootloaderServed.load())
         return -1;
-    const int32_t result = WritePort(transmitPort.load(), 0, data, n);
+    // Numbered on the port, so that DropUnwrittenFrames finds it.
+    const int32_t result = WritePort(transmitPort.load(), framesQueued.load() + 1, data, n);
     if (result == 0)
     {
         queuedTotal.fetch_add(1);
         framesQueued.fetch_add(1);
     }
     return result;
+}
+
+uint32_t UsbLinkManager::DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame)
+{
+    if (firstFrame > lastFrame)
+        return 0;
+    // Under the lock a replacement of the port counts its frames under: each frame is settled once.
+    XSmartLock queueing(queueLock);
+    const int32_t dropped = RemovePortBlocks(transmitPort.load(), firstFrame, lastFrame);
+    if (dropped <= 0)
+        return 0;
+    framesLost.fetch_add(static_cast<uint32_t>(dropped));
+    framesSettled.fetch_add(static_cast<uint32_t>(dropped));
+    return static_cast<uint32_t>(dropped);
 }
 
 LinkFrameCounts UsbLinkManager::GetFrameCounts() const

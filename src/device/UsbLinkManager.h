@@ -130,6 +130,9 @@ public:
     bool IsScanning() const { return scanning.load(); }
     /** The device open now is a unit's bootloader. */
     bool IsBootloaderServed() const { return bootloaderServed.load() && IsConnected(); }
+    /** The device served (while IsConnected) takes frames: it is no unit's bootloader, neither one
+        found by its ids nor a unit in flash mode (one a failed update left in its bootloader). */
+    bool TakesFrames() const { return !bootloaderServed.load() && !flashMode.load(); }
     /** The place of the device open now, or of the last one opened; empty when it cannot be told. */
     XString GetServedPlace() const;
     /** The device open now, or the last one opened, with the opening that served it (GetOpenCount
@@ -139,8 +142,13 @@ public:
     ServedDevice GetServedDevice() const;
 
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
-        or a bootloader is served). */
+        or a bootloader is served). Each frame queued is numbered as GetFrameCounts counts it: the
+        n-th frame queued is the one whose queuing made queued n. */
     int32_t QueueFrame(const void* data, int n);
+    /** Takes the frames numbered firstFrame..lastFrame that the pump has not begun to write off the
+        transmit port: settled as lost, never written; the frames before and after them keep their
+        order. How many were taken off. */
+    uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame);
     /** Called by QueueFrame before it takes its lock and looks for a bootloader, so that a test can
         hold a sender there (null: none). It may be set or cleared at any time: a sender calls the seam
         it found when it came. */

@@ -23,7 +23,7 @@ bool WatcherFirmwareUpdateHost::IsUnitConnected()
     if (watcher == nullptr)
         return false;
     TWRPCUSBConnection* connection = watcher->GetConnection();
-    return connection != nullptr && connection->IsConnected();
+    return connection != nullptr && connection->IsUnitConnected();
 }
 
 void WatcherFirmwareUpdateHost::SendCommand3()

@@ -17,12 +17,13 @@ namespace DeviceJobWindowTests
 constexpr juce::uint32 kShowSettleMs = 500;
 
 /** While the modal window runs: once it has shown for a moment, takes its picture and plays the
-    unit's confirmation of the listen mode. */
+    unit's confirmation of the listen mode: its answer to the request, which changes the value. */
 class ConfirmWhenShown final
 {
 public:
-    ConfirmWhenShown(ListenModeMananger& job, XParam& listenMode)
-        : job(job), listenMode(listenMode), driver([this](juce::Component& modal) { return Work(modal); })
+    ConfirmWhenShown(ListenModeMananger& job, XParam& listenMode, DeviceJobFakes::FakeJobLink& link)
+        : job(job), listenMode(listenMode), link(link),
+          driver([this](juce::Component& modal) { return Work(modal); })
     {
     }
 
@@ -42,11 +43,13 @@ private:
         seen = true;
         job.ParamChanged(static_cast<int32_t>(XMsgCode::kParamValueSet), &listenMode,
                          ListenModeMananger::kWatchKey);
+        link.DrainQueue();
         return true;
     }
 
     ListenModeMananger& job;
     XParam& listenMode;
+    DeviceJobFakes::FakeJobLink& link;
     juce::uint32 shownSince = 0;
     GuiTestSupport::ModalDialogDriver driver; // last: it may call Work once the rest is built
 };
@@ -56,7 +59,7 @@ TEST(DeviceJobWindow, ShowsTheJobWhileItWaitsAndClosesWhenItEnds)
     DeviceJobFakes::FakeJobLink link;
     FloatParam listenMode;
     ListenModeMananger job(&link);
-    ConfirmWhenShown confirmer(job, listenMode);
+    ConfirmWhenShown confirmer(job, listenMode, link);
 
     EXPECT_TRUE(DeviceJobWindow::RunJob(job));
     EXPECT_TRUE(confirmer.seen);

@@ -30,6 +30,7 @@
 #include "support/SimUnitTest.h"
 #include "support/gui/SkinTestSupport.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -206,18 +207,44 @@ int RunRegistrationScenario()
     // The saved sets start in the user's folders, never in the program's own.
     SCENARIO_CHECK(!folder.empty() && !RememberedFolders::IsProgramFolder(XString(folder.c_str())));
 
-    // Without a unit the keys and the commands only say so.
+    // Without a unit speaking frames the keys and the commands that need one only say so, and send
+    // nothing.
+    struct Offline
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Offline offline[] = {
+        {"no unit", [] {}},
+        {"a unit left in its bootloader (an update cut short)",
+         [&]
+         {
+             scenario.AttachWatcher();
+             scenario.connection->GetLink().SetFlashMode(true);
+         }},
+    };
     DialogScript dialogs;
     FixedFolderChooser chooser;
     SetFolderChooser(&chooser);
-    for (char key : {'t', 'r'})
+    for (const Offline& row : offline)
     {
-        SCENARIO_CHECK(app.keyPressed(juce::KeyPress(key, juce::ModifierKeys::ctrlModifier, 0), nullptr));
-        SCENARIO_CHECK(dialogs.TakeAtLeast(1) == std::vector<std::string>{kNoConnection});
+        const int failuresBefore = failures;
+        row.make();
+        for (char key : {'t', 'r'})
+        {
+            SCENARIO_CHECK(app.keyPressed(juce::KeyPress(key, juce::ModifierKeys::ctrlModifier, 0), nullptr));
+            SCENARIO_CHECK(dialogs.TakeAtLeast(1) == std::vector<std::string>{kNoConnection});
+        }
+        for (const char* command : {"StoreAllUserPresetCmd", FirmwareCommandSet::kEraseUserPresets})
+        {
+            SCENARIO_CHECK(RunCommand(app, command));
+            SCENARIO_CHECK(dialogs.TakeAtLeast(1) == std::vector<std::string>{kNoConnection});
+        }
+        SCENARIO_CHECK(chooser.asked.empty());
+        SCENARIO_CHECK(scenario.connection == nullptr || scenario.connection->Take().empty());
+        if (failures > failuresBefore)
+            std::fprintf(stderr, "offline: %s\n", row.name);
     }
-    SCENARIO_CHECK(RunCommand(app, "StoreAllUserPresetCmd"));
-    SCENARIO_CHECK(dialogs.Take() == std::vector<std::string>{kNoConnection});
-    SCENARIO_CHECK(chooser.asked.empty());
     SetFolderChooser(nullptr);
     return failures;
 }

@@ -16,10 +16,13 @@
 #include "device/UnitShape.h"
 #include "gui/XDialog.h"
 #include "platform/PlatformClock.h"
+#include "support/FrameBytes.h"
+#include "support/LogCapture.h"
 #include "support/SimUnitTest.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -182,6 +185,135 @@ TEST_F(UnitConnectionTest, AUnitAnsweringAfterTheFastClocksLooksButWithinTheReal
     ASSERT_TRUE(rig->ConnectAtStartup(TestSupport::WaitBudgetMs(kAnswerLateMs)));
     EXPECT_EQ(rig->questions, std::vector<std::string>{UnitConnection::kConnectTitle});
     EXPECT_TRUE(UnitHeardTheTakingHandshake()) << testing::PrintToString(HeardHandshake());
+}
+
+/** The goodbye while the editor's data goes to the unit: the connect question sends it. */
+class GoodbyeDuringSendAllTest : public UnitConnectionTest
+{
+protected:
+    static constexpr int kFirstOutputMuteWireId = 260 + ChannelParamTables::kOutputMuteId;
+
+    void SetUp() override
+    {
+        UnitConnectionTest::SetUp();
+        if (IsSkipped())
+            return;
+        rig.reset();
+        rig.emplace([](const std::string&) { return XDialog::kNo; });
+        ASSERT_TRUE(rig->Start());
+    }
+
+    /** Says the goodbye and runs the loop until it has been said; whether it was, within a bound
+        well beyond its own (the send-all's end, its second, the link's drain and close). */
+    bool SayGoodbye()
+    {
+        bool said = false;
+        rig->connection->SayGoodbye([&] { said = true; });
+        return GuiTestSupport::RunLoopUntil([&] { return said; }, kSimWaitMs);
+    }
+
+    /** Waits until the unit has read the goodbye (it logs a frame when it reads it, which may be long
+        after the editor wrote it, for a unit that reads slowly); the frames it received then. */
+    std::vector<FrameBytes::Sent> FramesToTheGoodbye(size_t greetingsBefore)
+    {
+        TestSupport::WaitUntil([&] { return UnitReceived(kGreetingCommand).size() > greetingsBefore; },
+                               TestSupport::WaitBudgetMs(kSimWaitMs));
+        return UnitReceived();
+    }
+
+    static bool IsBracket(const FrameBytes::Sent& frame, uint8_t begin)
+    {
+        return frame.command == kBulkBracketCommand && frame.payload == FrameBytes::Bytes{begin};
+    }
+    /** Whether the frame sets the wire id to the value (kind 1: a float32 follows, else an int32). */
+    static bool IsValueOf(const FrameBytes::Sent& frame, int wireId, double value)
+    {
+        constexpr size_t kValueAt = 3;
+        if (frame.command != kSetValueCommand || frame.payload.size() < kValueAt + 4 ||
+            FrameBytes::U16At(frame.payload, 0) != wireId)
+            return false;
+        uint32_t bits = 0;
+        for (size_t at = 0; at < 4; ++at)
+            bits |= static_cast<uint32_t>(frame.payload[kValueAt + at]) << (8 * at);
+        float asFloat = 0.0F;
+        std::memcpy(&asFloat, &bits, sizeof asFloat);
+        return (frame.payload[2] == 1 ? static_cast<double>(asFloat) : static_cast<int32_t>(bits)) == value;
+    }
+};
+
+// The user quits while the send-all goes to a unit that takes frames slowly: the values the link has
+// not written are dropped, and the unit reads the end of the load and then the goodbye, however many
+// values it still had to read; the log says how many values it was not sent.
+TEST_F(GoodbyeDuringSendAllTest, AUnitThatReadsSlowlyHasItsLoadClosedAndHearsTheGoodbye)
+{
+    // A value's frame every 6 ms: a little slower than the link writes them.
+    ASSERT_TRUE(StartUnitAndWaitForPipes({"--read-slowly", "6"}));
+    ASSERT_TRUE(rig->ConnectAtStartup(TestSupport::WaitBudgetMs(kSimWaitMs), false));
+    const size_t greetings = UnitReceived(kGreetingCommand).size();
+    // The send-all has begun, and the unit has read some of its values.
+    ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return UnitReceived(kSetValueCommand).size() >= 20; },
+                                             TestSupport::WaitBudgetMs(kSimWaitMs)));
+    LogCapture log;
+    // The goodbye's wait and the link's drain in real time, as a user meets them: the unit reads at its
+    // own pace meanwhile.
+    PlatformClock::SetTimeScale(1.0);
+    ASSERT_TRUE(SayGoodbye());
+    EXPECT_EQ(log.CountLinesWith("SendAllParamsJob: the quit ended the send-all;"), 1) << log.Text();
+    EXPECT_EQ(log.CountLinesWith("queued frames were not written"), 0) << log.Text();
+
+    const std::vector<FrameBytes::Sent> frames = FramesToTheGoodbye(greetings);
+    const auto opening = std::find_if(frames.begin(), frames.end(),
+                                      [](const FrameBytes::Sent& frame) { return IsBracket(frame, 1); });
+    ASSERT_NE(opening, frames.end());
+    const auto closing = std::find_if(opening, frames.end(),
+                                      [](const FrameBytes::Sent& frame) { return IsBracket(frame, 0); });
+    ASSERT_NE(closing, frames.end()) << "the unit was left in its bulk load";
+    const auto goodbye =
+        std::find_if(closing, frames.end(),
+                     [](const FrameBytes::Sent& frame) { return frame.command == kGreetingCommand; });
+    EXPECT_NE(goodbye, frames.end()) << "the goodbye did not follow the end of the load";
+    EXPECT_LT(std::count_if(opening, closing,
+                            [](const FrameBytes::Sent& frame) { return frame.command == kSetValueCommand; }),
+              UnitShape::kWireValueCount - 60)
+        << "every value was sent: the quit came too late to show anything";
+}
+
+// A MUTE clicked while the send-all waits for the unit's confirmation is kept by its hold; the user
+// quits then: the unit gets the mute, and then the goodbye.
+TEST_F(GoodbyeDuringSendAllTest,
+       AChangeKeptWhileTheSendAllAwaitsItsConfirmationReachesTheUnitBeforeTheGoodbye)
+{
+    // The unit answers the closing request long after the goodbye.
+    ASSERT_TRUE(StartUnitAndWaitForPipes({"--answer-late", "6:60000"}));
+    ASSERT_TRUE(rig->ConnectAtStartup(TestSupport::WaitBudgetMs(kSimWaitMs), false));
+    const size_t greetings = UnitReceived(kGreetingCommand).size();
+    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            const std::vector<FrameBytes::Sent> requests = UnitReceived(kParamIdCommand);
+            return std::any_of(
+                requests.begin(), requests.end(),
+                [](const FrameBytes::Sent& frame)
+                { return FrameBytes::U16At(frame.payload, 0) == GlobalParamTables::kCurrentPresetId; });
+        },
+        TestSupport::WaitBudgetMs(kSimWaitMs)))
+        << "the send-all did not reach its closing request";
+    XParam* mute = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputMuteId);
+    ASSERT_EQ(mute->GetValue(), 0.0);
+    mute->ChangeValue(1.0, true);
+    // A tick or two under the send-all's hold.
+    GuiTestSupport::RunLoopFor(kSettleMs);
+    ASSERT_TRUE(SayGoodbye());
+
+    const std::vector<FrameBytes::Sent> frames = FramesToTheGoodbye(greetings);
+    const auto goodbye =
+        std::find_if(frames.rbegin(), frames.rend(),
+                     [](const FrameBytes::Sent& frame) { return frame.command == kGreetingCommand; });
+    ASSERT_NE(goodbye, frames.rend());
+    const auto muted = std::find_if(goodbye, frames.rend(),
+                                    [](const FrameBytes::Sent& frame)
+                                    { return IsValueOf(frame, kFirstOutputMuteWireId, 1.0); });
+    EXPECT_NE(muted, frames.rend()) << "the mute did not reach the unit before the goodbye";
 }
 
 } // namespace UnitConnectionTests

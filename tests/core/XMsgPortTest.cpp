@@ -58,6 +58,42 @@ TEST(XMsgPort, MoreBlocksThanSlotsAreAllReadBackInOrder)
     EXPECT_EQ(XResult::kFailed, ReadPort(port.id, &code, nullptr, 0));
 }
 
+// Blocks taken off by their codes, wherever they stand: the others are read back in their order, and
+// a block written afterwards comes last.
+TEST(XMsgPort, BlocksRemovedByTheirCodesLeaveTheOthersInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t first, last;
+        std::vector<int32_t> left; // of blocks 1..6 (code = value)
+    };
+    const Case cases[] = {
+        {"a run in the middle", 3, 4, {1, 2, 5, 6}}, {"the oldest", 1, 1, {2, 3, 4, 5, 6}},
+        {"the newest", 6, 9, {1, 2, 3, 4, 5}},       {"every one", 0, 100, {}},
+        {"none", 7, 9, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedPort port("removal", 4); // more blocks than slots
+        for (int32_t i = 1; i <= 6; ++i)
+            ASSERT_EQ(0, WritePort(port.id, static_cast<uint32_t>(i), &i, sizeof i));
+        EXPECT_EQ(static_cast<int32_t>(6 - c.left.size()), RemovePortBlocks(port.id, c.first, c.last));
+        EXPECT_EQ(static_cast<int32_t>(c.left.size()), CountPortBlocks(port.id));
+        const int32_t later = 7;
+        ASSERT_EQ(0, WritePort(port.id, 7, &later, sizeof later));
+        std::vector<int32_t> expected = c.left;
+        expected.push_back(later);
+        std::vector<int32_t> read;
+        uint32_t code = 0;
+        for (int32_t value = ReadInt(port.id, code, 0); value >= 0; value = ReadInt(port.id, code, 0))
+            read.push_back(value);
+        EXPECT_EQ(read, expected);
+    }
+    EXPECT_EQ(-1, RemovePortBlocks(-5, 0, 1));
+}
+
 TEST(XMsgPort, EmptyPortWithTimeoutZeroFailsAtOnce)
 {
     ScopedPort port("empty");

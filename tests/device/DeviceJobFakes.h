@@ -10,7 +10,9 @@
 #include "device/IDeviceJob.h"
 #include "device/IDeviceJobLink.h"
 #include "device/IReceivePresetHandler.h"
+#include "device/ValueRequestAnswers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -88,7 +90,9 @@ inline std::ostream& operator<<(std::ostream& out, const Request& request)
 /** The watcher and the unit: records every request; answers preset-info requests with the names of
     its slots and recalls for saving with a finished compare answer, on its reader thread, unless
     told to stay silent. Frames "sent" wait in its queue until DrainQueue, which also answers the
-    requests for a value among them (the unit answers in order), unless answersValueRequests is off. */
+    requests for a value among them (the unit answers in order), unless answersValueRequests is off.
+    The requests for a value get their tickets, and their answers are counted, as the watcher does
+    it (ValueRequestAnswers). */
 class FakeJobLink final : public IDeviceJobLink
 {
 public:
@@ -96,14 +100,16 @@ public:
     ~FakeJobLink() override = default;
 
     bool IsConnected() override { return connected.load(); }
-    void SendParamIdCommand(XParam* param) override
+    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) override
     {
         const int id = param != nullptr ? param->GetId() : -1;
+        const ValueRequestAnswers::Ticket ticket = answers.Ask(id, openCount.load());
         {
             std::lock_guard<std::mutex> hold(lock);
             valueRequestsQueued.push_back(id);
         }
         QueueRecorded("id", id);
+        return ticket;
     }
     void SendParamValue(XParam* param, int wireId) override
     {
@@ -164,13 +170,25 @@ public:
         counts.settled = counts.queued > waiting ? counts.queued - waiting : 0;
         return counts;
     }
-    uint32_t GetLinkOpenCount() override { return openCount.load(); }
-    /** The main group's wire ids are its parameter ids: the values answered by the parameter's id. */
-    uint32_t CountValuesFromUnit(int wireId) override
+    /** The frames not written yet are the last ones queued: those of them in the range go. */
+    uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame) override
     {
-        std::lock_guard<std::mutex> hold(lock);
-        const auto found = valuesAnswered.find(wireId);
-        return found != valuesAnswered.end() ? found->second : 0;
+        const uint32_t queuedNow = queued.load();
+        const uint32_t settled = queuedNow - static_cast<uint32_t>(pending.load());
+        const uint32_t from = std::max(firstFrame, settled + 1);
+        const uint32_t to = std::min(lastFrame, queuedNow);
+        const uint32_t dropped = to >= from ? to - from + 1 : 0;
+        pending.fetch_sub(static_cast<int32_t>(dropped));
+        lost.fetch_add(dropped);
+        Record("dropped", static_cast<int>(dropped));
+        return dropped;
+    }
+    uint32_t GetLinkOpenCount() override { return openCount.load(); }
+    /** The main group's wire ids are its parameter ids: a request is answered by the parameter's id. */
+    bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) override
+    {
+        answerLooks.fetch_add(1);
+        return answers.IsAnswered(ticket, openCount.load());
     }
 
     /** The unit takes every frame queued, and answers the requests for a value among them. */
@@ -180,15 +198,11 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         if (answersValueRequests.load())
             for (int id : valueRequestsQueued)
-                ++valuesAnswered[id];
+                answers.CountValue(id);
         valueRequestsQueued.clear();
     }
     /** The unit answers a request for the value of id now (one DrainQueue left unanswered). */
-    void AnswerLate(int id)
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        ++valuesAnswered[id];
-    }
+    void AnswerLate(int id) { answers.CountValue(id); }
     /** The unit takes every frame queued but count of them, which are lost. */
     void DrainQueueLosing(uint32_t count)
     {
@@ -227,6 +241,8 @@ public:
     std::atomic<int32_t> pending{0};
     std::atomic<uint32_t> queued{0};
     std::atomic<uint32_t> lost{0};
+    /** The jobs' looks at whether a request was answered. */
+    std::atomic<uint32_t> answerLooks{0};
     std::map<int, XParam*> liveMap; // set before the job runs
 
 private:
@@ -249,13 +265,13 @@ private:
     }
 
     std::atomic<IReceivePresetHandler*> handlerSlot{nullptr};
-    std::mutex lock; // guards requests, valuesSent, presetNames, valueRequestsQueued and valuesAnswered
+    std::mutex lock; // guards requests, valuesSent, presetNames and valueRequestsQueued
     std::vector<Request> requests;
     std::vector<double> valuesSent;
     std::vector<std::string> presetNames;
     std::vector<int> valueRequestsQueued;
-    std::map<int, uint32_t> valuesAnswered;
-    ReaderThread reader; // last: it ends before the rest goes
+    ValueRequestAnswers answers; // with its own lock
+    ReaderThread reader;         // last: it ends before the rest goes
 };
 
 /** Records the progress and the status texts a job shows; asks to exit when told. */

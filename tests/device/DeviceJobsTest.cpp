@@ -1,5 +1,7 @@
 #include "DeviceJobFakes.h"
+#include "core/XHandler.h"
 #include "core/XMessageCodes.h"
+#include "core/XParam.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
@@ -16,9 +18,12 @@
 #include "support/WatcherTestRig.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,28 +69,78 @@ private:
     std::thread thread;
 };
 
-TEST_F(DeviceJobsTest, ListenModeSwitchAsksForTheValueAndEndsOnlyOnItsOwnKeysValueNotification)
+TEST_F(DeviceJobsTest, ListenModeSwitchAsksForTheValueAndEndsOnlyOnTheUnitsAnswerToIt)
 {
     ListenModeMananger job(&link);
     EXPECT_STREQ(job.GetWindowStyle().title, "Switching DSP Memories ");
     EXPECT_FALSE(job.GetWindowStyle().hasProgressBar);
     XParam* listenMode = Param(GlobalParamTables::kListenModeId);
     listenMode->AddWatcher(&job, ListenModeMananger::kWatchKey, false);
+    link.answersValueRequests.store(false);
 
     JobThread runner(job, progress);
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.RequestsOf("id").empty(); }, kWaitMs));
     EXPECT_EQ(link.RequestsOf("id"), (std::vector<Request>{{"id", GlobalParamTables::kListenModeId}}));
 
+    // Another key or a flags change is no confirmation; the value's change is one only with the
+    // unit's answer to the request.
     job.ParamChanged(ParamCode::kValueSet, listenMode, 0x1234);
     job.ParamChanged(ParamCode::kFlagsChanged, listenMode, ListenModeMananger::kWatchKey);
-    EXPECT_FALSE(job.IsDone()) << "another key or a flags change is no confirmation";
-
-    // The unit's answer changes the value: the notification ends the wait.
     listenMode->SetValue(listenMode->GetValue() == 0.0 ? 1.0 : 0.0, true);
+    const uint32_t looks = link.answerLooks.load();
+    ASSERT_TRUE(
+        TestSupport::WaitUntil([&] { return job.IsDone() || link.answerLooks.load() > looks + 1; }, kWaitMs));
+    EXPECT_FALSE(job.IsDone()) << "a notification without the unit's answer confirmed the switch";
+
+    // The unit's answer to the request ends the wait.
+    link.AnswerLate(GlobalParamTables::kListenModeId);
     runner.Join();
     EXPECT_TRUE(job.IsDone());
     EXPECT_TRUE(job.GetFailureText().IsEmpty());
     listenMode->RemoveWatcher(&job);
+}
+
+// A switch whose unit did not confirm in time leaves its answer due: the next switch takes that late
+// answer (which switches the mode) for the first request's, and ends only on the answer to its own.
+TEST_F(DeviceJobsTest, ASwitchGivenUpOnLeavesItsAnswerDueAndTheNextSwitchWaitsForItsOwn)
+{
+    link.answersValueRequests.store(false);
+    XParam* listenMode = Param(GlobalParamTables::kListenModeId);
+    listenMode->SetValue(GlobalParamTables::kListenModeEdit, false);
+    PlatformClock::SetTimeScale(kFastTimeScale);
+    {
+        ListenModeMananger first(&link);
+        first.Run(progress);
+        ASSERT_STREQ(first.GetFailureText().CStr(), ListenModeMananger::kTimeoutText);
+    }
+    PlatformClock::SetTimeScale(savedTimeScale);
+    ListenModeMananger second(&link);
+    listenMode->AddWatcher(&second, ListenModeMananger::kWatchKey, false);
+    /** The unit's answer to a request for the listen mode, as the watcher takes it: the value
+        applied (the watchers told when it changed), then counted. */
+    const auto unitAnswers = [&](double mode)
+    {
+        listenMode->SetValue(mode, true);
+        link.AnswerLate(GlobalParamTables::kListenModeId);
+    };
+    std::atomic<bool> ended{false};
+    std::thread runner(
+        [&]
+        {
+            second.Run(progress);
+            ended.store(true);
+        });
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.RequestsOf("id").size() == 2; }, kWaitMs));
+    unitAnswers(GlobalParamTables::kListenModeCompare); // the first switch's answer, late
+    const uint32_t looks = link.answerLooks.load();
+    EXPECT_TRUE(
+        TestSupport::WaitUntil([&] { return ended.load() || link.answerLooks.load() > looks + 1; }, kWaitMs));
+    EXPECT_FALSE(second.IsDone()) << "the first switch's late answer confirmed the second";
+    unitAnswers(GlobalParamTables::kListenModeCompare); // its own
+    runner.join();
+    EXPECT_TRUE(second.IsDone());
+    EXPECT_TRUE(second.GetFailureText().IsEmpty());
+    listenMode->RemoveWatcher(&second);
 }
 
 TEST_F(DeviceJobsTest, ListenModeSwitchGivesUpAfterItsBoundWithItsFailure)
@@ -321,25 +376,50 @@ TEST_F(DeviceJobsTest, SendAllWaitsForEveryValueWhileTheLinkHandsThemOverSlowly)
     EXPECT_TRUE(job.HasFinished());
 }
 
+/** Runs its action once, on the first notification that sets the watched parameter to 0 (the
+    send-all's loading mark going off at a run's end), on the thread that set it. */
+class OnceAtZero final : public XHandler
+{
+public:
+    explicit OnceAtZero(std::function<void()> action) : XHandler("onceAtZero"), action(std::move(action)) {}
+    void ParamChanged(int32_t code, XParam* param, int32_t /*key*/) override
+    {
+        if (code == ParamCode::kValueSet && param->GetValue() == 0.0 && !done.exchange(true))
+            action();
+    }
+    std::atomic<bool> done{false};
+
+private:
+    std::function<void()> action;
+};
+
 // A preset opened while a send-all runs asks for another: the running one goes on to its end and one
 // with the values shown then follows it (asked for twice, one follows), the sender held from the
 // first to the end of the last. None follows a run cut by its unit's loss, which was told, nor one
-// asked to stop.
+// asked to stop; a follow-up asked for a unit that has gone is sent to no unit, also when the link
+// has opened another meanwhile.
 TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesShownThen)
 {
+    XParam* loadingMark = Param(GlobalParamTables::kDisplayLoadingId);
+    // The first run has ended confirmed: its unit is back as a new opening before the follow-up runs.
+    OnceAtZero backAsNewOpening([&] { link.openCount.fetch_add(1); });
     struct Case
     {
         const char* name;
         /** What happens to the first once the next was asked for. */
         std::function<void(SendAllParamsJob& job)> first;
         int runs;
+        /** Whether the runs reached the end of the load. */
+        bool ended;
         /** Runs cut by the link, each told once. */
         int linkCuts;
     };
     const Case cases[] = {
-        {"the unit confirms each", [](SendAllParamsJob&) {}, 2, 0},
-        {"the first's unit goes", [&](SendAllParamsJob&) { link.connected.store(false); }, 1, 1},
-        {"the first is stopped", [](SendAllParamsJob& job) { job.Stop(); }, 1, 0},
+        {"the unit confirms each", [](SendAllParamsJob&) {}, 2, true, 0},
+        {"the first's unit goes", [&](SendAllParamsJob&) { link.connected.store(false); }, 1, false, 1},
+        {"the first is stopped", [](SendAllParamsJob& job) { job.Stop(); }, 1, false, 0},
+        {"the first's unit back as a new opening before the follow-up: nothing sent to it",
+         [&](SendAllParamsJob&) { loadingMark->AddWatcher(&backAsNewOpening, 0, false); }, 1, true, 1},
     };
     XParam* gain = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
     const int gainWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputGainId);
@@ -381,7 +461,7 @@ TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesSho
         for (int at = 0; at < c.runs; ++at)
         {
             expected.insert(expected.end(), run.begin(), run.end());
-            if (c.runs > 1)
+            if (c.ended)
                 expected.insert(expected.end(), end.begin(), end.end());
         }
         expected.push_back({"hold", 0});
@@ -392,8 +472,9 @@ TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesSho
         EXPECT_EQ(
             std::vector<double>(values.begin() + static_cast<std::ptrdiff_t>(valuesBefore), values.end()),
             expectedValues);
-        EXPECT_EQ(job.HasFinished(), c.runs == 2);
+        EXPECT_EQ(job.HasFinished(), c.ended);
         EXPECT_EQ(log.CountLinesWith("SendAllParamsJob: the link went"), c.linkCuts) << log.Text();
+        loadingMark->RemoveWatcher(&backAsNewOpening);
     }
 }
 
@@ -606,6 +687,163 @@ TEST_F(DeviceJobsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
         EXPECT_EQ(Param(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
     }
     listenMode->RemoveWatcher(&listenModeTold);
+}
+
+// The answer to an earlier request for the current preset (a send-all's closing request given up on)
+// comes late, just after a send-all's own closing request: it confirms nothing of this send-all,
+// which ends on the answer to its own request.
+TEST_F(DeviceJobsTest, ASendAllIsConfirmedOnlyByTheAnswerToItsOwnClosingRequest)
+{
+    link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    link.answersValueRequests.store(false);
+    link.SendParamIdCommand(Param(GlobalParamTables::kCurrentPresetId)); // the one before, unanswered
+    link.DrainQueue();
+    SendAllParamsJob job(&link);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&]
+        {
+            link.DrainQueue(); // the unit takes every frame and answers nothing yet
+            return link.RequestsOf("id").size() == 2;
+        },
+        kWaitMs));
+    link.AnswerLate(GlobalParamTables::kCurrentPresetId); // the answer to the request before
+    const uint32_t looks = link.answerLooks.load();
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] { return !job.IsRunning() || link.answerLooks.load() > looks + 1; }, kWaitMs));
+    EXPECT_FALSE(job.HasFinished()) << "confirmed by the answer to the request before its own";
+    link.AnswerLate(GlobalParamTables::kCurrentPresetId); // its own
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
+    EXPECT_TRUE(job.HasFinished());
+    EXPECT_FALSE(job.WasCut());
+}
+
+// The editor quits while a send-all runs: it stops queuing, the values the link has not begun to
+// write are taken off its queue and the load is closed, so that the unit is left in no bulk load and
+// what follows (the user's kept changes, the goodbye) is next; the log says how many values were not
+// sent, and the sender's hold ends. A send-all that was waiting for the unit's confirmation had sent
+// every value and closed the load already.
+TEST_F(DeviceJobsTest, AQuitEndsASendAllWithItsUnwrittenValuesDroppedAndItsLoadClosed)
+{
+    constexpr int kValues = 200;
+    struct Case
+    {
+        const char* name;
+        /** Brings the send-all to where the quit meets it. */
+        std::function<void()> reach;
+        bool valuesDropped;
+    };
+    const Case cases[] = {
+        {"while its values go",
+         [&]
+         {
+             // The unit takes some values, then no more: the rest wait in the link's queue.
+             ASSERT_TRUE(
+                 TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() >= 20; }, kWaitMs));
+             link.DrainQueue();
+             ASSERT_TRUE(
+                 TestSupport::WaitUntil([&] { return link.RequestsOf("value").size() >= 40; }, kWaitMs));
+         },
+         true},
+        {"while it waits for the unit's confirmation",
+         [&]
+         {
+             link.answersValueRequests.store(false);
+             ASSERT_TRUE(TestSupport::WaitUntil(
+                 [&]
+                 {
+                     link.DrainQueue();
+                     return !link.RequestsOf("id").empty();
+                 },
+                 kWaitMs));
+         },
+         false},
+    };
+    // Wire ids whose values are sent, as the watcher sends them.
+    for (int wireId = 300, mapped = 0; mapped < kValues; ++wireId)
+        if (IsWireIdSent(wireId))
+        {
+            link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+            ++mapped;
+        }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        link.DrainQueue();
+        const size_t before = link.Requests().size();
+        LogCapture log;
+        SendAllParamsJob job(&link);
+        ASSERT_TRUE(job.Start());
+        c.reach();
+        job.EndForQuit();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
+        job.Stop();
+        const std::vector<Request> all = link.Requests();
+        const std::vector<Request> requests(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        ASSERT_GE(requests.size(), 3u);
+        EXPECT_FALSE(job.HasFinished());
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), Request{"bracket", 0}), 1)
+            << "the load is closed once";
+        EXPECT_EQ(requests.back(), (Request{"hold", 0}));
+        if (c.valuesDropped)
+        {
+            // Taken off the queue, then the load closed behind what the unit took.
+            const Request dropped = requests[requests.size() - 3];
+            ASSERT_EQ(dropped.what, "dropped");
+            EXPECT_EQ(requests[requests.size() - 2], (Request{"bracket", 0}));
+            const auto queued = std::count_if(requests.begin(), requests.end(),
+                                              [](const Request& request) { return request.what == "value"; });
+            const int sent = static_cast<int>(queued) - dropped.argument;
+            EXPECT_GT(dropped.argument, 0);
+            EXPECT_EQ(log.CountLinesWith("SendAllParamsJob: the quit ended the send-all; " +
+                                         std::to_string(kValues - sent) + " of its " +
+                                         std::to_string(kValues) + " values were not sent"),
+                      1)
+                << log.Text();
+        }
+        else
+        {
+            EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                    [](const Request& request) { return request.what == "dropped"; }),
+                      0);
+            EXPECT_EQ(log.CountLinesWith("every value was sent"), 1) << log.Text();
+        }
+        link.answersValueRequests.store(true);
+    }
+}
+
+// The send-all in the calling thread is refused while a run is under way: it would end that run's
+// hold of the sender while the run still reads values.
+TEST_F(DeviceJobsTest, ASendAllInTheCallingThreadIsRefusedWhileARunIsUnderWay)
+{
+    // A run that was not refused gives up on the unit (which takes nothing) soon.
+    PlatformClock::SetTimeScale(kFastTimeScale);
+    link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    SendAllParamsJob job(&link);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.RequestsOf("value").empty(); }, kWaitMs));
+    const size_t before = link.Requests().size();
+    EXPECT_FALSE(job.SendAllParams());
+    EXPECT_EQ(link.Requests().size(), before) << "the refused run sent or let go of something";
+    job.Stop();
+    EXPECT_EQ(link.RequestsOf("hold"), (std::vector<Request>{{"hold", 1}, {"hold", 0}}));
+
+    // With no run under way it runs, and asks the unit as a threaded run does.
+    link.DrainQueue();
+    std::thread unit(
+        [&]
+        {
+            TestSupport::WaitUntil(
+                [&]
+                {
+                    link.DrainQueue();
+                    return job.HasFinished();
+                },
+                kWaitMs);
+        });
+    EXPECT_TRUE(job.SendAllParams());
+    unit.join();
+    EXPECT_TRUE(job.HasFinished());
 }
 
 } // namespace DeviceJobsTests

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -147,6 +148,51 @@ TEST_F(PresetReceive, FillsEveryPresetInOrderAndAnnouncesTheCurrentPreset)
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.back().code, static_cast<int32_t>(XMsgCode::kParamValueSet));
     services.GetParam(GlobalParamTables::kCurrentPresetId)->RemoveWatcher(&currentPresetWatcher);
+}
+
+// The last reply comes while the window's thread shows the progress, after it read it and before it
+// decides whether the receive is done: the bar still ends at 100 %.
+TEST_F(PresetReceive, AReceiveThatEndsWhileItsProgressIsShownStillShowsAHundredPercent)
+{
+    /** Shows each fraction, and delivers preset 80's info (the receive's end) in the first showing
+        once the unit was asked for preset 1. */
+    class EndingWhileShown final : public IJobProgress
+    {
+    public:
+        EndingWhileShown(std::function<bool()> asked, std::function<void()> end)
+            : asked(std::move(asked)), end(std::move(end))
+        {
+        }
+        void SetProgress(double fraction) override
+        {
+            shown.push_back(fraction);
+            if (!ended && asked())
+            {
+                ended = true;
+                end();
+            }
+        }
+        void SetStatusMessage(const XString&) override {}
+        bool ShouldExit() override { return false; }
+
+        std::vector<double> shown; // the job's thread's only
+
+    private:
+        std::function<bool()> asked;
+        std::function<void()> end;
+        bool ended = false;
+    };
+    unit.answerUpTo = 0; // the only reply is the test's
+    EndingWhileShown progressShown([&] { return !unit.Requests().empty(); },
+                                   [&]
+                                   {
+                                       XString name("Preset 80");
+                                       job.PresetInfoReceived(kPresets, 0, name);
+                                   });
+    job.Run(progressShown);
+    EXPECT_EQ(job.GetOutcome(), PresetReceiveJob::Outcome::kComplete);
+    ASSERT_FALSE(progressShown.shown.empty());
+    EXPECT_EQ(progressShown.shown.back(), 1.0);
 }
 
 TEST_F(PresetReceive, ProgressIsFiftyAfterPresetFortyAndCancellingKeepsTheRest)

@@ -28,7 +28,8 @@ public:
         'C'       it closes the opening served (no loss);
         'W'       the exchange of the opening served is whole;
         'w'       an exchange of the opening before it is told whole, too late;
-        'x', 'y'  device a, device b leaves the bus and a scan finds the other one only.
+        'x', 'y'  device a, device b leaves the bus and a scan finds the other one only;
+        's'       a scan finds both devices on the bus.
         Whether a device was held back by the event. */
     bool Play(char event)
     {
@@ -55,6 +56,10 @@ public:
             return false;
         case 'w':
             book.NoteExchange(opening - 1, true);
+            return false;
+        case 's':
+            book.ForgetDevicesNotAttached({paths[0], paths[1]});
+            book.LetGoOfLeft(book.GetHeldPaths(), {paths[0], paths[1]});
             return false;
         default:
             Leave(event == 'x' ? 0 : 1);
@@ -107,6 +112,9 @@ TEST(UnitHoldBook, ADeviceIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTheirEx
         {"lost again after a whole exchange", "OWOLOLOL", 7, 1, true, false},
         {"a lost twice, b lost once", "OLOLbOL", -1, 0, false, false},
         {"a lost twice, b leaves the bus, a lost once more", "OLOLyOL", 6, 1, true, false},
+        {"a lost twice, b lost once and leaves the bus, a lost once more", "OLOLbOLyaOL", 10, 1, true, false},
+        {"a lost twice, a scan finds both, a lost once more", "OLOLsOL", 6, 1, true, false},
+        {"a and b lost twice, a scan finds both, each lost once more", "OLOLbOLOLsOLaOL", 11, 2, true, true},
         {"a lost twice, then leaves the bus and is lost twice", "OLOLxOLOL", -1, 0, false, false},
         {"a held back, then leaves the bus", "OLOLOLx", 5, 1, false, false},
         {"a held back, b held back after it", "OLOLOLbOLOLOL", 5, 2, true, true},

@@ -40,6 +40,10 @@ public:
     static constexpr int kStartupMs = 60000;
     /** A reaction to one input event. */
     static constexpr int kActMs = 10000;
+    /** The quit, after the answer to its question, in the program's own time: the goodbye's second,
+        then the shut-down, whose pauses end once the other threads have. A stalled message loop
+        never ends. */
+    static constexpr int kQuitBoundMs = 3000;
     static constexpr const char* kMainTitle = "KRX-640 Editor";
     static constexpr const char* kConnectTitle = "KRX 640 Connect...";
     static constexpr const char* kQuitTitle = "Quit KRX-640 Editor?";

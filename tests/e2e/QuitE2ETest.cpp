@@ -6,12 +6,12 @@
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace
 {
-/** After Yes, in the program's own time: the goodbye's second, then the shut-down, whose pauses
-    end once the other threads have. A stalled message loop never ends. */
-constexpr int kQuitWithinMs = 3000;
-
 enum class QuitWay
 {
     Menu,
@@ -59,9 +59,63 @@ TEST_P(QuitE2ETest, YesEndsTheProgramWithoutFurtherInputAndSaysGoodbye)
     Shot("question");
     E2EDialogs::ClickButton(World(), *question, E2EDialogs::kOkCancelOk);
     // The pointer stays where it is from now on: nothing but the program itself may end it.
-    EXPECT_TRUE(World().Editor().WaitForExit(kQuitWithinMs)) << "the editor still runs after Yes";
+    EXPECT_TRUE(World().Editor().WaitForExit(kQuitBoundMs)) << "the editor still runs after Yes";
     EXPECT_EQ(World().Editor().ExitCode(), 0);
     EXPECT_GT(World().UnitLog().CountReceived(E2EUnitLog::kGreetingCommand), greetings);
+}
+
+// A quit while the editor's data goes to a unit that takes frames slowly: the values the editor has
+// not handed over yet are not sent, the unit's bulk load is closed, and the goodbye reaches it after
+// that, while the editor ends within the quit's bound.
+TEST_F(E2ECase, AQuitDuringASendAllToAUnitThatReadsSlowlyClosesItsLoadAndSaysGoodbyeInTime)
+{
+    constexpr int kBulkBracketCommand = 21;
+    /** Values the unit reads before the quit: the send-all has begun, far from its end. */
+    constexpr int kValuesBeforeTheQuit = 20;
+    // A value's frame every 6 ms: a little slower than the link writes them.
+    ASSERT_TRUE(StartUnit({"--read-slowly", "6"}));
+    ASSERT_NE(StartEditor(), nullptr);
+    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kSendEditorsData));
+    ASSERT_TRUE(WaitWhileRunning(
+        [&]
+        { return World().UnitLog().CountReceived(E2EUnitLog::kSetParameterCommand) >= kValuesBeforeTheQuit; },
+        kStartupMs))
+        << "the send-all did not begin";
+    const auto main = WaitForWindow(kMainTitle, kActMs);
+    ASSERT_TRUE(main);
+    const int greetings = World().UnitLog().CountReceived(E2EUnitLog::kGreetingCommand);
+    ASSERT_TRUE(TypeKey("ctrl+q"));
+    const auto question = WaitForWindow(kQuitTitle, kActMs);
+    ASSERT_TRUE(question);
+    E2EDialogs::ClickButton(World(), *question, E2EDialogs::kOkCancelOk);
+    EXPECT_TRUE(World().Editor().WaitForExit(kQuitBoundMs)) << "the editor still runs after Yes";
+    EXPECT_EQ(World().Editor().ExitCode(), 0);
+
+    // The unit reads the rest of what it was handed at its own pace.
+    ASSERT_TRUE(E2EPoll::Until(
+        [&] { return World().UnitLog().CountReceived(E2EUnitLog::kGreetingCommand) > greetings; },
+        kStartupMs))
+        << "the goodbye never reached the unit";
+    const std::vector<E2EUnitLog::Frame> received = World().UnitLog().Received();
+    const auto isBracket = [&](const E2EUnitLog::Frame& frame, uint8_t begin)
+    { return frame.command == kBulkBracketCommand && frame.payload == std::vector<uint8_t>{begin}; };
+    const auto opening = std::find_if(received.begin(), received.end(),
+                                      [&](const E2EUnitLog::Frame& frame) { return isBracket(frame, 1); });
+    ASSERT_NE(opening, received.end());
+    const auto closing = std::find_if(opening, received.end(),
+                                      [&](const E2EUnitLog::Frame& frame) { return isBracket(frame, 0); });
+    ASSERT_NE(closing, received.end()) << "the unit was left in its bulk load";
+    EXPECT_NE(std::find_if(closing, received.end(),
+                           [](const E2EUnitLog::Frame& frame)
+                           { return frame.command == E2EUnitLog::kGreetingCommand; }),
+              received.end())
+        << "the goodbye came before the end of the load";
+    EXPECT_LT(std::count_if(opening, closing,
+                            [](const E2EUnitLog::Frame& frame)
+                            { return frame.command == E2EUnitLog::kSetParameterCommand; }),
+              E2EUnitLog::kSendAllMinFrames)
+        << "every value was sent: the quit came too late to show anything";
+    Shot("after");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QuitE2ETest,

@@ -7,6 +7,7 @@
 #include "e2e/E2ECase.h"
 #include "e2e/E2EScreenshot.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -116,6 +117,36 @@ protected:
                frame.payload[0] == 1;
     }
 
+    /** StartTaken, then the first preset opened: its send-all has reached its closing request, which
+        the unit has not answered yet. answersBefore: the unit's answers to closing requests before. */
+    testing::AssertionResult StartAndSendFirstPreset(const char* answerLate,
+                                                     std::optional<E2EWindows::Window>& main,
+                                                     int& answersBefore)
+    {
+        if (testing::AssertionResult started = StartTaken(answerLate, main); !started)
+            return started;
+        const int closingBefore = CountClosingRequests();
+        answersBefore = CountClosingAnswers();
+        if (testing::AssertionResult opened = OpenPreset(*main, kFirstPreset); !opened)
+            return opened;
+        if (!WaitWhileRunning([&] { return CountClosingRequests() == closingBefore + 1; }, kStartupMs))
+            return testing::AssertionFailure() << "the send-all did not reach its closing request";
+        return testing::AssertionSuccess();
+    }
+
+    /** The first output's MUTE button, whose picture shows each click. */
+    juce::Image GrabFirstMute(const E2EWindows::Window& main)
+    {
+        return World().Screen().Grab(main.x + kFirstMuteX - 10, main.y + kMuteY - 6, 20, 12);
+    }
+    /** Clicks the first output's MUTE; whether its picture showed the click. */
+    bool ClickFirstMute(const E2EWindows::Window& main)
+    {
+        const juce::Image before = GrabFirstMute(main);
+        World().Input().Click(main.x + kFirstMuteX, main.y + kMuteY);
+        return E2EPoll::Until([&] { return !E2EScreenshot::Alike(GrabFirstMute(main), before); }, kActMs);
+    }
+
     /** How many times the unit answered a closing request (sent the current preset's value). */
     int CountClosingAnswers()
     {
@@ -181,22 +212,12 @@ class MuteDuringSendAllE2ETest : public SendAllE2ETest, public ::testing::WithPa
 TEST_P(MuteDuringSendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReachesTheUnitOnce)
 {
     std::optional<E2EWindows::Window> main;
-    ASSERT_TRUE(StartTaken(GetParam().answerLate, main));
-    const int closingBefore = CountClosingRequests();
-    const int answersBefore = CountClosingAnswers();
-    ASSERT_TRUE(OpenPreset(*main, kFirstPreset));
-    ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingRequests() == closingBefore + 1; }, kStartupMs))
-        << "the send-all did not reach its closing request";
+    int answersBefore = 0;
+    ASSERT_TRUE(StartAndSendFirstPreset(GetParam().answerLate, main, answersBefore));
     const size_t readBeforeTheClick = World().UnitLog().Received().size();
-    // The first output's MUTE button, whose picture shows each click.
-    const auto grabMute = [&]
-    { return World().Screen().Grab(main->x + kFirstMuteX - 10, main->y + kMuteY - 6, 20, 12); };
     ASSERT_EQ(World().UnitLog().CountReceivedWire(kFirstMuteWireId), 1) << "the send-all's own mute";
 
-    const juce::Image before = grabMute();
-    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
-    EXPECT_TRUE(E2EPoll::Until([&] { return !E2EScreenshot::Alike(grabMute(), before); }, kActMs))
-        << "the MUTE button does not show the click";
+    EXPECT_TRUE(ClickFirstMute(*main)) << "the MUTE button does not show the click";
     Shot("muted");
     ASSERT_EQ(CountClosingAnswers(), answersBefore) << "the click came after the unit's answer";
     ASSERT_TRUE(WaitWhileRunning([&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId) == 2; },
@@ -215,10 +236,7 @@ TEST_P(MuteDuringSendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReach
             << "the cut's report stayed after the unit's late answer";
     }
     const int bracketsBefore = World().UnitLog().CountReceived(kBulkBracketCommand);
-    const juce::Image beforeSecond = grabMute();
-    World().Input().Click(main->x + kFirstMuteX, main->y + kMuteY);
-    EXPECT_TRUE(E2EPoll::Until([&] { return !E2EScreenshot::Alike(grabMute(), beforeSecond); }, kActMs))
-        << "the MUTE button does not show the later click";
+    EXPECT_TRUE(ClickFirstMute(*main)) << "the MUTE button does not show the later click";
     ASSERT_TRUE(
         WaitWhileRunning([&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId) == 3; }, kActMs))
         << "a later click did not reach the unit";
@@ -232,21 +250,69 @@ INSTANTIATE_TEST_SUITE_P(Units, MuteDuringSendAllE2ETest,
                          [](const ::testing::TestParamInfo<SlowUnit>& info)
                          { return std::string(info.param.name); });
 
+// The first output's MUTE is clicked while the editor waits for the unit's confirmation of a
+// send-all, and the user quits at once: the unit gets the mute, and then the goodbye, and the editor
+// ends within the quit's bound.
+TEST_F(SendAllE2ETest, AMuteClickedWhileTheUnitConfirmsTheSendAllReachesTheUnitBeforeTheQuitsGoodbye)
+{
+    std::optional<E2EWindows::Window> main;
+    int answersBefore = 0;
+    ASSERT_TRUE(StartAndSendFirstPreset(kAnswerWithinTheWait, main, answersBefore));
+    ASSERT_TRUE(ClickFirstMute(*main)) << "the MUTE button does not show the click";
+    ASSERT_EQ(World().UnitLog().CountReceivedWire(kFirstMuteWireId), 1) << "the mute went before the quit";
+
+    ASSERT_TRUE(TypeKey("ctrl+q"));
+    // The click changed the preset opened: the question offers to save it first ("No" quits).
+    std::optional<E2EWindows::Window> question;
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            question = World().Windows().Find(kSaveChangesTitle);
+            if (!question)
+                question = World().Windows().Find(kQuitTitle);
+            return question.has_value();
+        },
+        kActMs))
+        << "no question of the quit";
+    ASSERT_EQ(CountClosingAnswers(), answersBefore) << "the unit confirmed the send-all before the quit";
+    question = WaitForWindow(question->title, kActMs);
+    ASSERT_TRUE(question);
+    Shot("quit-question");
+    E2EDialogs::ClickButton(World(), *question,
+                            question->title == kQuitTitle ? E2EDialogs::kOkCancelOk
+                                                          : E2EDialogs::kYesNoCancelNo);
+    EXPECT_TRUE(World().Editor().WaitForExit(kQuitBoundMs)) << "the editor still runs after the answer";
+
+    // The unit logs what it read: the goodbye, once it has read it.
+    ASSERT_TRUE(E2EPoll::Until(
+        [&]
+        {
+            const std::vector<E2EUnitLog::Frame> received = World().UnitLog().Received();
+            return !received.empty() && received.back().command == E2EUnitLog::kGreetingCommand;
+        },
+        kActMs))
+        << "the goodbye was not the last the unit heard";
+    const std::vector<E2EUnitLog::Frame> received = World().UnitLog().Received();
+    const auto mute =
+        std::find_if(received.rbegin(), received.rend(),
+                     [](const E2EUnitLog::Frame& frame) { return frame.WireId() == kFirstMuteWireId; });
+    ASSERT_NE(mute, received.rend()) << "no mute at all";
+    EXPECT_EQ(mute->Value(), kMuteOn) << "the click's mute never reached the unit";
+    EXPECT_EQ(World().UnitLog().CountReceivedWire(kFirstMuteWireId), 2);
+}
+
 // A preset opened while the send-all of the one before waits for the unit: the unit gets a second
 // send-all after the first, and holds the values of the preset the screen shows.
 TEST_F(SendAllE2ETest, APresetOpenedWhileTheSendAllOfTheOneBeforeWaitsIsSentAfterIt)
 {
     std::optional<E2EWindows::Window> main;
-    ASSERT_TRUE(StartTaken(kAnswerWithinTheWait, main));
-    const int closingBefore = CountClosingRequests();
-    const int answersBefore = CountClosingAnswers();
-    ASSERT_TRUE(OpenPreset(*main, kFirstPreset));
-    ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingRequests() == closingBefore + 1; }, kStartupMs))
-        << "the first send-all did not reach its closing request";
+    int answersBefore = 0;
+    ASSERT_TRUE(StartAndSendFirstPreset(kAnswerWithinTheWait, main, answersBefore));
+    const int firstsClosing = CountClosingRequests();
 
     ASSERT_TRUE(OpenPreset(*main, kSecondPreset));
     ASSERT_EQ(CountClosingAnswers(), answersBefore) << "the first send-all had ended before the open";
-    ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingRequests() == closingBefore + 2; },
+    ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingRequests() == firstsClosing + 1; },
                                  kEditorsAnswerWaitMs + kStartupMs))
         << "no second send-all";
     Shot("second-sent");

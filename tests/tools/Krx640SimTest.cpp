@@ -240,7 +240,9 @@ TEST_F(Krx640SimTest, BadCommandLinesAreRefused)
                                                          {"--freeze-after", "held:5:1:100"},
                                                          {"--answer-late", "6"},
                                                          {"--answer-late", "256:100"},
-                                                         {"--answer-late", "6:x"}};
+                                                         {"--answer-late", "6:x"},
+                                                         {"--read-slowly", "0"},
+                                                         {"--read-slowly", "x"}};
     for (const auto& arguments : cases)
     {
         SimProcess refused;
@@ -946,6 +948,23 @@ TEST_F(Krx640SimTest, ALateAnswerComesItsTimeAfterItsFrameAndHoldsNothingElseBac
     ASSERT_TRUE(late.has_value());
     EXPECT_GE(std::chrono::steady_clock::now() - askedAt, std::chrono::milliseconds(kLateMs));
     EXPECT_EQ(U16(late->payload, 0), kCurrentPreset);
+}
+
+// A unit slow to take frames reads a frame's worth at a time: the frames written at once are all
+// answered, in order, but no sooner than its reads allow.
+TEST_F(Krx640SimTest, AUnitThatReadsSlowlyTakesEveryFrameAFrameAtATime)
+{
+    constexpr int kReadEveryMs = 50;
+    constexpr int kRequests = 10; // 12 bytes each: six reads of 20 bytes
+    StartAndConnect({"--read-slowly", std::to_string(kReadEveryMs)});
+    const auto askedAt = std::chrono::steady_clock::now();
+    for (int request = 0; request < kRequests; ++request)
+        ASSERT_TRUE(client.Send(kDeviceInfoRequest));
+    for (int answer = 0; answer < kRequests; ++answer)
+        ASSERT_TRUE(client.ReceiveCommand(kDeviceInfo, kTimeoutMs).has_value()) << answer;
+    const int reads = (kRequests * 12 + 19) / 20;
+    EXPECT_GE(std::chrono::steady_clock::now() - askedAt,
+              std::chrono::milliseconds((reads - 1) * kReadEveryMs));
 }
 
 TEST_F(Krx640SimTest, WithoutADeviceFolderTheUnitServesTheOneTheEditorSearches)

@@ -98,6 +98,7 @@ const char* SimOptions::Usage()
            "                  [--silent | --silent-after CMD:N]\n"
            "                  [--unplug-after received|sent:COMMAND:N]\n"
            "                  [--freeze-after received|sent:COMMAND:N[:MS]] [--answer-late COMMAND:MS]\n"
+           "                  [--read-slowly MS]\n"
            "Serves a simulated KRX-640 on the FIFOs DIR/NAME/PIPE00 and PIPE01 until SIGINT or SIGTERM.\n"
            "DIR defaults to $KRX640_USB_DIR, else $XDG_RUNTIME_DIR/krx640-usb, else /tmp/krx640-usb-<uid>;\n"
            "NAME to unit0. --meters sends meter readings and the display; --log records every frame "
@@ -115,7 +116,9 @@ const char* SimOptions::Usage()
            "--freeze-after makes it stop reading and sending after that frame, its pipes open, as a hung\n"
            "unit; with MS it goes as a pulled plug would MS ms later.\n"
            "--answer-late sends its answers to each frame of COMMAND MS ms after the frame came, as a unit\n"
-           "slow to act on it; it serves other frames meanwhile.\n";
+           "slow to act on it; it serves other frames meanwhile.\n"
+           "--read-slowly makes it take at most 20 bytes (a value's frame) from PIPE00 for every MS ms, its\n"
+           "PIPE00 holding a page at most, as a unit slow to take frames.\n";
 }
 
 bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
@@ -131,11 +134,11 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
             option.resize(equals);
             hasValue = true;
         }
-        const bool takesValue = option == "--dir" || option == "--name" || option == "--mode" ||
-                                option == "--firmware-version" || option == "--log" ||
-                                option == "--fail-at" || option == "--flash-dump" ||
-                                option == "--silent-after" || option == "--unplug-after" ||
-                                option == "--freeze-after" || option == "--answer-late";
+        const bool takesValue =
+            option == "--dir" || option == "--name" || option == "--mode" || option == "--firmware-version" ||
+            option == "--log" || option == "--fail-at" || option == "--flash-dump" ||
+            option == "--silent-after" || option == "--unplug-after" || option == "--freeze-after" ||
+            option == "--answer-late" || option == "--read-slowly";
         if (takesValue && !hasValue)
         {
             if (i + 1 >= argc)
@@ -209,6 +212,12 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
         {
             if (!LateAnswer::Parse(value, answerLate, error))
                 return false;
+        }
+        else if (option == "--read-slowly")
+        {
+            constexpr int kLongestMs = 60000;
+            if (!SimArguments::ParseDecimal(value, 1, kLongestMs, readSlowlyMs))
+                return Fail(error, "--read-slowly needs milliseconds 1..60000, not \"" + value + "\"");
         }
         else if (option == "--flash-dump")
         {

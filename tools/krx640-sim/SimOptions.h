@@ -14,6 +14,7 @@
                [--silent | --silent-after CMD:N]
                [--unplug-after received|sent:COMMAND:N]
                [--freeze-after received|sent:COMMAND:N[:MS]] [--answer-late COMMAND:MS]
+               [--read-slowly MS]
     Each option with a value also takes the form --option=value. */
 struct SimOptions
 {
@@ -70,6 +71,11 @@ struct SimOptions
     FreezePoint freezeAfter;
     /** Which answers come late; none by default. */
     LateAnswer answerLate;
+    /** A unit slow to take frames: it reads at most kSlowReadBytes from PIPE00 for every readSlowlyMs
+        (of the clock) that passed, its PIPE00 kept to the system's least size (a page, whose room the
+        writer gets back only once the unit has read all of it); -1: it reads what comes. */
+    static constexpr int kSlowReadBytes = 20; // one value's frame
+    int readSlowlyMs = -1;
     bool helpRequested = false;
 
     /** Parses argv; false with a reason for a bad command line. */

@@ -141,7 +141,16 @@ bool SimPipeEndpoint::OpenIncoming()
     if (incoming >= 0)
         ::close(incoming);
     incoming = reopened;
+    if (incoming >= 0 && incomingCapacity > 0)
+        ::fcntl(incoming, F_SETPIPE_SZ, incomingCapacity); // the system rounds it up to a page
     return incoming >= 0;
+}
+
+void SimPipeEndpoint::SetIncomingCapacity(int bytes)
+{
+    incomingCapacity = bytes;
+    if (incoming >= 0 && bytes > 0)
+        ::fcntl(incoming, F_SETPIPE_SZ, bytes);
 }
 
 void SimPipeEndpoint::EndSession(bool incomingEnded)
@@ -215,12 +224,14 @@ std::vector<uint8_t> SimPipeEndpoint::TakeLastEditorsBytes()
     return taken;
 }
 
-SimPipeEndpoint::Activity SimPipeEndpoint::Wait(bool wantWrite, int timeoutMs)
+SimPipeEndpoint::Activity SimPipeEndpoint::Wait(bool wantWrite, int timeoutMs, bool watchIncoming)
 {
     Activity activity;
     if (incoming < 0)
         OpenIncoming();
-    pollfd watched[2] = {{incoming, POLLIN, 0}, {outgoing, static_cast<short>(wantWrite ? POLLOUT : 0), 0}};
+    // A descriptor below 0 is left out of the poll.
+    pollfd watched[2] = {{watchIncoming ? incoming : -1, POLLIN, 0},
+                         {outgoing, static_cast<short>(wantWrite ? POLLOUT : 0), 0}};
     const int ready = ::poll(watched, 2, timeoutMs);
     if (ready < 0)
     {

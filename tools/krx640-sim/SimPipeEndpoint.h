@@ -48,8 +48,12 @@ public:
         bool editorLeft = false;  ///< the reader of PIPE01 went away; PIPE01 is now closed
         bool interrupted = false; ///< a signal arrived
     };
-    /** Waits at most timeoutMs for any of the events, watching PIPE01 for room when wantWrite. */
-    Activity Wait(bool wantWrite, int timeoutMs);
+    /** Waits at most timeoutMs for any of the events, watching PIPE01 for room when wantWrite and
+        PIPE00 for bytes when watchIncoming. */
+    Activity Wait(bool wantWrite, int timeoutMs, bool watchIncoming = true);
+    /** From now on PIPE00 holds at most about bytes (the system's least pipe size at the least), so
+        that a writer meets a unit that reads slowly at once; 0 keeps the system's size. */
+    void SetIncomingCapacity(int bytes);
 
     /** Up to capacity bytes from PIPE00: the count, 0 when none, -1 when the editor closed its end
         (the unit's end is reopened for the next editor). */
@@ -95,6 +99,7 @@ private:
     std::string outgoingPath; // PIPE01
     int incoming = -1;
     int outgoing = -1;
+    int incomingCapacity = 0; // 0: the system's
     bool created = false;
     std::vector<uint8_t> lastEditorsBytes;
 };

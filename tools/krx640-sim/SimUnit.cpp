@@ -3,6 +3,7 @@
 #include "platform/PipeUnitFolder.h"
 #include "platform/PlatformClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -18,6 +19,8 @@ SimUnit::SimUnit(const SimOptions& chosen)
       responder(chosen.mode, chosen.firmwareVersion), frontPanel(chosen.mode == SimUnitMode::slave),
       bootloader(chosen.faults), silence(chosen.silence)
 {
+    if (options.readSlowlyMs > 0)
+        endpoint.SetIncomingCapacity(SimOptions::kSlowReadBytes); // the system's least: a page
 }
 
 int SimUnit::Run(const volatile std::sig_atomic_t* stopRequested)
@@ -81,14 +84,17 @@ void SimUnit::ServeTurn()
     {
         log.Note("editor connected");
         editorConnected = true;
+        slowReadTick = PlatformClock::GetTickCount(); // --read-slowly counts from the session's start
         lastMeterAt = lastDisplayAt = 0;
     }
 
     const bool wantWrite = endpoint.IsOutgoingOpen() && !outgoing.empty();
-    const SimPipeEndpoint::Activity activity = endpoint.Wait(wantWrite, kTurnMs);
+    const bool readDue = ReadAllowance() > 0;
+    const SimPipeEndpoint::Activity activity =
+        endpoint.Wait(wantWrite, readDue ? kTurnMs : std::min(kTurnMs, options.readSlowlyMs), readDue);
     if (activity.editorLeft)
         EditorLeft(false);
-    if (activity.incoming)
+    if (readDue && activity.incoming)
         ReadFromEditor();
     if (vanished || unplugged)
         return;
@@ -162,12 +168,31 @@ void SimUnit::LeaveBootloader()
     Restart(Phase::startingApplication, kApplicationStartMs);
 }
 
+size_t SimUnit::ReadAllowance() const
+{
+    if (options.readSlowlyMs <= 0)
+        return kReadChunk;
+    const uint32_t periods = PlatformClock::TicksSince(slowReadTick, PlatformClock::GetTickCount()) /
+                             static_cast<uint32_t>(options.readSlowlyMs);
+    // A unit idle for a while is no faster: what it may take is at most a turn's worth.
+    const uint32_t mostPeriods = static_cast<uint32_t>(kTurnMs / options.readSlowlyMs + 1);
+    return static_cast<size_t>(std::min(periods, mostPeriods)) * SimOptions::kSlowReadBytes;
+}
+
 void SimUnit::ReadFromEditor()
 {
     uint8_t buffer[kReadChunk];
+    const bool slowly = options.readSlowlyMs > 0;
     for (;;)
     {
-        const long count = endpoint.ReadIncoming(buffer, sizeof buffer);
+        const long count = endpoint.ReadIncoming(buffer, ReadAllowance());
+        if (slowly && count > 0)
+        {
+            // The allowance is counted on from the part of a period that has passed.
+            const uint32_t now = PlatformClock::GetTickCount();
+            slowReadTick = now - PlatformClock::TicksSince(slowReadTick, now) %
+                                     static_cast<uint32_t>(options.readSlowlyMs);
+        }
         if (count == 0)
             return;
         if (count < 0)
@@ -176,7 +201,8 @@ void SimUnit::ReadFromEditor()
             EditorLeft(true);
             return;
         }
-        if (!TakeFromEditor(buffer, static_cast<size_t>(count)))
+        // A unit slow to take frames takes one frame's worth a turn.
+        if (!TakeFromEditor(buffer, static_cast<size_t>(count)) || slowly)
             return;
     }
 }

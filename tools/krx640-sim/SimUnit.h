@@ -29,7 +29,9 @@
     at the frame it names: from then on it reads and sends nothing (what the editor writes stays in
     PIPE00), and, when the option gives a time, it ends that long after as --unplug-after does.
     --answer-late holds its answers to one command back for the option's time while it serves the
-    rest. Once it has fallen silent (SimSilence) its application sends nothing more.
+    rest. --read-slowly takes the editor's bytes a frame's worth at a time, the editor's writes
+    meeting a full PIPE00 meanwhile. Once it has fallen silent (SimSilence) its application sends
+    nothing more.
 
     Answers wait in a bounded queue while the editor does not read; what would overflow it is
     dropped and reported. An editor's session ends when it closes either pipe: queued answers are
@@ -67,6 +69,9 @@ private:
     bool FinishRestart();
     void LeaveBootloader();
     void ReadFromEditor();
+    /** How many of the editor's bytes may be read this turn: with --read-slowly kSlowReadBytes for
+        each readSlowlyMs since the last read (a turn's worth at most), else a whole chunk. */
+    size_t ReadAllowance() const;
     /** Acts on bytes from the editor; false when what may follow them is for no one (the unit
         restarts, vanished or was unplugged). */
     bool TakeFromEditor(const uint8_t* bytes, size_t count);
@@ -100,6 +105,7 @@ private:
     size_t droppedFrames = 0;                  // since the last report
     uint64_t lastMeterAt = 0;                  // real microseconds; 0: none sent this session
     uint64_t lastDisplayAt = 0;
+    uint32_t slowReadTick = 0; // --read-slowly: the bytes allowed are counted from here
     /** --answer-late's answers not yet due, each with the tick its frame came at, in that order. */
     std::deque<std::pair<uint32_t, std::vector<SimFrame>>> lateAnswers;
 

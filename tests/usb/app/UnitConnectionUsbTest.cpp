@@ -673,6 +673,8 @@ TEST_F(UnitConnectionUsbTest, AUnitHeldBackAtAnyPhaseHoldsUpNoJobAndTheNextUnitI
         halting.outHalts = 1000000;
         unit.faults = halting;
         const long claimsBefore = unit.Claims();
+        const size_t greetingsBefore = ReceivedOf(unit, kCmdCommand3).size();
+        const size_t infoRequestsBefore = ReceivedOf(unit, kCmdRequestDeviceInfo).size();
         std::optional<EmulatedUsbUnit> good;
         unit.Plug();
         const UnplugAtExit unplug(unit);
@@ -690,6 +692,10 @@ TEST_F(UnitConnectionUsbTest, AUnitHeldBackAtAnyPhaseHoldsUpNoJobAndTheNextUnitI
         bool gaveUp = false;
         int stage = 0;
         long claimsWhenHeld = 0;
+        /** What else the unit and the link had seen by then: tells a claim whose open failed (claims
+            above openings), an opening never greeted, and a greeting the hand-shake gave up on (no
+            device-info request after it) apart. */
+        std::string seenWhenHeld;
         int questionsBeforeTheGoodUnit = 0;
         int cutReportsTold = 0;
         bool adviceUpAtTheGreeting = false, adviceUpAfterTheTake = false;
@@ -711,6 +717,11 @@ TEST_F(UnitConnectionUsbTest, AUnitHeldBackAtAnyPhaseHoldsUpNoJobAndTheNextUnitI
                 // The loss that held the unit back has ended what it cut, and told it.
                 stage = 1;
                 claimsWhenHeld = unit.Claims() - claimsBefore;
+                seenWhenHeld =
+                    "openings " + std::to_string(rig->link->GetOpenCount()) + ", greetings " +
+                    std::to_string(ReceivedOf(unit, kCmdCommand3).size() - greetingsBefore) +
+                    ", device-info requests " +
+                    std::to_string(ReceivedOf(unit, kCmdRequestDeviceInfo).size() - infoRequestsBefore);
                 questionsBeforeTheGoodUnit = rig->CountQuestions(UnitConnection::kConnectTitle);
                 cutReportsTold = c.cutTitle != nullptr ? rig->CountQuestions(c.cutTitle) : 0;
                 good.emplace(unit, 2);
@@ -754,7 +765,7 @@ TEST_F(UnitConnectionUsbTest, AUnitHeldBackAtAnyPhaseHoldsUpNoJobAndTheNextUnitI
             << testing::PrintToString(rig->questions);
         ASSERT_FALSE(gaveUp) << "the unit was never held back: " << unit.Claims() - claimsBefore
                              << " openings";
-        EXPECT_EQ(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings);
+        EXPECT_EQ(claimsWhenHeld, HeldBackUnits::kMaxLostOpenings) << seenWhenHeld;
         EXPECT_EQ(cutReportsTold, c.cutTitle != nullptr ? HeldBackUnits::kMaxLostOpenings : 0) << "cuts told";
         EXPECT_TRUE(adviceUpAtTheGreeting) << "the advice went before the good unit was greeted";
         EXPECT_TRUE(adviceUpAfterTheTake) << "the advice went when the good unit was synchronised";

@@ -1,0 +1,114 @@
+// The unit's answers to the requests for a value, played as events without a unit: which answer
+// confirms which request.
+
+#include "device/ValueRequestAnswers.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace ValueRequestAnswersTests
+{
+constexpr int kWireId = 14;
+constexpr int kOtherWireId = 6;
+
+/** Plays a case's events on one book:
+    'a'..'d'  a request for kWireId's value, named by the letter;
+    'o'       a request for kOtherWireId's value (named 'o');
+    'v', 'w'  the unit sends a value of kWireId, of kOtherWireId;
+    'x'       request 'a' is withdrawn (the link refused it);
+    'n'       the link opens anew. */
+class AnswerPlayer
+{
+public:
+    void Play(const char* events)
+    {
+        for (const char* event = events; *event != '\0'; ++event)
+        {
+            switch (*event)
+            {
+            case 'v':
+                book.CountValue(kWireId);
+                break;
+            case 'w':
+                book.CountValue(kOtherWireId);
+                break;
+            case 'x':
+                // The request's sender gets an empty ticket instead.
+                book.Withdraw(tickets['a']);
+                tickets['a'] = {};
+                break;
+            case 'n':
+                ++opening;
+                break;
+            default:
+                tickets[*event] = book.Ask(*event == 'o' ? kOtherWireId : kWireId, opening);
+                break;
+            }
+        }
+    }
+    /** The requests answered now, by their letters in order. */
+    std::string Answered() const
+    {
+        std::string answered;
+        for (const auto& [name, ticket] : tickets)
+            if (book.IsAnswered(ticket, opening))
+                answered += name;
+        return answered;
+    }
+
+private:
+    ValueRequestAnswers book;
+    std::map<char, ValueRequestAnswers::Ticket> tickets;
+    uint32_t opening = 1;
+};
+
+// The unit answers the requests in order: each value answers the oldest request still due, given up
+// on or not, so a late answer confirms only the request it answers. A value that came before a
+// request answers nothing of it; a new opening's unit owes nothing of the requests made before.
+TEST(ValueRequestAnswers, AnAnswerConfirmsOnlyTheRequestItAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        const char* events;
+        const char* answered;
+    };
+    const Case cases[] = {
+        {"answered in order", "av", "a"},
+        {"not yet answered", "a", ""},
+        {"a request given up on, then another: the late answer is the first's", "abv", "a"},
+        {"then the second's own answer", "abvv", "ab"},
+        {"three due, two answers", "abcvv", "ab"},
+        {"a value before the request answers nothing of it", "vva", ""},
+        {"a value of another wire id answers nothing", "aw", ""},
+        {"each wire id its own answers", "aovw", "ao"},
+        {"a request withdrawn is not due", "axbv", "b"},
+        {"a new opening owes nothing asked before", "anbv", "b"},
+        {"an answer due on the opening before confirms nothing now", "avn", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnswerPlayer player;
+        player.Play(c.events);
+        EXPECT_EQ(player.Answered(), c.answered);
+    }
+}
+
+TEST(ValueRequestAnswers, WireIdsOutsideTheUnitsGetTicketsThatAreNeverAnswered)
+{
+    ValueRequestAnswers book;
+    for (int wireId : {-1, 572})
+    {
+        const ValueRequestAnswers::Ticket ticket = book.Ask(wireId, 1);
+        EXPECT_EQ(ticket.answer, 0u);
+        book.CountValue(wireId);
+        EXPECT_FALSE(book.IsAnswered(ticket, 1));
+        EXPECT_EQ(book.CountValues(wireId), 0u);
+    }
+    EXPECT_FALSE(book.IsAnswered(ValueRequestAnswers::Ticket{}, 0)) << "an empty ticket";
+}
+
+} // namespace ValueRequestAnswersTests
