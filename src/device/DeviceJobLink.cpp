@@ -2,6 +2,7 @@
 
 #include "device/DeviceCommWatcher.h"
 #include "device/TWRPCUSBConnection.h"
+#include "device/UsbLinkManager.h"
 
 DeviceJobLink::DeviceJobLink(DeviceCommWatcher* watcher) : watcher(watcher) {}
 
