@@ -951,12 +951,14 @@ TEST_F(Krx640SimTest, ALateAnswerComesItsTimeAfterItsFrameAndHoldsNothingElseBac
 }
 
 // A unit slow to take frames reads a frame's worth at a time: the frames written at once are all
-// answered, in order, but no sooner than its reads allow.
+// answered, in order, but no sooner than its reads allow, however long it stood idle before.
 TEST_F(Krx640SimTest, AUnitThatReadsSlowlyTakesEveryFrameAFrameAtATime)
 {
     constexpr int kReadEveryMs = 50;
     constexpr int kRequests = 10; // 12 bytes each: six reads of 20 bytes
     StartAndConnect({"--read-slowly", std::to_string(kReadEveryMs)});
+    // Idle for nearly two periods: no part of that spell may carry into the reads that follow.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReadEveryMs * 2 - 5));
     const auto askedAt = std::chrono::steady_clock::now();
     for (int request = 0; request < kRequests; ++request)
         ASSERT_TRUE(client.Send(kDeviceInfoRequest));

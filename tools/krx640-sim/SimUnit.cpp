@@ -174,9 +174,13 @@ size_t SimUnit::ReadAllowance() const
         return kReadChunk;
     const uint32_t periods = PlatformClock::TicksSince(slowReadTick, PlatformClock::GetTickCount()) /
                              static_cast<uint32_t>(options.readSlowlyMs);
+    return static_cast<size_t>(std::min(periods, MostSlowReadPeriods())) * SimOptions::kSlowReadBytes;
+}
+
+uint32_t SimUnit::MostSlowReadPeriods() const
+{
     // A unit idle for a while is no faster: what it may take is at most a turn's worth.
-    const uint32_t mostPeriods = static_cast<uint32_t>(kTurnMs / options.readSlowlyMs + 1);
-    return static_cast<size_t>(std::min(periods, mostPeriods)) * SimOptions::kSlowReadBytes;
+    return static_cast<uint32_t>(kTurnMs / options.readSlowlyMs + 1);
 }
 
 void SimUnit::ReadFromEditor()
@@ -188,10 +192,12 @@ void SimUnit::ReadFromEditor()
         const long count = endpoint.ReadIncoming(buffer, ReadAllowance());
         if (slowly && count > 0)
         {
-            // The allowance is counted on from the part of a period that has passed.
+            // The allowance is counted on from the part of a period that has passed; after an idle
+            // spell that filled the allowance, from now, so that the spell gives no head start.
             const uint32_t now = PlatformClock::GetTickCount();
-            slowReadTick = now - PlatformClock::TicksSince(slowReadTick, now) %
-                                     static_cast<uint32_t>(options.readSlowlyMs);
+            const uint32_t period = static_cast<uint32_t>(options.readSlowlyMs);
+            const uint32_t elapsed = PlatformClock::TicksSince(slowReadTick, now);
+            slowReadTick = elapsed / period >= MostSlowReadPeriods() ? now : now - elapsed % period;
         }
         if (count == 0)
             return;

@@ -72,6 +72,8 @@ private:
     /** How many of the editor's bytes may be read this turn: with --read-slowly kSlowReadBytes for
         each readSlowlyMs since the last read (a turn's worth at most), else a whole chunk. */
     size_t ReadAllowance() const;
+    /** The most periods of --read-slowly counted into one read. */
+    uint32_t MostSlowReadPeriods() const;
     /** Acts on bytes from the editor; false when what may follow them is for no one (the unit
         restarts, vanished or was unplugged). */
     bool TakeFromEditor(const uint8_t* bytes, size_t count);
