@@ -111,7 +111,8 @@ bool JUCEColourChooser::Choose(const XRGB& initial, XRGB& chosen)
     dialog.setUsingNativeTitleBar(true);
     dialog.setContentNonOwned(&content, true);
     dialog.centreWithSize(dialog.getWidth(), dialog.getHeight());
-    dialog.setVisible(true);
+    // The loop makes the dialog modal and then shows it: shown before, it would have the toolkit
+    // bring a modal window under it to the front again.
     if (dialog.runModalLoop() != kOkResult)
         return false;
     const juce::Colour colour = content.GetColour();

@@ -1,6 +1,7 @@
 #include "gui/ModalKeyboardClaim.h"
 
 #include "platform/PlatformWindowFocus.h"
+#include "platform/PlatformWindowPlace.h"
 
 namespace
 {
@@ -13,6 +14,7 @@ constexpr int kMostTicks = 200;
 void ModalKeyboardClaim::Begin()
 {
     ticksLeft = kMostTicks;
+    broughtToFront = false;
     startTimer(kTickMs);
 }
 
@@ -30,14 +32,30 @@ bool ModalKeyboardClaim::AnotherWindowHasTheKeyboard(const juce::ComponentPeer& 
 void ModalKeyboardClaim::timerCallback()
 {
     const juce::ComponentPeer* peer = window.getPeer();
-    // A dialog enters its modal state right after it shows, before the first tick.
-    if (peer == nullptr || !window.isVisible() || !window.isCurrentlyModal() || --ticksLeft < 0 ||
-        PlatformWindowFocus::Has(peer->getNativeHandle()))
+    // A dialog is modal from before it shows: one that holds the program no longer is left alone.
+    if (peer == nullptr || !window.isVisible() || !window.isCurrentlyModal() || --ticksLeft < 0)
     {
         stopTimer();
         return;
     }
-    // Give does nothing while the window is not on the screen yet.
+    // Nothing is asked of the window manager before it shows the window: it does not know it yet.
+    int x = 0;
+    int y = 0;
+    if (!PlatformWindowPlace::GetShownPlace(peer->getNativeHandle(), x, y))
+        return;
+    if (!broughtToFront)
+    {
+        // The toolkit asked for the front as the window showed, before the manager knew the window,
+        // and a manager that does not give a new window the keyboard shows it under the window that
+        // has it (an older dialog the user was in): asked again now, it brings the window forward.
+        broughtToFront = true;
+        window.toFront(true);
+    }
+    if (PlatformWindowFocus::Has(peer->getNativeHandle()))
+    {
+        stopTimer();
+        return;
+    }
     if (AnotherWindowHasTheKeyboard(*peer))
         PlatformWindowFocus::Give(peer->getNativeHandle());
 }

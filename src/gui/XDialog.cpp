@@ -248,9 +248,11 @@ XDialogResult XDialog::RunModal(XView* parent, int32_t timeoutMs)
     {
         if (timeoutMs > 0)
             StartTimer(kTimeOutTimerId, timeoutMs, true);
-        Show();
         inModalLoop = true;
-        runModalLoop();
+        ShowModal();
+        // Ended while it showed: no loop is left to run.
+        if (isCurrentlyModal(false))
+            runModalLoop();
         inModalLoop = false;
         StopTimer(kTimeOutTimerId);
     }
@@ -265,7 +267,15 @@ void XDialog::OpenModal(XView* parent)
         FinishRun();
         return;
     }
-    Show();
     openModal = true;
+    ShowModal();
+}
+
+void XDialog::ShowModal()
+{
+    // Modal before it shows (entering the modal state shows it): a window brought to the front while
+    // another window holds the program has the toolkit bring that other window to the front again,
+    // and the window manager may carry that out after it has shown this one, which then opens
+    // under the older dialog it was asked over.
     enterModalState(true);
 }

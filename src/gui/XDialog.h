@@ -110,6 +110,8 @@ private:
     bool BeginRun(XView* parent);
     /** A run's end: hidden, the result hook told. */
     void FinishRun();
+    /** Makes the dialog the program's modal window in front, then shows it. */
+    void ShowModal();
     void PlaceOverParent();
     void SetErrorParam(double value);
 

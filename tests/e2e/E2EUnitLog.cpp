@@ -94,6 +94,23 @@ int E2EUnitLog::CountReceived(int command) const
     return count;
 }
 
+int E2EUnitLog::CountNotes(const std::string& note) const
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const size_t lastLineEnd = text.rfind('\n');
+    text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t afterStamp = line.find(' ');
+        if (afterStamp != std::string::npos && line.compare(afterStamp + 1, std::string::npos, note) == 0)
+            ++count;
+    }
+    return count;
+}
+
 int E2EUnitLog::CountReceivedWire(int wireId) const
 {
     int count = 0;

@@ -37,6 +37,8 @@ public:
     static constexpr int kRequestAllCommand = 7;
     /** The set-parameter frames of a send-all: at least one per value the unit keeps. */
     static constexpr int kSendAllMinFrames = 400;
+    /** The emulated USB unit's note of each opening of the editor's (EmulatedUsbUnit::kClaimedNote). */
+    static constexpr const char* kClaimedNote = "interface claimed";
 
     explicit E2EUnitLog(std::string path) : path(std::move(path)) {}
 
@@ -46,6 +48,8 @@ public:
     std::vector<Frame> Received() const;
     /** How many frames of the command the editor sent. */
     int CountReceived(int command) const;
+    /** How many whole lines of the log are the note (the text after the milliseconds). */
+    int CountNotes(const std::string& note) const;
     /** How many set-parameter frames for the wire id the editor sent. */
     int CountReceivedWire(int wireId) const;
     /** The set-parameter frames for the wire id that the editor sent, in order. */

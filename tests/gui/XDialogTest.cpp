@@ -221,6 +221,77 @@ TEST_F(Dialogs, ALetterWithCtrlOrAltIsAHotKeyNotAnAnswer)
     }
 }
 
+/** Counts the times the toolkit brings a window to the front. */
+class BroughtToFrontCount final : private juce::ComponentListener
+{
+public:
+    explicit BroughtToFrontCount(juce::Component& watchedIn) : watched(watchedIn)
+    {
+        watched.addComponentListener(this);
+    }
+    ~BroughtToFrontCount() override { watched.removeComponentListener(this); }
+    int count = 0;
+
+private:
+    void componentBroughtToFront(juce::Component&) override { ++count; }
+    juce::Component& watched;
+};
+
+// A dialog asked while another one holds the program (an advice opened without a loop of its own)
+// is the modal window in front from its showing on: showing it never brings the older one to the
+// front again, which a window manager may carry out after it has shown the newer one, so that the
+// newer one opens under it. The older one stays up beneath it.
+TEST_F(Dialogs, ADialogAskedOverAnOpenOneIsInFrontAndNeverBringsTheOlderOneForward)
+{
+    struct Case
+    {
+        const char* name;
+        bool newerRuns; // RunModal; else OpenModal
+    };
+    const Case cases[] = {{"run", true}, {"opened", false}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        XOKDialog older("Advice", "The unit at USB port 1-1 is held back.", nullptr, nullptr, "OK");
+        older.OpenModal(nullptr);
+        ASSERT_TRUE(older.isCurrentlyModal());
+        ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return older.isShowing(); }, kPlacedMs));
+        BroughtToFrontCount olderForward(older);
+        XOKDialog newer("Notice", "The editor now serves the unit at USB port 2-1.", nullptr, nullptr, "OK");
+        int forwardWhileNewerUp = -1;
+        bool newerInFront = false;
+        const auto look = [&]
+        {
+            forwardWhileNewerUp = olderForward.count;
+            newerInFront = newer.isShowing() && newer.isCurrentlyModal();
+        };
+        if (test.newerRuns)
+        {
+            GuiTestSupport::ModalDialogDriver driver(
+                [&](juce::Component& modal)
+                {
+                    if (&modal != &newer)
+                        return false;
+                    look();
+                    newer.EndModal(XDialog::kOK);
+                    return true;
+                });
+            EXPECT_EQ(newer.RunModal(nullptr, 0), XDialog::kOK);
+        }
+        else
+        {
+            newer.OpenModal(nullptr);
+            GuiTestSupport::RunLoopFor(2 * kPumpIntervalMs);
+            look();
+            newer.EndModal(XDialog::kOK);
+        }
+        EXPECT_EQ(forwardWhileNewerUp, 0) << "the older dialog was brought to the front over the newer";
+        EXPECT_TRUE(newerInFront);
+        EXPECT_TRUE(older.IsOpenModal() && older.isShowing()) << "the older dialog stays up";
+        older.EndModal(XDialog::kOK);
+    }
+}
+
 TEST_F(Dialogs, ATimeOutEndsWithCancelAndIsStoppedWhenTheDialogEndsOtherwise)
 {
     XYesNoCancelDialog dialog("Save?", "Save changes?", nullptr, nullptr, "Yes", "No", "Cancel");

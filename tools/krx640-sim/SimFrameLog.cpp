@@ -91,6 +91,11 @@ void SimFrameLog::Report(const std::string& what, const std::string& reason,
                  reason.c_str(), Hex(bytes, kStandardErrorHexLimit).c_str());
 }
 
+void SimFrameLog::Mark(const std::string& text)
+{
+    WriteLine(Stamp() + " " + text);
+}
+
 void SimFrameLog::Note(const std::string& text)
 {
     const std::string stamp = Stamp();

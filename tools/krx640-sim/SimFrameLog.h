@@ -28,6 +28,9 @@ public:
     void Dropped(const std::string& reason, const std::vector<uint8_t>& bytes);
     void Refused(const std::string& reason, const std::vector<uint8_t>& frameBytes);
     void Note(const std::string& text);
+    /** A note for the file alone ("<ms> <text>"), for a reader that follows it (an opening of the
+        unit, say), not told on standard error. */
+    void Mark(const std::string& text);
 
 private:
     std::string Stamp() const;

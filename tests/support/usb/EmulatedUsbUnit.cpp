@@ -417,6 +417,7 @@ void EmulatedUsbUnit::HandleIoctl(UMockdevIoctlClient* client)
         claimed = true;
         ++claims;
         framesAtClaim = editorFrames;
+        log.Mark(kClaimedNote);
         umockdev_ioctl_client_complete(client, 0, 0);
         return;
     case USBDEVFS_RELEASEINTERFACE:

@@ -41,6 +41,8 @@ public:
     static constexpr uint32_t kRestartMs = 3000;
     /** See Faults::leaveWithAnswerTo. */
     static constexpr uint32_t kLeaveReapDelayMs = 200;
+    /** The frame log's note of each time the editor claims the unit's interface (an opening). */
+    static constexpr const char* kClaimedNote = "interface claimed";
 
     /** The descriptors the device shows. */
     enum class Kind

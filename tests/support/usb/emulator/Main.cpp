@@ -2,19 +2,26 @@
 // own. It makes umockdev's test bed, plugs the unit in and prints "UMOCKDEV_DIR=<folder>" once the unit
 // is there; a program started with that variable and LD_PRELOAD=libumockdev-preload.so.0 finds the
 // unit through libusb, and its transfers are answered here. Runs until SIGTERM or SIGINT; SIGUSR2
-// unplugs the unit and plugs it in again, without the --halt-out fault.
+// unplugs the unit and plugs it in again, without the --halt-out fault; SIGUSR1 lets a held unit go
+// and plugs in the unit of --second-unit-later.
 //
-// usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit]
-//                            [--halt-out FRAME TIMES] [--bootloader-start MS] [--application-start MS]
-//                            [--firmware-version HEX]
+// usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit] [--second-unit-later]
+//                            [--halt-out FRAME TIMES] [--halt-out-each-opening FRAME]
+//                            [--bootloader-start MS] [--application-start MS] [--firmware-version HEX]
 //   --log PATH       the frames, as krx640-sim --log writes them (and a note of each read of the
 //                    bootloader)
 //   --held           the unit's interface is held by another program until SIGUSR1 lets it go
 //   --bootloader     the unit is plugged in running its bootloader, as an update cut short leaves it
 //   --second-unit    a second unit (without a log) is plugged in at the next port, after the first
+//   --second-unit-later
+//                    as --second-unit, plugged in only when SIGUSR1 comes
 //   --halt-out FRAME TIMES
 //                    the OUT endpoint halts when the editor's frame of that number (from 1) comes,
 //                    and at each write of it again, TIMES times in all
+//   --halt-out-each-opening FRAME
+//                    the OUT endpoint halts at the editor's frame of that number of each opening
+//                    (from 1, counted from the claim), and at every write of it again: the unit
+//                    answers what came before it at every opening, and is lost after
 //   --bootloader-start MS, --application-start MS
 //                    how long the bootloader, or the application after it, takes to come after a
 //                    restart
@@ -38,6 +45,8 @@ namespace
 /** How often the bus's events (the restarts of a firmware update) are looked at. */
 constexpr uint32_t kServeStepMs = 5;
 constexpr int kSecondUnitPort = 2;
+/** Halts for every write of a frame: as many as a case can make. */
+constexpr int kEveryWrite = 1000000;
 
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t letGo = 0;
@@ -68,6 +77,7 @@ int main(int argc, char** argv)
     EmulatedUsbUnit::Faults faults;
     EmulatedUsbUnit::Kind firstKind = EmulatedUsbUnit::Kind::unit;
     bool secondUnit = false;
+    bool secondUnitLater = false;
     uint32_t firmwareVersion = 0; // 0: the unit's own
     for (int i = 1; i < argc; ++i)
     {
@@ -86,6 +96,15 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--second-unit") == 0)
         {
             secondUnit = true;
+        }
+        else if (std::strcmp(argv[i], "--second-unit-later") == 0)
+        {
+            secondUnitLater = true;
+        }
+        else if (std::strcmp(argv[i], "--halt-out-each-opening") == 0 && i + 1 < argc)
+        {
+            faults.haltOutInOpeningFrame = std::atol(argv[++i]);
+            faults.outHalts = kEveryWrite;
         }
         else if (std::strcmp(argv[i], "--halt-out") == 0 && i + 2 < argc)
         {
@@ -108,8 +127,8 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr,
                          "usage: krx640-usb-emulator [--log PATH] [--held] [--bootloader] [--second-unit] "
-                         "[--halt-out FRAME TIMES] [--bootloader-start MS] [--application-start MS] "
-                         "[--firmware-version HEX]\n");
+                         "[--second-unit-later] [--halt-out FRAME TIMES] [--halt-out-each-opening FRAME] "
+                         "[--bootloader-start MS] [--application-start MS] [--firmware-version HEX]\n");
             return 2;
         }
     }
@@ -143,6 +162,11 @@ int main(int argc, char** argv)
         {
             faults.claimBusy = false;
             unit.SetFaults(faults);
+        }
+        if (letGo != 0 && secondUnitLater && !second)
+        {
+            second.emplace(unit, kSecondUnitPort);
+            second->Plug();
         }
         if (replug != 0)
         {
