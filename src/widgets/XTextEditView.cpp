@@ -330,20 +330,30 @@ void XTextEditView::FocusChanged(bool focused)
         editor->FocusChanged(focused);
 }
 
+bool XTextEditView::TakesTabFrom(const juce::Component& window) const
+{
+    // Shown takes every view round it into account: a field of a unit not chosen stays visible
+    // itself while its box is hidden.
+    return getTopLevelComponent() == &window && isShowing() && isEnabled() && IsEnabled();
+}
+
 void XTextEditView::MoveFocusToSibling(bool backwards)
 {
     auto& views = AllViews();
     const auto found = std::find(views.begin(), views.end(), this);
-    if (found != views.end() && views.size() > 1)
+    if (found != views.end())
     {
         const size_t count = views.size();
         const size_t index = static_cast<size_t>(found - views.begin());
-        const size_t target = backwards ? (index + count - 1) % count : (index + 1) % count;
-        XTextEditView* next = views[target];
-        if (next->IsVisible() && next->IsEnabled())
+        const juce::Component* window = getTopLevelComponent();
+        for (size_t step = 1; step < count; ++step)
         {
-            next->FocusChanged(true);
-            return;
+            XTextEditView* next = views[backwards ? (index + count - step) % count : (index + step) % count];
+            if (next->TakesTabFrom(*window))
+            {
+                next->FocusChanged(true);
+                return;
+            }
         }
     }
     // JUCE's own keyboard-focus move among the siblings.

@@ -24,10 +24,11 @@ class XCanvas;
     modified, the editor first delivers kTextEntryDone, which writes the bound parameter; an entry the
     parameter cannot read is refused with a message box, and the field shows the value again. Ctrl+A
     selects the whole text; Escape cancels the edit and goes no further, unless the field's window
-    takes Escape from its fields (XPopupWindow::TakesEscapeFromFields). Tab and Shift+Tab
-    move between all text edit views of the process in creation order. A click asks the application
-    for the on-screen text entry (1004004). The time views derive from it and switch the editor to
-    field-wise time editing. GUI thread only; the views own their clip view and editor. */
+    takes Escape from its fields (XPopupWindow::TakesEscapeFromFields). Tab and Shift+Tab move
+    between the shown and enabled text edit views of the field's window in creation order. A click
+    asks the application for the on-screen text entry (1004004). The time views derive from it and
+    switch the editor to field-wise time editing. GUI thread only; the views own their clip view and
+    editor. */
 class XTextEditView : public XControl
 {
 public:
@@ -100,8 +101,13 @@ public:
     /** With touch and enabled: posts the on-screen entry request 1004004 to the application. */
     bool Click(const XPoint& point) override;
     void FocusChanged(bool focused) override;
-    /** Tab order over the process-wide list; the view's sibling move when no target is usable. */
+    /** Tab order over the process-wide list: the next view (backwards: the previous one), wrapping,
+        that lies in this view's window, is shown and enabled; the view's sibling move when there is
+        none. */
     virtual void MoveFocusToSibling(bool backwards);
+    /** Whether Tab in window may bring the keyboard here: the view lies in it, is shown (its window
+        and every view round it visible) and enabled. */
+    bool TakesTabFrom(const juce::Component& window) const;
 
     void MessageReceived(XMessage& message) override;
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;

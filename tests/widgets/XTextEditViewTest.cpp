@@ -153,7 +153,8 @@ TEST_F(TextEditViewTest, ARefusedTextShowsTheParameterValueAgainAndSaysSo)
         {"7", 7, ""},
         {"7", 7, ""},     // the value it has: no change, nothing to say
         {"250", 100, ""}, // clamped to the range, not refused
-        {"1.5x", 100, "Invalid Entry: The entry \"1.5x\" is not a value this field takes. The value stays 100."},
+        {"1.5x", 100,
+         "Invalid Entry: The entry \"1.5x\" is not a value this field takes. The value stays 100."},
     };
     for (const Case& c : cases)
     {
@@ -256,14 +257,34 @@ TEST_F(TextEditViewTest, ReadOnlyIgnoresTypingButCopies)
     EXPECT_EQ(Text(view), "fixed");
 }
 
-TEST_F(TextEditViewTest, TabMovesThroughAllEditViewsAndWraps)
+// Tab and Shift+Tab go round the fields the user sees and may edit in the field's window, in creation
+// order: a field whose box is hidden (itself still visible), a disabled one and one of another window
+// are passed over.
+TEST_F(TextEditViewTest, TabMovesThroughTheShownEnabledEditViewsOfItsWindowAndWraps)
 {
+    root.addToDesktop(0);
     const int32_t before = XTextEditView::CountViews();
     std::vector<XTextEditView*> views;
     for (int i = 0; i < 3; ++i)
-        views.push_back(AddEdit(XMessage(), XRect(10, 10 + 30 * i, 130, 32 + 30 * i)));
+        views.push_back(AddEdit(XMessage(), XRect(10, 10 + 60 * i, 130, 32 + 60 * i)));
     ASSERT_EQ(XTextEditView::CountViews(), before + 3);
     ASSERT_EQ(XTextEditView::ViewAt(before), views[0]) << "creation order";
+    // Between them in the list: a field in a hidden box, a disabled field, a field of another window.
+    auto* hiddenBox = new XView(XRect(10, 40, 130, 62));
+    root.AddChild(hiddenBox);
+    auto* inHiddenBox = new XTextEditView(XRect(0, 0, 120, 22));
+    hiddenBox->AddChild(inHiddenBox);
+    hiddenBox->Hide();
+    ASSERT_TRUE(inHiddenBox->IsVisible()) << "the field itself stays visible";
+    XTextEditView* disabled = AddEdit(XMessage(), XRect(10, 100, 130, 122));
+    disabled->SetControlEnabled(false);
+    XView otherWindow;
+    otherWindow.SetFrameXYWH(500, 0, 200, 100);
+    otherWindow.addToDesktop(0);
+    otherWindow.Show();
+    auto* elsewhere = new XTextEditView(XRect(10, 10, 130, 32));
+    otherWindow.AddChild(elsewhere);
+    ASSERT_TRUE(elsewhere->isShowing());
 
     Focus(views[2]);
     EXPECT_TRUE(Key(views[2], XKeyCode::kTab));
@@ -272,6 +293,11 @@ TEST_F(TextEditViewTest, TabMovesThroughAllEditViewsAndWraps)
     EXPECT_EQ(XTextEditView::GetFocusedEditor(), views[2]->GetEditor()) << "back to the last";
     Key(views[2], XKeyCode::kTab, XKeyMod::kShift);
     EXPECT_EQ(XTextEditView::GetFocusedEditor(), views[1]->GetEditor());
+    Key(views[1], XKeyCode::kTab);
+    EXPECT_EQ(XTextEditView::GetFocusedEditor(), views[2]->GetEditor());
+    XTextEditView::GetFocusedEditor()->LoseFocus();
+    otherWindow.removeFromDesktop();
+    root.removeFromDesktop();
 }
 
 TEST_F(TextEditViewTest, AClickRequestsTheOnScreenEntry)
