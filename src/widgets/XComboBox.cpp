@@ -93,8 +93,10 @@ void XComboBox::BuildField()
         const XRect frame(textRect.left + kEditInsetLeftTop, textRect.top + kEditInsetLeftTop,
                           textRect.right - kEditInsetRightBottom, textRect.bottom - kEditInsetRightBottom);
         auto* field = new XComboTextEdit(frame);
-        field->SetFont(GetFont());
+        // Named in the block: without it the field would take the font that the last window
+        // description read named (a dialog's button font), as a description's next view does.
         XMessage block;
+        block.AddPointer("font", GetFont());
         if (param != nullptr)
             block.AddPointer("param", param);
         if (overPicture)

@@ -915,6 +915,11 @@ void XTextEditView::XTextEdit::FocusViewChanged(bool focused)
         owner->CommitText();
     if (focusedEditor == this)
         focusedEditor = nullptr;
+    // The commit may have shown the parameter's own text (a name cut to its length), which puts the
+    // caret at its end and scrolls it there: the field shows the text from its start.
+    caret = XPoint();
+    ScrollCaretIntoView();
+    SetSelection(caret, caret, false);
     losingFocus = false;
     Invalidate();
 }

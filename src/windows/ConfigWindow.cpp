@@ -36,6 +36,9 @@ constexpr int32_t kLastPrintable = 0x7E;
 
 constexpr const char* kConfigBackground = "Configuration\\configbg.png";
 constexpr const char* kLongFieldPicture = "Configuration\\SpinnerTextFieldLong.png";
+/** The program column's fields: as high as the field's font with its descenders ("medium", 15
+    pixels, drawn 1 below the inner top), and 2 pixels inside their picture on every side. */
+constexpr int32_t kProgramFieldHeight = 19;
 constexpr const char* kMediumDropDown = "Configuration\\DropDownMedium.png";
 constexpr const char* kStandardDim = "Configuration\\editModeStandard_dim.png";
 constexpr const char* kStandardLit = "Configuration\\editModeStandard_lit.png";
@@ -273,7 +276,7 @@ void ConfigWindow::BuildProgramColumn()
 
     label("UNIT MEMORY", 51);
     AddChild(new XPict(At(23, 62), nullptr, kLongFieldPicture, true));
-    AddChild(new XText(Box(26, 65, 127, 15),
+    AddChild(new XText(Box(26, 65, 127, kProgramFieldHeight),
                        GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId), textColour,
                        Font("medium"), XView::kJustifyLeft));
 
@@ -283,7 +286,8 @@ void ConfigWindow::BuildProgramColumn()
     for (int32_t row = 0; row < 4; ++row)
     {
         label(labels[row], 91 + 40 * row);
-        AddTextField(25, 104 + 40 * row, 127, 15, FindParam("%s", paths[row]), kLongFieldPicture);
+        AddTextField(25, 104 + 40 * row, 127, kProgramFieldHeight, FindParam("%s", paths[row]),
+                     kLongFieldPicture);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "WidgetTestSupport.h"
 #include "core/FloatParam.h"
+#include "core/XMessage.h"
 #include "core/XMessageCodes.h"
 #include "gui/XColorDictionary.h"
+#include "gui/XFont.h"
 #include "gui/XImage.h"
 #include "gui/XPict.h"
 #include "gui/XText.h"
@@ -130,6 +132,32 @@ TEST_F(ComboBoxTest, BuildsAFieldAndASpinnerAtTheRightEnd)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetFrame(), XRect(2, 3, 78, 17));
     EXPECT_TRUE(AddBox(nullptr, XRect(10, 70, 110, 90))->IsEditable()) << "no parameter";
+}
+
+// A window description's view that names a font hands it on to the views read after it; a box's
+// field is no view of a description: it draws in its box's font, whichever font a description read
+// before it named (a dialog's button font, once the program has asked its first question).
+TEST_F(ComboBoxTest, TheFieldDrawsInItsBoxsFontWhateverFontADescriptionNamedBefore)
+{
+    XView::ResetAttributeDefaults();
+    XView described;
+    XMessage block;
+    block.AddString("font", "Liberation Sans,20,1");
+    described.ReadAttributes(block);
+    XFont* descriptionFont = described.GetFont();
+    ASSERT_NE(descriptionFont, nullptr);
+    XFont* boxFont = XFont::GetFont("Liberation Sans", 9, false, false, false);
+    ASSERT_NE(boxFont, descriptionFont);
+
+    auto param = MakeParam(0, 99);
+    auto* box = new XComboBox(XRect(10, 10, 110, 30), param.get(), nullptr, nullptr, nullptr, nullptr);
+    box->SetFont(boxFont);
+    root.AddChild(box);
+    auto* field = dynamic_cast<XComboTextEdit*>(box->GetTextField());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetFont(), boxFont);
+    EXPECT_EQ(field->GetEditor()->GetFont(), boxFont) << "the field's text is drawn in another font";
+    XView::ResetAttributeDefaults();
 }
 
 TEST_F(ComboBoxTest, TheSpinnersPictureSetsItsSizeAndTheBoxGrowsToIt)

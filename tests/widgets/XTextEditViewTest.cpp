@@ -242,6 +242,42 @@ TEST_F(TextEditViewTest, SelectionKeysAndTheGlobalClipboard)
     EXPECT_EQ(Text(view), "");
 }
 
+// A field too narrow for its text goes back to the text's start when it loses the keyboard, also
+// when the commit shows the parameter's own text (the entry clamped, a name cut to its length).
+TEST_F(TextEditViewTest, AFieldLosingTheKeyboardShowsItsTextFromTheStart)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        int32_t key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Return, the parameter's text shown", "12345678901234567890", XKeyCode::kReturn, "100000000"},
+        {"Return, the entry kept", "99999999", XKeyCode::kReturn, "99999999"},
+        {"Escape", "12345678901234567890", XKeyCode::kEscape, "5"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto param = MakeParam(0, 100000000);
+        param->SetValue(5, false);
+        XTextEditView* view = AddEdit(XMessage(), XRect(10, 10, 40, 32));
+        view->SetPot(param.get());
+        ViewTest::Pump();
+        Focus(view);
+        Type(view, test.typed);
+        ASSERT_LT(view->GetEditor()->ColumnToX(0), 0) << "scrolled to the caret while typing";
+        Key(view, test.key);
+        EXPECT_EQ(Text(view), test.shown);
+        EXPECT_EQ(view->GetEditor()->GetCaret().x, 0);
+        EXPECT_EQ(view->GetEditor()->ColumnToX(0), 0) << "the text's start is not shown";
+        root.RemoveChild(view);
+        delete view;
+    }
+}
+
 TEST_F(TextEditViewTest, ReadOnlyIgnoresTypingButCopies)
 {
     XMessage block;

@@ -10,8 +10,8 @@
 #include "device/DeviceCommand.h"
 #include "device/UnitShape.h"
 #include "gui/XButton.h"
-#include "gui/XPict.h"
 #include "gui/XFont.h"
+#include "gui/XPict.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XText.h"
 #include "widgets/XTextEditView.h"
@@ -552,8 +552,8 @@ TEST_F(ConfigWindowTest, EveryLabelIsTallEnoughForItsLetters)
                 SCOPED_TRACE(text->GetDisplayText().CStr());
                 ++labels;
                 juce::GlyphArrangement glyphs;
-                glyphs.addLineOfText(text->GetFont()->GetJuceFont(), juce::String(text->GetDisplayText().CStr()),
-                                     0.0f, 0.0f);
+                glyphs.addLineOfText(text->GetFont()->GetJuceFont(),
+                                     juce::String(text->GetDisplayText().CStr()), 0.0f, 0.0f);
                 juce::Path outline;
                 glyphs.createPath(outline);
                 const float inkHeight = outline.getBounds().getHeight();
@@ -564,6 +564,44 @@ TEST_F(ConfigWindowTest, EveryLabelIsTallEnoughForItsLetters)
     };
     visit(window);
     EXPECT_GT(labels, 10);
+}
+
+// The text fields (the program's name, author, revision and date, the outputs' names) show their
+// letters whole, a name's descenders among them: the field's text drawn where the field draws it
+// (one pixel below the top, or centred when the field is taller) lies inside the field.
+TEST_F(ConfigWindowTest, EveryTextFieldIsTallEnoughForItsLetters)
+{
+    ConfigWindow& window = Window();
+    ASSERT_TRUE(WindowTest::ShowOnScreen(window));
+    const juce::String letters("3-Way Jgjpqy");
+    int fields = 0;
+    for (int32_t index = 0; index < XTextEditView::CountViews(); ++index)
+    {
+        XTextEditView* field = XTextEditView::ViewAt(index);
+        if (field->getTopLevelComponent() != &window)
+            continue;
+        ++fields;
+        const XTextEditView::XTextEdit& editor = *field->GetEditor();
+        const juce::Font font = editor.GetFont()->GetJuceFont();
+        const int32_t height = editor.GetHeight();
+        const int32_t top = std::max(1, height / 2 - editor.GetFont()->GetHeight() / 2);
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText(font, letters, 0.0f, static_cast<float>(top) + font.getAscent());
+        juce::Path outline;
+        glyphs.createPath(outline);
+        const juce::Rectangle<float> ink = outline.getBounds();
+        SCOPED_TRACE(field->GetPot() != nullptr ? field->GetPot()->GetName().CStr() : "");
+        EXPECT_GE(ink.getY(), 0.0f) << "the letters' tops are cut";
+        EXPECT_LE(ink.getBottom(), static_cast<float>(height)) << "the descenders are cut";
+        // It sits on its picture (the view before it), 2 pixels inside it on every side.
+        const juce::Component* parent = field->getParentComponent();
+        const auto* picture = dynamic_cast<const XPict*>(
+            parent->getChildComponent(parent->getIndexOfChildComponent(field) - 1));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getBounds(), field->getBounds().expanded(2))
+            << "the field does not fit its picture";
+    }
+    EXPECT_EQ(fields, 10) << "the program's four fields and the outputs' six names";
 }
 
 } // namespace ConfigWindowTests

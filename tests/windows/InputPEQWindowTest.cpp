@@ -6,12 +6,14 @@
 
 #include "EqWindowTestSupport.h"
 #include "WindowTestSupport.h"
+#include "core/XMessage.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
+#include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
@@ -20,11 +22,14 @@
 #include "widgets/QM7EQView.h"
 #include "widgets/XComboBox.h"
 #include "widgets/XComboBtn.h"
+#include "widgets/XTextEditView.h"
 #include "windows/InputParameterLinkWindow.h"
 #include "windows/PEQFilterPanel.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace InputPEQWindowTests
 {
@@ -290,6 +295,54 @@ TEST_F(InputPEQWindowTest, BandPanelsShowTheRowsOfTheBandsTypeAndAnyControlFocus
     EXPECT_EQ(focus->GetValue(), 4.0);
     EXPECT_EQ(In(0, ChannelParamTables::kInputBypassFirstId + 4)->GetValue(), 1.0);
     EXPECT_EQ(WindowTest::ImageMisses(), "");
+}
+
+// The band panels' value boxes are narrow (74 pixels with their spinner): each shows its parameter's
+// widest values whole, a gain of -15 dB among them, in the boxes' own font also once the program has
+// read a description that names another (the connect question's button font).
+TEST_F(InputPEQWindowTest, EveryBandValueBoxShowsItsWidestValuesWhole)
+{
+    XView::ResetAttributeDefaults();
+    XView question;
+    XMessage button;
+    button.AddString("font", "dialogButton");
+    question.ReadAttributes(button);
+    InputPEQWindow window;
+    ASSERT_TRUE(WindowTest::ShowOnScreen(window));
+    int boxes = 0;
+    for (int32_t band = 0; band < UnitShape::kInputEqBandCount; ++band)
+    {
+        std::vector<XComboBox*> found;
+        std::function<void(juce::Component&)> collect = [&](juce::Component& component)
+        {
+            for (juce::Component* child : component.getChildren())
+                if (auto* box = dynamic_cast<XComboBox*>(child))
+                    found.push_back(box);
+                else
+                    collect(*child);
+        };
+        collect(*window.GetPanel(0, band));
+        for (XComboBox* box : found)
+        {
+            auto* field = dynamic_cast<XTextEditView*>(box->GetTextField());
+            ASSERT_NE(field, nullptr);
+            XParam* param = box->GetParam();
+            for (double value : {param->GetMin(), param->GetMax()})
+            {
+                param->SetValue(value, true);
+                const XString text = field->GetText();
+                SCOPED_TRACE(text.CStr());
+                ++boxes;
+                // One pixel of the field's inset and one of margin on each side; the toolkit drops
+                // the letters that pass the width, to a fraction of a pixel.
+                EXPECT_LE(field->GetEditor()->GetFont()->GetJuceFont().getStringWidthFloat(text.CStr()),
+                          static_cast<float>(field->GetWidth() - 4))
+                    << param->GetName().CStr() << " of band " << band;
+            }
+        }
+    }
+    EXPECT_GT(boxes, 40);
+    XView::ResetAttributeDefaults();
 }
 
 TEST_F(InputPEQWindowTest, ATabClickBringsItsInputsGraphToTheFrontEqFlatFlattensAndTheLinkButtonOpensLinking)
