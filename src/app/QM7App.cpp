@@ -15,6 +15,7 @@
 #include "app/ShellDialogs.h"
 #include "app/SpeakerConfigurations.h"
 #include "app/UnitConnection.h"
+#include "app/UnitDataEditHold.h"
 #include "core/FloatParam.h"
 #include "core/Log.h"
 #include "core/MessageThreadCheck.h"
@@ -198,6 +199,7 @@ QM7App::~QM7App()
     DeleteCommands();
     // The lower layers must not reach the application while its parts go.
     SetAppServices(nullptr);
+    unitDataEditHold.reset();
     XParam::ForgetWatcher(this);
     DropDeviceJobs();
     firmwareCommands.reset();
@@ -262,8 +264,10 @@ void QM7App::SetUpParameterTables()
     versionParam->SetText(GetVersionString().CStr(), true);
     versionParam->SetPath("%s", kVersionParamPath);
 
-    // The controls show the current preset's lock from now on.
+    // The controls show the current preset's lock from now on, and take no edit of the unit's
+    // parameters while its values come in.
     XControl::SetLockModeParamPath(ParamPaths::kPresetLockMode);
+    unitDataEditHold = std::make_unique<UnitDataEditHold>(*this, *this);
     WatchParameters();
 }
 

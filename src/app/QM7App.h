@@ -35,6 +35,7 @@ class SendAllParamsJob;
 class StringParam;
 class SubWindowRegistry;
 class UnitConnection;
+class UnitDataEditHold;
 class XImage;
 class XParamDoc;
 class XView;
@@ -385,6 +386,7 @@ private:
     std::unique_ptr<AppConfigurationReactionsHost> configurationHost;
     std::unique_ptr<ConfigurationReactions> configuration;
     std::unique_ptr<DeviceCommWatcher> deviceWatcher;
+    std::unique_ptr<UnitDataEditHold> unitDataEditHold; // asks deviceWatcher while the controls ask it
     std::unique_ptr<DeviceJobLink> jobLink;
     std::unique_ptr<SendAllParamsJob> sendAllJob;
     std::unique_ptr<AppFirmwareUpdateHost> updateHost;

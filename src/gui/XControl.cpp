@@ -12,6 +12,7 @@
 #include "core/XStringConversion.h"
 #include "gui/ControlRefreshQueue.h"
 #include "gui/DescriptionItems.h"
+#include "gui/IControlEditHold.h"
 #include "gui/XFont.h"
 #include "gui/XStyle.h"
 #include "gui/XViewBuilder.h"
@@ -240,7 +241,10 @@ bool XControl::IsDisabledByParam() const
 
 bool XControl::IsEnabled() const
 {
-    return !IsDisabledByParam() && enabled;
+    if (IsDisabledByParam() || !enabled)
+        return false;
+    const XParam* bound = GetPot();
+    return bound == nullptr || !IsControlEditHeld(*bound);
 }
 
 void XControl::SetHilite(bool hilite)

@@ -96,7 +96,8 @@ public:
     virtual void ClearDisableValues();
     /** True while the disable parameter's value is one of the disabling values. */
     bool IsDisabledByParam() const;
-    /** False while disabled by the parameter, else the enabled flag. */
+    /** False while disabled by the parameter or while the edits of the bound parameter are held
+        (IControlEditHold), else the enabled flag. */
     bool IsEnabled() const;
     /** The control's own flag, whatever the disable parameter says. */
     bool GetControlEnabled() const { return enabled; }

@@ -9,6 +9,7 @@
 #include "device/ParamPaths.h"
 #include "gui/DescriptionItems.h"
 #include "gui/GuiHelpers.h"
+#include "gui/IControlEditHold.h"
 #include "gui/XCanvas.h"
 #include "gui/XFont.h"
 #include "gui/XImage.h"
@@ -790,12 +791,12 @@ bool XEQView::MouseDown(const XPoint& point, int32_t button)
     if (clickEnablesBands && focusBand >= 0)
     {
         XParam* on = GetBandParam(kBandOn, focusBand);
-        if (on != nullptr && on->GetValue() == offValue)
+        if (on != nullptr && on->GetValue() == offValue && !IsControlEditHeld(*on))
             on->ChangeValue(onValue, true);
     }
     if (clickEnables)
     {
-        if (enableParam != nullptr)
+        if (enableParam != nullptr && !IsControlEditHeld(*enableParam))
             enableParam->StepBy(1, true);
         dragging = false;
         focusBand = -1;
@@ -818,7 +819,8 @@ bool XEQView::MayDragChange(const XParam* param) const
         return false;
     // Looked up each time: the application makes it after the views may exist.
     const XParam* lock = FindParam("%s", ParamPaths::kEditCompareLock);
-    return lock != nullptr && lock->GetValue() != 0.0 && (param->GetFlags() & kNoDragFlags) == 0;
+    return lock != nullptr && lock->GetValue() != 0.0 && (param->GetFlags() & kNoDragFlags) == 0 &&
+           !IsControlEditHeld(*param);
 }
 
 void XEQView::DragStep(const XPoint& point)

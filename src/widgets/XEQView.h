@@ -30,8 +30,8 @@ class XParam;
 
     Threads: GUI thread only; parameters changed on other threads reach the view through its handler's
     posting. Ownership: the parameters are not owned; a parameter that is destroyed is forgotten. A drag
-    changes a parameter only while "QM7\lockUIForEditCompare" exists with a value other than 0 and the
-    parameter's flags hold neither 0x80 nor 0x200. */
+    changes a parameter only while "QM7\lockUIForEditCompare" exists with a value other than 0, the
+    parameter's flags hold neither 0x80 nor 0x200 and its edits are not held (IControlEditHold). */
 class XEQView : public XControl
 {
 public:

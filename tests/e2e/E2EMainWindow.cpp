@@ -32,6 +32,9 @@ constexpr int kCompareButtonLeft = kFirstWindowButtonLeft - kCompareGap - kCompa
 constexpr int kFirstMuteX = 526;
 constexpr int kMuteStepX = 85;
 constexpr int kMuteY = 202;
+/** The middle of a MUTE button's picture, where it shows whether it is lit. */
+constexpr int kMuteShownWidth = 24;
+constexpr int kMuteShownHeight = 10;
 /** The front panel's gain faders, one per output strip (a strip's step as the MUTE buttons'): the
     first one's track, and how far a drag moves along it. */
 constexpr int kFirstFaderLeft = 548;
@@ -135,6 +138,12 @@ juce::Image E2EMainWindow::GrabCompareButton() const
 void E2EMainWindow::ClickOutputMute(int index)
 {
     world.Input().Click(window.x + kFirstMuteX + kMuteStepX * index, window.y + kMuteY);
+}
+
+juce::Image E2EMainWindow::GrabOutputMute(int index) const
+{
+    return world.Screen().Grab(window.x + kFirstMuteX + kMuteStepX * index - kMuteShownWidth / 2,
+                               window.y + kMuteY - kMuteShownHeight / 2, kMuteShownWidth, kMuteShownHeight);
 }
 
 void E2EMainWindow::DragOutputFader(int index)

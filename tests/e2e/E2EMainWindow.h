@@ -53,6 +53,8 @@ public:
     juce::Image GrabCompareButton() const;
     /** Clicks the MUTE button of the front panel's output number index (0 the first). */
     void ClickOutputMute(int index);
+    /** The MUTE button of the front panel's output number index as it shows now: lit while muted. */
+    juce::Image GrabOutputMute(int index) const;
     /** Drags the gain fader of the front panel's output number index from the middle of its track
         some way up, as a user moves it. */
     void DragOutputFader(int index);

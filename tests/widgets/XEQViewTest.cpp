@@ -3,6 +3,7 @@
 #include "EQViewTestSupport.h"
 #include "core/XMessage.h"
 #include "gui/ControlTestSupport.h"
+#include "gui/IControlEditHold.h"
 #include "gui/JUCECanvas.h"
 
 #include <cmath>
@@ -173,7 +174,7 @@ TEST_F(EQViewFixture, BandOnModeOneTreatsOneAsOffAndAClickSwitchesTheBandOn)
     EXPECT_TRUE(eq.IsBandOn(1));
 }
 
-TEST_F(EQViewFixture, ADragChangesParametersOnlyWhenTheEditLockAndTheFlagsAllowIt)
+TEST_F(EQViewFixture, ADragChangesParametersOnlyWhenTheEditLockTheFlagsAndTheEditHoldAllowIt)
 {
     XEQView& eq = MakeView(504, 164);
     Bands bands;
@@ -198,6 +199,17 @@ TEST_F(EQViewFixture, ADragChangesParametersOnlyWhenTheEditLockAndTheFlagsAllowI
 
     bands[0].gain->SetFlags(0);
     bands[0].frequency->SetFlags(0);
+    // Held (the unit's values coming in): nothing changes either.
+    struct HoldEverything final : IControlEditHold
+    {
+        bool HoldsEditsOf(const XParam&) override { return true; }
+    } hold;
+    SetControlEditHold(&hold);
+    Drag(0, target);
+    SetControlEditHold(nullptr);
+    EXPECT_EQ(bands[0].gain->GetValue(), 0.0);
+    EXPECT_EQ(bands[0].frequency->GetValue(), startHz);
+
     Drag(0, target);
     EXPECT_GT(bands[0].gain->GetValue(), 0.0);
     EXPECT_GT(bands[0].frequency->GetValue(), startHz);

@@ -1,0 +1,82 @@
+#include "app/UnitDataEditHold.h"
+
+#include "core/MessageThreadCheck.h"
+#include "core/XLooper.h"
+#include "core/XMessageCodes.h"
+#include "core/XParam.h"
+#include "core/XString.h"
+#include "device/DeviceCommWatcher.h"
+#include "device/GlobalParamTables.h"
+#include "device/IAppParamGroups.h"
+#include "device/IUnitSession.h"
+#include "device/ParamPaths.h"
+#include "device/UnitShape.h"
+
+#include <cstring>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+UnitDataEditHold::UnitDataEditHold(IUnitSession& unitSession, XLooper& looper)
+    : XHandler("unitDataEditHold"), session(unitSession)
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    looper.AddHandler(this);
+    loading = GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId);
+    if (loading != nullptr)
+        loading->AddWatcher(this, kLoadingKey, false);
+    SetControlEditHold(this);
+}
+
+UnitDataEditHold::~UnitDataEditHold()
+{
+    SetControlEditHold(nullptr);
+    if (loading != nullptr)
+        loading->RemoveWatcher(this);
+    if (XLooper* attachedTo = GetLooper())
+        attachedTo->RemoveHandler(this);
+}
+
+bool UnitDataEditHold::IsUnitParam(const XParam& param)
+{
+    const XString path = param.GetFullPath();
+    const auto inGroup = [&path](const char* group)
+    {
+        const int length = static_cast<int>(std::strlen(group));
+        return path.Length() > length && path.CompareNoCaseN(group, length) == 0 &&
+               path.CStr()[length] == '\\';
+    };
+    for (const char* group : {GlobalParamTables::kUnitSettingsPrefix,
+                              GlobalParamTables::kGlobalSettingsPrefix, GlobalParamTables::kPresetInfoPrefix})
+        if (inGroup(group))
+            return true;
+    for (const char* group : ParamPaths::kInputGroupNames)
+        if (inGroup(group))
+            return true;
+    for (int32_t output = 1; output <= UnitShape::kOutputCount; ++output)
+    {
+        XString group;
+        group.Format(ParamPaths::kOutputGroupFormat, static_cast<int>(output));
+        if (inGroup(group.CStr()))
+            return true;
+    }
+    return false;
+}
+
+bool UnitDataEditHold::HoldsEditsOf(const XParam& param)
+{
+    // Asked for every control's input and drawing: the unit's parameters are looked for only while
+    // the values come in.
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    return watcher != nullptr && watcher->IsReceivingAll() && IsUnitParam(param);
+}
+
+void UnitDataEditHold::ParamChanged(int32_t code, XParam* param, int32_t key)
+{
+    if (key != kLoadingKey || !XMsgCode::IsValueChange(code))
+    {
+        XHandler::ParamChanged(code, param, key);
+        return;
+    }
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int index = 0; index < desktop.getNumComponents(); ++index)
+        desktop.getComponent(index)->repaint();
+}
