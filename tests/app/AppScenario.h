@@ -16,16 +16,22 @@
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommWatcher.h"
+#include "device/DeviceCommand.h"
+#include "device/TWMsgBuf.h"
 #include "device/UnitShape.h"
 #include "platform/PlatformClock.h"
+#include "support/FrameBytes.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
 #include "support/WatcherTestRig.h"
 #include "support/gui/GuiTestSupport.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace AppScenario
@@ -141,6 +147,45 @@ private:
     QM7App& app;
     int handled = 0;
 };
+
+/** The unit's answer to a request for all values, 143 frames, handled on a thread of its own as the
+    link's reader does; the watcher takes a later request only once the answer to the earlier one has
+    ended. Each value is the one the editor holds: nothing changes. */
+inline void AnswerAllValues(DeviceCommWatcher& watcher)
+{
+    constexpr int kFrames = DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
+    std::vector<FrameBytes::Bytes> frames;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        FrameBytes::Bytes records;
+        for (int record = 0; record < DeviceCommWatcher::kBulkRecordsPerFrame; ++record)
+        {
+            const XParam* param =
+                watcher.GetLiveParam(frame * DeviceCommWatcher::kBulkRecordsPerFrame + record);
+            const double value = param != nullptr ? param->GetValue() : 0.0;
+            const float asFloat = static_cast<float>(value);
+            uint32_t bits = static_cast<uint32_t>(static_cast<int32_t>(value));
+            if (IsFloatParam(param))
+                std::memcpy(&bits, &asFloat, sizeof bits);
+            for (int shift = 0; shift < 32; shift += 8)
+                records.push_back(static_cast<uint8_t>(bits >> shift));
+            records.push_back(IsFloatParam(param) ? 1 : 0);
+            records.push_back(0);
+        }
+        frames.push_back(records);
+    }
+    std::thread reader(
+        [&watcher, &frames]
+        {
+            for (const FrameBytes::Bytes& records : frames)
+            {
+                TWMsgBuf payload;
+                payload.SetContents(records.data(), static_cast<int>(records.size()));
+                watcher.HandleCommand(0, kCmdBulkParamData, &payload, nullptr);
+            }
+        });
+    reader.join();
+}
 
 /** A started application with its parameter model, in a fast clock with its settings and log in a
     temporary folder; shut down and deleted at the end, then JUCE is shut down (a child process

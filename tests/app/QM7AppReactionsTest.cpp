@@ -30,6 +30,7 @@
 
 namespace QM7AppReactionsTests
 {
+using AppScenario::AnswerAllValues;
 using AppScenario::Scenario;
 using FrameBytes::Sent;
 
@@ -54,45 +55,6 @@ Sent IntegerValueFrame(int wireId, double value)
     TWMsgBuf payload;
     RequestPayloads::SetParamValue(payload, wireId, XParamDesc::kTypeInteger, value, 0);
     return {kCmdSetParamValue, FrameBytes::Contents(payload)};
-}
-
-/** The unit's answer to a request for all values, 143 frames, handled on a thread of its own as the
-    link's reader does; the watcher takes a later request only once the answer to the earlier one has
-    ended. Each value is the one the editor holds: nothing changes. */
-void AnswerAllValues(DeviceCommWatcher& watcher)
-{
-    constexpr int kFrames = DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
-    std::vector<FrameBytes::Bytes> frames;
-    for (int frame = 0; frame < kFrames; ++frame)
-    {
-        FrameBytes::Bytes records;
-        for (int record = 0; record < DeviceCommWatcher::kBulkRecordsPerFrame; ++record)
-        {
-            const XParam* param =
-                watcher.GetLiveParam(frame * DeviceCommWatcher::kBulkRecordsPerFrame + record);
-            const double value = param != nullptr ? param->GetValue() : 0.0;
-            const float asFloat = static_cast<float>(value);
-            uint32_t bits = static_cast<uint32_t>(static_cast<int32_t>(value));
-            if (IsFloatParam(param))
-                std::memcpy(&bits, &asFloat, sizeof bits);
-            for (int shift = 0; shift < 32; shift += 8)
-                records.push_back(static_cast<uint8_t>(bits >> shift));
-            records.push_back(IsFloatParam(param) ? 1 : 0);
-            records.push_back(0);
-        }
-        frames.push_back(records);
-    }
-    std::thread reader(
-        [&watcher, &frames]
-        {
-            for (const FrameBytes::Bytes& records : frames)
-            {
-                TWMsgBuf payload;
-                payload.SetContents(records.data(), static_cast<int>(records.size()));
-                watcher.HandleCommand(0, kCmdBulkParamData, &payload, nullptr);
-            }
-        });
-    reader.join();
 }
 
 int RunConfigurationScenario()

@@ -7,39 +7,18 @@
 #include "AppScenario.h"
 #include "core/FloatParam.h"
 #include "device/ChannelParamTables.h"
-#include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
 #include "gui/XButton.h"
-#include "support/FrameBytes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace UnitDataEditHoldTests
 {
+using AppScenario::AnswerAllValues;
 using AppScenario::Scenario;
-
-/** The unit's answer with every value, handled on a thread of its own as the link's reader does. */
-void AnswerAllValues(DeviceCommWatcher& watcher)
-{
-    std::thread reader(
-        [&watcher]
-        {
-            constexpr int kFrames =
-                DeviceCommWatcher::kBulkValueCount / DeviceCommWatcher::kBulkRecordsPerFrame;
-            const FrameBytes::Bytes records(DeviceCommWatcher::kBulkRecordsPerFrame * 6, 0);
-            for (int frame = 0; frame < kFrames; ++frame)
-            {
-                TWMsgBuf payload;
-                payload.SetContents(records.data(), static_cast<int>(records.size()));
-                watcher.HandleCommand(0, kCmdBulkParamData, &payload, nullptr);
-            }
-        });
-    reader.join();
-}
 
 /** A click on the button, as the mouse gives it; whether its parameter changed. */
 bool ClickChanges(XButton& button)

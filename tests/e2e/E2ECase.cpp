@@ -268,9 +268,10 @@ std::optional<E2EWindows::Window> E2ECase::StartWithoutUnit()
     return WaitForWindow(kMainTitle);
 }
 
-std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Button& answer, UnitOn unitOn)
+std::optional<E2EWindows::Window> E2ECase::StartConnected(const E2EDialogs::Button& answer, UnitOn unitOn,
+                                                          const std::vector<std::string>& unitOptions)
 {
-    const bool unitStarted = unitOn == UnitOn::usb ? StartUsbUnit() : StartUnit();
+    const bool unitStarted = unitOn == UnitOn::usb ? StartUsbUnit(unitOptions) : StartUnit(unitOptions);
     if (!unitStarted || StartEditor() == nullptr)
         return std::nullopt;
     // The start-up's programs must stay up until the question shows.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 /** The base of every end-to-end case: a world of its own (E2EWorld: display, window manager, the
     simulated unit and the editor as separate programs) and the steps a user takes, each with a
@@ -78,10 +79,11 @@ protected:
         pipes, ///< the simulated unit on the device folder's pipes
         usb    ///< the emulated unit on a USB bus
     };
-    /** Unit and editor, and the connect question answered by a click on its button
-        (kTakeUnitsData or kSendEditorsData); the main window. */
+    /** Unit (with the options of its program) and editor, and the connect question answered by a
+        click on its button (kTakeUnitsData or kSendEditorsData); the main window. */
     std::optional<E2EWindows::Window> StartConnected(const E2EDialogs::Button& answer,
-                                                     UnitOn unitOn = UnitOn::pipes);
+                                                     UnitOn unitOn = UnitOn::pipes,
+                                                     const std::vector<std::string>& unitOptions = {});
     /** The editor without a unit, its "hardware was not found" message answered; the main window. */
     std::optional<E2EWindows::Window> StartWithoutUnit();
     /** Clicks the button of a dialog with the title once it shows, and waits until it has gone. */

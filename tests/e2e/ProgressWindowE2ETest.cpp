@@ -112,12 +112,7 @@ TEST_F(E2ECase, TheDspMemorySwitchAndTheMessageThatItWasNotConfirmedOpenOverTheM
     constexpr const char* kAnswerLate = "6:20000";
     constexpr const char* kSwitchTitle = "Switching DSP Memories";
     World().SetTimeScale(kTimeScale);
-    ASSERT_TRUE(StartUnit({"--answer-late", kAnswerLate}));
-    ASSERT_NE(StartEditor(), nullptr);
-    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
-    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
-    ASSERT_TRUE(WaitForNoWindow(kReceivingPresetsTitle, kStartupMs));
-    const auto main = WaitForWindow(kMainTitle);
+    const auto main = StartConnected(kTakeUnitsData, UnitOn::pipes, {"--answer-late", kAnswerLate});
     ASSERT_TRUE(main);
     E2EMainWindow(World(), *main).ClickCompareButton();
 

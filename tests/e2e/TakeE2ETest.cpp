@@ -44,12 +44,7 @@ class TakeE2ETest : public E2EWindowManagerCase
 
 TEST_P(TakeE2ETest, AMuteClickedWhileTheUnitsValuesComeInLightsNothingAndSendsNothing)
 {
-    ASSERT_TRUE(StartUnit({"--answer-late", kAllValuesLate}));
-    ASSERT_NE(StartEditor(), nullptr);
-    ASSERT_TRUE(ClickDialogButton(kConnectTitle, kTakeUnitsData));
-    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
-    ASSERT_TRUE(WaitForNoWindow(kReceivingPresetsTitle, kStartupMs));
-    const auto main = WaitForWindow(kMainTitle);
+    const auto main = StartConnected(kTakeUnitsData, UnitOn::pipes, {"--answer-late", kAllValuesLate});
     ASSERT_TRUE(main);
     E2EMainWindow window(World(), *main);
     const juce::Image unmuted = window.GrabOutputMute(0);
