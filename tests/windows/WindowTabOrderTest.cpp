@@ -1,7 +1,7 @@
-// Tab and Shift+Tab in the editor windows whose fields are stacked or hidden by a choice (a delay or
-// temperature unit, the input or output shown): the keyboard goes round the fields the user sees and
-// may edit in that window, every one of them, and never to a field of another unit, another channel
-// or another window.
+// Tab and Shift+Tab in the editor windows whose fields are stacked or hidden by a choice (a delay,
+// temperature or threshold unit, the input or output shown): the keyboard goes round the fields the
+// user sees and may edit in that window, every one of them, and never to a field of another unit,
+// another channel or another window.
 
 #include "WindowTestSupport.h"
 #include "core/ParamRegistry.h"
@@ -130,7 +130,9 @@ TEST_F(WindowTabOrderTest, TabAndShiftTabGoRoundTheShownFieldsOfEachWindowInEach
         {"Output Parametric Eq",
          [] { return std::make_unique<ChannelEqWindow>(); },
          {{[](SubWindow&) { return &SharedWindowState::Instance().CurActiveChannel(); }, 6}}},
-        {"Limiters and Levels", [] { return std::make_unique<OutputLevelsWindow>(); }, {}},
+        {"Limiters and Levels",
+         [] { return std::make_unique<OutputLevelsWindow>(); },
+         {units(ParamPaths::kThresholdUnits, 2)}},
         {"Configuration", [] { return std::make_unique<ConfigWindow>(); }, {}},
     };
     for (const WindowCase& test : cases)
