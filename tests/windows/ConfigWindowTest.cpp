@@ -462,13 +462,18 @@ TEST_F(ConfigWindowSimTest, TypingClickingAndChoosingReachTheUnit)
     EXPECT_EQ(WindowTest::ImageMisses(), "");
     GuiTestSupport::PeerMouse mouse(*window);
 
-    // A program name typed into its field and committed with Return.
+    // A program name typed into its field and committed with Return: the unit's 19 characters of
+    // it, wider than the field, which shows them from the first letter again.
     XParam* name = Param("preset\\programName");
     auto* nameField = Find<XTextEditView>([&](XTextEditView& field) { return field.GetPot() == name; });
     ASSERT_NE(nameField, nullptr);
     Click(mouse, *nameField);
-    TypeKeys("Main Hall Stage Left");
-    EXPECT_EQ(std::string(name->GetText().CStr()), "Main Hall Stage Lef");
+    TypeKeys("WAVE MAIN HALL WIDE STAGE");
+    EXPECT_EQ(std::string(name->GetText().CStr()), "WAVE MAIN HALL WIDE");
+    EXPECT_EQ(nameField->GetEditor()->ColumnToX(0), 0) << "the name's first letters are hidden";
+    EXPECT_GT(nameField->GetEditor()->ColumnToX(19) - nameField->GetEditor()->ColumnToX(0),
+              nameField->GetWidth())
+        << "the name fits the field";
     for (int wireId = 51; wireId <= 55; ++wireId)
         EXPECT_TRUE(WaitForWireId(wireId)) << wireId;
 
