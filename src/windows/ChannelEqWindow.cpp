@@ -337,7 +337,7 @@ void ChannelEqWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         {
             const int32_t output = OutputNumberOfParam(param) - 1;
             if (output >= 0)
-                Rules().ApplyType(BandOf(output, index), value);
+                Rules().ApplyType(BandOf(output, index), value, code);
         }
         else if ((index = WindowPieces::IndexInFamily(key, kSlopeKey, kBands)) >= 0)
         {

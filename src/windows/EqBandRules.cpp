@@ -1,5 +1,6 @@
 #include "windows/EqBandRules.h"
 
+#include "core/UserEdit.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "windows/WindowPieces.h"
@@ -77,7 +78,7 @@ bool EqBandRules::UsesWideQ(int32_t type) const
     return type != kLowPass && type != kHighPass;
 }
 
-void EqBandRules::ApplyGainRange(XParam& gain, int32_t type) const
+void EqBandRules::ApplyGainRange(XParam& gain, int32_t type, bool usersEdit) const
 {
     if (UsesGain(type))
     {
@@ -85,24 +86,28 @@ void EqBandRules::ApplyGainRange(XParam& gain, int32_t type) const
         return;
     }
     // The value first, while the range still holds it: a user change, so it reaches the unit.
-    gain.ChangeValue(0.0, true);
+    if (usersEdit)
+        gain.ChangeValue(0.0, true);
     SetRange(gain, 0.0, 0.0, 1);
 }
 
-void EqBandRules::ApplyQRange(XParam& q, int32_t type) const
+void EqBandRules::ApplyQRange(XParam& q, int32_t type, bool usersEdit) const
 {
     const bool wide = UsesWideQ(type);
     SetRange(q, kQMin, wide ? kWideQMax : kNarrowQMax, wide ? kWideQSteps : kNarrowQSteps);
     const double value = q.GetValue();
-    if (value > q.GetMax() || value < q.GetMin())
+    if (usersEdit && (value > q.GetMax() || value < q.GetMin()))
         q.ResetToDefault();
 }
 
-void EqBandRules::ApplyType(const Band& band, int32_t type) const
+void EqBandRules::ApplyType(const Band& band, int32_t type, int32_t code) const
 {
+    // The band's values follow the user's edit of its type alone; whatever else sets the type brings
+    // the band's own gain and Q with it.
+    const bool usersEdit = UserEdit::IsSingleEdit(code);
     const bool known = type >= kLowShelf && type <= kAllPass2;
     if (known && band.gain != nullptr)
-        ApplyGainRange(*band.gain, type);
+        ApplyGainRange(*band.gain, type, usersEdit);
     const int32_t slope = WindowPieces::IntegerOf(band.slope, 1);
     if (band.drawType != nullptr)
     {
@@ -111,7 +116,7 @@ void EqBandRules::ApplyType(const Band& band, int32_t type) const
         band.drawType->ChangeValue(shelf ? type : DrawType(type, slope), true);
     }
     if (band.q != nullptr)
-        ApplyQRange(*band.q, type);
+        ApplyQRange(*band.q, type, usersEdit);
     ApplySlope(band, slope);
     if (band.qShown != nullptr)
         band.qShown->Notify(ParamCode::kValueSet);

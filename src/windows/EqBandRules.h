@@ -9,14 +9,20 @@ class XParam;
     2 peaking, 3 low pass, 4 high pass, 5 and 6 the all-pass shapes) and a slope (0 6 dB/oct,
     1 12 dB/oct):
 
-    - a band without gain (pass and all-pass types) has its gain set to 0 as a user change and its
-      range closed to 0..0; the others get -15..15 dB in 61 steps back;
+    - a band without gain (pass and all-pass types) has its range closed to 0..0; the others get
+      -15..15 dB in 61 steps back;
     - the Q keeps its minimum of 0.4 and gets the wide (up to 20, 197 steps) or the narrow (up to 2,
-      17 steps) range by the window's policy; a Q outside the new range returns to its default;
+      17 steps) range by the window's policy;
     - the draw type, the code under which the response view draws the band, follows type and slope
       (see DrawType);
     - the band's Q flag says whether its panel shows the second Q control: for 12 dB/oct low and
       high pass and for the second all-pass shape.
+
+    Only a user's edit of the type moves the band's values (UserEdit::IsSingleEdit): the gain of a
+    band without gain becomes 0 as a user change, and a Q outside its new range returns to its
+    default; both reach the unit. A type from the unit, a take, a recall's re-read, a load, Compare's
+    swap or a whole set a command writes comes with the band's own gain and Q, which are shown as
+    they come (a value outside the new range is kept as it is).
 
     Ranges are changed in place (never by a new descriptor, which would reset the value). Any of the
     band's parameters may be missing (null): what needs it is skipped. Main thread only; nothing is
@@ -61,9 +67,10 @@ public:
 
     explicit EqBandRules(QPolicy policy) : qPolicy(policy) {}
 
-    /** The type rule: gain range, draw type, Q range, then the slope rule with the band's slope (1
-        when it has none); finally the Q flag tells its watchers (1000000) again. */
-    void ApplyType(const Band& band, int32_t type) const;
+    /** The type rule for a notification of the band's type with code: gain range (and value), draw
+        type, Q range (and value), then the slope rule with the band's slope (1 when it has none);
+        finally the Q flag tells its watchers (1000000) again. */
+    void ApplyType(const Band& band, int32_t type, int32_t code) const;
     /** The slope rule: Q flag and draw type for the band's current type; nothing without a type or
         draw-type parameter. */
     void ApplySlope(const Band& band, int32_t slope) const;
@@ -79,8 +86,10 @@ public:
     bool UsesWideQ(int32_t type) const;
 
 private:
-    void ApplyGainRange(XParam& gain, int32_t type) const;
-    void ApplyQRange(XParam& q, int32_t type) const;
+    /** The range by the type; usersEdit: a band without gain gets 0 first. */
+    void ApplyGainRange(XParam& gain, int32_t type, bool usersEdit) const;
+    /** The range by the type; usersEdit: a Q outside it returns to its default. */
+    void ApplyQRange(XParam& q, int32_t type, bool usersEdit) const;
 
     QPolicy qPolicy;
 };

@@ -389,7 +389,7 @@ void InputPEQWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         {
             const int32_t input = InputOfParam(param, ChannelParamTables::kInputTypeFirstId + band);
             if (input >= 0)
-                Rules().ApplyType(BandOf(input, band), value);
+                Rules().ApplyType(BandOf(input, band), value, code);
         }
         else if ((band = WindowPieces::IndexInFamily(key, kSlopeKey, kInputBands)) >= 0)
         {

@@ -69,7 +69,9 @@ TYPED_TEST(EqWindowsTest, TheTypeAndSlopeRulesSetTheGainAndQRangesTheDrawTypeAnd
 TYPED_TEST(EqWindowsTest, TheRulesRunForEveryBandAtConstructionAndOnTheUnitsReports)
 {
     using Side = TypeParam;
-    // Before the window exists nothing applies the rules: a low pass keeps its gain and wide Q.
+    // Before the window exists nothing applies the rules: a low pass keeps its gain and wide Q. The
+    // window's construction gives it the ranges and the draw type of its type, but its values stay:
+    // they are the unit's.
     const auto [before, beforeBand] = Side::kBeforeWindow;
     this->TypeAt(before, beforeBand)->SetValue(Rules::kLowPass, false);
     this->SlopeAt(before, beforeBand)->SetValue(0, false);
@@ -77,9 +79,9 @@ TYPED_TEST(EqWindowsTest, TheRulesRunForEveryBandAtConstructionAndOnTheUnitsRepo
     this->QAt(before, beforeBand)->SetValue(9, false);
     typename Side::Window window;
     EXPECT_FALSE(window.IsContentBuilt());
-    EXPECT_EQ(this->GainAt(before, beforeBand)->GetValue(), 0.0);
+    EXPECT_EQ(this->GainAt(before, beforeBand)->GetValue(), 5.0);
     EXPECT_EQ(this->GainAt(before, beforeBand)->GetMax(), 0.0);
-    EXPECT_DOUBLE_EQ(this->QAt(before, beforeBand)->GetValue(), 0.7);
+    EXPECT_DOUBLE_EQ(this->QAt(before, beforeBand)->GetValue(), 9.0);
     EXPECT_EQ(this->DrawTypeAt(before, beforeBand), 7.0);
     for (int32_t channel = 0; channel < Side::kChannelCount; ++channel)
         for (int32_t band = 0; band < Side::kBandCount; ++band)
@@ -92,21 +94,24 @@ TYPED_TEST(EqWindowsTest, TheRulesRunForEveryBandAtConstructionAndOnTheUnitsRepo
     this->SendChanges();
     this->TakeFrames();
 
-    // The unit reports a pass type for a band with a gain: the gain goes to 0 and back to the unit,
-    // the Q narrows; the reported type is not echoed.
+    // The unit reports a pass type for a band with a gain: the gain stays the unit's, the Q's range
+    // narrows; nothing goes back to the unit.
     const auto [reported, reportedBand] = Side::kReported;
     XParam* type = this->TypeAt(reported, reportedBand);
     XParam* gain = this->GainAt(reported, reportedBand);
     gain->SetValue(3, false);
+    this->SendChanges();
+    this->TakeFrames();
     ReportFromUnit(*this->watcher, type, Side::kReportedType);
-    EXPECT_EQ(gain->GetValue(), 0.0);
+    EXPECT_EQ(gain->GetValue(), 3.0);
+    EXPECT_EQ(gain->GetMax(), 0.0);
     EXPECT_EQ(this->QAt(reported, reportedBand)->GetMax(), 2.0);
     EXPECT_EQ(this->DrawTypeAt(reported, reportedBand),
               Rules::DrawType(Side::kReportedType,
                               static_cast<int32_t>(this->SlopeAt(reported, reportedBand)->GetValue())));
     this->SendChanges();
     const std::vector<FrameBytes::Sent> frames = this->TakeFrames(kCmdSetParamValue);
-    EXPECT_TRUE(WireIdSent(frames, this->watcher->FindLiveWireId(gain)));
+    EXPECT_FALSE(WireIdSent(frames, this->watcher->FindLiveWireId(gain)));
     EXPECT_FALSE(WireIdSent(frames, this->watcher->FindLiveWireId(type)));
 }
 
