@@ -12,7 +12,6 @@
 #include "device/IAppParamGroups.h"
 #include "device/IAppWindowControl.h"
 #include "device/IDeviceRequests.h"
-#include "device/IParamSendingState.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/XButton.h"
@@ -316,7 +315,7 @@ void ConfigWindow::BuildConfigurationColumn()
     XParam* config = FindParam("%s", ParamPaths::kCurrentConfig);
     XPopupMenu* configuration = dropDown(60, config, "small");
     configuration->GetPressedSignal().Connect([this] { OnUserConfigChange(); });
-    // Choosing the free configuration needs full edit: watched from now on, and at once.
+    // The user's choice of the free configuration needs full edit: watched from now on.
     if (config != nullptr)
         config->AddWatcher(this, kConfigKey, true);
 
@@ -428,15 +427,15 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
         {
             const int32_t config = ParamEdits::TruncToInt(param->GetValue());
             XParam* editMode = FindParam("%s", ParamPaths::kGlobalEditMode);
-            // Not while the values are not the editor's own edits (sending is off while the unit's
-            // values come, a file loads, or live and compare trade places): the edit mode is the
-            // unit's, and a peek at a stored preset must not change it.
-            if (config == kFreeConfiguration && editMode != nullptr && !IsParamSendingSuspended())
+            // The user's choice of the free configuration alone: a configuration from the unit (a
+            // report, a take, a recall's re-read) comes with the unit's own edit mode, which the unit
+            // keeps as it is; a load or a peek at a stored preset changes no edit mode.
+            if (config == kFreeConfiguration && editMode != nullptr && UserEdit::IsSingleEdit(code))
                 editMode->ChangeValue(1.0, true);
             // The user's choice of a configuration lights its LEDs and gives the unit their pattern
             // at once: the application asks the unit for every value after a configuration change,
             // and a pattern the unit did not have by then would come back dark.
-            if (code == ParamCode::kChangedByUser)
+            if (UserEdit::IsSingleEdit(code))
             {
                 ShowConfigLeds(static_cast<uint32_t>(config));
                 SendConfigLeds();

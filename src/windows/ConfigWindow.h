@@ -31,12 +31,13 @@ class XParam;
     output i is bit j + 4 i of the preset parameter ConfigLEDio, read through a value map and
     written through a change veto, so an LED set to the state it has is refused.
 
-    A configuration the user chooses lights its LED pattern, which goes to the unit at once. A label
-    the user edits names the higher output of its link pair too (a user's edit alone:
-    UserEdit::IsSingleEdit). A new edit mode resets the delay windows' link boxes, and the standard
-    edit chosen then copies the link pairs. The application creates the window at start-up, routes
-    'cLED' to ShowConfigLeds and 'LEDk' to CopyLinkedConfigLeds, and asks the user to confirm
-    configuration and edit-mode changes that the window marks as the user's. GUI thread only. */
+    A configuration the user chooses lights its LED pattern, which goes to the unit at once, and the
+    free configuration chosen switches to full edit. A label the user edits names the higher output
+    of its link pair too. Each of these follows a user's edit alone (UserEdit::IsSingleEdit). A new
+    edit mode resets the delay windows' link boxes, and the standard edit chosen then copies the link
+    pairs. The application creates the window at start-up, routes 'cLED' to ShowConfigLeds and 'LEDk'
+    to CopyLinkedConfigLeds, and asks the user to confirm configuration and edit-mode changes that
+    the window marks as the user's. GUI thread only. */
 class ConfigWindow final : public SubWindow
 {
 public:

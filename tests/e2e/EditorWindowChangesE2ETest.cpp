@@ -67,11 +67,11 @@ constexpr int kBlockMenuItems = 2;
 /** Output 1's limiter bypass, which the levels window changes and the overview's paste copies. */
 constexpr int kOutputOneLimiterWireId = 309;
 
-// In order: the overview pastes the limiter change the levels window made to output 1. A fresh unit's
-// EQ bands are not bypassed; its delays, crossover and limiters are.
+// In order: the overview pastes the limiter change the levels window made to output 1. A fresh unit is
+// in the free configuration in standard edit, which the Configuration window's first show leaves as
+// it is; its EQ bands are not bypassed; its delays, crossover and limiters are.
 const Change kChanges[] = {
-    {"Configuration", "F2", nullptr, "STANDARD EDIT", Gesture::Click, 268, 145, 8, -1, false, 0,
-     kNoClickBack},
+    {"Configuration", "F2", nullptr, "FULL EDIT", Gesture::Click, 268, 169, 8, -1, false, 1, kNoClickBack},
     {"INPUT PARAMETRIC EQ", "F4", nullptr, "band 1's BYPASS", Gesture::Click, 125, 581, 116, -1, false, 1, 0},
     {"Input Graphic Eq", "F5", nullptr, "the first band's bypass", Gesture::Click, 49, 440, 157, -1, false, 1,
      0},

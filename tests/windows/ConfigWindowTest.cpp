@@ -309,7 +309,7 @@ TEST_F(ConfigWindowTest, ChoosingAConfigurationLightsItsLedsAndSendsThemAtOnce)
     EXPECT_TRUE(TakeFrames(kCmdSetParamValue).empty());
 }
 
-TEST_F(ConfigWindowTest, TheFreeConfigurationSetsFullEditOnceTheContentIsBuilt)
+TEST_F(ConfigWindowTest, TheUsersChoiceOfTheFreeConfigurationSetsFullEdit)
 {
     XParam* config = Param("preset\\CurrentConfig");
     XParam* editMode = Param("QM7_KOVA\\globalEditMode");
@@ -320,10 +320,14 @@ TEST_F(ConfigWindowTest, TheFreeConfigurationSetsFullEditOnceTheContentIsBuilt)
     config->SetValue(4, true);
     EXPECT_EQ(editMode->GetValue(), 0.0) << "not watched before the content is built";
 
-    // Built while the configuration is 4: full edit at once.
+    // Built while the configuration is 4 (the unit's, with its own edit mode): the edit mode stays.
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
-    EXPECT_EQ(editMode->GetValue(), 1.0);
+    EXPECT_EQ(editMode->GetValue(), 0.0);
     EXPECT_EQ(WindowTest::ImageMisses(), "");
+    // Nor does the program's write of it (the unit's report, a preset) change it.
+    config->SetValue(1, true);
+    config->SetValue(4, true);
+    EXPECT_EQ(editMode->GetValue(), 0.0);
 
     config->ChangeValue(1, true);
     editMode->SetValue(0, true);
