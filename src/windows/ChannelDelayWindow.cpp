@@ -528,7 +528,7 @@ void ChannelDelayWindow::ValueChanged(int32_t code, XParam* param, int32_t key)
     {
         // Only the user's temperature moves the delays (the distances stay); one that arrives from
         // the unit keeps the delays the unit sent with it, and the distances follow them instead.
-        if (code == ParamCode::kChangedByUser)
+        if (UserEdit::IsSingleEdit(code))
             mirrors.SetDelaysFromMetres();
         else
             SetDistancesFromDelays();

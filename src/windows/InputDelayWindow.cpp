@@ -2,6 +2,7 @@
 
 #include "core/FloatParam.h"
 #include "core/ParamRegistry.h"
+#include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelInput.h"
@@ -325,7 +326,7 @@ void InputDelayWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             else if (linkWindow != nullptr)
                 linkWindow->Hide();
         }
-        else if (key == kTemperatureKey && code == ParamCode::kChangedByUser)
+        else if (key == kTemperatureKey && UserEdit::IsSingleEdit(code))
         {
             // Only the user's temperature moves the delays (the distances stay).
             mirrors.SetDelaysFromMetres();
