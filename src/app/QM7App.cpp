@@ -30,6 +30,7 @@
 #include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelInput.h"
+#include "device/ChannelLinking.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
@@ -992,10 +993,10 @@ bool QM7App::StartApp()
     unitConnection->Connect(
         [this]
         {
-            // A take under way switches linking on when its answer is in: the unit's values come
+            // A take under way gives linking back when its answer is in: the unit's values come
             // without the links' copies.
             if (deviceWatcher == nullptr || !deviceWatcher->IsReceivingAll())
-                SetChannelLinking(true);
+                SetChannelLinking(EditModeLinksChannels());
             unitConnection->ReportMissingUnit();
         });
     return true;

@@ -37,8 +37,7 @@ int TruncatedValue(double value)
 
 bool AreChannelPairsLinked()
 {
-    const XParam* editMode = ParamRegistry::Find(ParamPaths::kGlobalEditMode);
-    if (editMode != nullptr && editMode->GetValue() == kFullEditMode)
+    if (!EditModeLinksChannels())
         return false;
     const int config = IntValueAtOr(ParamPaths::kCurrentConfig, 0);
     return config < kFirstUnlinkedConfig || config > kLastUnlinkedConfig;
@@ -48,6 +47,17 @@ bool IsChannelLinkingEnabled()
 {
     const XParam* linking = ParamRegistry::Find(ParamPaths::kChannelLinking);
     return linking == nullptr || linking->GetValue() != 0.0;
+}
+
+bool EditModeLinksChannels(double editMode)
+{
+    return editMode != kFullEditMode;
+}
+
+bool EditModeLinksChannels()
+{
+    const XParam* editMode = ParamRegistry::Find(ParamPaths::kGlobalEditMode);
+    return editMode == nullptr || EditModeLinksChannels(editMode->GetValue());
 }
 
 int OutputNumberOfParam(const XParam* param)

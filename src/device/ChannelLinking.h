@@ -20,6 +20,12 @@ namespace ChannelLinking
 bool AreChannelPairsLinked();
 /** True unless enableChannelLinking exists and is 0. */
 bool IsChannelLinkingEnabled();
+/** The channel linking (enableChannelLinking) that edit mode editMode gives: on in standard edit,
+    off in full edit (1), where every channel is edited on its own. */
+bool EditModeLinksChannels(double editMode);
+/** EditModeLinksChannels of globalEditMode (standard edit when it does not exist): what linking
+    returns to after the program switched it off for a while (a take, a load, a paste). */
+bool EditModeLinksChannels();
 /** 1..6 for a parameter whose path is "Output1\..".."Output6\.."; else 0. */
 int OutputNumberOfParam(const XParam* param);
 /** OutputNumberOfParam - 1: 0..5, or -1. */

@@ -8,6 +8,7 @@
 #include "core/XParamGroup.h"
 #include "core/XResult.h"
 #include "device/ChannelInput.h"
+#include "device/ChannelLinking.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/CompareChannelInput.h"
@@ -686,7 +687,7 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     bulkIndex.store(-1);
     receivingAll.store(false);
     SetGetAllFromRecall(false);
-    SetChannelLinking(true);
+    SetChannelLinking(EditModeLinksChannels());
     SetSendingEnabled(true);
     ShowCutAnswerStatus();
     // Without the link the compare button stays as its loss left it.
@@ -967,7 +968,7 @@ void DeviceCommWatcher::FinishReceiveAll()
         StartAllRequest();
         return;
     }
-    SetChannelLinking(true);
+    SetChannelLinking(EditModeLinksChannels());
     PlatformClock::Sleep(kFinishPauseMs);
     SetSendingEnabled(true);
     receivingAll.store(false);
@@ -1033,7 +1034,7 @@ void DeviceCommWatcher::CutCompareAnswerIfLost()
     compareCount.store(0);
     if (!cutting.started)
         return; // nothing had switched sending off
-    SetChannelLinking(true);
+    SetChannelLinking(EditModeLinksChannels());
     SetSendingEnabled(true);
     ShowCutAnswerStatus();
     // This runs at a tick of the sender: what was edited since sending went off goes now.
@@ -1076,7 +1077,7 @@ void DeviceCommWatcher::SetPresetHandler(IReceivePresetHandler* handler)
 
 void DeviceCommWatcher::FinishCompareReceive()
 {
-    SetChannelLinking(true);
+    SetChannelLinking(EditModeLinksChannels());
     bulkIndex.store(-1);
     PlatformClock::Sleep(kFinishPauseMs);
     {

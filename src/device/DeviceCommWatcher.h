@@ -57,8 +57,10 @@ class XParamGroup;
     only once the last frame is in, so that the editor never holds a mix of the unit's values and
     its own. Frames of such an answer that the editor did not ask for are strays, logged and ignored.
     An answer is given up (cut) when its link goes or is opened anew, or when nothing of it came for
-    kAllAnswerStallMs (checked at each tick): sending and channel linking come back on, and a cut
-    request for all values is told to the application ('dvCt').
+    kAllAnswerStallMs (checked at each tick): sending comes back on, and a cut request for all
+    values is told to the application ('dvCt'). Channel linking, off while an answer comes, comes
+    back as the edit mode then gives it (EditModeLinksChannels: off in full edit), whether the answer
+    ended or was cut.
 
     One request for all values runs at a time: a request made while the unit's answer to an earlier
     one is still coming waits, and runs once that answer has ended or was cut. Requests that waited
@@ -341,7 +343,7 @@ private:
         waited runs. */
     void CutAllAnswerIfLost();
     void EndCutAllAnswer(bool requestWaited);
-    /** Gives up a compare answer that was cut: sending and linking on again, and what was edited
+    /** Gives up a compare answer that was cut: sending on again, linking back, and what was edited
         since its first record is sent at this tick. */
     void CutCompareAnswerIfLost();
     /** Starts collecting anew when the answer's generation is not the one collected. */

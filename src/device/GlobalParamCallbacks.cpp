@@ -3,6 +3,7 @@
 #include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
 #include "core/XParam.h"
+#include "device/ChannelLinking.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppConfirmations.h"
@@ -184,7 +185,7 @@ bool EditModeChanged(XParam*, double* value, int32_t, int32_t phase)
         return true;
     if (*value == 0.0 && !GetAppConfirmations().ConfirmEditModeChange())
         return false;
-    linking->ChangeValue(*value != 1.0 ? 1.0 : 0.0, true);
+    linking->ChangeValue(EditModeLinksChannels(*value) ? 1.0 : 0.0, true);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "core/XResult.h"
 #include "core/XStepTimer.h"
 #include "core/XStringConversion.h"
+#include "device/ChannelLinking.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppChannelControl.h"
 #include "device/IAppSendingControl.h"
@@ -227,7 +228,7 @@ int32_t XParamDoc::Load()
     busy.store(false);
 
     sending.EnableParamSending(true);
-    channels.SetChannelLinking(true);
+    channels.SetChannelLinking(EditModeLinksChannels());
     // The pause is a step of the application's message loop, so the windows go on meanwhile (without
     // an application it is waited here). A load within the pause sends once, after its own pause.
     if (afterLoad == nullptr)

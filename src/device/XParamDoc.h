@@ -32,8 +32,9 @@ public:
 
 /** The editor's document: a preset file ("*.qm7") that holds, as XML under the root "QM-Seven",
     the values and flag words of the live channel groups and the preset group, in the order the
-    groups were added. Loading writes the values into the groups, then re-arms channel linking and
-    sends the whole state to the unit.
+    groups were added. Loading writes the values into the groups with channel linking off, then
+    gives linking back as the edit mode has it (off in full edit) and sends the whole state to the
+    unit.
 
     The changed mark (the modified flag and QM7\documentDirty) says whether a user's edit entered
     since the document was last opened, saved, made new or replaced by a take of the unit's data: it

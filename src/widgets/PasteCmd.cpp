@@ -4,6 +4,7 @@
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
+#include "device/ChannelLinking.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
@@ -49,5 +50,5 @@ void PasteCmd::Execute(XMessage* /*request*/)
         if (XParam* to = target->GetParam(from->GetId()))
             to->ChangeValue(from->GetValue(), true);
     }
-    channels.SetChannelLinking(true);
+    channels.SetChannelLinking(EditModeLinksChannels());
 }

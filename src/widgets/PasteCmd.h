@@ -9,8 +9,9 @@
     side (inputs or outputs), as the user's edit of a whole set (UserEdit::Whole): afterwards the
     channel's block equals the source's, on the screen and at the unit, as no rule between the
     block's parameters fires for the values pasted. Channel linking is off while the values are set,
-    so that no link partner follows, and on afterwards, whatever it was before. Made and owned by the
-    system overview's block panels; enabled while its slot holds a channel; GUI thread. */
+    so that no link partner follows, and afterwards as the edit mode gives it (off in full edit:
+    EditModeLinksChannels). Made and owned by the system overview's block panels; enabled while its
+    slot holds a channel; GUI thread. */
 class PasteCmd : public BlockCmd
 {
 public:

@@ -1287,7 +1287,9 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         EXPECT_TRUE(watcher->IsSendingEnabled());
         EXPECT_FALSE(watcher->IsGetAllFromRecall());
         EXPECT_EQ(watcher->GetBulkIndex(), -1);
-        EXPECT_EQ(MainParam(GlobalParamTables::kChannelLinkingId)->GetValue(), 1.0);
+        // The editor kept the first answer's full edit (every value 1): linking comes back off.
+        EXPECT_EQ(MainParam(GlobalParamTables::kGlobalEditModeId)->GetValue(), 1.0);
+        EXPECT_EQ(MainParam(GlobalParamTables::kChannelLinkingId)->GetValue(), 0.0);
         EXPECT_EQ(MainParam(GlobalParamTables::kDisplayLoadingId)->GetValue(), 0.0);
         EXPECT_EQ(groups.services.StatusTexts().back(),
                   c.linkLost ? "no connection..." : "connected to unit");
@@ -1361,7 +1363,9 @@ TEST_F(DeviceCommWatcherTest, ValuesFromTheUnitAreKeptAsReceivedWhereAnEditWould
         DeliverBulkFrame(frame, bits);
     }
     EXPECT_EQ(CountDiffering(bits), 0);
-    EXPECT_EQ(linking->GetValue(), 1.0);
+    // The answer holds full edit (every other value 1): linking comes back off, as full edit has it.
+    EXPECT_EQ(MainParam(GlobalParamTables::kGlobalEditModeId)->GetValue(), 1.0);
+    EXPECT_EQ(linking->GetValue(), 0.0);
 }
 
 // A reaction to a parameter's change can ask whether the value came from the unit: it does until
