@@ -272,14 +272,23 @@ double FloatParam::GetValue() const
     return stored;
 }
 
+double FloatParam::Bounded(double x) const
+{
+    // A value from the unit or a sync of the compare copies (change tracking off) is what the unit
+    // plays or the preset holds: a range narrowed for the user's controls (an EQ band without gain)
+    // must not rewrite it, so only the parameter's outer range bounds it.
+    const bool fromOutside = !IsChangeTracking();
+    const double max = fromOutside ? GetOuterMax() : GetMax();
+    const double min = fromOutside ? GetOuterMin() : GetMin();
+    return x > max ? max : (x < min ? min : x);
+}
+
 bool FloatParam::SetValue(double x, bool notify)
 {
     if (!std::isfinite(x) || x == value.load())
         return false;
     StampChange();
-    const double max = GetMax();
-    const double min = GetMin();
-    value.store(x > max ? max : (x < min ? min : x));
+    value.store(Bounded(x));
     if (notify)
         Notify(ParamCode::kValueSet);
     return true;
@@ -290,9 +299,7 @@ bool FloatParam::SetValueNow(double x, bool notify)
     if (!std::isfinite(x) || x == value.load())
         return false;
     StampChange(true);
-    const double max = GetMax();
-    const double min = GetMin();
-    value.store(x > max ? max : (x < min ? min : x));
+    value.store(Bounded(x));
     if (notify)
         NotifyWatchersNow(ParamCode::kValueSet);
     return true;

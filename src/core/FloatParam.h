@@ -9,7 +9,9 @@
     text by its unit code, written by the program (SetValue), edited by the user (ChangeValue,
     ApplyEvent, StepBy) and entered as text.
 
-    Values are clamped to the range, never refused; non-finite values are refused (false). Index and
+    Values are clamped to the range, never refused; non-finite values are refused (false). A value
+    written with change tracking off (from the unit, a sync) is clamped to the outer range only
+    (XBaseParam::GetOuterMin), not to a range narrowed at run time. Index and
     position mappings are computed in single precision, as the unit's tables expect. The value is
     atomic: any thread may set it; notification follows XParam's rules. */
 class FloatParam : public XBaseParam
@@ -71,6 +73,8 @@ public:
     bool WrapsOnStep() const;
 
 private:
+    /** x clamped to the range, or to the outer range while change tracking is off. */
+    double Bounded(double x) const;
     /** Number of positions that text entry tries: 2 for on/off (whose count is 1), else count. */
     uint32_t TextPositions() const;
     bool MoveBySteps(int32_t steps);

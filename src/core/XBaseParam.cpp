@@ -1,5 +1,6 @@
 #include "core/XBaseParam.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -45,6 +46,8 @@ void XBaseParam::SetDesc(const XParamDesc* source)
     desc.Copy(source);
     desc.ext = &ext;
     ext = copiedExt;
+    descMin = desc.min;
+    descMax = desc.max;
     if (desc.type == XParamDesc::kTypeOnOff)
         desc.count = 1;
     else if (desc.type == XParamDesc::kTypeInteger)
@@ -163,4 +166,14 @@ void XBaseParam::SetCount(uint32_t value)
 double XBaseParam::GetDefault() const
 {
     return desc.def;
+}
+
+double XBaseParam::GetOuterMin() const
+{
+    return std::min(descMin, GetMin());
+}
+
+double XBaseParam::GetOuterMax() const
+{
+    return std::max(descMax, GetMax());
 }

@@ -38,6 +38,10 @@ public:
     void SetMax(double value) override;
     void SetCount(uint32_t value) override;
     double GetDefault() const override;
+    /** The widest of the descriptor's own range and the current one: what the parameter can hold at
+        all, whatever range a window narrowed it to for the user's controls (SetMin, SetMax). */
+    double GetOuterMin() const;
+    double GetOuterMax() const;
 
 protected:
     /** The own callback block (all zero when the descriptor had none). */
@@ -50,6 +54,9 @@ protected:
 private:
     XParamDesc desc;
     XParamDescExt ext;
+    /** The range SetDesc was given; written while the parameter is set up, read only afterwards. */
+    double descMin = 0.0;
+    double descMax = 0.0;
     ParamFormatCallback formatCallback = nullptr;
     int32_t formatUser = 0;
     int32_t formatExtra = 0;

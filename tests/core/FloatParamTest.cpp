@@ -217,6 +217,43 @@ TEST_F(FloatParamTest, SetValueReportsOnlyRealWritesAndClampsAfterComparing)
     EXPECT_EQ(1u, watcher.Notes().size());
 }
 
+TEST_F(FloatParamTest, AValueFromOutsideIsBoundedByTheOuterRangeNotANarrowedOne)
+{
+    // A -15..15 gain narrowed to 0..0 for the user's controls, and a 0..0 parameter widened to
+    // 0..100 after it was set up: the program's and the user's writes keep to the current range;
+    // a write with change tracking off (the unit's value, a sync) keeps to the widest of the
+    // descriptor's and the current one.
+    struct Case
+    {
+        const char* name;
+        double descMin, descMax, min, max;
+        bool tracking;
+        double written, expected;
+    };
+    const Case cases[] = {
+        {"NarrowedTracked", -15, 15, 0, 0, true, 6, 0},
+        {"NarrowedFromOutside", -15, 15, 0, 0, false, 6, 6},
+        {"NarrowedFromOutsideBeyondTheDescriptor", -15, 15, 0, 0, false, 40, 15},
+        {"NarrowedFromOutsideBelowTheDescriptor", -15, 15, 0, 0, false, -40, -15},
+        {"WidenedTracked", 0, 0, 0, 100, true, 60, 60},
+        {"WidenedFromOutside", 0, 0, 0, 100, false, 60, 60},
+        {"WidenedFromOutsideBeyondIt", 0, 0, 0, 100, false, 160, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FloatParam param(Desc(0, c.descMin, c.descMax, 0, 31));
+        param.SetMin(c.min);
+        param.SetMax(c.max);
+        param.SetChangeTracking(c.tracking);
+        param.SetValue(c.written, false);
+        EXPECT_DOUBLE_EQ(c.expected, param.GetValue());
+        param.SetValueNow(c.written + 1, false);
+        param.SetValueNow(c.written, false);
+        EXPECT_DOUBLE_EQ(c.expected, param.GetValue());
+    }
+}
+
 TEST_F(FloatParamTest, NonFiniteValuesAreRefused)
 {
     Recorder watcher;
