@@ -68,12 +68,13 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
     const XParamDoc* document = session.GetParamDoc();
     if (document == nullptr || document->IsBusy())
         return;
-    if (session.IsStartupComplete())
-        host.RefreshDelayWindows();
     // Live and compare trading places show the stored preset's configuration for a while: the
-    // outputs' set-up and labels, the edit mode and the unit stay as they are.
+    // outputs' set-up and labels, the edit mode, the delay windows' link boxes and the unit stay as
+    // they are.
     if (host.IsSyncing())
         return;
+    if (session.IsStartupComplete())
+        host.RefreshDelayWindows();
     // A configuration that came from the unit comes with the unit's own set-up (a take applies every
     // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
     // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the

@@ -1,14 +1,15 @@
 // The output delays' link rules follow the user, not the unit: in the 3-Way Stereo configuration
 // (outputs 1-4, 2-5 and 3-6 are link pairs), with the output delay window's box of outputs 5-6
 // ticked or none, the values of a take, of a recall's re-read and of Compare on and off show as the
-// unit has them, and nothing is sent for them; entering standard edit copies each pair's first
+// unit has them, and nothing is sent for them; Compare's peek at a stored preset of another
+// configuration leaves the boxes as they were; entering standard edit copies each pair's first
 // output onto the second and changes nothing else (no first channel, no amplifier), and clears the
-// boxes. After each, every output's
-// delay in the editor equals the unit's.
+// boxes. After each, every output's delay in the editor equals the unit's.
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
 #include "core/FloatParam.h"
+#include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
@@ -17,6 +18,7 @@
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppConfirmations.h"
+#include "device/IAppParamGroups.h"
 #include "device/WireId.h"
 #include "gui/XDialog.h"
 #include "gui/XOKDialog.h"
@@ -38,6 +40,7 @@ using AppScenario::PostedWork;
 using AppScenario::Scenario;
 using Delays = std::array<double, UnitShape::kOutputCount>;
 
+constexpr double kTwoWayStereo = 0.0;
 constexpr double kThreeWayStereo = 1.0;
 constexpr double kStandardEdit = 0.0;
 constexpr double kFullEdit = 1.0;
@@ -236,7 +239,12 @@ TEST_P(QM7AppDelayLinksTest, EveryOutputsDelayIsTheUnitsAndTheFirstOutputsKeepTh
             }
             case Event::compare:
             {
-                // The unit's preset holds unsaved changes; its stored version other delays.
+                // The unit's preset holds unsaved changes; its stored version other delays, in
+                // another configuration.
+                GetAppParamGroups()
+                    .GetComparePresetGroup()
+                    ->GetParam(GlobalParamTables::kCurrentConfigId)
+                    ->SetValue(kTwoWayStereo, true);
                 const Delays stored{-1, -2, -3, -4, -5, -6};
                 for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
                     GetCompareOutputChannel(output)
@@ -254,6 +262,12 @@ TEST_P(QM7AppDelayLinksTest, EveryOutputsDelayIsTheUnitsAndTheFirstOutputsKeepTh
                 rig.unit->Report(listenMode);
                 SCENARIO_CHECK(rig.Settle());
                 SCENARIO_CHECK(Same("the unit after Compare", UnitsDelays(*rig.unit), units));
+                // A peek at the stored preset leaves the user's link boxes as they were.
+                SCENARIO_CHECK(app.GetPresetParam(GlobalParamTables::kCurrentConfigId)->GetValue() ==
+                               kThreeWayStereo);
+                SCENARIO_CHECK(rig.delayWindow->GetCheckParam(kBoxFiveSix)->GetValue() ==
+                               (c.boxTicked ? 1.0 : 0.0));
+                SCENARIO_CHECK(rig.delayWindow->GetLinkGroup(0).IsEmpty() == !c.boxTicked);
                 break;
             }
             case Event::standardEdit:
