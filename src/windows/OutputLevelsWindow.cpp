@@ -1,6 +1,7 @@
 #include "windows/OutputLevelsWindow.h"
 
 #include "core/ParamRegistry.h"
+#include "core/XMessageCodes.h"
 #include "core/XParam.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
@@ -104,6 +105,6 @@ void OutputLevelsWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
     if (key == kThresholdUnitsKey && XMsgCode::IsValueChange(code))
         for (int32_t o = 0; o < UnitShape::kOutputCount; ++o)
             if (XParam* threshold = OutputParam(o, ChannelParamTables::kLimitThresholdId))
-                threshold->Notify(code);
+                threshold->Notify(ParamCode::kValueSet);
     SubWindow::ParamChanged(code, param, key);
 }

@@ -13,8 +13,9 @@ class XText;
 
 /** The "Limiters and Levels" window: one strip per output (OutputPanel) with gain, meters, mute and
     the limiter's settings, and the drop-down of "global\ThresholdUnits" that shows every threshold
-    in dBu or volts. Choosing a unit re-notifies the six thresholds, so that each field redraws its
-    text in the new unit without a change of value.
+    in dBu or volts. Choosing a unit re-notifies the six thresholds as a value set, so that each field
+    redraws its text in the new unit without a change of value and nothing takes it for an edit of
+    a threshold.
 
     Compare-mode covers lie over everything but the mute buttons while "QM7\lockUIForEditCompare"
     is 0. Created hidden by the application; builds its content on the first show; the strips are

@@ -9,6 +9,8 @@
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
+#include "core/ParamRegistry.h"
+#include "core/XParam.h"
 #include "core/XParamDesc.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
@@ -17,6 +19,7 @@
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppConfirmations.h"
+#include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -128,7 +131,8 @@ enum class Step
     takeRenamesLinkedOutputs,
     presetNamedNeverMade,
     presetNamedMade,
-    presetNamedShownOnce
+    presetNamedShownOnce,
+    thresholdUnitsChosen
 };
 
 /** What comes before the step: an edit, or what leaves the document unchanged (a save, an open). */
@@ -421,6 +425,34 @@ int PresetNamed(Scenario& scenario, Step step, Before before)
     return failures;
 }
 
+/** The user shows the thresholds in volts and back in dBu on the Limiters and Levels window, which
+    redraws every threshold in the unit chosen: a display setting, not a change of the document. */
+int ThresholdUnitsChosen(Scenario& scenario, Before before)
+{
+    int failures = 0;
+    QM7App& app = *scenario.app;
+    PostedWork posted(app);
+    SubWindow* window = app.GetWindows().Get(EditorWindows::kLimitersAndLevels);
+    SCENARIO_CHECK(window != nullptr);
+    if (window == nullptr)
+        return failures;
+    window->Show();
+    const Mark mark = MarkBefore(scenario, posted, before, failures);
+    XParam* units = FindParam("%s", ParamPaths::kThresholdUnits);
+    SCENARIO_CHECK(units != nullptr);
+    if (units == nullptr)
+        return failures;
+    for (const double unit : {1.0, 0.0})
+    {
+        units->ChangeValue(unit, true);
+        SCENARIO_CHECK(posted.RunThrough());
+        SCENARIO_CHECK(units->GetValue() == unit);
+        SCENARIO_CHECK(MarkOf(app) == mark);
+    }
+    window->Hide();
+    return failures;
+}
+
 class QM7AppDocumentMarkTest : public ::testing::TestWithParam<Case>
 {
 };
@@ -448,6 +480,8 @@ TEST_P(QM7AppDocumentMarkTest, TheMarkAfterIsTheMarkBefore)
             case Step::presetNamedMade:
             case Step::presetNamedShownOnce:
                 return PresetNamed(scenario, c.step, c.before);
+            case Step::thresholdUnitsChosen:
+                return ThresholdUnitsChosen(scenario, c.before);
             }
             return 1;
         });
@@ -469,6 +503,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PresetNamedConfigWindowNeverMadeAfterASave", Step::presetNamedNeverMade, Before::save},
         Case{"PresetNamedConfigWindowMadeAfterASave", Step::presetNamedMade, Before::save},
         Case{"PresetNamedConfigWindowShownOnceAfterASave", Step::presetNamedShownOnce, Before::save},
-        Case{"PresetNamedConfigWindowShownOnceAfterAnEdit", Step::presetNamedShownOnce, Before::edit}),
+        Case{"PresetNamedConfigWindowShownOnceAfterAnEdit", Step::presetNamedShownOnce, Before::edit},
+        Case{"ThresholdUnitsChosenAfterASave", Step::thresholdUnitsChosen, Before::save},
+        Case{"ThresholdUnitsChosenAfterAnOpen", Step::thresholdUnitsChosen, Before::open}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 } // namespace QM7AppDocumentMarkTests
