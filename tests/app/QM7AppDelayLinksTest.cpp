@@ -22,6 +22,7 @@
 #include "device/WireId.h"
 #include "gui/XDialog.h"
 #include "gui/XOKDialog.h"
+#include "support/FrameBytes.h"
 #include "windows/ChannelDelayWindow.h"
 #include "windows/EditorWindows.h"
 #include "windows/SubWindowRegistry.h"
@@ -156,7 +157,12 @@ public:
     {
         const bool ran = posted.RunThrough();
         watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
-        unit->Take(scenario.connection->Take());
+        const std::vector<FrameBytes::Sent> frames = scenario.connection->Take();
+        const int config = EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId);
+        for (const FrameBytes::Sent& frame : frames)
+            if (frame.command == kCmdSetParamValue && FrameBytes::U16At(frame.payload, 0) == config)
+                ++sentConfiguration;
+        unit->Take(frames);
         return ran;
     }
 
@@ -165,6 +171,8 @@ public:
     PostedWork posted;
     ChannelDelayWindow* delayWindow = nullptr;
     std::unique_ptr<StandInUnit> unit;
+    /** How many times the configuration went to the unit since the rig stood. */
+    int sentConfiguration = 0;
 };
 
 class QM7AppDelayLinksTest : public ::testing::TestWithParam<Case>
@@ -246,6 +254,7 @@ TEST_P(QM7AppDelayLinksTest, EveryOutputsDelayIsTheUnitsAndTheFirstOutputsKeepTh
                     ->GetParam(GlobalParamTables::kCurrentConfigId)
                     ->SetValue(kTwoWayStereo, true);
                 const Delays stored{-1, -2, -3, -4, -5, -6};
+                rig.sentConfiguration = 0;
                 for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
                     GetCompareOutputChannel(output)
                         ->GetParam(ChannelParamTables::kOutputDelayId)
@@ -262,9 +271,14 @@ TEST_P(QM7AppDelayLinksTest, EveryOutputsDelayIsTheUnitsAndTheFirstOutputsKeepTh
                 rig.unit->Report(listenMode);
                 SCENARIO_CHECK(rig.Settle());
                 SCENARIO_CHECK(Same("the unit after Compare", UnitsDelays(*rig.unit), units));
-                // A peek at the stored preset leaves the user's link boxes as they were.
+                // A peek at the stored preset sets up no outputs, tells the unit no configuration
+                // and leaves the user's link boxes as they were.
                 SCENARIO_CHECK(app.GetPresetParam(GlobalParamTables::kCurrentConfigId)->GetValue() ==
                                kThreeWayStereo);
+                SCENARIO_CHECK(rig.unit->Value(EncodeWireId(WireIdSpace::kPreset, 0,
+                                                            GlobalParamTables::kCurrentConfigId)) ==
+                               kThreeWayStereo);
+                SCENARIO_CHECK(rig.sentConfiguration == 0);
                 SCENARIO_CHECK(rig.delayWindow->GetCheckParam(kBoxFiveSix)->GetValue() ==
                                (c.boxTicked ? 1.0 : 0.0));
                 SCENARIO_CHECK(rig.delayWindow->GetLinkGroup(0).IsEmpty() == !c.boxTicked);
