@@ -68,14 +68,19 @@ void UnitGoodbye::Say(const Parts& editorParts)
         return;
     parts = editorParts;
     stage = Stage::endingSendAll;
-    if (parts.sendAll == nullptr || !parts.sendAll->IsRunning())
+    if (parts.sendAll == nullptr)
     {
         Speak();
         return;
     }
     // It stops queuing, takes its values still queued off the link and closes the load; only then
-    // do the user's changes and the goodbye follow, behind the end of the load.
+    // do the user's changes and the goodbye follow, behind the end of the load. None starts after.
     parts.sendAll->EndForQuit();
+    if (!parts.sendAll->IsRunning())
+    {
+        Speak();
+        return;
+    }
     AwaitSendAllEnd(kSendAllEndPolls);
 }
 
@@ -102,12 +107,18 @@ void UnitGoodbye::Speak()
 bool UnitGoodbye::SpeakNow()
 {
     stage = Stage::spoken;
-    if (parts.connection == nullptr || parts.watcher == nullptr || !link.IsConnected())
+    if (!IsUnitThere())
         return false;
     // The user's last word before the goodbye: nothing waits for the sender's next tick.
     parts.watcher->SendKeptChangesNow();
     parts.watcher->SendCommand3();
     return true;
+}
+
+bool UnitGoodbye::IsUnitThere() const
+{
+    // Asked of the connection the goodbye speaks through (of its link, in the program).
+    return parts.connection != nullptr && parts.watcher != nullptr && parts.connection->IsConnected();
 }
 
 void UnitGoodbye::Close()
@@ -151,16 +162,17 @@ void UnitGoodbye::SayAtShutdown(const Parts& editorParts)
         parts = editorParts;
     if (stage != Stage::spoken)
     {
+        if (parts.sendAll != nullptr)
+            parts.sendAll->EndForQuit();
         if (parts.sendAll != nullptr && parts.sendAll->IsRunning())
         {
-            parts.sendAll->EndForQuit();
             for (int32_t polls = kSendAllEndPolls; polls > 0 && parts.sendAll->IsRunning(); --polls)
                 PlatformClock::Sleep(kSendAllEndPollMs);
         }
         SpeakNow();
     }
     // A goodbye spoken already has its wait finished here.
-    if (parts.connection != nullptr && parts.watcher != nullptr && link.IsConnected())
+    if (IsUnitThere())
         PlatformClock::Sleep(kGoodbyeWaitMs);
     CloseLink(link, parts);
     stage = Stage::said;

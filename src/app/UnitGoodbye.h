@@ -91,6 +91,8 @@ private:
     void Speak();
     /** Whether the kept changes and command 3 went (a unit is there to hear them). */
     bool SpeakNow();
+    /** The parts speak to a unit: the connection is up. */
+    bool IsUnitThere() const;
     void Close();
     /** The close's end: the goodbye is said and what was to follow runs. */
     void Finish();

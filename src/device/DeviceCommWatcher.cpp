@@ -619,6 +619,15 @@ ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param)
     return {};
 }
 
+bool DeviceCommWatcher::SendParamValueUnlessReceiving(XParam* param, int wireId)
+{
+    std::lock_guard<std::mutex> order(allRequestOrder);
+    if (receivingAll.load())
+        return false;
+    SendParamValue(param, wireId);
+    return true;
+}
+
 bool DeviceCommWatcher::IsAnswered(const ValueRequestAnswers::Ticket& ticket) const
 {
     return valueAnswers.IsAnswered(ticket, GetLinkOpenCount());
@@ -637,11 +646,16 @@ void DeviceCommWatcher::StartAllRequest()
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
     SetChannelLinking(false);
     SetSendingEnabled(false);
-    receivingAll.store(true);
     GetAppStatusDisplay().SetStatusText(kStatusReceiving);
     bulkIndex.store(-1);
     strayBulkFrames.store(0);
-    if (SendRequest(kAddress, kCmdRequestAllParams, nullptr, nullptr) != 0)
+    int32_t sent = 0;
+    {
+        std::lock_guard<std::mutex> order(allRequestOrder);
+        receivingAll.store(true);
+        sent = SendRequest(kAddress, kCmdRequestAllParams, nullptr, nullptr);
+    }
+    if (sent != 0)
     {
         // Dropped with the link down: no answer will come, nor to a request waiting for this one.
         allAnswer.End();

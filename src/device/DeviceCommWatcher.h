@@ -189,6 +189,11 @@ public:
     /** Command 6 with the parameter's live wire id (0 when not mapped): the unit answers with the
         value. The ticket of that answer (IsAnswered; empty when the request was not sent). */
     ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param);
+    /** As SendParamValue, unless the unit's answer with every value is awaited (asked for and not yet
+        in, nor cut): nothing is sent then, and false. A value read before that answer is applied
+        would reach the unit after the unit gave its own, and leave the unit holding a value the
+        editor no longer shows; a value sent before the request is in the answer. Any thread. */
+    bool SendParamValueUnlessReceiving(XParam* param, int wireId);
     /** Whether the unit has answered the request of the ticket, on the link's opening it went to:
         an answer still due to an earlier request of the same value (given up on) does not count. */
     bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) const;
@@ -392,6 +397,9 @@ private:
     std::atomic<uint32_t> resumeTick{0}; // when sending was last switched on again
     std::atomic<bool> resumed{false};    // switched on again since the last tick
     std::atomic<bool> receivingAll{false};
+    /** Held while receivingAll is set with the request for every value queued after it, and while a
+        value is sent unless receiving: that value is queued before the request or not at all. */
+    std::mutex allRequestOrder;
     std::atomic<bool> noDeviceAnswer{false};
     std::atomic<bool> recallAfterStore{false};
     std::atomic<bool> requestsHeld{false};

@@ -25,6 +25,11 @@ void DeviceJobLink::SendParamValue(XParam* param, int wireId)
         watcher->SendParamValue(param, wireId);
 }
 
+bool DeviceJobLink::SendParamValueUnlessReceiving(XParam* param, int wireId)
+{
+    return watcher == nullptr || watcher->SendParamValueUnlessReceiving(param, wireId);
+}
+
 void DeviceJobLink::RequestPresetInfo(int presetNumber)
 {
     if (watcher != nullptr)

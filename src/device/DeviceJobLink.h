@@ -18,6 +18,7 @@ public:
     bool IsConnected() override;
     ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) override;
     void SendParamValue(XParam* param, int wireId) override;
+    bool SendParamValueUnlessReceiving(XParam* param, int wireId) override;
     void RequestPresetInfo(int presetNumber) override;
     void RequestPresetFlags(int presetNumber) override;
     void RecallPresetForSaving(unsigned presetNumber) override;

@@ -21,6 +21,9 @@ public:
     virtual ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) = 0;
     /** Command 5 with the parameter's value (nothing for ids that are never sent). */
     virtual void SendParamValue(XParam* param, int wireId) = 0;
+    /** As SendParamValue, unless the unit's answer with every value is awaited: nothing is sent then,
+        and false (DeviceCommWatcher::SendParamValueUnlessReceiving). */
+    virtual bool SendParamValueUnlessReceiving(XParam* param, int wireId) = 0;
     /** Command 19, a 1000 ms wait, command 12 (0): the unit answers with the preset's values as a
         compare answer (0: its edit buffer). */
     virtual void RecallPresetForSaving(unsigned presetNumber) = 0;

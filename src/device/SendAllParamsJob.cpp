@@ -59,6 +59,12 @@ bool SendAllParamsJob::Start()
 {
     if (link == nullptr || !link->IsConnected())
         return false;
+    if (quitAsked.load())
+    {
+        // Behind the goodbye: the unit would be left in a load the quit never closes.
+        LogFormatted(nullptr, "SendAllParamsJob: the editor quits; no send-all starts");
+        return false;
+    }
     // The unit starts in edit mode; the sender must not send this change on its own.
     XParam* listenMode = GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId);
     const bool wasTracking = listenMode->IsChangeTracking();
@@ -108,6 +114,7 @@ void SendAllParamsJob::Stop()
 
 void SendAllParamsJob::EndForQuit()
 {
+    quitAsked.store(true);
     quitRequested.store(true);
     stopRequested.store(true);
 }
@@ -211,7 +218,10 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         XParam* param = link->GetLiveParam(wireId);
         if (param == nullptr)
             continue;
-        link->SendParamValue(param, wireId);
+        // While the unit's answer with every value comes, the value waits for it: read before the
+        // answer is applied, it would reach the unit after the unit's own. Sent then, it is the unit's.
+        while (!link->SendParamValueUnlessReceiving(param, wireId) && !ShouldEnd(openCount))
+            PlatformClock::Sleep(kQueueWaitStepMs);
         sentCount.fetch_add(1);
         PlatformClock::Sleep(kValueSpacingMs);
     }

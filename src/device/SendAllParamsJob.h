@@ -89,7 +89,8 @@ public:
     /** Asks a running send-all to end and waits for its thread. */
     void Stop();
     /** Asks a running send-all to end for the editor's quit (see the class comment); returns at once.
-        The run has ended once IsRunning is false. Any thread. */
+        The run has ended once IsRunning is false. From then on Start starts none (a preset opened just
+        before the quit asks for one after its pause). Any thread. */
     void EndForQuit();
 
     /** Called by the thread that calls Start and Stop. */
@@ -149,6 +150,8 @@ private:
     std::atomic<bool> stopRequested{false};
     /** The stop was asked for by the quit (EndForQuit). */
     std::atomic<bool> quitRequested{false};
+    /** EndForQuit was asked: no send-all starts any more. */
+    std::atomic<bool> quitAsked{false};
     std::atomic<int32_t> sentCount{0};
     std::atomic<bool> finished{false};
     std::atomic<bool> cut{false};

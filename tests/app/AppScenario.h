@@ -121,14 +121,15 @@ public:
     PostedWork& operator=(const PostedWork&) = delete;
 
     /** Runs the message loop until what was posted so far has run, and what that posted in turn,
-        a few rounds deep (or kWaitMs pass); whether it did. */
-    bool RunThrough()
+        a few rounds deep (or kWaitMs pass); whether it did. sliceMs: see GuiTestSupport::RunLoopUntil
+        (0 looks after each message, for a test that runs many steps). */
+    bool RunThrough(int sliceMs = 5)
     {
         for (int round = 0; round < kRounds; ++round)
         {
             const int before = handled;
             PostCode(kProbe);
-            if (!GuiTestSupport::RunLoopUntil([&] { return handled > before; }, kWaitMs))
+            if (!GuiTestSupport::RunLoopUntil([&] { return handled > before; }, kWaitMs, sliceMs))
                 return false;
         }
         return true;

@@ -119,6 +119,11 @@ public:
         }
         QueueRecorded("value", wireId);
     }
+    bool SendParamValueUnlessReceiving(XParam* param, int wireId) override
+    {
+        SendParamValue(param, wireId);
+        return true;
+    }
     void RequestPresetInfo(int presetNumber) override
     {
         Record("info", presetNumber);

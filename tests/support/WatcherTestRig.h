@@ -78,6 +78,7 @@ public:
         const Bytes bytes = FrameBytes::Contents(frame);
         std::lock_guard<std::mutex> hold(lock);
         sent.push_back({bytes[10], Bytes(bytes.begin() + TWMsgBuf::kHeaderSize, bytes.end())});
+        sentHow.push_back({openCount.load(), unitReads});
         ++counts.queued;
         if (unitReads)
             ++counts.settled;
@@ -93,7 +94,27 @@ public:
     std::vector<Sent> Take()
     {
         std::lock_guard<std::mutex> hold(lock);
+        sentHow.clear();
         return std::exchange(sent, {});
+    }
+
+    /** A frame sent, with the link's opening it went to and whether the unit read it at once. */
+    struct Queued
+    {
+        Sent frame;
+        uint32_t opening;
+        bool readAtOnce;
+    };
+    /** As Take, with each frame's opening and whether it waits. */
+    std::vector<Queued> TakeQueued()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        std::vector<Queued> taken;
+        for (size_t at = 0; at < sent.size(); ++at)
+            taken.push_back({sent[at], sentHow[at].opening, sentHow[at].readAtOnce});
+        sent.clear();
+        sentHow.clear();
+        return taken;
     }
 
     /** The unit stops reading: the frames sent from now on wait. */
@@ -101,6 +122,13 @@ public:
     {
         std::lock_guard<std::mutex> hold(lock);
         unitReads = false;
+    }
+    /** The unit reads again: the frames waiting are taken, and what comes is read at once. */
+    void ResumeReading()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        counts.settled = counts.queued;
+        unitReads = true;
     }
     /** The unit goes: no longer connected, its frames still waiting. */
     void Lose() { connected.store(false); }
@@ -121,8 +149,15 @@ public:
 
 private:
     UsbLinkManager link;     // never opened: the openings and counts above stand in for it
-    mutable std::mutex lock; // guards sent, counts and unitReads
+    /** How a frame of sent went: its opening, and whether the unit read it at once. */
+    struct SentHow
+    {
+        uint32_t opening;
+        bool readAtOnce;
+    };
+    mutable std::mutex lock; // guards sent, sentHow, counts and unitReads
     std::vector<Sent> sent;
+    std::vector<SentHow> sentHow; // one for each frame of sent
     LinkFrameCounts counts;
     bool unitReads = true;
     std::atomic<uint32_t> openCount{0};

@@ -10,14 +10,14 @@
 
 namespace GuiTestSupport
 {
-bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs)
+bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs, int sliceMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
     while (!condition())
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(sliceMs);
     }
     return true;
 }

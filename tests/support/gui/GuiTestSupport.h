@@ -11,8 +11,9 @@
     with these helpers. */
 namespace GuiTestSupport
 {
-/** Runs the message loop until condition holds or timeoutMs pass; returns whether it held. */
-bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs);
+/** Runs the message loop until condition holds or timeoutMs pass; returns whether it held. The loop
+    runs sliceMs between two looks (at least one message each). */
+bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs, int sliceMs = 5);
 
 /** Runs the message loop for ms milliseconds. */
 void RunLoopFor(int ms);
