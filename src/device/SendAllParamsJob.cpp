@@ -220,8 +220,20 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
             continue;
         // While the unit's answer with every value comes, the value waits for it: read before the
         // answer is applied, it would reach the unit after the unit's own. Sent then, it is the unit's.
+        const uint32_t waitFrom = PlatformClock::GetTickCount();
         while (!link->SendParamValueUnlessReceiving(param, wireId) && !ShouldEnd(openCount))
+        {
+            if (PlatformClock::TicksSince(waitFrom, PlatformClock::GetTickCount()) >= kAnswerWaitMs)
+            {
+                LogFormatted(nullptr,
+                             "SendAllParamsJob: the unit's answer with every value did not end within "
+                             "%u ms; the send-all goes on",
+                             kAnswerWaitMs);
+                link->SendParamValue(param, wireId);
+                break;
+            }
             PlatformClock::Sleep(kQueueWaitStepMs);
+        }
         sentCount.fetch_add(1);
         PlatformClock::Sleep(kValueSpacingMs);
     }

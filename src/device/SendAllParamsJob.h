@@ -16,7 +16,8 @@ class XThread;
 
 /** Sends every parameter to the unit on the thread "SendAllParamsCmd" (the send-all of the connect
     hand-shake and of a preset opened): with the watcher's sender held and the compare button hidden,
-    command 21 (1), one command 5 per live wire id in ascending order (2 ms apart), a wait until the
+    command 21 (1), one command 5 per live wire id in ascending order (2 ms apart; a value waits while
+    the unit's answer with every value comes, at most kAnswerWaitMs), a wait until the
     link's queue is back at its starting level, command 21 (0) and command 6 for CurrentPreset; then,
     once the unit has answered that request, the status, the listen-mode confirmation and the compare
     button are restored. The sender is held, not switched off: what the user changes meanwhile goes
@@ -60,6 +61,9 @@ public:
     /** The unit's answer to the closing request comes as soon as it has read what came before; a
         unit silent this long after the link handed it the last frame did not read them. */
     static constexpr uint32_t kConfirmWaitMs = 10000;
+    /** A value waits at most this long for the unit's answer with every value to end (an answer of
+        which nothing comes is given up after as long). */
+    static constexpr uint32_t kAnswerWaitMs = 10000;
     static constexpr const char* kSendingText = "sending data to device...";
     static constexpr const char* kConnectedText = "connected to QM-Seven";
     static constexpr const char* kIncompleteText = "not every value reached the device";

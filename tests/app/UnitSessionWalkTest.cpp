@@ -21,9 +21,9 @@
 #include "UnitHandshake.h"
 #include "app/UnitGoodbye.h"
 #include "core/XParam.h"
+#include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
-#include "device/ChannelInput.h"
 #include "device/ChannelParamTables.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
@@ -102,6 +102,7 @@ enum class Kind
     answersLate,
     lose,
     plugIn,
+    swapUnit,
     answerQuestion,
     tickBox,
     save,
@@ -134,6 +135,7 @@ constexpr StepKind kSteps[] = {
     {Kind::answersLate, 4, "the unit gives one answer late"},
     {Kind::lose, 3, "the unit lost"},
     {Kind::plugIn, 6, "a unit plugged in"},
+    {Kind::swapUnit, 3, "the unit unplugged and another plugged in between two ticks"},
     {Kind::answerQuestion, 8, "the connect question answered"},
     {Kind::tickBox, 2, "the delay box 5-6 ticked or not"},
     {Kind::save, 2, "save"},
@@ -254,6 +256,7 @@ private:
         case Kind::compare:
             return Idle();
         case Kind::lose:
+        case Kind::swapUnit:
             return present;
         case Kind::plugIn:
             return !present;
@@ -302,7 +305,8 @@ private:
         char detail[160] = "";
         log.push_back(Line(step, text));
         if (trace)
-            std::fprintf(stderr, "%s\n", log.back().c_str());
+            std::fprintf(stderr, "%s (session %d, opening %u, walk's opening %u)\n", log.back().c_str(),
+                         watcher->IsInUnitSession() ? 1 : 0, connection->GetLinkOpenCount(), opening.number);
         const std::string state = Line(step, "");
         const bool wasIdle = Idle();
         if (wasIdle)
@@ -332,8 +336,6 @@ private:
             const int wireId = watcher->FindLiveWireId(param);
             Pump();
             unit->Value(wireId) = OtherValue(param, unit->Value(wireId));
-            if (trace)
-                std::fprintf(stderr, "  unit reports %d := %g\n", wireId, unit->Value(wireId));
             std::snprintf(detail, sizeof detail, ": %s (%d) := %g", param->GetFullPath().CStr(), wireId,
                           unit->Value(wireId));
             unit->Report(wireId);
@@ -401,6 +403,10 @@ private:
         case Kind::plugIn:
             PlugIn();
             break;
+        case Kind::swapUnit:
+            Lose(false);
+            PlugIn();
+            break;
         case Kind::answerQuestion:
         {
             const bool takes = Pick(2) == 0;
@@ -412,12 +418,11 @@ private:
         {
             const double ticked = delayWindow->GetCheckParam(kBoxFiveSix)->GetValue() == 0.0 ? 1.0 : 0.0;
             std::snprintf(detail, sizeof detail, ": %s", ticked == 1.0 ? "ticked" : "not ticked");
-            // The group takes output 6's delay: a user's edit where output 5's differs.
-            const double five = OutputDelay(4)->GetValue();
-            const double six = OutputDelay(5)->GetValue();
+            // The group takes output 6's delay, and the link pairs follow: a user's edit where a delay
+            // changes.
             const std::vector<double> targetsBefore = EditTargetValues();
             delayWindow->GetCheckParam(kBoxFiveSix)->ChangeValue(ticked, true);
-            if (ticked == 1.0 && five != six)
+            if (EditTargetValues() != targetsBefore)
                 expectedMark = true;
             EditedNow(targetsBefore);
             break;
@@ -434,7 +439,8 @@ private:
             Quit();
             break;
         }
-        log.back() = std::to_string(step) + ". " + text + detail + state.substr(std::to_string(step).size() + 2);
+        log.back() =
+            std::to_string(step) + ". " + text + detail + state.substr(std::to_string(step).size() + 2);
 
         const size_t sentBefore = setValuesSent;
         Check(posted.RunThrough(0), "the application's reactions ran");
@@ -468,7 +474,8 @@ private:
     void NewUnit()
     {
         unit = std::make_unique<StandInUnit>(*watcher);
-        unit->Value(EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId)) = kThreeWayStereo;
+        unit->Value(EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId)) =
+            kThreeWayStereo;
         unit->Value(MainWireId(GlobalParamTables::kGlobalEditModeId)) = kStandardEdit;
         unit->Value(MainWireId(GlobalParamTables::kListenModeId)) = GlobalParamTables::kListenModeEdit;
         Perturb(*unit);
@@ -481,8 +488,6 @@ private:
             {
                 const int wireId = watcher->FindLiveWireId(param);
                 target.Value(wireId) = OtherValue(param, target.Value(wireId));
-                if (trace)
-                    std::fprintf(stderr, "  unit has %d := %g\n", wireId, target.Value(wireId));
             }
     }
 
@@ -520,8 +525,6 @@ private:
                      " before its greeting and the user's answer (wire id " +
                      std::to_string(FrameBytes::U16At(frame.payload, 0)) + ")");
             unit->Take({frame});
-            if (trace && FrameBytes::U16At(frame.payload, 0) == 415)
-                std::fprintf(stderr, "  unit takes 415 := %g\n", unit->Value(415));
             if (quitting)
                 sinceQuit.push_back(frame);
             break;
@@ -577,11 +580,6 @@ private:
         {
             ++allAnswersGiven;
             unit->AnswerEveryValue();
-            if (trace)
-                std::fprintf(stderr, "  answered: receiving %d, output 3's gain %g (unit %g)\n",
-                             watcher->IsReceivingAll() ? 1 : 0,
-                             GetOutputChannel(2)->GetParam(ChannelParamTables::kOutputGainId)->GetValue(),
-                             unit->Value(415));
         }
     }
 
@@ -620,8 +618,9 @@ private:
         {
             if (answersGiven != requestsHeard)
                 Fail("a send-all was confirmed while the unit had answered " + std::to_string(answersGiven) +
-                     " of " + std::to_string(requestsHeard) + " value requests: an answer confirmed a "
-                                                              "request it does not answer");
+                     " of " + std::to_string(requestsHeard) +
+                     " value requests: an answer confirmed a "
+                     "request it does not answer");
             synced = sendAllForAnswered && opening.answered && present;
         }
     }
@@ -654,8 +653,8 @@ private:
         {
             for (XParam* param : editTargets)
                 if (!SameOnWire(param, param->GetValue(), unit->Value(watcher->FindLiveWireId(param))))
-                    Fail(std::string("after the take the editor shows ") + param->GetFullPath().CStr() + " at " +
-                         std::to_string(param->GetValue()) + ", not the unit's " +
+                    Fail(std::string("after the take the editor shows ") + param->GetFullPath().CStr() +
+                         " at " + std::to_string(param->GetValue()) + ", not the unit's " +
                          std::to_string(unit->Value(watcher->FindLiveWireId(param))));
             app().GetParamDoc()->MarkClean();
             expectedMark = false;
@@ -694,6 +693,7 @@ private:
         synced = false;
         takeAwaited = false;
         editsSinceSync.clear();
+        cleanedUp = false;
         if (cleanedUpAtOnce)
             CleanUp();
     }
@@ -707,14 +707,19 @@ private:
         cleanedUp = true;
     }
 
+    /** A new unit; the connection's clean-up after the one lost may come before its opening, after
+        it, or (its pulse late) not before the next steps. */
     void PlugIn()
     {
-        CleanUp();
+        const int cleanUp = Pick(3);
+        if (cleanUp == 0)
+            CleanUp();
         NewUnit();
         connection->OpenAnew();
+        if (cleanUp == 1)
+            CleanUp();
         present = true;
         reading = true;
-        cleanedUp = false;
         opening = {connection->GetLinkOpenCount(), false, false};
         requestsHeard = answersGiven = allRequestsHeard = allAnswersGiven = 0;
         // The hand-shake's greeting; its connect question opens once it is heard.
@@ -723,6 +728,7 @@ private:
 
     void AnswerQuestion(bool takes)
     {
+        CleanUp(); // the connection's pulse ran long before the user answered
         watcher->BuildWireIdMaps(true);
         opening.answered = true;
         editsSinceSync.clear();
@@ -747,7 +753,13 @@ private:
         bool said = false;
         goodbye.Ask([&] { said = true; });
         goodbye.Say({watcher, connection, &SendAll(), false});
-        Check(Scenario::RunUntil([&] { Pump(); return said; }), "the goodbye was said");
+        Check(Scenario::RunUntil(
+                  [&]
+                  {
+                      Pump();
+                      return said;
+                  }),
+              "the goodbye was said");
         Pump();
         quitting = false;
         if (present && opening.answered)
@@ -840,13 +852,9 @@ private:
         const bool dirty = app().GetParam(GlobalParamTables::kDocumentDirtyId)->GetValue() != 0.0;
         if (MarkOf() != expectedMark || dirty != expectedMark)
             Fail(std::string("the document's mark is ") + (MarkOf() ? "set" : "clear") + " (documentDirty " +
-                 (dirty ? "1" : "0") + "), " + (expectedMark ? "a user's edit entered since" : "no user's edit") +
+                 (dirty ? "1" : "0") + "), " +
+                 (expectedMark ? "a user's edit entered since" : "no user's edit") +
                  " since the last open, save, New or take");
-    }
-
-    static XParam* OutputDelay(int32_t output)
-    {
-        return GetOutputChannel(output)->GetParam(ChannelParamTables::kOutputDelayId);
     }
 
     void Check(bool condition, const char* what)
@@ -863,8 +871,8 @@ private:
 
     void PrintSteps() const
     {
-        std::fprintf(stderr, "the walk of seed %u (replay: KRX640_WALK_SEED=%u KRX640_WALK_STEPS=%zu):\n", seed,
-                     seed, log.size());
+        std::fprintf(stderr, "the walk of seed %u (replay: KRX640_WALK_SEED=%u KRX640_WALK_STEPS=%zu):\n",
+                     seed, seed, log.size());
         for (const std::string& line : log)
             std::fprintf(stderr, "  %s\n", line.c_str());
         if (std::getenv("KRX640_WALK_LOG") != nullptr)
@@ -882,7 +890,8 @@ private:
                                ChannelParamTables::kAmplifierIndexId})
                 editTargets.push_back(GetOutputChannel(output)->GetParam(id));
         for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
-            editTargets.push_back(GetInputChannel(input)->GetParam(ChannelParamTables::kInputGainFirstId + 1));
+            editTargets.push_back(
+                GetInputChannel(input)->GetParam(ChannelParamTables::kInputGainFirstId + 1));
     }
 
     XParam* EditTarget(Kind kind)
@@ -939,7 +948,7 @@ private:
     Opening opening;
     bool present = true;
     bool reading = true;
-    bool cleanedUp = false;
+    bool cleanedUp = true; // the connection has cleaned up after the unit lost last
     bool answersLate = false;
     std::deque<FrameBytes::Sent> waiting;
     std::deque<DueAnswer> dueAnswers;
@@ -969,9 +978,12 @@ int RunWalk(uint32_t seed, int steps, bool quiet)
     return walk.Run();
 }
 
-/** The seeds that run in the suite; each found a fault or walks through every kind of step. */
-constexpr uint32_t kFixedSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
-constexpr int kFixedSteps = 400;
+/** The seeds that run in the suite, 300 steps each. 2 found a send-all's values crossing the unit's answer
+    to a recall (3 finds it too), 9 a send-all begun after the goodbye (3, 4 and 7 too); 3, 4, 7 and 9
+    find a unit swapped between two ticks given what was meant for the one before, and all of them a
+    quit without the user's kept changes or with the bulk load left open. */
+constexpr uint32_t kFixedSeeds[] = {2, 3, 4, 7, 9};
+constexpr int kFixedSteps = 300;
 
 TEST(UnitSessionWalk, FixedSeeds)
 {

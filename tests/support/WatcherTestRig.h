@@ -148,7 +148,7 @@ public:
     std::atomic<bool> connected{true};
 
 private:
-    UsbLinkManager link;     // never opened: the openings and counts above stand in for it
+    UsbLinkManager link; // never opened: the openings and counts above stand in for it
     /** How a frame of sent went: its opening, and whether the unit read it at once. */
     struct SentHow
     {
