@@ -47,6 +47,7 @@
 #include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 #include <map>
 #include <memory>
 #include <random>
