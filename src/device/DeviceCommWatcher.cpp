@@ -314,17 +314,17 @@ bool DeviceCommWatcher::ShouldSendParam(const XParam* param, int wireId)
 
 void DeviceCommWatcher::HoldSending()
 {
-    senderHold.Hold();
+    keptChanges.StartKeeping();
 }
 
 void DeviceCommWatcher::ReleaseSending()
 {
-    senderHold.Release();
+    keptChanges.StopKeeping();
 }
 
 void DeviceCommWatcher::SendKeptChangesNow()
 {
-    senderHold.Release();
+    keptChanges.StopKeeping();
     std::lock_guard<std::mutex> pass(senderLock);
     RunSender(false);
 }
@@ -360,10 +360,10 @@ void DeviceCommWatcher::EndUnitSession(const char* why)
         ForEachChangedSince(lastTick,
                             [&](XParam* param, int wireId)
                             {
-                                if (!IsAmong(sentAtLastTick, SenderHold::ReadNow(param)))
+                                if (!IsAmong(sentAtLastTick, KeptChanges::ReadNow(param)))
                                     dropped.insert(wireId);
                             });
-    senderHold.DropAll(dropped);
+    keptChanges.DropAll(dropped);
     ticked = true;
     lastTick = PlatformClock::GetTickCount();
     sentAtLastTick.clear();
@@ -427,12 +427,12 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
         lastTick = resumeTick.load();
         sentAtLastTick.clear();
     }
-    if (senderHold.IsHeld())
+    if (keptChanges.IsKeeping())
     {
         // Kept for the hold's end; the count of time goes on, so that sending off later drops only
         // what changes from then on.
         ForEachChangedSince(lastTick, [this](XParam* param, int wireId)
-                            { senderHold.Keep(param, wireId, param->GetLastChangeTick()); });
+                            { keptChanges.Keep(param, wireId, param->GetLastChangeTick()); });
         lastTick = now;
         sentAtLastTick.clear();
         return;
@@ -440,12 +440,12 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
 
     // What was sent on request since the last tick counts as sent at it.
     sentAtLastTick.insert(sentAtLastTick.end(), requested.begin(), requested.end());
-    if (senderHold.HasKept())
+    if (keptChanges.HasKept())
     {
-        const SenderHold::Outlet outlet{[this](int wireId) { return GetLiveParam(wireId); },
-                                        [this](const ParamReading& reading, int wireId)
-                                        { return SendNoted(reading, wireId); }};
-        senderHold.SendKept(unitValues, outlet, sentAtLastTick);
+        const KeptChanges::Outlet outlet{[this](int wireId) { return GetLiveParam(wireId); },
+                                         [this](const ParamReading& reading, int wireId)
+                                         { return SendNoted(reading, wireId); }};
+        keptChanges.SendKept(unitValues, outlet, sentAtLastTick);
     }
     std::vector<ParamReading> sentNow;
     ForEachChangedSince(lastTick, [&](XParam* param, int wireId) { SendIfNew(param, wireId, now, sentNow); });
@@ -511,7 +511,7 @@ void DeviceCommWatcher::VisitCollected(int32_t base, int32_t idCount, const Chan
 
 void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<ParamReading>& sentNow)
 {
-    const ParamReading sent = SenderHold::ReadNow(param);
+    const ParamReading sent = KeptChanges::ReadNow(param);
     // A stamp at the last tick itself is collected by both passes, and a change sent on request is
     // collected by the next pass: send such a value only once.
     if (!IsAmong(sentAtLastTick, sent))
@@ -523,10 +523,10 @@ void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::
 
 void DeviceCommWatcher::ForgetKeptChangesSince(uint32_t since)
 {
-    if (!senderHold.HasKept())
+    if (!keptChanges.HasKept())
         return;
     ForEachChangedSince(since, [this](XParam* param, int wireId)
-                        { senderHold.ForgetChangedAgain(wireId, param->GetLastChangeTick()); });
+                        { keptChanges.ForgetChangedAgain(wireId, param->GetLastChangeTick()); });
 }
 
 bool DeviceCommWatcher::IsAmong(const std::vector<ParamReading>& sent, const ParamReading& reading)
@@ -599,7 +599,7 @@ void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
 {
     if (!ShouldSendParam(param, wireId))
         return;
-    const ParamReading sent = SenderHold::ReadNow(param);
+    const ParamReading sent = KeptChanges::ReadNow(param);
     SendNoted(sent, wireId);
     std::lock_guard<std::mutex> pass(senderLock);
     requestedSends.push_back(sent);

@@ -5,8 +5,8 @@
 #include "core/XHandler.h"
 #include "core/XMessageCodes.h"
 #include "device/IParamSendingState.h"
+#include "device/KeptChanges.h"
 #include "device/ParamReading.h"
-#include "device/SenderHold.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
 #include "device/UnitShape.h"
@@ -41,7 +41,7 @@ class XParamGroup;
     and not yet answered, or one that came in the place of the session's, gets none. An edit made
     outside a session, or while sending is off (a take, a load, the maps being built), is never
     sent; while sending is held (a send-all runs, HoldSending) what changes is kept and goes out
-    once the hold ends (SenderHold), each parameter once with its value then, unless the unit holds
+    once the hold ends (KeptChanges), each parameter once with its value then, unless the unit holds
     that value already (UnitValueBook), so nothing the unit set is echoed. What was kept or
     collected and not yet sent when a session ends goes with it; the log says how many. A change
     dropped while sending is off stays dropped under a hold.
@@ -382,7 +382,7 @@ private:
     std::atomic<bool> mapsBuilt{false};
     std::atomic<bool> awaitingDeviceInfo{false};
     std::atomic<bool> sendingEnabled{true};
-    SenderHold senderHold;
+    KeptChanges keptChanges;
     /** The link's opening whose unit session is under way; kNoSession when none. Written under
         senderLock. */
     static constexpr int64_t kNoSession = -1;
@@ -415,7 +415,7 @@ private:
     UnitAnswer allAnswer{kAllAnswerStallMs};
     UnitAnswer compareAnswer{kCompareAnswerStallMs};
 
-    std::mutex senderLock; // guards the sender's state below and senderHold's kept changes
+    std::mutex senderLock; // guards the sender's state below and keptChanges
     /** Values sent by SendParamValue since the last tick, for the sender to leave alone. */
     std::vector<ParamReading> requestedSends;
     bool ticked = false;
