@@ -813,7 +813,7 @@ void UnitConnection::OnConnectionLost()
     // list's refresh would ask for the current preset's flags).
     DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (watcher != nullptr)
-        watcher->HoldRequests(true);
+        watcher->DropRequests(true);
     host.ClearPresetList(false);
     host.ClearDisplay();
     if (watcher != nullptr)
@@ -830,7 +830,7 @@ void UnitConnection::OnConnectionLost()
     GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
     GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
     if (watcher != nullptr)
-        watcher->HoldRequests(false);
+        watcher->DropRequests(false);
 }
 
 void UnitConnection::OnAllValuesCut()

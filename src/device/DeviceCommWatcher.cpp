@@ -147,7 +147,7 @@ DeviceCommWatcher::~DeviceCommWatcher()
 
 int32_t DeviceCommWatcher::SendRequest(int address, int command, TWMsgBuf* payload, TWMsgBuf* reply)
 {
-    if (usbConnection == nullptr || !usbConnection->IsConnected() || requestsHeld.load())
+    if (usbConnection == nullptr || !usbConnection->IsConnected() || requestsDropped.load())
         return XResult::kFailed;
     TWMsgBuf frame;
     if (BuildRequest(frame, address, command, payload) != 0)

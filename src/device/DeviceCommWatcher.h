@@ -130,9 +130,9 @@ public:
     bool DetachFromConnection(uint32_t waitMs);
     /** The command of the frame being handled while the reader is between frames. */
     static constexpr int32_t kNoCommand = -1;
-    /** While held, every request is dropped as with the link down: the clean-up after a unit that
+    /** While dropping, every request is dropped as with the link down: the clean-up after a unit that
         left says nothing to a unit that may be there already and has not been greeted. */
-    void HoldRequests(bool hold) { requestsHeld.store(hold); }
+    void DropRequests(bool drop) { requestsDropped.store(drop); }
     TWRPCUSBConnection* GetConnection() const { return usbConnection; }
 
     // Maps ---------------------------------------------------------------------------------------
@@ -392,7 +392,7 @@ private:
     std::atomic<bool> receivingAll{false};
     std::atomic<bool> noDeviceAnswer{false};
     std::atomic<bool> recallAfterStore{false};
-    std::atomic<bool> requestsHeld{false};
+    std::atomic<bool> requestsDropped{false};
     UnitValueBook unitValues; // what the greeted unit holds, as far as the editor knows
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
     std::recursive_mutex presetHandlerCall; // held while a reply is handed to the preset handler
