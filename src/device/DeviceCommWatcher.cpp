@@ -911,15 +911,15 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
     param->SetChangeTracking(wasTracking);
 }
 
-bool DeviceCommWatcher::HoldsUnitsValue(const XParam* param) const
+bool DeviceCommWatcher::HasUnitsValue(const XParam* param) const
 {
     // Without a unit there is nothing it holds: the book is of the one that went.
-    return param != nullptr && IsLinkUp() && unitValues.HoldsValue(param, param->GetValue());
+    return param != nullptr && IsLinkUp() && unitValues.UnitHasValue(param, param->GetValue());
 }
 
-bool DeviceCommWatcher::HoldsUnitsOwnChange(const XParam* param) const
+bool DeviceCommWatcher::HasUnitsOwnChange(const XParam* param) const
 {
-    return param != nullptr && IsLinkUp() && unitValues.HoldsOwnChange(param, param->GetValue());
+    return param != nullptr && IsLinkUp() && unitValues.UnitHasOwnChange(param, param->GetValue());
 }
 
 void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)

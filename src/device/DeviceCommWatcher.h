@@ -224,13 +224,13 @@ public:
     void ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t kind, uint8_t flags, uint16_t wireId,
                               bool inAnswer = false);
     void HandleDeviceInfo(uint8_t status, int32_t version, const XString& text);
-    /** Whether the parameter holds the value its unit holds, as far as the editor knows (the unit
+    /** Whether the parameter has the value its unit has, as far as the editor knows (the unit
         gave it, or the editor sent it, last); false while no unit is there. A reaction to its change
         must then not rewrite what came with it. */
-    bool HoldsUnitsValue(const XParam* param) const;
-    /** Whether the parameter holds a value that the unit reported of itself (a change made on the
+    bool HasUnitsValue(const XParam* param) const;
+    /** Whether the parameter has a value that the unit reported of itself (a change made on the
         unit), not one of an answer the editor asked for nor one the editor sent. */
-    bool HoldsUnitsOwnChange(const XParam* param) const;
+    bool HasUnitsOwnChange(const XParam* param) const;
 
     // Application parameters -------------------------------------------------------------------------
 

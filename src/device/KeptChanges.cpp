@@ -46,7 +46,7 @@ void KeptChanges::SendKept(const UnitValueBook& book, const Outlet& outlet,
         if (outlet.liveParam(wireId) != change.param)
             continue;
         const ParamReading now = ReadNow(change.param);
-        if (!book.Holds(change.param, now.value, now.flags) && !outlet.send(now, wireId) && refused++ == 0)
+        if (!book.UnitHas(change.param, now.value, now.flags) && !outlet.send(now, wireId) && refused++ == 0)
             firstRefused = wireId;
         handled.push_back(now);
     }
