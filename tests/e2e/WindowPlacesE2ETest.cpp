@@ -32,7 +32,7 @@ constexpr const char* kCrossoverTitle = "Crossover";
 constexpr const char* kOutputEqTitle = "Output Parametric Eq";
 constexpr const char* kStoreTitle = "Store Preset...";
 constexpr const char* kRecallTitle = "Recall Preset...";
-constexpr const char* kOverwriteTitle = "Warning";
+constexpr const char* kOverwriteTitle = "Warning ";
 /** The input EQ's link button, in its content (below its 30-pixel title bar, inside its frame). */
 constexpr int kLinkButtonX = 1 + 274 + 45;
 constexpr int kLinkButtonY = 30 + 16 + 12;
