@@ -331,12 +331,7 @@ void DeviceCommWatcher::SendKeptChangesNow()
 
 bool DeviceCommWatcher::IsInUnitSession() const
 {
-    return IsSessionUnitThere(sessionOpening.load());
-}
-
-bool DeviceCommWatcher::IsSessionUnitThere(int64_t session) const
-{
-    return session != kNoSession && IsLinkUp() && GetLinkOpenCount() == session;
+    return unitSession.IsUnitThere(IsLinkUp(), GetLinkOpenCount());
 }
 
 void DeviceCommWatcher::BeginUnitSession(uint32_t opening)
@@ -347,12 +342,12 @@ void DeviceCommWatcher::BeginUnitSession(uint32_t opening)
     lastTick = PlatformClock::GetTickCount();
     sentAtLastTick.clear();
     requestedSends.clear();
-    sessionOpening.store(opening);
+    unitSession.Begin(opening);
 }
 
 void DeviceCommWatcher::EndUnitSession(const char* why)
 {
-    if (sessionOpening.exchange(kNoSession) == kNoSession)
+    if (!unitSession.End())
         return;
     // Collected and not yet sent (while sending is off nothing would be), or kept for the hold's end.
     std::set<int> dropped;
@@ -395,10 +390,9 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
     }
     // Before the queue's length is looked at: the frames of a unit that went may still count as
     // waiting, and what was meant for it must not wait for the next unit.
-    const int64_t session = sessionOpening.load();
-    if (session != kNoSession && !IsSessionUnitThere(session))
-        EndUnitSession(IsLinkUp() ? "another unit came in its unit's place" : "its unit went");
-    if (sessionOpening.load() == kNoSession)
+    if (const char* why = unitSession.WhyUnitLost(IsLinkUp(), GetLinkOpenCount()))
+        EndUnitSession(why);
+    if (!unitSession.IsUnderWay())
     {
         // No unit whose question was answered: nothing changed meanwhile is sent, to it or a later one.
         lastTick = now;

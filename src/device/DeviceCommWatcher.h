@@ -9,6 +9,7 @@
 #include "device/ParamReading.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
+#include "device/UnitSession.h"
 #include "device/UnitShape.h"
 #include "device/UnitValueBook.h"
 #include "device/ValueRequestAnswers.h"
@@ -34,15 +35,15 @@ class XParamGroup;
     the front-panel picture and preset replies to the application or the preset handler.
 
     What is sent, and to which unit, is decided here, for every edit alike: an edit belongs to the
-    unit session it was made in, and reaches that session's unit or none. A session begins when the
-    user has answered a unit's connect question (BuildWireIdMaps, for the link's opening then) and
-    ends when its unit goes (the link down, or at another opening, seen at the next tick) or at
-    StopWatching. Set-value frames go to the unit of the session's opening only: a unit greeted
-    and not yet answered, or one that came in the place of the session's, gets none. An edit made
-    outside a session, or while sending is off (a take, a load, the maps being built), is never
-    sent; while sending is held (a send-all runs, HoldSending) what changes is kept and goes out
-    once the hold ends (KeptChanges), each parameter once with its value then, unless the unit holds
-    that value already (UnitValueBook), so nothing the unit set is echoed. What was kept or
+    unit session it was made in (UnitSession), and reaches that session's unit or none. A session
+    begins when the user has answered a unit's connect question (BuildWireIdMaps, for the link's
+    opening then) and ends when its unit goes (the link down, or at another opening, seen at the
+    next tick) or at StopWatching. Set-value frames go to the unit of the session's opening only: a
+    unit greeted and not yet answered, or one that came in the place of the session's, gets none. An
+    edit made outside a session, or while sending is off (a take, a load, the maps being built), is
+    never sent; while sending is held (a send-all runs, HoldSending) what changes is kept and goes
+    out once the hold ends (KeptChanges), each parameter once with its value then, unless the unit
+    holds that value already (UnitValueBook), so nothing the unit set is echoed. What was kept or
     collected and not yet sent when a session ends goes with it; the log says how many. A change
     dropped while sending is off stays dropped under a hold.
 
@@ -313,8 +314,6 @@ private:
     /** Drops the kept changes of the parameters changed again since the tick (sending was off
         meanwhile). senderLock held. */
     void ForgetKeptChangesSince(uint32_t since);
-    /** The unit of the session's opening is still served. */
-    bool IsSessionUnitThere(int64_t session) const;
     /** Begins the session of the link's opening (senderLock held): nothing changed before it is
         sent. */
     void BeginUnitSession(uint32_t opening);
@@ -383,10 +382,7 @@ private:
     std::atomic<bool> awaitingDeviceInfo{false};
     std::atomic<bool> sendingEnabled{true};
     KeptChanges keptChanges;
-    /** The link's opening whose unit session is under way; kNoSession when none. Written under
-        senderLock. */
-    static constexpr int64_t kNoSession = -1;
-    std::atomic<int64_t> sessionOpening{kNoSession};
+    UnitSession unitSession;             // begun and ended under senderLock
     std::atomic<uint32_t> resumeTick{0}; // when sending was last switched on again
     std::atomic<bool> resumed{false};    // switched on again since the last tick
     std::atomic<bool> receivingAll{false};
