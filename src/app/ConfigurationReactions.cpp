@@ -81,10 +81,10 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
     // unit itself is read back, as the unit has set its outputs up anew.
     DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     XParam* configParam = GetAppParamGroups().GetPresetParam(GlobalParamTables::kCurrentConfigId);
-    if (!userConfigChange && watcher != nullptr && watcher->HoldsUnitsValue(configParam))
+    if (!userConfigChange && watcher != nullptr && watcher->HasUnitsValue(configParam))
     {
         ApplyOutputLabels();
-        if (session.IsUnitConnected() && watcher->HoldsUnitsOwnChange(configParam))
+        if (session.IsUnitConnected() && watcher->HasUnitsOwnChange(configParam))
             PostCode(kMsgRereadConfiguration);
         return;
     }

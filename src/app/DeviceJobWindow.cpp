@@ -2,7 +2,7 @@
 
 #include "core/MessageThreadCheck.h"
 #include "core/XStringConversion.h"
-#include "gui/WindowPlaceHold.h"
+#include "gui/WindowPlaceKeeper.h"
 
 #include <juce_events/juce_events.h>
 
@@ -16,7 +16,7 @@ void ShowFailure(const juce::String& title, const juce::String& text)
                                         JobProgressWindow::OpenedOver());
     alert->addButton(TRANS("OK"), 0, juce::KeyPress(juce::KeyPress::escapeKey),
                      juce::KeyPress(juce::KeyPress::returnKey));
-    WindowPlaceHold::Keep(*alert, WindowPlaceHold::Extent::placeAndSize);
+    WindowPlaceKeeper::Keep(*alert, WindowPlaceKeeper::Extent::placeAndSize);
     alert->enterModalState(true, nullptr, true);
 }
 } // namespace

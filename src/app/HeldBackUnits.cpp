@@ -29,13 +29,13 @@ XString HeldBackUnits::AdviceText(const XString& place)
 HeldBackUnits::HeldBackUnits(UsbLinkManager& usbLink) : link(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    link.GetHoldBook().HoldBackAfter(kMaxLostOpenings);
+    link.GetLossBook().HoldBackAfter(kMaxLostOpenings);
 }
 
 size_t HeldBackUnits::TakeNewlyHeldBack()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    const std::vector<UnitHoldBook::HeldDevice> held = link.GetHoldBook().TakeNewlyHeldBack();
+    const std::vector<UnitLossBook::HeldDevice> held = link.GetLossBook().TakeNewlyHeldBack();
     toTell.insert(toTell.end(), held.begin(), held.end());
     return held.size();
 }
@@ -45,10 +45,10 @@ void HeldBackUnits::TellNextAdvice(UnitMessages& messages, XView* parent)
     KRX_ASSERT_MESSAGE_THREAD;
     if (toTell.empty())
         return;
-    const UnitHoldBook::HeldDevice unit = toTell.front();
+    const UnitLossBook::HeldDevice unit = toTell.front();
     toTell.erase(toTell.begin());
     // Told only while it is held back: it may have left before the advice's turn came.
-    if (!link.GetHoldBook().IsHeld(unit.path))
+    if (!link.GetLossBook().IsHeld(unit.path))
         return;
     messages.Open(ShellDialogs::UnitHeldBack(AdviceText(unit.place)), parent,
                   UnitMessages::Kind::heldBackAdvice, unit.path);
@@ -66,5 +66,5 @@ void HeldBackUnits::WithdrawAdvicesOfUnitsLetGo(UnitMessages& messages)
     // While another unit is served no scan runs that would find a unit held back gone.
     link.LetGoOfHeldBackGone();
     messages.WithdrawIf(UnitMessages::Kind::heldBackAdvice,
-                        [this](const XString& path) { return !link.GetHoldBook().IsHeld(path); });
+                        [this](const XString& path) { return !link.GetLossBook().IsHeld(path); });
 }

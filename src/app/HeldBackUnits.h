@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/XString.h"
-#include "device/UnitHoldBook.h"
+#include "device/UnitLossBook.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,9 @@ class XView;
     it (an endpoint that halts again after every clear, say), and the advice that tells the user what
     to do about each.
 
-    The link's hold (UnitHoldBook) counts each unit's openings lost before their exchange was whole
+    The link's loss book (UnitLossBook) counts each unit's openings lost before their exchange was whole
     (UnitExchange tells it when one is) and holds a unit back after kMaxLostOpenings of them in a row,
-    until it has left the bus. Each advice is known by the held device's path, as the hold is, and is
+    until it has left the bus. Each advice is known by the held device's path, as the book knows it, and is
     withdrawn once that device is no longer held back, whatever other unit is served or held
     meanwhile. An advice is opened without a loop of its own: nothing waits for it, and a loss told
     while a job's progress window runs (the presets list) must not hold that job's end. Message
@@ -50,7 +50,7 @@ public:
 private:
     UsbLinkManager& link;
     /** Units held back whose advice is yet to be told. */
-    std::vector<UnitHoldBook::HeldDevice> toTell;
+    std::vector<UnitLossBook::HeldDevice> toTell;
     /** When the pulse last looked whether a unit held back has left. */
     uint32_t lastCheck = 0;
 };

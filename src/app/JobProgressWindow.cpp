@@ -1,6 +1,6 @@
 #include "app/JobProgressWindow.h"
 
-#include "gui/WindowPlaceHold.h"
+#include "gui/WindowPlaceKeeper.h"
 #include "gui/XGuiApp.h"
 #include "gui/XView.h"
 
@@ -22,7 +22,7 @@ public:
         }
         // Hidden, the window is laid out before it shows; shown, once it is on the screen.
         juce::AlertWindow& window = *owner.getAlertWindow();
-        if (window.isVisible() && !WindowPlaceHold::ShownPlace(window))
+        if (window.isVisible() && !WindowPlaceKeeper::ShownPlace(window))
             return;
         const std::lock_guard<std::mutex> hold(owner.statusLock);
         owner.setStatusMessage(owner.postedStatus);
@@ -40,7 +40,7 @@ JobProgressWindow::JobProgressWindow(const juce::String& title, bool hasProgress
       cancelTimeoutMs(cancelTimeoutMs), relay(std::make_unique<ProgressRelay>(*this))
 {
     getAlertWindow()->setLookAndFeel(&look);
-    WindowPlaceHold::Keep(*getAlertWindow(), WindowPlaceHold::Extent::placeAndSize);
+    WindowPlaceKeeper::Keep(*getAlertWindow(), WindowPlaceKeeper::Extent::placeAndSize);
 }
 
 juce::Component* JobProgressWindow::OpenedOver()

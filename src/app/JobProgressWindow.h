@@ -9,7 +9,7 @@
 
 /** JUCE's thread-with-progress window as the program's job windows use it: drawn in the skin's look,
     opened over the program's main window, where it stays until the window system shows it there
-    (WindowPlaceHold), and with the progress and the status handed from the job thread to the message
+    (WindowPlaceKeeper), and with the progress and the status handed from the job thread to the message
     thread.
 
     JUCE's progress bar reads the window's progress value on the message thread while it is drawn,

@@ -480,40 +480,44 @@ XString QM7App::GetDefaultDocType()
 
 // Messages --------------------------------------------------------------------------------------
 
-// One case per message the application handles, each a call or two, so that the whole dispatch reads
-// at a glance; that is why it runs long.
 void QM7App::MessageReceived(XMessage& message)
 {
     const uint32_t what = message.GetWhat();
-    switch (what)
+    if (what == XMsgCode::kQuitApplication || what == XMsgCode::kQuitGuiApplication)
     {
-    case XMsgCode::kQuitApplication:
-    case XMsgCode::kQuitGuiApplication:
-        // The unit hears the goodbye first; the quit goes on once its wait is over.
-        if (!unitConnection->IsGoodbyeSaid())
-        {
-            unitConnection->SayGoodbye(
-                [this, what]
-                {
-                    XMessage quit(what);
-                    MessageReceived(quit);
-                });
+        if (SayGoodbyeBeforeQuit(what))
             return;
-        }
-        break;
-    case kMsgConfigLeds:
-    {
-        int32_t config = 0;
-        message.FindInt32("config", config);
-        ShowConfigLeds(config);
-        break;
     }
+    else if (!OnUnitMessage(message) && !OnOwnMessage(message))
+    {
+        OnWindowMessage(message);
+    }
+    XGuiApp::MessageReceived(message);
+}
+
+bool QM7App::SayGoodbyeBeforeQuit(uint32_t quitCode)
+{
+    // The unit hears the goodbye first; the quit goes on once its wait is over.
+    if (unitConnection->IsGoodbyeSaid())
+        return false;
+    unitConnection->SayGoodbye(
+        [this, quitCode]
+        {
+            XMessage quit(quitCode);
+            MessageReceived(quit);
+        });
+    return true;
+}
+
+bool QM7App::OnUnitMessage(XMessage& message)
+{
+    switch (message.GetWhat())
+    {
     case QM7RecallCmd::kMsgRecallPrepare:
         if (XCommand* recall = FindCommandByName(QM7RecallCmd::kName))
             recall->Prepare(&message);
-        break;
+        return true;
     case DeviceCommWatcher::kMsgAllValuesReceived:
-    {
         SyncGeqBypassFlags();
         RefreshFrontPanelWindow();
         configuration->ApplyOutputLabels();
@@ -522,30 +526,70 @@ void QM7App::MessageReceived(XMessage& message)
             document->MarkClean();
         if (IsUnitConnected() && deviceWatcher->IsRecallAfterStore())
             RunRecallAfterStore();
-        break;
-    }
+        return true;
     case DeviceCommWatcher::kMsgDisplayUpdated:
         RepaintDisplay();
-        break;
+        return true;
     case DeviceCommWatcher::kMsgPresetInfo:
         TakePresetInfo(message);
-        break;
+        return true;
     case DeviceCommWatcher::kMsgPresetFlags:
         TakePresetFlags(message);
-        break;
+        return true;
     case DeviceCommWatcher::kMsgPresetStored:
     {
         int32_t presetNumber = 0;
         if (message.FindInt32("presetNum", presetNumber) == 0)
             RequestPresetInfo(presetNumber);
-        break;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool QM7App::OnOwnMessage(XMessage& message)
+{
+    switch (message.GetWhat())
+    {
+    case kMsgRunSlaveWait:
+        RunSlaveWait();
+        return true;
+    case kMsgRepaintFrontPanel:
+        frontPanelRepaintPosted.store(false);
+        if (auto* window = windows->Find<FrontPanelWindow>(EditorWindows::kFrontPanelAccess))
+            window->RepaintParameterRows();
+        return true;
+    case kMsgSyncWindow:
+    {
+        // The parameter's value now, not at the time of posting: of several quick changes the last
+        // one wins, and the window's own write-back finds the window as asked.
+        int32_t paramId = 0;
+        if (message.FindInt32(kWindowParamItem, paramId) == 0)
+            if (XParam* windowParam = GetParam(paramId))
+                ShowWindowForParam(paramId, windowParam->GetValue() > 0.0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool QM7App::OnWindowMessage(XMessage& message)
+{
+    const uint32_t what = message.GetWhat();
+    switch (what)
+    {
+    case kMsgConfigLeds:
+    {
+        int32_t config = 0;
+        message.FindInt32("config", config);
+        ShowConfigLeds(config);
+        return true;
     }
     case kMsgSyncCompare:
         SyncCompareGroups(false);
-        break;
-    case kMsgRunSlaveWait:
-        RunSlaveWait();
-        break;
+        return true;
     case kMsgShowCompareButton:
     case kMsgHideCompareButton:
         if (QM7MainWindow* window = GetQM7MainWindow();
@@ -556,35 +600,18 @@ void QM7App::MessageReceived(XMessage& message)
             else
                 window->GetCompareButton()->Hide();
         }
-        break;
+        return true;
     case kMsgToggleListenMode:
         ToggleListenMode();
-        break;
-    case kMsgRepaintFrontPanel:
-        frontPanelRepaintPosted.store(false);
-        if (auto* window = windows->Find<FrontPanelWindow>(EditorWindows::kFrontPanelAccess))
-            window->RepaintParameterRows();
-        break;
-    case kMsgSyncWindow:
-    {
-        // The parameter's value now, not at the time of posting: of several quick changes the last
-        // one wins, and the window's own write-back finds the window as asked.
-        int32_t paramId = 0;
-        if (message.FindInt32(kWindowParamItem, paramId) == 0)
-            if (XParam* windowParam = GetParam(paramId))
-                ShowWindowForParam(paramId, windowParam->GetValue() > 0.0);
-        break;
-    }
+        return true;
     default:
-        if (what >= kMsgShowWindowFirst && what <= kMsgShowWindowLast)
-        {
-            int32_t channel = 0;
-            message.FindInt32("channel", channel);
-            ShowEditorWindow(static_cast<int32_t>(what), channel);
-        }
-        break;
+        if (what < kMsgShowWindowFirst || what > kMsgShowWindowLast)
+            return false;
+        int32_t channel = 0;
+        message.FindInt32("channel", channel);
+        ShowEditorWindow(static_cast<int32_t>(what), channel);
+        return true;
     }
-    XGuiApp::MessageReceived(message);
 }
 
 // Parameter changes -----------------------------------------------------------------------------

@@ -363,6 +363,17 @@ private:
         longer reach. */
     void DropDeviceJobs();
     void OnMasterSlaveChanged();
+    // Each family of the application's messages has its handler, which tells whether the message
+    // was of its family.
+    /** A quit's first pass: asks the unit connection to say its goodbye and goes on with the quit
+        after it (true), or false when the goodbye has been said. */
+    bool SayGoodbyeBeforeQuit(uint32_t quitCode);
+    /** What the device watcher and the recall command tell of the unit. */
+    bool OnUnitMessage(XMessage& message);
+    /** The messages the application posts to itself. */
+    bool OnOwnMessage(XMessage& message);
+    /** The messages of the editor windows and the commands. */
+    bool OnWindowMessage(XMessage& message);
     /** Runs the slave-mode progress window while the unit is slaved; from kMsgRunSlaveWait. */
     void RunSlaveWait();
     void OnListenModeChanged(XParam* listenMode);

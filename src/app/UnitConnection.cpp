@@ -87,7 +87,7 @@ UnitConnection::UnitConnection(IUnitSession& unitSession, IUnitConnectionHost& c
                                XLooper& stepLooper, UsbLinkManager& usbLink)
     : XHandler("unitConnection"), session(unitSession), host(connectionHost), looper(stepLooper),
       link(usbLink), handshakeSteps(&stepLooper, "handshakeSteps"), goodbye(stepLooper, usbLink),
-      greetingWrite(kGreetingWriteMaxPolls), exchange(usbLink.GetHoldBook()), heldBack(usbLink)
+      greetingWrite(kGreetingWriteMaxPolls), exchange(usbLink.GetLossBook()), heldBack(usbLink)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     stepLooper.AddHandler(this);
@@ -392,7 +392,7 @@ void UnitConnection::AskAndSynchronise()
     XString served = std::exchange(movedNotice, XString());
     const size_t attached = link.ListAttached().size();
     if (attached > 1)
-        served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetHoldBook().GetHeldPlaces()));
+        served = Joined(served, ServedUnitText(attached, greetedPlace, link.GetLossBook().GetHeldPlaces()));
     if (!served.IsEmpty())
     {
         // About the unit greeted: withdrawn as its question is when it goes, so that the unit that
@@ -702,7 +702,7 @@ void UnitConnection::NoteServedPlace(const XString& place)
     if (place.IsEmpty())
         return;
     if (!servedPlace.IsEmpty() && place.Compare(servedPlace.CStr()) != 0)
-        movedNotice = MovedUnitText(servedPlace, place, link.GetHoldBook().IsHeldAt(servedPlace));
+        movedNotice = MovedUnitText(servedPlace, place, link.GetLossBook().IsHeldAt(servedPlace));
     servedPlace = place;
 }
 
@@ -813,7 +813,7 @@ void UnitConnection::OnConnectionLost()
     // list's refresh would ask for the current preset's flags).
     DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     if (watcher != nullptr)
-        watcher->HoldRequests(true);
+        watcher->DropRequests(true);
     host.ClearPresetList(false);
     host.ClearDisplay();
     if (watcher != nullptr)
@@ -830,7 +830,7 @@ void UnitConnection::OnConnectionLost()
     GetAppParamGroups().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(0.0, true);
     GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(0.0, true);
     if (watcher != nullptr)
-        watcher->HoldRequests(false);
+        watcher->DropRequests(false);
 }
 
 void UnitConnection::OnAllValuesCut()

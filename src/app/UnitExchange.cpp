@@ -3,7 +3,7 @@
 #include "core/MessageThreadCheck.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/SendAllParamsJob.h"
-#include "device/UnitHoldBook.h"
+#include "device/UnitLossBook.h"
 #include "device/UsbLinkManager.h"
 
 UnitExchange::Moment UnitExchange::Observe(const UsbLinkManager& link, bool handshakeRunning,
@@ -20,14 +20,14 @@ UnitExchange::Moment UnitExchange::Observe(const UsbLinkManager& link, bool hand
     return now;
 }
 
-UnitExchange::UnitExchange(UnitHoldBook& unitHold) : hold(unitHold) {}
+UnitExchange::UnitExchange(UnitLossBook& book) : lossBook(book) {}
 
 void UnitExchange::Begin(uint32_t greetedOpening, uint32_t framesLost)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     opening = greetedOpening;
     framesLostAtBegin = framesLost;
-    hold.NoteExchange(opening, false);
+    lossBook.NoteExchange(opening, false);
 }
 
 bool UnitExchange::Review(const Moment& now)
@@ -44,8 +44,8 @@ bool UnitExchange::Review(const Moment& now)
         return false;
     if (now.frames.Pending() != 0 || now.frames.lost != framesLostAtBegin)
         return false;
-    // Refused by the hold when the opening has ended meanwhile: its loss was counted.
-    hold.NoteExchange(opening, true);
+    // Refused by the book when the opening has ended meanwhile: its loss was counted.
+    lossBook.NoteExchange(opening, true);
     opening = 0;
     return true;
 }

@@ -25,9 +25,9 @@ std::mutex& DelegateLock()
     return lock;
 }
 
-/** Guards the held changes of every handler: they are rare, and each holder keeps it only to add
+/** Guards the deferred changes of every handler: they are rare, and each holder keeps it only to add
     one change or take them all. */
-std::mutex& HeldChangeLock()
+std::mutex& DeferredChangeLock()
 {
     static std::mutex lock;
     return lock;
@@ -45,8 +45,8 @@ XHandler::~XHandler()
     token.store(~token.load());
     magic.store(0);
     {
-        std::lock_guard<std::mutex> holdChanges(HeldChangeLock());
-        heldChanges.reset();
+        std::lock_guard<std::mutex> holdChanges(DeferredChangeLock());
+        deferredChanges.reset();
     }
     std::lock_guard<std::mutex> hold(DelegateLock());
     for (auto* node = delegates.FirstNode(); node != nullptr; node = BinaryTree::NextNode(node))
@@ -209,7 +209,7 @@ int32_t XHandler::DeliverParamChangedByRule(int32_t code, XParam* param, int32_t
     XLooper* attachedTo = looper.load();
     if (!TakesCallsHere())
     {
-        if (HoldChange(code, param, key))
+        if (DeferChange(code, param, key))
             return 0;
         attachedTo = looper.load(); // it has joined one meanwhile
     }
@@ -224,41 +224,41 @@ int32_t XHandler::DeliverParamChangedByRule(int32_t code, XParam* param, int32_t
     return 0;
 }
 
-bool XHandler::HoldChange(int32_t code, XParam* param, int32_t key)
+bool XHandler::DeferChange(int32_t code, XParam* param, int32_t key)
 {
-    std::lock_guard<std::mutex> hold(HeldChangeLock());
-    // Looked at under the lock: PostHeldChanges takes the list under it after the looper is set, so
+    std::lock_guard<std::mutex> hold(DeferredChangeLock());
+    // Looked at under the lock: PostDeferredChanges takes the list under it after the looper is set, so
     // a change either joins the list before that or sees the looper.
     if (looper.load() != nullptr)
         return false;
-    if (!heldChanges)
-        heldChanges = std::make_unique<std::vector<HeldChange>>();
+    if (!deferredChanges)
+        deferredChanges = std::make_unique<std::vector<DeferredChange>>();
     // ParamChanged reads the value itself: one of each change is enough, however often it came.
-    for (const HeldChange& held : *heldChanges)
-        if (held.code == code && held.param == param && held.key == key)
+    for (const DeferredChange& deferred : *deferredChanges)
+        if (deferred.code == code && deferred.param == param && deferred.key == key)
             return true;
-    heldChanges->push_back(HeldChange{code, param, key});
+    deferredChanges->push_back(DeferredChange{code, param, key});
     return true;
 }
 
-void XHandler::PostHeldChanges()
+void XHandler::PostDeferredChanges()
 {
-    std::unique_ptr<std::vector<HeldChange>> changes;
+    std::unique_ptr<std::vector<DeferredChange>> changes;
     XLooper* attachedTo = nullptr;
     {
-        std::lock_guard<std::mutex> hold(HeldChangeLock());
+        std::lock_guard<std::mutex> hold(DeferredChangeLock());
         attachedTo = looper.load();
         if (attachedTo == nullptr)
             return; // gone again: kept for the next looper
-        changes = std::move(heldChanges);
+        changes = std::move(deferredChanges);
     }
     if (!changes)
         return;
     // Posted, never run here: the looper's thread takes them in its next turn, where a parameter
     // that has gone meanwhile is dropped (XLiveParamSet).
-    for (const HeldChange& held : *changes)
+    for (const DeferredChange& deferred : *changes)
     {
-        XParamMessage change(held.param, held.code, held.key);
+        XParamMessage change(deferred.param, deferred.code, deferred.key);
         attachedTo->PostToHandler(&change, this, nullptr);
     }
 }

@@ -24,7 +24,7 @@ class XParam;
     directly when the caller runs on the handler's looper thread (or the handler is unattached), else
     they are posted as 'pmsg' (see XLiveParamSet for the check of the parameter pointer). A handler
     kept to the thread that made it (KeepToCallingThread: a view, made on the message thread) gets
-    no call on another thread while it has no looper: a change made there meanwhile is held, once
+    no call on another thread while it has no looper: a change made there meanwhile is deferred, once
     per code, parameter and key, and posted to the looper it joins.
 
     Direct delivery runs the receiver with whatever locks the caller holds: a parameter notifies its
@@ -120,9 +120,9 @@ private:
     void DeliverPostedParamChange(const XMessage& message);
     /** Keeps a change made off the handler's own thread while it has no looper; false (nothing kept)
         when it has joined one meanwhile. */
-    bool HoldChange(int32_t code, XParam* param, int32_t key);
-    /** Posts the held changes to the looper the handler has just joined, oldest first. */
-    void PostHeldChanges();
+    bool DeferChange(int32_t code, XParam* param, int32_t key);
+    /** Posts the deferred changes to the looper the handler has just joined, oldest first. */
+    void PostDeferredChanges();
     /** The delegate for code, copied out under the delegate lock; an empty one when none. */
     Delegate FindDelegate(uint32_t code) const;
 
@@ -134,13 +134,13 @@ private:
     LongToPtrMap<Delegate> delegates;      // entries owned; guarded by the process-wide delegate lock
     std::atomic<bool> hasDelegates{false}; // lets dispatch skip the delegate lock
     std::atomic<int32_t> ownThread{0};     // KeepToCallingThread's thread; 0: any thread
-    struct HeldChange
+    struct DeferredChange
     {
         int32_t code;
         XParam* param;
         int32_t key;
     };
-    /** Changes held until the handler joins a looper; made on first use. Guarded by the process-wide
-        held-change lock. */
-    std::unique_ptr<std::vector<HeldChange>> heldChanges;
+    /** Changes deferred until the handler joins a looper; made on first use. Guarded by the process-wide
+        deferred-change lock. */
+    std::unique_ptr<std::vector<DeferredChange>> deferredChanges;
 };

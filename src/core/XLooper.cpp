@@ -473,7 +473,7 @@ bool XLooper::AddHandler(XHandler* handler)
         handlers.Add(handler->GetToken(), handler);
     }
     handler->OnAttached();
-    handler->PostHeldChanges();
+    handler->PostDeferredChanges();
     return true;
 }
 

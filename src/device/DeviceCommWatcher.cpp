@@ -148,7 +148,7 @@ DeviceCommWatcher::~DeviceCommWatcher()
 
 int32_t DeviceCommWatcher::SendRequest(int address, int command, TWMsgBuf* payload, TWMsgBuf* reply)
 {
-    if (usbConnection == nullptr || !usbConnection->IsConnected() || requestsHeld.load())
+    if (usbConnection == nullptr || !usbConnection->IsConnected() || requestsDropped.load())
         return XResult::kFailed;
     TWMsgBuf frame;
     if (BuildRequest(frame, address, command, payload) != 0)
@@ -315,29 +315,24 @@ bool DeviceCommWatcher::ShouldSendParam(const XParam* param, int wireId)
 
 void DeviceCommWatcher::HoldSending()
 {
-    senderHold.Hold();
+    keptChanges.StartKeeping();
 }
 
 void DeviceCommWatcher::ReleaseSending()
 {
-    senderHold.Release();
+    keptChanges.StopKeeping();
 }
 
 void DeviceCommWatcher::SendKeptChangesNow()
 {
-    senderHold.Release();
+    keptChanges.StopKeeping();
     std::lock_guard<std::mutex> pass(senderLock);
     RunSender(false);
 }
 
 bool DeviceCommWatcher::IsInUnitSession() const
 {
-    return IsSessionUnitThere(sessionOpening.load());
-}
-
-bool DeviceCommWatcher::IsSessionUnitThere(int64_t session) const
-{
-    return session != kNoSession && IsLinkUp() && GetLinkOpenCount() == session;
+    return unitSession.IsUnitThere(IsLinkUp(), GetLinkOpenCount());
 }
 
 void DeviceCommWatcher::BeginUnitSession(uint32_t opening)
@@ -348,12 +343,12 @@ void DeviceCommWatcher::BeginUnitSession(uint32_t opening)
     lastTick = PlatformClock::GetTickCount();
     sentAtLastTick.clear();
     requestedSends.clear();
-    sessionOpening.store(opening);
+    unitSession.Begin(opening);
 }
 
 void DeviceCommWatcher::EndUnitSession(const char* why)
 {
-    if (sessionOpening.exchange(kNoSession) == kNoSession)
+    if (!unitSession.End())
         return;
     // Collected and not yet sent (while sending is off nothing would be), or kept for the hold's end.
     std::set<int> dropped;
@@ -361,10 +356,10 @@ void DeviceCommWatcher::EndUnitSession(const char* why)
         ForEachChangedSince(lastTick,
                             [&](XParam* param, int wireId)
                             {
-                                if (!IsAmong(sentAtLastTick, SenderHold::ReadNow(param)))
+                                if (!IsAmong(sentAtLastTick, KeptChanges::ReadNow(param)))
                                     dropped.insert(wireId);
                             });
-    senderHold.DropAll(dropped);
+    keptChanges.DropAll(dropped);
     ticked = true;
     lastTick = PlatformClock::GetTickCount();
     sentAtLastTick.clear();
@@ -396,10 +391,9 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
     }
     // Before the queue's length is looked at: the frames of a unit that went may still count as
     // waiting, and what was meant for it must not wait for the next unit.
-    const int64_t session = sessionOpening.load();
-    if (session != kNoSession && !IsSessionUnitThere(session))
-        EndUnitSession(IsLinkUp() ? "another unit came in its unit's place" : "its unit went");
-    if (sessionOpening.load() == kNoSession)
+    if (const char* why = unitSession.WhyUnitLost(IsLinkUp(), GetLinkOpenCount()))
+        EndUnitSession(why);
+    if (!unitSession.IsUnderWay())
     {
         // No unit whose question was answered: nothing changed meanwhile is sent, to it or a later one.
         lastTick = now;
@@ -428,12 +422,12 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
         lastTick = resumeTick.load();
         sentAtLastTick.clear();
     }
-    if (senderHold.IsHeld())
+    if (keptChanges.IsKeeping())
     {
         // Kept for the hold's end; the count of time goes on, so that sending off later drops only
         // what changes from then on.
         ForEachChangedSince(lastTick, [this](XParam* param, int wireId)
-                            { senderHold.Keep(param, wireId, param->GetLastChangeTick()); });
+                            { keptChanges.Keep(param, wireId, param->GetLastChangeTick()); });
         lastTick = now;
         sentAtLastTick.clear();
         return;
@@ -441,12 +435,12 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
 
     // What was sent on request since the last tick counts as sent at it.
     sentAtLastTick.insert(sentAtLastTick.end(), requested.begin(), requested.end());
-    if (senderHold.HasKept())
+    if (keptChanges.HasKept())
     {
-        const SenderHold::Outlet outlet{[this](int wireId) { return GetLiveParam(wireId); },
-                                        [this](const ParamReading& reading, int wireId)
-                                        { return SendNoted(reading, wireId); }};
-        senderHold.SendKept(unitValues, outlet, sentAtLastTick);
+        const KeptChanges::Outlet outlet{[this](int wireId) { return GetLiveParam(wireId); },
+                                         [this](const ParamReading& reading, int wireId)
+                                         { return SendNoted(reading, wireId); }};
+        keptChanges.SendKept(unitValues, outlet, sentAtLastTick);
     }
     std::vector<ParamReading> sentNow;
     ForEachChangedSince(lastTick, [&](XParam* param, int wireId) { SendIfNew(param, wireId, now, sentNow); });
@@ -512,7 +506,7 @@ void DeviceCommWatcher::VisitCollected(int32_t base, int32_t idCount, const Chan
 
 void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<ParamReading>& sentNow)
 {
-    const ParamReading sent = SenderHold::ReadNow(param);
+    const ParamReading sent = KeptChanges::ReadNow(param);
     // A stamp at the last tick itself is collected by both passes, and a change sent on request is
     // collected by the next pass: send such a value only once.
     if (!IsAmong(sentAtLastTick, sent))
@@ -524,10 +518,10 @@ void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::
 
 void DeviceCommWatcher::ForgetKeptChangesSince(uint32_t since)
 {
-    if (!senderHold.HasKept())
+    if (!keptChanges.HasKept())
         return;
     ForEachChangedSince(since, [this](XParam* param, int wireId)
-                        { senderHold.ForgetChangedAgain(wireId, param->GetLastChangeTick()); });
+                        { keptChanges.ForgetChangedAgain(wireId, param->GetLastChangeTick()); });
 }
 
 bool DeviceCommWatcher::IsAmong(const std::vector<ParamReading>& sent, const ParamReading& reading)
@@ -600,7 +594,7 @@ void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
 {
     if (!ShouldSendParam(param, wireId))
         return;
-    const ParamReading sent = SenderHold::ReadNow(param);
+    const ParamReading sent = KeptChanges::ReadNow(param);
     SendNoted(sent, wireId);
     std::lock_guard<std::mutex> pass(senderLock);
     requestedSends.push_back(sent);
@@ -926,15 +920,15 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
     param->SetChangeTracking(wasTracking);
 }
 
-bool DeviceCommWatcher::HoldsUnitsValue(const XParam* param) const
+bool DeviceCommWatcher::HasUnitsValue(const XParam* param) const
 {
     // Without a unit there is nothing it holds: the book is of the one that went.
-    return param != nullptr && IsLinkUp() && unitValues.HoldsValue(param, param->GetValue());
+    return param != nullptr && IsLinkUp() && unitValues.UnitHasValue(param, param->GetValue());
 }
 
-bool DeviceCommWatcher::HoldsUnitsOwnChange(const XParam* param) const
+bool DeviceCommWatcher::HasUnitsOwnChange(const XParam* param) const
 {
-    return param != nullptr && IsLinkUp() && unitValues.HoldsOwnChange(param, param->GetValue());
+    return param != nullptr && IsLinkUp() && unitValues.UnitHasOwnChange(param, param->GetValue());
 }
 
 void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)

@@ -5,10 +5,11 @@
 #include "core/XHandler.h"
 #include "core/XMessageCodes.h"
 #include "device/IParamSendingState.h"
+#include "device/KeptChanges.h"
 #include "device/ParamReading.h"
-#include "device/SenderHold.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
+#include "device/UnitSession.h"
 #include "device/UnitShape.h"
 #include "device/UnitValueBook.h"
 #include "device/ValueRequestAnswers.h"
@@ -34,15 +35,15 @@ class XParamGroup;
     the front-panel picture and preset replies to the application or the preset handler.
 
     What is sent, and to which unit, is decided here, for every edit alike: an edit belongs to the
-    unit session it was made in, and reaches that session's unit or none. A session begins when the
-    user has answered a unit's connect question (BuildWireIdMaps, for the link's opening then) and
-    ends when its unit goes (the link down, or at another opening, seen at the next tick) or at
-    StopWatching. Set-value frames go to the unit of the session's opening only: a unit greeted
-    and not yet answered, or one that came in the place of the session's, gets none. An edit made
-    outside a session, or while sending is off (a take, a load, the maps being built), is never
-    sent; while sending is held (a send-all runs, HoldSending) what changes is kept and goes out
-    once the hold ends (SenderHold), each parameter once with its value then, unless the unit holds
-    that value already (UnitValueBook), so nothing the unit set is echoed. What was kept or
+    unit session it was made in (UnitSession), and reaches that session's unit or none. A session
+    begins when the user has answered a unit's connect question (BuildWireIdMaps, for the link's
+    opening then) and ends when its unit goes (the link down, or at another opening, seen at the
+    next tick) or at StopWatching. Set-value frames go to the unit of the session's opening only: a
+    unit greeted and not yet answered, or one that came in the place of the session's, gets none. An
+    edit made outside a session, or while sending is off (a take, a load, the maps being built), is
+    never sent; while sending is held (a send-all runs, HoldSending) what changes is kept and goes
+    out once the hold ends (KeptChanges), each parameter once with its value then, unless the unit
+    holds that value already (UnitValueBook), so nothing the unit set is echoed. What was kept or
     collected and not yet sent when a session ends goes with it; the log says how many. A change
     dropped while sending is off stays dropped under a hold.
 
@@ -132,9 +133,9 @@ public:
     bool DetachFromConnection(uint32_t waitMs);
     /** The command of the frame being handled while the reader is between frames. */
     static constexpr int32_t kNoCommand = -1;
-    /** While held, every request is dropped as with the link down: the clean-up after a unit that
+    /** While dropping, every request is dropped as with the link down: the clean-up after a unit that
         left says nothing to a unit that may be there already and has not been greeted. */
-    void HoldRequests(bool hold) { requestsHeld.store(hold); }
+    void DropRequests(bool drop) { requestsDropped.store(drop); }
     TWRPCUSBConnection* GetConnection() const { return usbConnection; }
 
     // Maps ---------------------------------------------------------------------------------------
@@ -231,13 +232,13 @@ public:
     void ApplyParamFromDevice(XParam* param, int32_t bits, uint8_t kind, uint8_t flags, uint16_t wireId,
                               bool inAnswer = false);
     void HandleDeviceInfo(uint8_t status, int32_t version, const XString& text);
-    /** Whether the parameter holds the value its unit holds, as far as the editor knows (the unit
+    /** Whether the parameter has the value its unit has, as far as the editor knows (the unit
         gave it, or the editor sent it, last); false while no unit is there. A reaction to its change
         must then not rewrite what came with it. */
-    bool HoldsUnitsValue(const XParam* param) const;
-    /** Whether the parameter holds a value that the unit reported of itself (a change made on the
+    bool HasUnitsValue(const XParam* param) const;
+    /** Whether the parameter has a value that the unit reported of itself (a change made on the
         unit), not one of an answer the editor asked for nor one the editor sent. */
-    bool HoldsUnitsOwnChange(const XParam* param) const;
+    bool HasUnitsOwnChange(const XParam* param) const;
 
     // Application parameters -------------------------------------------------------------------------
 
@@ -320,8 +321,6 @@ private:
     /** Drops the kept changes of the parameters changed again since the tick (sending was off
         meanwhile). senderLock held. */
     void ForgetKeptChangesSince(uint32_t since);
-    /** The unit of the session's opening is still served. */
-    bool IsSessionUnitThere(int64_t session) const;
     /** Begins the session of the link's opening (senderLock held): nothing changed before it is
         sent. */
     void BeginUnitSession(uint32_t opening);
@@ -389,11 +388,8 @@ private:
     std::atomic<bool> mapsBuilt{false};
     std::atomic<bool> awaitingDeviceInfo{false};
     std::atomic<bool> sendingEnabled{true};
-    SenderHold senderHold;
-    /** The link's opening whose unit session is under way; kNoSession when none. Written under
-        senderLock. */
-    static constexpr int64_t kNoSession = -1;
-    std::atomic<int64_t> sessionOpening{kNoSession};
+    KeptChanges keptChanges;
+    UnitSession unitSession;             // begun and ended under senderLock
     std::atomic<uint32_t> resumeTick{0}; // when sending was last switched on again
     std::atomic<bool> resumed{false};    // switched on again since the last tick
     std::atomic<bool> receivingAll{false};
@@ -402,7 +398,7 @@ private:
     std::mutex allRequestOrder;
     std::atomic<bool> noDeviceAnswer{false};
     std::atomic<bool> recallAfterStore{false};
-    std::atomic<bool> requestsHeld{false};
+    std::atomic<bool> requestsDropped{false};
     UnitValueBook unitValues; // what the greeted unit holds, as far as the editor knows
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
     std::recursive_mutex presetHandlerCall; // held while a reply is handed to the preset handler
@@ -425,7 +421,7 @@ private:
     UnitAnswer allAnswer{kAllAnswerStallMs};
     UnitAnswer compareAnswer{kCompareAnswerStallMs};
 
-    std::mutex senderLock; // guards the sender's state below and senderHold's kept changes
+    std::mutex senderLock; // guards the sender's state below and keptChanges
     /** Values sent by SendParamValue since the last tick, for the sender to leave alone. */
     std::vector<ParamReading> requestedSends;
     bool ticked = false;

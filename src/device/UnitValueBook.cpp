@@ -35,7 +35,7 @@ const UnitValueBook::Entry* UnitValueBook::Find(const XParam* param) const
     return found != entries.end() ? &found->second : nullptr;
 }
 
-bool UnitValueBook::Holds(const XParam* param, double value, int32_t paramFlags) const
+bool UnitValueBook::UnitHas(const XParam* param, double value, int32_t paramFlags) const
 {
     std::lock_guard<std::mutex> hold(lock);
     const Entry* entry = Find(param);
@@ -43,14 +43,14 @@ bool UnitValueBook::Holds(const XParam* param, double value, int32_t paramFlags)
            entry->wireFlags == WireFlagsFromParamFlags(paramFlags);
 }
 
-bool UnitValueBook::HoldsValue(const XParam* param, double value) const
+bool UnitValueBook::UnitHasValue(const XParam* param, double value) const
 {
     std::lock_guard<std::mutex> hold(lock);
     const Entry* entry = Find(param);
     return entry != nullptr && entry->value == value;
 }
 
-bool UnitValueBook::HoldsOwnChange(const XParam* param, double value) const
+bool UnitValueBook::UnitHasOwnChange(const XParam* param, double value) const
 {
     std::lock_guard<std::mutex> hold(lock);
     const Entry* entry = Find(param);

@@ -27,12 +27,12 @@ public:
         answer the editor asked for. */
     void NoteFromUnit(const XParam* param, double value, int32_t paramFlags, bool ownChange);
 
-    /** Whether the unit holds this value with these flags (as they travel). */
-    bool Holds(const XParam* param, double value, int32_t paramFlags) const;
-    /** Whether the unit holds this value, whatever its flags. */
-    bool HoldsValue(const XParam* param, double value) const;
-    /** Whether the unit holds this value as a change it reported of itself. */
-    bool HoldsOwnChange(const XParam* param, double value) const;
+    /** Whether the unit has this value with these flags (as they travel). */
+    bool UnitHas(const XParam* param, double value, int32_t paramFlags) const;
+    /** Whether the unit has this value, whatever its flags. */
+    bool UnitHasValue(const XParam* param, double value) const;
+    /** Whether the unit has this value as a change it reported of itself. */
+    bool UnitHasOwnChange(const XParam* param, double value) const;
     /** Parameters the book holds. */
     size_t GetCount() const;
 

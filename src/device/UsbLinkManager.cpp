@@ -96,7 +96,7 @@ void UsbLinkManager::ScanDevices()
     bool anyServable = false;
     // The scan lets go only of the devices held back when it began, once it no longer finds them; one
     // held back meanwhile stays so.
-    const std::vector<XString> heldAtStart = holdBook.GetHeldPaths();
+    const std::vector<XString> heldAtStart = lossBook.GetHeldPaths();
     std::vector<XString> heldAttached;
     const std::vector<CFCPipeUSB::DeviceEntry> attached = pipe.ListDevices();
     {
@@ -104,7 +104,7 @@ void UsbLinkManager::ScanDevices()
         std::vector<XString> attachedPaths;
         for (const CFCPipeUSB::DeviceEntry& device : attached)
             attachedPaths.push_back(device.path);
-        holdBook.ForgetDevicesNotAttached(attachedPaths);
+        lossBook.ForgetDevicesNotAttached(attachedPaths);
     }
     for (const CFCPipeUSB::DeviceEntry& device : attached)
     {
@@ -112,7 +112,7 @@ void UsbLinkManager::ScanDevices()
         {
             XSmartLock hold(mutex);
             // Asked at the moment of the decision: a device held back while the scan runs is not opened.
-            if (holdBook.IsHeld(device.path))
+            if (lossBook.IsHeld(device.path))
             {
                 heldAttached.push_back(device.path);
                 continue;
@@ -228,14 +228,14 @@ void UsbLinkManager::CountLostOpening(DeviceNode* node)
                                    [&](const CFCPipeUSB::DeviceEntry& entry)
                                    { return entry.path.Compare(node->path.CStr()) == 0; });
     // A pipe folder's unit is lost only by leaving, and a bootloader exchanges no frames.
-    if (holdBook.CountLostOpening(stays, node->kind == DeviceKind::unit))
+    if (lossBook.CountLostOpening(stays, node->kind == DeviceKind::unit))
         LogFormatted(nullptr, "UsbLinkManager: the unit at %s is not opened again until it leaves the bus",
                      node->path.CStr());
 }
 
 void UsbLinkManager::LetGoOfHeldBackGone()
 {
-    const std::vector<XString> held = holdBook.GetHeldPaths();
+    const std::vector<XString> held = lossBook.GetHeldPaths();
     if (held.empty())
         return;
     std::vector<XString> attached;
@@ -247,7 +247,7 @@ void UsbLinkManager::LetGoOfHeldBackGone()
 void UsbLinkManager::LetGoOfHeldBackNotAttached(const std::vector<XString>& paths,
                                                 const std::vector<XString>& attached)
 {
-    for (const XString& path : holdBook.LetGoOfLeft(paths, attached))
+    for (const XString& path : lossBook.LetGoOfLeft(paths, attached))
         LogFormatted(nullptr, "UsbLinkManager: the unit at %s held back has left the bus", path.CStr());
 }
 
@@ -265,12 +265,12 @@ void UsbLinkManager::SetOpenSeam(std::function<void()> seam)
 
 XString UsbLinkManager::GetServedPlace() const
 {
-    return holdBook.GetServed().place;
+    return lossBook.GetServed().place;
 }
 
 UsbLinkManager::ServedDevice UsbLinkManager::GetServedDevice() const
 {
-    return holdBook.GetServed();
+    return lossBook.GetServed();
 }
 
 XMutex& UsbLinkManager::QueueLockPastSeam()
@@ -439,7 +439,7 @@ void UsbLinkManager::Run(XThread* thread, void* argument)
     serving.store(false);
     CloseDevice(node);
     openingCounted.store(false);
-    holdBook.EndOpening();
+    lossBook.EndOpening();
     XSmartLock hold(mutex);
     node->state = kNotServed; // also after a failed open, so that a later scan tries the path again
 }
@@ -573,7 +573,7 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         // on, while the open settles, is this unit's.
         XSmartLock hold(mutex);
         ReplacePorts(node);
-        holdBook.BeginOpening(openCount.fetch_add(1) + 1, node->path, node->place);
+        lossBook.BeginOpening(openCount.fetch_add(1) + 1, node->path, node->place);
         openFailureText = XString();
         openFailureReason = XString();
         openingCounted.store(true);

@@ -7,7 +7,7 @@
 #include "core/XString.h"
 #include "device/CFCPipeUSB.h"
 #include "device/LinkFrameCounts.h"
-#include "device/UnitHoldBook.h"
+#include "device/UnitLossBook.h"
 
 #include <atomic>
 #include <cstdint>
@@ -109,13 +109,13 @@ public:
         (a pipe folder's unit, whose kind is unknown, passes), until LiftScanRestriction. */
     void RestrictScans(const XString& place, DeviceKind kind);
     void LiftScanRestriction();
-    /** The hold on units lost at every exchange (see UnitHoldBook), which no scan opens while they
+    /** The book of units lost at every exchange (see UnitLossBook), which no scan opens while they
         are held back. The link begins each opening in it, ends it, and counts each loss of a unit
         where it sees it, on the pump's thread, before the pipes close, so that no reconnect opens the
         unit again in between, however late the exchange's side hears of the loss; the exchange's
         side tells it when an exchange is whole. */
-    UnitHoldBook& GetHoldBook() { return holdBook; }
-    const UnitHoldBook& GetHoldBook() const { return holdBook; }
+    UnitLossBook& GetLossBook() { return lossBook; }
+    const UnitLossBook& GetLossBook() const { return lossBook; }
     /** Lets go of each device held back that is no longer attached, as a scan does: it has left the
         bus. For a caller that must know while another unit is served (and no scan runs); any
         thread. */
@@ -138,7 +138,7 @@ public:
     /** The device open now, or the last one opened, with the opening that served it (GetOpenCount
         counts it in the same step, with the ports it takes frames on: a frame queued before that
         step is lost with the ports of the opening before). */
-    using ServedDevice = UnitHoldBook::ServedDevice;
+    using ServedDevice = UnitLossBook::ServedDevice;
     ServedDevice GetServedDevice() const;
 
     /** Puts one frame on the transmit port (never waits): the port's result, 0 or -1 (no port yet,
@@ -227,7 +227,7 @@ private:
     /** The devices at paths held back before the bus was listed as attached: those not among it
         have left the bus, and scans may open them (as new devices) again. */
     void LetGoOfHeldBackNotAttached(const std::vector<XString>& paths, const std::vector<XString>& attached);
-    /** The pump lost the unit of node: counted in the hold's book, which holds it back when that makes
+    /** The pump lost the unit of node: counted in the loss book, which holds it back when that makes
         its count. Before the pipes close, so that no scan may open the unit in between. */
     void CountLostOpening(DeviceNode* node);
     /** Whether a scan may serve the device under the restriction. Caller holds mutex. */
@@ -314,7 +314,7 @@ private:
     XString messageText;             // guarded by mutex
     XString openFailureText;         // guarded by mutex
     XString openFailureReason;       // guarded by mutex
-    UnitHoldBook holdBook;           // with its own lock, taken after mutex where both are held
+    UnitLossBook lossBook;           // with its own lock, taken after mutex where both are held
     bool scansRestricted = false;    // guarded by mutex, as the two below
     XString restrictedPlace;
     DeviceKind restrictedKind = DeviceKind::unknown;

@@ -3,7 +3,7 @@
 #include "core/XStringConversion.h"
 #include "gui/FocusFrame.h"
 #include "gui/INewFolderQuestion.h"
-#include "gui/WindowPlaceHold.h"
+#include "gui/WindowPlaceKeeper.h"
 #include "gui/XGuiApp.h"
 #include "gui/XView.h"
 #include "platform/PlatformPath.h"
@@ -158,7 +158,7 @@ private:
     focus, covers the list while it reads a folder, asks the program's question for a new folder,
     keeps the questions its buttons ask, windows of their own, above itself and in its look, gives
     the file name field the keyboard once such a question is answered, and keeps the place and size
-    it was given until the window system shows it there (WindowPlaceHold), as its questions do theirs.
+    it was given until the window system shows it there (WindowPlaceKeeper), as its questions do theirs.
 
     It works on parts of JUCE's window that JUCE does not publish, as JUCE 7 lays them out
     (juce_FileChooserDialogBox.cpp, juce_FileBrowserComponent.cpp); GetJuceParts tells what it
@@ -217,7 +217,7 @@ public:
             readingCover->Update();
         }
         getContentComponent()->addChildComponent(focusFrame);
-        WindowPlaceHold::Keep(*this, WindowPlaceHold::Extent::placeAndSize);
+        WindowPlaceKeeper::Keep(*this, WindowPlaceKeeper::Extent::placeAndSize);
         juce::Desktop::getInstance().addFocusChangeListener(this);
         // After the buttons' shortcuts, so that it hears each key before them.
         addKeyListener(this);
@@ -369,7 +369,7 @@ private:
             alert->setLookAndFeel(&getLookAndFeel());
         }
         NameOwner(*opened, *this);
-        WindowPlaceHold::Keep(*opened, WindowPlaceHold::Extent::placeAndSize);
+        WindowPlaceKeeper::Keep(*opened, WindowPlaceKeeper::Extent::placeAndSize);
         return opened;
     }
 

@@ -519,13 +519,13 @@ void XPopupWindow::moved()
     XView::moved();
     if (placingItself)
     {
-        placeHold.Placed(*this);
+        placeKeeper.Placed(*this);
     }
-    else if (placeHold.IsHolding() && isVisible())
+    else if (placeKeeper.IsKeeping() && isVisible())
     {
         juce::Point<int> shown;
         const bool isShown = GetShownPlace(shown);
-        if (placeHold.Reported(*this, isShown ? std::optional(shown) : std::nullopt, MoveItself()))
+        if (placeKeeper.Reported(*this, isShown ? std::optional(shown) : std::nullopt, MoveItself()))
             return;
     }
     else if (isShowing() && !IsMinimised())
@@ -549,19 +549,19 @@ void XPopupWindow::BeginFraming(bool comingBack)
     // frame.
     if (!HasPeer() || (IsNativeStyle() && !AreFrameBordersKnown(*this)))
         return;
-    placeHold.Begin(*this, comingBack);
+    placeKeeper.Begin(*this, comingBack);
 }
 
 void XPopupWindow::EndFramingWhenShown()
 {
-    if (!placeHold.IsHolding())
+    if (!placeKeeper.IsKeeping())
         return;
     juce::Point<int> shown;
     const bool isShown = GetShownPlace(shown);
-    placeHold.EndIfShown(*this, isShown ? std::optional(shown) : std::nullopt, MoveItself());
+    placeKeeper.EndIfShown(*this, isShown ? std::optional(shown) : std::nullopt, MoveItself());
 }
 
-WindowPlaceHold::Mover XPopupWindow::MoveItself()
+WindowPlaceKeeper::Mover XPopupWindow::MoveItself()
 {
     return [this](const juce::Rectangle<int>& bounds) { SetBoundsItself(bounds); };
 }

@@ -7,7 +7,7 @@
 #include "gui/IStyledWindow.h"
 #include "gui/IWindowPosition.h"
 #include "gui/ModalKeyboardClaim.h"
-#include "gui/WindowPlaceHold.h"
+#include "gui/WindowPlaceKeeper.h"
 #include "gui/XView.h"
 
 #include <cstdint>
@@ -76,7 +76,7 @@ static_assert(sizeof(XWindowOptions) == 26, "the options record is 26 one-byte f
     managers keep it above, minimise it with and bring it back with; its minimise box hides it
     alone, as its close box does.
 
-    A window keeps the place it is shown at while the window manager frames it (WindowPlaceHold):
+    A window keeps the place it is shown at while the window manager frames it (WindowPlaceKeeper):
     until the window is seen on the screen, a place the toolkit reads from the window system is
     undone; once it is, the place the window system shows is the window's, except for a window
     brought back from minimised, which keeps the place it had. GUI thread only. */
@@ -312,10 +312,10 @@ private:
     void BeginFraming(bool comingBack);
     /** Where the keyboard goes when this window hides (see Hide); null for nowhere. */
     juce::Component* WindowTakingTheKeyboard() const;
-    /** Ends the framing once the window is on the screen (WindowPlaceHold::EndIfShown). */
+    /** Ends the framing once the window is on the screen (WindowPlaceKeeper::EndIfShown). */
     void EndFramingWhenShown();
-    /** Sets the bounds for the place hold, as the window's own move. */
-    WindowPlaceHold::Mover MoveItself();
+    /** Sets the bounds for the place keeper, as the window's own move. */
+    WindowPlaceKeeper::Mover MoveItself();
     /** Sets the bounds as the window's own move (the program's or the user's drag). */
     void SetBoundsItself(const juce::Rectangle<int>& bounds);
     void SaveNormalBoundsNow();
@@ -348,7 +348,7 @@ private:
     bool maximised = false;
     /** Holds the place while the window is shown (or restored from minimised) and not yet seen on
         the screen. */
-    WindowPlaceHold placeHold{WindowPlaceHold::Extent::place};
+    WindowPlaceKeeper placeKeeper{WindowPlaceKeeper::Extent::place};
     /** Gives the window the keyboard once it is on the screen, when it holds the program. */
     ModalKeyboardClaim keyboardClaim{*this};
     /** The window that had the keyboard when this one was shown (see Hide). */

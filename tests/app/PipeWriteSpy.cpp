@@ -18,7 +18,7 @@ struct Notes
 {
     std::string fifoPath;
     std::vector<PipeWriteSpy::Write> writes;
-    std::chrono::microseconds nextWriteHold{0};
+    std::chrono::microseconds nextWriteDelay{0};
 };
 
 std::mutex spyLock;
@@ -68,24 +68,24 @@ void Note(int descriptor, const void* bytes, size_t count, int64_t microseconds)
     notes->writes.push_back({microseconds, std::vector<uint8_t>(first, first + count)});
 }
 
-/** The hold of the next write into the watched FIFO (HoldNextWrite), taken by that write. */
-std::chrono::microseconds TakeHold(int descriptor)
+/** The delay of the next write into the watched FIFO (DelayNextWrite), taken by that write. */
+std::chrono::microseconds TakeDelay(int descriptor)
 {
     std::lock_guard<std::mutex> hold(spyLock);
-    if (notes == nullptr || notes->nextWriteHold.count() == 0 || !IsWatched(descriptor))
+    if (notes == nullptr || notes->nextWriteDelay.count() == 0 || !IsWatched(descriptor))
         return std::chrono::microseconds(0);
-    return std::exchange(notes->nextWriteHold, std::chrono::microseconds(0));
+    return std::exchange(notes->nextWriteDelay, std::chrono::microseconds(0));
 }
 } // namespace
 
-// The program's write: held when a hold waits for it, made as the C library's, then noted.
+// The program's write: delayed when a delay waits for it, made as the C library's, then noted.
 extern "C" ssize_t write(int descriptor, const void* bytes, size_t count)
 {
     if (spying.load())
-        if (const std::chrono::microseconds hold = TakeHold(descriptor); hold.count() > 0)
+        if (const std::chrono::microseconds delay = TakeDelay(descriptor); delay.count() > 0)
         {
             const int savedErrno = errno;
-            std::this_thread::sleep_for(hold);
+            std::this_thread::sleep_for(delay);
             errno = savedErrno;
         }
     const WriteFunction next = NextWrite();
@@ -120,8 +120,8 @@ std::vector<PipeWriteSpy::Write> PipeWriteSpy::Take()
     return std::exchange(notes->writes, {});
 }
 
-void PipeWriteSpy::HoldNextWrite(std::chrono::microseconds hold)
+void PipeWriteSpy::DelayNextWrite(std::chrono::microseconds delay)
 {
     std::lock_guard<std::mutex> lock(spyLock);
-    notes->nextWriteHold = hold;
+    notes->nextWriteDelay = delay;
 }

@@ -30,7 +30,7 @@ public:
 
     /** The next write into the FIFO waits that long before it is made (a writer held back, as by a
         loaded machine). */
-    void HoldNextWrite(std::chrono::microseconds hold);
+    void DelayNextWrite(std::chrono::microseconds delay);
     /** The writes noted so far, in order; the list empties. */
     std::vector<Write> Take();
 };

@@ -586,10 +586,10 @@ TEST_F(StartupTest, QuittingEndsTheProgramWithExitCode0AndEveryThreadJoined)
         });
 }
 
-/** How long the reader is held inside the editor: far beyond the quit's bounded waits for it at the
+/** How long the reader stalls inside the editor: far beyond the quit's bounded waits for it at the
     case's clock (kQuitTimeScale), so that only a quit that waits for the reader without a bound
     sees it released. */
-constexpr std::chrono::seconds kReaderHold(20);
+constexpr std::chrono::seconds kReaderStall(20);
 /** The clock of the quit: its waits for the reader run this many times faster. */
 constexpr double kQuitTimeScale = 20.0;
 
@@ -633,7 +633,7 @@ TEST_F(StartupTest, AQuitThatMeetsTheLinksReaderStuckInAFrameSaysSoAndEndsWithou
             std::thread releaser(
                 [&]
                 {
-                    std::this_thread::sleep_for(kReaderHold);
+                    std::this_thread::sleep_for(kReaderStall);
                     {
                         std::lock_guard<std::mutex> hold(holdLock);
                         released = true;

@@ -795,7 +795,7 @@ TEST_F(UnitConnectionFaultsTest, AGreetingWrittenLateStillGetsItsWholeWait)
             // Far longer than the wait: a wait that ran from the queuing would be over long before the
             // write, also when a loaded machine runs the editor's step late.
             constexpr int64_t kWaitsHeld = 20;
-            editorWrites.HoldNextWrite(std::chrono::microseconds(kWaitsHeld * kLeastGreetingGapUs));
+            editorWrites.DelayNextWrite(std::chrono::microseconds(kWaitsHeld * kLeastGreetingGapUs));
             SCENARIO_CHECK(StartUnitAndWait());
             SCENARIO_CHECK(
                 RunWhileTheExchangeMoves([&] { return app->GetUnitConnection().IsHandshakeDone(); }));

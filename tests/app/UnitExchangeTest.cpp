@@ -1,9 +1,9 @@
 // The exchange that follows a greeting, judged at each pulse from what the pulse sees, and what the
-// link's hold learns of it: an exchange told whole no longer counts its unit's loss.
+// link's loss book learns of it: an exchange told whole no longer counts its unit's loss.
 
 #include "app/UnitExchange.h"
 
-#include "device/UnitHoldBook.h"
+#include "device/UnitLossBook.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -24,21 +24,21 @@ UnitExchange::Moment Settled()
     return now;
 }
 
-/** A hold that holds a device back at its first opening lost before its exchange was whole, serving
+/** A loss book that holds a device back at its first opening lost before its exchange was whole, serving
     kOpening. */
-struct HoldAtFirstLoss
+struct HoldBackAtFirstLoss
 {
-    HoldAtFirstLoss()
+    HoldBackAtFirstLoss()
     {
         book.HoldBackAfter(1);
         book.BeginOpening(kOpening, "usb:001:001", "USB port 1-1");
     }
-    UnitHoldBook book;
+    UnitLossBook book;
 };
 
 // Whole only once the unit of the greeted opening is still served, the hand-shake has ended, there is
 // a watcher, no answer with every value comes, no send-all runs, and the link has written every frame
-// and lost none since the greeting; the hold then no longer counts that opening's loss. An exchange
+// and lost none since the greeting; the book then no longer counts that opening's loss. An exchange
 // whose unit has gone ends unjudged: its loss was counted where the link saw it.
 TEST(UnitExchange, IsWholeOnlyOnceItsUnitIsServedAndNothingItMovedMovesAnyMore)
 {
@@ -73,15 +73,15 @@ TEST(UnitExchange, IsWholeOnlyOnceItsUnitIsServedAndNothingItMovedMovesAnyMore)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        HoldAtFirstLoss hold;
-        UnitExchange exchange(hold.book);
+        HoldBackAtFirstLoss lost;
+        UnitExchange exchange(lost.book);
         exchange.Begin(kOpening, kFramesLostBefore);
         EXPECT_TRUE(exchange.IsPending());
         UnitExchange::Moment now = Settled();
         c.change(now);
         EXPECT_EQ(exchange.Review(now), c.whole);
         EXPECT_EQ(exchange.IsPending(), c.pending);
-        EXPECT_EQ(hold.book.CountLostOpening(true, true), !c.whole) << "the hold counted the loss";
+        EXPECT_EQ(lost.book.CountLostOpening(true, true), !c.whole) << "the book counted the loss";
     }
 }
 
@@ -89,14 +89,14 @@ TEST(UnitExchange, IsWholeOnlyOnceItsUnitIsServedAndNothingItMovedMovesAnyMore)
 // exchange anew: its loss counts again until that one is whole. Before any greeting nothing is judged.
 TEST(UnitExchange, AUnitGreetedAgainBeginsItsExchangeAnew)
 {
-    HoldAtFirstLoss hold;
-    UnitExchange exchange(hold.book);
+    HoldBackAtFirstLoss lost;
+    UnitExchange exchange(lost.book);
     EXPECT_FALSE(exchange.Review(Settled())) << "judged before a greeting";
     exchange.Begin(kOpening, kFramesLostBefore);
     ASSERT_TRUE(exchange.Review(Settled()));
     EXPECT_FALSE(exchange.Review(Settled())) << "judged twice";
     exchange.Begin(kOpening, kFramesLostBefore);
-    EXPECT_TRUE(hold.book.CountLostOpening(true, true)) << "the loss of the exchange begun anew";
+    EXPECT_TRUE(lost.book.CountLostOpening(true, true)) << "the loss of the exchange begun anew";
 }
 
 } // namespace UnitExchangeTests

@@ -1374,15 +1374,15 @@ TEST_F(DeviceCommWatcherTest, AParameterHoldsTheUnitsValueUntilItChanges)
 {
     XParam* config = groups.preset.GetParam(GlobalParamTables::kCurrentConfigId);
     const int wireId = WireIdSpace::kPresetBase + GlobalParamTables::kCurrentConfigId;
-    EXPECT_FALSE(watcher->HoldsUnitsValue(config)) << "nothing came from the unit yet";
+    EXPECT_FALSE(watcher->HasUnitsValue(config)) << "nothing came from the unit yet";
     Deliver(kCmdSetParamValue, ValuePayload(wireId, 2));
     EXPECT_EQ(config->GetValue(), 2.0);
-    EXPECT_TRUE(watcher->HoldsUnitsValue(config));
+    EXPECT_TRUE(watcher->HasUnitsValue(config));
     config->SetValue(3.0, true);
-    EXPECT_FALSE(watcher->HoldsUnitsValue(config));
+    EXPECT_FALSE(watcher->HasUnitsValue(config));
     Deliver(kCmdSetParamValue, ValuePayload(wireId, 3)); // the unit agrees
-    EXPECT_TRUE(watcher->HoldsUnitsValue(config));
-    EXPECT_FALSE(watcher->HoldsUnitsValue(nullptr));
+    EXPECT_TRUE(watcher->HasUnitsValue(config));
+    EXPECT_FALSE(watcher->HasUnitsValue(nullptr));
 }
 
 TEST_F(DeviceCommWatcherTest, DeviceInfoSetsFirmwareAndUnitMode)

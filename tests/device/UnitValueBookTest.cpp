@@ -64,10 +64,10 @@ TEST(UnitValueBook, HoldsWhatWasSentOrReportedLastForTheUnitGreeted)
     struct Case
     {
         const char* events;
-        bool holds;      // 1.0 without flags
-        bool holdsValue; // 1.0, whatever its flags
-        bool holdsOwn;   // 1.0, reported by the unit of itself
-        size_t count;    // parameters the book holds
+        bool has;      // 1.0 without flags
+        bool hasValue; // 1.0, whatever its flags
+        bool hasOwn;   // 1.0, reported by the unit of itself
+        size_t count;  // parameters the book holds
     };
     const Case cases[] = {
         {"", false, false, false, 0},     {"s", true, true, false, 1},
@@ -86,9 +86,9 @@ TEST(UnitValueBook, HoldsWhatWasSentOrReportedLastForTheUnitGreeted)
         FloatParam param(Desc(0, 0, 10, 0, 11));
         UnitValueBook book;
         Play(book, &param, c.events);
-        EXPECT_EQ(book.Holds(&param, 1.0, 0), c.holds);
-        EXPECT_EQ(book.HoldsValue(&param, 1.0), c.holdsValue);
-        EXPECT_EQ(book.HoldsOwnChange(&param, 1.0), c.holdsOwn);
+        EXPECT_EQ(book.UnitHas(&param, 1.0, 0), c.has);
+        EXPECT_EQ(book.UnitHasValue(&param, 1.0), c.hasValue);
+        EXPECT_EQ(book.UnitHasOwnChange(&param, 1.0), c.hasOwn);
         EXPECT_EQ(book.GetCount(), c.count);
     }
 }
@@ -100,9 +100,9 @@ TEST(UnitValueBook, KnowsNothingOfAParameterItWasNotToldOf)
     UnitValueBook book;
     book.NoteFromUnit(&told, 1.0, 0, true);
     book.NoteSent(nullptr, 1.0, 0);
-    EXPECT_FALSE(book.Holds(&other, 1.0, 0));
-    EXPECT_FALSE(book.HoldsValue(&other, 1.0));
-    EXPECT_FALSE(book.HoldsValue(nullptr, 1.0));
+    EXPECT_FALSE(book.UnitHas(&other, 1.0, 0));
+    EXPECT_FALSE(book.UnitHasValue(&other, 1.0));
+    EXPECT_FALSE(book.UnitHasValue(nullptr, 1.0));
     EXPECT_EQ(book.GetCount(), 1u);
 }
 
@@ -143,7 +143,7 @@ TEST(UnitValueBook, IsNotedAndAskedOnManyThreadsAtOnce)
     go.store(true);
     int held = 0;
     for (int round = 0; round < kRounds; ++round)
-        held += book.HoldsValue(&param, 1.0) || book.HoldsOwnChange(&param, 2.0) ? 1 : 0;
+        held += book.UnitHasValue(&param, 1.0) || book.UnitHasOwnChange(&param, 2.0) ? 1 : 0;
     reader.join();
     sender.join();
     greeter.join();

@@ -1,7 +1,11 @@
 #include "e2e/E2ECase.h"
 
+#include "e2e/E2EDialogTitles.h"
+
 #include <chrono>
 #include <iostream>
+
+using namespace E2EDialogTitles;
 
 namespace
 {

@@ -46,11 +46,6 @@ public:
         never ends. */
     static constexpr int kQuitBoundMs = 3000;
     static constexpr const char* kMainTitle = "KRX-640 Editor";
-    static constexpr const char* kConnectTitle = "KRX 640 Connect...";
-    static constexpr const char* kQuitTitle = "Quit KRX-640 Editor?";
-    static constexpr const char* kNoHardwareTitle = "USB Connection";
-    static constexpr const char* kReceivingPresetsTitle = "Receiving Presets";
-    static constexpr const char* kFirmwareTitle = "New Firmware Available";
 
     /** The answers of the connect question, its buttons. */
     static constexpr E2EDialogs::Button kTakeUnitsData = E2EDialogs::kConnectTakeUnitsData;

@@ -8,6 +8,7 @@
 // first.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EMenus.h"
@@ -16,19 +17,13 @@
 #include <algorithm>
 #include <filesystem>
 
+using namespace E2EDialogTitles;
+
 namespace
 {
 constexpr int kTimeScale = 4;
-constexpr const char* kStoreTitle = "Store Preset...";
-constexpr const char* kOverwriteTitle = "Warning ";
-constexpr const char* kRecallTitle = "Recall Preset...";
 constexpr const char* kConfigTitle = "Configuration";
 constexpr const char* kCrossoverTitle = "Crossover";
-constexpr const char* kConfigChangeTitle = "configuration change";
-constexpr const char* kSendCutTitle = "Sending Data";
-constexpr const char* kOpenTitle = "Open...";
-/** The question before a document with unsaved changes is left. */
-constexpr const char* kSaveChangesTitle = "Save?";
 /** A kept preset file, opened from the user's home. */
 constexpr const char* kPresetName = "Defaults.qm7";
 

@@ -4,6 +4,7 @@
 // its frames into the pipe the editor reads.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EMenus.h"
 
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
+
+using namespace E2EDialogTitles;
 
 namespace
 {
@@ -35,9 +38,6 @@ constexpr const char* kOverviewTitle = "SYSTEM OVERVIEW";
 constexpr const char* kConfigurationTitle = "Configuration";
 constexpr const char* kContactClosureTitle = "Contact Closure";
 constexpr const char* kPresetsTitle = "Presets";
-constexpr const char* kEqFlatTitle = "EQ Flat";
-constexpr const char* kConfigurationChangeTitle = "configuration change";
-constexpr const char* kInvalidEntryTitle = "Invalid Entry";
 
 /** A rectangle in a window's content (below its 30-pixel title bar, inside its 1-pixel frame), as the
     windows' code lays them out. */
@@ -661,7 +661,7 @@ TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothing
             ScreenY(*configuration, kConfigurationDropDown.top + kConfigurationDropDown.height));
         ASSERT_TRUE(menu) << "the configurations' menu did not open";
         E2EMenus::ChooseItem(World(), *menu, chosen, kConfigurations);
-        ASSERT_TRUE(AnswerDialog(kConfigurationChangeTitle, "y", kActMs));
+        ASSERT_TRUE(AnswerDialog(kConfigChangeTitle, "y", kActMs));
         Park();
         const auto sent = WaitForSent(before, Wire::kConfigLeds);
         EXPECT_TRUE(sent) << "the LEDs were not sent";
@@ -832,7 +832,7 @@ TEST_F(EditorWindowsRedraw, ANumberTypedInVoltsOrCentimetresReachesAnOutputAndTh
     ASSERT_TRUE(connected.isValid());
     const int requestsForAll = World().UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand);
     ASSERT_TRUE(ChooseFrom(*configuration, kConfigurationDropDown, kThreeWayStereo, kConfigurations));
-    ASSERT_TRUE(AnswerDialog(kConfigurationChangeTitle, "y", kActMs));
+    ASSERT_TRUE(AnswerDialog(kConfigChangeTitle, "y", kActMs));
     ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, requestsForAll + 1, kActMs));
     // The receiving shows first, unless it came and went between two looks.
     E2EPoll::Until([&] { return !E2EScreenshot::Alike(main.GrabStatusLine(), connected); }, kActMs);

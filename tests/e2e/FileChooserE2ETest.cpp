@@ -5,6 +5,7 @@
 // the two windows.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EWindowManagerCase.h"
 
@@ -20,20 +21,18 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace E2EDialogTitles;
+
 namespace
 {
 constexpr int kTimeScale = 4;
 constexpr int kQuitWithinMs = 10000;
-constexpr const char* kOpenTitle = "Open...";
 /** Opening a file that is not a preset ends in this error, after the choice was made. */
-constexpr const char* kOpenFailedTitle = "Error...";
+constexpr const char* kOpenFailedTitle = kErrorTitle;
 /** The chooser's file name field lies this far above its window's bottom edge. */
 constexpr int kFileFieldFromBottom = 63;
 /** More pixels than a blinking caret: the chooser shows another folder. */
 constexpr int kListChangePixels = 200;
-constexpr const char* kSaveAsTitle = "Save As...";
-/** The chooser's question before it replaces a file. */
-constexpr const char* kReplaceTitle = "File already exists";
 /** A point of the main window's empty area, left of where a chooser opens over it. */
 constexpr int kMainEmptyX = 40;
 constexpr int kMainEmptyY = 500;
@@ -56,7 +55,6 @@ const juce::Rectangle<int> kListInside(1, 1, kListWidth - 2, kListHeight - 2);
 constexpr int kRowStripFromLeft = 40;
 constexpr int kRowStripWidth = 300;
 constexpr int kRowStripHeight = 12;
-constexpr const char* kNewFolderTitle = "Create New Folder";
 /** The program's errors, the blank name's among them, have the title of the failed open's. */
 constexpr const char* kBlankNameTitle = kOpenFailedTitle;
 /** A new folder's name with the letters that answer the question's buttons ("c", "y"), sorted

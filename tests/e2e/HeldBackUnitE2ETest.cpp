@@ -5,6 +5,7 @@
 // manager's stacking, take the click on their button, and the advice stays up beneath them. Under
 // each window manager users meet, the user's clicks as a user makes them.
 
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EWindowManagerCase.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+using namespace E2EDialogTitles;
 
 namespace
 {
@@ -46,7 +49,7 @@ void PrintTo(const Phase& phase, std::ostream* out)
 /** The openings after which the editor holds the unit back (HeldBackUnits::kMaxLostOpenings). */
 constexpr int kOpeningsHeldBackAfter = 3;
 /** The notice, the advice and the reports about units share the title of the start-up's report. */
-constexpr const char* kUnitMessageTitle = E2ECase::kNoHardwareTitle;
+constexpr const char* kUnitMessageTitle = kNoHardwareTitle;
 /** Three openings, each greeted, asked and lost, with a presets list or a send-all under way. */
 constexpr int kHeldBackMs = 180000;
 

@@ -6,6 +6,7 @@
 // again after a cut send.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EMainWindow.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace E2EDialogTitles;
 
 namespace
 {
@@ -47,8 +50,6 @@ constexpr double kMuteOn = 1.0;
 /** A unit that hangs in its answer with every value, after this many of its frames. */
 constexpr const char* kBulkHangsAfter = "8:20";
 constexpr int kBulkFramesBeforeHanging = 20;
-constexpr const char* kTakeCutTitle = "Receiving Data";
-constexpr const char* kSendCutTitle = "Sending Data";
 
 class LinkFaultsE2ETest : public E2ECase
 {

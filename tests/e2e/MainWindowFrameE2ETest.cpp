@@ -2,8 +2,11 @@
 // start, launch after launch, and a drag on the unit's picture or a compare wash does not move it.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
+
+using namespace E2EDialogTitles;
 
 namespace
 {

@@ -3,10 +3,13 @@
 // the hand-shake or of the answer with every value; afterwards the unit is greeted again.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EMainWindow.h"
 
 #include <algorithm>
 #include <optional>
+
+using namespace E2EDialogTitles;
 
 namespace
 {
@@ -25,8 +28,6 @@ constexpr int kAllValuesCommand = 8;
 constexpr int kAllValuesFrames = 143;
 constexpr const char* kFallsSilentInTheAnswer = "8:20";
 constexpr int kAnswerFramesBeforeSilence = 20;
-/** The message of an answer with every value that was cut. */
-constexpr const char* kTakeCutTitle = "Receiving Data";
 /** What the editor prints when its message thread sleeps or waits longer than it may in a turn. */
 constexpr const char* kLongSleepReport = " ms on the message thread";
 

@@ -3,11 +3,14 @@
 // window, where the user looks, and stays there.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 
 #include <cstdlib>
 #include <string>
+
+using namespace E2EDialogTitles;
 
 namespace
 {
@@ -110,7 +113,6 @@ TEST_F(E2ECase, TheDspMemorySwitchAndTheMessageThatItWasNotConfirmedOpenOverTheM
     constexpr int kTimeScale = 4;
     /** Longer than the switch waits for the unit's answer (5 s, a quarter of it at the time scale). */
     constexpr const char* kAnswerLate = "6:20000";
-    constexpr const char* kSwitchTitle = "Switching DSP Memories";
     World().SetTimeScale(kTimeScale);
     const auto main = StartConnected(kTakeUnitsData, UnitOn::pipes, {"--answer-late", kAnswerLate});
     ASSERT_TRUE(main);
@@ -121,7 +123,7 @@ TEST_F(E2ECase, TheDspMemorySwitchAndTheMessageThatItWasNotConfirmedOpenOverTheM
         [&]
         {
             for (const auto& window : World().Windows().Managed())
-                if (window.title.rfind(kSwitchTitle, 0) == 0 && window.width > 1)
+                if (window.title.rfind(kSwitchingMemoriesTitle, 0) == 0 && window.width > 1)
                     switching = window;
             return switching.has_value();
         },
@@ -136,13 +138,13 @@ TEST_F(E2ECase, TheDspMemorySwitchAndTheMessageThatItWasNotConfirmedOpenOverTheM
         [&]
         {
             for (const auto& window : World().Windows().Managed())
-                if (window.title == kSwitchTitle && window.id != switching->id)
+                if (window.title == kSwitchingMemoriesTitle && window.id != switching->id)
                     message = window;
             return message.has_value();
         },
         kStartupMs))
         << "no message that the unit did not confirm the switch";
-    message = WaitForWindow(kSwitchTitle, kActMs);
+    message = WaitForWindow(kSwitchingMemoriesTitle, kActMs);
     ASSERT_TRUE(message);
     Shot("not-confirmed");
     EXPECT_TRUE(OpensOver(*message, *main));

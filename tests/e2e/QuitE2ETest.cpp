@@ -3,12 +3,15 @@
 // ends within a few seconds.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+using namespace E2EDialogTitles;
 
 namespace
 {

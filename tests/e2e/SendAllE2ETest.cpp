@@ -5,6 +5,7 @@
 // one before waits is sent after it, with the values the screen shows.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EScreenshot.h"
 
 #include <algorithm>
@@ -13,12 +14,11 @@
 #include <string>
 #include <vector>
 
+using namespace E2EDialogTitles;
+
 namespace
 {
 constexpr int kTimeScale = 4;
-constexpr const char* kOpenTitle = "Open...";
-constexpr const char* kSaveChangesTitle = "Save?";
-constexpr const char* kSendCutTitle = "Sending Data";
 /** Two kept preset files, opened from the user's home. */
 constexpr const char* kFirstPreset = "Defaults.qm7";
 constexpr const char* kSecondPreset = "Edited.qm7";

@@ -4,8 +4,11 @@
 // pixels, against what the same line showed earlier in the case when the text was known.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
+
+using namespace E2EDialogTitles;
 
 namespace
 {

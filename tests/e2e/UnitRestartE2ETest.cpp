@@ -2,7 +2,10 @@
 // the new unit as it greeted the first one.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EMainWindow.h"
+
+using namespace E2EDialogTitles;
 
 namespace
 {

@@ -2,11 +2,14 @@
 // bus through libusb, with no setting, greets it and synchronises whichever way the user answers.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 
 #include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
+
+using namespace E2EDialogTitles;
 
 namespace
 {

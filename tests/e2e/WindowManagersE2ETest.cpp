@@ -6,6 +6,7 @@
 // start-up and after a window or a question closes, whichever way it closed (a minimised editor
 // window hides alone), the keys typed as a user types them, to whichever window has the keyboard.
 
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EWindowManagerCase.h"
@@ -15,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace E2EDialogTitles;
 
 namespace
 {

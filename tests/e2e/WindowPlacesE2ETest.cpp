@@ -6,11 +6,14 @@
 // Window menu item, and a store or a recall leaves an open window where it is.
 
 #include "e2e/E2ECase.h"
+#include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+using namespace E2EDialogTitles;
 
 namespace
 {
@@ -30,9 +33,6 @@ constexpr const char* kInputEqTitle = "INPUT PARAMETRIC EQ";
 constexpr const char* kInputLinkingTitle = "Input Linking";
 constexpr const char* kCrossoverTitle = "Crossover";
 constexpr const char* kOutputEqTitle = "Output Parametric Eq";
-constexpr const char* kStoreTitle = "Store Preset...";
-constexpr const char* kRecallTitle = "Recall Preset...";
-constexpr const char* kOverwriteTitle = "Warning";
 /** The input EQ's link button, in its content (below its 30-pixel title bar, inside its frame). */
 constexpr int kLinkButtonX = 1 + 274 + 45;
 constexpr int kLinkButtonY = 30 + 16 + 12;

@@ -385,15 +385,15 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAnd
     // The unit takes the send-all's tenth value only after one write's time and a half, and its
     // two-hundredth after five: each is written again until taken, the frames behind wait.
     const long firstValue = static_cast<long>(unit.Received().size()) + 2;
-    constexpr uint32_t kFirstHoldMs = PlatformUsbChannel::kWriteTimeoutMs * 3 / 2;
-    constexpr uint32_t kSecondHoldMs = PlatformUsbChannel::kWriteTimeoutMs * 5;
-    unit.faults.heldFrames = {{firstValue + 9, kFirstHoldMs}, {firstValue + 199, kSecondHoldMs}};
-    PlatformClock::SetTimeScale(1.0); // the send-all's wait for the link in real time, beyond the holds
-    // The holds (1.5 s + 5 s), then the rest of the send-all's values behind them (2.6 s alone), all in
+    constexpr uint32_t kFirstStallMs = PlatformUsbChannel::kWriteTimeoutMs * 3 / 2;
+    constexpr uint32_t kSecondStallMs = PlatformUsbChannel::kWriteTimeoutMs * 5;
+    unit.faults.heldFrames = {{firstValue + 9, kFirstStallMs}, {firstValue + 199, kSecondStallMs}};
+    PlatformClock::SetTimeScale(1.0); // the send-all's wait for the link in real time, beyond the stalls
+    // The stalls (1.5 s + 5 s), then the rest of the send-all's values behind them (2.6 s alone), all in
     // real time; + 20 s for a loaded machine.
-    constexpr int kSendAllBehindTheHoldsMs = 2600;
+    constexpr int kSendAllBehindTheStallsMs = 2600;
     constexpr int kSendAllBudgetMs =
-        TestSupport::WaitBudgetMs(kFirstHoldMs + kSecondHoldMs + kSendAllBehindTheHoldsMs);
+        TestSupport::WaitBudgetMs(kFirstStallMs + kSecondStallMs + kSendAllBehindTheStallsMs);
     SendAllParamsJob sendAll(&jobLink);
     ASSERT_TRUE(sendAll.Start());
     int32_t mostPending = 0;

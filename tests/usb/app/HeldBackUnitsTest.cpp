@@ -83,7 +83,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
                 link.ScanDevices();
                 // A unit not held back is opened, however late a loaded machine runs the open or
                 // lists a unit just plugged in (scanned again until it is).
-                if (!link.GetHoldBook().IsHoldingBack())
+                if (!link.GetLossBook().IsHoldingBack())
                 {
                     ASSERT_TRUE(TestSupport::WaitUntil(
                         [&]
@@ -105,7 +105,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
                 }
                 break;
             case 'W':
-                link.GetHoldBook().NoteExchange(link.GetServedDevice().opening, true);
+                link.GetLossBook().NoteExchange(link.GetServedDevice().opening, true);
                 break;
             case 'X':
                 unitA.Unplug();
@@ -128,7 +128,7 @@ TEST_F(HeldBackUnitsTest, AUnitIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTh
         }
         EXPECT_EQ(heldAt, c.heldAt);
         EXPECT_EQ(told, c.heldAt >= 0 ? 1u : 0u) << "each hold is told once";
-        EXPECT_EQ(link.GetHoldBook().IsHoldingBack(), c.heldAt >= 0);
+        EXPECT_EQ(link.GetLossBook().IsHoldingBack(), c.heldAt >= 0);
         EXPECT_EQ(link.IsConnected(), c.servedAtLast);
         link.Close();
     }

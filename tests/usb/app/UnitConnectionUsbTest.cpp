@@ -316,7 +316,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
             [&](juce::Component&)
             {
                 const uint32_t now = juce::Time::getMillisecondCounter();
-                if (stage == 0 && rig->link->GetHoldBook().IsHoldingBack() &&
+                if (stage == 0 && rig->link->GetLossBook().IsHoldingBack() &&
                     std::count(rig->questions.begin() + static_cast<std::ptrdiff_t>(askedBefore),
                                rig->questions.end(), UnitConnection::kNoHardwareTitle) > 0)
                 {
@@ -361,7 +361,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAtEveryOpeningIsHeldBackAndToldUntilItIsP
                              rig->questions.end(), UnitConnection::kNoHardwareTitle),
                   1);
         EXPECT_EQ(cutReportStayed, !c.sendAll) << "the cut's report went before a unit answered";
-        EXPECT_FALSE(rig->link->GetHoldBook().IsHoldingBack());
+        EXPECT_FALSE(rig->link->GetLossBook().IsHoldingBack());
         for (size_t i = askedBefore; i < rig->asked.size(); ++i)
             EXPECT_TRUE(rig->asked[i] == nullptr || !rig->asked[i]->isShowing()) << rig->questions[i];
     }
@@ -411,7 +411,7 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
                     servedNotice = dialog->GetText().CStr();
                     dialog->EndModal(XDialog::kOK);
                 }
-            if (stage == 0 && rig->link->GetHoldBook().GetHeldPlaces().size() == 2 &&
+            if (stage == 0 && rig->link->GetLossBook().GetHeldPlaces().size() == 2 &&
                 advice(firstPlace) != nullptr && advice(secondPlace) != nullptr)
             {
                 stage = 1;
@@ -468,7 +468,7 @@ TEST_F(UnitConnectionUsbTest, EachUnitLostAtEveryOpeningStaysHeldBackAndItsAdvic
                   UnitConnection::ServedUnitText(3, goodPlace, {firstPlace, secondPlace}).CStr());
     EXPECT_TRUE(advicesStayedOverTheGoodUnit) << "an advice went when the good unit answered";
     EXPECT_TRUE(onlyItsAdviceWent);
-    EXPECT_FALSE(rig->link->GetHoldBook().IsHoldingBack());
+    EXPECT_FALSE(rig->link->GetLossBook().IsHoldingBack());
     EXPECT_TRUE(good->IsClaimed()) << "the good unit is served on";
     good->Unplug();
     // The test bed hands the link's requests on the node it still holds open to the unit's object:
@@ -538,7 +538,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
             [&](juce::Component&)
             {
                 const uint32_t now = juce::Time::getMillisecondCounter();
-                if (stage == 0 && rig->link->GetHoldBook().IsHoldingBack() && advice() != nullptr)
+                if (stage == 0 && rig->link->GetLossBook().IsHoldingBack() && advice() != nullptr)
                 {
                     stage = 1;
                     heldAt = now;
@@ -550,7 +550,7 @@ TEST_F(UnitConnectionUsbTest, AUnitLostAfterEachGreetingsAnswerIsHeldBackUntilIt
                     unit.Unplug();
                     stage = 2;
                 }
-                else if (stage == 2 && advice() == nullptr && !rig->link->GetHoldBook().IsHoldingBack())
+                else if (stage == 2 && advice() == nullptr && !rig->link->GetLossBook().IsHoldingBack())
                 {
                     // The advice went with its unit; the reports of the cut takes stay up (no unit
                     // answered since), and end here.
@@ -709,7 +709,7 @@ TEST_F(UnitConnectionUsbTest, AUnitHeldBackAtAnyPhaseHoldsUpNoJobAndTheNextUnitI
                     dialog != nullptr && dialog->isShowing() &&
                     std::string(dialog->GetText().CStr()).find("now serves") != std::string::npos)
                     dialog->EndModal(XDialog::kOK);
-            if (stage == 0 && rig->link->GetHoldBook().IsHoldingBack() && advice() != nullptr &&
+            if (stage == 0 && rig->link->GetLossBook().IsHoldingBack() && advice() != nullptr &&
                 !rig->connection->IsConnecting() &&
                 rig->host->SaidLast(UnitConnection::kNoConnectionStatus) &&
                 (c.cutTitle == nullptr || cutReport() != nullptr))
@@ -739,7 +739,7 @@ TEST_F(UnitConnectionUsbTest, AUnitHeldBackAtAnyPhaseHoldsUpNoJobAndTheNextUnitI
                 adviceUpAfterTheTake = advice() != nullptr;
                 unit.Unplug();
             }
-            else if (stage == 3 && advice() == nullptr && !rig->link->GetHoldBook().IsHoldingBack())
+            else if (stage == 3 && advice() == nullptr && !rig->link->GetLossBook().IsHoldingBack())
             {
                 stage = 4;
                 EndEveryDialog();
@@ -759,7 +759,7 @@ TEST_F(UnitConnectionUsbTest, AUnitHeldBackAtAnyPhaseHoldsUpNoJobAndTheNextUnitI
             },
             [&] { return Moved(unit) + (good ? Moved(*good) : 0); }))
             << "stage " << stage << ", " << unit.Claims() - claimsBefore << " openings, held back "
-            << rig->link->GetHoldBook().IsHoldingBack() << ", advice " << (advice() != nullptr)
+            << rig->link->GetLossBook().IsHoldingBack() << ", advice " << (advice() != nullptr)
             << ", connecting " << rig->connection->IsConnecting() << ", last status "
             << (rig->host->statuses.empty() ? "" : rig->host->statuses.back()) << ", asked "
             << testing::PrintToString(rig->questions);

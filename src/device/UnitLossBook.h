@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-/** The link's book of the hold on units lost at every exchange: the opening the link serves now
+/** The link's book of the units lost at every exchange: the opening the link serves now
     (which device, whether it has ended, whether the exchange with its unit was whole), each
     device's openings lost in a row before their exchange was whole, and the devices held back,
     which no scan opens again until one no longer finds them on the bus (back, a device is a new
@@ -23,7 +23,7 @@
     It knows devices by their paths and places alone: the link tells it what it opens, loses and
     finds on the bus. Any thread; its own lock is held only inside its calls, which call nothing
     outside it, so a caller may hold a lock of its own around them. */
-class UnitHoldBook final
+class UnitLossBook final
 {
 public:
     /** A device held back: where the scans found it. */
@@ -53,7 +53,7 @@ public:
         count starts anew). Nothing once that opening has ended, or for another one. */
     void NoteExchange(uint32_t opening, bool whole);
     /** The link lost the unit of the opening served, which has ended with it: counted towards its
-        device's hold when the opening had not ended and its exchange was not whole. stillAttached:
+        device's holding back when the opening had not ended and its exchange was not whole. stillAttached:
         the device is still on the bus; mayBeHeld: it is a unit that exchanges frames over USB.
         Whether the device is held back from now on (it was not before). */
     bool CountLostOpening(bool stillAttached, bool mayBeHeld);

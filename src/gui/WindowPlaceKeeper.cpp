@@ -1,14 +1,14 @@
-#include "gui/WindowPlaceHold.h"
+#include "gui/WindowPlaceKeeper.h"
 
 #include "platform/PlatformWindowPlace.h"
 
 namespace
 {
-/** The property that marks a window Keep holds already. */
+/** The property that marks a window Keep keeps already. */
 const juce::Identifier kKeptProperty("krxPlaceKept");
 } // namespace
 
-std::optional<juce::Point<int>> WindowPlaceHold::ShownPlace(const juce::Component& window)
+std::optional<juce::Point<int>> WindowPlaceKeeper::ShownPlace(const juce::Component& window)
 {
     const juce::ComponentPeer* peer = window.getPeer();
     int x = 0;
@@ -18,60 +18,60 @@ std::optional<juce::Point<int>> WindowPlaceHold::ShownPlace(const juce::Componen
     return juce::Point<int>(x, y);
 }
 
-void WindowPlaceHold::Begin(const juce::Component& window, bool isComingBack)
+void WindowPlaceKeeper::Begin(const juce::Component& window, bool isComingBack)
 {
-    holding = true;
+    keeping = true;
     comingBack = isComingBack;
-    held = window.getBounds();
+    kept = window.getBounds();
 }
 
-void WindowPlaceHold::Placed(const juce::Component& window)
+void WindowPlaceKeeper::Placed(const juce::Component& window)
 {
-    if (holding)
-        held = window.getBounds();
+    if (keeping)
+        kept = window.getBounds();
 }
 
-bool WindowPlaceHold::Reported(const juce::Component& window, std::optional<juce::Point<int>> shown,
-                               const Mover& move)
+bool WindowPlaceKeeper::Reported(const juce::Component& window, std::optional<juce::Point<int>> shown,
+                                 const Mover& move)
 {
-    if (!holding || EndIfShown(window, shown, move))
+    if (!keeping || EndIfShown(window, shown, move))
         return false;
     const juce::Rectangle<int> wanted =
-        extent == Extent::placeAndSize ? held : window.getBounds().withPosition(held.getPosition());
+        extent == Extent::placeAndSize ? kept : window.getBounds().withPosition(kept.getPosition());
     if (window.getBounds() != wanted)
         move(wanted);
     return true;
 }
 
-bool WindowPlaceHold::EndIfShown(const juce::Component& window, std::optional<juce::Point<int>> shown,
-                                 const Mover& move)
+bool WindowPlaceKeeper::EndIfShown(const juce::Component& window, std::optional<juce::Point<int>> shown,
+                                   const Mover& move)
 {
-    if (!holding || !shown)
+    if (!keeping || !shown)
         return false;
-    holding = false;
+    keeping = false;
     // Brought back from minimised, the window returns where it was: a place it shows at meanwhile is
     // on the window manager's way back (openbox slides the frame up from the screen's bottom).
-    const juce::Point<int> place = comingBack ? held.getPosition() : *shown;
-    // A held size stays too: the change that first shows the window can carry the size the manager
+    const juce::Point<int> place = comingBack ? kept.getPosition() : *shown;
+    // A kept size stays too: the change that first shows the window can carry the size the manager
     // read when it framed it, before the program's own size reached it (nobody sized it meanwhile).
     const juce::Rectangle<int> bounds =
-        extent == Extent::placeAndSize ? held.withPosition(place) : window.getBounds().withPosition(place);
+        extent == Extent::placeAndSize ? kept.withPosition(place) : window.getBounds().withPosition(place);
     if (window.getBounds() != bounds)
         move(bounds);
     return true;
 }
 
-/** The hold of a window the toolkit shows: it begins each time the window shows or is minimised,
+/** The keeping of a window the toolkit shows: it begins each time the window shows or is minimised,
     takes every change of the window's bounds as reported, and goes with the window. */
-class WindowPlaceHold::Keeper final : private juce::ComponentListener
+class WindowPlaceKeeper::Keeper final : private juce::ComponentListener
 {
 public:
-    Keeper(juce::Component& windowIn, Extent extent) : window(windowIn), hold(extent)
+    Keeper(juce::Component& windowIn, Extent extent) : window(windowIn), placeKeeper(extent)
     {
         window.getProperties().set(kKeptProperty, true);
         window.addComponentListener(this);
         if (window.isVisible())
-            hold.Begin(window, IsMinimised());
+            placeKeeper.Begin(window, IsMinimised());
     }
 
 private:
@@ -87,23 +87,23 @@ private:
     {
         // The toolkit tells a change of the minimised state as a change of visibility too.
         if (!window.isVisible())
-            hold.Stop();
+            placeKeeper.Stop();
         else if (IsMinimised())
-            hold.Begin(window, true);
-        else if (!hold.IsHolding())
-            hold.Begin(window, false);
+            placeKeeper.Begin(window, true);
+        else if (!placeKeeper.IsKeeping())
+            placeKeeper.Begin(window, false);
     }
 
     void componentMovedOrResized(juce::Component&, bool, bool) override
     {
-        hold.Reported(window, ShownPlace(window),
-                      [this](const juce::Rectangle<int>& bounds) { Move(bounds); });
+        placeKeeper.Reported(window, ShownPlace(window),
+                             [this](const juce::Rectangle<int>& bounds) { Move(bounds); });
     }
 
     void componentBroughtToFront(juce::Component&) override
     {
-        hold.EndIfShown(window, ShownPlace(window),
-                        [this](const juce::Rectangle<int>& bounds) { Move(bounds); });
+        placeKeeper.EndIfShown(window, ShownPlace(window),
+                               [this](const juce::Rectangle<int>& bounds) { Move(bounds); });
     }
 
     void componentBeingDeleted(juce::Component&) override
@@ -113,10 +113,10 @@ private:
     }
 
     juce::Component& window;
-    WindowPlaceHold hold;
+    WindowPlaceKeeper placeKeeper;
 };
 
-void WindowPlaceHold::Keep(juce::Component& window, Extent extent)
+void WindowPlaceKeeper::Keep(juce::Component& window, Extent extent)
 {
     if (window.getProperties().contains(kKeptProperty))
         return;

@@ -1,8 +1,8 @@
-// The hold on the change sender, played as the sender plays it (changes kept, changed again while
-// sending was off, the hold's end), with a book of what the unit holds and a link that records or
-// refuses, without a watcher.
+// The changes the sender keeps while sending is held, played as the sender plays it (changes
+// kept, changed again while sending was off, sending released), with a book of what the unit holds
+// and a link that records or refuses, without a watcher.
 
-#include "device/SenderHold.h"
+#include "device/KeptChanges.h"
 
 #include "core/FloatParam.h"
 #include "core/XParamDesc.h"
@@ -17,14 +17,14 @@
 #include <utility>
 #include <vector>
 
-namespace SenderHoldTests
+namespace KeptChangesTests
 {
 using ParamTest::Desc;
 
 constexpr int kDelayWire = 311;
 constexpr int kMuteWire = 305;
 
-class SenderHoldTest : public ::testing::Test
+class KeptChangesTest : public ::testing::Test
 {
 protected:
     /** The user's change: a stamp of its own. */
@@ -33,20 +33,20 @@ protected:
         PlatformClock::Sleep(2);
         param.SetValue(value, true);
     }
-    /** The hold's end as the sender plays it; the wire ids and values the link took. */
+    /** Sending released as the sender plays it; the wire ids and values the link took. */
     std::vector<std::pair<int, double>> SendKept(std::vector<ParamReading>* handledOut = nullptr)
     {
         std::vector<std::pair<int, double>> sent;
-        SenderHold::Outlet outlet{[&](int wireId) -> XParam* { return Live(wireId); },
-                                  [&](const ParamReading& reading, int wireId)
-                                  {
-                                      if (refusing)
-                                          return false;
-                                      sent.emplace_back(wireId, reading.value);
-                                      return true;
-                                  }};
+        KeptChanges::Outlet outlet{[&](int wireId) -> XParam* { return Live(wireId); },
+                                   [&](const ParamReading& reading, int wireId)
+                                   {
+                                       if (refusing)
+                                           return false;
+                                       sent.emplace_back(wireId, reading.value);
+                                       return true;
+                                   }};
         std::vector<ParamReading> handled;
-        hold.SendKept(book, outlet, handled);
+        kept.SendKept(book, outlet, handled);
         if (handledOut != nullptr)
             *handledOut = handled;
         return sent;
@@ -61,16 +61,16 @@ protected:
     FloatParam delay{Desc(0, 0, 100, 0, 201)};
     FloatParam mute{Desc(2, 0, 1, 0, 2)};
     UnitValueBook book;
-    SenderHold hold;
+    KeptChanges kept;
     bool refusing = false;
     bool delayMapped = true;
 };
 
-// Each kept change goes once with its value at the hold's end, unless the unit holds that value (and
-// those flags) already; a change kept again replaces the one before; one made again while sending
-// was off stays home, but not the change kept at that very stamp; a parameter no longer mapped is
-// left alone.
-TEST_F(SenderHoldTest, EachKeptChangeGoesOnceWithItsValueAtTheEndUnlessTheUnitHoldsIt)
+// Each kept change goes once with its value at the end of the hold on sending, unless the unit
+// holds that value (and those flags) already; a change kept again replaces the one before; one made
+// again while sending was off stays home, but not the change kept at that very stamp; a parameter no
+// longer mapped is left alone.
+TEST_F(KeptChangesTest, EachKeptChangeGoesOnceWithItsValueAtTheEndUnlessTheUnitHoldsIt)
 {
     struct Case
     {
@@ -79,7 +79,7 @@ TEST_F(SenderHoldTest, EachKeptChangeGoesOnceWithItsValueAtTheEndUnlessTheUnitHo
         std::vector<std::pair<int, double>> sent;
     };
     const auto keep = [&](FloatParam& param, int wireId)
-    { hold.Keep(&param, wireId, param.GetLastChangeTick()); };
+    { kept.Keep(&param, wireId, param.GetLastChangeTick()); };
     const Case cases[] = {
         {"nothing kept", [] {}, {}},
         {"one change",
@@ -141,7 +141,7 @@ TEST_F(SenderHoldTest, EachKeptChangeGoesOnceWithItsValueAtTheEndUnlessTheUnitHo
              Change(delay, 3.0);
              keep(delay, kDelayWire);
              Change(delay, 6.0);
-             hold.ForgetChangedAgain(kDelayWire, delay.GetLastChangeTick());
+             kept.ForgetChangedAgain(kDelayWire, delay.GetLastChangeTick());
          },
          {}},
         {"collected again at the stamp it was kept with",
@@ -149,7 +149,7 @@ TEST_F(SenderHoldTest, EachKeptChangeGoesOnceWithItsValueAtTheEndUnlessTheUnitHo
          {
              Change(delay, 3.0);
              keep(delay, kDelayWire);
-             hold.ForgetChangedAgain(kDelayWire, delay.GetLastChangeTick());
+             kept.ForgetChangedAgain(kDelayWire, delay.GetLastChangeTick());
          },
          {{kDelayWire, 3.0}}},
         {"no longer mapped",
@@ -173,37 +173,38 @@ TEST_F(SenderHoldTest, EachKeptChangeGoesOnceWithItsValueAtTheEndUnlessTheUnitHo
         book.ForUnit(0);
         book.ForUnit(1); // empty
         delayMapped = true;
-        hold.Hold();
+        kept.StartKeeping();
         c.meanwhile();
-        hold.Release();
+        kept.StopKeeping();
         EXPECT_EQ(SendKept(), c.sent);
-        EXPECT_FALSE(hold.HasKept());
+        EXPECT_FALSE(kept.HasKept());
         EXPECT_TRUE(SendKept().empty()) << "sent again";
     }
 }
 
 // What the sender left alone for the book or sent is handed to the pass that follows, with the
 // reading it had: that pass does not send it again.
-TEST_F(SenderHoldTest, WhatTheEndHandledIsHandedOnWithItsReading)
+TEST_F(KeptChangesTest, WhatTheEndHandledIsHandedOnWithItsReading)
 {
     Change(delay, 3.0);
-    hold.Keep(&delay, kDelayWire, delay.GetLastChangeTick());
+    kept.Keep(&delay, kDelayWire, delay.GetLastChangeTick());
     Change(mute, 1.0);
-    hold.Keep(&mute, kMuteWire, mute.GetLastChangeTick());
+    kept.Keep(&mute, kMuteWire, mute.GetLastChangeTick());
     book.NoteSent(&mute, 1.0, 0);
     std::vector<ParamReading> handled;
     EXPECT_EQ(SendKept(&handled), (std::vector<std::pair<int, double>>{{kDelayWire, 3.0}}));
-    EXPECT_EQ(handled, (std::vector<ParamReading>{SenderHold::ReadNow(&mute), SenderHold::ReadNow(&delay)}));
+    EXPECT_EQ(handled,
+              (std::vector<ParamReading>{KeptChanges::ReadNow(&mute), KeptChanges::ReadNow(&delay)}));
 }
 
 // A kept change the link refuses is dropped, not kept for later, and the log says so.
-TEST_F(SenderHoldTest, AKeptChangeTheLinkRefusesIsDroppedAndLogged)
+TEST_F(KeptChangesTest, AKeptChangeTheLinkRefusesIsDroppedAndLogged)
 {
     LogCapture log;
     Change(delay, 3.0);
-    hold.Keep(&delay, kDelayWire, delay.GetLastChangeTick());
+    kept.Keep(&delay, kDelayWire, delay.GetLastChangeTick());
     Change(mute, 1.0);
-    hold.Keep(&mute, kMuteWire, mute.GetLastChangeTick());
+    kept.Keep(&mute, kMuteWire, mute.GetLastChangeTick());
     refusing = true;
     EXPECT_TRUE(SendKept().empty());
     EXPECT_EQ(
@@ -214,17 +215,17 @@ TEST_F(SenderHoldTest, AKeptChangeTheLinkRefusesIsDroppedAndLogged)
     EXPECT_TRUE(SendKept().empty()) << "kept after the refusal";
 }
 
-TEST_F(SenderHoldTest, DroppingTellsWhichChangesWentAndKeepsNone)
+TEST_F(KeptChangesTest, DroppingTellsWhichChangesWentAndKeepsNone)
 {
     Change(delay, 3.0);
-    hold.Keep(&delay, kDelayWire, delay.GetLastChangeTick());
+    kept.Keep(&delay, kDelayWire, delay.GetLastChangeTick());
     Change(mute, 1.0);
-    hold.Keep(&mute, kMuteWire, mute.GetLastChangeTick());
+    kept.Keep(&mute, kMuteWire, mute.GetLastChangeTick());
     std::set<int> dropped{kMuteWire, 64};
-    hold.DropAll(dropped);
+    kept.DropAll(dropped);
     EXPECT_EQ(dropped, (std::set<int>{64, kMuteWire, kDelayWire}));
-    EXPECT_FALSE(hold.HasKept());
+    EXPECT_FALSE(kept.HasKept());
     EXPECT_TRUE(SendKept().empty());
 }
 
-} // namespace SenderHoldTests
+} // namespace KeptChangesTests

@@ -1,4 +1,4 @@
-#include "device/UnitHoldBook.h"
+#include "device/UnitLossBook.h"
 
 #include "core/XSmartLock.h"
 
@@ -14,13 +14,13 @@ bool IsAmong(const XString& path, const std::vector<XString>& paths)
 }
 } // namespace
 
-void UnitHoldBook::HoldBackAfter(int32_t lostOpenings)
+void UnitLossBook::HoldBackAfter(int32_t lostOpenings)
 {
     XSmartLock hold(lock);
     holdBackAfter = lostOpenings;
 }
 
-void UnitHoldBook::BeginOpening(uint32_t opening, const XString& path, const XString& place)
+void UnitLossBook::BeginOpening(uint32_t opening, const XString& path, const XString& place)
 {
     XSmartLock hold(lock);
     served = {opening, path, place};
@@ -28,13 +28,13 @@ void UnitHoldBook::BeginOpening(uint32_t opening, const XString& path, const XSt
     servedExchangeWhole = false;
 }
 
-void UnitHoldBook::EndOpening()
+void UnitLossBook::EndOpening()
 {
     XSmartLock hold(lock);
     servedEnded = true;
 }
 
-void UnitHoldBook::NoteExchange(uint32_t opening, bool whole)
+void UnitLossBook::NoteExchange(uint32_t opening, bool whole)
 {
     XSmartLock hold(lock);
     if (opening != served.opening || servedEnded)
@@ -44,10 +44,10 @@ void UnitHoldBook::NoteExchange(uint32_t opening, bool whole)
         ForgetCountLocked(served.path);
 }
 
-bool UnitHoldBook::CountLostOpening(bool stillAttached, bool mayBeHeld)
+bool UnitLossBook::CountLostOpening(bool stillAttached, bool mayBeHeld)
 {
     XSmartLock hold(lock);
-    const bool countsTowardsHold = !servedEnded && !servedExchangeWhole;
+    const bool countsAsLoss = !servedEnded && !servedExchangeWhole;
     servedEnded = true;
     // Gone from the bus, it comes back as a new device.
     if (!stillAttached || !mayBeHeld)
@@ -55,7 +55,7 @@ bool UnitHoldBook::CountLostOpening(bool stillAttached, bool mayBeHeld)
         ForgetCountLocked(served.path);
         return false;
     }
-    if (!countsTowardsHold || holdBackAfter <= 0)
+    if (!countsAsLoss || holdBackAfter <= 0)
         return false;
     auto count =
         std::find_if(counts.begin(), counts.end(),
@@ -70,7 +70,7 @@ bool UnitHoldBook::CountLostOpening(bool stillAttached, bool mayBeHeld)
     return true;
 }
 
-void UnitHoldBook::ForgetDevicesNotAttached(const std::vector<XString>& attached)
+void UnitLossBook::ForgetDevicesNotAttached(const std::vector<XString>& attached)
 {
     XSmartLock hold(lock);
     counts.erase(std::remove_if(counts.begin(), counts.end(),
@@ -78,7 +78,7 @@ void UnitHoldBook::ForgetDevicesNotAttached(const std::vector<XString>& attached
                  counts.end());
 }
 
-std::vector<XString> UnitHoldBook::LetGoOfLeft(const std::vector<XString>& paths,
+std::vector<XString> UnitLossBook::LetGoOfLeft(const std::vector<XString>& paths,
                                                const std::vector<XString>& attached)
 {
     XSmartLock hold(lock);
@@ -98,25 +98,25 @@ std::vector<XString> UnitHoldBook::LetGoOfLeft(const std::vector<XString>& paths
     return letGo;
 }
 
-std::vector<UnitHoldBook::HeldDevice> UnitHoldBook::TakeNewlyHeldBack()
+std::vector<UnitLossBook::HeldDevice> UnitLossBook::TakeNewlyHeldBack()
 {
     XSmartLock hold(lock);
     return std::exchange(newlyHeld, {});
 }
 
-bool UnitHoldBook::IsHoldingBack() const
+bool UnitLossBook::IsHoldingBack() const
 {
     XSmartLock hold(lock);
     return !held.empty();
 }
 
-bool UnitHoldBook::IsHeld(const XString& path) const
+bool UnitLossBook::IsHeld(const XString& path) const
 {
     XSmartLock hold(lock);
     return IsHeldLocked(path);
 }
 
-bool UnitHoldBook::IsHeldAt(const XString& place) const
+bool UnitLossBook::IsHeldAt(const XString& place) const
 {
     XSmartLock hold(lock);
     return !place.IsEmpty() &&
@@ -124,7 +124,7 @@ bool UnitHoldBook::IsHeldAt(const XString& place) const
                        [&](const HeldDevice& entry) { return entry.place.Compare(place.CStr()) == 0; });
 }
 
-std::vector<XString> UnitHoldBook::GetHeldPaths() const
+std::vector<XString> UnitLossBook::GetHeldPaths() const
 {
     XSmartLock hold(lock);
     std::vector<XString> paths;
@@ -133,7 +133,7 @@ std::vector<XString> UnitHoldBook::GetHeldPaths() const
     return paths;
 }
 
-std::vector<XString> UnitHoldBook::GetHeldPlaces() const
+std::vector<XString> UnitLossBook::GetHeldPlaces() const
 {
     XSmartLock hold(lock);
     std::vector<XString> places;
@@ -142,19 +142,19 @@ std::vector<XString> UnitHoldBook::GetHeldPlaces() const
     return places;
 }
 
-UnitHoldBook::ServedDevice UnitHoldBook::GetServed() const
+UnitLossBook::ServedDevice UnitLossBook::GetServed() const
 {
     XSmartLock hold(lock);
     return served;
 }
 
-bool UnitHoldBook::IsHeldLocked(const XString& path) const
+bool UnitLossBook::IsHeldLocked(const XString& path) const
 {
     return std::any_of(held.begin(), held.end(),
                        [&](const HeldDevice& entry) { return entry.path.Compare(path.CStr()) == 0; });
 }
 
-void UnitHoldBook::ForgetCountLocked(const XString& path)
+void UnitLossBook::ForgetCountLocked(const XString& path)
 {
     counts.erase(std::remove_if(counts.begin(), counts.end(),
                                 [&](const LostOpenings& entry)

@@ -1,23 +1,23 @@
-// The hold's book as the link keeps it: its openings, its losses and what the scans find on the
+// The loss book as the link keeps it: its openings, its losses and what the scans find on the
 // bus, played as events without any device.
 
-#include "device/UnitHoldBook.h"
+#include "device/UnitLossBook.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace UnitHoldBookTests
+namespace UnitLossBookTests
 {
 constexpr int32_t kLimit = 3;
 
 /** The book of a link serving two devices, a and b, as its scans find them, which plays the events of
     a case. A device that leaves the bus is back at the address it had: the link knows it by the same
     path. */
-class HoldBookPlayer
+class LossBookPlayer
 {
 public:
-    HoldBookPlayer() { book.HoldBackAfter(kLimit); }
+    LossBookPlayer() { book.HoldBackAfter(kLimit); }
 
     /** Plays one event:
         'a', 'b'  the openings to come are of device a, of device b;
@@ -70,7 +70,7 @@ public:
     /** Whether device (0: a, 1: b) is held back. */
     bool IsHeld(int which) const { return book.IsHeld(paths[which]); }
 
-    UnitHoldBook book;
+    UnitLossBook book;
 
 private:
     /** A scan without the device, which lets go of it when it is held back. */
@@ -90,7 +90,7 @@ private:
 // A device is held back only by kLimit openings in a row lost before their exchange was whole, at the
 // loss that completes them; the count is each device's own, and starts anew when its exchange is
 // whole or it leaves the bus. Held back, it stays so until it leaves, whatever others are held after.
-TEST(UnitHoldBook, ADeviceIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTheirExchangeWasWhole)
+TEST(UnitLossBook, ADeviceIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTheirExchangeWasWhole)
 {
     struct Case
     {
@@ -123,7 +123,7 @@ TEST(UnitHoldBook, ADeviceIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTheirEx
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        HoldBookPlayer player;
+        LossBookPlayer player;
         int heldAt = -1;
         size_t told = 0;
         for (int event = 0; c.events[event] != '\0'; ++event)
@@ -145,21 +145,21 @@ TEST(UnitHoldBook, ADeviceIsHeldBackOnlyAfterItsLimitOfOpeningsLostBeforeTheirEx
 
 // The devices held back are known by their paths and by their places, in the order held back; the
 // served device is the one of the opening begun last, also once it has ended.
-TEST(UnitHoldBook, TellsTheDevicesHeldBackAndTheDeviceServed)
+TEST(UnitLossBook, TellsTheDevicesHeldBackAndTheDeviceServed)
 {
-    UnitHoldBook book;
+    UnitLossBook book;
     book.HoldBackAfter(1);
     EXPECT_EQ(book.GetServed().opening, 0u);
     book.BeginOpening(7, "usb:001:002", "USB port 1-2");
     ASSERT_TRUE(book.CountLostOpening(true, true));
     book.BeginOpening(8, "usb:001:001", "USB port 1-1");
     ASSERT_TRUE(book.CountLostOpening(true, true));
-    const UnitHoldBook::ServedDevice served = book.GetServed();
+    const UnitLossBook::ServedDevice served = book.GetServed();
     EXPECT_EQ(served.opening, 8u);
     EXPECT_STREQ(served.path.CStr(), "usb:001:001");
     EXPECT_STREQ(served.place.CStr(), "USB port 1-1");
 
-    const std::vector<UnitHoldBook::HeldDevice> told = book.TakeNewlyHeldBack();
+    const std::vector<UnitLossBook::HeldDevice> told = book.TakeNewlyHeldBack();
     ASSERT_EQ(told.size(), 2u);
     EXPECT_STREQ(told[0].path.CStr(), "usb:001:002");
     EXPECT_STREQ(told[1].place.CStr(), "USB port 1-1");
@@ -180,4 +180,4 @@ TEST(UnitHoldBook, TellsTheDevicesHeldBackAndTheDeviceServed)
     EXPECT_FALSE(book.IsHeld("usb:001:002"));
 }
 
-} // namespace UnitHoldBookTests
+} // namespace UnitLossBookTests

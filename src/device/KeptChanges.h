@@ -12,23 +12,23 @@
 class UnitValueBook;
 class XParam;
 
-/** The hold on the device watcher's change sender while a send-all runs (which reads and sends every
-    value itself as it goes). Held, the sender sends nothing and keeps instead each change it
-    collects, by wire id, with the change's stamp; once released, the sender's next pass sends every
-    kept change once, with the parameter's value then, unless the unit holds that value already
+/** The changes the device watcher's sender keeps while a send-all runs (which reads and sends every
+    value itself as it goes). While keeping, the sender sends nothing and keeps instead each change it
+    collects, by wire id, with the change's stamp; once it stops keeping, the sender's next pass sends
+    every kept change once, with the parameter's value then, unless the unit holds that value already
     (UnitValueBook: the send-all carried it, or the unit set it itself). A kept change made again
     while sending was off goes as every change made then does (ForgetChangedAgain); one the link
     refuses is dropped, and the log says so. Which changes the sender collects, and for which unit,
     is the watcher's rule (DeviceCommWatcher).
 
-    Hold, Release and IsHeld: any thread. The kept changes are the sender's, one caller at a time
-    (the watcher calls them under its sender lock). */
-class SenderHold final
+    StartKeeping, StopKeeping and IsKeeping: any thread. The kept changes are the sender's, one
+    caller at a time (the watcher calls them under its sender lock). */
+class KeptChanges final
 {
 public:
-    void Hold() { held.store(true); }
-    void Release() { held.store(false); }
-    bool IsHeld() const { return held.load(); }
+    void StartKeeping() { keeping.store(true); }
+    void StopKeeping() { keeping.store(false); }
+    bool IsKeeping() const { return keeping.load(); }
 
     /** Keeps the change of param (of the wire id) that the sender collected, stamped stamp, in place of
         one kept before for the wire id. */
@@ -61,6 +61,6 @@ private:
         XParam* param; // not owned
         uint32_t stamp;
     };
-    std::atomic<bool> held{false};
+    std::atomic<bool> keeping{false};
     std::map<int, KeptChange> kept; // by wire id
 };

@@ -1,4 +1,4 @@
-#include "device/SenderHold.h"
+#include "device/KeptChanges.h"
 
 #include "core/Log.h"
 #include "core/XParam.h"
@@ -6,12 +6,12 @@
 
 #include <utility>
 
-void SenderHold::Keep(XParam* param, int wireId, uint32_t stamp)
+void KeptChanges::Keep(XParam* param, int wireId, uint32_t stamp)
 {
     kept[wireId] = KeptChange{param, stamp};
 }
 
-void SenderHold::ForgetChangedAgain(int wireId, uint32_t stamp)
+void KeptChanges::ForgetChangedAgain(int wireId, uint32_t stamp)
 {
     // A stamp at the tick itself is collected again: the change kept then is not one made since.
     const auto found = kept.find(wireId);
@@ -19,14 +19,14 @@ void SenderHold::ForgetChangedAgain(int wireId, uint32_t stamp)
         kept.erase(found);
 }
 
-void SenderHold::DropAll(std::set<int>& droppedWireIds)
+void KeptChanges::DropAll(std::set<int>& droppedWireIds)
 {
     for (const auto& change : kept)
         droppedWireIds.insert(change.first);
     kept.clear();
 }
 
-ParamReading SenderHold::ReadNow(const XParam* param)
+ParamReading KeptChanges::ReadNow(const XParam* param)
 {
     // Three loads, not one snapshot: the reader thread may set the unit's value or flags between them.
     // Each load is atomic and the reader's writes leave the stamp alone (tracking is off), so a mixed
@@ -35,7 +35,8 @@ ParamReading SenderHold::ReadNow(const XParam* param)
     return ParamReading{param, param->GetLastChangeTick(), param->GetValue(), param->GetFlags()};
 }
 
-void SenderHold::SendKept(const UnitValueBook& book, const Outlet& outlet, std::vector<ParamReading>& handled)
+void KeptChanges::SendKept(const UnitValueBook& book, const Outlet& outlet,
+                           std::vector<ParamReading>& handled)
 {
     const std::map<int, KeptChange> changes = std::exchange(kept, {});
     int refused = 0;
@@ -45,14 +46,14 @@ void SenderHold::SendKept(const UnitValueBook& book, const Outlet& outlet, std::
         if (outlet.liveParam(wireId) != change.param)
             continue;
         const ParamReading now = ReadNow(change.param);
-        if (!book.Holds(change.param, now.value, now.flags) && !outlet.send(now, wireId) && refused++ == 0)
+        if (!book.UnitHas(change.param, now.value, now.flags) && !outlet.send(now, wireId) && refused++ == 0)
             firstRefused = wireId;
         handled.push_back(now);
     }
     if (refused > 0)
         LogFormatted(
             nullptr,
-            "SenderHold: the link refused %d changes kept while a send-all ran (the first of wire id "
+            "KeptChanges: the link refused %d changes kept while a send-all ran (the first of wire id "
             "%d); they were dropped",
             refused, firstRefused);
 }

@@ -2,7 +2,7 @@
 // there, also when the window manager is slow and first takes the window into a frame at the
 // screen's corner: the case plays such a window manager itself, on a display without one.
 
-#include "gui/WindowPlaceHold.h"
+#include "gui/WindowPlaceKeeper.h"
 
 #include "support/gui/GuiTestSupport.h"
 #include "support/gui/LateWindowManager.h"
@@ -12,12 +12,12 @@
 #include <memory>
 #include <optional>
 
-namespace WindowPlaceHoldTests
+namespace WindowPlaceKeeperTests
 {
 /** A bound on each step: a window of the program's own process. */
 constexpr int kStepMs = 10000;
 
-TEST(WindowPlaceHold, AnAlertShowsWhereItWasPlacedWhenTheWindowManagerFramesItAtTheCornerFirst)
+TEST(WindowPlaceKeeper, AnAlertShowsWhereItWasPlacedWhenTheWindowManagerFramesItAtTheCornerFirst)
 {
     OpenerWindow opener;
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return opener.isShowing(); }, kStepMs));
@@ -28,7 +28,7 @@ TEST(WindowPlaceHold, AnAlertShowsWhereItWasPlacedWhenTheWindowManagerFramesItAt
         GTEST_SKIP() << "another window manager runs on the display: the case plays one itself";
     auto alert = std::make_unique<juce::AlertWindow>("Switching", "Please wait",
                                                      juce::MessageBoxIconType::NoIcon, &opener);
-    WindowPlaceHold::Keep(*alert, WindowPlaceHold::Extent::placeAndSize);
+    WindowPlaceKeeper::Keep(*alert, WindowPlaceKeeper::Extent::placeAndSize);
     const juce::Rectangle<int> placed = alert->getBounds();
     ASSERT_EQ(placed.getCentre(), opener.getScreenBounds().getCentre()) << "JUCE centres it over its opener";
     DrawnMark mark;
@@ -59,11 +59,11 @@ TEST(WindowPlaceHold, AnAlertShowsWhereItWasPlacedWhenTheWindowManagerFramesItAt
     alert->setVisible(false);
 }
 
-// The rules by which a hold takes each change, a table of what happens to a window placed at
+// The rules by which a keeper takes each change, a table of what happens to a window placed at
 // (300, 200) 200x150 and then changed: by whom, and whether the window system shows it yet.
-TEST(WindowPlaceHold, AChangeBeforeTheWindowIsOnTheScreenIsUndoneAndAfterItStands)
+TEST(WindowPlaceKeeper, AChangeBeforeTheWindowIsOnTheScreenIsUndoneAndAfterItStands)
 {
-    using Extent = WindowPlaceHold::Extent;
+    using Extent = WindowPlaceKeeper::Extent;
     const juce::Rectangle<int> placed(300, 200, 200, 150);
     struct Case
     {
@@ -74,7 +74,7 @@ TEST(WindowPlaceHold, AChangeBeforeTheWindowIsOnTheScreenIsUndoneAndAfterItStand
         juce::Rectangle<int> change;           // the bounds after the change
         std::optional<juce::Point<int>> shown; // where the window system shows the window
         juce::Rectangle<int> expected;         // the bounds the window ends with
-        bool stillHeld;
+        bool stillKept;
     };
     const juce::Rectangle<int> corner(0, 0, 200, 150);
     const juce::Rectangle<int> cornerSmaller(0, 0, 300, 300);
@@ -124,23 +124,23 @@ TEST(WindowPlaceHold, AChangeBeforeTheWindowIsOnTheScreenIsUndoneAndAfterItStand
         SCOPED_TRACE(c.what);
         juce::Component window;
         window.setBounds(placed);
-        WindowPlaceHold hold(c.extent);
-        hold.Begin(window, c.comingBack);
+        WindowPlaceKeeper keeper(c.extent);
+        keeper.Begin(window, c.comingBack);
         const auto move = [&](const juce::Rectangle<int>& bounds) { window.setBounds(bounds); };
         window.setBounds(c.change);
         if (c.ownChange)
-            hold.Placed(window);
+            keeper.Placed(window);
         else
-            hold.Reported(window, c.shown, move);
+            keeper.Reported(window, c.shown, move);
         EXPECT_EQ(window.getBounds().toString().toStdString(), c.expected.toString().toStdString());
-        EXPECT_EQ(hold.IsHolding(), c.stillHeld);
+        EXPECT_EQ(keeper.IsKeeping(), c.stillKept);
         // Once the window is on the screen, later changes are the user's.
-        if (c.stillHeld)
+        if (c.stillKept)
             continue;
         window.setBounds(10, 10, 200, 150);
-        EXPECT_FALSE(hold.Reported(window, juce::Point<int>(10, 10), move));
+        EXPECT_FALSE(keeper.Reported(window, juce::Point<int>(10, 10), move));
         EXPECT_EQ(window.getPosition(), juce::Point<int>(10, 10));
     }
 }
 
-} // namespace WindowPlaceHoldTests
+} // namespace WindowPlaceKeeperTests

@@ -1,0 +1,15 @@
+#include "device/UnitSession.h"
+
+bool UnitSession::IsUnitThere(bool linkUp, uint32_t linkOpening) const
+{
+    const int64_t opening = answeredOpening.load();
+    return opening != kNoSession && linkUp && linkOpening == opening;
+}
+
+const char* UnitSession::WhyUnitLost(bool linkUp, uint32_t linkOpening) const
+{
+    const int64_t opening = answeredOpening.load();
+    if (opening == kNoSession || (linkUp && linkOpening == opening))
+        return nullptr;
+    return linkUp ? "another unit came in its unit's place" : "its unit went";
+}
