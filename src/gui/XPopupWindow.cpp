@@ -13,6 +13,7 @@
 #include "gui/XMinimizeButton.h"
 #include "gui/XStyle.h"
 #include "gui/XWindowList.h"
+#include "platform/PlatformPointerEventPlace.h"
 #include "platform/PlatformWindowFocus.h"
 #include "platform/PlatformWindowOwner.h"
 #include "platform/PlatformWindowPlace.h"
@@ -1178,6 +1179,7 @@ void XPopupWindow::mouseDown(const juce::MouseEvent& event)
     if (!fullScreen && options.movable != 0 && onOwnBackground)
     {
         dragger.startDraggingComponent(this, event);
+        pressInWindow = event.getMouseDownPosition();
         if (event.mods.isLeftButtonDown())
         {
             mouseDownScreen = event.getScreenPosition();
@@ -1198,7 +1200,19 @@ void XPopupWindow::mouseDrag(const juce::MouseEvent& event)
         const juce::Point<int> before = getPosition();
         {
             const OwnMove own(*this);
-            dragger.dragComponent(this, event, &constrainer);
+            // The window follows the place the window system gave this drag step: the pointer's
+            // place asked now (JUCE's dragger) is that of a later event on a busy machine, where
+            // the pointer may have gone on after the release to click elsewhere.
+            const juce::Point<int> inWindow = event.getPosition();
+            int screenX = 0;
+            int screenY = 0;
+            if (isOnDesktop() &&
+                PlatformPointerEventPlace::ScreenPlaceOf(inWindow.x, inWindow.y, screenX, screenY))
+                constrainer.setBoundsForComponent(
+                    this, getBounds().withPosition(juce::Point<int>(screenX, screenY) - pressInWindow), false,
+                    false, false, false);
+            else
+                dragger.dragComponent(this, event, &constrainer);
         }
         if (getPosition() != before)
             MovedByUser();

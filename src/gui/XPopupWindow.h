@@ -360,6 +360,8 @@ private:
     std::unique_ptr<juce::ResizableBorderComponent> resizableBorder; // after the constrainer it uses
     juce::Rectangle<int> normalBounds;
     juce::ComponentDragger dragger;
+    /** Where the press that drags the window lay in it. */
+    juce::Point<int> pressInWindow;
     int32_t minWidth = kDefaultMinSize;
     int32_t minHeight = kDefaultMinSize;
     int32_t maxWidth = kDefaultMaxSize;

@@ -1,5 +1,6 @@
 #include "platform/PlatformKeyEventModifiers.h"
 
+#include "platform/PlatformPointerEventPlace.h"
 #include "platform/PlatformXDisplay.h"
 
 // JUCE's own X11 classes (its windowing and its table of X11 functions), which it shows only on request.
@@ -63,7 +64,8 @@ void CountAsHeld(unsigned int state)
     then added or removed by JUCE, as the key's own press or release. When a window of the program
     gets the keyboard, the modifier keys held are asked of the window system: a modifier let go
     while no window of the program had the keyboard (the Alt of an Alt+F4 that closed the window
-    that had it) would otherwise count as held until the next key or click. */
+    that had it) would otherwise count as held until the next key or click. Each pointer event's
+    screen place is noted too (PlatformPointerEventPlace). */
 int TakeNextEventWithItsModifiers(::Display* display, XEvent* event)
 {
     const int result = takeNextEvent(display, event);
@@ -73,6 +75,15 @@ int TakeNextEventWithItsModifiers(::Display* display, XEvent* event)
         CountAsHeld(PlatformXDisplay::HeldState());
     else if (event->type == MappingNotify)
         altMask = 0;
+    else if (event->type == ButtonPress || event->type == ButtonRelease)
+        PlatformPointerEventPlace::Note(event->xbutton.x, event->xbutton.y, event->xbutton.x_root,
+                                        event->xbutton.y_root);
+    else if (event->type == MotionNotify)
+        PlatformPointerEventPlace::Note(event->xmotion.x, event->xmotion.y, event->xmotion.x_root,
+                                        event->xmotion.y_root);
+    else if (event->type == EnterNotify || event->type == LeaveNotify)
+        PlatformPointerEventPlace::Note(event->xcrossing.x, event->xcrossing.y, event->xcrossing.x_root,
+                                        event->xcrossing.y_root);
     return result;
 }
 } // namespace

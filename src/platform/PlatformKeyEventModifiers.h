@@ -14,7 +14,8 @@
 
     It sits where JUCE takes each event off its display connection (the X11 function table JUCE's
     windowing calls through), which is the only place the event's state can be seen before JUCE
-    handles it. Compiled with JUCE's windowed modules, for the windowed programs only. GUI thread. */
+    handles it; it notes each pointer event's screen place there too (PlatformPointerEventPlace).
+    Compiled with JUCE's windowed modules, for the windowed programs only. GUI thread. */
 class PlatformKeyEventModifiers final
 {
 public:

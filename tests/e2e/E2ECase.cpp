@@ -9,7 +9,6 @@ using namespace E2EDialogTitles;
 
 namespace
 {
-constexpr int kClickAttempts = 3;
 /** A window is drawn once less than this share (percent) of it has the colour of its corner. */
 constexpr int kUndrawnShare = 95;
 /** The close box of the editor's own title bars, from the window's right edge and top. */
@@ -250,14 +249,9 @@ bool E2ECase::ClickDialogButton(const std::string& title, const E2EDialogs::Butt
     const auto dialog = WaitForWindow(title, timeoutMs);
     if (!dialog)
         return false;
-    // A dialog that has only just shown may not take the first click yet: a user clicks again.
-    for (int attempt = 0; attempt < kClickAttempts; ++attempt)
-    {
-        E2EDialogs::ClickButton(*world, *dialog, button);
-        if (WaitForNoWindow(title, kActMs / kClickAttempts))
-            return true;
-    }
-    return false;
+    // Once shown where it stays, drawn and painted by the program, the dialog takes the first click.
+    E2EDialogs::ClickButton(*world, *dialog, button);
+    return WaitForNoWindow(title, kActMs);
 }
 
 std::optional<E2EWindows::Window> E2ECase::StartWithoutUnit()

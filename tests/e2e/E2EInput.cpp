@@ -1,5 +1,7 @@
 #include "e2e/E2EInput.h"
 
+#include "e2e/E2EPoll.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -73,6 +75,22 @@ void E2EInput::Drag(int fromX, int fromY, int toX, int toY, int steps)
     for (int step = 1; step <= steps; ++step)
         MoveTo(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
     Release(1);
+}
+
+bool E2EInput::WaitUntilUngrabbed(int timeoutMs)
+{
+    // Only a grab of its own succeeds while another program holds one; it is let go at once.
+    return E2EPoll::Until(
+        [&]
+        {
+            const int result = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync,
+                                            GrabModeAsync, None, None, CurrentTime);
+            if (result == GrabSuccess)
+                XUngrabPointer(display, CurrentTime);
+            XSync(display, False);
+            return result == GrabSuccess;
+        },
+        timeoutMs);
 }
 
 bool E2EInput::KeyCodeOf(unsigned long keysym, unsigned int& keycode, bool& shifted) const

@@ -32,6 +32,12 @@ public:
     /** Types printable ASCII text, with shift where a character needs it. */
     bool Type(const std::string& text);
 
+    /** Waits until no program holds the pointer grabbed: a window manager moving a window holds
+        the pointer and the keyboard until it has handled the button's release, and a key typed
+        before then goes to the window manager, not to the focused window. False when a grab stays
+        timeoutMs. */
+    bool WaitUntilUngrabbed(int timeoutMs);
+
 private:
     bool KeyCodeOf(unsigned long keysym, unsigned int& keycode, bool& shifted) const;
     void Settle();

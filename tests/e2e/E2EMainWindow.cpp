@@ -118,6 +118,9 @@ std::optional<E2EWindows::Window> E2EMainWindow::DragTo(int x, int y)
         kMoveSettleMs);
     if (!moved || (moved->x == window.x && moved->y == window.y))
         return std::nullopt;
+    // The window manager's move has ended once it lets go of the pointer (and the keyboard).
+    if (!world.Input().WaitUntilUngrabbed(kMoveSettleMs))
+        return std::nullopt;
     window = *moved;
     return moved;
 }

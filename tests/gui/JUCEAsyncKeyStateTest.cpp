@@ -47,12 +47,6 @@ public:
     PressCounter right;
 };
 
-/** Lets the left button go again, whatever the case did. */
-struct ReleaseAtEnd
-{
-    ~ReleaseAtEnd() { DisplayPointer::Left(false); }
-};
-
 TEST(JUCEAsyncKeyState, AMoveHandledAfterTheButtonWentDownIsNoPressWhereThePointerOnlyPassed)
 {
     TwoHalves window;
@@ -67,7 +61,7 @@ TEST(JUCEAsyncKeyState, AMoveHandledAfterTheButtonWentDownIsNoPressWhereThePoint
     EXPECT_FALSE(state.IsDown(IAsyncKeyState::Key::LeftButton));
     // Then, before the toolkit handles any of it, the pointer passes over the left half to the right
     // one and the button goes down there.
-    const ReleaseAtEnd release;
+    const DisplayPointer::LeftReleasedAtEnd release;
     DisplayPointer::MoveTo(overLeft.x, overLeft.y);
     DisplayPointer::MoveTo(overRight.x, overRight.y);
     DisplayPointer::Left(true);

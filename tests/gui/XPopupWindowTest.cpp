@@ -17,11 +17,13 @@
 #include "gui/XStyle.h"
 #include "gui/XWindowList.h"
 #include "platform/PlatformDisplayEvents.h"
+#include "platform/PlatformKeyEventModifiers.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/PlatformWindowFocus.h"
 #include "platform/PlatformWindowOwner.h"
 #include "platform/PlatformWindowPlace.h"
 #include "support/ScopedEnvironment.h"
+#include "support/gui/DisplayPointer.h"
 #include "support/gui/LateWindowManager.h"
 #include "support/gui/SkinTestSupport.h"
 
@@ -679,6 +681,42 @@ TEST_F(PopupWindowTest, ADragOnAViewThatIgnoresTheMouseMovesOnlyASelfDrawnWindow
         EXPECT_EQ(after.left != before.left || after.top != before.top, c.moves)
             << after.left << "," << after.top;
     }
+}
+
+TEST_F(PopupWindowTest, ADragHandledAfterThePointerWentOnEndsWhereTheDragEnded)
+{
+    // The event hook notes where the window system had the pointer for each event.
+    ASSERT_TRUE(PlatformKeyEventModifiers::Install());
+    XPopupWindow window(XRect(100, 100, 500, 400), "DraggedLate", nullptr);
+    window.Attach();
+    window.Show();
+    ASSERT_TRUE(PumpUntil([&] { return window.isShowing(); }, kWaitMs));
+    const juce::Point<int> start = window.getScreenPosition();
+    // On the window's own background, below its title bar.
+    const juce::Point<int> grip = start + juce::Point<int>(200, 150);
+    ASSERT_TRUE(DisplayPointer::MoveTo(grip.x, grip.y)) << "no display or no XTest";
+    ASSERT_TRUE(PumpUntil([&] { return window.isMouseOver(true); }, kWaitMs));
+
+    // The whole drag, and the pointer's way on to elsewhere, before the program handles any of it:
+    // a busy machine.
+    const DisplayPointer::LeftReleasedAtEnd release;
+    const juce::Point<int> by(40, 20);
+    DisplayPointer::Left(true);
+    for (int step = 1; step <= 4; ++step)
+        DisplayPointer::MoveTo(grip.x + by.x * step / 4, grip.y + by.y * step / 4);
+    DisplayPointer::Left(false);
+    DisplayPointer::MoveTo(grip.x + 300, grip.y + 200);
+    // Until the release is handled; as the program's loop does, the events read into the display's
+    // queue meanwhile are handed on.
+    const auto handled = [&]
+    {
+        PlatformDisplayEvents::DispatchQueued();
+        return !juce::Desktop::getInstance().getMainMouseSource().isDragging() &&
+               window.getScreenPosition() != start;
+    };
+    ASSERT_TRUE(PumpUntil(handled, kWaitMs));
+    Pump();
+    EXPECT_EQ(window.getScreenPosition(), start + by) << "the window went where the pointer went on to";
 }
 
 TEST_F(PopupWindowTest, AWindowKeepsItsPlaceWhileTheWindowManagerFramesItAndThenTakesThePlaceItShowsAt)

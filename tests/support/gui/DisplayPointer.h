@@ -9,4 +9,13 @@ namespace DisplayPointer
 bool MoveTo(int x, int y);
 /** Presses (down) or lets go of the left button where the pointer is. */
 void Left(bool down);
+
+/** Lets go of the left button when it ends, whatever the case did meanwhile. */
+struct LeftReleasedAtEnd
+{
+    LeftReleasedAtEnd() = default;
+    LeftReleasedAtEnd(const LeftReleasedAtEnd&) = delete;
+    LeftReleasedAtEnd& operator=(const LeftReleasedAtEnd&) = delete;
+    ~LeftReleasedAtEnd() { Left(false); }
+};
 } // namespace DisplayPointer
