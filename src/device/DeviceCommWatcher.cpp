@@ -335,6 +335,12 @@ bool DeviceCommWatcher::IsInUnitSession() const
     return IsSessionUnitThere(sessionOpening.load());
 }
 
+int64_t DeviceCommWatcher::GetUnitSession() const
+{
+    const int64_t session = sessionOpening.load();
+    return IsSessionUnitThere(session) ? session : kNoSession;
+}
+
 bool DeviceCommWatcher::IsSessionUnitThere(int64_t session) const
 {
     return session != kNoSession && IsLinkUp() && GetLinkOpenCount() == session;
