@@ -762,10 +762,24 @@ void QM7App::EnableParamSending(bool on)
         deviceWatcher->SetSendingEnabled(on);
 }
 
-void QM7App::SendAllParamsIfConnected()
+int64_t QM7App::GetUnitSession()
 {
-    if (IsUnitConnected())
+    if (deviceWatcher == nullptr || !IsUnitConnected())
+        return kNoUnitSession;
+    return deviceWatcher->GetUnitSession();
+}
+
+void QM7App::SendAllParamsIfConnected(int64_t askedInSession)
+{
+    if (!IsUnitConnected())
+        return;
+    if (askedInSession != kNoUnitSession && askedInSession == GetUnitSession())
+    {
         unitConnection->StartSendAll();
+        return;
+    }
+    LogFormatted(nullptr, "QM7App: a send-all asked for outside this unit's session is dropped: its "
+                          "connect question decides what it gets");
 }
 
 void QM7App::ResetChannelsToDefaults()

@@ -301,7 +301,8 @@ public:
         edit mode. GUI thread. */
     void LeaveCompareMode() override;
     void EnableParamSending(bool on) override;
-    void SendAllParamsIfConnected() override;
+    int64_t GetUnitSession() override;
+    void SendAllParamsIfConnected(int64_t askedInSession) override;
 
     // Reactions -------------------------------------------------------------------------------------
 

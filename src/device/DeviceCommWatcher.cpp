@@ -335,6 +335,11 @@ bool DeviceCommWatcher::IsInUnitSession() const
     return unitSession.IsUnitThere(IsLinkUp(), GetLinkOpenCount());
 }
 
+int64_t DeviceCommWatcher::GetUnitSession() const
+{
+    return unitSession.ServedOpening(IsLinkUp(), GetLinkOpenCount());
+}
+
 void DeviceCommWatcher::BeginUnitSession(uint32_t opening)
 {
     EndUnitSession("a unit's question was answered");

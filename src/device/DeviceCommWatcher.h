@@ -174,6 +174,8 @@ public:
     void SendKeptChangesNow();
     /** Whether a unit session is under way with its unit there (see the class comment). */
     bool IsInUnitSession() const;
+    /** The link's opening whose unit session is under way with its unit there; -1 when none. */
+    int64_t GetUnitSession() const;
     /** False for parameters that are never sent (meters, unit-kept values) and ids outside 0..571. */
     static bool ShouldSendParam(const XParam* param, int wireId);
 

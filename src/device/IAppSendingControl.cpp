@@ -9,7 +9,8 @@ class DefaultSendingControl final : public IAppSendingControl
 {
 public:
     void EnableParamSending(bool) override {}
-    void SendAllParamsIfConnected() override {}
+    int64_t GetUnitSession() override { return kNoUnitSession; }
+    void SendAllParamsIfConnected(int64_t) override {}
 };
 
 ServiceSlot<IAppSendingControl, DefaultSendingControl> registeredSendingControl;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 /** The application's control of what travels to the unit, for the preset document while it loads
     and the flag tables while they set many flags: the device watcher's sender of changed parameters
     switched off and on, and every parameter sent once a document is in place.
@@ -16,9 +18,17 @@ public:
     /** Switches the device watcher's sender of changed parameters on or off; nothing without a
         watcher. */
     virtual void EnableParamSending(bool on) = 0;
-    /** Starts sending every parameter to the unit when a unit is connected; while a send-all runs,
-        another with the values shown then follows it. One that cannot start is told to the user. */
-    virtual void SendAllParamsIfConnected() = 0;
+    /** No unit session: no unit, or its connect question not answered yet. */
+    static constexpr int64_t kNoUnitSession = -1;
+    /** The unit session under way with its unit there (the link's opening it began at, see
+        DeviceCommWatcher), or kNoUnitSession. */
+    virtual int64_t GetUnitSession() = 0;
+    /** Starts sending every parameter to the unit when the session askedInSession (GetUnitSession
+        when it was asked for) is still under way; while a send-all runs, another with the values
+        shown then follows it. One that cannot start is told to the user. One asked for outside a
+        session, or for a unit that has gone, is dropped and logged: a new unit's connect question
+        alone decides what it gets. */
+    virtual void SendAllParamsIfConnected(int64_t askedInSession) = 0;
 };
 
 /** Registers the application's sending control (null: back to the defaults); the caller keeps

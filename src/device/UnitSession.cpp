@@ -2,8 +2,13 @@
 
 bool UnitSession::IsUnitThere(bool linkUp, uint32_t linkOpening) const
 {
+    return ServedOpening(linkUp, linkOpening) != kNoSession;
+}
+
+int64_t UnitSession::ServedOpening(bool linkUp, uint32_t linkOpening) const
+{
     const int64_t opening = answeredOpening.load();
-    return opening != kNoSession && linkUp && linkOpening == opening;
+    return opening != kNoSession && linkUp && linkOpening == opening ? opening : kNoSession;
 }
 
 const char* UnitSession::WhyUnitLost(bool linkUp, uint32_t linkOpening) const

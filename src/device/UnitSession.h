@@ -22,11 +22,14 @@ public:
     /** Whether the session's unit is served: a session is under way, and the link is up at its
         opening. */
     bool IsUnitThere(bool linkUp, uint32_t linkOpening) const;
+    /** The session's opening while its unit is served (see IsUnitThere), else kNoSession. */
+    int64_t ServedOpening(bool linkUp, uint32_t linkOpening) const;
     /** Why the session under way has lost its unit; null while its unit is there or no session is
         under way. */
     const char* WhyUnitLost(bool linkUp, uint32_t linkOpening) const;
 
-private:
     static constexpr int64_t kNoSession = -1;
+
+private:
     std::atomic<int64_t> answeredOpening{kNoSession};
 };

@@ -231,13 +231,16 @@ int32_t XParamDoc::Load()
     channels.SetChannelLinking(EditModeLinksChannels());
     // The pause is a step of the application's message loop, so the windows go on meanwhile (without
     // an application it is waited here). A load within the pause sends once, after its own pause.
+    // The send-all is for the unit of the load's session only: a unit that comes during the pause
+    // is synchronised as its connect question decides.
     if (afterLoad == nullptr)
         afterLoad = std::make_unique<XStepTimer>();
+    const int64_t session = sending.GetUnitSession();
     afterLoad->RunAfter(kSendAllPauseMs,
-                        []
+                        [session]
                         {
                             GetAppWindowControl().RefreshFrontPanelWindow();
-                            GetAppSendingControl().SendAllParamsIfConnected();
+                            GetAppSendingControl().SendAllParamsIfConnected(session);
                         });
     return result;
 }

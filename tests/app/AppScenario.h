@@ -79,10 +79,10 @@ protected:
         QM7App::RunRecallAfterStore();
     }
     void RequestToolkitQuit() override { Record("quit"); }
-    void SendAllParamsIfConnected() override
+    void SendAllParamsIfConnected(int64_t askedInSession) override
     {
         Record("send all");
-        QM7App::SendAllParamsIfConnected();
+        QM7App::SendAllParamsIfConnected(askedInSession);
     }
 
 private:

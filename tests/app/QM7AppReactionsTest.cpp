@@ -15,6 +15,7 @@
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppConfirmations.h"
+#include "device/IAppSendingControl.h"
 #include "device/MasterSlaveGuiThread.h"
 #include "device/ParamPaths.h"
 #include "device/RequestPayloads.h"
@@ -23,6 +24,7 @@
 #include "gui/XDialog.h"
 #include "support/FrameBytes.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -198,10 +200,19 @@ int RunConfigurationWithUnitScenario()
     app.EnableParamSending(true);
     SCENARIO_CHECK(watcher.IsSendingEnabled());
     connection.connected.store(false);
-    app.SendAllParamsIfConnected();
+    app.SendAllParamsIfConnected(app.GetUnitSession());
     SCENARIO_CHECK(!app.GetSendAllJob()->IsRunning());
     connection.connected.store(true);
-    app.SendAllParamsIfConnected();
+    // One asked for outside this unit's session (before any, or in another unit's) is dropped: a
+    // file opened before a unit's connect question is answered sends nothing after it.
+    const int64_t session = app.GetUnitSession();
+    SCENARIO_CHECK(session != IAppSendingControl::kNoUnitSession);
+    for (const int64_t askedIn : {IAppSendingControl::kNoUnitSession, session + 1})
+    {
+        app.SendAllParamsIfConnected(askedIn);
+        SCENARIO_CHECK(!app.GetSendAllJob()->IsRunning());
+    }
+    app.SendAllParamsIfConnected(session);
     std::vector<Sent> sent;
     SCENARIO_CHECK(Scenario::RunUntil(
         [&]

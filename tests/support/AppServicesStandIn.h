@@ -131,7 +131,8 @@ public:
         if (DeviceCommWatcher* watcher = sendingWatcher.load())
             watcher->SetSendingEnabled(on);
     }
-    void SendAllParamsIfConnected() override { Record("send all"); }
+    int64_t GetUnitSession() override { return kNoUnitSession; }
+    void SendAllParamsIfConnected(int64_t) override { Record("send all"); }
 
     // IAppChannelControl -------------------------------------------------------------------------
 
