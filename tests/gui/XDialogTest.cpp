@@ -221,7 +221,9 @@ TEST_F(Dialogs, ALetterWithCtrlOrAltIsAHotKeyNotAnAnswer)
     }
 }
 
-/** Counts the times the toolkit brings a window to the front. */
+/** Counts the times the toolkit brings a window to the front while it is the foremost modal window.
+    A window brought forward under a newer modal one (as its own late map is seen) is put back
+    behind that one by the toolkit at once, and is not counted. */
 class BroughtToFrontCount final : private juce::ComponentListener
 {
 public:
@@ -233,7 +235,11 @@ public:
     int count = 0;
 
 private:
-    void componentBroughtToFront(juce::Component&) override { ++count; }
+    void componentBroughtToFront(juce::Component&) override
+    {
+        if (juce::Component::getCurrentlyModalComponent() == &watched)
+            ++count;
+    }
     juce::Component& watched;
 };
 
