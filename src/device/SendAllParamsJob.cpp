@@ -59,12 +59,8 @@ bool SendAllParamsJob::Start()
 {
     if (link == nullptr || !link->IsConnected())
         return false;
-    if (quitAsked.load())
-    {
-        // Behind the goodbye: the unit would be left in a load the quit never closes.
-        LogFormatted(nullptr, "SendAllParamsJob: the editor quits; no send-all starts");
+    if (RefusedForQuit())
         return false;
-    }
     // The unit starts in edit mode; the sender must not send this change on its own.
     XParam* listenMode = GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId);
     const bool wasTracking = listenMode->IsChangeTracking();
@@ -87,7 +83,6 @@ bool SendAllParamsJob::Start()
     }
     thread.reset(); // joins an ended earlier run
     stopRequested.store(false);
-    quitRequested.store(false);
     // The run is for the unit there now: one that came in its place before the thread ran is not it.
     startOpening = link->GetLinkOpenCount();
     {
@@ -115,8 +110,16 @@ void SendAllParamsJob::Stop()
 void SendAllParamsJob::EndForQuit()
 {
     quitAsked.store(true);
-    quitRequested.store(true);
     stopRequested.store(true);
+}
+
+bool SendAllParamsJob::RefusedForQuit() const
+{
+    if (!quitAsked.load())
+        return false;
+    // Behind the goodbye: the unit would be left in a load the quit never closes.
+    LogFormatted(nullptr, "SendAllParamsJob: the editor quits; no send-all starts");
+    return true;
 }
 
 void SendAllParamsJob::Run(XThread* /*thread*/, void* /*argument*/)
@@ -162,7 +165,7 @@ bool SendAllParamsJob::ShouldEnd(uint32_t openCount) const
 
 bool SendAllParamsJob::SendAllParams()
 {
-    if (link == nullptr || !link->IsConnected())
+    if (link == nullptr || !link->IsConnected() || RefusedForQuit())
         return false;
     {
         std::lock_guard<std::mutex> hold(followLock);
@@ -176,7 +179,6 @@ bool SendAllParamsJob::SendAllParams()
         followingAsked = false;
     }
     stopRequested.store(false);
-    quitRequested.store(false);
     RunAll(link->GetLinkOpenCount());
     return true;
 }
@@ -262,7 +264,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     if (stopRequested.load())
     {
         // Asked to end before the unit had every value; for the quit, what is left is not sent.
-        if (quitRequested.load())
+        if (quitAsked.load())
             EndLoadForQuit(firstCounts.queued + 1, lastValueFrame, valuesInAll);
         EndIncomplete();
         return;
@@ -293,7 +295,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     }
     if (stopRequested.load())
     {
-        if (quitRequested.load())
+        if (quitAsked.load())
             LogFormatted(nullptr,
                          "SendAllParamsJob: the quit ended the send-all while the unit was to confirm it; "
                          "every value was sent");

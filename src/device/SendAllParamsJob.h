@@ -148,13 +148,13 @@ private:
         confirmation (the listen mode told again when it is Compare), the compare button and the
         loading mark. */
     void EndConfirmed();
+    /** True, with a log line, once the quit has ended send-alls (EndForQuit). */
+    bool RefusedForQuit() const;
 
     IDeviceJobLink* const link; // not owned; may be null
     std::unique_ptr<XThread> thread;
     std::atomic<bool> stopRequested{false};
-    /** The stop was asked for by the quit (EndForQuit). */
-    std::atomic<bool> quitRequested{false};
-    /** EndForQuit was asked: no send-all starts any more. */
+    /** EndForQuit was asked: the run under way ends for the quit, and no send-all starts any more. */
     std::atomic<bool> quitAsked{false};
     std::atomic<int32_t> sentCount{0};
     std::atomic<bool> finished{false};
