@@ -172,6 +172,10 @@ public:
         quit, whose goodbye follows. Call it once a running send-all has stopped queuing. Any thread
         (it waits for a tick in progress). */
     void SendKeptChangesNow();
+    /** Frames queued for the unit were taken off the link unwritten: the values noted as sent are no
+        longer known to be the unit's, so that a kept change equal to a dropped value still goes. Any
+        thread. */
+    void ForgetQueuedUnitValues() { unitValues.ForgetQueued(); }
     /** Whether a unit session is under way with its unit there (see the class comment). */
     bool IsInUnitSession() const;
     /** The link's opening whose unit session is under way with its unit there; -1 when none. */

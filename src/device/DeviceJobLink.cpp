@@ -106,7 +106,11 @@ uint32_t DeviceJobLink::DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFr
 {
     if (watcher == nullptr || watcher->GetConnection() == nullptr)
         return 0;
-    return watcher->GetConnection()->GetLink().DropUnwrittenFrames(firstFrame, lastFrame);
+    const uint32_t dropped = watcher->GetConnection()->GetLink().DropUnwrittenFrames(firstFrame, lastFrame);
+    // The book noted each value as it was queued: the unit now lacks those that were dropped.
+    if (dropped > 0)
+        watcher->ForgetQueuedUnitValues();
+    return dropped;
 }
 
 bool DeviceJobLink::IsAnswered(const ValueRequestAnswers::Ticket& ticket)

@@ -2,6 +2,8 @@
 
 #include "device/WireId.h"
 
+#include <iterator>
+
 void UnitValueBook::ForUnit(uint32_t opening)
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -13,12 +15,12 @@ void UnitValueBook::ForUnit(uint32_t opening)
 
 void UnitValueBook::NoteSent(const XParam* param, double value, int32_t paramFlags)
 {
-    Note(param, Entry{value, WireFlagsFromParamFlags(paramFlags), false});
+    Note(param, Entry{value, WireFlagsFromParamFlags(paramFlags), false, true});
 }
 
 void UnitValueBook::NoteFromUnit(const XParam* param, double value, int32_t paramFlags, bool ownChange)
 {
-    Note(param, Entry{value, WireFlagsFromParamFlags(paramFlags), ownChange});
+    Note(param, Entry{value, WireFlagsFromParamFlags(paramFlags), ownChange, false});
 }
 
 void UnitValueBook::Note(const XParam* param, const Entry& entry)
@@ -55,6 +57,13 @@ bool UnitValueBook::UnitHasOwnChange(const XParam* param, double value) const
     std::lock_guard<std::mutex> hold(lock);
     const Entry* entry = Find(param);
     return entry != nullptr && entry->value == value && entry->ownChange;
+}
+
+void UnitValueBook::ForgetQueued()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    for (auto entry = entries.begin(); entry != entries.end();)
+        entry = entry->second.queued ? entries.erase(entry) : std::next(entry);
 }
 
 size_t UnitValueBook::GetCount() const

@@ -11,7 +11,8 @@ class XParam;
 /** What the editor knows its unit holds: for each parameter the value and wire flags last sent to
     the unit or reported by it, whichever came last, and whether the unit reported it of itself (a
     change made on the unit) rather than in an answer the editor asked for. A parameter the book
-    does not hold is one the editor knows nothing of.
+    does not hold is one the editor knows nothing of. A value sent counts from its queuing: should
+    queued frames be taken off the link unwritten, ForgetQueued drops every value noted as queued.
 
     The book is the greeted unit's: ForUnit empties it when a unit of another link opening is
     greeted, as nothing one unit held tells anything of the next. Any thread; its own lock is held
@@ -33,6 +34,9 @@ public:
     bool UnitHasValue(const XParam* param, double value) const;
     /** Whether the unit has this value as a change it reported of itself. */
     bool UnitHasOwnChange(const XParam* param, double value) const;
+    /** Frames queued for the unit were taken off the link unwritten: every value noted as queued and
+        not heard from the unit since is forgotten, as the unit may lack it. What the unit gave stays. */
+    void ForgetQueued();
     /** Parameters the book holds. */
     size_t GetCount() const;
 
@@ -42,6 +46,7 @@ private:
         double value = 0.0;
         uint8_t wireFlags = 0;
         bool ownChange = false;
+        bool queued = false; // noted as queued for the unit, not as heard from it
     };
     void Note(const XParam* param, const Entry& entry);
     /** The entry of param; null when the book has none. Caller holds lock. */

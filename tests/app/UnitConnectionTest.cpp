@@ -12,6 +12,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/PresetsManager.h"
+#include "device/SendAllParamsJob.h"
 #include "device/UnitAnswerWait.h"
 #include "device/UnitShape.h"
 #include "gui/XDialog.h"
@@ -22,6 +23,7 @@
 #include "support/gui/GuiTestSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -276,6 +278,58 @@ TEST_F(GoodbyeDuringSendAllTest, AUnitThatReadsSlowlyHasItsLoadClosedAndHearsThe
                             [](const FrameBytes::Sent& frame) { return frame.command == kSetValueCommand; }),
               UnitShape::kWireValueCount - 60)
         << "every value was sent: the quit came too late to show anything";
+}
+
+// A MUTE clicked while the send-all runs is kept by its hold, and the send-all, reaching the mute
+// after the click, queues it too; the user quits before the unit, reading slowly, has read it: the
+// quit takes the send-all's unwritten values off the link, the mute with them, and the kept mute then
+// still reaches the unit before the goodbye.
+TEST_F(GoodbyeDuringSendAllTest, AChangeKeptWhileTheSendAllRunsReachesTheUnitThoughTheQuitDropsItsValues)
+{
+    // A frame every 20 ms: the send-all queues its values far ahead of what the unit reads.
+    ASSERT_TRUE(StartUnitAndWaitForPipes({"--read-slowly", "20"}));
+    // The send-all queues a value every 2 ms in real time: the click comes long before the mute's turn.
+    PlatformClock::SetTimeScale(1.0);
+    XParam* mute = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputMuteId);
+    ASSERT_EQ(mute->GetValue(), 0.0);
+    int32_t sentAtTheClick = -1;
+    const auto sentCount = [&]
+    {
+        const SendAllParamsJob* sendAll = rig->host->GetSendAllJob();
+        return sendAll != nullptr ? sendAll->GetSentCount() : 0;
+    };
+    // The user clicks MUTE as soon as the send-all has begun.
+    const auto clickOnceItRuns = [&]
+    {
+        if (sentAtTheClick < 0 && sentCount() > 0)
+        {
+            sentAtTheClick = sentCount();
+            mute->ChangeValue(1.0, true);
+        }
+    };
+    ASSERT_TRUE(rig->ConnectAtStartup(TestSupport::WaitBudgetMs(kSimWaitMs), false, clickOnceItRuns));
+    // The send-all has queued the mute, which the unit has yet to read.
+    ASSERT_TRUE(GuiTestSupport::RunLoopUntil(
+        [&]
+        {
+            clickOnceItRuns();
+            return sentCount() > kFirstOutputMuteWireId + 20;
+        },
+        TestSupport::WaitBudgetMs(kSimWaitMs)));
+    ASSERT_LT(sentAtTheClick, kFirstOutputMuteWireId - 50)
+        << "the send-all was near the mute at the click: too late to show anything";
+    const size_t greetings = UnitReceived(kGreetingCommand).size();
+    ASSERT_TRUE(SayGoodbye());
+
+    const std::vector<FrameBytes::Sent> frames = FramesToTheGoodbye(greetings);
+    const auto goodbye =
+        std::find_if(frames.rbegin(), frames.rend(),
+                     [](const FrameBytes::Sent& frame) { return frame.command == kGreetingCommand; });
+    ASSERT_NE(goodbye, frames.rend());
+    const auto muted = std::find_if(goodbye, frames.rend(),
+                                    [](const FrameBytes::Sent& frame)
+                                    { return IsValueOf(frame, kFirstOutputMuteWireId, 1.0); });
+    EXPECT_NE(muted, frames.rend()) << "the mute did not reach the unit before the goodbye";
 }
 
 // A MUTE clicked while the send-all waits for the unit's confirmation is kept by its hold; the user
