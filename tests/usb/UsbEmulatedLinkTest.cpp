@@ -13,6 +13,7 @@
 #include "device/FirmwareCommands.h"
 #include "device/FirmwareUpdateJob.h"
 #include "device/FlashEngine.h"
+#include "device/LinkFrameCounts.h"
 #include "device/SendAllParamsJob.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
@@ -418,7 +419,8 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAnd
 
 // The unit's OUT endpoint halts while the send-all's hundredth value is on its way (its IN side
 // answers on): the halt is cleared and the value written again; halted again at once, the unit is
-// lost and opened again, and the value with the halts is the only frame lost.
+// lost and opened again. Every frame the editor queued is then either taken by the unit or counted
+// lost, once: the value with the halts and, at a loss, the frames queued behind it.
 TEST_F(UsbEmulatedLinkTest,
        AHaltedOutEndpointIsClearedOnceAndASecondHaltInARowLosesTheUnitUntilItIsOpenedAgain)
 {
@@ -441,7 +443,8 @@ TEST_F(UsbEmulatedLinkTest,
         SCOPED_TRACE(c.name);
         const long claimsBefore = unit.Claims();
         const long clearsBefore = unit.OutHaltsCleared();
-        const uint32_t lostBefore = editor->link.GetFrameCounts().lost;
+        const LinkFrameCounts countsBefore = editor->link.GetFrameCounts();
+        const size_t takenBefore = unit.Received().size();
         EmulatedUsbUnit::Faults halting;
         halting.haltOutInEditorFrame = static_cast<long>(unit.Received().size()) + 1 + 100;
         halting.outHalts = c.halts;
@@ -457,9 +460,15 @@ TEST_F(UsbEmulatedLinkTest,
         PlatformClock::SetTimeScale(kFastTimeScale);
         EXPECT_EQ(sendAll.WasCut(), c.lost);
         EXPECT_EQ(unit.OutHaltsCleared() - clearsBefore, c.halts);
-        EXPECT_EQ(editor->link.GetFrameCounts().lost - lostBefore, c.lost ? 1u : 0u);
         ASSERT_TRUE(WaitServing([&] { return editor->link.IsConnected(); }));
         ASSERT_TRUE(DeviceInfoAnswered());
+        // Counted once the unit is served again: the loss counts the frames behind the halted one as
+        // it closes the link, which may be after the send-all saw the link go.
+        const LinkFrameCounts counts = editor->link.GetFrameCounts();
+        EXPECT_EQ(counts.Pending(), 0);
+        EXPECT_EQ(counts.lost > countsBefore.lost, c.lost);
+        EXPECT_EQ(counts.queued - countsBefore.queued,
+                  unit.Received().size() - takenBefore + (counts.lost - countsBefore.lost));
         EXPECT_EQ(unit.Claims(), claimsBefore + (c.lost ? 1 : 0)) << "opened again after the loss only";
 
         EXPECT_EQ(log.CountLinesWith("OUT endpoint halted a frame"), c.halts) << log.Text();
