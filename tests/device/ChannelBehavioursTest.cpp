@@ -523,7 +523,9 @@ TEST_F(ChannelBehavioursTest, RandomTextsTypedIntoThresholdsAndDelaysLeaveAValue
                 EXPECT_GE(after, param->GetMin()) << text;
                 EXPECT_LE(after, param->GetMax()) << text;
                 if (!taken)
+                {
                     EXPECT_EQ(after, before) << row.param << " \"" << text << "\"";
+                }
             }
         }
     }
