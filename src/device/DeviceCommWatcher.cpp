@@ -568,12 +568,16 @@ int32_t DeviceCommWatcher::SendRecall(int command, unsigned presetNumber)
 
 bool DeviceCommWatcher::SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags)
 {
-    // A value reaches the unit of the session it belongs to, or none (see the class comment).
-    if (!IsInUnitSession())
+    // A value reaches the unit of the session it belongs to, or none (see the class comment): the
+    // link refuses it once another opening is counted, also one counted since this look.
+    const int64_t session = GetUnitSession();
+    if (session < 0 || usbConnection == nullptr || requestsDropped.load())
         return false;
     TWMsgBuf payload;
+    TWMsgBuf frame;
     return RequestPayloads::SetParamValue(payload, wireId, paramType, value, paramFlags) == 0 &&
-           SendRequest(kAddress, kCmdSetParamValue, &payload, nullptr) == 0;
+           BuildRequest(frame, kAddress, kCmdSetParamValue, &payload) == 0 &&
+           usbConnection->SendFor(static_cast<uint32_t>(session), frame) == 0;
 }
 
 bool DeviceCommWatcher::SendNoted(const ParamReading& sent, int wireId)

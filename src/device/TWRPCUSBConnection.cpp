@@ -67,6 +67,13 @@ int32_t TWRPCUSBConnection::Send(TWMsgBuf& frame, TWMsgBuf* /*reply*/)
     return link.QueueFrame(frame.GetBytes(), frame.GetByteCount()) == 0 ? 0 : XResult::kFailed;
 }
 
+int32_t TWRPCUSBConnection::SendFor(uint32_t opening, TWMsgBuf& frame)
+{
+    if (!IsConnected())
+        return XResult::kFailed;
+    return link.QueueFrameFor(opening, frame.GetBytes(), frame.GetByteCount()) == 0 ? 0 : XResult::kFailed;
+}
+
 void TWRPCUSBConnection::Reconnect()
 {
     if (!link.IsAutoReconnect())

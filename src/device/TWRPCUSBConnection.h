@@ -58,6 +58,9 @@ public:
         nothing queued, while not connected or when the link refuses the frame. A reply buffer is
         left untouched: replies reach the message handler through the reader like every frame. */
     int32_t Send(TWMsgBuf& frame, TWMsgBuf* reply) override;
+    /** As Send, for the unit of the link's opening number opening (GetLinkOpenCount): refused, with
+        nothing queued, once another opening is counted (UsbLinkManager::QueueFrameFor). */
+    virtual int32_t SendFor(uint32_t opening, TWMsgBuf& frame);
     /** Only while the link's auto-reconnect flag is set: closes the link, waits kReconnectSettleMs
         and scans for units again, then waits kAfterScanMs. Ends early when the reader is asked to
         stop. Called by the reader; may be called from another thread. */

@@ -288,11 +288,24 @@ XMutex& UsbLinkManager::QueueLockPastSeam()
 
 int32_t UsbLinkManager::QueueFrame(const void* data, int n)
 {
+    return QueueOnPort(data, n, std::nullopt);
+}
+
+int32_t UsbLinkManager::QueueFrameFor(uint32_t opening, const void* data, int n)
+{
+    return QueueOnPort(data, n, opening);
+}
+
+int32_t UsbLinkManager::QueueOnPort(const void* data, int n, std::optional<uint32_t> opening)
+{
     // A bootloader would take each byte of a frame as a command (0x08 erases the flash). Its open sets
     // the flag and replaces the port under this lock: the frame goes to the port of the device the
     // check saw, and one queued for a unit that went is lost with its port.
     XSmartLock hold(QueueLockPastSeam());
     if (bootloaderServed.load())
+        return -1;
+    // The opening is counted with its ports under this lock: a frame meant for another goes nowhere.
+    if (opening.has_value() && *opening != openCount.load())
         return -1;
     // Numbered on the port, so that DropUnwrittenFrames finds it.
     const int32_t result = WritePort(transmitPort.load(), framesQueued.load() + 1, data, n);
@@ -572,8 +585,7 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         // unit that went and are lost with them, never written to this one. A frame queued from here
         // on, while the open settles, is this unit's.
         XSmartLock hold(mutex);
-        ReplacePorts(node);
-        lossBook.BeginOpening(openCount.fetch_add(1) + 1, node->path, node->place);
+        lossBook.BeginOpening(ReplacePorts(node, true), node->path, node->place);
         openFailureText = XString();
         openFailureReason = XString();
         openingCounted.store(true);
@@ -590,15 +602,16 @@ int32_t UsbLinkManager::OpenDevice(DeviceNode* node)
         LogFormatted(nullptr, "UsbLinkManager::OpenDevice: %s", text.CStr());
     XSmartLock hold(mutex);
     // Frames queued meanwhile reach no unit.
-    ReplacePorts(node);
+    ReplacePorts(node, false);
     messageText = text;
     openFailureText = text;
     openFailureReason = pipe.GetOpenFailureText();
     return XResult::kFailed;
 }
 
-void UsbLinkManager::ReplacePorts(const DeviceNode* node)
+uint32_t UsbLinkManager::ReplacePorts(const DeviceNode* node, bool countsOpening)
 {
+    uint32_t opening = 0;
     {
         // Frames queued since the unit before went belong to it; they are lost, no longer pending.
         XSmartLock queueing(queueLock);
@@ -608,9 +621,11 @@ void UsbLinkManager::ReplacePorts(const DeviceNode* node)
         LoseQueuedFrames();
         DeletePort(transmitPort.exchange(-1));
         transmitPort.store(CreatePort(kTransmitPortName, kPortCapacity));
+        opening = countsOpening ? openCount.fetch_add(1) + 1 : openCount.load();
     }
     DeletePort(receivePort.exchange(-1));
     receivePort.store(CreatePort(kReceivePortName, kPortCapacity));
+    return opening;
 }
 
 int32_t UsbLinkManager::CloseDevice(DeviceNode* node)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,11 @@ public:
         or a bootloader is served). Each frame queued is numbered as GetFrameCounts counts it: the
         n-th frame queued is the one whose queuing made queued n. */
     int32_t QueueFrame(const void* data, int n);
+    /** As QueueFrame, for the unit of the link's opening number opening (GetOpenCount): refused (-1),
+        nothing queued, once another opening is counted. The check and the port's replacement at an
+        opening are one step under the queue lock, so a frame a sender meant for one unit never
+        reaches the next, however late the sender comes. */
+    int32_t QueueFrameFor(uint32_t opening, const void* data, int n);
     /** Takes the frames numbered firstFrame..lastFrame that the pump has not begun to write off the
         transmit port: settled as lost, never written; the frames before and after them keep their
         order. How many were taken off. */
@@ -241,9 +247,12 @@ private:
     /** Waits until the real time turnEnd, taking the bytes that arrive meanwhile. */
     void WaitOutTurn(uint64_t turnEnd);
     int32_t OpenDevice(DeviceNode* node);
-    /** New transmit and receive ports for the unit of node, the frames left on the old ones lost.
-        Caller holds mutex. */
-    void ReplacePorts(const DeviceNode* node);
+    /** New transmit and receive ports for the unit of node, the frames left on the old ones lost;
+        when countsOpening, the opening is counted in the same step under the queue lock (see
+        QueueFrameFor). The link's opening count then. Caller holds mutex. */
+    uint32_t ReplacePorts(const DeviceNode* node, bool countsOpening);
+    /** QueueFrame, and QueueFrameFor with the opening. */
+    int32_t QueueOnPort(const void* data, int n, std::optional<uint32_t> opening);
     /** Closes the unit's pipes; the frames still queued for it are lost. */
     int32_t CloseDevice(DeviceNode* node);
     /** Takes every frame off the transmit port as lost; how many. Caller holds queueLock. */

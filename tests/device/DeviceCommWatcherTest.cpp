@@ -858,6 +858,53 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
     }
 }
 
+// A unit goes and another is counted while a sender is between its look at the session (the unit
+// there) and the queuing of the value: the value reaches neither, whoever sends it (the sender's tick,
+// a send-all, a quit's kept changes).
+TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUnit)
+{
+    XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
+    const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> send;
+    };
+    const Case cases[] = {
+        {"the sender's tick", [&] { watcher->OnTimer(DeviceCommWatcher::kIdleTimerId); }},
+        {"a send-all", [&] { watcher->SendParamValue(mute, muteWire); }},
+        {"a quit", [&] { watcher->SendKeptChangesNow(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        connection.OpenAnew();
+        watcher->BuildWireIdMaps(true);
+        StartSender();
+        PlatformClock::Sleep(2);
+        mute->SetValue(mute->GetValue() == 0.0 ? 1.0 : 0.0, true);
+        bool swapped = false;
+        connection.beforeQueue = [&](int command)
+        {
+            if (command == kCmdSetParamValue && !swapped)
+            {
+                swapped = true;
+                connection.Lose();
+                connection.OpenAnew();
+            }
+        };
+        PlatformClock::Sleep(2);
+        c.send();
+        connection.beforeQueue = nullptr;
+        EXPECT_TRUE(swapped);
+        for (const WatcherRig::RecordingConnection::Queued& queued : connection.TakeQueued())
+            EXPECT_NE(queued.frame.command, kCmdSetParamValue)
+                << "wire id " << FrameBytes::U16At(queued.frame.payload, 0) << " reached opening "
+                << queued.opening;
+        watcher->StopWatching();
+    }
+}
+
 // At a quit the hold ends and what the user changed goes at once, also while the link's queue is long,
 // kept at a tick or made after it; nothing goes again at the next tick, and nothing goes outside a
 // session.

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,17 +74,20 @@ public:
     bool IsConnected() override { return connected.load(); }
     int32_t Send(TWMsgBuf& frame, TWMsgBuf* /*reply*/) override
     {
-        if (!connected.load())
-            return static_cast<int32_t>(0x80000001);
-        const Bytes bytes = FrameBytes::Contents(frame);
-        std::lock_guard<std::mutex> hold(lock);
-        sent.push_back({bytes[10], Bytes(bytes.begin() + TWMsgBuf::kHeaderSize, bytes.end())});
-        sentHow.push_back({openCount.load(), unitReads});
-        ++counts.queued;
-        if (unitReads)
-            ++counts.settled;
-        return 0;
+        BeforeQueue(frame);
+        return Queue(frame);
     }
+
+    /** As the link's: refused once another opening is counted. */
+    int32_t SendFor(uint32_t opening, TWMsgBuf& frame) override
+    {
+        BeforeQueue(frame);
+        return opening == openCount.load() ? Queue(frame) : static_cast<int32_t>(0x80000001);
+    }
+    /** Runs (when set) with a frame's command as the frame comes to be queued: after its sender
+        looked at the unit's session. */
+    std::function<void(int command)> beforeQueue;
+
     uint32_t GetLinkOpenCount() const override { return openCount.load(); }
     LinkFrameCounts GetLinkFrameCounts() const override
     {
@@ -148,6 +152,25 @@ public:
     std::atomic<bool> connected{true};
 
 private:
+    void BeforeQueue(TWMsgBuf& frame)
+    {
+        if (beforeQueue)
+            beforeQueue(FrameBytes::Contents(frame)[10]);
+    }
+    int32_t Queue(TWMsgBuf& frame)
+    {
+        if (!connected.load())
+            return static_cast<int32_t>(0x80000001);
+        const Bytes bytes = FrameBytes::Contents(frame);
+        std::lock_guard<std::mutex> hold(lock);
+        sent.push_back({bytes[10], Bytes(bytes.begin() + TWMsgBuf::kHeaderSize, bytes.end())});
+        sentHow.push_back({openCount.load(), unitReads});
+        ++counts.queued;
+        if (unitReads)
+            ++counts.settled;
+        return 0;
+    }
+
     UsbLinkManager link; // never opened: the openings and counts above stand in for it
     /** How a frame of sent went: its opening, and whether the unit read it at once. */
     struct SentHow

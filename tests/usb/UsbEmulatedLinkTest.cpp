@@ -990,7 +990,8 @@ TEST_F(UsbEmulatedLinkTest, NoFrameQueuedWhileABootloaderOpensReachesIt)
 // A unit comes back while a sender of the unit before it still sends. Until the link has counted the
 // new opening it is not connected for its senders, and a frame queued meanwhile (by a sender that
 // still counts on the opening before) is lost with that opening's ports, never written to the unit
-// there now. The seam holds the link's pump between the open of the pipes and the count.
+// there now; one queued for the opening before once the new one is counted is refused. The seam holds
+// the link's pump between the open of the pipes and the count.
 TEST_F(UsbEmulatedLinkTest, AFrameQueuedForTheOpeningBeforeNeverReachesTheUnitOfTheNext)
 {
     const uint8_t frame[] = {0x55, 0x01, 0x03, 0x00, 0x00};
@@ -1029,6 +1030,8 @@ TEST_F(UsbEmulatedLinkTest, AFrameQueuedForTheOpeningBeforeNeverReachesTheUnitOf
     EXPECT_EQ(openingWhileOpening, openingBefore);
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return link.IsServing(); }, kWaitMs));
     EXPECT_EQ(link.GetOpenCount(), openingBefore + 1);
+    // A sender that looked at the opening before, and queues for it only now, is refused.
+    EXPECT_EQ(link.QueueFrameFor(openingBefore, frame, sizeof frame), -1);
     // Turns of the pump that would have written it.
     ASSERT_TRUE(WaitServing([&] { return link.GetTurnCounter() > 2; }));
     EXPECT_EQ(link.GetFrameCounts().Pending(), 0);
