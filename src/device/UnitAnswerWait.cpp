@@ -2,6 +2,13 @@
 
 #include "platform/PlatformClock.h"
 
+#include <atomic>
+
+namespace
+{
+std::atomic<uint32_t> realFloorMs{UnitAnswerWait::kRealFloorMs};
+}
+
 UnitAnswerWait::UnitAnswerWait(uint32_t clockSpanMs) : spanMs(clockSpanMs)
 {
     Restart();
@@ -16,5 +23,10 @@ void UnitAnswerWait::Restart()
 bool UnitAnswerWait::HasPassed() const
 {
     return PlatformClock::TicksSince(startTick.load(), PlatformClock::GetTickCount()) >= spanMs &&
-           (PlatformClock::GetRealMicroseconds() - startRealMicroseconds.load()) / 1000 >= kRealFloorMs;
+           (PlatformClock::GetRealMicroseconds() - startRealMicroseconds.load()) / 1000 >= realFloorMs.load();
+}
+
+void UnitAnswerWait::SetRealFloorMs(uint32_t ms)
+{
+    realFloorMs.store(ms);
 }

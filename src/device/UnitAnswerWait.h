@@ -24,6 +24,10 @@ public:
     /** Whether both the clock's span and the real floor have passed since the start. */
     bool HasPassed() const;
 
+    /** Sets the real floor of every wait, kRealFloorMs until then: for a test whose unit answers in
+        process on the test's own steps, where no machine's load can delay it. */
+    static void SetRealFloorMs(uint32_t ms);
+
 private:
     const uint32_t spanMs;
     std::atomic<uint32_t> startTick{0};

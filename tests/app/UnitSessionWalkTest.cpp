@@ -3,15 +3,17 @@
 // answers (at once, or late), and each step drawn from what a user and a unit do: an edit (a plain
 // value, a linked output in standard edit, a delay in the ticked group of outputs 5-6, an amplifier
 // or a limiter threshold), a preset file opened, a send-all, a take, Compare on and off, a store, the
-// unit's recall, the unit slow to read or to answer, the unit's own report of a value, the unit lost,
-// a new unit plugged in and its connect question answered either way, a save, New, a quit.
+// unit's recall, the unit slow to read or to answer, a pause longer than any wait for the unit, the
+// unit's own report of a value, the unit lost, a new unit plugged in and its connect question
+// answered either way, a save, New, a quit.
 //
 // After every step the session's rules are checked: no set-value frame reaches an opening before its
 // greeting and the user's answer; once the link is idle and connected, every value the editor shows
 // is the unit's; an answer confirms only the request it answers; a quit ends with the user's last
 // edit, then the bulk load closed if a send-all ran, then the goodbye; the document's changed mark is
 // set exactly when a user's edit entered since the last open, save, New or take; a value that came
-// from the unit, a take, a load or Compare's swap is sent nowhere.
+// from the unit, a take, a load or Compare's swap is sent nowhere; while the unit's values come in,
+// the unit's controls take no edit.
 //
 // A failing walk prints its seed and its numbered steps. By hand: KRX640_WALK_SEED=S
 // KRX640_WALK_STEPS=N with the filter UnitSessionWalk.ByHand.
@@ -28,10 +30,12 @@
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "device/SendAllParamsJob.h"
+#include "device/UnitAnswerWait.h"
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
+#include "gui/IControlEditHold.h"
 #include "gui/XDialog.h"
 #include "platform/PlatformClock.h"
 #include "support/FrameBytes.h"
@@ -52,6 +56,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace UnitSessionWalkTests
@@ -63,6 +68,8 @@ using Queued = WatcherRig::RecordingConnection::Queued;
 /** The clock runs this much faster: a send-all's spacing, its waits and the goodbye's second take
     milliseconds. */
 constexpr double kWalkTimeScale = 10.0;
+/** The clock during a long pause: a minute of it in a few dozen real milliseconds. */
+constexpr double kPauseTimeScale = 2000.0;
 constexpr double kThreeWayStereo = 1.0;
 constexpr double kStandardEdit = 0.0;
 /** The box of the output delay window that links outputs 5 and 6. */
@@ -101,6 +108,7 @@ enum class Kind
     readsAgain,
     slowAnswers,
     answersLate,
+    pause,
     lose,
     plugIn,
     swapUnit,
@@ -134,6 +142,7 @@ constexpr StepKind kSteps[] = {
     {Kind::readsAgain, 5, "the unit reads again"},
     {Kind::slowAnswers, 3, "the unit slow to answer"},
     {Kind::answersLate, 4, "the unit gives one answer late"},
+    {Kind::pause, 2, "a long pause: every wait for the unit's answer runs out"},
     {Kind::lose, 3, "the unit lost"},
     {Kind::plugIn, 6, "a unit plugged in"},
     {Kind::swapUnit, 3, "the unit unplugged and another plugged in between two ticks"},
@@ -236,8 +245,8 @@ private:
         case Kind::delayInGroup:
         case Kind::amplifier:
         case Kind::threshold:
-            // While the unit's values come in the unit's controls take no edit.
-            return !taking;
+            // Also while the unit's values come in: the user tries, and the control takes no edit.
+            return true;
         case Kind::unitsReport:
             // Not while a value the editor wrote waits for the unit: the two would cross, and the unit
             // read the editor's older value after reporting its own, which no editor can tell.
@@ -251,6 +260,8 @@ private:
             return present && !reading;
         case Kind::answersLate:
             return present && !dueAnswers.empty();
+        case Kind::pause:
+            return true;
         case Kind::take:
         case Kind::sendAll:
             return present && opening.answered && !taking;
@@ -325,6 +336,16 @@ private:
             const double before = param->GetValue();
             const double value = OtherValue(param, before);
             std::snprintf(detail, sizeof detail, ": %s := %g", param->GetFullPath().CStr(), value);
+            // The user edits through the control, which takes no edit while the edit hold holds it.
+            if (IsControlEditHeld(*param))
+            {
+                text += " (held)";
+                break;
+            }
+            if (watcher->IsReceivingAll())
+                Fail(std::string("the control of ") + param->GetFullPath().CStr() +
+                     " took an edit while the unit's values came in: it would show, reach no unit and "
+                     "vanish under them");
             param->ChangeValue(value, true);
             if (!SameOnWire(param, param->GetValue(), before) || param->GetValue() != before)
                 expectedMark = true;
@@ -397,6 +418,9 @@ private:
             break;
         case Kind::answersLate:
             GiveOneAnswer();
+            break;
+        case Kind::pause:
+            Pause();
             break;
         case Kind::lose:
             Lose(Pick(2) == 0);
@@ -662,6 +686,29 @@ private:
             synced = true;
             editsSinceSync.clear();
         }
+    }
+
+    /** The user leaves the editor alone for longer than any wait for the unit lasts (a send-all's
+        confirmation and its stalled queue, a take's answer): the clock runs fast meanwhile, without
+        the real floor of those waits, which guards against a loaded machine that this unit, played
+        on the walk's own turns, does not meet. The unit reads and answers meanwhile as it does. */
+    void Pause()
+    {
+        constexpr uint32_t kLongestWaitMs =
+            std::max({SendAllParamsJob::kConfirmWaitMs, SendAllParamsJob::kQueueStallMs,
+                      DeviceCommWatcher::kAllAnswerStallMs}) +
+            1000;
+        UnitAnswerWait::SetRealFloorMs(0);
+        PlatformClock::SetTimeScale(kPauseTimeScale);
+        const uint32_t start = PlatformClock::GetTickCount();
+        while (PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) < kLongestWaitMs)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            watcher->OnTimer(DeviceCommWatcher::kIdleTimerId);
+            Pump();
+        }
+        PlatformClock::SetTimeScale(kWalkTimeScale);
+        UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
     }
 
     void CompareOnAndOff()
