@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -75,14 +76,14 @@ public:
     int32_t Send(TWMsgBuf& frame, TWMsgBuf* /*reply*/) override
     {
         BeforeQueue(frame);
-        return Queue(frame);
+        return Queue(frame, std::nullopt);
     }
 
     /** As the link's: refused once another opening is counted. */
     int32_t SendFor(uint32_t opening, TWMsgBuf& frame) override
     {
         BeforeQueue(frame);
-        return opening == openCount.load() ? Queue(frame) : static_cast<int32_t>(0x80000001);
+        return Queue(frame, opening);
     }
     /** Runs (when set) with a frame's command as the frame comes to be queued: after its sender
         looked at the unit's session. */
@@ -144,8 +145,8 @@ public:
             counts.lost += counts.queued - counts.settled;
             counts.settled = counts.queued;
             unitReads = true;
+            openCount.fetch_add(1);
         }
-        openCount.fetch_add(1);
         connected.store(true);
     }
 
@@ -157,12 +158,16 @@ private:
         if (beforeQueue)
             beforeQueue(FrameBytes::Contents(frame)[10]);
     }
-    int32_t Queue(TWMsgBuf& frame)
+    /** Records the frame; for an opening, only while it is the link's (checked under the lock that
+        OpenAnew counts an opening under, as the link does). */
+    int32_t Queue(TWMsgBuf& frame, std::optional<uint32_t> opening)
     {
         if (!connected.load())
             return static_cast<int32_t>(0x80000001);
         const Bytes bytes = FrameBytes::Contents(frame);
         std::lock_guard<std::mutex> hold(lock);
+        if (opening.has_value() && *opening != openCount.load())
+            return static_cast<int32_t>(0x80000001);
         sent.push_back({bytes[10], Bytes(bytes.begin() + TWMsgBuf::kHeaderSize, bytes.end())});
         sentHow.push_back({openCount.load(), unitReads});
         ++counts.queued;
@@ -178,7 +183,7 @@ private:
         uint32_t opening;
         bool readAtOnce;
     };
-    mutable std::mutex lock; // guards sent, sentHow, counts and unitReads
+    mutable std::mutex lock; // guards sent, sentHow, counts and unitReads; openCount grows under it
     std::vector<Sent> sent;
     std::vector<SentHow> sentHow; // one for each frame of sent
     LinkFrameCounts counts;
