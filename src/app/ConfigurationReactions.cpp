@@ -23,6 +23,7 @@
 #include "device/XParamDoc.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -119,15 +120,23 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
 void ConfigurationReactions::RereadConfiguration()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    if (!session.IsUnitConnected())
+    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    if (!session.IsUnitConnected() || watcher == nullptr)
         return;
     // A step of the message loop: the windows go on meanwhile. A later change's re-read replaces
-    // one that still waits, so the unit is read once, after the last change.
+    // one that still waits, so the unit is read once, after the last change. It reads the unit told
+    // of the change, in its session: a unit whose connect question is open, or that came in its
+    // place since, is read as its own connect question says.
+    const int64_t toldUnit = watcher->GetUnitSession();
+    if (toldUnit < 0)
+        return;
     reread.RunAfter(kRereadDelayMs,
-                    [this]
+                    [this, toldUnit]
                     {
-                        if (session.IsUnitConnected())
-                            session.GetDeviceWatcher()->RequestAllParams();
+                        DeviceCommWatcher* watcherNow = session.GetDeviceWatcher();
+                        if (session.IsUnitConnected() && watcherNow != nullptr &&
+                            watcherNow->GetUnitSession() == toldUnit)
+                            watcherNow->RequestAllParams();
                     });
 }
 
