@@ -371,10 +371,20 @@ private:
             std::snprintf(detail, sizeof detail, ": %s", file);
             const std::string path = std::string(KRX_SOURCE_DIR) + "/tests/device/data/presets/" + file;
             const bool sends = app().IsUnitConnected();
+
             if (app().GetParamDoc()->Open(path.c_str()) == 0)
                 expectedMark = false;
-            // Its send-all starts from a posted message.
+            // Its send-all is asked for after the load's pause, a step of the message loop: the one
+            // that may run now is not it.
             Check(posted.RunThrough(0), "the open's reactions ran");
+            const uint32_t opened = PlatformClock::GetTickCount();
+            Check(Scenario::RunUntil(
+                      [&]
+                      {
+                          return PlatformClock::TicksSince(opened, PlatformClock::GetTickCount()) >
+                                 2 * XParamDoc::kSendAllPauseMs;
+                      }),
+                  "the load's pause passed");
             synced = false;
             if (sends)
                 WatchSendAll();
