@@ -223,6 +223,19 @@ protected:
         return UnitReceived();
     }
 
+    /** Whether the unit read output 1's MUTE set on before the goodbye it read last. */
+    bool MutedBeforeTheGoodbye(size_t greetingsBefore)
+    {
+        const std::vector<FrameBytes::Sent> frames = FramesToTheGoodbye(greetingsBefore);
+        const auto goodbye =
+            std::find_if(frames.rbegin(), frames.rend(),
+                         [](const FrameBytes::Sent& frame) { return frame.command == kGreetingCommand; });
+        return goodbye != frames.rend() &&
+               std::any_of(goodbye, frames.rend(),
+                           [](const FrameBytes::Sent& frame)
+                           { return IsValueOf(frame, kFirstOutputMuteWireId, 1.0); });
+    }
+
     static bool IsBracket(const FrameBytes::Sent& frame, uint8_t begin)
     {
         return frame.command == kBulkBracketCommand && frame.payload == FrameBytes::Bytes{begin};
@@ -321,15 +334,7 @@ TEST_F(GoodbyeDuringSendAllTest, AChangeKeptWhileTheSendAllRunsReachesTheUnitTho
     const size_t greetings = UnitReceived(kGreetingCommand).size();
     ASSERT_TRUE(SayGoodbye());
 
-    const std::vector<FrameBytes::Sent> frames = FramesToTheGoodbye(greetings);
-    const auto goodbye =
-        std::find_if(frames.rbegin(), frames.rend(),
-                     [](const FrameBytes::Sent& frame) { return frame.command == kGreetingCommand; });
-    ASSERT_NE(goodbye, frames.rend());
-    const auto muted = std::find_if(goodbye, frames.rend(),
-                                    [](const FrameBytes::Sent& frame)
-                                    { return IsValueOf(frame, kFirstOutputMuteWireId, 1.0); });
-    EXPECT_NE(muted, frames.rend()) << "the mute did not reach the unit before the goodbye";
+    EXPECT_TRUE(MutedBeforeTheGoodbye(greetings)) << "the mute did not reach the unit before the goodbye";
 }
 
 // A MUTE clicked while the send-all waits for the unit's confirmation is kept by its hold; the user
@@ -359,15 +364,7 @@ TEST_F(GoodbyeDuringSendAllTest,
     GuiTestSupport::RunLoopFor(kSettleMs);
     ASSERT_TRUE(SayGoodbye());
 
-    const std::vector<FrameBytes::Sent> frames = FramesToTheGoodbye(greetings);
-    const auto goodbye =
-        std::find_if(frames.rbegin(), frames.rend(),
-                     [](const FrameBytes::Sent& frame) { return frame.command == kGreetingCommand; });
-    ASSERT_NE(goodbye, frames.rend());
-    const auto muted = std::find_if(goodbye, frames.rend(),
-                                    [](const FrameBytes::Sent& frame)
-                                    { return IsValueOf(frame, kFirstOutputMuteWireId, 1.0); });
-    EXPECT_NE(muted, frames.rend()) << "the mute did not reach the unit before the goodbye";
+    EXPECT_TRUE(MutedBeforeTheGoodbye(greetings)) << "the mute did not reach the unit before the goodbye";
 }
 
 } // namespace UnitConnectionTests
