@@ -9,13 +9,8 @@
 #include "device/UsbLinkManager.h"
 #include "platform/PlatformClock.h"
 
+#include <memory>
 #include <utility>
-
-namespace
-{
-constexpr int32_t kSendAllEndPolls =
-    static_cast<int32_t>(UnitGoodbye::kSendAllEndWaitMs / UnitGoodbye::kSendAllEndPollMs);
-} // namespace
 
 UnitGoodbye::UnitGoodbye(XLooper& looper, UsbLinkManager& usbLink)
     : XHandler("unitGoodbye"), link(usbLink), steps(&looper, "goodbyeSteps")
@@ -81,16 +76,23 @@ void UnitGoodbye::Say(const Parts& editorParts)
         Speak();
         return;
     }
-    AwaitSendAllEnd(kSendAllEndPolls);
+    sendAllEnd = SendAllEndWait();
+    AwaitSendAllEnd();
 }
 
-void UnitGoodbye::AwaitSendAllEnd(int32_t pollsLeft)
+std::unique_ptr<UnitAnswerWait> UnitGoodbye::SendAllEndWait()
 {
-    if (pollsLeft > 0 && parts.sendAll->IsRunning())
+    return std::make_unique<UnitAnswerWait>(kSendAllEndWaitMs, kSendAllEndWaitMs);
+}
+
+void UnitGoodbye::AwaitSendAllEnd()
+{
+    if (parts.sendAll->IsRunning() && !sendAllEnd->HasPassed())
     {
-        steps.RunAfter(kSendAllEndPollMs, [this, pollsLeft] { AwaitSendAllEnd(pollsLeft - 1); });
+        steps.RunAfter(kSendAllEndPollMs, [this] { AwaitSendAllEnd(); });
         return;
     }
+    sendAllEnd.reset();
     Speak();
 }
 
@@ -166,7 +168,8 @@ void UnitGoodbye::SayAtShutdown(const Parts& editorParts)
             parts.sendAll->EndForQuit();
         if (parts.sendAll != nullptr && parts.sendAll->IsRunning())
         {
-            for (int32_t polls = kSendAllEndPolls; polls > 0 && parts.sendAll->IsRunning(); --polls)
+            for (const std::unique_ptr<UnitAnswerWait> wait = SendAllEndWait();
+                 parts.sendAll->IsRunning() && !wait->HasPassed();)
                 PlatformClock::Sleep(kSendAllEndPollMs);
         }
         SpeakNow();

@@ -3,9 +3,11 @@
 #include "core/XHandler.h"
 #include "core/XMessageCodes.h"
 #include "core/XStepTimer.h"
+#include "device/UnitAnswerWait.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 
 class DeviceCommWatcher;
@@ -34,7 +36,7 @@ public:
     /** The wait after command 3, before the link closes. */
     static constexpr uint32_t kGoodbyeWaitMs = 1000;
     /** How often the goodbye looks whether a send-all it ended has stopped, and how long it waits for
-        that at most (a send-all stops within one of its 50 ms waits). */
+        that at most, of the clock and of real time (a send-all stops within one of its 50 ms waits). */
     static constexpr uint32_t kSendAllEndPollMs = 10;
     static constexpr uint32_t kSendAllEndWaitMs = 500;
     /** The close of the link has ended (posted from its thread to the goodbye). */
@@ -86,7 +88,10 @@ private:
     };
 
     /** Looks whether the send-all has ended (or the wait for it ran out), then speaks. */
-    void AwaitSendAllEnd(int32_t pollsLeft);
+    void AwaitSendAllEnd();
+    /** A wait for the send-all's end: kSendAllEndWaitMs of the clock and of real time, as the
+        send-all's thread may be kept off the processors however fast the clock runs. */
+    static std::unique_ptr<UnitAnswerWait> SendAllEndWait();
     /** The user's kept changes and command 3 when a unit is there, then the wait and the close. */
     void Speak();
     /** Whether the kept changes and command 3 went (a unit is there to hear them). */
@@ -103,6 +108,7 @@ private:
     XStepTimer steps;
     Stage stage = Stage::notAsked;
     Parts parts;
+    std::unique_ptr<UnitAnswerWait> sendAllEnd; // while the goodbye waits for the send-all's end
     std::function<void()> then;
     std::thread closeThread;
 };

@@ -14,6 +14,12 @@ UnitAnswerWait::UnitAnswerWait(uint32_t clockSpanMs) : spanMs(clockSpanMs)
     Restart();
 }
 
+UnitAnswerWait::UnitAnswerWait(uint32_t clockSpanMs, uint32_t ownRealFloorMs)
+    : spanMs(clockSpanMs), ownFloorMs(ownRealFloorMs)
+{
+    Restart();
+}
+
 void UnitAnswerWait::Restart()
 {
     startTick.store(PlatformClock::GetTickCount());
@@ -23,7 +29,8 @@ void UnitAnswerWait::Restart()
 bool UnitAnswerWait::HasPassed() const
 {
     return PlatformClock::TicksSince(startTick.load(), PlatformClock::GetTickCount()) >= spanMs &&
-           (PlatformClock::GetRealMicroseconds() - startRealMicroseconds.load()) / 1000 >= realFloorMs.load();
+           (PlatformClock::GetRealMicroseconds() - startRealMicroseconds.load()) / 1000 >=
+               ownFloorMs.value_or(realFloorMs.load());
 }
 
 void UnitAnswerWait::SetRealFloorMs(uint32_t ms)

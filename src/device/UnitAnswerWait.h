@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 /** How long the editor waits for the unit to answer before it counts the unit as silent: a span of
     the clock (which tests may run fast) that, whatever the time scale, also lasts at least
@@ -18,6 +19,9 @@ public:
 
     /** Starts the wait now. */
     explicit UnitAnswerWait(uint32_t clockSpanMs);
+    /** As above, with a real floor of its own in place of the common one: for a short wait on a
+        thread of the editor's, which a loaded machine delays in real time whatever the clock does. */
+    UnitAnswerWait(uint32_t clockSpanMs, uint32_t ownRealFloorMs);
 
     /** Counts the wait from now again: something came. */
     void Restart();
@@ -30,6 +34,7 @@ public:
 
 private:
     const uint32_t spanMs;
+    const std::optional<uint32_t> ownFloorMs;
     std::atomic<uint32_t> startTick{0};
     std::atomic<uint64_t> startRealMicroseconds{0};
 };
