@@ -305,6 +305,11 @@ void DeviceCommWatcher::SetSendingEnabled(bool on)
         resumeTick.store(PlatformClock::GetTickCount());
         resumed.store(true);
     }
+    else if (!on && sendingEnabled.load())
+    {
+        offTick.store(PlatformClock::GetTickCount());
+        wentOff.store(true);
+    }
     sendingEnabled.store(on);
 }
 
@@ -328,6 +333,14 @@ void DeviceCommWatcher::SendKeptChangesNow()
     keptChanges.StopKeeping();
     std::lock_guard<std::mutex> pass(senderLock);
     RunSender(false);
+}
+
+void DeviceCommWatcher::ForgetQueuedUnitValues()
+{
+    unitValues.ForgetQueued();
+    std::lock_guard<std::mutex> pass(senderLock);
+    requestedSends.clear();
+    sentAtLastTick.clear();
 }
 
 bool DeviceCommWatcher::IsInUnitSession() const
@@ -413,6 +426,10 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
 
     std::vector<ParamReading> requested;
     requested.swap(requestedSends);
+    // What the user changed before sending went off (an answer began, a load) is not lost with what
+    // comes while it is off.
+    if (wentOff.exchange(false) && PlatformClock::TickIsBefore(lastTick, offTick.load()))
+        PassChangesBefore(offTick.load(), now);
     if (!sendingEnabled.load())
     {
         ForgetKeptChangesSince(lastTick); // what changed meanwhile is never sent, held or not
@@ -519,6 +536,23 @@ void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::
     // Still at or after this tick (the clock may not have moved): the next pass collects it again.
     if (XParamGroup::StampedSince(sent.stamp, now, PlatformClock::GetTickCount()))
         sentNow.push_back(sent);
+}
+
+void DeviceCommWatcher::PassChangesBefore(uint32_t offAt, uint32_t now)
+{
+    std::vector<ParamReading> sentNow;
+    ForEachChangedSince(lastTick,
+                        [&](XParam* param, int wireId)
+                        {
+                            const uint32_t stamp = param->GetLastChangeTick();
+                            if (!PlatformClock::TickIsBefore(stamp, offAt))
+                                return; // made while sending was off
+                            if (keptChanges.IsKeeping())
+                                keptChanges.Keep(param, wireId, stamp);
+                            else
+                                SendIfNew(param, wireId, now, sentNow);
+                        });
+    sentAtLastTick.insert(sentAtLastTick.end(), sentNow.begin(), sentNow.end());
 }
 
 void DeviceCommWatcher::ForgetKeptChangesSince(uint32_t since)
