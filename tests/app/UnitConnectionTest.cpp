@@ -215,11 +215,21 @@ protected:
     }
 
     /** Waits until the unit has read the goodbye (it logs a frame when it reads it, which may be long
-        after the editor wrote it, for a unit that reads slowly); the frames it received then. */
+        after the editor wrote it, for a unit that reads slowly), for as long as it reads on: on a
+        loaded machine hundreds of frames before it may take many seconds. The frames it received then. */
     std::vector<FrameBytes::Sent> FramesToTheGoodbye(size_t greetingsBefore)
     {
-        TestSupport::WaitUntil([&] { return UnitReceived(kGreetingCommand).size() > greetingsBefore; },
-                               TestSupport::WaitBudgetMs(kSimWaitMs));
+        for (size_t read = 0;;)
+        {
+            if (TestSupport::WaitUntil([&]
+                                       { return UnitReceived(kGreetingCommand).size() > greetingsBefore; },
+                                       TestSupport::WaitBudgetMs(kSimWaitMs)))
+                break;
+            const size_t readNow = UnitReceived().size();
+            if (readNow == read)
+                break;
+            read = readNow;
+        }
         return UnitReceived();
     }
 
@@ -299,8 +309,8 @@ TEST_F(GoodbyeDuringSendAllTest, AUnitThatReadsSlowlyHasItsLoadClosedAndHearsThe
 // still reaches the unit before the goodbye.
 TEST_F(GoodbyeDuringSendAllTest, AChangeKeptWhileTheSendAllRunsReachesTheUnitThoughTheQuitDropsItsValues)
 {
-    // A frame every 20 ms: the send-all queues its values far ahead of what the unit reads.
-    ASSERT_TRUE(StartUnitAndWaitForPipes({"--read-slowly", "20"}));
+    // A frame every 10 ms: the send-all queues its values far ahead of what the unit reads.
+    ASSERT_TRUE(StartUnitAndWaitForPipes({"--read-slowly", "10"}));
     // The send-all queues a value every 2 ms in real time: the click comes long before the mute's turn.
     PlatformClock::SetTimeScale(1.0);
     XParam* mute = GetOutputChannel(0)->GetParam(ChannelParamTables::kOutputMuteId);
@@ -332,9 +342,11 @@ TEST_F(GoodbyeDuringSendAllTest, AChangeKeptWhileTheSendAllRunsReachesTheUnitTho
     ASSERT_LT(sentAtTheClick, kFirstOutputMuteWireId - 50)
         << "the send-all was near the mute at the click: too late to show anything";
     const size_t greetings = UnitReceived(kGreetingCommand).size();
+    LogCapture log;
     ASSERT_TRUE(SayGoodbye());
 
-    EXPECT_TRUE(MutedBeforeTheGoodbye(greetings)) << "the mute did not reach the unit before the goodbye";
+    EXPECT_TRUE(MutedBeforeTheGoodbye(greetings)) << "the mute did not reach the unit before the goodbye\n"
+                                                  << log.Text();
 }
 
 // A MUTE clicked while the send-all waits for the unit's confirmation is kept by its hold; the user
