@@ -547,6 +547,12 @@ void DeviceCommWatcher::PassChangesBefore(uint32_t offAt, uint32_t now)
                             const uint32_t stamp = param->GetLastChangeTick();
                             if (!PlatformClock::TickIsBefore(stamp, offAt))
                                 return; // made while sending was off
+                            // Seen by the last pass at its own tick: a value written since without a
+                            // stamp of its own (while sending was off) is not a change.
+                            if (std::any_of(sentAtLastTick.begin(), sentAtLastTick.end(),
+                                            [&](const ParamReading& seen)
+                                            { return seen.param == param && seen.stamp == stamp; }))
+                                return;
                             if (keptChanges.IsKeeping())
                                 keptChanges.Keep(param, wireId, stamp);
                             else
