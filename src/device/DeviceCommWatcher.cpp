@@ -305,11 +305,6 @@ void DeviceCommWatcher::SetSendingEnabled(bool on)
         resumeTick.store(PlatformClock::GetTickCount());
         resumed.store(true);
     }
-    else if (!on && sendingEnabled.load())
-    {
-        offTick.store(PlatformClock::GetTickCount());
-        wentOff.store(true);
-    }
     sendingEnabled.store(on);
 }
 
@@ -426,10 +421,6 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
 
     std::vector<ParamReading> requested;
     requested.swap(requestedSends);
-    // What the user changed before sending went off (an answer began, a load) is not lost with what
-    // comes while it is off.
-    if (wentOff.exchange(false) && PlatformClock::TickIsBefore(lastTick, offTick.load()))
-        PassChangesBefore(offTick.load(), now);
     if (!sendingEnabled.load())
     {
         ForgetKeptChangesSince(lastTick); // what changed meanwhile is never sent, held or not
@@ -536,29 +527,6 @@ void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::
     // Still at or after this tick (the clock may not have moved): the next pass collects it again.
     if (XParamGroup::StampedSince(sent.stamp, now, PlatformClock::GetTickCount()))
         sentNow.push_back(sent);
-}
-
-void DeviceCommWatcher::PassChangesBefore(uint32_t offAt, uint32_t now)
-{
-    std::vector<ParamReading> sentNow;
-    ForEachChangedSince(lastTick,
-                        [&](XParam* param, int wireId)
-                        {
-                            const uint32_t stamp = param->GetLastChangeTick();
-                            if (!PlatformClock::TickIsBefore(stamp, offAt))
-                                return; // made while sending was off
-                            // Seen by the last pass at its own tick: a value written since without a
-                            // stamp of its own (while sending was off) is not a change.
-                            if (std::any_of(sentAtLastTick.begin(), sentAtLastTick.end(),
-                                            [&](const ParamReading& seen)
-                                            { return seen.param == param && seen.stamp == stamp; }))
-                                return;
-                            if (keptChanges.IsKeeping())
-                                keptChanges.Keep(param, wireId, stamp);
-                            else
-                                SendIfNew(param, wireId, now, sentNow);
-                        });
-    sentAtLastTick.insert(sentAtLastTick.end(), sentNow.begin(), sentNow.end());
 }
 
 void DeviceCommWatcher::ForgetKeptChangesSince(uint32_t since)

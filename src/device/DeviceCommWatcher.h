@@ -328,10 +328,6 @@ private:
     /** Drops the kept changes of the parameters changed again since the tick (sending was off
         meanwhile). senderLock held. */
     void ForgetKeptChangesSince(uint32_t since);
-    /** The changes made since the last tick and before sending went off at offAt are the user's, not
-        what came while it was off: kept while the sender keeps, else sent as at any tick. Caller
-        holds senderLock. */
-    void PassChangesBefore(uint32_t offAt, uint32_t now);
     /** Begins the session of the link's opening (senderLock held): nothing changed before it is
         sent. */
     void BeginUnitSession(uint32_t opening);
@@ -403,8 +399,6 @@ private:
     UnitSession unitSession;             // begun and ended under senderLock
     std::atomic<uint32_t> resumeTick{0}; // when sending was last switched on again
     std::atomic<bool> resumed{false};    // switched on again since the last tick
-    std::atomic<uint32_t> offTick{0};    // when sending was last switched off
-    std::atomic<bool> wentOff{false};    // switched off since the last tick
     std::atomic<bool> receivingAll{false};
     /** Held while receivingAll is set with the request for every value queued after it, and while a
         value is sent unless receiving: that value is queued before the request or not at all. */

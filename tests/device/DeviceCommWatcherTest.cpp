@@ -443,61 +443,6 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileSendingIsOffAreNeverSent)
     EXPECT_EQ(Tick().size(), 1u);
 }
 
-// The user's change made in the tick before sending goes off (an answer of the unit begins, a load)
-// is the user's, not what comes while sending is off: it reaches the unit, at once or, while a send-all
-// holds the sender, when the hold ends; a change made while sending is off stays home.
-TEST_F(DeviceCommWatcherTest, AChangeMadeJustBeforeSendingGoesOffIsStillSent)
-{
-    XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
-    XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
-    const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
-    struct Case
-    {
-        const char* name;
-        bool held;    // a send-all holds the sender
-        bool onAgain; // sending is on again before the next tick
-    };
-    const Case cases[] = {
-        {"sending still off at the next tick", false, false},
-        {"sending off and on again between two ticks", false, true},
-        {"a send-all's hold, sending still off at the next tick", true, false},
-        {"a send-all's hold, sending off and on again between two ticks", true, true},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        StartSender();
-        if (c.held)
-            watcher->HoldSending();
-        PlatformClock::Sleep(2);
-        mute->SetValue(mute->GetValue() == 0.0 ? 1.0 : 0.0, true);
-        PlatformClock::Sleep(2);
-        watcher->SetSendingEnabled(false);
-        PlatformClock::Sleep(2);
-        delay->SetValue(delay->GetValue() + 1.0, true); // made while sending is off
-        PlatformClock::Sleep(2);
-        if (c.onAgain)
-            watcher->SetSendingEnabled(true);
-        std::vector<Sent> sent = Tick();
-        if (c.held)
-        {
-            EXPECT_TRUE(sent.empty()) << "sent under the hold";
-            watcher->SetSendingEnabled(true);
-            watcher->ReleaseSending();
-            PlatformClock::Sleep(2);
-            sent = Tick();
-        }
-        EXPECT_EQ(sent.size(), 1u);
-        if (!sent.empty())
-        {
-            EXPECT_EQ(FrameBytes::U16At(sent[0].payload, 0), muteWire);
-        }
-        watcher->SetSendingEnabled(true);
-        PlatformClock::Sleep(2);
-        EXPECT_TRUE(Tick().empty()) << "sent again";
-    }
-}
-
 // A send-all holds the sender: what the user changes meanwhile reaches the unit once the send-all has
 // ended, each parameter once with its newest value, unless the unit holds that value already (the
 // send-all read it after the change, or the unit set it since). What changes while the unit's answer
