@@ -268,9 +268,10 @@ TEST_F(UsbLinkManagerTest, TheFramesQueuedForAUnitThatGoesAreLostAtItsLoss)
     const uint32_t lostBefore = link.GetFrameCounts().lost;
 
     unit.CloseOutgoing();
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !link.IsConnected(); }, kWaitMs));
+    // The link counts as down before its close has counted the frames: nothing waits once it has.
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] { return !link.IsConnected() && link.GetFrameCounts().Pending() == 0; }, kWaitMs));
     const LinkFrameCounts counts = link.GetFrameCounts();
-    EXPECT_EQ(counts.Pending(), 0);
     EXPECT_EQ(counts.lost - lostBefore, static_cast<uint32_t>(kLeft));
     EXPECT_EQ(log.CountLinesWith("was lost with 10 frames not written to it"), 1) << log.Text();
 }
