@@ -83,6 +83,8 @@ public:
     /** Values in a complete bulk answer (143 frames of four records). */
     static constexpr int32_t kBulkValueCount = UnitShape::kWireValueCount;
     static constexpr int kBulkRecordsPerFrame = 4;
+    static constexpr uint32_t kBulkFrameCount = kBulkValueCount / kBulkRecordsPerFrame;
+    static_assert(kBulkValueCount % kBulkRecordsPerFrame == 0, "a bulk answer fills its last frame");
     /** Records in a complete compare answer. */
     static constexpr int32_t kCompareRecordCount = 505;
     /** The unit's front-panel picture: 192 x 38 pixels, eight pixels to a byte. */
@@ -425,8 +427,8 @@ private:
 
     // The request for all values (at most one answer runs, and one request may wait for it) and
     // the compare request.
-    UnitAnswer allAnswer{kAllAnswerStallMs};
-    UnitAnswer compareAnswer{kCompareAnswerStallMs};
+    UnitAnswer allAnswer{kAllAnswerStallMs, kBulkFrameCount};
+    UnitAnswer compareAnswer{kCompareAnswerStallMs, kCompareRecordCount};
 
     std::mutex senderLock; // guards the sender's state below and keptChanges
     /** Values sent by SendParamValue since the last tick, for the sender to leave alone. */

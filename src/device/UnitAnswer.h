@@ -16,22 +16,28 @@
     answer is over, and its late frames are strays. Once the whole answer is in, the caller claims
     it: from then on it can no longer be cut, until End.
 
+    The unit answers its requests in order, each with the same number of frames. An answer given up
+    on while its unit is still there (a stall, or a new request in its place) still owes the frames
+    that had not come: the next that come on that opening are that answer's, strays, and never the
+    start of a later request's answer. A new opening owes nothing.
+
     Each Begin starts a new generation, so that the reader of the frames can tell a new answer from
     the one it was collecting. Any thread may call; the caller does its own work (applying values,
     restoring state) outside the lock. */
 class UnitAnswer final
 {
 public:
-    explicit UnitAnswer(uint32_t stallMs) : progress(stallMs) {}
+        UnitAnswer(uint32_t stallMs, uint32_t framesPerAnswer) : framesPerAnswer(framesPerAnswer), progress(stallMs) {}
 
     /** The request goes out now on the link's opening openCount; an answer running before is
-        replaced. Returns the new generation. */
+        replaced (given up on). Returns the new generation. */
     uint32_t Begin(uint32_t openCount);
     /** Begin, unless an answer runs that is not cut: then the request waits for its end (false). */
     bool BeginUnlessRunning(uint32_t openCount, bool linkUp);
 
-    /** A frame of the answer came: false for a stray (none asked, or the answer is being applied).
-        Otherwise the answer's generation, and whether this is its first frame. */
+    /** A frame of the answer came: false for a stray (none asked, owed to an answer given up on, or
+        the answer is being applied). Otherwise the answer's generation, and whether this is its
+        first frame. */
     bool TakeFrame(uint32_t& generation, bool& first);
     /** The answer of the generation is whole: true when it is still the one asked, which is then
         being applied and is no longer cut. */
@@ -56,15 +62,24 @@ public:
 
     bool IsRunning() const;
     bool IsRequestWaiting() const;
+    /** Frames still owed to answers given up on (on the opening they were asked of). */
+    uint32_t CountOwedFrames() const;
 
 private:
     bool IsLostLocked(bool linkUp, uint32_t openCount) const;
+    /** The running answer is given up on: the frames it had not had are owed while its unit may
+        still send them (its link up, on the opening it was asked of). */
+    void GiveUpLocked(bool linkUp, uint32_t openCount);
 
     mutable std::mutex lock; // guards every field below
     bool running = false;
     bool applying = false;
     bool requestWaiting = false;
     bool started = false;
+    const uint32_t framesPerAnswer;
+    uint32_t framesTaken = 0; // of the running answer
+    uint32_t owedFrames = 0;
+    uint32_t owedOpening = 0;
     uint32_t generation = 0;
     uint32_t linkOpenCount = 0;
     UnitAnswerWait progress; // since the request went or the last frame came

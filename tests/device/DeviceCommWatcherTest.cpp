@@ -1110,8 +1110,13 @@ TEST_F(DeviceCommWatcherTest, AWaitingRequestRunsOnceTheRunningAnswerIsAbandoned
         // Whatever became of it, the next request is not held.
         connection.connected.store(true);
         if (c.requestsAtTick == 1)
+        {
+            // The unit answers in order: the rest of the answer given up on, then the request's.
+            for (int frame = 1; frame < 143; ++frame)
+                DeliverBulkFrame(frame, AnswerBits(1.0));
             for (int frame = 0; frame < 143; ++frame)
                 DeliverBulkFrame(frame, AnswerBits(1.0));
+        }
         watcher->RequestAllParams();
         EXPECT_EQ(CountRequests(), 1);
         for (int frame = 0; frame < 143; ++frame)
@@ -1349,6 +1354,66 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
         EXPECT_EQ(groups.services.syncsToCompare.load(), 0);
     }
     EXPECT_EQ(looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived), 1);
+}
+
+// The unit answers its requests in order. An answer given up on while its unit stays (nothing came
+// for the stall time, or a new request took its place) still comes, late: its frames are strays, and
+// the request after it takes its own answer, which follows them.
+TEST_F(DeviceCommWatcherTest, TheLateAnswerOfARequestGivenUpOnIsNotTakenForTheNextOnes)
+{
+    // The rig's unit answers on the test's own steps: no machine's load delays it.
+    UnitAnswerWait::SetRealFloorMs(0);
+    const auto stall = []
+    {
+        PlatformClock::SetTimeScale(1000.0);
+        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
+        PlatformClock::SetTimeScale(kFastTimeScale);
+    };
+    StartSender();
+    MainParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, false);
+    const int cutFrames[] = {0, 50}; // of the answer given up on, before it was
+    double step = 1.0;
+    for (const int cutAfter : cutFrames)
+    {
+        SCOPED_TRACE(cutAfter);
+        const auto late = AnswerBits(step);
+        const auto own = AnswerBits(step + 1.0);
+        step += 2.0;
+        const int cuts = looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut);
+        const int taken = looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived);
+        watcher->RequestAllParams();
+        for (int frame = 0; frame < cutAfter; ++frame)
+            DeliverBulkFrame(frame, late);
+        stall();
+        Tick();
+        ASSERT_TRUE(TestSupport::WaitUntil(
+            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs));
+        watcher->RequestAllParams();
+        EXPECT_EQ(CountRequests(), 1);
+        for (int frame = cutAfter; frame < 143; ++frame)
+            DeliverBulkFrame(frame, late);
+        EXPECT_TRUE(watcher->IsReceivingAll()) << "the answer asked has not begun";
+        for (int frame = 0; frame < 143; ++frame)
+            DeliverBulkFrame(frame, own);
+        EXPECT_EQ(CountDiffering(own), 0);
+        EXPECT_TRUE(TestSupport::WaitUntil(
+            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == taken + 1; }, kWaitMs));
+    }
+
+    // A compare request in the place of one whose records had not come.
+    PresetJob job;
+    watcher->SetPresetHandler(&job);
+    XParam* compareGain = GetCompareOutputChannel(0)->GetParam(ChannelParamTables::kOutputGainId);
+    watcher->SendRecallPresetForSaving(4);
+    watcher->SendRecallPresetForSaving(5);
+    for (const float gain : {-7.0F, -9.0F})
+        for (int record = 0; record < DeviceCommWatcher::kCompareRecordCount; ++record)
+            Deliver(kCmdFlashCompareData,
+                    record == 3 ? ValuePayload(311, FloatBits(gain), 0, 1) : ValuePayload(0, 0));
+    EXPECT_EQ(compareGain->GetValue(), -9.0);
+    EXPECT_EQ(job.dataReceived.load(), 1);
+    watcher->SetPresetHandler(nullptr);
+    UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
 }
 
 // The unit sent its whole answer and went; its last frames are handled after the loss was shown: the
