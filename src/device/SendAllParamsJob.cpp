@@ -276,6 +276,9 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         // editor. The user is told, and the status says so instead of the end.
         LogFormatted(nullptr, "SendAllParamsJob: the unit took %d of %d values; the send-all is not complete",
                      taken, valuesQueued);
+        // The unit is left in no bulk load: should it read again, the end of the load follows the
+        // values still on their way, and goes before anything queued after the send-all.
+        link->SendBulkBracket(false);
         ReportCut(taken == 0 ? CutReach::noValue : CutReach::someValues);
         ShowIncompleteWhileLinked(openCount);
         return;

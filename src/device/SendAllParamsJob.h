@@ -44,7 +44,8 @@ class XThread;
     and the application is told (kMsgSendAllCut); so is a send-all whose unit went between Start and
     the first frame (nothing is sent then), and one whose link stayed but whose unit did not take
     every value (a frame lost, or frames still waiting when the link had handed none for
-    kQueueStallMs), which sends no end of the load. Where the unit is still there the status says
+    kQueueStallMs), whose end of the load still goes, behind the values on their way, so that the
+    unit is left in no load. Where the unit is still there the status says
     kIncompleteText instead of the end. A send-all that follows one its unit's loss cut is not run:
     that loss is told already. The destructor stops the thread and joins it. The link is not owned
     and must outlive the job. */

@@ -478,9 +478,9 @@ TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesSho
     }
 }
 
-// A send-all whose link stays but whose unit did not take every value: nothing says it is done, the
-// status says what happened, the log how many values the unit took, the cut what the unit holds, and
-// the editor stays usable.
+// A send-all whose link stays but whose unit did not take every value: its load is closed behind the
+// values still on their way, nothing says it is done, the status says what happened, the log how many
+// values the unit took, the cut what the unit holds, and the editor stays usable.
 TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
 {
     struct Case
@@ -518,9 +518,12 @@ TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
         EXPECT_EQ(job.GetCutReach(), c.reach);
         const std::vector<Request> requests = link.Requests();
         EXPECT_EQ(requests.back(), (Request{"hold", 0}));
+        // The unit is left in no load: its end follows the values, should the unit read them.
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_EQ(requests[requests.size() - 2], (Request{"bracket", 0}));
         EXPECT_EQ(std::count(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
                              Request{"bracket", 0}),
-                  0);
+                  1);
         EXPECT_TRUE(link.RequestsOf("id").empty());
         EXPECT_EQ(groups.services.StatusTexts().back(), SendAllParamsJob::kIncompleteText);
         EXPECT_EQ(groups.services.compareButtonShown.load(), shown + 1);
