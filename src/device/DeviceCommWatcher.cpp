@@ -157,6 +157,16 @@ int32_t DeviceCommWatcher::SendRequest(int address, int command, TWMsgBuf* paylo
     return 0;
 }
 
+int32_t DeviceCommWatcher::SendRequestFor(uint32_t opening, int command, TWMsgBuf* payload)
+{
+    if (usbConnection == nullptr || requestsDropped.load())
+        return XResult::kFailed;
+    TWMsgBuf frame;
+    if (BuildRequest(frame, kAddress, command, payload) != 0)
+        return XResult::kFailed;
+    return usbConnection->SendFor(opening, frame);
+}
+
 void DeviceCommWatcher::DetachFromConnection()
 {
     if (usbConnection != nullptr)
@@ -579,13 +589,11 @@ bool DeviceCommWatcher::SendValue(int wireId, int32_t paramType, double value, i
     // A value reaches the unit of the session it belongs to, or none (see the class comment): the
     // link refuses it once another opening is counted, also one counted since this look.
     const int64_t session = GetUnitSession();
-    if (session < 0 || usbConnection == nullptr || requestsDropped.load())
+    if (session < 0)
         return false;
     TWMsgBuf payload;
-    TWMsgBuf frame;
     return RequestPayloads::SetParamValue(payload, wireId, paramType, value, paramFlags) == 0 &&
-           BuildRequest(frame, kAddress, kCmdSetParamValue, &payload) == 0 &&
-           usbConnection->SendFor(static_cast<uint32_t>(session), frame) == 0;
+           SendRequestFor(static_cast<uint32_t>(session), kCmdSetParamValue, &payload) == 0;
 }
 
 bool DeviceCommWatcher::SendNoted(const ParamReading& sent, int wireId)
@@ -619,12 +627,17 @@ void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
 
 ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param)
 {
+    return SendParamIdCommand(param, GetLinkOpenCount());
+}
+
+ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param, uint32_t opening)
+{
     const int32_t wireId = std::max(FindLiveWireId(param), 0);
     TWMsgBuf payload;
     RequestPayloads::ParamId(payload, wireId);
     // Numbered before it is queued: the answer may be handled before the send returns.
-    const ValueRequestAnswers::Ticket ticket = valueAnswers.Ask(wireId, GetLinkOpenCount());
-    if (SendRequest(kAddress, kCmdParamId, &payload, nullptr) == 0)
+    const ValueRequestAnswers::Ticket ticket = valueAnswers.Ask(wireId, opening);
+    if (SendRequestFor(opening, kCmdParamId, &payload) == 0)
         return ticket;
     valueAnswers.Withdraw(ticket);
     return {};
@@ -794,11 +807,11 @@ void DeviceCommWatcher::SendRecallPresetForSaving(unsigned presetNumber)
         compareAnswer.End(); // not sent: no answer comes
 }
 
-void DeviceCommWatcher::SendBulkBracket(bool begin)
+void DeviceCommWatcher::SendBulkBracket(bool begin, uint32_t opening)
 {
     TWMsgBuf payload;
     RequestPayloads::ByteValue(payload, begin ? 1 : 0);
-    SendPayload(kCmdBulkBracket, &payload);
+    SendRequestFor(opening, kCmdBulkBracket, &payload);
 }
 
 // Unit's commands ----------------------------------------------------------------------------------

@@ -59,9 +59,10 @@ class XParamGroup;
     its own. Frames of such an answer that the editor did not ask for are strays, logged and ignored.
     An answer is given up (cut) when its link goes or is opened anew, or when nothing of it came for
     kAllAnswerStallMs (checked at each tick): sending comes back on, and a cut request for all
-    values is told to the application ('dvCt'). Channel linking, off while an answer comes, comes
-    back as the edit mode then gives it (EditModeLinksChannels: off in full edit), whether the answer
-    ended or was cut.
+    values is told to the application ('dvCt'). The unit answers in order: the frames an answer given
+    up on still owes, while its unit stays, are strays too (UnitAnswer). Channel linking, off while
+    an answer comes, comes back as the edit mode then gives it (EditModeLinksChannels: off in full
+    edit), whether the answer ended or was cut.
 
     One request for all values runs at a time: a request made while the unit's answer to an earlier
     one is still coming waits, and runs once that answer has ended or was cut. Requests that waited
@@ -127,6 +128,9 @@ public:
     /** As TWRPCDispatcher::SendRequest, over the USB connection: the dispatcher part is made the
         connection's handler only once the watcher is whole, so it keeps no connection of its own. */
     int32_t SendRequest(int address, int command, TWMsgBuf* payload, TWMsgBuf* reply);
+    /** As SendRequest, for the unit of the link's opening number opening: refused, with nothing
+        queued, once another opening is counted (TWRPCUSBConnection::SendFor). */
+    int32_t SendRequestFor(uint32_t opening, int command, TWMsgBuf* payload);
     /** Stops the connection from calling the watcher, waiting for a frame being handled. */
     void DetachFromConnection();
     /** As DetachFromConnection, but waits at most waitMs (of the clock's time) for the frame the
@@ -199,6 +203,9 @@ public:
     /** Command 6 with the parameter's live wire id (0 when not mapped): the unit answers with the
         value. The ticket of that answer (IsAnswered; empty when the request was not sent). */
     ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param);
+    /** As SendParamIdCommand, for the unit of the link's opening number opening: not sent once
+        another opening is counted. */
+    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param, uint32_t opening);
     /** As SendParamValue, unless the unit's answer with every value is awaited (asked for and not yet
         in, nor cut): nothing is sent then, and false. A value read before that answer is applied
         would reach the unit after the unit gave its own, and leave the unit holding a value the
@@ -229,8 +236,9 @@ public:
     void RecallPresetForSaving(unsigned presetNumber);
     /** Its first half: confirmchangelistenmode := 0 and command 19, without the wait and command 12. */
     void SendRecallPresetForSaving(unsigned presetNumber);
-    /** Command 21: true begins a send-all, false ends it. */
-    void SendBulkBracket(bool begin);
+    /** Command 21 for the unit of the link's opening number opening (nothing once another opening is
+        counted): true begins a send-all, false ends it. */
+    void SendBulkBracket(bool begin, uint32_t opening);
 
     // Unit's commands (reader thread) ----------------------------------------------------------------
 

@@ -14,9 +14,9 @@ bool DeviceJobLink::IsConnected()
     return connection != nullptr && connection->IsUnitConnected();
 }
 
-ValueRequestAnswers::Ticket DeviceJobLink::SendParamIdCommand(XParam* param)
+ValueRequestAnswers::Ticket DeviceJobLink::SendParamIdCommand(XParam* param, uint32_t opening)
 {
-    return watcher != nullptr ? watcher->SendParamIdCommand(param) : ValueRequestAnswers::Ticket{};
+    return watcher != nullptr ? watcher->SendParamIdCommand(param, opening) : ValueRequestAnswers::Ticket{};
 }
 
 void DeviceJobLink::SendParamValue(XParam* param, int wireId)
@@ -54,10 +54,10 @@ void DeviceJobLink::RequestAllParams()
         watcher->RequestAllParams();
 }
 
-void DeviceJobLink::SendBulkBracket(bool begin)
+void DeviceJobLink::SendBulkBracket(bool begin, uint32_t opening)
 {
     if (watcher != nullptr)
-        watcher->SendBulkBracket(begin);
+        watcher->SendBulkBracket(begin, opening);
 }
 
 void DeviceJobLink::SetPresetHandler(IReceivePresetHandler* handler)

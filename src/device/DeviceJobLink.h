@@ -16,14 +16,14 @@ public:
     explicit DeviceJobLink(DeviceCommWatcher* watcher);
 
     bool IsConnected() override;
-    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) override;
+    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param, uint32_t opening) override;
     void SendParamValue(XParam* param, int wireId) override;
     bool SendParamValueUnlessReceiving(XParam* param, int wireId) override;
     void RequestPresetInfo(int presetNumber) override;
     void RequestPresetFlags(int presetNumber) override;
     void RecallPresetForSaving(unsigned presetNumber) override;
     void RequestAllParams() override;
-    void SendBulkBracket(bool begin) override;
+    void SendBulkBracket(bool begin, uint32_t opening) override;
     void SetPresetHandler(IReceivePresetHandler* handler) override;
     IReceivePresetHandler* GetPresetHandler() override;
     void HoldSending() override;

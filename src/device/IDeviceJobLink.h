@@ -16,9 +16,10 @@ class XParam;
 class IDeviceJobLink : public IPresetLink
 {
 public:
-    /** Command 6 with the parameter's live wire id: the ticket of the unit's answer (IsAnswered),
-        empty when the request was not sent. */
-    virtual ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) = 0;
+    /** Command 6 with the parameter's live wire id, for the unit of the link's opening number
+        opening: the ticket of the unit's answer (IsAnswered), empty when the request was not sent
+        (also once another opening is counted). */
+    virtual ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param, uint32_t opening) = 0;
     /** Command 5 with the parameter's value (nothing for ids that are never sent). */
     virtual void SendParamValue(XParam* param, int wireId) = 0;
     /** As SendParamValue, unless the unit's answer with every value is awaited: nothing is sent then,
@@ -29,8 +30,9 @@ public:
     virtual void RecallPresetForSaving(unsigned presetNumber) = 0;
     /** Command 7: the unit sends every value back. */
     virtual void RequestAllParams() = 0;
-    /** Command 21: true begins a send-all, false ends it. */
-    virtual void SendBulkBracket(bool begin) = 0;
+    /** Command 21 for the unit of the link's opening number opening (nothing once another opening
+        is counted): true begins a send-all, false ends it. */
+    virtual void SendBulkBracket(bool begin, uint32_t opening) = 0;
 
     /** Holds the watcher's sender of changed parameters: what changes meanwhile is sent once the
         hold ends (DeviceCommWatcher::HoldSending). */

@@ -17,7 +17,8 @@ IDeviceJob::WindowStyle ListenModeMananger::GetWindowStyle() const
 
 void ListenModeMananger::Begin(IDeviceJobLink& link)
 {
-    request = link.SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId));
+    request = link.SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId),
+                                      link.GetLinkOpenCount());
 }
 
 bool ListenModeMananger::IsAnswered(IDeviceJobLink& link)

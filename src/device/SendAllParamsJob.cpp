@@ -212,7 +212,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
 
     const int32_t valuesInAll = CountValuesToSend(*link);
-    link->SendBulkBracket(true);
+    link->SendBulkBracket(true, openCount);
     const LinkFrameCounts firstCounts = link->GetFrameCounts();
     sentCount.store(0);
     for (int wireId = 0; wireId < WireIdSpace::kCount && !ShouldEnd(openCount); ++wireId)
@@ -265,7 +265,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     {
         // Asked to end before the unit had every value; for the quit, what is left is not sent.
         if (quitAsked.load())
-            EndLoadForQuit(firstCounts.queued + 1, lastValueFrame, valuesInAll);
+            EndLoadForQuit(openCount, firstCounts.queued + 1, lastValueFrame, valuesInAll);
         EndIncomplete();
         return;
     }
@@ -278,7 +278,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
                      taken, valuesQueued);
         // The unit is left in no bulk load: should it read again, the end of the load follows the
         // values still on their way, and goes before anything queued after the send-all.
-        link->SendBulkBracket(false);
+        link->SendBulkBracket(false, openCount);
         ReportCut(taken == 0 ? CutReach::noValue : CutReach::someValues);
         ShowIncompleteWhileLinked(openCount);
         return;
@@ -355,11 +355,11 @@ void SendAllParamsJob::EndConfirmed()
 
 bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
 {
-    link->SendBulkBracket(false);
+    link->SendBulkBracket(false, openCount);
     // Only the answer to this request confirms the run: one still due to an earlier run's request,
     // given up on, comes first and confirms nothing here.
-    const ValueRequestAnswers::Ticket request =
-        link->SendParamIdCommand(GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId));
+    const ValueRequestAnswers::Ticket request = link->SendParamIdCommand(
+        GetAppParamGroups().GetParam(GlobalParamTables::kCurrentPresetId), openCount);
     {
         std::lock_guard<std::mutex> hold(requestLock);
         closingRequest = request;
@@ -369,12 +369,13 @@ bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
     return AwaitWhileFramesSettle(openCount, silence, [&] { return link->IsAnswered(request); });
 }
 
-void SendAllParamsJob::EndLoadForQuit(uint32_t firstFrame, uint32_t lastFrame, int32_t valuesInAll)
+void SendAllParamsJob::EndLoadForQuit(uint32_t openCount, uint32_t firstFrame, uint32_t lastFrame,
+                                      int32_t valuesInAll)
 {
     const int64_t queued = lastFrame >= firstFrame ? int64_t{lastFrame} + 1 - firstFrame : 0;
     const int64_t dropped = link->DropUnwrittenFrames(firstFrame, lastFrame);
     // The unit is left in no bulk load: its end goes before the goodbye.
-    link->SendBulkBracket(false);
+    link->SendBulkBracket(false, openCount);
     LogFormatted(nullptr, "SendAllParamsJob: the quit ended the send-all; %d of its %d values were not sent",
                  static_cast<int>(std::max<int64_t>(valuesInAll - (queued - dropped), 0)), valuesInAll);
 }

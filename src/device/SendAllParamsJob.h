@@ -125,9 +125,10 @@ private:
     void RunAll(uint32_t openCount);
     /** The body, with the sender held, for the unit of the link's opening openCount. */
     void SendAllParamsTo(uint32_t openCount);
-    /** A run stopped for the quit while its values went: those the link has not begun to write (the
-        frames after firstFrame up to lastFrame) are taken off, and the load is closed. */
-    void EndLoadForQuit(uint32_t firstFrame, uint32_t lastFrame, int32_t valuesInAll);
+    /** A run for the unit of the opening openCount stopped for the quit while its values went: those
+        the link has not begun to write (the frames after firstFrame up to lastFrame) are taken off,
+        and the load is closed. */
+    void EndLoadForQuit(uint32_t openCount, uint32_t firstFrame, uint32_t lastFrame, int32_t valuesInAll);
     /** Ends a run that was cut (what the unit holds: reach), and tells the application. */
     void ReportCut(CutReach reach);
     /** The end of the load and the request the unit answers once it has read it: whether the answer

@@ -859,26 +859,32 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
 }
 
 // A unit goes and another is counted while a sender is between its look at the session (the unit
-// there) and the queuing of the value: the value reaches neither, whoever sends it (the sender's tick,
-// a send-all, a quit's kept changes).
+// there) and the queuing of its frame: the frame reaches neither, whoever sends it (the sender's tick,
+// a send-all's value, bracket or closing request, a quit's kept changes).
 TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUnit)
 {
     XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
     const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
+    uint32_t opening = 0; // the unit's, as the sender saw it
     struct Case
     {
         const char* name;
+        int command;
         std::function<void()> send;
     };
     const Case cases[] = {
-        {"the sender's tick", [&] { watcher->OnTimer(DeviceCommWatcher::kIdleTimerId); }},
-        {"a send-all", [&] { watcher->SendParamValue(mute, muteWire); }},
-        {"a quit", [&] { watcher->SendKeptChangesNow(); }},
+        {"the sender's tick", kCmdSetParamValue, [&] { watcher->OnTimer(DeviceCommWatcher::kIdleTimerId); }},
+        {"a send-all's value", kCmdSetParamValue, [&] { watcher->SendParamValue(mute, muteWire); }},
+        {"a send-all's bracket", kCmdBulkBracket, [&] { watcher->SendBulkBracket(true, opening); }},
+        {"a send-all's closing request", kCmdParamId,
+         [&] { watcher->SendParamIdCommand(MainParam(GlobalParamTables::kCurrentPresetId), opening); }},
+        {"a quit", kCmdSetParamValue, [&] { watcher->SendKeptChangesNow(); }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         connection.OpenAnew();
+        opening = connection.GetLinkOpenCount();
         watcher->BuildWireIdMaps(true);
         StartSender();
         PlatformClock::Sleep(2);
@@ -886,7 +892,7 @@ TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUn
         bool swapped = false;
         connection.beforeQueue = [&](int command)
         {
-            if (command == kCmdSetParamValue && !swapped)
+            if (command == c.command && !swapped)
             {
                 swapped = true;
                 connection.Lose();
@@ -898,9 +904,7 @@ TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUn
         connection.beforeQueue = nullptr;
         EXPECT_TRUE(swapped);
         for (const WatcherRig::RecordingConnection::Queued& queued : connection.TakeQueued())
-            EXPECT_NE(queued.frame.command, kCmdSetParamValue)
-                << "wire id " << FrameBytes::U16At(queued.frame.payload, 0) << " reached opening "
-                << queued.opening;
+            EXPECT_NE(queued.frame.command, c.command) << "it reached opening " << queued.opening;
         watcher->StopWatching();
     }
 }
@@ -1680,8 +1684,8 @@ TEST_F(DeviceCommWatcherTest, RequestsCarryTheirCommandsAndPayloads)
         {"bracket",
          [&]
          {
-             watcher->SendBulkBracket(true);
-             watcher->SendBulkBracket(false);
+             watcher->SendBulkBracket(true, connection.GetLinkOpenCount());
+             watcher->SendBulkBracket(false, connection.GetLinkOpenCount());
          },
          {{kCmdBulkBracket, {1}}, {kCmdBulkBracket, {0}}}},
         {"param id of GlobalDirty",

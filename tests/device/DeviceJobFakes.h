@@ -100,8 +100,11 @@ public:
     ~FakeJobLink() override = default;
 
     bool IsConnected() override { return connected.load(); }
-    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param) override
+    /** As the link's, refused for an opening before this one. */
+    ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param, uint32_t opening) override
     {
+        if (opening != openCount.load())
+            return {};
         const int id = param != nullptr ? param->GetId() : -1;
         const ValueRequestAnswers::Ticket ticket = answers.Ask(id, openCount.load());
         {
@@ -152,14 +155,23 @@ public:
             });
     }
     void RequestAllParams() override { Record("all", 0); }
-    void SendBulkBracket(bool begin) override { QueueRecorded("bracket", begin ? 1 : 0); }
+    void SendBulkBracket(bool begin, uint32_t opening) override
+    {
+        if (opening == openCount.load())
+            QueueRecorded("bracket", begin ? 1 : 0);
+    }
     void SetPresetHandler(IReceivePresetHandler* handler) override
     {
         Record("handler", handler != nullptr ? 1 : 0);
         handlerSlot.store(handler);
     }
     IReceivePresetHandler* GetPresetHandler() override { return handlerSlot.load(); }
-    void HoldSending() override { Record("hold", 1); }
+    void HoldSending() override
+    {
+        Record("hold", 1);
+        if (onHold)
+            onHold();
+    }
     void ReleaseSending() override { Record("hold", 0); }
     XParam* GetLiveParam(int wireId) override
     {
@@ -249,6 +261,8 @@ public:
     /** The jobs' looks at whether a request was answered. */
     std::atomic<uint32_t> answerLooks{0};
     std::map<int, XParam*> liveMap; // set before the job runs
+    /** Runs (when set) as the sender is held: a send-all has looked at the link and begins. */
+    std::function<void()> onHold;
 
 private:
     /** A frame queued, then recorded: a DrainQueue made once a test saw the request takes it. */

@@ -478,6 +478,23 @@ TEST_F(DeviceJobsTest, ASendAllAskedForWhileOneRunsIsFollowedByOneOfTheValuesSho
     }
 }
 
+// The unit goes and another is served as a new opening as a send-all begins, after its look at the
+// link: nothing of the run reaches the new unit, not even the bracket, and the run is cut.
+TEST_F(DeviceJobsTest, ASendAllWhoseUnitIsReplacedAsItBeginsSendsTheNewUnitNothing)
+{
+    link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    link.onHold = [&] { link.openCount.fetch_add(1); };
+    const size_t before = link.Requests().size();
+    SendAllParamsJob job(&link);
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.WasCut(); }, kWaitMs));
+    job.Stop();
+    link.onHold = nullptr;
+    const std::vector<Request> requests = link.Requests();
+    for (size_t at = before; at < requests.size(); ++at)
+        EXPECT_TRUE(requests[at].what == "hold" || requests[at].what == "handler") << requests[at];
+}
+
 // A send-all whose link stays but whose unit did not take every value: its load is closed behind the
 // values still on their way, nothing says it is done, the status says what happened, the log how many
 // values the unit took, the cut what the unit holds, and the editor stays usable.
@@ -699,7 +716,8 @@ TEST_F(DeviceJobsTest, ASendAllIsConfirmedOnlyByTheAnswerToItsOwnClosingRequest)
 {
     link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
     link.answersValueRequests.store(false);
-    link.SendParamIdCommand(Param(GlobalParamTables::kCurrentPresetId)); // the one before, unanswered
+    link.SendParamIdCommand(Param(GlobalParamTables::kCurrentPresetId),
+                            link.GetLinkOpenCount()); // unanswered
     link.DrainQueue();
     SendAllParamsJob job(&link);
     ASSERT_TRUE(job.Start());
