@@ -337,7 +337,7 @@ void DeviceCommWatcher::SendKeptChangesNow()
 {
     keptChanges.StopKeeping();
     std::lock_guard<std::mutex> pass(senderLock);
-    RunSender(false);
+    RunSender(SenderPass::now);
 }
 
 void DeviceCommWatcher::ForgetQueuedUnitValues()
@@ -401,10 +401,17 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
     CutAllAnswerIfLost();
     CutCompareAnswerIfLost();
     std::lock_guard<std::mutex> pass(senderLock);
-    RunSender(true);
+    RunSender(SenderPass::tick);
 }
 
-void DeviceCommWatcher::RunSender(bool heedBackPressure)
+void DeviceCommWatcher::PassChangesBeforeSendingOff()
+{
+    std::lock_guard<std::mutex> order(allRequestOrder);
+    std::lock_guard<std::mutex> pass(senderLock);
+    RunSender(SenderPass::beforeSendingOff);
+}
+
+void DeviceCommWatcher::RunSender(SenderPass pass)
 {
     const uint32_t now = PlatformClock::GetTickCount();
     if (!ticked)
@@ -425,7 +432,7 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
         return;
     }
     // A slow link delays changes instead of queueing them without bound; they stay for a later tick.
-    if (heedBackPressure && usbConnection != nullptr &&
+    if (pass == SenderPass::tick && usbConnection != nullptr &&
         usbConnection->GetLinkFrameCounts().Pending() >= kMaxPendingFrames)
         return;
 
@@ -445,7 +452,7 @@ void DeviceCommWatcher::RunSender(bool heedBackPressure)
         lastTick = resumeTick.load();
         sentAtLastTick.clear();
     }
-    if (keptChanges.IsKeeping())
+    if (keptChanges.IsKeeping() && pass != SenderPass::beforeSendingOff)
     {
         // Kept for the hold's end; the count of time goes on, so that sending off later drops only
         // what changes from then on.
@@ -666,6 +673,10 @@ void DeviceCommWatcher::RequestAllParams()
 
 void DeviceCommWatcher::StartAllRequest()
 {
+    // The user's changes not sent yet (kept by a send-all's hold, or made since the sender's last
+    // tick) go before the request, and the unit's answer holds them: once sending is off they would
+    // never go, though the editor shows them on should the answer be cut.
+    PassChangesBeforeSendingOff();
     GetAppStatusDisplay().HideCompareButton();
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
     SetChannelLinking(false);

@@ -45,7 +45,9 @@ class XParamGroup;
     out once the hold ends (KeptChanges), each parameter once with its value then, unless the unit
     holds that value already (UnitValueBook), so nothing the unit set is echoed. What was kept or
     collected and not yet sent when a session ends goes with it; the log says how many. A change
-    dropped while sending is off stays dropped under a hold.
+    dropped while sending is off stays dropped under a hold. Before the request for every value
+    switches sending off, what the user changed and is not yet sent (kept, or since the last tick)
+    goes ahead of it, so the unit's answer holds it.
 
     Threads: OnTimer runs on the looper the watcher is attached to (the application's); HandleCommand
     and everything it calls, including the 100 ms waits of the finishers, on the connection's reader
@@ -331,10 +333,24 @@ private:
     /** The same for the collected parameters whose id lies in 0..idCount - 1, as wire id base + id. */
     void VisitCollected(int32_t base, int32_t idCount, const ChangeVisitor& visit);
     void SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<ParamReading>& sentNow);
+    /** How a pass of the sender runs. */
+    enum class SenderPass
+    {
+        /** A tick: it waits while the link's queue is long, and keeps what changed while a send-all
+            holds the sender. */
+        tick,
+        /** At once, for a quit: the hold has ended. */
+        now,
+        /** At once, before sending goes off for the unit's answer with every value: what a send-all's
+            hold kept goes too, the hold staying. */
+        beforeSendingOff
+    };
     /** One pass of the sender (senderLock held): the session's checks, then what changed since the
-        last tick is sent, kept or dropped. heedBackPressure: a pass waits while the link's queue
-        is long. */
-    void RunSender(bool heedBackPressure);
+        last tick is sent, kept or dropped. */
+    void RunSender(SenderPass pass);
+    /** The user's changes not sent yet go now (SenderPass::beforeSendingOff), in the order of a
+        send-all's values: each of those is read and queued before or after the pass. */
+    void PassChangesBeforeSendingOff();
     /** Drops the kept changes of the parameters changed again since the tick (sending was off
         meanwhile). senderLock held. */
     void ForgetKeptChangesSince(uint32_t since);

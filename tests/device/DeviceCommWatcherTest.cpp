@@ -443,6 +443,58 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileSendingIsOffAreNeverSent)
     EXPECT_EQ(Tick().size(), 1u);
 }
 
+// Sending goes off for the unit's answer with every value: what the user changed and the sender has
+// not sent yet (since its last tick, or kept by a send-all's hold) goes ahead of the request, so that
+// the answer holds it; the hold stays for what changes after.
+TEST_F(DeviceCommWatcherTest, TheChangesNotYetSentGoAheadOfTheRequestForEveryValue)
+{
+    XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
+    XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
+    const int delayWire = EncodeWireId(WireIdSpace::kOutput, 1, ChannelParamTables::kOutputDelayId);
+    const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
+    struct Case
+    {
+        const char* name;
+        bool held;
+        std::vector<int> ahead; // the wire ids set ahead of the request
+    };
+    const Case cases[] = {
+        {"made since the last tick", false, {delayWire}},
+        {"kept by a send-all's hold, and made under it since the last tick", true, {muteWire, delayWire}},
+    };
+    double value = 10.0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartSender();
+        if (c.held)
+            watcher->HoldSending();
+        PlatformClock::Sleep(2);
+        delay->SetValue(++value, true);
+        if (c.held)
+        {
+            PlatformClock::Sleep(2);
+            EXPECT_TRUE(Tick().empty()) << "kept";
+            mute->SetValue(mute->GetValue() == 0.0 ? 1.0 : 0.0, true);
+        }
+        watcher->RequestAllParams();
+        std::vector<int> ahead;
+        const std::vector<Sent> sent = connection.Take();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().command, kCmdRequestAllParams);
+        for (size_t at = 0; at + 1 < sent.size(); ++at)
+            if (sent[at].command == kCmdSetParamValue)
+                ahead.push_back(FrameBytes::U16At(sent[at].payload, 0));
+        std::sort(ahead.begin(), ahead.end());
+        EXPECT_EQ(ahead, c.ahead);
+        for (int frame = 0; frame < 143; ++frame)
+            DeliverBulkFrame(frame, AnswerBits(1.0));
+        watcher->ReleaseSending();
+        PlatformClock::Sleep(2);
+        EXPECT_TRUE(Tick().empty()) << "nothing goes twice";
+    }
+}
+
 // A send-all holds the sender: what the user changes meanwhile reaches the unit once the send-all has
 // ended, each parameter once with its newest value, unless the unit holds that value already (the
 // send-all read it after the change, or the unit set it since). What changes while the unit's answer
