@@ -708,6 +708,10 @@ private:
             std::max({SendAllParamsJob::kConfirmWaitMs, SendAllParamsJob::kQueueStallMs,
                       DeviceCommWatcher::kAllAnswerStallMs}) +
             1000;
+        // An answer with every value awaited now (the unit does not read, or answers late) runs
+        // out: the editor keeps its own values, the unit's no more once the unit played a recall.
+        if (watcher->IsReceivingAll())
+            synced = false;
         UnitAnswerWait::SetRealFloorMs(0);
         PlatformClock::SetTimeScale(kPauseTimeScale);
         const uint32_t start = PlatformClock::GetTickCount();
