@@ -366,6 +366,9 @@ int RunSilentUnitScenario()
     answer.AddInt32("presetNum", 5);
     answer.AddInt32("presetConfig", app.GetCurrentConfig());
     answer.AddString("presetName", "Stage left");
+    // What the steps above set went at the sender's ticks, as in the program.
+    watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
+    scenario.connection->Take();
     recall->Prepare(&answer);
     const auto commands = [](const std::vector<Sent>& frames)
     {

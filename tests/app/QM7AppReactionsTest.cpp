@@ -160,6 +160,9 @@ int RunConfigurationWithUnitScenario()
     SetConfiguration(app, 0);
     SCENARIO_CHECK(
         (connection.Take() == std::vector<Sent>{IntegerValueFrame(8, 0), IntegerValueFrame(60, 0)}));
+    // The sender's tick sends what the new configuration set beside them, before the reading.
+    watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
+    connection.Take();
     std::vector<Sent> later;
     SCENARIO_CHECK(Scenario::RunUntil(
         [&]
@@ -176,6 +179,8 @@ int RunConfigurationWithUnitScenario()
     SCENARIO_CHECK(editMode->GetValue() == 1.0);
     SCENARIO_CHECK(
         (connection.Take() == std::vector<Sent>{IntegerValueFrame(60, 4), IntegerValueFrame(8, 1)}));
+    watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
+    connection.Take();
     SCENARIO_CHECK(Scenario::RunUntil([&] { return connection.Take() == std::vector<Sent>{reread}; }));
     AnswerAllValues(watcher); // else the next reading waits for this answer until it is given up
 
