@@ -1040,19 +1040,24 @@ int RunWalk(uint32_t seed, int steps, bool quiet)
     return walk.Run();
 }
 
-/** The seeds that run in the suite, 300 steps each. 2 found a send-all's values crossing the unit's answer
-    to a recall (3 finds it too), 9 a send-all begun after the goodbye (3, 4 and 7 too); 3, 4, 7 and 9
-    find a unit swapped between two ticks given what was meant for the one before, and all of them a
-    quit without the user's kept changes or with the bulk load left open. */
-constexpr uint32_t kFixedSeeds[] = {2, 3, 4, 7, 9};
-constexpr int kFixedSteps = 300;
+/** The walks that run in the suite. 2 found a send-all's values crossing the unit's answer to a recall
+    (3 finds it too), 9 a send-all begun after the goodbye (3, 4 and 7 too); 3, 4, 7 and 9 find a unit
+    swapped between two ticks given what was meant for the one before, and all of them a quit without
+    the user's kept changes or with the bulk load left open; 37 a take's answer taken from the late
+    answer of a take given up on, at its step 478. */
+struct FixedWalk
+{
+    uint32_t seed;
+    int steps;
+};
+constexpr FixedWalk kFixedWalks[] = {{2, 300}, {3, 300}, {4, 300}, {7, 300}, {9, 300}, {37, 500}};
 
 TEST(UnitSessionWalk, FixedSeeds)
 {
-    for (const uint32_t seed : kFixedSeeds)
+    for (const FixedWalk& walk : kFixedWalks)
     {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        ChildScenario::ExpectPasses([seed] { return RunWalk(seed, kFixedSteps, true); });
+        SCOPED_TRACE("seed " + std::to_string(walk.seed));
+        ChildScenario::ExpectPasses([walk] { return RunWalk(walk.seed, walk.steps, true); });
     }
 }
 
