@@ -164,6 +164,15 @@ void XDialog::userTriedToCloseWindow()
     EndModal(kCancel);
 }
 
+XView* XDialog::GetOwnerWindow() const
+{
+    XView* parent = parentView.getComponent();
+    XView* parentWindow = parent != nullptr ? parent->GetWindow() : nullptr;
+    if (parentWindow != nullptr && parentWindow != this && parentWindow->isOnDesktop())
+        return parentWindow;
+    return XPopupWindow::GetOwnerWindow();
+}
+
 void XDialog::EndModal(XDialogResult dialogResult)
 {
     result = dialogResult;

@@ -96,6 +96,9 @@ public:
     void MessageReceived(XMessage& message) override;
     void HandleTimer(int32_t timerId) override;
     void userTriedToCloseWindow() override;
+    /** The window of the view the dialog runs over, when that is on the desktop: a dialog asked over
+        another dialog is kept above that one by the window manager. Else as any window. */
+    XView* GetOwnerWindow() const override;
 
 protected:
     /** Sets the button's label and makes it send a new message of code to this dialog. */

@@ -165,7 +165,7 @@ public:
     XView* GetOwnerView() const;
     /** The window this one was opened from, which the window manager keeps it above: the owner view's
         window when it is on the desktop, else the main window; null for the main window itself. */
-    XView* GetOwnerWindow() const;
+    virtual XView* GetOwnerWindow() const;
 
     /** Stores the title; a window with a native title bar also gives it to its peer. */
     void SetTitle(const XString& title);

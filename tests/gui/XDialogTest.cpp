@@ -10,10 +10,12 @@
 #include "gui/XFont.h"
 #include "gui/XGetTextDialog.h"
 #include "gui/XOKCancelDialog.h"
+#include "gui/XOKDialog.h"
 #include "gui/XResourceManager.h"
 #include "gui/XTemplateDialog.h"
 #include "gui/XYesNoCancelDialog.h"
 #include "platform/PlatformClock.h"
+#include "platform/PlatformWindowOwner.h"
 #include "support/gui/DialogTestSupport.h"
 #include "support/gui/DisplayKeyboard.h"
 #include "support/gui/GuiTestSupport.h"
@@ -294,6 +296,58 @@ TEST_F(Dialogs, ADialogAskedOverAnOpenOneIsInFrontAndNeverBringsTheOlderOneForwa
         EXPECT_EQ(forwardWhileNewerUp, 0) << "the older dialog was brought to the front over the newer";
         EXPECT_TRUE(newerInFront);
         EXPECT_TRUE(older.IsOpenModal() && older.isShowing()) << "the older dialog stays up";
+        older.EndModal(XDialog::kOK);
+    }
+}
+
+// A dialog asked over another one (an error over the question whose answer it rejects) is named to
+// the window system as owned by it, so that the window manager keeps it above that one. Owned by the
+// main window only, it was stacked beside the question, and a window manager that brings a window's
+// owners forward with it raised the question over it: the toolkit then asked for the modal one in
+// front again, and the two took turns in front for seconds while the program answered nothing.
+TEST_F(Dialogs, ADialogAskedOverAnotherIsOwnedByIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool newerRuns; // RunModal; else OpenModal
+    };
+    const Case cases[] = {{"run", true}, {"opened", false}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        XOKDialog older("Create New Folder", "Name of the new folder:", nullptr, nullptr, "OK");
+        older.OpenModal(nullptr);
+        ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return older.isShowing(); }, kPlacedMs));
+        XErrorDialog newer(XString("The entry is blank."));
+        void* owner = nullptr;
+        const auto look = [&]
+        {
+            if (const juce::ComponentPeer* peer = newer.getPeer())
+                owner = PlatformWindowOwner::GetOwner(peer->getNativeHandle());
+        };
+        if (test.newerRuns)
+        {
+            GuiTestSupport::ModalDialogDriver driver(
+                [&](juce::Component& modal)
+                {
+                    if (&modal != &newer)
+                        return false;
+                    look();
+                    newer.EndModal(XDialog::kOK);
+                    return true;
+                });
+            EXPECT_EQ(newer.RunModal(&older, 0), XDialog::kOK);
+        }
+        else
+        {
+            newer.OpenModal(&older);
+            GuiTestSupport::RunLoopFor(2 * kPumpIntervalMs);
+            look();
+            newer.EndModal(XDialog::kOK);
+        }
+        ASSERT_NE(older.getPeer(), nullptr);
+        EXPECT_EQ(owner, older.getPeer()->getNativeHandle());
         older.EndModal(XDialog::kOK);
     }
 }
