@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -245,21 +246,46 @@ private:
     juce::Component& watched;
 };
 
+/** How a dialog is asked over another that holds the program. */
+struct AskedOver
+{
+    const char* name;
+    bool runs; // RunModal; else OpenModal
+};
+constexpr AskedOver kAskedOver[] = {{"run", true}, {"opened", false}};
+
+/** Asks newer over parent as asked says, calls look while newer is up, and ends it with OK. */
+void WhileUp(XDialog& newer, XView* parent, const AskedOver& asked, const std::function<void()>& look)
+{
+    if (asked.runs)
+    {
+        GuiTestSupport::ModalDialogDriver driver(
+            [&](juce::Component& modal)
+            {
+                if (&modal != &newer)
+                    return false;
+                look();
+                newer.EndModal(XDialog::kOK);
+                return true;
+            });
+        EXPECT_EQ(newer.RunModal(parent, 0), XDialog::kOK);
+        return;
+    }
+    newer.OpenModal(parent);
+    GuiTestSupport::RunLoopFor(2 * kPumpIntervalMs);
+    look();
+    newer.EndModal(XDialog::kOK);
+}
+
 // A dialog asked while another one holds the program (an advice opened without a loop of its own)
 // is the modal window in front from its showing on: showing it never brings the older one to the
 // front again, which a window manager may carry out after it has shown the newer one, so that the
 // newer one opens under it. The older one stays up beneath it.
 TEST_F(Dialogs, ADialogAskedOverAnOpenOneIsInFrontAndNeverBringsTheOlderOneForward)
 {
-    struct Case
+    for (const AskedOver& asked : kAskedOver)
     {
-        const char* name;
-        bool newerRuns; // RunModal; else OpenModal
-    };
-    const Case cases[] = {{"run", true}, {"opened", false}};
-    for (const Case& test : cases)
-    {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(asked.name);
         XOKDialog older("Advice", "The unit at USB port 1-1 is held back.", nullptr, nullptr, "OK");
         older.OpenModal(nullptr);
         ASSERT_TRUE(older.isCurrentlyModal());
@@ -268,31 +294,12 @@ TEST_F(Dialogs, ADialogAskedOverAnOpenOneIsInFrontAndNeverBringsTheOlderOneForwa
         XOKDialog newer("Notice", "The editor now serves the unit at USB port 2-1.", nullptr, nullptr, "OK");
         int forwardWhileNewerUp = -1;
         bool newerInFront = false;
-        const auto look = [&]
-        {
-            forwardWhileNewerUp = olderForward.count;
-            newerInFront = newer.isShowing() && newer.isCurrentlyModal();
-        };
-        if (test.newerRuns)
-        {
-            GuiTestSupport::ModalDialogDriver driver(
-                [&](juce::Component& modal)
+        WhileUp(newer, nullptr, asked,
+                [&]
                 {
-                    if (&modal != &newer)
-                        return false;
-                    look();
-                    newer.EndModal(XDialog::kOK);
-                    return true;
+                    forwardWhileNewerUp = olderForward.count;
+                    newerInFront = newer.isShowing() && newer.isCurrentlyModal();
                 });
-            EXPECT_EQ(newer.RunModal(nullptr, 0), XDialog::kOK);
-        }
-        else
-        {
-            newer.OpenModal(nullptr);
-            GuiTestSupport::RunLoopFor(2 * kPumpIntervalMs);
-            look();
-            newer.EndModal(XDialog::kOK);
-        }
         EXPECT_EQ(forwardWhileNewerUp, 0) << "the older dialog was brought to the front over the newer";
         EXPECT_TRUE(newerInFront);
         EXPECT_TRUE(older.IsOpenModal() && older.isShowing()) << "the older dialog stays up";
@@ -307,45 +314,20 @@ TEST_F(Dialogs, ADialogAskedOverAnOpenOneIsInFrontAndNeverBringsTheOlderOneForwa
 // front again, and the two took turns in front for seconds while the program answered nothing.
 TEST_F(Dialogs, ADialogAskedOverAnotherIsOwnedByIt)
 {
-    struct Case
+    for (const AskedOver& asked : kAskedOver)
     {
-        const char* name;
-        bool newerRuns; // RunModal; else OpenModal
-    };
-    const Case cases[] = {{"run", true}, {"opened", false}};
-    for (const Case& test : cases)
-    {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(asked.name);
         XOKDialog older("Create New Folder", "Name of the new folder:", nullptr, nullptr, "OK");
         older.OpenModal(nullptr);
         ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return older.isShowing(); }, kPlacedMs));
         XErrorDialog newer(XString("The entry is blank."));
         void* owner = nullptr;
-        const auto look = [&]
-        {
-            if (const juce::ComponentPeer* peer = newer.getPeer())
-                owner = PlatformWindowOwner::GetOwner(peer->getNativeHandle());
-        };
-        if (test.newerRuns)
-        {
-            GuiTestSupport::ModalDialogDriver driver(
-                [&](juce::Component& modal)
+        WhileUp(newer, &older, asked,
+                [&]
                 {
-                    if (&modal != &newer)
-                        return false;
-                    look();
-                    newer.EndModal(XDialog::kOK);
-                    return true;
+                    if (const juce::ComponentPeer* peer = newer.getPeer())
+                        owner = PlatformWindowOwner::GetOwner(peer->getNativeHandle());
                 });
-            EXPECT_EQ(newer.RunModal(&older, 0), XDialog::kOK);
-        }
-        else
-        {
-            newer.OpenModal(&older);
-            GuiTestSupport::RunLoopFor(2 * kPumpIntervalMs);
-            look();
-            newer.EndModal(XDialog::kOK);
-        }
         ASSERT_NE(older.getPeer(), nullptr);
         EXPECT_EQ(owner, older.getPeer()->getNativeHandle());
         older.EndModal(XDialog::kOK);
