@@ -24,6 +24,7 @@
 #include "core/ParamRegistry.h"
 #include "core/StringParam.h"
 #include "core/ThreadServices.h"
+#include "core/UserEdit.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
 #include "core/XMessage.h"
@@ -637,7 +638,7 @@ void QM7App::ParamChanged(int32_t code, XParam* param, int32_t key)
         OnListenModeChanged(param);
         break;
     case kCurrentConfigKey:
-        configuration->OnConfigurationChanged(param->GetValue());
+        configuration->OnConfigurationChanged(param->GetValue(), UserEdit::IsSingleEdit(code));
         break;
     case kWindowParamKey:
     {

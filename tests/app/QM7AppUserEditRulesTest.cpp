@@ -21,7 +21,6 @@
 #include "device/CompareChannelOutput.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
-#include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -180,8 +179,6 @@ struct Rule
     unsigned sources = kEverySource;
     /** What the rule needs beyond the configuration (program writes, a user's tick). */
     std::function<void(Rig&)> prepare = nullptr;
-    /** What comes before the user's edit of the source (a control's mark). */
-    std::function<void()> beforeUsersEdit = nullptr;
 };
 
 struct Case
@@ -346,11 +343,7 @@ const std::vector<Rule>& Rules()
          kFreeConfiguration,
          {Side::main, 0, GlobalParamTables::kGlobalEditModeId},
          kStandardEdit,
-         kFullEdit,
-         kEverySource,
-         nullptr,
-         // As the configuration window's drop-down marks the user's choice.
-         [] { GetAppConfirmations().SetUserConfigChange(true); }},
+         kFullEdit},
         // The link copies, the amplifier's threshold shift and its drop, the crossover's coupling.
         {"OutputLinkCopy", Output(0, kOutputGainId), -20.0, -10.0, Output(3, kOutputGainId), -20.0, -10.0},
         {"InputLinkCopy",
@@ -451,8 +444,6 @@ TEST_P(QM7AppUserEditRulesTest, TheDerivedValueMovesForTheUsersEditAlone)
             switch (c.source)
             {
             case Source::user:
-                if (rule.beforeUsersEdit)
-                    rule.beforeUsersEdit();
                 source->ChangeValue(rule.value, true);
                 SCENARIO_CHECK(rig.Settle());
                 break;

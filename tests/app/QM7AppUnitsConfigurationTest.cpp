@@ -1,0 +1,436 @@
+// The configuration and the edit mode are the user's only where the user chooses them, and the unit's
+// where they come from the unit. A look at the configuration list or at the standard-edit button
+// changes nothing: a list closed without a choice, the configuration already set chosen again, a
+// question answered No, standard edit pressed while it is lit or answered No leave nothing behind,
+// and the next take, store report, recall or open asks nothing, resets and copies nothing, and leaves
+// the editor as the unit (or the file) has it. A configuration that comes from the unit (a take, a
+// recall's re-read) brings the unit's link pairs: every edit, and the standard edit's copies, reach
+// the outputs the unit pairs and no other.
+
+#include "AppScenario.h"
+#include "StandInUnit.h"
+#include "app/SpeakerConfigurations.h"
+#include "core/XParam.h"
+#include "device/ChannelInput.h"
+#include "device/ChannelLists.h"
+#include "device/ChannelOutput.h"
+#include "device/ChannelParamTables.h"
+#include "device/DeviceCommand.h"
+#include "device/GlobalParamTables.h"
+#include "device/WireId.h"
+#include "device/XParamDoc.h"
+#include "gui/XButton.h"
+#include "gui/XDialog.h"
+#include "gui/XOKDialog.h"
+#include "gui/XPopupMenu.h"
+#include "support/FrameBytes.h"
+#include "support/gui/SkinTestSupport.h"
+#include "windows/ConfigWindow.h"
+#include "windows/EditorWindows.h"
+#include "windows/SubWindowRegistry.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace QM7AppUnitsConfigurationTests
+{
+using AppScenario::PostedWork;
+using AppScenario::Scenario;
+using namespace ChannelParamTables;
+
+constexpr int32_t kTwoWayStereo = 0;
+constexpr int32_t kThreeWayStereo = 1;
+constexpr int32_t kFourWay = 2;
+constexpr int32_t kFreeConfiguration = SpeakerConfigurations::kFreeConfiguration;
+constexpr int32_t kThreeWayMonoSub = 5;
+constexpr double kStandardEdit = 0.0;
+constexpr double kFullEdit = 1.0;
+constexpr double kPeaking = 2.0;
+/** The output band whose gain the edits change. */
+constexpr int32_t kBandGainId = kOutputGainFirstId + 1;
+constexpr const char* kConfigChangeTitle = "configuration change";
+constexpr const char* kEditModeChangeTitle = "edit mode change";
+/** The preset a store report names. */
+constexpr uint8_t kStoredPreset = 3;
+constexpr double kSame = 1e-4;
+
+int MainWireId(int32_t id)
+{
+    return EncodeWireId(WireIdSpace::kMain, 0, id);
+}
+
+int ConfigWireId()
+{
+    return EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId);
+}
+
+int OutputWireId(int32_t output, int32_t id)
+{
+    return EncodeWireId(WireIdSpace::kOutput, output, id);
+}
+
+/** The unit's settings: in edit mode (not Compare), a configuration, an edit mode, and values of its own in
+   every channel (each output's gain, band gain and threshold, each input's band gain apart from every
+   other's), so that a copy of one channel onto another shows. */
+void SetUnitsSettings(StandInUnit& unit, int32_t config, double editMode, double offset)
+{
+    unit.Value(ConfigWireId()) = config;
+    unit.Value(MainWireId(GlobalParamTables::kGlobalEditModeId)) = editMode;
+    unit.Value(MainWireId(GlobalParamTables::kListenModeId)) = GlobalParamTables::kListenModeEdit;
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+    {
+        unit.Value(OutputWireId(output, kOutputGainId)) = -30.0 + 3.0 * output + offset;
+        unit.Value(OutputWireId(output, kOutputTypeFirstId + 1)) = kPeaking;
+        unit.Value(OutputWireId(output, kBandGainId)) = -6.0 + output + offset;
+        unit.Value(OutputWireId(output, kLimitThresholdId)) = 2.0 + output + offset;
+    }
+    for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
+        unit.Value(EncodeWireId(WireIdSpace::kInput, input, kInputGainFirstId + 1)) =
+            1.0 + 2.0 * input + offset;
+}
+
+/** Every value the unit holds, by wire id. */
+std::vector<double> UnitsValues(StandInUnit& unit)
+{
+    std::vector<double> values;
+    for (int wireId = 0; wireId < DeviceCommWatcher::kBulkValueCount; ++wireId)
+        values.push_back(unit.Value(wireId));
+    return values;
+}
+
+/** The application with a device watcher on a recording connection, the configuration window on the
+    screen, the unit that answers it, and the questions asked, answered as the case says. */
+class Rig
+{
+public:
+    Rig() : watcher(scenario.AttachMappedWatcher()), posted(*scenario.app)
+    {
+        skinLoaded = SkinTestSupport::UseBuiltSkin();
+        window = scenario.app->GetWindows().Get<ConfigWindow>(EditorWindows::kConfiguration);
+        unit = std::make_unique<StandInUnit>(watcher);
+        watcher.OnTimer(DeviceCommWatcher::kIdleTimerId); // the sender's count of time begins
+        XDialog::SetAnswerHook(
+            [this](XDialog& dialog)
+            {
+                auto* box = dynamic_cast<XOKDialog*>(&dialog);
+                asked.emplace_back(box != nullptr ? box->GetDialogTitle().CStr() : "");
+                return asked.back() == yesTo ? XDialog::kOK : XDialog::kCancel;
+            });
+    }
+    ~Rig() { XDialog::SetAnswerHook({}); }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    /** The editor's reactions have run and what it sent has reached the unit (and is kept). */
+    bool Settle()
+    {
+        const bool ran = posted.RunThrough();
+        watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
+        const std::vector<FrameBytes::Sent> frames = scenario.connection->Take();
+        unit->Take(frames);
+        sent.insert(sent.end(), frames.begin(), frames.end());
+        return ran;
+    }
+    /** The unit answers the request for every value the editor made, and what the editor does then
+        has run. */
+    bool Answer()
+    {
+        if (!watcher.IsReceivingAll())
+            return false;
+        unit->AnswerEveryValue();
+        return !watcher.IsReceivingAll() && Settle();
+    }
+    /** A take: the editor asks for every value and the unit answers. */
+    bool Take()
+    {
+        watcher.RequestAllParams();
+        return Answer();
+    }
+    /** A recall made on the unit (after a store, the unit's report of it first): the editor reads the
+        unit again. */
+    bool UnitRecalls(bool afterStore)
+    {
+        if (afterStore)
+            unit->Command(kCmdStorePreset, {kStoredPreset});
+        unit->Command(kCmdRecallPreset, {});
+        return Answer();
+    }
+    /** Opens the preset file at path (the unit left out: no send-all follows). */
+    bool Open(const std::string& path)
+    {
+        const int sendAlls = scenario.app->CountOf("send all");
+        scenario.connection->connected = false;
+        const bool opened = scenario.app->GetParamDoc()->Open(path.c_str()) == 0;
+        const bool waited = Scenario::RunUntil([&] { return scenario.app->CountOf("send all") > sendAlls; });
+        scenario.connection->connected = true;
+        return opened && waited && Settle();
+    }
+
+    /** The set-value frames sent since the mark. */
+    int CountSentSince(size_t mark) const
+    {
+        int count = 0;
+        for (size_t index = mark; index < sent.size(); ++index)
+            count += sent[index].command == kCmdSetParamValue ? 1 : 0;
+        return count;
+    }
+
+    /** Whether every value of the editor that the unit has (of the document's groups alone:
+        documentOnly) is as expected, the differences printed. The program's texts, which the
+        configuration window keeps in step with the integers the unit holds, are left out: a file
+        brings them as texts. */
+    bool EditorHas(const std::vector<double>& expected, bool documentOnly) const
+    {
+        bool same = true;
+        const int first = documentOnly ? WireIdSpace::kPresetBase : 0;
+        for (int wireId = first; wireId < DeviceCommWatcher::kBulkValueCount; ++wireId)
+        {
+            if (IsPackedIntWireId(wireId))
+                continue;
+            const XParam* param = watcher.GetLiveParam(wireId);
+            const double value = expected[static_cast<size_t>(wireId)];
+            if (param != nullptr && std::fabs(param->GetValue() - value) > kSame)
+            {
+                std::fprintf(stderr, "%s (wire id %d): %g in the editor, not %g\n",
+                             param->GetFullPath().CStr(), wireId, param->GetValue(), value);
+                same = false;
+            }
+        }
+        return same;
+    }
+
+    // The configuration window, worked with the mouse as a user works it ------------------------
+
+    /** The window on the screen and in front, its program in the foreground where the display lets
+        it come there (a menu opened while it is not closes at once). */
+    bool ShowWindow()
+    {
+        window->Show();
+        window->toFront(true);
+        GuiTestSupport::RunLoopUntil([] { return juce::Process::isForegroundProcess(); }, kForegroundMs);
+        return Scenario::RunUntil([&] { return window->isShowing(); });
+    }
+    /** The first control of the window's content of class View whose test holds. */
+    template <typename View> View* Find(const std::function<bool(View&)>& test) const
+    {
+        for (juce::Component* child : window->GetContentView()->getChildren())
+            if (auto* view = dynamic_cast<View*>(child); view != nullptr && test(*view))
+                return view;
+        return nullptr;
+    }
+    XButton* EditModeButton(double editMode) const
+    {
+        const XParam* param = scenario.app->GetParam(GlobalParamTables::kGlobalEditModeId);
+        return Find<XButton>([&](XButton& button)
+                             { return button.GetPot() == param && button.GetMatchValue() == editMode; });
+    }
+    /** A click at the middle of the control, as a hand makes it. */
+    void Click(juce::Component& control)
+    {
+        GuiTestSupport::PeerMouse mouse(*window);
+        const juce::Point<int> middle(control.getWidth() / 2, control.getHeight() / 2);
+        mouse.Send(control, middle, juce::ModifierKeys::leftButtonModifier);
+        mouse.Send(control, middle, juce::ModifierKeys());
+    }
+    /** Opens the configuration drop-down's list with a click and works it with keys: Escape closes it,
+        else the arrow keys go to item choice and Return takes it. Whether the list was worked. */
+    bool WorkConfigurationList(int choice)
+    {
+        const XParam* config = scenario.app->GetPresetParam(GlobalParamTables::kCurrentConfigId);
+        if (!ShowWindow())
+            return false;
+        XPopupMenu* dropDown = Find<XPopupMenu>([&](XPopupMenu& popup) { return popup.GetPot() == config; });
+        if (dropDown == nullptr)
+            return false;
+        GuiTestSupport::ModalDialogDriver driver(
+            [choice](juce::Component& list)
+            {
+                if (choice < 0)
+                    list.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+                for (int step = 0; step <= choice; ++step)
+                    list.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+                if (choice >= 0)
+                    list.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+                return true;
+            });
+        // A list that closed before it was worked (the program lost the foreground) is opened again.
+        for (int attempt = 0; attempt < kListAttempts && !driver.IsDone(); ++attempt)
+        {
+            ShowWindow();
+            Click(*dropDown);
+        }
+        return driver.IsDone() && Settle();
+    }
+    bool ClickEditMode(double editMode)
+    {
+        XButton* button = ShowWindow() ? EditModeButton(editMode) : nullptr;
+        if (button == nullptr)
+            return false;
+        Click(*button);
+        return Settle();
+    }
+
+    Scenario scenario;
+    DeviceCommWatcher& watcher;
+    PostedWork posted;
+    /** The build's skin, which the window's pictures and size come from. */
+    bool skinLoaded = false;
+    ConfigWindow* window = nullptr;
+    std::unique_ptr<StandInUnit> unit;
+    std::vector<FrameBytes::Sent> sent;
+    /** The titles of the questions asked, and the one answered Yes (all others No). */
+    std::vector<std::string> asked;
+    std::string yesTo;
+
+private:
+    static constexpr int kListAttempts = 3;
+    static constexpr int kForegroundMs = 5000;
+};
+
+// A look is no change -----------------------------------------------------------------------------
+
+/** What the user does on the configuration window that changes nothing. */
+enum class Look
+{
+    listClosed,
+    sameChosen,
+    questionDeclined,
+    standardPressedWhileLit,
+    standardAnsweredNo
+};
+
+/** How the unit's (or a file's) configuration and edit mode come next. */
+enum class Next
+{
+    take,
+    storeReportAndReread,
+    recall,
+    open
+};
+
+struct LookCase
+{
+    std::string name;
+    Look look;
+    Next next;
+};
+
+void PrintTo(const LookCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<LookCase> LookCases()
+{
+    const std::pair<Look, const char*> looks[] = {{Look::listClosed, "ListClosed"},
+                                                  {Look::sameChosen, "SameChosen"},
+                                                  {Look::questionDeclined, "QuestionDeclined"},
+                                                  {Look::standardPressedWhileLit, "StandardPressedWhileLit"},
+                                                  {Look::standardAnsweredNo, "StandardAnsweredNo"}};
+    const std::pair<Next, const char*> nexts[] = {{Next::take, "Take"},
+                                                  {Next::storeReportAndReread, "StoreReport"},
+                                                  {Next::recall, "Recall"},
+                                                  {Next::open, "Open"}};
+    std::vector<LookCase> cases;
+    for (const auto& look : looks)
+        for (const auto& next : nexts)
+            cases.push_back({std::string(look.second) + "Then" + next.second, look.first, next.first});
+    return cases;
+}
+
+class QM7AppLookIsNoChangeTest : public ::testing::TestWithParam<LookCase>
+{
+};
+
+// The unit (and the file) in 3W Stereo-Mono Sub+FR, standard edit, with values apart in every channel,
+// after the editor took the unit in 3-Way Stereo, full edit (standard edit where the look is a press
+// on its lit button, full edit clicked afterwards).
+TEST_P(QM7AppLookIsNoChangeTest, TheNextConfigurationFromTheUnitOrAFileAsksNothingAndChangesNothing)
+{
+    const LookCase c = GetParam();
+    ChildScenario::ExpectPasses(
+        [c]
+        {
+            int failures = 0;
+            Rig rig;
+            QM7App& app = *rig.scenario.app;
+            SCENARIO_CHECK(rig.skinLoaded);
+
+            // What comes next: the unit's settings, and for an open a file of them.
+            SetUnitsSettings(*rig.unit, kThreeWayMonoSub, kStandardEdit, 0.5);
+            const std::vector<double> next = UnitsValues(*rig.unit);
+            const std::string file = rig.scenario.folder.Child("next.qm7");
+            if (c.next == Next::open)
+            {
+                SCENARIO_CHECK(rig.Take());
+                SCENARIO_CHECK(app.GetParamDoc()->SaveAs(file.c_str()) == 0);
+            }
+            const bool pressWhileLit = c.look == Look::standardPressedWhileLit;
+            SetUnitsSettings(*rig.unit, kThreeWayStereo, pressWhileLit ? kStandardEdit : kFullEdit, 0.0);
+            SCENARIO_CHECK(rig.Take());
+            XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
+
+            // The look.
+            switch (c.look)
+            {
+            case Look::listClosed:
+                SCENARIO_CHECK(rig.WorkConfigurationList(-1));
+                break;
+            case Look::sameChosen:
+                SCENARIO_CHECK(rig.WorkConfigurationList(kThreeWayStereo));
+                break;
+            case Look::questionDeclined:
+                SCENARIO_CHECK(rig.WorkConfigurationList(kFourWay));
+                SCENARIO_CHECK((rig.asked == std::vector<std::string>{kConfigChangeTitle}));
+                break;
+            case Look::standardPressedWhileLit:
+                SCENARIO_CHECK(rig.ClickEditMode(kStandardEdit));
+                SCENARIO_CHECK(rig.ClickEditMode(kFullEdit));
+                break;
+            case Look::standardAnsweredNo:
+                SCENARIO_CHECK(rig.ClickEditMode(kStandardEdit));
+                SCENARIO_CHECK((rig.asked == std::vector<std::string>{kEditModeChangeTitle}));
+                break;
+            }
+            SCENARIO_CHECK(app.GetCurrentConfig() == kThreeWayStereo);
+            SCENARIO_CHECK(editMode->GetValue() == kFullEdit);
+
+            // What comes next.
+            rig.asked.clear();
+            rig.yesTo = kConfigChangeTitle;
+            const size_t mark = rig.sent.size();
+            switch (c.next)
+            {
+            case Next::take:
+                SetUnitsSettings(*rig.unit, kThreeWayMonoSub, kStandardEdit, 0.5);
+                SCENARIO_CHECK(rig.Take());
+                break;
+            case Next::storeReportAndReread:
+            case Next::recall:
+                SetUnitsSettings(*rig.unit, kThreeWayMonoSub, kStandardEdit, 0.5);
+                SCENARIO_CHECK(rig.UnitRecalls(c.next == Next::storeReportAndReread));
+                break;
+            case Next::open:
+                SCENARIO_CHECK(rig.Open(file));
+                break;
+            }
+            SCENARIO_CHECK(rig.asked.empty());
+            SCENARIO_CHECK(rig.CountSentSince(mark) == 0);
+            SCENARIO_CHECK(rig.EditorHas(next, c.next == Next::open));
+            if (c.next != Next::open)
+                SCENARIO_CHECK(UnitsValues(*rig.unit) == next);
+            return failures;
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, QM7AppLookIsNoChangeTest, ::testing::ValuesIn(LookCases()),
+                         [](const ::testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+
+} // namespace QM7AppUnitsConfigurationTests
