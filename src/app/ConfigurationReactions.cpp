@@ -78,13 +78,13 @@ void ConfigurationReactions::OnConfigurationChanged(double config, bool usersCho
         host.RefreshDelayWindows();
     // A configuration that came from the unit comes with the unit's own set-up (a take applies every
     // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
-    // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
-    // unit itself is read back, as the unit has set its outputs up anew.
+    // value back. The outputs' labels and links, which the editor alone keeps, follow it; a change
+    // made on the unit itself is read back, as the unit has set its outputs up anew.
     DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     XParam* configParam = GetAppParamGroups().GetPresetParam(GlobalParamTables::kCurrentConfigId);
     if (!usersChoice && watcher != nullptr && watcher->HasUnitsValue(configParam))
     {
-        ApplyOutputLabels();
+        ApplyUnitsConfiguration();
         if (session.IsUnitConnected() && watcher->HasUnitsOwnChange(configParam))
             PostCode(kMsgRereadConfiguration);
         return;
@@ -180,6 +180,24 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
             .GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)
             ->SetValue(setup->colour, true);
     }
+}
+
+void ConfigurationReactions::ApplyOutputLinks(int32_t config)
+{
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+    {
+        const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
+        if (XParam* linked = OutputParam(number - 1, ChannelParamTables::kLinkedChannelId);
+            setup != nullptr && linked != nullptr)
+            linked->SetValue(setup->linkedChannel, true);
+    }
+}
+
+void ConfigurationReactions::ApplyUnitsConfiguration()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    ApplyOutputLabels();
+    ApplyOutputLinks(session.GetCurrentConfig());
 }
 
 void ConfigurationReactions::ApplyOutputLabels()

@@ -14,8 +14,9 @@ class XParam;
 
 /** The application's reactions to the speaker configuration and the edit mode: a new configuration
     sets the outputs up as it says (and the channels back to their defaults when the user chose it),
-    names the outputs, sets the edit mode and tells the unit, which is read again a while later;
-    the user's change to standard edit copies the link partners. It asks the user,
+    names the outputs, sets the edit mode and tells the unit, which is read again a while later; a
+    configuration that comes from the unit brings the output labels and links of the unit's
+    configuration; the user's change to standard edit copies the link partners. It asks the user,
     through its host, about the user's own changes: it is the application's confirmations
     (IAppConfirmations).
 
@@ -46,8 +47,8 @@ public:
     /** The speaker configuration changed to config, by the user's own choice (usersChoice: the
         configuration window's drop-down) or else: nothing while the document loads or saves or live
         and compare values are swapped (a peek at the stored preset changes no global setting); the
-        unit's configuration brings its labels; otherwise the default set-up, the edit mode, and the
-        unit told and read again. */
+        unit's configuration brings its labels and links (ApplyUnitsConfiguration); otherwise the
+        default set-up, the edit mode, and the unit told and read again. */
     void OnConfigurationChanged(double config, bool usersChoice);
     /** The unit is asked for every value kRereadDelayMs later (a step of the message loop; a later
         change's re-read replaces one that waits); from kMsgRereadConfiguration. */
@@ -58,6 +59,12 @@ public:
     /** The six output labels: the configuration's for a user preset, the factory preset's own for
         presets above 20. Derived, not edited: the document keeps its changed mark as it was. */
     void ApplyOutputLabels();
+    /** What the editor alone derives from the configuration the unit holds, after its values came
+        (a take, a recall's re-read, the unit's own change): the output labels (ApplyOutputLabels)
+        and each output's link partner (linkedChannel, never on the wire) as the configuration pairs
+        them, so that a linked edit reaches the outputs the unit pairs. Derived, not edited: nothing
+        is sent and the document keeps its changed mark. */
+    void ApplyUnitsConfiguration();
     /** After the user chose standard edit on the configuration window: input B copies input A,
         every output gets the configuration's source, and each output is copied to its later link
         partner, with 'LEDk' posted after each copy. The copies are the user's edit, written whole
@@ -75,6 +82,8 @@ public:
 private:
     /** The default set-up's value writes for every output of config. */
     void ApplyOutputSetups(int32_t config);
+    /** Each output's linkedChannel := config's partner for it. */
+    void ApplyOutputLinks(int32_t config);
     /** Every parameter of input A copied to input B as a user change. */
     void CopyInputAToB();
     /** Output from copied to output to as a user change: every parameter of id 2..51 but

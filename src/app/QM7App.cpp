@@ -521,7 +521,7 @@ bool QM7App::OnUnitMessage(XMessage& message)
     case DeviceCommWatcher::kMsgAllValuesReceived:
         SyncGeqBypassFlags();
         RefreshFrontPanelWindow();
-        configuration->ApplyOutputLabels();
+        configuration->ApplyUnitsConfiguration();
         // A take's answer: the unit's values have replaced the editor's, changes and all.
         if (unitConnection->EndsTake(message))
             document->MarkClean();

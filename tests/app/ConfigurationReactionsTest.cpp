@@ -275,6 +275,39 @@ TEST_F(ConfigurationReactionsTest, TheConfirmationsAskTheUserButNotAboutTheFreeC
     }
 }
 
+// The configuration the unit holds brings its labels and its link pairs into the editor, whatever
+// links the editor had: every other value stays, nothing is reset, and the document stays as it was.
+TEST_F(ConfigurationReactionsTest, TheUnitsConfigurationBringsItsLinksAndLabels)
+{
+    constexpr double kGain = -12.0;
+    for (int32_t config = 0; config < SpeakerConfigurations::kCount; ++config)
+    {
+        SCOPED_TRACE(testing::Message() << "configuration " << config);
+        // Links the configuration does not have: every output with its neighbour.
+        for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        {
+            OutputParam(output, ChannelParamTables::kLinkedChannelId)->SetValue((output ^ 1) + 1, true);
+            OutputParam(output, ChannelParamTables::kOutputGainId)->SetValue(kGain, true);
+        }
+        host.GetPresetParam(GlobalParamTables::kCurrentConfigId)->SetValue(config, true);
+
+        reactions.ApplyUnitsConfiguration();
+
+        for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+        {
+            const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
+            ASSERT_NE(setup, nullptr);
+            SCOPED_TRACE(number);
+            EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kLinkedChannelId), setup->linkedChannel);
+            EXPECT_STREQ(OutputParam(number - 1, ChannelParamTables::kOutputLabelId)->GetText().CStr(),
+                         setup->label);
+            EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kOutputGainId), kGain);
+        }
+    }
+    EXPECT_EQ(host.resets, 0);
+    EXPECT_FALSE(host.document.IsModified());
+}
+
 // In the test builds a reaction called off the message thread ends the program at once.
 TEST_F(ConfigurationReactionsTest, ACallOffTheMessageThreadAbortsInTheTestBuilds)
 {

@@ -433,4 +433,143 @@ TEST_P(QM7AppLookIsNoChangeTest, TheNextConfigurationFromTheUnitOrAFileAsksNothi
 INSTANTIATE_TEST_SUITE_P(Looks, QM7AppLookIsNoChangeTest, ::testing::ValuesIn(LookCases()),
                          [](const ::testing::TestParamInfo<LookCase>& info) { return info.param.name; });
 
+// The unit's links -------------------------------------------------------------------------------
+
+struct LinksCase
+{
+    std::string name;
+    int32_t documentsConfig;
+    int32_t unitsConfig;
+    bool recalled;
+};
+
+void PrintTo(const LinksCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<LinksCase> LinksCases()
+{
+    // Paired: 2-Way Stereo + FR (outputs 1-4, 2-5) in the editor, 3W Stereo-Mono Sub+FR (2-5, 3-6) at
+    // the unit; unpaired: 4-Way + FR and the free configuration.
+    const std::pair<int32_t, const char*> documents[] = {{kTwoWayStereo, "PairedDocument"},
+                                                         {kFourWay, "UnpairedDocument"}};
+    const std::pair<int32_t, const char*> units[] = {{kThreeWayMonoSub, "PairedUnit"},
+                                                     {kFreeConfiguration, "UnpairedUnit"}};
+    std::vector<LinksCase> cases;
+    for (const auto& document : documents)
+        for (const auto& unit : units)
+            for (const bool recalled : {false, true})
+                cases.push_back(
+                    {std::string(document.second) + unit.second + (recalled ? "Recalled" : "Taken"),
+                     document.first, unit.first, recalled});
+    return cases;
+}
+
+/** The output (0..5) that config pairs with output, or -1. */
+int32_t PartnerIn(int32_t config, int32_t output)
+{
+    const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, output + 1);
+    return setup != nullptr && setup->linkedChannel > 0 ? setup->linkedChannel - 1 : -1;
+}
+
+/** The outputs' values of one id at the unit. */
+std::array<double, UnitShape::kOutputCount> UnitsOutputs(StandInUnit& unit, int32_t id)
+{
+    std::array<double, UnitShape::kOutputCount> values{};
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        values[static_cast<size_t>(output)] = unit.Value(OutputWireId(output, id));
+    return values;
+}
+
+class QM7AppUnitsLinksTest : public ::testing::TestWithParam<LinksCase>
+{
+};
+
+// The editor's document paired or not, the unit's configuration paired or not, taken or recalled on
+// the unit, in full edit: standard edit chosen (Yes) copies each first output of the unit's pairs onto
+// its partner and no other output; then an edit of a gain, an EQ band and a threshold of each output
+// reaches that output and its partner at the unit, and no other.
+TEST_P(QM7AppUnitsLinksTest, EditsAndTheStandardEditsCopiesReachTheUnitsPairsAlone)
+{
+    const LinksCase c = GetParam();
+    ChildScenario::ExpectPasses(
+        [c]
+        {
+            int failures = 0;
+            Rig rig;
+            QM7App& app = *rig.scenario.app;
+            rig.yesTo = kEditModeChangeTitle;
+
+            // The document's configuration, set up as the program sets it up, while no unit listens.
+            rig.scenario.connection->connected = false;
+            app.GetPresetParam(GlobalParamTables::kCurrentConfigId)->SetValue(c.documentsConfig, true);
+            SCENARIO_CHECK(rig.posted.RunThrough());
+            rig.scenario.connection->connected = true;
+            rig.scenario.connection->Take();
+            rig.unit = std::make_unique<StandInUnit>(rig.watcher);
+
+            SetUnitsSettings(*rig.unit, c.unitsConfig, kFullEdit, 0.0);
+            if (c.recalled)
+                SCENARIO_CHECK(rig.UnitRecalls(false));
+            else
+                SCENARIO_CHECK(rig.Take());
+            SCENARIO_CHECK(app.GetCurrentConfig() == c.unitsConfig);
+
+            // Standard edit: the first output of each of the unit's pairs onto its partner.
+            const int32_t ids[] = {kOutputGainId, kBandGainId, kLimitThresholdId};
+            std::vector<std::array<double, UnitShape::kOutputCount>> before;
+            for (const int32_t id : ids)
+                before.push_back(UnitsOutputs(*rig.unit, id));
+            SCENARIO_CHECK(
+                app.GetParam(GlobalParamTables::kGlobalEditModeId)->ChangeValue(kStandardEdit, true));
+            SCENARIO_CHECK(rig.Settle());
+            for (size_t kind = 0; kind < std::size(ids); ++kind)
+            {
+                const std::array<double, UnitShape::kOutputCount> after = UnitsOutputs(*rig.unit, ids[kind]);
+                for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+                {
+                    const int32_t partner = PartnerIn(c.unitsConfig, output);
+                    const bool copied = partner >= 0 && partner < output;
+                    const double expected = before[kind][static_cast<size_t>(copied ? partner : output)];
+                    if (std::fabs(after[static_cast<size_t>(output)] - expected) > kSame)
+                    {
+                        std::fprintf(stderr, "standard edit: output %d, id %d: %g at the unit, not %g\n",
+                                     output + 1, ids[kind], after[static_cast<size_t>(output)], expected);
+                        ++failures;
+                    }
+                }
+            }
+
+            // An edit of each output reaches it and its partner in the unit's configuration alone. Each
+            // edit is a value no output has had.
+            int edits = 0;
+            for (const int32_t id : ids)
+                for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+                {
+                    const std::array<double, UnitShape::kOutputCount> was = UnitsOutputs(*rig.unit, id);
+                    const double edited = -0.5 * ++edits;
+                    GetOutputChannel(output)->GetParam(id)->ChangeValue(edited, true);
+                    SCENARIO_CHECK(rig.Settle());
+                    const std::array<double, UnitShape::kOutputCount> now = UnitsOutputs(*rig.unit, id);
+                    const int32_t partner = PartnerIn(c.unitsConfig, output);
+                    for (int32_t other = 0; other < UnitShape::kOutputCount; ++other)
+                    {
+                        const bool reached = other == output || other == partner;
+                        const double expected = reached ? edited : was[static_cast<size_t>(other)];
+                        if (std::fabs(now[static_cast<size_t>(other)] - expected) > kSame)
+                        {
+                            std::fprintf(
+                                stderr, "edit of output %d, id %d: output %d has %g at the unit, not %g\n",
+                                output + 1, id, other + 1, now[static_cast<size_t>(other)], expected);
+                            ++failures;
+                        }
+                    }
+                }
+            return failures;
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, QM7AppUnitsLinksTest, ::testing::ValuesIn(LinksCases()),
+                         [](const ::testing::TestParamInfo<LinksCase>& info) { return info.param.name; });
 } // namespace QM7AppUnitsConfigurationTests
