@@ -9,6 +9,7 @@
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
+#include "UnitRig.h"
 #include "app/SpeakerConfigurations.h"
 #include "core/XParam.h"
 #include "device/ChannelInput.h"
@@ -41,7 +42,6 @@
 
 namespace QM7AppUnitsConfigurationTests
 {
-using AppScenario::PostedWork;
 using AppScenario::Scenario;
 using namespace ChannelParamTables;
 
@@ -107,10 +107,10 @@ std::vector<double> UnitsValues(StandInUnit& unit)
 
 /** The application with a device watcher on a recording connection, the configuration window on the
     screen, the unit that answers it, and the questions asked, answered as the case says. */
-class Rig
+class Rig final : public AppScenario::UnitRig
 {
 public:
-    Rig() : watcher(scenario.AttachMappedWatcher()), posted(*scenario.app)
+    Rig()
     {
         skinLoaded = SkinTestSupport::UseBuiltSkin();
         window = scenario.app->GetWindows().Get<ConfigWindow>(EditorWindows::kConfiguration);
@@ -125,52 +125,16 @@ public:
             });
     }
     ~Rig() { XDialog::SetAnswerHook({}); }
-    Rig(const Rig&) = delete;
-    Rig& operator=(const Rig&) = delete;
 
-    /** The editor's reactions have run and what it sent has reached the unit (and is kept). */
-    bool Settle()
-    {
-        const bool ran = posted.RunThrough();
-        watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
-        const std::vector<FrameBytes::Sent> frames = scenario.connection->Take();
-        unit->Take(frames);
-        sent.insert(sent.end(), frames.begin(), frames.end());
-        return ran;
-    }
-    /** The unit answers the request for every value the editor made, and what the editor does then
-        has run. */
-    bool Answer()
-    {
-        if (!watcher.IsReceivingAll())
-            return false;
-        unit->AnswerEveryValue();
-        return !watcher.IsReceivingAll() && Settle();
-    }
     /** A take: the editor asks for every value and the unit answers. */
-    bool Take()
-    {
-        watcher.RequestAllParams();
-        return Answer();
-    }
+    bool Take() { return Answer(false); }
     /** A recall made on the unit (after a store, the unit's report of it first): the editor reads the
         unit again. */
     bool UnitRecalls(bool afterStore)
     {
         if (afterStore)
             unit->Command(kCmdStorePreset, {kStoredPreset});
-        unit->Command(kCmdRecallPreset, {});
-        return Answer();
-    }
-    /** Opens the preset file at path (the unit left out: no send-all follows). */
-    bool Open(const std::string& path)
-    {
-        const int sendAlls = scenario.app->CountOf("send all");
-        scenario.connection->connected = false;
-        const bool opened = scenario.app->GetParamDoc()->Open(path.c_str()) == 0;
-        const bool waited = Scenario::RunUntil([&] { return scenario.app->CountOf("send all") > sendAlls; });
-        scenario.connection->connected = true;
-        return opened && waited && Settle();
+        return Answer(true);
     }
 
     /** The set-value frames sent since the mark. */
@@ -277,14 +241,9 @@ public:
         return Settle();
     }
 
-    Scenario scenario;
-    DeviceCommWatcher& watcher;
-    PostedWork posted;
     /** The build's skin, which the window's pictures and size come from. */
     bool skinLoaded = false;
     ConfigWindow* window = nullptr;
-    std::unique_ptr<StandInUnit> unit;
-    std::vector<FrameBytes::Sent> sent;
     /** The titles of the questions asked, and the one answered Yes (all others No). */
     std::vector<std::string> asked;
     std::string yesTo;

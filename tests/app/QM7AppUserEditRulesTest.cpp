@@ -10,6 +10,7 @@
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
+#include "UnitRig.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
 #include "core/XParamGroup.h"
@@ -196,10 +197,10 @@ void PrintTo(const Case& c, std::ostream* out)
 /** The application with a device watcher on a recording connection, the editor windows whose rules
     the table drives, in the 3-Way Stereo configuration as the program sets it up, standard edit,
     linking on; then the unit that holds the editor's values. */
-class Rig
+class Rig final : public AppScenario::UnitRig
 {
 public:
-    Rig() : watcher(scenario.AttachMappedWatcher()), posted(*scenario.app)
+    Rig()
     {
         SubWindowRegistry& windows = scenario.app->GetWindows();
         windows.Get(EditorWindows::kConfiguration)->Show();
@@ -229,30 +230,6 @@ public:
         unit = std::make_unique<StandInUnit>(watcher);
     }
 
-    /** The editor's reactions have run and what it sent has reached the unit (and is kept). */
-    bool Settle()
-    {
-        const bool ran = posted.RunThrough();
-        watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
-        const std::vector<FrameBytes::Sent> frames = scenario.connection->Take();
-        unit->Take(frames);
-        sent.insert(sent.end(), frames.begin(), frames.end());
-        return ran;
-    }
-
-    /** The unit answers a request for every value (a take, or the re-read of a recall made on it). */
-    bool Answer(bool recall)
-    {
-        if (recall)
-            unit->Command(kCmdRecallPreset, {});
-        else
-            watcher.RequestAllParams();
-        if (!watcher.IsReceivingAll())
-            return false;
-        unit->AnswerEveryValue();
-        return !watcher.IsReceivingAll() && Settle();
-    }
-
     /** The unit reports the listen mode: Compare's swap, or back. */
     bool ReportListenMode(double mode)
     {
@@ -273,36 +250,11 @@ public:
         return ReportListenMode(GlobalParamTables::kListenModeCompare);
     }
 
-    /** Opens the preset file at path (the unit left out: no send-all follows). */
-    bool Open(const std::string& path)
-    {
-        const int sendAlls = scenario.app->CountOf("send all");
-        scenario.connection->connected = false;
-        const bool opened = scenario.app->GetParamDoc()->Open(path.c_str()) == 0;
-        const bool waited = Scenario::RunUntil([&] { return scenario.app->CountOf("send all") > sendAlls; });
-        scenario.connection->connected = true;
-        return opened && waited && Settle();
-    }
-
-    /** Whether a set-value frame for wireId went to the unit since it stood in. */
-    bool Sent(int wireId) const
-    {
-        for (const FrameBytes::Sent& frame : sent)
-            if (frame.command == kCmdSetParamValue && FrameBytes::U16At(frame.payload, 0) == wireId)
-                return true;
-        return false;
-    }
-
     bool IsMarked() const { return scenario.app->GetParamDoc()->IsModified(); }
 
-    Scenario scenario;
-    DeviceCommWatcher& watcher;
-    PostedWork posted;
     /** Whether the configuration was set up and the unit's answer to its re-read taken. */
     bool configured = false;
     ChannelDelayWindow* delayWindow = nullptr;
-    std::unique_ptr<StandInUnit> unit;
-    std::vector<FrameBytes::Sent> sent;
 };
 
 bool Near(double a, double b)
