@@ -175,29 +175,27 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
         SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
         SetOutputValue(output, ChannelParamTables::kHipassFreqId, setup->hipassFreq);
         SetOutputValue(output, ChannelParamTables::kLopassFreqId, setup->lopassFreq);
-        SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup->linkedChannel);
-        GetAppParamGroups()
-            .GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)
-            ->SetValue(setup->colour, true);
+        SetOutputPairing(number, *setup);
     }
 }
 
-void ConfigurationReactions::ApplyOutputLinks(int32_t config)
+void ConfigurationReactions::SetOutputPairing(int32_t number, const SpeakerConfigurations::Output& setup)
 {
-    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
-    {
-        const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
-        if (XParam* linked = OutputParam(number - 1, ChannelParamTables::kLinkedChannelId);
-            setup != nullptr && linked != nullptr)
-            linked->SetValue(setup->linkedChannel, true);
-    }
+    if (ChannelOutput* output = GetOutputChannel(number - 1))
+        SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup.linkedChannel);
+    GetAppParamGroups()
+        .GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)
+        ->SetValue(setup.colour, true);
 }
 
 void ConfigurationReactions::ApplyUnitsConfiguration()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     ApplyOutputLabels();
-    ApplyOutputLinks(session.GetCurrentConfig());
+    const int32_t config = session.GetCurrentConfig();
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+        if (const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number))
+            SetOutputPairing(number, *setup);
 }
 
 void ConfigurationReactions::ApplyOutputLabels()

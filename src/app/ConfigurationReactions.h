@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SpeakerConfigurations.h"
 #include "core/XHandler.h"
 #include "core/XMessageCodes.h"
 #include "core/XStepTimer.h"
@@ -60,10 +61,10 @@ public:
         presets above 20. Derived, not edited: the document keeps its changed mark as it was. */
     void ApplyOutputLabels();
     /** What the editor alone derives from the configuration the unit holds, after its values came
-        (a take, a recall's re-read, the unit's own change): the output labels (ApplyOutputLabels)
-        and each output's link partner (linkedChannel, never on the wire) as the configuration pairs
-        them, so that a linked edit reaches the outputs the unit pairs. Derived, not edited: nothing
-        is sent and the document keeps its changed mark. */
+        (a take, a recall's re-read, the unit's own change): the output labels (ApplyOutputLabels),
+        and each output's link partner (linkedChannel, never on the wire) and colour as the
+        configuration pairs them, so that a linked edit reaches the outputs the unit pairs. Derived,
+        not edited: nothing is sent and the document keeps its changed mark. */
     void ApplyUnitsConfiguration();
     /** After the user chose standard edit on the configuration window: input B copies input A,
         every output gets the configuration's source, and each output is copied to its later link
@@ -82,8 +83,9 @@ public:
 private:
     /** The default set-up's value writes for every output of config. */
     void ApplyOutputSetups(int32_t config);
-    /** Each output's linkedChannel := config's partner for it. */
-    void ApplyOutputLinks(int32_t config);
+    /** Output number's (1..6) link partner (linkedChannel) and colour (preset\ColorChan<n>) as
+        setup gives them. */
+    void SetOutputPairing(int32_t number, const SpeakerConfigurations::Output& setup);
     /** Every parameter of input A copied to input B as a user change. */
     void CopyInputAToB();
     /** Output from copied to output to as a user change: every parameter of id 2..51 but

@@ -275,9 +275,10 @@ TEST_F(ConfigurationReactionsTest, TheConfirmationsAskTheUserButNotAboutTheFreeC
     }
 }
 
-// The configuration the unit holds brings its labels and its link pairs into the editor, whatever
-// links the editor had: every other value stays, nothing is reset, and the document stays as it was.
-TEST_F(ConfigurationReactionsTest, TheUnitsConfigurationBringsItsLinksAndLabels)
+// The configuration the unit holds brings its labels, link pairs and colours into the editor,
+// whatever links the editor had: every other value stays, nothing is reset, and the document stays as
+// it was.
+TEST_F(ConfigurationReactionsTest, TheUnitsConfigurationBringsItsLinksColoursAndLabels)
 {
     constexpr double kGain = -12.0;
     for (int32_t config = 0; config < SpeakerConfigurations::kCount; ++config)
@@ -299,6 +300,8 @@ TEST_F(ConfigurationReactionsTest, TheUnitsConfigurationBringsItsLinksAndLabels)
             ASSERT_NE(setup, nullptr);
             SCOPED_TRACE(number);
             EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kLinkedChannelId), setup->linkedChannel);
+            EXPECT_EQ(host.GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)->GetValue(),
+                      setup->colour);
             EXPECT_STREQ(OutputParam(number - 1, ChannelParamTables::kOutputLabelId)->GetText().CStr(),
                          setup->label);
             EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kOutputGainId), kGain);
