@@ -78,8 +78,8 @@ void ConfigurationReactions::OnConfigurationChanged(double config, bool usersCho
         host.RefreshDelayWindows();
     // A configuration that came from the unit comes with the unit's own set-up (a take applies every
     // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
-    // value back. The outputs' labels and links, which the editor alone keeps, follow it; a change
-    // made on the unit itself is read back, as the unit has set its outputs up anew.
+    // value back. The outputs' labels, links and colours, which the editor alone keeps, follow it; a
+    // change made on the unit itself is read back, as the unit has set its outputs up anew.
     DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     XParam* configParam = GetAppParamGroups().GetPresetParam(GlobalParamTables::kCurrentConfigId);
     if (!usersChoice && watcher != nullptr && watcher->HasUnitsValue(configParam))

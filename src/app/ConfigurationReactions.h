@@ -16,7 +16,7 @@ class XParam;
 /** The application's reactions to the speaker configuration and the edit mode: a new configuration
     sets the outputs up as it says (and the channels back to their defaults when the user chose it),
     names the outputs, sets the edit mode and tells the unit, which is read again a while later; a
-    configuration that comes from the unit brings the output labels and links of the unit's
+    configuration that comes from the unit brings the output labels, links and colours of the unit's
     configuration; the user's change to standard edit copies the link partners. It asks the user,
     through its host, about the user's own changes: it is the application's confirmations
     (IAppConfirmations).
@@ -48,8 +48,8 @@ public:
     /** The speaker configuration changed to config, by the user's own choice (usersChoice: the
         configuration window's drop-down) or else: nothing while the document loads or saves or live
         and compare values are swapped (a peek at the stored preset changes no global setting); the
-        unit's configuration brings its labels and links (ApplyUnitsConfiguration); otherwise the
-        default set-up, the edit mode, and the unit told and read again. */
+        unit's configuration brings its labels, links and colours (ApplyUnitsConfiguration);
+        otherwise the default set-up, the edit mode, and the unit told and read again. */
     void OnConfigurationChanged(double config, bool usersChoice);
     /** The unit is asked for every value kRereadDelayMs later (a step of the message loop; a later
         change's re-read replaces one that waits); from kMsgRereadConfiguration. */
