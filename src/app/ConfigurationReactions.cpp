@@ -63,7 +63,7 @@ void ConfigurationReactions::MessageReceived(XMessage& message)
         XHandler::MessageReceived(message);
 }
 
-void ConfigurationReactions::OnConfigurationChanged(double config)
+void ConfigurationReactions::OnConfigurationChanged(double config, bool usersChoice)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     const XParamDoc* document = session.GetParamDoc();
@@ -78,18 +78,18 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
         host.RefreshDelayWindows();
     // A configuration that came from the unit comes with the unit's own set-up (a take applies every
     // value at once, before this runs): nothing of it is reset to defaults and the unit needs not the
-    // value back. The outputs' labels, which the editor alone keeps, follow it; a change made on the
-    // unit itself is read back, as the unit has set its outputs up anew.
+    // value back. The outputs' labels, links and colours, which the editor alone keeps, follow it; a
+    // change made on the unit itself is read back, as the unit has set its outputs up anew.
     DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     XParam* configParam = GetAppParamGroups().GetPresetParam(GlobalParamTables::kCurrentConfigId);
-    if (!userConfigChange && watcher != nullptr && watcher->HasUnitsValue(configParam))
+    if (!usersChoice && watcher != nullptr && watcher->HasUnitsValue(configParam))
     {
-        ApplyOutputLabels();
+        ApplyUnitsConfiguration();
         if (session.IsUnitConnected() && watcher->HasUnitsOwnChange(configParam))
             PostCode(kMsgRereadConfiguration);
         return;
     }
-    ApplyConfiguration(config);
+    ApplyConfiguration(config, usersChoice);
 
     const int32_t configuration = ParamEdits::TruncToInt(config);
     XParam* editMode = GetAppParamGroups().GetParam(GlobalParamTables::kGlobalEditModeId);
@@ -114,7 +114,6 @@ void ConfigurationReactions::OnConfigurationChanged(double config)
         if (session.IsUnitConnected())
             PostCode(kMsgRereadConfiguration);
     }
-    userConfigChange = false;
 }
 
 void ConfigurationReactions::RereadConfiguration()
@@ -140,13 +139,13 @@ void ConfigurationReactions::RereadConfiguration()
                     });
 }
 
-void ConfigurationReactions::ApplyConfiguration(double config)
+void ConfigurationReactions::ApplyConfiguration(double config, bool resetChannels)
 {
     KRX_ASSERT_MESSAGE_THREAD;
     const int32_t configuration = ParamEdits::TruncToInt(config);
     if (SpeakerConfigurations::Find(configuration, 1) == nullptr)
         return;
-    if (userConfigChange)
+    if (resetChannels)
         host.ResetChannelsToDefaults();
     const bool linking = host.IsChannelLinkingEnabled();
     host.SetChannelLinking(false);
@@ -176,11 +175,27 @@ void ConfigurationReactions::ApplyOutputSetups(int32_t config)
         SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
         SetOutputValue(output, ChannelParamTables::kHipassFreqId, setup->hipassFreq);
         SetOutputValue(output, ChannelParamTables::kLopassFreqId, setup->lopassFreq);
-        SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup->linkedChannel);
-        GetAppParamGroups()
-            .GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)
-            ->SetValue(setup->colour, true);
+        SetOutputPairing(number, *setup);
     }
+}
+
+void ConfigurationReactions::SetOutputPairing(int32_t number, const SpeakerConfigurations::Output& setup)
+{
+    if (ChannelOutput* output = GetOutputChannel(number - 1))
+        SetOutputValue(output, ChannelParamTables::kLinkedChannelId, setup.linkedChannel);
+    GetAppParamGroups()
+        .GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)
+        ->SetValue(setup.colour, true);
+}
+
+void ConfigurationReactions::ApplyUnitsConfiguration()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
+    ApplyOutputLabels();
+    const int32_t config = session.GetCurrentConfig();
+    for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+        if (const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number))
+            SetOutputPairing(number, *setup);
 }
 
 void ConfigurationReactions::ApplyOutputLabels()
@@ -211,22 +226,20 @@ void ConfigurationReactions::ApplyOutputLabels()
 
 bool ConfigurationReactions::ConfirmConfigurationChange()
 {
-    return !userConfigChange || host.AskConfigurationChange();
+    KRX_ASSERT_MESSAGE_THREAD;
+    return host.AskConfigurationChange();
 }
 
 bool ConfigurationReactions::ConfirmEditModeChange()
 {
-    if (!userEditModeChange || session.GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration)
-        return true;
-    return host.AskEditModeChange();
+    KRX_ASSERT_MESSAGE_THREAD;
+    return session.GetCurrentConfig() == SpeakerConfigurations::kFreeConfiguration ||
+           host.AskEditModeChange();
 }
 
 void ConfigurationReactions::ApplyStandardEditLinks()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    if (!userEditModeChange)
-        return;
-    userEditModeChange = false;
     // The copies are the user's edit of the second channels, each written whole: no link, coupling
     // or amplifier rule carries a copied value on to another parameter, a first channel among them.
     const UserEdit::Whole whole;

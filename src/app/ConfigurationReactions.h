@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/SpeakerConfigurations.h"
 #include "core/XHandler.h"
 #include "core/XMessageCodes.h"
 #include "core/XStepTimer.h"
 #include "device/IAppConfirmations.h"
 
-#include <atomic>
 #include <cstdint>
 
 class IConfigurationReactionsHost;
@@ -15,17 +15,18 @@ class XParam;
 
 /** The application's reactions to the speaker configuration and the edit mode: a new configuration
     sets the outputs up as it says (and the channels back to their defaults when the user chose it),
-    names the outputs, sets the edit mode and tells the unit, which is read again a while later;
-    the user's change to standard edit copies the link partners. It keeps the configuration
-    window's marks of a change made by the user's own control and asks the user, through its host,
-    only about those: it is the application's confirmations (IAppConfirmations).
+    names the outputs, sets the edit mode and tells the unit, which is read again a while later; a
+    configuration that comes from the unit brings the output labels, links and colours of the unit's
+    configuration; the user's change to standard edit copies the link partners. It asks the user,
+    through its host, about the user's own changes: it is the application's confirmations
+    (IAppConfirmations).
 
     Owned by the application (QM7App), which hands it the preset's configuration changes and
     registers it as the confirmations for as long as it lives. It is a handler of the looper it is
     given and receives the messages it posts itself there. What it needs of the application comes
     through the unit session (IUnitSession) and its host (IConfigurationReactionsHost); it must
     outlive neither them nor the looper. Message thread only (checked in the test builds), but for
-    the confirmations and marks, which a parameter's change may reach on any thread. */
+    OnCurrentPresetChanged, which does nothing. */
 class ConfigurationReactions final : public XHandler, public IAppConfirmations
 {
 public:
@@ -44,42 +45,47 @@ public:
     /** Its own messages (see the constants above). */
     void MessageReceived(XMessage& message) override;
 
-    /** The speaker configuration changed to config: nothing while the document loads or saves or
-        live and compare values are swapped (a peek at the stored preset changes no global setting);
+    /** The speaker configuration changed to config, by the user's own choice (usersChoice: the
+        configuration window's drop-down) or else: nothing while the document loads or saves or live
+        and compare values are swapped (a peek at the stored preset changes no global setting); the
+        unit's configuration brings its labels, links and colours (ApplyUnitsConfiguration);
         otherwise the default set-up, the edit mode, and the unit told and read again. */
-    void OnConfigurationChanged(double config);
+    void OnConfigurationChanged(double config, bool usersChoice);
     /** The unit is asked for every value kRereadDelayMs later (a step of the message loop; a later
         change's re-read replaces one that waits); from kMsgRereadConfiguration. */
     void RereadConfiguration();
-    /** The default set-up of the outputs for config (0..6; others change nothing). */
-    void ApplyConfiguration(double config);
+    /** The default set-up of the outputs for config (0..6; others change nothing), after every
+        channel back to its defaults when resetChannels (the user's own choice). */
+    void ApplyConfiguration(double config, bool resetChannels);
     /** The six output labels: the configuration's for a user preset, the factory preset's own for
         presets above 20. Derived, not edited: the document keeps its changed mark as it was. */
     void ApplyOutputLabels();
-    /** Only after the user chose standard edit on the configuration window: input B copies input A,
+    /** What the editor alone derives from the configuration the unit holds, after its values came
+        (a take, a recall's re-read, the unit's own change): the output labels (ApplyOutputLabels),
+        and each output's link partner (linkedChannel, never on the wire) and colour as the
+        configuration pairs them, so that a linked edit reaches the outputs the unit pairs. Derived,
+        not edited: nothing is sent and the document keeps its changed mark. */
+    void ApplyUnitsConfiguration();
+    /** After the user chose standard edit on the configuration window: input B copies input A,
         every output gets the configuration's source, and each output is copied to its later link
         partner, with 'LEDk' posted after each copy. The copies are the user's edit, written whole
         (UserEdit::Whole): nothing but the second channels changes. */
     void ApplyStandardEditLinks() override;
 
-    /** True at once unless the user's own control changed the configuration; else the user's answer
-        (IConfigurationReactionsHost::AskConfigurationChange). */
+    /** The user's answer (IConfigurationReactionsHost::AskConfigurationChange). */
     bool ConfirmConfigurationChange() override;
-    /** True at once unless the user's own control changed the mode, or in the free configuration;
-        else the user's answer (IConfigurationReactionsHost::AskEditModeChange). */
+    /** True at once in the free configuration, which has no links; else the user's answer
+        (IConfigurationReactionsHost::AskEditModeChange). */
     bool ConfirmEditModeChange() override;
     /** Nothing: the output labels follow the preset through the configuration's change. */
     void OnCurrentPresetChanged(int32_t presetNumber) override {}
 
-    /** The configuration window's marks of a change made by the user's own control. */
-    void SetUserConfigChange(bool on) override { userConfigChange = on; }
-    bool IsUserConfigChange() const { return userConfigChange; }
-    void SetUserEditModeChange(bool on) override { userEditModeChange = on; }
-    bool IsUserEditModeChange() const { return userEditModeChange; }
-
 private:
     /** The default set-up's value writes for every output of config. */
     void ApplyOutputSetups(int32_t config);
+    /** Output number's (1..6) link partner (linkedChannel) and colour (preset\ColorChan<n>) as
+        setup gives them. */
+    void SetOutputPairing(int32_t number, const SpeakerConfigurations::Output& setup);
     /** Every parameter of input A copied to input B as a user change. */
     void CopyInputAToB();
     /** Output from copied to output to as a user change: every parameter of id 2..51 but
@@ -91,8 +97,4 @@ private:
     IUnitSession& session;
     IConfigurationReactionsHost& host;
     XStepTimer reread;
-    // The marks are set on the message thread and read by the confirmations on the thread that
-    // changes the parameter.
-    std::atomic<bool> userConfigChange{false};
-    std::atomic<bool> userEditModeChange{false};
 };

@@ -24,6 +24,7 @@
 #include "core/ParamRegistry.h"
 #include "core/StringParam.h"
 #include "core/ThreadServices.h"
+#include "core/UserEdit.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
 #include "core/XMessage.h"
@@ -520,7 +521,7 @@ bool QM7App::OnUnitMessage(XMessage& message)
     case DeviceCommWatcher::kMsgAllValuesReceived:
         SyncGeqBypassFlags();
         RefreshFrontPanelWindow();
-        configuration->ApplyOutputLabels();
+        configuration->ApplyUnitsConfiguration();
         // A take's answer: the unit's values have replaced the editor's, changes and all.
         if (unitConnection->EndsTake(message))
             document->MarkClean();
@@ -637,7 +638,7 @@ void QM7App::ParamChanged(int32_t code, XParam* param, int32_t key)
         OnListenModeChanged(param);
         break;
     case kCurrentConfigKey:
-        configuration->OnConfigurationChanged(param->GetValue());
+        configuration->OnConfigurationChanged(param->GetValue(), UserEdit::IsSingleEdit(code));
         break;
     case kWindowParamKey:
     {

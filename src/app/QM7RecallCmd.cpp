@@ -14,7 +14,6 @@
 #include "device/DeviceCommWatcher.h"
 #include "device/EmptyPresetName.h"
 #include "device/GlobalParamTables.h"
-#include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
 #include "device/IAppStatusDisplay.h"
 #include "device/IUnitSession.h"
@@ -219,7 +218,6 @@ void QM7RecallCmd::RunPrepare(int32_t config, const XString& name)
     {
         XView* parent = session.GetParentView();
         const XDialogResult answer = ShellDialogs::ConfigurationChange(parent)->RunModal(parent, 0);
-        GetAppConfirmations().SetUserConfigChange(false);
         if (answer != XDialog::kOK)
             return;
     }

@@ -1,7 +1,9 @@
 #include "device/GlobalParamCallbacks.h"
 
+#include "core/MessageThreadCheck.h"
 #include "core/ParamEdits.h"
 #include "core/ParamRegistry.h"
+#include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "device/ChannelLinking.h"
 #include "device/DeviceCommWatcher.h"
@@ -63,6 +65,15 @@ bool ValueAt(const char* path, double* value)
 bool IsChange(const double* value, int32_t phase)
 {
     return phase == ParamCallbackCodes::kChange && value != nullptr;
+}
+
+/** The change of a control the user works: the user's controls work on the message thread, and
+    change the parameter with its change tracking on (off for a value from the unit and a sync of the
+    compare copies) and outside a whole set of values written at once. A load and the program's own
+    set-up write without this callback. */
+bool IsUsersChoice(const XParam& param)
+{
+    return UserEdit::IsSingleChange(param) && MessageThreadCheck::IsOnMessageThread();
 }
 } // namespace
 
@@ -178,12 +189,15 @@ bool CurrentPresetChanged(XParam* param, double* value, int32_t, int32_t phase)
     return true;
 }
 
-bool EditModeChanged(XParam*, double* value, int32_t, int32_t phase)
+bool EditModeChanged(XParam* param, double* value, int32_t, int32_t phase)
 {
     XParam* linking = FindParam("%s", ParamPaths::kChannelLinking);
     if (linking == nullptr || IsParamSendingSuspended() || !IsChange(value, phase))
         return true;
-    if (*value == 0.0 && !GetAppConfirmations().ConfirmEditModeChange())
+    // Only the user's own change into standard edit is asked about: standard edit pressed again
+    // changes nothing, and the unit's edit mode is the unit's.
+    const bool intoStandardEdit = *value == 0.0 && param != nullptr && param->GetValue() != 0.0;
+    if (intoStandardEdit && IsUsersChoice(*param) && !GetAppConfirmations().ConfirmEditModeChange())
         return false;
     linking->ChangeValue(EditModeLinksChannels(*value) ? 1.0 : 0.0, true);
     return true;
@@ -193,7 +207,9 @@ bool ConfigurationChanged(XParam* param, double* value, int32_t, int32_t)
 {
     if (param == nullptr || value == nullptr || *value == param->GetValue())
         return false;
-    return GetAppConfirmations().ConfirmConfigurationChange();
+    // The unit's configuration (its report, a take, a recall's re-read) is the unit's: only the
+    // user's own choice is asked about.
+    return !IsUsersChoice(*param) || GetAppConfirmations().ConfirmConfigurationChange();
 }
 
 // Value maps ---------------------------------------------------------------------------------------------

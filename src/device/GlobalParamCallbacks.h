@@ -45,10 +45,12 @@ bool UsbActiveChanged(XParam* param, double* value, int32_t user, int32_t phase)
 bool TemperatureEdited(XParam* param, double* value, int32_t user, int32_t phase);
 /** CurrentPreset: tells the application of a new preset number. */
 bool CurrentPresetChanged(XParam* param, double* value, int32_t user, int32_t phase);
-/** globalEditMode: unless the watcher's sending is off, a change to standard edit mode (0) needs
-    the application's confirmation; channel linking follows the mode (on unless full edit, 1). */
+/** globalEditMode: unless the watcher's sending is off, the user's own change from full edit to
+    standard edit mode (0) needs the application's confirmation; channel linking follows the mode (on
+    unless full edit, 1). */
 bool EditModeChanged(XParam* param, double* value, int32_t user, int32_t phase);
-/** CurrentConfig: refuses the current value; else the application's confirmation decides. */
+/** CurrentConfig: refuses the current value; else the application's confirmation decides the user's
+    own choice, and any other change proceeds. */
 bool ConfigurationChanged(XParam* param, double* value, int32_t user, int32_t phase);
 
 // Value maps (stored value -> value that GetValue reports) ---------------------------------------------

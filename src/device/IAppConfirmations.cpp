@@ -10,8 +10,6 @@ class DefaultConfirmations final : public IAppConfirmations
 public:
     bool ConfirmEditModeChange() override { return true; }
     bool ConfirmConfigurationChange() override { return true; }
-    void SetUserConfigChange(bool) override {}
-    void SetUserEditModeChange(bool) override {}
     void OnCurrentPresetChanged(int32_t) override {}
     void ApplyStandardEditLinks() override {}
 };

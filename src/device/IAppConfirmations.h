@@ -3,35 +3,31 @@
 #include <cstdint>
 
 /** The application's say in changes of the unit's set-up: the global tables ask it before the
-    configuration or the edit mode changes and tell it of a new current preset; the configuration
-    window marks the changes made by the user's own control, which are the only ones the user is
-    asked about, and has the linked channels brought in line once the user's change to standard
-    edit went through.
+    user's own change of the configuration or of the edit mode to standard edit, and tell it of a new
+    current preset; the configuration window has the linked channels brought in line once the user's
+    change to standard edit went through.
+
+    A change is the user's where it enters: the change of a control the user works, on the message
+    thread, with the parameter's change tracking on (UserEdit::IsSingleChange). A value from the unit,
+    a take, a recall's re-read, a load or a sync of the compare copies is never the user's, and is
+    never asked about; so no question is ever asked off the message thread.
 
     The application registers its implementation for its lifetime (SetAppConfirmations);
     until then, and in headless programs, GetAppConfirmations answers with defaults that give every
-    confirmation and ignore the marks. Called on whatever thread changes the parameter; an
-    implementation must outlive every call. */
+    confirmation. An implementation must outlive every call. */
 class IAppConfirmations
 {
 public:
     virtual ~IAppConfirmations() = default;
 
-    /** True when the change to standard edit mode may proceed; asks the user only when the change
-        came from the user's own control. */
+    /** The user's own change to standard edit mode: true when it may proceed. Message thread. */
     virtual bool ConfirmEditModeChange() = 0;
-    /** True when the configuration change may proceed; asks the user only when the change came
-        from the user's own control. */
+    /** The user's own change of the configuration: true when it may proceed. Message thread. */
     virtual bool ConfirmConfigurationChange() = 0;
-    /** Marks the next configuration change as made by the user's own control (or clears it). */
-    virtual void SetUserConfigChange(bool on) = 0;
-    /** Marks the next edit-mode change as made by the user's own control (or clears it). */
-    virtual void SetUserEditModeChange(bool on) = 0;
-    /** Called when CurrentPreset is changed to presetNumber. */
+    /** Called when CurrentPreset is changed to presetNumber; any thread. */
     virtual void OnCurrentPresetChanged(int32_t presetNumber) = 0;
-    /** After the user chose standard edit (the edit-mode mark), clears the mark and brings the
-        linked inputs and outputs in line with their first channel; nothing without the mark.
-        Main thread. */
+    /** The user's own change to standard edit went through: brings the linked inputs and outputs in
+        line with their first channel. Message thread. */
     virtual void ApplyStandardEditLinks() = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "gui/JUCEColourChooser.h"
 
+#include "core/MessageThreadCheck.h"
+
 #include <array>
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -106,6 +108,7 @@ public:
 
 bool JUCEColourChooser::Choose(const XRGB& initial, XRGB& chosen)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     ChooserContent content(initial);
     ChooserDialog dialog;
     dialog.setUsingNativeTitleBar(true);

@@ -1,5 +1,6 @@
 #include "gui/ModalFileChooser.h"
 
+#include "core/MessageThreadCheck.h"
 #include "core/XStringConversion.h"
 #include "gui/FocusFrame.h"
 #include "gui/INewFolderQuestion.h"
@@ -488,6 +489,7 @@ juce::File ModalFileChooser::Result(int modalResult) const
 
 juce::File ModalFileChooser::Run(juce::Component* opener)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     Prepare(opener);
     const int result = window->runModalLoop();
     window->setVisible(false);
@@ -496,6 +498,7 @@ juce::File ModalFileChooser::Run(juce::Component* opener)
 
 void ModalFileChooser::Launch(juce::Component* opener, std::function<void(const juce::File&)> onChosen)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
     Prepare(opener);
     juce::Component::SafePointer<juce::Component> alive(window.get());
     window->enterModalState(true,

@@ -1,5 +1,6 @@
 #include "gui/XDialog.h"
 
+#include "core/MessageThreadCheck.h"
 #include "core/ParamRegistry.h"
 #include "core/ProcessState.h"
 #include "core/XApplication.h"
@@ -215,6 +216,10 @@ void XDialog::PlaceOverParent()
 
 bool XDialog::BeginRun(XView* parent)
 {
+    // A modal window belongs to the message thread: run from another, it would hold that thread's
+    // work until answered and race the message loop for the windows. The answer hook counts too,
+    // so that tests that reach a dialog off the message thread fail.
+    KRX_ASSERT_MESSAGE_THREAD;
     parentView = parent;
     if (parentView == nullptr)
     {

@@ -19,9 +19,10 @@ using XDialogResult = int32_t;
     through resultSignal.
 
     Created, run (once or more; each run resets the result) and deleted by the caller, on the GUI
-    thread only. RunModal must not be called from a looper timer's callback (post a message and run
-    the dialog from its handling). OpenModal shows the dialog modally without a loop of its own, for a
-    dialog that nothing waits for. Tests answer dialogs without a modal loop through SetAnswerHook. */
+    thread only (a run checks it in the test builds, KRX_ASSERT_MESSAGE_THREAD). RunModal must not be called
+   from a looper timer's callback (post a message and run the dialog from its handling). OpenModal shows the
+   dialog modally without a loop of its own, for a dialog that nothing waits for. Tests answer dialogs without
+   a modal loop through SetAnswerHook. */
 class XDialog : public XPopupWindow
 {
 public:

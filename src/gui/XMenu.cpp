@@ -1,5 +1,6 @@
 #include "gui/XMenu.h"
 
+#include "core/MessageThreadCheck.h"
 #include "core/ParamRegistry.h"
 #include "core/XApplication.h"
 #include "core/XMessage.h"
@@ -351,9 +352,10 @@ XMenuItem* XMenu::FindItemById(int itemId) const
 
 int XMenu::RunNativeMenu(const XRect& target, bool asDropDown)
 {
+    KRX_ASSERT_MESSAGE_THREAD;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    auto options = juce::PopupMenu::Options().withTargetScreenArea(
-        juce::Rectangle<int>(target.left, target.top, std::max(1, target.Width()), std::max(1, target.Height())));
+    auto options = juce::PopupMenu::Options().withTargetScreenArea(juce::Rectangle<int>(
+        target.left, target.top, std::max(1, target.Width()), std::max(1, target.Height())));
     // A long list would otherwise spread over columns far wider than the control it belongs to.
     if (asDropDown)
         options = options.withMinimumWidth(target.Width()).withMaximumNumColumns(1);

@@ -313,8 +313,9 @@ void ConfigWindow::BuildConfigurationColumn()
     AddChild(new XText(Box(188, 42, 98, 26), "CONFIGURATION", labelColour, Font("smallbold"),
                        XView::kJustifyLeft));
     XParam* config = FindParam("%s", ParamPaths::kCurrentConfig);
-    XPopupMenu* configuration = dropDown(60, config, "small");
-    configuration->GetPressedSignal().Connect([this] { OnUserConfigChange(); });
+    // The menu's choice is the user's change of the configuration (its question and reset follow
+    // it); a list opened and closed changes nothing.
+    dropDown(60, config, "small");
     // The user's choice of the free configuration needs full edit: watched from now on.
     if (config != nullptr)
         config->AddWatcher(this, kConfigKey, true);
@@ -322,7 +323,6 @@ void ConfigWindow::BuildConfigurationColumn()
     XParam* editMode = FindParam("%s", ParamPaths::kGlobalEditMode);
     auto* standard = new XButton(At(208, 105), editMode, kStandardDim, kStandardLit);
     standard->SetMatchValue(0.0f);
-    standard->GetPressStartedSignal().Connect([this] { OnUserEditModeChange(); });
     AddChild(standard);
     auto* fullEdit = new XButton(At(208, 129), editMode, kFullEditDim, kFullEditLit);
     fullEdit->SetMatchValue(1.0f);
@@ -469,7 +469,10 @@ void ConfigWindow::ParamChanged(int32_t code, XParam* param, int32_t key)
             // A new edit mode resets the delay windows' link boxes, as a new configuration does,
             // before the standard edit's copies: a group must not carry a copied delay further.
             GetAppWindowControl().RefreshDelayWindows();
-            if (param->GetValue() == 0.0)
+            // The copies follow the user's own choice of standard edit alone: the unit's edit mode
+            // (its report, a take, a recall's re-read), a load's and a configuration's come with
+            // their channels as they are.
+            if (param->GetValue() == 0.0 && UserEdit::IsSingleEdit(code))
                 GetAppConfirmations().ApplyStandardEditLinks();
         }
     }
@@ -596,7 +599,7 @@ void ConfigWindow::CopyLinkedLabel(int32_t output, XParam* label)
         partnerLabel->ChangeText(label->GetText().CStr(), true);
 }
 
-// LEDs and marks --------------------------------------------------------------------------------------
+// LEDs --------------------------------------------------------------------------------------------
 
 void ConfigWindow::ShowConfigLeds(uint32_t config)
 {
@@ -627,14 +630,4 @@ void ConfigWindow::CopyLinkedConfigLeds()
         for (int32_t led = 0; led < kLedsPerOutput; ++led)
             GetLedParam(partner - 1, led)->ChangeValue(GetLedParam(output, led)->GetValue(), true);
     }
-}
-
-void ConfigWindow::OnUserConfigChange()
-{
-    GetAppConfirmations().SetUserConfigChange(true);
-}
-
-void ConfigWindow::OnUserEditModeChange()
-{
-    GetAppConfirmations().SetUserEditModeChange(true);
 }

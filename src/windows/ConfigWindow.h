@@ -33,11 +33,13 @@ class XParam;
 
     A configuration the user chooses lights its LED pattern, which goes to the unit at once, and the
     free configuration chosen switches to full edit. A label the user edits names the higher output
-    of its link pair too. Each of these follows a user's edit alone (UserEdit::IsSingleEdit). A new
-    edit mode resets the delay windows' link boxes, and the standard edit chosen then copies the link
-    pairs. The application creates the window at start-up, routes 'cLED' to ShowConfigLeds and 'LEDk'
-    to CopyLinkedConfigLeds, and asks the user to confirm configuration and edit-mode changes that
-    the window marks as the user's. GUI thread only. */
+    of its link pair too. A new edit mode resets the delay windows' link boxes, and the standard edit
+    the user chose then copies the link pairs. Each of these follows a user's edit alone
+    (UserEdit::IsSingleEdit): the choice in the drop-down's menu and the click on a button are the
+    user's, a list closed without a choice or a press that changes nothing are no change at all. The
+    application creates the window at start-up, routes 'cLED' to ShowConfigLeds and 'LEDk' to
+    CopyLinkedConfigLeds, and asks the user to confirm the user's own configuration and edit-mode
+    changes (IAppConfirmations). GUI thread only. */
 class ConfigWindow final : public SubWindow
 {
 public:
@@ -101,10 +103,6 @@ public:
     void SendConfigLeds();
     /** Each output linked to a later one gives that one its four LEDs. */
     void CopyLinkedConfigLeds();
-    /** The user pressed the configuration drop-down / the standard-edit button: marks the change as
-        the user's, so that the application asks before it. */
-    void OnUserConfigChange();
-    void OnUserEditModeChange();
 
     void ParamChanged(int32_t code, XParam* param, int32_t key) override;
     const char* GetClassNameText() const override { return "ConfigWindow"; }

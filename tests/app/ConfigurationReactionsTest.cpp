@@ -128,16 +128,15 @@ protected:
 
 // The user chose a configuration: every channel back to its defaults, then the outputs set up as
 // the configuration says, with channel linking off meanwhile and as it was afterwards; the edit
-// mode goes to standard and the mark is cleared.
+// mode goes to standard.
 TEST_F(ConfigurationReactionsTest, AUsersConfigurationSetsTheOutputsUpWithLinkingOffMeanwhile)
 {
     OutputParam(0, ChannelParamTables::kOutputSourceId)->SetValue(2.0, true);
     host.GetParam(GlobalParamTables::kGlobalEditModeId)->SetValue(1.0, true);
-    reactions.SetUserConfigChange(true);
 
     // The application hands on the preset's new value.
     host.GetPresetParam(GlobalParamTables::kCurrentConfigId)->SetValue(kTwoWayStereo, true);
-    reactions.OnConfigurationChanged(kTwoWayStereo);
+    reactions.OnConfigurationChanged(kTwoWayStereo, true);
 
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
@@ -157,7 +156,6 @@ TEST_F(ConfigurationReactionsTest, AUsersConfigurationSetsTheOutputsUpWithLinkin
     EXPECT_NE(std::find(host.linkingSet.begin(), host.linkingSet.end(), false), host.linkingSet.end());
     EXPECT_EQ(host.resets, 1);
     EXPECT_EQ(host.delayRefreshes, 1);
-    EXPECT_FALSE(reactions.IsUserConfigChange());
     EXPECT_FALSE(host.document.IsModified());
     host.Drain();
     EXPECT_EQ(host.CountPosted(ConfigurationReactions::kMsgRereadConfiguration), 0); // no unit to read
@@ -177,7 +175,8 @@ TEST_F(ConfigurationReactionsTest, TheSetUpIsBothTheAAndTheBSettingOfEveryChanne
         host.GetOutputChannel(output)->SetSelector(selector);
     host.GetInputChannel(1)->GetParam(kBandGainId)->SetValue(kBandGain, true);
 
-    reactions.OnConfigurationChanged(kTwoWayStereo);
+    reactions.OnConfigurationChanged(kTwoWayStereo, false);
+    EXPECT_EQ(host.resets, 0) << "not the user's choice";
 
     for (const double side : {1.0, 0.0})
     {
@@ -211,20 +210,19 @@ TEST_F(ConfigurationReactionsTest, NothingChangesWithoutADocumentOrWhileLiveAndC
         const double source = OutputValue(0, ChannelParamTables::kOutputSourceId) == 2.0 ? 1.0 : 2.0;
         OutputParam(0, ChannelParamTables::kOutputSourceId)->SetValue(source, true);
         host.GetParam(GlobalParamTables::kGlobalEditModeId)->SetValue(1.0, true);
-        reactions.SetUserConfigChange(true);
 
-        reactions.OnConfigurationChanged(kTwoWayStereo);
+        reactions.OnConfigurationChanged(kTwoWayStereo, true);
 
         EXPECT_EQ(OutputValue(0, ChannelParamTables::kOutputSourceId), source);
         EXPECT_EQ(host.GetParam(GlobalParamTables::kGlobalEditModeId)->GetValue(), 1.0);
         EXPECT_TRUE(host.linkingSet.empty());
-        EXPECT_TRUE(reactions.IsUserConfigChange());
+        EXPECT_EQ(host.resets, 0);
     }
 }
 
-// Standard edit after the user's own choice: input B copies input A, each output its earlier link
-// partner (all but the link and the mute), with the LEDs' message after each copy; once only.
-TEST_F(ConfigurationReactionsTest, StandardEditCopiesTheLinkedChannelsOnlyAfterTheUsersChoice)
+// Standard edit chosen by the user: input B copies input A, each output its earlier link partner
+// (all but the link and the mute), with the LEDs' message after each copy.
+TEST_F(ConfigurationReactionsTest, StandardEditCopiesTheLinkedChannels)
 {
     constexpr int32_t kBandGainId = ChannelParamTables::kInputGainFirstId + 1;
     constexpr double kBandGain = 4.5;
@@ -239,28 +237,21 @@ TEST_F(ConfigurationReactionsTest, StandardEditCopiesTheLinkedChannelsOnlyAfterT
     const double partnersLink = OutputValue(1, ChannelParamTables::kLinkedChannelId);
 
     reactions.ApplyStandardEditLinks();
-    EXPECT_NE(GetInputChannel(1)->GetParam(kBandGainId)->GetValue(), kBandGain);
-    EXPECT_NE(OutputValue(1, ChannelParamTables::kHipassFreqId), kHipassFreq);
-
-    reactions.SetUserEditModeChange(true);
-    reactions.ApplyStandardEditLinks();
     EXPECT_EQ(GetInputChannel(1)->GetParam(kBandGainId)->GetValue(), kBandGain);
     EXPECT_EQ(OutputValue(1, ChannelParamTables::kHipassFreqId), kHipassFreq);
     EXPECT_EQ(OutputValue(1, ChannelParamTables::kOutputMuteId), partnersMute);
     EXPECT_EQ(OutputValue(1, ChannelParamTables::kLinkedChannelId), partnersLink);
-    EXPECT_FALSE(reactions.IsUserEditModeChange());
     host.Drain();
     EXPECT_EQ(host.CountPosted(ConfigurationReactions::kMsgLinkedConfigLeds), 1);
     EXPECT_EQ(host.ledCopies, 1);
 }
 
-// The confirmations ask the user only about a change the user's own control made, and never about
-// the edit mode in the free configuration; the answer decides.
-TEST_F(ConfigurationReactionsTest, OnlyTheUsersOwnChangesAreAskedAbout)
+// The confirmations, reached by the user's own changes alone, ask the user, but never about the
+// edit mode in the free configuration, which has no links; the answer decides.
+TEST_F(ConfigurationReactionsTest, TheConfirmationsAskTheUserButNotAboutTheFreeConfigurationsEditMode)
 {
     struct Case
     {
-        bool marked;
         int32_t config;
         bool answer;
         bool configConfirmed, editModeConfirmed;
@@ -268,24 +259,56 @@ TEST_F(ConfigurationReactionsTest, OnlyTheUsersOwnChangesAreAskedAbout)
     };
     const std::vector<std::string> both{"configuration change", "edit mode change"};
     const Case cases[] = {
-        {false, kTwoWayStereo, false, true, true, {}},
-        {true, kTwoWayStereo, true, true, true, both},
-        {true, kTwoWayStereo, false, false, false, both},
-        {true, SpeakerConfigurations::kFreeConfiguration, false, false, true, {"configuration change"}},
+        {kTwoWayStereo, true, true, true, both},
+        {kTwoWayStereo, false, false, false, both},
+        {SpeakerConfigurations::kFreeConfiguration, false, false, true, {"configuration change"}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message()
-                     << "marked " << c.marked << ", configuration " << c.config << ", answer " << c.answer);
+        SCOPED_TRACE(testing::Message() << "configuration " << c.config << ", answer " << c.answer);
         host.asked.clear();
         host.answer = c.answer;
         host.GetPresetParam(GlobalParamTables::kCurrentConfigId)->SetValue(c.config, true);
-        reactions.SetUserConfigChange(c.marked);
-        reactions.SetUserEditModeChange(c.marked);
         EXPECT_EQ(reactions.ConfirmConfigurationChange(), c.configConfirmed);
         EXPECT_EQ(reactions.ConfirmEditModeChange(), c.editModeConfirmed);
         EXPECT_EQ(host.asked, c.asked);
     }
+}
+
+// The configuration the unit holds brings its labels, link pairs and colours into the editor,
+// whatever links the editor had: every other value stays, nothing is reset, and the document stays as
+// it was.
+TEST_F(ConfigurationReactionsTest, TheUnitsConfigurationBringsItsLinksColoursAndLabels)
+{
+    constexpr double kGain = -12.0;
+    for (int32_t config = 0; config < SpeakerConfigurations::kCount; ++config)
+    {
+        SCOPED_TRACE(testing::Message() << "configuration " << config);
+        // Links the configuration does not have: every output with its neighbour.
+        for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        {
+            OutputParam(output, ChannelParamTables::kLinkedChannelId)->SetValue((output ^ 1) + 1, true);
+            OutputParam(output, ChannelParamTables::kOutputGainId)->SetValue(kGain, true);
+        }
+        host.GetPresetParam(GlobalParamTables::kCurrentConfigId)->SetValue(config, true);
+
+        reactions.ApplyUnitsConfiguration();
+
+        for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
+        {
+            const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
+            ASSERT_NE(setup, nullptr);
+            SCOPED_TRACE(number);
+            EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kLinkedChannelId), setup->linkedChannel);
+            EXPECT_EQ(host.GetPresetParam(GlobalParamTables::kColorChanFirstId + number - 1)->GetValue(),
+                      setup->colour);
+            EXPECT_STREQ(OutputParam(number - 1, ChannelParamTables::kOutputLabelId)->GetText().CStr(),
+                         setup->label);
+            EXPECT_EQ(OutputValue(number - 1, ChannelParamTables::kOutputGainId), kGain);
+        }
+    }
+    EXPECT_EQ(host.resets, 0);
+    EXPECT_FALSE(host.document.IsModified());
 }
 
 // In the test builds a reaction called off the message thread ends the program at once.

@@ -3,7 +3,6 @@
 
 #include "AppScenario.h"
 #include "app/AppFirmwareUpdateHost.h"
-#include "app/ConfigurationReactions.h"
 #include "app/PresetLocationDialog.h"
 #include "app/QM7RecallCmd.h"
 #include "app/QM7SaveAllUserPresetCmd.h"
@@ -16,7 +15,6 @@
 #include "device/DeviceCommand.h"
 #include "device/FirmwareCommands.h"
 #include "device/GlobalParamTables.h"
-#include "device/IAppConfirmations.h"
 #include "device/PresetsManager.h"
 #include "device/RequestPayloads.h"
 #include "device/UnitShape.h"
@@ -564,7 +562,6 @@ int RunSimUnitScenario()
         dialogs.SetLocation(kRecallDialog, c.preset);
         dialogs.Set("XOKCancelDialog: configuration change", c.configAnswer);
         recalls = unit.Count(kCmdRecallPreset);
-        GetAppConfirmations().SetUserConfigChange(true);
         SCENARIO_CHECK(RunCommand(app, QM7RecallCmd::kName));
         SCENARIO_CHECK(dialogs.TakeAtLeast(c.asked.size()) == c.asked);
         SCENARIO_CHECK(unit.WaitForAllValues());
@@ -572,8 +569,6 @@ int RunSimUnitScenario()
             SCENARIO_CHECK(Scenario::RunUntil([&] { return unit.Count(kCmdRecallPreset) == recalls + 1; }));
         else
             SCENARIO_CHECK(unit.Count(kCmdRecallPreset) == recalls);
-        if (c.preset == otherConfigPreset)
-            SCENARIO_CHECK(!app.GetConfigurationReactions().IsUserConfigChange());
     }
     SCENARIO_CHECK(
         Scenario::RunUntil([&] { return app.GetCurrentConfig() == (otherConfigPreset - 21) % 7; }));

@@ -17,7 +17,6 @@
 #include "device/CompareChannelOutput.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
-#include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
 #include "device/WireId.h"
 #include "gui/XDialog.h"
@@ -293,7 +292,6 @@ TEST_P(QM7AppDelayLinksTest, EveryOutputsDelayIsTheUnitsAndTheFirstOutputsKeepTh
                 SCENARIO_CHECK(rig.Settle());
                 const std::vector<double> firstChannels = FirstChannels();
                 // As the configuration window's button chooses it, the question answered Yes.
-                GetAppConfirmations().SetUserEditModeChange(true);
                 app.GetParam(GlobalParamTables::kGlobalEditModeId)->ChangeValue(kStandardEdit, true);
                 SCENARIO_CHECK(app.GetParam(GlobalParamTables::kGlobalEditModeId)->GetValue() ==
                                kStandardEdit);

@@ -18,7 +18,6 @@
 #include "device/CompareChannelOutput.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
-#include "device/IAppConfirmations.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
@@ -214,7 +213,6 @@ int RereadAfterConfiguration(Scenario& scenario, bool editBefore)
     if (editBefore)
     {
         // As the configuration window's drop-down chooses it, the question answered Yes: the edit.
-        GetAppConfirmations().SetUserConfigChange(true);
         config->ChangeValue(kUsersConfiguration, true);
         SCENARIO_CHECK(config->GetValue() == kUsersConfiguration);
         SCENARIO_CHECK(posted.RunThrough());

@@ -3,7 +3,6 @@
 // links, the confirmations and the slave-mode wait.
 
 #include "AppScenario.h"
-#include "app/ConfigurationReactions.h"
 #include "core/ParamRegistry.h"
 #include "core/XABGroup.h"
 #include "device/ChannelInput.h"
@@ -122,14 +121,15 @@ int RunConfigurationScenario()
     SetConfiguration(app, 0);
     SCENARIO_CHECK(editMode->GetValue() == 0.0);
 
-    // Only the user's own configuration change resets the channels first.
+    // Only the user's own configuration change (the drop-down's choice, the question answered Yes)
+    // resets the channels first.
     OutputParam(2, "delayTime")->SetValue(10.0, true);
     SetConfiguration(app, 1);
     SCENARIO_CHECK(OutputParam(2, "delayTime")->GetValue() == 10.0);
-    GetAppConfirmations().SetUserConfigChange(true);
-    SetConfiguration(app, 4);
+    XDialog::SetAnswerHook([](XDialog&) { return XDialog::kOK; });
+    SCENARIO_CHECK(app.GetPresetParam(GlobalParamTables::kCurrentConfigId)->ChangeValue(4, true));
+    XDialog::SetAnswerHook({});
     SCENARIO_CHECK(OutputParam(2, "delayTime")->GetValue() == 0.0);
-    SCENARIO_CHECK(!app.GetConfigurationReactions().IsUserConfigChange());
 
     // A configuration that a document brings while it loads changes nothing beyond itself.
     // A preset holds an element for every group of the document; these are empty.
@@ -456,13 +456,7 @@ int RunEditLinksScenario()
     OutputParam(2, "delayTime")->SetValue(12.0, true);
     OutputParam(4, "source")->SetValue(0.0, true);
 
-    GetAppConfirmations().ApplyStandardEditLinks(); // not asked for by the user: nothing
-    SCENARIO_CHECK(inputBFreq->GetValue() != 100.0);
-    SCENARIO_CHECK(OutputParam(4, "source")->GetValue() == 0.0);
-
-    GetAppConfirmations().SetUserEditModeChange(true);
     GetAppConfirmations().ApplyStandardEditLinks();
-    SCENARIO_CHECK(!app.GetConfigurationReactions().IsUserEditModeChange());
     SCENARIO_CHECK(inputBFreq->GetValue() == 100.0);
     SCENARIO_CHECK(OutputParam(4, "source")->GetValue() == 1.0);
     SCENARIO_CHECK(OutputParam(4, "band1Gain")->GetValue() == 5.0);
@@ -472,6 +466,15 @@ int RunEditLinksScenario()
     SCENARIO_CHECK(OutputParam(3, "delayTime")->GetValue() == 0.0);
     SCENARIO_CHECK(Scenario::RunUntil([&] { return scenario.app->CountOf("linked leds") == 2; }));
     return failures;
+}
+
+/** A change as the watcher makes it with the unit's value: change tracking off meanwhile. */
+bool ChangeAsTheUnit(XParam* param, double value)
+{
+    param->SetChangeTracking(false);
+    const bool changed = param->ChangeValue(value, true);
+    param->SetChangeTracking(true);
+    return changed;
 }
 
 int RunConfirmationScenario()
@@ -487,43 +490,49 @@ int RunConfirmationScenario()
             titles.emplace_back(dialog.GetTitle().CStr());
             return answer;
         });
+    XParam* config = app.GetPresetParam(GlobalParamTables::kCurrentConfigId);
+    XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
 
-    SetConfiguration(app, 0);
+    // Only the user's own change is asked about, where it is made; the answer decides. The unit's
+    // values, the configuration already set, standard edit chosen again and the free
+    // configuration's edit mode are never asked about.
+    const std::vector<std::string> none;
+    const std::vector<std::string> configQuestion{"configuration change"};
+    const std::vector<std::string> editModeQuestion{"edit mode change"};
     struct Case
     {
-        bool userConfig, userEditMode;
+        const char* name;
+        int configBefore, editModeBefore;
+        bool editsMode, usersChange;
+        double value;
         XDialogResult answer;
-        bool configConfirmed, editModeConfirmed;
+        std::vector<std::string> asked;
+        bool changed;
     };
     const Case cases[] = {
-        {false, false, XDialog::kCancel, true, true},
-        {true, true, XDialog::kOK, true, true},
-        {true, true, XDialog::kCancel, false, false},
+        {"the user's configuration, Yes", 0, 0, false, true, 3, XDialog::kOK, configQuestion, true},
+        {"the user's configuration, No", 0, 0, false, true, 3, XDialog::kCancel, configQuestion, false},
+        {"the configuration already set", 0, 0, false, true, 0, XDialog::kOK, none, false},
+        {"the unit's configuration", 0, 0, false, false, 3, XDialog::kCancel, none, true},
+        {"the user's standard edit, Yes", 0, 1, true, true, 0, XDialog::kOK, editModeQuestion, true},
+        {"the user's standard edit, No", 0, 1, true, true, 0, XDialog::kCancel, editModeQuestion, false},
+        {"standard edit chosen again", 0, 0, true, true, 0, XDialog::kCancel, none, false},
+        {"the unit's standard edit", 0, 1, true, false, 0, XDialog::kCancel, none, true},
+        {"the free configuration's standard edit", 4, 1, true, true, 0, XDialog::kCancel, none, true},
     };
     for (const Case& c : cases)
     {
+        std::fprintf(stderr, "%s\n", c.name);
+        SetConfiguration(app, c.configBefore);
+        editMode->SetValue(c.editModeBefore, true);
         titles.clear();
         answer = c.answer;
-        GetAppConfirmations().SetUserConfigChange(c.userConfig);
-        GetAppConfirmations().SetUserEditModeChange(c.userEditMode);
-        SCENARIO_CHECK(GetAppConfirmations().ConfirmConfigurationChange() == c.configConfirmed);
-        SCENARIO_CHECK(GetAppConfirmations().ConfirmEditModeChange() == c.editModeConfirmed);
-        const std::vector<std::string> asked =
-            c.userConfig ? std::vector<std::string>{"configuration change", "edit mode change"}
-                         : std::vector<std::string>{};
-        SCENARIO_CHECK(titles == asked);
+        XParam* changing = c.editsMode ? editMode : config;
+        const bool changed =
+            c.usersChange ? changing->ChangeValue(c.value, true) : ChangeAsTheUnit(changing, c.value);
+        SCENARIO_CHECK(changed == c.changed);
+        SCENARIO_CHECK(titles == c.asked);
     }
-
-    // The free configuration never asks about the edit mode; a refused configuration stays.
-    titles.clear();
-    answer = XDialog::kCancel;
-    GetAppConfirmations().SetUserConfigChange(true);
-    SCENARIO_CHECK(!app.GetPresetParam(GlobalParamTables::kCurrentConfigId)->ChangeValue(3, true));
-    SCENARIO_CHECK(app.GetCurrentConfig() == 0);
-    SetConfiguration(app, 4);
-    GetAppConfirmations().SetUserEditModeChange(true);
-    SCENARIO_CHECK(GetAppConfirmations().ConfirmEditModeChange());
-    SCENARIO_CHECK((titles == std::vector<std::string>{"configuration change"}));
     XDialog::SetAnswerHook({});
     return failures;
 }

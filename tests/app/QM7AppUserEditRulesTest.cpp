@@ -10,6 +10,7 @@
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
+#include "UnitRig.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
 #include "core/XParamGroup.h"
@@ -21,7 +22,6 @@
 #include "device/CompareChannelOutput.h"
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
-#include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -180,8 +180,6 @@ struct Rule
     unsigned sources = kEverySource;
     /** What the rule needs beyond the configuration (program writes, a user's tick). */
     std::function<void(Rig&)> prepare = nullptr;
-    /** What comes before the user's edit of the source (a control's mark). */
-    std::function<void()> beforeUsersEdit = nullptr;
 };
 
 struct Case
@@ -199,10 +197,10 @@ void PrintTo(const Case& c, std::ostream* out)
 /** The application with a device watcher on a recording connection, the editor windows whose rules
     the table drives, in the 3-Way Stereo configuration as the program sets it up, standard edit,
     linking on; then the unit that holds the editor's values. */
-class Rig
+class Rig final : public AppScenario::UnitRig
 {
 public:
-    Rig() : watcher(scenario.AttachMappedWatcher()), posted(*scenario.app)
+    Rig()
     {
         SubWindowRegistry& windows = scenario.app->GetWindows();
         windows.Get(EditorWindows::kConfiguration)->Show();
@@ -232,30 +230,6 @@ public:
         unit = std::make_unique<StandInUnit>(watcher);
     }
 
-    /** The editor's reactions have run and what it sent has reached the unit (and is kept). */
-    bool Settle()
-    {
-        const bool ran = posted.RunThrough();
-        watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
-        const std::vector<FrameBytes::Sent> frames = scenario.connection->Take();
-        unit->Take(frames);
-        sent.insert(sent.end(), frames.begin(), frames.end());
-        return ran;
-    }
-
-    /** The unit answers a request for every value (a take, or the re-read of a recall made on it). */
-    bool Answer(bool recall)
-    {
-        if (recall)
-            unit->Command(kCmdRecallPreset, {});
-        else
-            watcher.RequestAllParams();
-        if (!watcher.IsReceivingAll())
-            return false;
-        unit->AnswerEveryValue();
-        return !watcher.IsReceivingAll() && Settle();
-    }
-
     /** The unit reports the listen mode: Compare's swap, or back. */
     bool ReportListenMode(double mode)
     {
@@ -276,36 +250,11 @@ public:
         return ReportListenMode(GlobalParamTables::kListenModeCompare);
     }
 
-    /** Opens the preset file at path (the unit left out: no send-all follows). */
-    bool Open(const std::string& path)
-    {
-        const int sendAlls = scenario.app->CountOf("send all");
-        scenario.connection->connected = false;
-        const bool opened = scenario.app->GetParamDoc()->Open(path.c_str()) == 0;
-        const bool waited = Scenario::RunUntil([&] { return scenario.app->CountOf("send all") > sendAlls; });
-        scenario.connection->connected = true;
-        return opened && waited && Settle();
-    }
-
-    /** Whether a set-value frame for wireId went to the unit since it stood in. */
-    bool Sent(int wireId) const
-    {
-        for (const FrameBytes::Sent& frame : sent)
-            if (frame.command == kCmdSetParamValue && FrameBytes::U16At(frame.payload, 0) == wireId)
-                return true;
-        return false;
-    }
-
     bool IsMarked() const { return scenario.app->GetParamDoc()->IsModified(); }
 
-    Scenario scenario;
-    DeviceCommWatcher& watcher;
-    PostedWork posted;
     /** Whether the configuration was set up and the unit's answer to its re-read taken. */
     bool configured = false;
     ChannelDelayWindow* delayWindow = nullptr;
-    std::unique_ptr<StandInUnit> unit;
-    std::vector<FrameBytes::Sent> sent;
 };
 
 bool Near(double a, double b)
@@ -346,11 +295,7 @@ const std::vector<Rule>& Rules()
          kFreeConfiguration,
          {Side::main, 0, GlobalParamTables::kGlobalEditModeId},
          kStandardEdit,
-         kFullEdit,
-         kEverySource,
-         nullptr,
-         // As the configuration window's drop-down marks the user's choice.
-         [] { GetAppConfirmations().SetUserConfigChange(true); }},
+         kFullEdit},
         // The link copies, the amplifier's threshold shift and its drop, the crossover's coupling.
         {"OutputLinkCopy", Output(0, kOutputGainId), -20.0, -10.0, Output(3, kOutputGainId), -20.0, -10.0},
         {"InputLinkCopy",
@@ -451,8 +396,6 @@ TEST_P(QM7AppUserEditRulesTest, TheDerivedValueMovesForTheUsersEditAlone)
             switch (c.source)
             {
             case Source::user:
-                if (rule.beforeUsersEdit)
-                    rule.beforeUsersEdit();
                 source->ChangeValue(rule.value, true);
                 SCENARIO_CHECK(rig.Settle());
                 break;

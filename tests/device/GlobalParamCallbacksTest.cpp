@@ -202,6 +202,13 @@ TEST_F(GlobalTables, AConfigurationChangeNeedsANewValueAndTheConfirmation)
     // The program's own writes pass no callback.
     EXPECT_TRUE(config->SetValue(5, true));
     EXPECT_EQ(services.configurationQuestions.load(), 2);
+    // The unit's value (change tracking off, as the watcher writes it) is the unit's: unasked.
+    services.configurationAnswer = false;
+    config->SetChangeTracking(false);
+    EXPECT_TRUE(config->ChangeValue(1, true));
+    config->SetChangeTracking(true);
+    EXPECT_EQ(config->GetValue(), 1.0);
+    EXPECT_EQ(services.configurationQuestions.load(), 2);
 }
 
 TEST_F(GlobalTables, WithoutAUnitTheUiIsLockedAndNothingLoads)
@@ -251,10 +258,20 @@ TEST_F(GlobalTables, EditModeDrivesChannelLinkingUnlessSendingIsSuspended)
     EXPECT_EQ(linking->GetValue(), 1.0);
     EXPECT_EQ(services.editModeQuestions.load(), 2);
 
+    // Standard edit chosen again changes nothing and asks nothing; the unit's standard edit (change
+    // tracking off) is taken unasked.
+    services.editModeAnswer = false;
+    EXPECT_FALSE(editMode->ChangeValue(0, true));
+    EXPECT_TRUE(editMode->ChangeValue(1, true));
+    editMode->SetChangeTracking(false);
+    EXPECT_TRUE(editMode->ChangeValue(0, true));
+    editMode->SetChangeTracking(true);
+    EXPECT_EQ(linking->GetValue(), 1.0);
+    EXPECT_EQ(services.editModeQuestions.load(), 2);
+
     // While the watcher's sending is off, the change is taken as it comes.
     sending.suspended = true;
     EXPECT_TRUE(editMode->ChangeValue(1, true));
-    services.editModeAnswer = false;
     EXPECT_TRUE(editMode->ChangeValue(0, true));
     EXPECT_EQ(linking->GetValue(), 1.0);
     EXPECT_EQ(services.editModeQuestions.load(), 2);

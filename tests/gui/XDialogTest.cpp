@@ -4,11 +4,14 @@
 #include "core/XMessage.h"
 #include "gui/GuiHelpers.h"
 #include "gui/IViewServices.h"
+#include "gui/JUCEColourChooser.h"
+#include "gui/ModalFileChooser.h"
 #include "gui/TextFieldAccess.h"
 #include "gui/ViewFactory.h"
 #include "gui/XErrorDialog.h"
 #include "gui/XFont.h"
 #include "gui/XGetTextDialog.h"
+#include "gui/XMenu.h"
 #include "gui/XOKCancelDialog.h"
 #include "gui/XOKDialog.h"
 #include "gui/XResourceManager.h"
@@ -24,11 +27,12 @@
 #include "widgets/WidgetViewTypes.h"
 #include "widgets/XTextEditView.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -332,6 +336,39 @@ TEST_F(Dialogs, ADialogAskedOverAnotherIsOwnedByIt)
         EXPECT_EQ(owner, older.getPeer()->getNativeHandle());
         older.EndModal(XDialog::kOK);
     }
+}
+
+// In the test builds a modal run off the message thread ends the program at once, even where the
+// answer hook would answer it: a question that a change made on another thread would ask fails the
+// test that reaches it.
+TEST_F(Dialogs, EveryModalRunOffTheMessageThreadAbortsInTheTestBuilds)
+{
+#if KRX_THREAD_CHECKS
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    XDialog::SetAnswerHook([](XDialog&) { return XDialog::kOK; });
+    XYesNoCancelDialog dialog("Save?", "Save changes?", nullptr, nullptr, "Yes", "No", "Cancel");
+    XMenu menu("m", false);
+    ModalFileChooser chooser("Open...", ModalFileChooser::Mode::openFile, juce::File(), "*.qm7");
+    JUCEColourChooser colours;
+    XRGB chosen;
+    struct Run
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Run runs[] = {
+        {"RunModal", [&] { dialog.RunModal(nullptr, 0); }},
+        {"OpenModal", [&] { dialog.OpenModal(nullptr); }},
+        {"a menu", [&] { menu.Popup(XPoint(10, 10)); }},
+        {"the file chooser", [&] { chooser.Run(nullptr); }},
+        {"the colour chooser", [&] { colours.Choose(XRGB(), chosen); }},
+    };
+    for (const Run& off : runs)
+        EXPECT_DEATH(std::thread(off.run).join(), "off the message thread") << off.name;
+    XDialog::SetAnswerHook({});
+#else
+    GTEST_SKIP() << "built without KRX_THREAD_CHECKS";
+#endif
 }
 
 TEST_F(Dialogs, ATimeOutEndsWithCancelAndIsStoppedWhenTheDialogEndsOtherwise)

@@ -114,8 +114,6 @@ public:
         configurationQuestions.fetch_add(1);
         return configurationAnswer.load();
     }
-    void SetUserConfigChange(bool on) override { Record(on ? "config mark on" : "config mark off"); }
-    void SetUserEditModeChange(bool on) override { Record(on ? "edit-mode mark on" : "edit-mode mark off"); }
     void OnCurrentPresetChanged(int32_t presetNumber) override
     {
         std::lock_guard<std::mutex> hold(lock);

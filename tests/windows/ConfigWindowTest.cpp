@@ -378,12 +378,16 @@ TEST_F(ConfigWindowTest, ALabelIsCopiedOnlyFromTheLowerOutputOfALinkedPair)
     }
 }
 
-TEST_F(ConfigWindowTest, StandardEditAppliesTheLinks)
+// Only the user's own choice of standard edit copies the links: the program's write of it (the
+// unit's report, a take, a load, a configuration's set-up) comes with its channels as they are.
+TEST_F(ConfigWindowTest, OnlyTheUsersStandardEditAppliesTheLinks)
 {
     Window();
     XParam* editMode = Param("QM7_KOVA\\globalEditMode");
     editMode->SetValue(1, true);
+    editMode->SetValue(0, true);
     EXPECT_EQ(Calls("standard edit links"), 0);
+    editMode->SetValue(1, true);
     editMode->ChangeValue(0, true);
     EXPECT_EQ(Calls("standard edit links"), 1);
     editMode->SetValue(1, true);
@@ -491,7 +495,7 @@ TEST_F(ConfigWindowSimTest, TypingClickingAndChoosingReachTheUnit)
     EXPECT_TRUE(WaitForWireId(editor->watcher.FindLiveWireId(Param("preset\\ConfigLEDio"))));
 
     // In standard edit the routing drop-downs are covered; choosing the free configuration in its
-    // drop-down marks the change as the user's, switches to full edit and uncovers them.
+    // drop-down is the user's change, asked about, and switches to full edit and uncovers them.
     XParam* config = Param("preset\\CurrentConfig");
     auto covers = [&]
     {
@@ -508,7 +512,7 @@ TEST_F(ConfigWindowSimTest, TypingClickingAndChoosingReachTheUnit)
     MenuDriverChooses(4);
     Click(mouse, *configDropDown);
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return config->GetValue() == 4.0; }, WindowTest::kWaitMs));
-    EXPECT_EQ(Calls("config mark on"), 1);
+    EXPECT_EQ(rig->groups->services.configurationQuestions.load(), 1);
     EXPECT_EQ(Param("QM7_KOVA\\globalEditMode")->GetValue(), 1.0);
     EXPECT_EQ(covers(), 0);
     EXPECT_TRUE(WaitForWireId(editor->watcher.FindLiveWireId(config)));
@@ -522,14 +526,15 @@ TEST_F(ConfigWindowSimTest, TypingClickingAndChoosingReachTheUnit)
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return source->GetValue() == 1.0; }, WindowTest::kWaitMs));
     EXPECT_TRUE(WaitForWireId(editor->watcher.FindLiveWireId(source)));
 
-    // A press on the standard-edit button marks the edit-mode change as the user's.
+    // A click on the standard-edit button is the user's change to standard edit: asked about (in the
+    // free configuration the confirmation gives it at once), then the links are copied.
     XParam* editMode = Param("QM7_KOVA\\globalEditMode");
     auto* standard = Find<XButton>([&](XButton& button)
                                    { return button.GetPot() == editMode && button.GetMatchValue() == 0.0f; });
     ASSERT_NE(standard, nullptr);
     EXPECT_EQ(Calls("standard edit links"), 0);
     Click(mouse, *standard);
-    EXPECT_EQ(Calls("edit-mode mark on"), 1);
+    EXPECT_EQ(rig->groups->services.editModeQuestions.load(), 1);
     EXPECT_EQ(editMode->GetValue(), 0.0);
     EXPECT_EQ(Calls("standard edit links"), 1);
 
