@@ -8,7 +8,9 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppChannelControl.h"
+#include "device/IAppParamGroups.h"
 #include "widgets/BlockClipboard.h"
 
 namespace
@@ -23,7 +25,10 @@ XParamGroup* ChannelGroup(bool input, int32_t channel)
 
 bool PasteCmd::IsEnabled(XMessage* /*request*/)
 {
-    return BlockClipboard::Get(slot) > 0;
+    // In Compare the windows show the stored preset and take no edit; a paste there would reach the
+    // unit's edited preset with values that no window shows once Compare ends.
+    const XParam* editLock = GetAppParamGroups().GetParam(GlobalParamTables::kEditCompareLockId);
+    return BlockClipboard::Get(slot) > 0 && editLock->GetValue() != 0.0;
 }
 
 void PasteCmd::Execute(XMessage* /*request*/)

@@ -2,16 +2,20 @@
 // the whole output channel), with a source whose block differs from the destination's in every
 // parameter, among them an amplifier chosen on one side only, the destination's block parameters
 // afterwards hold the source's values in the editor and at the unit, and no other channel changes.
+// In Compare, where the windows show the stored preset and take no edit, the paste is disabled:
+// run as its menu item runs it, it changes nothing, and after Compare the editor and the unit agree.
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
+#include "core/XMessage.h"
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "windows/EditorWindows.h"
@@ -54,6 +58,8 @@ struct Case
     /** The crossover's paste takes the output gain too. */
     bool withGain;
     Amplifier amplifier;
+    /** Copy and paste while the unit plays its stored preset for comparison. */
+    bool inCompare = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -109,6 +115,14 @@ bool SameOnTheWire(const XParam* param, double a, double b)
     if (IsFloatParam(param))
         return static_cast<float>(a) == static_cast<float>(b);
     return static_cast<int32_t>(a) == static_cast<int32_t>(b);
+}
+
+/** The unit reports one of its main values (a switch made on it or by the editor's request). */
+void ReportMain(StandInUnit& unit, int32_t id, double value)
+{
+    const int wireId = EncodeWireId(WireIdSpace::kMain, 0, id);
+    unit.Value(wireId) = value;
+    unit.Report(wireId);
 }
 
 class QM7AppPasteTest : public ::testing::TestWithParam<Case>
@@ -173,23 +187,52 @@ TEST_P(QM7AppPasteTest, TheDestinationsBlockEqualsTheSourcesOnScreenAndAtTheUnit
             watcher.OnTimer(DeviceCommWatcher::kIdleTimerId); // the sender's count of time begins
             const std::vector<double> others = OtherChannels(c.input, to);
 
+            // The destination's block as it is, for a paste that must change nothing.
+            std::vector<double> targetBefore;
+            for (XParam* param : sourceBlock)
+                targetBefore.push_back(target.GetParam(param->GetId())->GetValue());
+            if (c.inCompare)
+            {
+                // The unit stored its preset with these blocks, then changed it (no block here): it
+                // switches to the stored version, which the editor shows while it locks its windows.
+                app.SyncCompareGroups(false);
+                app.GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);
+                app.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
+                ReportMain(unit, GlobalParamTables::kGlobalDirtyId, 1.0);
+                ReportMain(unit, GlobalParamTables::kListenModeId, GlobalParamTables::kListenModeCompare);
+                SCENARIO_CHECK(posted.RunThrough());
+                SCENARIO_CHECK(app.GetParam(GlobalParamTables::kEditCompareLockId)->GetValue() == 0.0);
+            }
+
             // As the blocks' menus run them: Copy on the source, Paste on the destination.
             XCommand* copy = FindCommandByName((c.copy + std::to_string(from)).c_str());
             XCommand* paste = FindCommandByName((c.paste + std::to_string(to)).c_str());
             SCENARIO_CHECK(copy != nullptr && paste != nullptr);
             if (copy == nullptr || paste == nullptr)
                 return failures;
+            const std::string pasteName = c.paste + std::to_string(to);
+            XMessage request(XMsgCode::kRunCommand);
+            request.AddString(XCommandManager::kCommandNameItem, pasteName.c_str());
             copy->Execute(nullptr);
-            SCENARIO_CHECK(paste->IsEnabled(nullptr));
-            paste->Execute(nullptr);
+            SCENARIO_CHECK(paste->IsEnabled(nullptr) == !c.inCompare);
+            SCENARIO_CHECK(app.GetCommandManager()->RunCommand(pasteName.c_str(), request) == !c.inCompare);
             SCENARIO_CHECK(posted.RunThrough());
             watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
             unit.Take(scenario.connection->Take());
-
-            for (XParam* param : sourceBlock)
+            if (c.inCompare)
             {
+                ReportMain(unit, GlobalParamTables::kListenModeId, GlobalParamTables::kListenModeEdit);
+                SCENARIO_CHECK(posted.RunThrough());
+                watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
+                unit.Take(scenario.connection->Take());
+                SCENARIO_CHECK(paste->IsEnabled(nullptr));
+            }
+
+            for (size_t at = 0; at < sourceBlock.size(); ++at)
+            {
+                XParam* param = sourceBlock[at];
                 const XParam* pasted = target.GetParam(param->GetId());
-                const double expected = param->GetValue();
+                const double expected = c.inCompare ? targetBefore[at] : param->GetValue();
                 if (pasted->GetValue() != expected)
                 {
                     std::fprintf(stderr, "%s: %g, not %g\n", pasted->GetFullPath().CStr(), pasted->GetValue(),
@@ -205,7 +248,7 @@ TEST_P(QM7AppPasteTest, TheDestinationsBlockEqualsTheSourcesOnScreenAndAtTheUnit
                 }
             }
             // The graphic equaliser's bands travel in their mask.
-            if (c.mask == ChannelParamTables::kRegionInputGeq)
+            if (c.mask == ChannelParamTables::kRegionInputGeq && !c.inCompare)
                 SCENARIO_CHECK(unit.Value(watcher.FindLiveWireId(target.GetParam(
                                    ChannelParamTables::kGeqBandBypassId))) == kEveryOtherBand);
             SCENARIO_CHECK(OtherChannels(c.input, to) == others);
@@ -237,6 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"InputGeq", "CopyGEQ", "PasteGEQ", ChannelParamTables::kRegionInputGeq, true,
                            false, Amplifier::none},
                       Case{"InputDelay", "CopyInputDelay", "PasteInputDelay",
-                           ChannelParamTables::kRegionInputDelay, true, false, Amplifier::none}),
+                           ChannelParamTables::kRegionInputDelay, true, false, Amplifier::none},
+                      Case{"OutputChannelInCompare", "CopyChannel", "PasteChannel",
+                           ChannelParamTables::kRegionCrossover | ChannelParamTables::kRegionOutputEq |
+                               ChannelParamTables::kRegionOutputDelay | ChannelParamTables::kRegionLimiters,
+                           false, false, Amplifier::sourceOnly, true},
+                      Case{"InputPeqInCompare", "CopyPEQ", "PastePEQ", ChannelParamTables::kRegionInputPeq,
+                           true, false, Amplifier::none, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 } // namespace QM7AppPasteTests
