@@ -6,7 +6,8 @@
 // unit; after any other way it is what that way brought, nothing is sent back for either value and
 // the document's changed mark stays clear. A second table: whatever brought the values in, a user's
 // edit of one output reaches its link partner in standard edit and stays on its own output in full
-// edit.
+// edit. A third: a preset file opened with the unit there gives the unit and the editor each
+// equaliser band's gain and Q as the file holds them, whatever type the editor held for the band.
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
@@ -23,6 +24,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/IAppConfirmations.h"
 #include "device/IAppParamGroups.h"
+#include "device/SendAllParamsJob.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
 #include "gui/XDialog.h"
@@ -285,6 +287,30 @@ public:
         const bool waited = Scenario::RunUntil([&] { return scenario.app->CountOf("send all") > sendAlls; });
         scenario.connection->connected = true;
         return opened && waited && Settle();
+    }
+
+    /** Opens the preset file at path with the unit there: after the load's pause its send-all
+        reaches the unit, which confirms it by answering its closing request. */
+    bool OpenAndSendAll(const std::string& path)
+    {
+        AppScenario::RecordingApp& app = *scenario.app;
+        const int sendAlls = app.CountOf("send all");
+        if (app.GetParamDoc()->Open(path.c_str()) != 0)
+            return false;
+        const SendAllParamsJob& job = *app.GetSendAllJob();
+        const bool confirmed = Scenario::RunUntil(
+            [&]
+            {
+                for (const FrameBytes::Sent& frame : scenario.connection->Take())
+                {
+                    unit->Take({frame});
+                    sent.push_back(frame);
+                    if (frame.command == kCmdParamId && frame.payload.size() >= 2)
+                        unit->Report(FrameBytes::U16At(frame.payload, 0));
+                }
+                return app.CountOf("send all") > sendAlls && !job.IsRunning() && job.HasFinished();
+            });
+        return confirmed && !job.WasCut() && Settle();
     }
 
     /** Whether a set-value frame for wireId went to the unit since it stood in. */
@@ -733,4 +759,89 @@ INSTANTIATE_TEST_SUITE_P(Ways, QM7AppEqBandGainTest,
                                            BandCase{"InputCompare", Source::compare, Side::input}),
                          [](const ::testing::TestParamInfo<BandCase>& info)
                          { return std::string(info.param.name); });
+// A band's values as a file brings them ------------------------------------------------------------------
+
+/** A band of output 1 or input A, the type the editor holds for it, and the type, gain and Q of the
+    file opened. */
+struct LoadCase
+{
+    const char* name;
+    Side side;
+    double typeHeld;
+    double typeInFile;
+    double gainInFile;
+    double qInFile;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QM7AppLoadedBandTest : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(QM7AppLoadedBandTest, TheUnitAndTheEditorGetTheFilesGainAndQ)
+{
+    const LoadCase c = GetParam();
+    ChildScenario::ExpectPasses(
+        [c]
+        {
+            using namespace ChannelParamTables;
+            int failures = 0;
+            Rig rig;
+            SCENARIO_CHECK(rig.configured);
+            const bool input = c.side == Side::input;
+            const Place type =
+                input ? Place{Side::input, 0, kInputTypeFirstId + 2} : Output(0, kOutputTypeFirstId + 1);
+            const Place gain =
+                input ? Place{Side::input, 0, kInputGainFirstId + 2} : Output(0, kOutputGainFirstId + 1);
+            const Place q =
+                input ? Place{Side::input, 0, kInputQFirstId + 2} : Output(0, kOutputQFirstId + 1);
+            // The file's band as the unit may hold it (a take saved): a type without gain keeps the
+            // gain and Q it had. Written as the unit's values are, so that no range narrowed for the
+            // controls bounds them.
+            const auto hold = [](const Place& place, double value)
+            {
+                Live(place)->SetChangeTracking(false);
+                Live(place)->SetValue(value, true);
+                Live(place)->SetChangeTracking(true);
+            };
+            hold(type, c.typeInFile);
+            hold(gain, c.gainInFile);
+            hold(q, c.qInFile);
+            SCENARIO_CHECK(rig.posted.RunThrough());
+            const std::string path = rig.scenario.folder.Child("band.qm7");
+            SCENARIO_CHECK(rig.scenario.app->GetParamDoc()->SaveAs(path.c_str()) == 0);
+            // The editor's band: the type held, with the gain and Q it allows.
+            Write(type, c.typeHeld);
+            Write(gain, 0.0);
+            Write(q, 1.0);
+            SCENARIO_CHECK(rig.posted.RunThrough());
+            rig.StartUnit();
+
+            SCENARIO_CHECK(rig.OpenAndSendAll(path));
+            SCENARIO_CHECK(Expect("the type", Live(type), Live(type)->GetValue(), c.typeInFile));
+            for (const auto& [place, inFile] : {std::pair<Place, double>{gain, c.gainInFile}, {q, c.qInFile}})
+            {
+                XParam* param = Live(place);
+                SCENARIO_CHECK(Expect("the editor's", param, param->GetValue(), inFile));
+                SCENARIO_CHECK(Expect("the unit's", param, rig.unit->Value(WireOf(place)), inFile));
+            }
+            return failures;
+        });
+}
+
+// Types: 2 peaking, 3 low pass, 4 high pass. The output bands' Q is narrow (up to 2) for all but
+// peaking, the input bands' for the passes.
+INSTANTIATE_TEST_SUITE_P(
+    Bands, QM7AppLoadedBandTest,
+    ::testing::Values(LoadCase{"OutputPeakingHeldLowPassInFile", Side::output, kPeaking, kLowPass, -6.0, 5.0},
+                      LoadCase{"OutputHighPassHeldLowPassInFile", Side::output, 4.0, kLowPass, -6.0, 0.7},
+                      LoadCase{"OutputLowPassHeldAndInFile", Side::output, kLowPass, kLowPass, -6.0, 1.5},
+                      LoadCase{"OutputLowPassHeldPeakingInFile", Side::output, kLowPass, kPeaking, -6.0, 5.0},
+                      LoadCase{"InputPeakingHeldLowPassInFile", Side::input, kPeaking, kLowPass, -3.0, 0.7},
+                      LoadCase{"InputPeakingHeldHighPassInFile", Side::input, kPeaking, 4.0, -8.4, 0.7}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 } // namespace QM7AppUserEditRulesTests
