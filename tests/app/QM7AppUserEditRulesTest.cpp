@@ -656,6 +656,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A band given a gain again by what comes in ---------------------------------------------------------------
 
+/** A parameter of the band the band tables use, input A's third or output 1's second, by the first
+    id of its family on each side. */
+Place Band(Side side, int32_t inputFirstId, int32_t outputFirstId)
+{
+    return side == Side::input ? Place{Side::input, 0, inputFirstId + 2} : Output(0, outputFirstId + 1);
+}
+
 /** How a band without gain (low pass) comes back as a peaking band with its own gain. */
 struct BandCase
 {
@@ -684,11 +691,8 @@ TEST_P(QM7AppEqBandGainTest, ThePeakingBandsGainIsTheOneThatCameWithIt)
             Rig rig;
             SCENARIO_CHECK(rig.configured);
             QM7App& app = *rig.scenario.app;
-            const bool input = c.side == Side::input;
-            const Place type =
-                input ? Place{Side::input, 0, kInputTypeFirstId + 2} : Output(0, kOutputTypeFirstId + 1);
-            const Place gain =
-                input ? Place{Side::input, 0, kInputGainFirstId + 2} : Output(0, kOutputGainFirstId + 1);
+            const Place type = Band(c.side, kInputTypeFirstId, kOutputTypeFirstId);
+            const Place gain = Band(c.side, kInputGainFirstId, kOutputGainFirstId);
             constexpr double kBandsGain = 6.0;
             // The band a peaking band with its gain, then the user's low pass: the gain is 0 and
             // closed there.
@@ -792,13 +796,9 @@ TEST_P(QM7AppLoadedBandTest, TheUnitAndTheEditorGetTheFilesGainAndQ)
             int failures = 0;
             Rig rig;
             SCENARIO_CHECK(rig.configured);
-            const bool input = c.side == Side::input;
-            const Place type =
-                input ? Place{Side::input, 0, kInputTypeFirstId + 2} : Output(0, kOutputTypeFirstId + 1);
-            const Place gain =
-                input ? Place{Side::input, 0, kInputGainFirstId + 2} : Output(0, kOutputGainFirstId + 1);
-            const Place q =
-                input ? Place{Side::input, 0, kInputQFirstId + 2} : Output(0, kOutputQFirstId + 1);
+            const Place type = Band(c.side, kInputTypeFirstId, kOutputTypeFirstId);
+            const Place gain = Band(c.side, kInputGainFirstId, kOutputGainFirstId);
+            const Place q = Band(c.side, kInputQFirstId, kOutputQFirstId);
             // The file's band as the unit may hold it (a take saved): a type without gain keeps the
             // gain and Q it had. Written as the unit's values are, so that no range narrowed for the
             // controls bounds them.
