@@ -11,7 +11,7 @@
 
     Values are clamped to the range, never refused; non-finite values are refused (false). A value
     written with change tracking off (from the unit, a sync), or while an OuterRangeWrites lives on
-    the writing thread (a preset file's values), is clamped to the outer range only
+    the writing thread (a preset file's values, a pasted block), is clamped to the outer range only
     (XBaseParam::GetOuterMin), not to a range narrowed at run time. Index and
     position mappings are computed in single precision, as the unit's tables expect. The value is
     atomic: any thread may set it; notification follows XParam's rules. */

@@ -1,5 +1,6 @@
 #include "widgets/PasteCmd.h"
 
+#include "core/FloatParam.h"
 #include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
@@ -42,8 +43,11 @@ void PasteCmd::Execute(XMessage* /*request*/)
     IAppChannelControl& channels = GetAppChannelControl();
     channels.SetChannelLinking(false);
     // The block comes whole, as the user's edit: no rule between its parameters (a threshold that
-    // drops the amplifier, an amplifier that moves the threshold) rewrites what the source holds.
+    // drops the amplifier, an amplifier that moves the threshold) rewrites what the source holds, and
+    // no range narrowed for the controls bounds it (a band's type pasted before its gain closes the
+    // gain's range when the type has no gain, and the source's band may keep one from the unit).
     const UserEdit::Whole whole;
+    const FloatParam::OuterRangeWrites asHeld;
     for (int32_t index = 0; index < source->CountParams(); ++index)
     {
         XParam* from = source->GetParamAt(index);

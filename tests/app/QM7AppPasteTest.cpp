@@ -1,7 +1,8 @@
 // A pasted block equals its source: for every block kind of the system overview's copy and paste (and
 // the whole output channel), with a source whose block differs from the destination's in every
-// parameter, among them an amplifier chosen on one side only, the destination's block parameters
-// afterwards hold the source's values in the editor and at the unit, and no other channel changes.
+// parameter, among them an amplifier chosen on one side only and pass bands that keep a gain from the
+// unit, the destination's block parameters afterwards hold the source's values in the editor and at
+// the unit, and no other channel changes.
 // In Compare, where the windows show the stored preset and take no edit, the paste is disabled:
 // run as its menu item runs it, it changes nothing, and after Compare the editor and the unit agree.
 
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QM7AppPasteTests
@@ -60,6 +62,8 @@ struct Case
     Amplifier amplifier;
     /** Copy and paste while the unit plays its stored preset for comparison. */
     bool inCompare = false;
+    /** The source's equaliser bands are low passes that keep a gain, as the unit may hold them. */
+    bool gainlessSourceBands = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -125,6 +129,20 @@ void ReportMain(StandInUnit& unit, int32_t id, double value)
     unit.Report(wireId);
 }
 
+/** The equaliser bands of a channel (the input's high-pass filter left out): each band's type and
+    gain. */
+std::vector<std::pair<XParam*, XParam*>> EqBands(bool input, XParamGroup& group)
+{
+    using namespace ChannelParamTables;
+    std::vector<std::pair<XParam*, XParam*>> bands;
+    const int32_t first = input ? 1 : 0;
+    const int32_t count = input ? UnitShape::kInputEqBandCount : UnitShape::kOutputEqBandCount;
+    for (int32_t band = first; band < count; ++band)
+        bands.emplace_back(group.GetParam((input ? kInputTypeFirstId : kOutputTypeFirstId) + band),
+                           group.GetParam((input ? kInputGainFirstId : kOutputGainFirstId) + band));
+    return bands;
+}
+
 class QM7AppPasteTest : public ::testing::TestWithParam<Case>
 {
 };
@@ -144,6 +162,9 @@ TEST_P(QM7AppPasteTest, TheDestinationsBlockEqualsTheSourcesOnScreenAndAtTheUnit
             SubWindow* overview = app.GetWindows().Get(EditorWindows::kSystemOverview);
             SCENARIO_CHECK(overview != nullptr);
             overview->Show();
+            // The equaliser windows, whose rules fit a band's ranges to its type, as the program has them.
+            app.GetWindows().Get(EditorWindows::kOutputParametricEq);
+            app.GetWindows().Get(EditorWindows::kInputParametricEq);
             // Linking on and the 3-Way Stereo pairs (outputs 1-4, 2-5, 3-6), so that a link copy
             // of the paste would show on the destination's partner.
             app.SetChannelLinking(true);
@@ -175,6 +196,26 @@ TEST_P(QM7AppPasteTest, TheDestinationsBlockEqualsTheSourcesOnScreenAndAtTheUnit
                     ->SetValue(onSource ? kAmplifier : kNoAmplifier, true);
                 target.GetParam(ChannelParamTables::kAmplifierIndexId)
                     ->SetValue(onSource ? kNoAmplifier : kAmplifier, true);
+            }
+            if (c.gainlessSourceBands)
+            {
+                // Pass bands of another type than the destination's, each keeping a gain, as the unit's
+                // values come: only the outer range bounds them.
+                constexpr double kLowPass = 3.0;
+                constexpr double kHighPass = 4.0;
+                constexpr double kKeptGain = -6.0;
+                for (const auto& [type, gain] : EqBands(c.input, source))
+                {
+                    const bool lowPassThere = target.GetParam(type->GetId())->GetValue() == kLowPass;
+                    for (const auto& [param, value] :
+                         {std::pair<XParam*, double>{type, lowPassThere ? kHighPass : kLowPass},
+                          {gain, kKeptGain}})
+                    {
+                        param->SetChangeTracking(false);
+                        param->SetValue(value, true);
+                        param->SetChangeTracking(true);
+                    }
+                }
             }
             const std::vector<XParam*> sourceBlock = BlockParams(source, c);
             SCENARIO_CHECK(!sourceBlock.empty());
@@ -281,6 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
                            false, Amplifier::none},
                       Case{"InputDelay", "CopyInputDelay", "PasteInputDelay",
                            ChannelParamTables::kRegionInputDelay, true, false, Amplifier::none},
+                      Case{"OutputEqBandsWithoutGain", "CopyChanEQ", "PasteChanEQ",
+                           ChannelParamTables::kRegionOutputEq, false, false, Amplifier::none, false, true},
+                      Case{"InputPeqBandsWithoutGain", "CopyPEQ", "PastePEQ",
+                           ChannelParamTables::kRegionInputPeq, true, false, Amplifier::none, false, true},
                       Case{"OutputChannelInCompare", "CopyChannel", "PasteChannel",
                            ChannelParamTables::kRegionCrossover | ChannelParamTables::kRegionOutputEq |
                                ChannelParamTables::kRegionOutputDelay | ChannelParamTables::kRegionLimiters,
