@@ -25,6 +25,9 @@ constexpr double kPercent = 100.0;
     few units of the last place below the number they stand for (0.29 is stored as 0.2899999...). */
 constexpr double kPercentSlack = 1.0e-6;
 
+/** The OuterRangeWrites open on this thread. */
+thread_local int openOuterRangeWrites = 0;
+
 /** d of the index mappings: count - 1 when count > 1, else count; never 0. */
 uint32_t StepDivisor(uint32_t count)
 {
@@ -272,12 +275,22 @@ double FloatParam::GetValue() const
     return stored;
 }
 
+FloatParam::OuterRangeWrites::OuterRangeWrites()
+{
+    ++openOuterRangeWrites;
+}
+
+FloatParam::OuterRangeWrites::~OuterRangeWrites()
+{
+    --openOuterRangeWrites;
+}
+
 double FloatParam::Bounded(double x) const
 {
-    // A value from the unit or a sync of the compare copies (change tracking off) is what the unit
-    // plays or the preset holds: a range narrowed for the user's controls (an EQ band without gain)
-    // must not rewrite it, so only the parameter's outer range bounds it.
-    const bool fromOutside = !IsChangeTracking();
+    // A value from the unit, a sync of the compare copies (change tracking off) or a preset file is
+    // what the unit plays or the preset holds: a range narrowed for the user's controls (an EQ band
+    // without gain) must not rewrite it, so only the parameter's outer range bounds it.
+    const bool fromOutside = !IsChangeTracking() || openOuterRangeWrites > 0;
     const double max = fromOutside ? GetOuterMax() : GetMax();
     const double min = fromOutside ? GetOuterMin() : GetMin();
     return x > max ? max : (x < min ? min : x);

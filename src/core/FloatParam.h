@@ -10,7 +10,8 @@
     ApplyEvent, StepBy) and entered as text.
 
     Values are clamped to the range, never refused; non-finite values are refused (false). A value
-    written with change tracking off (from the unit, a sync) is clamped to the outer range only
+    written with change tracking off (from the unit, a sync), or while an OuterRangeWrites lives on
+    the writing thread (a preset file's values, a pasted block), is clamped to the outer range only
     (XBaseParam::GetOuterMin), not to a range narrowed at run time. Index and
     position mappings are computed in single precision, as the unit's tables expect. The value is
     atomic: any thread may set it; notification follows XParam's rules. */
@@ -72,8 +73,21 @@ public:
     /** True for switch-like parameters (count <= 2, min 0, max <= 2): stepping past an end wraps. */
     bool WrapsOnStep() const;
 
+    /** While one lives on the stack of a thread, the values that thread writes are what a preset
+        holds, as a value from the unit is: only the outer range bounds them, so that a range narrowed
+        for the controls (an EQ band without gain) does not rewrite them. They nest. */
+    class OuterRangeWrites final
+    {
+    public:
+        OuterRangeWrites();
+        ~OuterRangeWrites();
+        OuterRangeWrites(const OuterRangeWrites&) = delete;
+        OuterRangeWrites& operator=(const OuterRangeWrites&) = delete;
+    };
+
 private:
-    /** x clamped to the range, or to the outer range while change tracking is off. */
+    /** x clamped to the range, or to the outer range while change tracking is off or an
+        OuterRangeWrites is open on the calling thread. */
     double Bounded(double x) const;
     /** Number of positions that text entry tries: 2 for on/off (whose count is 1), else count. */
     uint32_t TextPositions() const;

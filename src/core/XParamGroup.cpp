@@ -447,6 +447,9 @@ void XParamGroup::WriteXml(juce::XmlElement& element, bool withFlagWord)
 
 void XParamGroup::ReadXml(const juce::XmlElement& element, bool withFlagWord)
 {
+    // The file's values are written as it holds them, whatever range the controls narrowed meanwhile
+    // (a band's type read before its gain closes the gain's range).
+    const FloatParam::OuterRangeWrites asStored;
     for (const juce::XmlElement* child : element.getChildWithTagNameIterator(kXmlParamTag))
     {
         const int64_t id = XmlAttributes::ReadInteger(*child, kXmlIdAttribute, 0);

@@ -152,7 +152,8 @@ public:
     /** Applies every child "param" element whose "pid" (0 when missing) names a parameter of the
         group: "valstr" for text parameters, the integer "val" for types 1 and 2, the double "val"
         otherwise (a value that is not a finite number is left out), a missing one counting as
-        empty or 0, each notifying; "name", "min" and "max" are not read. withFlagWord: each
+        empty or 0, each notifying and bounded by the outer range alone
+        (FloatParam::OuterRangeWrites); "name", "min" and "max" are not read. withFlagWord: each
         element's "flags" (0 when missing) sets the unit's bits (XParamDesc::kDeviceFlags) outright
         and adds every other bit but the transient one. */
     virtual void ReadXml(const juce::XmlElement& element, bool withFlagWord = false);

@@ -8,7 +8,7 @@ class XParam;
 
 /** The amplifier models an output's limiter can be matched to, and the limiter threshold in volts.
     Choosing an amplifier moves the output's limitThreshold by the difference of the two models'
-    threshold offsets; ThresholdUnits 1 shows each threshold step as the voltage of this table.
+    threshold offsets; the voltage of each threshold step, as ThresholdUnits 1 shows it.
     Constant for the life of the program; any thread may read them. */
 namespace AmplifierTables
 {

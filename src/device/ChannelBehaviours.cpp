@@ -36,7 +36,6 @@ constexpr int kFirstLowPassCoupledMode = 5;
 constexpr float kOffsetUnitsPerDb = 100.0f;
 /** ThresholdUnits of volts. */
 constexpr int kThresholdInVolts = 1;
-constexpr double kMillivoltsPerVolt = 1000.0;
 constexpr const char* kVoltsFormat = "%.3f V";
 /** dB per decade of a voltage ratio. */
 constexpr double kDbPerVoltDecade = 20.0;
@@ -92,10 +91,11 @@ bool ThresholdsInVolts()
     return units != nullptr && TruncatedValue(units->GetValue()) == kThresholdInVolts;
 }
 
-/** The volts that threshold step shows. */
-double ThresholdStepVolts(int step)
+/** The text of a threshold level in dBu shown in volts. */
+XString ThresholdVoltsText(double dbu)
 {
-    return ThresholdVoltsTable[step] / kMillivoltsPerVolt;
+    return Formatted(kVoltsFormat,
+                     AmplifierTables::kDbuReferenceVolts * std::pow(10.0, dbu / kDbPerVoltDecade));
 }
 
 /** value within [low, high]; high wins when the range is empty. */
@@ -254,9 +254,7 @@ XString ChannelBehaviours::LimitThresholdText(XParam* param, double value, int32
 {
     if (param == nullptr || !ThresholdsInVolts())
         return Formatted("%.2f dBu", value);
-    const int step =
-        std::min(std::max(param->ValueToIndex(value), 0), AmplifierTables::kThresholdStepCount - 1);
-    return Formatted(kVoltsFormat, ThresholdStepVolts(step));
+    return ThresholdVoltsText(value);
 }
 
 bool ChannelBehaviours::LimitThresholdEntry(XParam* param, double typed, int32_t, double* value)
@@ -268,12 +266,18 @@ bool ChannelBehaviours::LimitThresholdEntry(XParam* param, double typed, int32_t
     }
     if (!(typed > 0.0))
         return false;
-    // The voltage a step shows is that step's level, so that the field's own text typed back
-    // changes nothing; any other voltage is its level in dBu.
+    // The text the field shows typed back is the value held, which that text rounds: typing it
+    // changes nothing. The voltage a step shows is that step's level; any other voltage is its level
+    // in dBu.
     const XString typedText = Formatted(kVoltsFormat, typed);
+    if (ThresholdVoltsText(param->GetValue()) == typedText)
+    {
+        *value = param->GetValue();
+        return true;
+    }
     for (int step = 0; step < AmplifierTables::kThresholdStepCount; ++step)
     {
-        if (Formatted(kVoltsFormat, ThresholdStepVolts(step)) == typedText)
+        if (ThresholdVoltsText(param->IndexToValue(step)) == typedText)
         {
             *value = param->IndexToValue(step);
             return true;

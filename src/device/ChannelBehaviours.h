@@ -38,7 +38,8 @@ public:
     bool AmplifierChanged(XParam* param, double* value, int32_t user, int32_t phase) override;
     bool LimitThresholdChanged(XParam* param, double* value, int32_t user, int32_t phase) override;
 
-    /** "%.2f dBu"; with global\ThresholdUnits 1 "%.3f V" of the value's step in ThresholdVoltsTable. */
+    /** "%.2f dBu"; with global\ThresholdUnits 1 "%.3f V" of the value's own voltage
+        (AmplifierTables::kDbuReferenceVolts x 10^(dBu / 20)), on a step or between steps. */
     XString LimitThresholdText(XParam* param, double value, int32_t user) override;
     /** The amplifier's name; "---" below 0 or above 32. */
     XString AmplifierText(XParam* param, double value, int32_t user) override;
@@ -46,8 +47,9 @@ public:
         3 "%.0f inch", 4 "%.1f m", 5 "%.0f cm", other "%.2f ms". */
     XString DelayTimeText(XParam* param, double value, int32_t user) override;
 
-    /** dBu as typed; in volts the level in dBu of the voltage (AmplifierTables::kDbuReferenceVolts),
-        a voltage that reads as a step's own text being that step; none at or below 0 V. */
+    /** dBu as typed; in volts the level in dBu of the voltage (AmplifierTables::kDbuReferenceVolts):
+        a voltage that reads as the value's own text is the value held, one that reads as a step's
+        text is that step; none at or below 0 V. */
     bool LimitThresholdEntry(XParam* param, double typed, int32_t user, double* value) override;
     /** The delay of an amount of the row's unit (DelayUnitsFor), at the current air temperature. */
     bool DelayTimeEntry(XParam* param, double typed, int32_t user, double* value) override;

@@ -1,5 +1,6 @@
 #include "widgets/PasteCmd.h"
 
+#include "core/FloatParam.h"
 #include "core/UserEdit.h"
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
@@ -8,7 +9,9 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelOutput.h"
 #include "device/ChannelParamTables.h"
+#include "device/GlobalParamTables.h"
 #include "device/IAppChannelControl.h"
+#include "device/IAppParamGroups.h"
 #include "widgets/BlockClipboard.h"
 
 namespace
@@ -23,7 +26,10 @@ XParamGroup* ChannelGroup(bool input, int32_t channel)
 
 bool PasteCmd::IsEnabled(XMessage* /*request*/)
 {
-    return BlockClipboard::Get(slot) > 0;
+    // In Compare the windows show the stored preset and take no edit; a paste there would reach the
+    // unit's edited preset with values that no window shows once Compare ends.
+    const XParam* editLock = GetAppParamGroups().GetParam(GlobalParamTables::kEditCompareLockId);
+    return BlockClipboard::Get(slot) > 0 && editLock->GetValue() != 0.0;
 }
 
 void PasteCmd::Execute(XMessage* /*request*/)
@@ -37,8 +43,11 @@ void PasteCmd::Execute(XMessage* /*request*/)
     IAppChannelControl& channels = GetAppChannelControl();
     channels.SetChannelLinking(false);
     // The block comes whole, as the user's edit: no rule between its parameters (a threshold that
-    // drops the amplifier, an amplifier that moves the threshold) rewrites what the source holds.
+    // drops the amplifier, an amplifier that moves the threshold) rewrites what the source holds, and
+    // no range narrowed for the controls bounds it (a band's type pasted before its gain closes the
+    // gain's range when the type has no gain, and the source's band may keep one from the unit).
     const UserEdit::Whole whole;
+    const FloatParam::OuterRangeWrites asHeld;
     for (int32_t index = 0; index < source->CountParams(); ++index)
     {
         XParam* from = source->GetParamAt(index);

@@ -11,7 +11,8 @@
     block's parameters fires for the values pasted. Channel linking is off while the values are set,
     so that no link partner follows, and afterwards as the edit mode gives it (off in full edit:
     EditModeLinksChannels). Made and owned by the system overview's block panels; enabled while its
-    slot holds a channel; GUI thread. */
+    slot holds a channel and the windows take edits ("QM7\lockUIForEditCompare" not 0: not in
+    Compare); GUI thread. */
 class PasteCmd : public BlockCmd
 {
 public:

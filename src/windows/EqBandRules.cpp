@@ -113,7 +113,7 @@ void EqBandRules::ApplyType(const Band& band, int32_t type, int32_t code) const
     {
         // The shelves start as their plain codes here; the slope rule below makes them 6 or 12 dB/oct.
         const bool shelf = type == kLowShelf || type == kHighShelf;
-        band.drawType->ChangeValue(shelf ? type : DrawType(type, slope), true);
+        band.drawType->SetValue(shelf ? type : DrawType(type, slope), true);
     }
     if (band.q != nullptr)
         ApplyQRange(*band.q, type, usersEdit);
@@ -133,5 +133,5 @@ void EqBandRules::ApplySlope(const Band& band, int32_t slope) const
         return;
     if (type < kLowShelf || type > kHighPass)
         return;
-    band.drawType->ChangeValue(DrawType(type, slope), true);
+    band.drawType->SetValue(DrawType(type, slope), true);
 }

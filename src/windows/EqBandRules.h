@@ -14,7 +14,7 @@ class XParam;
     - the Q keeps its minimum of 0.4 and gets the wide (up to 20, 197 steps) or the narrow (up to 2,
       17 steps) range by the window's policy;
     - the draw type, the code under which the response view draws the band, follows type and slope
-      (see DrawType);
+      (see DrawType), written as the program's value (it is the windows' own state, no edit);
     - the band's Q flag says whether its panel shows the second Q control: for 12 dB/oct low and
       high pass and for the second all-pass shape.
 

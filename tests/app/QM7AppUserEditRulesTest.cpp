@@ -6,7 +6,8 @@
 // unit; after any other way it is what that way brought, nothing is sent back for either value and
 // the document's changed mark stays clear. A second table: whatever brought the values in, a user's
 // edit of one output reaches its link partner in standard edit and stays on its own output in full
-// edit.
+// edit. A third: a preset file opened with the unit there gives the unit and the editor each
+// equaliser band's gain and Q as the file holds them, whatever type the editor held for the band.
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
@@ -573,6 +574,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A band given a gain again by what comes in ---------------------------------------------------------------
 
+/** A parameter of the band the band tables use, input A's third or output 1's second, by the first
+    id of its family on each side. */
+Place Band(Side side, int32_t inputFirstId, int32_t outputFirstId)
+{
+    return side == Side::input ? Place{Side::input, 0, inputFirstId + 2} : Output(0, outputFirstId + 1);
+}
+
 /** How a band without gain (low pass) comes back as a peaking band with its own gain. */
 struct BandCase
 {
@@ -601,11 +609,8 @@ TEST_P(QM7AppEqBandGainTest, ThePeakingBandsGainIsTheOneThatCameWithIt)
             Rig rig;
             SCENARIO_CHECK(rig.configured);
             QM7App& app = *rig.scenario.app;
-            const bool input = c.side == Side::input;
-            const Place type =
-                input ? Place{Side::input, 0, kInputTypeFirstId + 2} : Output(0, kOutputTypeFirstId + 1);
-            const Place gain =
-                input ? Place{Side::input, 0, kInputGainFirstId + 2} : Output(0, kOutputGainFirstId + 1);
+            const Place type = Band(c.side, kInputTypeFirstId, kOutputTypeFirstId);
+            const Place gain = Band(c.side, kInputGainFirstId, kOutputGainFirstId);
             constexpr double kBandsGain = 6.0;
             // The band a peaking band with its gain, then the user's low pass: the gain is 0 and
             // closed there.
@@ -676,4 +681,85 @@ INSTANTIATE_TEST_SUITE_P(Ways, QM7AppEqBandGainTest,
                                            BandCase{"InputCompare", Source::compare, Side::input}),
                          [](const ::testing::TestParamInfo<BandCase>& info)
                          { return std::string(info.param.name); });
+// A band's values as a file brings them ------------------------------------------------------------------
+
+/** A band of output 1 or input A, the type the editor holds for it, and the type, gain and Q of the
+    file opened. */
+struct LoadCase
+{
+    const char* name;
+    Side side;
+    double typeHeld;
+    double typeInFile;
+    double gainInFile;
+    double qInFile;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QM7AppLoadedBandTest : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(QM7AppLoadedBandTest, TheUnitAndTheEditorGetTheFilesGainAndQ)
+{
+    const LoadCase c = GetParam();
+    ChildScenario::ExpectPasses(
+        [c]
+        {
+            using namespace ChannelParamTables;
+            int failures = 0;
+            Rig rig;
+            SCENARIO_CHECK(rig.configured);
+            const Place type = Band(c.side, kInputTypeFirstId, kOutputTypeFirstId);
+            const Place gain = Band(c.side, kInputGainFirstId, kOutputGainFirstId);
+            const Place q = Band(c.side, kInputQFirstId, kOutputQFirstId);
+            // The file's band as the unit may hold it (a take saved): a type without gain keeps the
+            // gain and Q it had. Written as the unit's values are, so that no range narrowed for the
+            // controls bounds them.
+            const auto hold = [](const Place& place, double value)
+            {
+                Live(place)->SetChangeTracking(false);
+                Live(place)->SetValue(value, true);
+                Live(place)->SetChangeTracking(true);
+            };
+            hold(type, c.typeInFile);
+            hold(gain, c.gainInFile);
+            hold(q, c.qInFile);
+            SCENARIO_CHECK(rig.posted.RunThrough());
+            const std::string path = rig.scenario.folder.Child("band.qm7");
+            SCENARIO_CHECK(rig.scenario.app->GetParamDoc()->SaveAs(path.c_str()) == 0);
+            // The editor's band: the type held, with the gain and Q it allows.
+            Write(type, c.typeHeld);
+            Write(gain, 0.0);
+            Write(q, 1.0);
+            SCENARIO_CHECK(rig.posted.RunThrough());
+            rig.StartUnit();
+
+            SCENARIO_CHECK(rig.OpenAndSendAll(path));
+            SCENARIO_CHECK(Expect("the type", Live(type), Live(type)->GetValue(), c.typeInFile));
+            for (const auto& [place, inFile] : {std::pair<Place, double>{gain, c.gainInFile}, {q, c.qInFile}})
+            {
+                XParam* param = Live(place);
+                SCENARIO_CHECK(Expect("the editor's", param, param->GetValue(), inFile));
+                SCENARIO_CHECK(Expect("the unit's", param, rig.unit->Value(WireOf(place)), inFile));
+            }
+            return failures;
+        });
+}
+
+// Types: 2 peaking, 3 low pass, 4 high pass. The output bands' Q is narrow (up to 2) for all but
+// peaking, the input bands' for the passes.
+INSTANTIATE_TEST_SUITE_P(
+    Bands, QM7AppLoadedBandTest,
+    ::testing::Values(LoadCase{"OutputPeakingHeldLowPassInFile", Side::output, kPeaking, kLowPass, -6.0, 5.0},
+                      LoadCase{"OutputHighPassHeldLowPassInFile", Side::output, 4.0, kLowPass, -6.0, 0.7},
+                      LoadCase{"OutputLowPassHeldAndInFile", Side::output, kLowPass, kLowPass, -6.0, 1.5},
+                      LoadCase{"OutputLowPassHeldPeakingInFile", Side::output, kLowPass, kPeaking, -6.0, 5.0},
+                      LoadCase{"InputPeakingHeldLowPassInFile", Side::input, kPeaking, kLowPass, -3.0, 0.7},
+                      LoadCase{"InputPeakingHeldHighPassInFile", Side::input, kPeaking, 4.0, -8.4, 0.7}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 } // namespace QM7AppUserEditRulesTests

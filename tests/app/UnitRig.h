@@ -8,6 +8,7 @@
 #include "StandInUnit.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/DeviceCommand.h"
+#include "device/SendAllParamsJob.h"
 #include "device/XParamDoc.h"
 #include "support/FrameBytes.h"
 
@@ -59,6 +60,30 @@ public:
         const bool waited = Scenario::RunUntil([&] { return scenario.app->CountOf("send all") > sendAlls; });
         scenario.connection->connected = true;
         return opened && waited && Settle();
+    }
+
+    /** Opens the preset file at path with the unit there: after the load's pause its send-all
+        reaches the unit, which confirms it by answering its closing request. */
+    bool OpenAndSendAll(const std::string& path)
+    {
+        RecordingApp& app = *scenario.app;
+        const int sendAlls = app.CountOf("send all");
+        if (app.GetParamDoc()->Open(path.c_str()) != 0)
+            return false;
+        const SendAllParamsJob& job = *app.GetSendAllJob();
+        const bool confirmed = Scenario::RunUntil(
+            [&]
+            {
+                for (const FrameBytes::Sent& frame : scenario.connection->Take())
+                {
+                    unit->Take({frame});
+                    sent.push_back(frame);
+                    if (frame.command == kCmdParamId && frame.payload.size() >= 2)
+                        unit->Report(FrameBytes::U16At(frame.payload, 0));
+                }
+                return app.CountOf("send all") > sendAlls && !job.IsRunning() && job.HasFinished();
+            });
+        return confirmed && !job.WasCut() && Settle();
     }
 
     /** Whether a set-value frame for wireId went to the unit since it stood in. */

@@ -389,6 +389,8 @@ TEST_F(ChannelBehavioursTest, ThresholdAndAmplifierTexts)
     EXPECT_EQ(TextOf("Output1\\limitThreshold", 21), "8.691 V");
     EXPECT_EQ(TextOf("Output1\\limitThreshold", -9), "0.275 V");
     EXPECT_EQ(TextOf("Output1\\limitThreshold", 0), "0.775 V");
+    // Between steps a threshold shows its own voltage, not its nearest step's (5.5 dBu, 1.459 V).
+    EXPECT_EQ(TextOf("Output1\\limitThreshold", 5.74), "1.500 V");
 
     EXPECT_EQ(TextOf("Output1\\OutChLimAmpIndex", -1), "---");
     EXPECT_EQ(TextOf("Output1\\OutChLimAmpIndex", 33), "---");
@@ -458,6 +460,36 @@ TEST_F(ChannelBehavioursTest, TheTextAFieldShowsTypedBackShowsTheSameAndKeepsASt
             EXPECT_EQ(threshold->GetValue(), level) << shown.CStr();
         }
     }
+    // Thresholds between steps in volts, typed or from the unit: the text shown typed back changes
+    // nothing (no edit, so nothing for the unit), also where it reads as a step's text.
+    struct Held
+    {
+        const char* typed; // null: the unit's value
+        double dbu;
+        const char* shown;
+    };
+    // 1.5 V is 20 log10(1.5 / 0.7746) = 5.7403 dBu; 5.502 dBu reads as the 5.5 dBu step, 1.459 V.
+    const Held held[] = {{"1.5", 5.7403, "1.500 V"},
+                         {"1.5 V", 5.7403, "1.500 V"},
+                         {nullptr, 5.74, "1.500 V"},
+                         {nullptr, 5.502, "1.459 V"}};
+    Set("global\\ThresholdUnits", 1.0);
+    for (const Held& h : held)
+    {
+        SCOPED_TRACE(h.typed != nullptr ? h.typed : h.shown);
+        threshold->SetValue(-9, false);
+        if (h.typed != nullptr)
+            EXPECT_TRUE(threshold->ChangeText(h.typed, true));
+        else
+            threshold->SetValue(h.dbu, false);
+        const double before = threshold->GetValue();
+        EXPECT_NEAR(before, h.dbu, 1e-4);
+        const XString shown = threshold->GetDisplayText();
+        EXPECT_STREQ(shown.CStr(), h.shown);
+        EXPECT_FALSE(threshold->ChangeText(shown.CStr(), true)) << "an edit";
+        EXPECT_EQ(threshold->GetValue(), before);
+    }
+
     // Delays in every unit of their rows, at two temperatures: the text typed back shows again.
     struct Row
     {

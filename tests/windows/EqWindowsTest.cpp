@@ -3,8 +3,11 @@
 
 #include "EqWindowTestSupport.h"
 #include "WindowTestSupport.h"
+#include "core/XMessageCodes.h"
 #include "device/DeviceCommand.h"
+#include "support/ParamTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace EqWindowsTests
@@ -38,6 +41,9 @@ TYPED_TEST(EqWindowsTest, TheTypeAndSlopeRulesSetTheGainAndQRangesTheDrawTypeAnd
     typename Side::Window window;
     constexpr int32_t channel = Side::kRuleChannel;
     constexpr int32_t band = Side::kRuleBand;
+    // The draw type is the windows' own state that the rules write: never told as the user's edit.
+    ParamTest::Recorder drawTypeHeard;
+    Side::DrawType(channel, band)->AddWatcher(&drawTypeHeard, 0, false);
     for (const RuleCase& c : Side::RuleCases())
     {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " slope " << c.slope);
@@ -64,6 +70,10 @@ TYPED_TEST(EqWindowsTest, TheTypeAndSlopeRulesSetTheGainAndQRangesTheDrawTypeAnd
         EXPECT_EQ(this->DrawTypeAt(channel, band), c.drawType);
         EXPECT_EQ(this->QShownAt(channel, band), c.qShown);
     }
+    const std::vector<int32_t> codes = drawTypeHeard.Codes();
+    EXPECT_FALSE(codes.empty());
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), ParamCode::kChangedByUser), 0);
+    Side::DrawType(channel, band)->RemoveWatcher(&drawTypeHeard);
 }
 
 TYPED_TEST(EqWindowsTest, TheRulesRunForEveryBandAtConstructionAndOnTheUnitsReports)

@@ -265,4 +265,45 @@ TEST_F(UnitFieldEntriesSimTest, ANumberIsReadInTheUnitItsFieldShowsAndReachesThe
     }
 }
 
+TEST_F(UnitFieldEntriesSimTest, AThresholdTypedInVoltsShowsItsOwnVoltageWhichTypedBackSendsNothing)
+{
+    ASSERT_TRUE(ConnectEditor());
+    WindowTest::SetCompareMode(false);
+    Param("global\\ThresholdUnits")->SetValue(1, true);
+    std::unique_ptr<SubWindow> window = MakeWindow(Field::Threshold);
+    ASSERT_TRUE(WindowTest::ShowOnScreen(*window));
+    XTextEditView* field = FieldOf(*window, Field::Threshold, 1);
+    ASSERT_NE(field, nullptr);
+    XParam* threshold = OutputParam(0, ChannelParamTables::kLimitThresholdId);
+    // Output 2's gain, set after the text typed back: frames reach the unit in order, so once it has
+    // that value it has every threshold the editor sent before it.
+    XParam* later = OutputParam(1, ChannelParamTables::kOutputGainId);
+    const auto unitHas = [&](XParam* param, double value)
+    {
+        return ViewTest::PumpUntil([&] { return std::abs(LastAtUnit(param) - value) < 1e-4; },
+                                   WindowTest::kWaitMs);
+    };
+    const auto thresholdsSent = [&]
+    {
+        const int32_t wireId = editor->watcher.FindLiveWireId(threshold);
+        size_t count = 0;
+        for (const FrameBytes::Sent& frame : UnitReceived(kCmdSetParamValue))
+            count += FrameBytes::U16At(frame.payload, 0) == wireId ? 1 : 0;
+        return count;
+    };
+
+    // 1.5 V is 20 log10(1.5 / 0.7746) = 5.7403 dBu, between the steps of 5.5 (1.459 V) and 6 dBu.
+    GuiTestSupport::PeerMouse mouse(*window);
+    TypeIntoField(*window, mouse, *field, "1.5");
+    ASSERT_TRUE(unitHas(threshold, 5.7403));
+    EXPECT_STREQ(field->GetText().CStr(), "1.500 V");
+    const size_t sentBefore = thresholdsSent();
+
+    TypeIntoField(*window, mouse, *field, field->GetText().CStr());
+    later->ChangeValue(-12.0, true);
+    ASSERT_TRUE(unitHas(later, -12.0));
+    EXPECT_EQ(thresholdsSent(), sentBefore) << "the unit has " << LastAtUnit(threshold);
+    EXPECT_NEAR(threshold->GetValue(), 5.7403, 1e-4);
+}
+
 } // namespace UnitFieldEntriesTests
