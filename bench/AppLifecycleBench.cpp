@@ -2,8 +2,10 @@
 // first turn: start-up, the loop on this thread, quit (its fixed 1000 ms pause), the exit sequence
 // that stops and joins one worker looper, and the destruction (its fixed 1000 ms pause). The
 // application must be gone within 3000 ms. Real time, at the platform clock's scale (1 unless
-// KRX640_TIME_SCALE says otherwise).
+// KRX640_TIME_SCALE says otherwise). A short run (BenchMode.h) runs at ten times the pace and judges
+// no bound: it checks that the application starts, quits and goes.
 
+#include "BenchMode.h"
 #include "core/Log.h"
 #include "core/XApplication.h"
 #include "core/XLooper.h"
@@ -19,6 +21,8 @@
 namespace
 {
 constexpr uint64_t kBoundMs = 3000;
+/** A short run's pace: its fixed pauses take a tenth of their time. */
+constexpr double kShortTimeScale = 10.0;
 
 class QuitAtOnce final : public XApplication
 {
@@ -41,6 +45,8 @@ int main()
         return 1;
     setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
     SetAppLogFolder(scratch.c_str());
+    if (BenchMode::IsShort())
+        PlatformClock::SetTimeScale(kShortTimeScale);
 
     const uint64_t start = PlatformClock::GetRealMicroseconds();
     auto worker = std::make_unique<XLooper>("bench-worker");
@@ -61,5 +67,5 @@ int main()
                 static_cast<unsigned long long>(elapsedMs), static_cast<unsigned long long>(kBoundMs));
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
-    return elapsedMs < kBoundMs ? 0 : 1;
+    return BenchMode::IsShort() || elapsedMs < kBoundMs ? 0 : 1;
 }

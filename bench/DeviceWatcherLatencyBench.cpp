@@ -7,10 +7,12 @@
 //    every 16 ms, and each edit is timed until the link has written a frame carrying its value (or
 //    a later value of the same parameter, as the sender sends what a parameter holds at its tick).
 //    Edits that never reach the pipe are counted; there must be none.
-// Prints the median, the 99th percentile and the maximum of each.
+// Prints the median, the 99th percentile and the maximum of each. Fails when an edit never reached
+// the pipe; short with KRX640_BENCH_SHORT (BenchMode.h).
 //
 // usage: bench_DeviceWatcherLatencyBench [single edits] [drag steps]
 
+#include "BenchMode.h"
 #include "SimEditorBench.h"
 #include "core/XParam.h"
 #include "device/ChannelLists.h"
@@ -31,6 +33,9 @@ namespace
 constexpr const char* kName = "DeviceWatcherLatencyBench";
 constexpr int kDefaultEdits = 300;
 constexpr int kDefaultDragSteps = 150;
+/** A short run's (BenchMode): enough for every check, a few seconds. */
+constexpr int kShortEdits = 12;
+constexpr int kShortDragSteps = 20;
 /** The longest pause between single edits: spreads them over the sender's 100 ms period. */
 constexpr int kMaxPauseMs = 100;
 /** Pause between the steps of a drag, as mouse moves come. */
@@ -46,7 +51,9 @@ struct QueuedValue
     int32_t queueIndex; // the link's queued total once it was queued
 };
 
-/** The USB connection, noting every value frame it queues with its place in the link's queue. */
+/** The USB connection, noting every value frame it queues with its place in the link's queue,
+    whichever way it was sent: the sender sends values for the link's opening it serves (SendFor),
+    other frames go by Send. */
 class NotingConnection final : public TWRPCUSBConnection
 {
 public:
@@ -56,21 +63,16 @@ public:
     int32_t Send(TWMsgBuf& frame, TWMsgBuf* reply) override
     {
         const int32_t result = TWRPCUSBConnection::Send(frame, reply);
-        const uint8_t* bytes = frame.GetBytes();
-        constexpr int kValueFrameSize = TWMsgBuf::kHeaderSize + 8;
-        if (result == 0 && frame.GetByteCount() == kValueFrameSize && bytes[10] == kCmdSetParamValue)
-        {
-            float value = 0.0F;
-            int32_t integer = 0;
-            std::memcpy(&integer, bytes + TWMsgBuf::kHeaderSize + 3, sizeof integer);
-            if (bytes[TWMsgBuf::kHeaderSize + 2] == 1)
-                std::memcpy(&value, &integer, sizeof value);
-            else
-                value = static_cast<float>(integer);
-            std::lock_guard<std::mutex> hold(lock);
-            queued.push_back({bytes[TWMsgBuf::kHeaderSize] | bytes[TWMsgBuf::kHeaderSize + 1] << 8, value,
-                              usbLink.GetQueuedTotal()});
-        }
+        if (result == 0)
+            Note(frame);
+        return result;
+    }
+
+    int32_t SendFor(uint32_t opening, TWMsgBuf& frame) override
+    {
+        const int32_t result = TWRPCUSBConnection::SendFor(opening, frame);
+        if (result == 0)
+            Note(frame);
         return result;
     }
 
@@ -81,6 +83,25 @@ public:
     }
 
 private:
+    /** Notes a value frame (command 5) just queued. */
+    void Note(TWMsgBuf& frame)
+    {
+        const uint8_t* bytes = frame.GetBytes();
+        constexpr int kValueFrameSize = TWMsgBuf::kHeaderSize + 8;
+        if (frame.GetByteCount() != kValueFrameSize || bytes[10] != kCmdSetParamValue)
+            return;
+        float value = 0.0F;
+        int32_t integer = 0;
+        std::memcpy(&integer, bytes + TWMsgBuf::kHeaderSize + 3, sizeof integer);
+        if (bytes[TWMsgBuf::kHeaderSize + 2] == 1)
+            std::memcpy(&value, &integer, sizeof value);
+        else
+            value = static_cast<float>(integer);
+        std::lock_guard<std::mutex> hold(lock);
+        queued.push_back({bytes[TWMsgBuf::kHeaderSize] | bytes[TWMsgBuf::kHeaderSize + 1] << 8, value,
+                          usbLink.GetQueuedTotal()});
+    }
+
     UsbLinkManager& usbLink;
     std::mutex lock; // guards queued
     std::vector<QueuedValue> queued;
@@ -170,8 +191,9 @@ bool RunSingleEdits(Editor& editor, WriteClock& clock, int edits)
     return true;
 }
 
-/** The drag burst: steps edits of the frequency and gain of one band of every output. */
-void RunDragBurst(Editor& editor, WriteClock& clock, int steps)
+/** The drag burst: steps edits of the frequency and gain of one band of every output. False when an
+    edit never reached the pipe. */
+bool RunDragBurst(Editor& editor, WriteClock& clock, int steps)
 {
     struct Edit
     {
@@ -201,48 +223,57 @@ void RunDragBurst(Editor& editor, WriteClock& clock, int steps)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kDragStepMs));
     }
-    // Everything the burst caused has left once the sender has had a few quiet ticks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 * DeviceCommWatcher::kSendPeriodMs));
-    SimEditorBench::WaitUntil([&] { return editor.link.GetFrameCounts().Pending() == 0; }, SimEditorBench::kWaitMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     // A frame carries what its parameter held at the tick: it reaches the latest edit of that value
-    // made before it was queued, and every edit of the parameter before that one.
-    std::map<int, size_t> firstUnreached;
+    // made before it was queued, and every edit of the parameter before that one. The edits reached,
+    // by wire id, with the latency of each.
+    std::map<int, size_t> reachedCount;
     std::vector<double> latenciesMs;
-    const std::vector<QueuedValue> queued = editor.connection.Queued();
-    for (size_t index = queuedBefore; index < queued.size(); ++index)
+    const auto count = [&]
     {
-        const QueuedValue& frame = queued[index];
-        const auto found = edits.find(frame.wireId);
-        const uint64_t written = clock.WrittenAt(frame.queueIndex);
-        if (found == edits.end() || written == 0)
-            continue;
-        const std::vector<Edit>& ofParam = found->second;
-        size_t& next = firstUnreached[frame.wireId];
-        size_t reached = ofParam.size();
-        for (size_t k = ofParam.size(); k-- > next;)
-            if (ofParam[k].at <= written && ofParam[k].value == frame.value)
-            {
-                reached = k;
-                break;
-            }
-        if (reached == ofParam.size())
-            continue;
-        for (; next <= reached; ++next)
-            latenciesMs.push_back(static_cast<double>(written - ofParam[next].at) / 1000.0);
-    }
-    size_t neverReached = 0;
-    for (const auto& [wireId, ofParam] : edits)
-        neverReached += ofParam.size() - firstUnreached[wireId];
+        reachedCount.clear();
+        latenciesMs.clear();
+        const std::vector<QueuedValue> queued = editor.connection.Queued();
+        for (size_t index = queuedBefore; index < queued.size(); ++index)
+        {
+            const QueuedValue& frame = queued[index];
+            const auto found = edits.find(frame.wireId);
+            const uint64_t written = clock.WrittenAt(frame.queueIndex);
+            if (found == edits.end() || written == 0)
+                continue;
+            const std::vector<Edit>& ofParam = found->second;
+            size_t& next = reachedCount[frame.wireId];
+            size_t reached = ofParam.size();
+            for (size_t k = ofParam.size(); k-- > next;)
+                if (ofParam[k].at <= written && ofParam[k].value == frame.value)
+                {
+                    reached = k;
+                    break;
+                }
+            if (reached == ofParam.size())
+                continue;
+            for (; next <= reached; ++next)
+                latenciesMs.push_back(static_cast<double>(written - ofParam[next].at) / 1000.0);
+        }
+        size_t neverReached = 0;
+        for (const auto& [wireId, ofParam] : edits)
+            neverReached += ofParam.size() - reachedCount[wireId];
+        return neverReached;
+    };
+    // Everything the burst caused has left once the last edit of every parameter has been written.
+    SimEditorBench::WaitUntil([&] { return count() == 0; }, SimEditorBench::kWaitMs);
+    const size_t neverReached = count();
     PrintFigures("drag burst on six output EQs", latenciesMs, neverReached);
+    return neverReached == 0;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int edits = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultEdits;
-    const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultDragSteps;
+    const int edits =
+        argc > 1 ? std::max(1, std::atoi(argv[1])) : BenchMode::Pick(kDefaultEdits, kShortEdits);
+    const int steps =
+        argc > 2 ? std::max(1, std::atoi(argv[2])) : BenchMode::Pick(kDefaultDragSteps, kShortDragSteps);
     SimEditorBench::Unit unit;
     if (!unit.Start({"--meters"}))
         return SimEditorBench::Fail(kName, "cannot start krx640-sim beside the benchmark");
@@ -252,6 +283,7 @@ int main(int argc, char** argv)
     WriteClock clock(editor.link);
     if (!RunSingleEdits(editor, clock, edits))
         return SimEditorBench::Fail(kName, "an edit never left");
-    RunDragBurst(editor, clock, steps);
+    if (!RunDragBurst(editor, clock, steps))
+        return SimEditorBench::Fail(kName, "an edit of the drag burst never reached the pipe");
     return 0;
 }

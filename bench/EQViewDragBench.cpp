@@ -1,8 +1,11 @@
 // Time of one mouse move of a band drag in the EQ view: the view changes the band's gain and frequency,
 // recomputes that band's row and adds it to the cached sum of the others. Printed per move for a view of
-// 6 bands (an output's parametric bands and crossover) and one of 90 bands, at two widths.
+// 6 bands (an output's parametric bands and crossover) and one of 90 bands, at two widths. Fails when a
+// drag computes no band's row (it moved nothing and measured nothing); a short run (BenchMode.h)
+// makes a tenth of the moves.
 
 #include "../tests/widgets/EQViewTestSupport.h"
+#include "BenchMode.h"
 #include "core/FloatParam.h"
 #include "core/XParam.h"
 #include "device/ParamPaths.h"
@@ -12,12 +15,14 @@
 #include <cstdio>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <tuple>
 
 namespace
 {
-constexpr int kMoves = 2000;
+const int moves = BenchMode::Pick(2000, 200);
 
-void MeasureDrag(int bandCount, int width, int height)
+/** One drag's moves timed; false when the drag computed no row. */
+bool MeasureDrag(int bandCount, int width, int height)
 {
     XEQView view(XRect(0, 0, width, height));
     EQViewTest::Bands bands(bandCount);
@@ -31,7 +36,7 @@ void MeasureDrag(int bandCount, int width, int height)
     view.MouseDown(start, XView::kButtonLeft);
     const int64_t rowsBefore = view.GetComputedRowCount();
     const uint64_t begin = PlatformClock::GetRealMicroseconds();
-    for (int move = 1; move <= kMoves; ++move)
+    for (int move = 1; move <= moves; ++move)
     {
         // Back and forth over a third of the view, always a new pixel in both directions.
         const int offset = move % 200;
@@ -39,10 +44,11 @@ void MeasureDrag(int bandCount, int width, int height)
     }
     const uint64_t elapsed = PlatformClock::GetRealMicroseconds() - begin;
     view.MouseUp(start, XView::kButtonNone);
-    const double rowsPerMove = static_cast<double>(view.GetComputedRowCount() - rowsBefore) / kMoves;
+    const double rowsPerMove = static_cast<double>(view.GetComputedRowCount() - rowsBefore) / moves;
     std::printf(
         "EQ view drag, %2d bands x %4d px: %8.1f us per mouse move (%.2f band rows computed per move)\n",
-        bandCount, width - 2 * XEQView::kInnerMargin, static_cast<double>(elapsed) / kMoves, rowsPerMove);
+        bandCount, width - 2 * XEQView::kInnerMargin, static_cast<double>(elapsed) / moves, rowsPerMove);
+    return rowsPerMove > 0.0;
 }
 } // namespace
 
@@ -52,9 +58,11 @@ int main()
     FloatParam lock;
     lock.SetPath("%s", ParamPaths::kEditCompareLock);
     lock.SetValue(1.0, false);
-    MeasureDrag(6, 604, 304);
-    MeasureDrag(6, 1004, 404);
-    MeasureDrag(90, 604, 304);
-    MeasureDrag(90, 1004, 404);
-    return 0;
+    bool computed = true;
+    for (const auto& [bands, width, height] : {std::tuple{6, 604, 304}, std::tuple{6, 1004, 404},
+                                               std::tuple{90, 604, 304}, std::tuple{90, 1004, 404}})
+        computed = MeasureDrag(bands, width, height) && computed;
+    if (!computed)
+        std::fprintf(stderr, "EQViewDragBench: a drag moved no band\n");
+    return computed ? 0 : 1;
 }

@@ -4,8 +4,10 @@
 // Each figure is the least and the median time of nine rounds of at least 60 ms, so that a busy machine
 // shows in the spread. Pin it to one core: taskset -c 3 build/bin/bench_FilterResponseBench.
 // With --runs N every computation runs exactly N times instead (untimed figures), for instruction
-// counters: valgrind --tool=callgrind build/bin/bench_FilterResponseBench --runs 100.
+// counters: valgrind --tool=callgrind build/bin/bench_FilterResponseBench --runs 100. A short run
+// (BenchMode.h) runs each computation once.
 
+#include "BenchMode.h"
 #include "platform/PlatformClock.h"
 #include "widgets/XEQBandCurves.h"
 
@@ -150,6 +152,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--runs") == 0)
         fixedRuns = std::max(1, std::atoi(argv[2]));
+    else if (BenchMode::IsShort())
+        fixedRuns = 1;
     const XEQRowGeometry wide = View(1024, 300);
     const XEQRowGeometry responseWindow = View(598, 63);
     MeasureFullResponse("one output, full response", OutputBands(), wide);

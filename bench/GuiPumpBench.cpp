@@ -1,7 +1,9 @@
 // How long a message posted from a worker thread waits before the GUI application handles it on the
 // message thread: through the handler's post (which wakes the pump at once) and through a messenger
 // (which writes to the port directly and waits for the pump's timer). Needs a display (xvfb-run).
+// Fails when a post is never handled; a short run (BenchMode.h) makes a tenth of the posts.
 
+#include "BenchMode.h"
 #include "core/Log.h"
 #include "core/XHandler.h"
 #include "core/XMessage.h"
@@ -20,7 +22,9 @@
 
 namespace
 {
-constexpr int kSamples = 300;
+const int samples = BenchMode::Pick(300, 30);
+/** A post not handled after this long never will be. */
+constexpr uint64_t kGiveUpUs = 30000000;
 constexpr uint32_t kProbeCode = 7201;
 constexpr int kPauseBetweenPostsMs = 3;
 
@@ -38,8 +42,8 @@ public:
     std::atomic<uint64_t> handledAt{0};
 };
 
-/** Latencies in microseconds of kSamples posts made by post on a worker thread, while the message
-    loop runs here. */
+/** Latencies in microseconds of the posts made by post on a worker thread, while the message loop
+    runs here; empty when a post was never handled. */
 template <typename Post> std::vector<double> Measure(Probe& probe, Post post)
 {
     std::vector<double> latencies;
@@ -47,13 +51,18 @@ template <typename Post> std::vector<double> Measure(Probe& probe, Post post)
     std::thread worker(
         [&]
         {
-            for (int i = 0; i < kSamples; ++i)
+            for (int i = 0; i < samples; ++i)
             {
                 probe.handledAt.store(0);
                 const uint64_t sent = PlatformClock::GetRealMicroseconds();
                 post();
-                while (probe.handledAt.load() == 0)
+                while (probe.handledAt.load() == 0 && PlatformClock::GetRealMicroseconds() - sent < kGiveUpUs)
                     std::this_thread::yield();
+                if (probe.handledAt.load() == 0)
+                {
+                    latencies.clear();
+                    break;
+                }
                 latencies.push_back(static_cast<double>(probe.handledAt.load() - sent));
                 std::this_thread::sleep_for(std::chrono::milliseconds(kPauseBetweenPostsMs + i % 3));
             }
@@ -66,12 +75,19 @@ template <typename Post> std::vector<double> Measure(Probe& probe, Post post)
     return latencies;
 }
 
-void Print(const char* what, const std::vector<double>& sorted)
+/** Prints the figures of the posts; false (said on standard error) when a post was never handled. */
+bool Print(const char* what, const std::vector<double>& sorted)
 {
+    if (sorted.empty())
+    {
+        std::fprintf(stderr, "GuiPumpBench: %s: a post was never handled\n", what);
+        return false;
+    }
     const auto at = [&](double fraction)
     { return sorted[static_cast<size_t>(fraction * (sorted.size() - 1))]; };
     std::printf("%-34s median %8.1f us   p99 %8.1f us   max %8.1f us\n", what, at(0.5), at(0.99),
                 sorted.back());
+    return true;
 }
 } // namespace
 
@@ -89,20 +105,21 @@ int main()
     Probe probe;
     app->AddHandler(&probe);
 
-    std::printf("GUI application pump: %d posts from a worker thread each\n", kSamples);
-    Print("handler post (wake-up)", Measure(probe, [&] { probe.PostCode(kProbeCode); }));
+    std::printf("GUI application pump: %d posts from a worker thread each\n", samples);
+    bool handled = Print("handler post (wake-up)", Measure(probe, [&] { probe.PostCode(kProbeCode); }));
     XMessenger messenger(&probe);
-    Print("messenger send (timer, 10 ms)", Measure(probe,
-                                                   [&]
-                                                   {
-                                                       XMessage message(kProbeCode, 0);
-                                                       messenger.SendMessage(&message);
-                                                   }));
+    handled = Print("messenger send (timer, 10 ms)", Measure(probe,
+                                                             [&]
+                                                             {
+                                                                 XMessage message(kProbeCode, 0);
+                                                                 messenger.SendMessage(&message);
+                                                             })) &&
+              handled;
 
     app->RemoveHandler(&probe);
     PlatformClock::SetTimeScale(100.0);
     app->shutdown();
     delete app;
     scratch.deleteRecursively();
-    return 0;
+    return handled ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // The send-all of the connect hand-shake against the simulated unit, without and with its meter
 // readings and display, and against the emulated unit on USB: how long every value takes to leave
 // for the unit, against the pump's pace of one frame per 5 ms turn (goal: within 1.1 x frames x 5 ms).
-// The USB runs need umockdev's preload library: the program starts itself again under it.
+// The USB runs need umockdev's preload library: the program starts itself again under it. Fails when
+// a unit does not answer or a send-all does not end; a short run (BenchMode.h) makes one run of each.
 //
 // usage: bench_LinkSendAllBench [runs]
 
+#include "BenchMode.h"
 #include "SimEditorBench.h"
 #include "device/DeviceJobLink.h"
 #include "device/SendAllParamsJob.h"
@@ -72,7 +74,7 @@ void Report(const char* what, int run, int values, double elapsedMs)
 int main(int argc, char** argv)
 {
     EmulatedUsbUnit::RestartUnderTestBed(argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : BenchMode::Pick(3, 1);
     for (const bool meters : {false, true})
     {
         for (int run = 0; run < runs; ++run)

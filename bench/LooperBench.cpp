@@ -1,6 +1,9 @@
 // Measures the looper: the latency of a message posted from another thread until its handler runs,
 // the throughput of posted messages, and how late a 100 ms periodic timer fires on a looper thread.
+// Fails when a message or a timer tick never comes; a short run (BenchMode.h) takes a tenth of the
+// rounds and a few ticks.
 
+#include "BenchMode.h"
 #include "core/ThreadServices.h"
 #include "core/XHandler.h"
 #include "core/XLooper.h"
@@ -16,10 +19,10 @@
 namespace
 {
 constexpr uint32_t kPingCode = 7001;
-constexpr int kLatencyRounds = 2000;
-constexpr int kThroughputMessages = 100000;
+const int latencyRounds = BenchMode::Pick(2000, 200);
+const int throughputMessages = BenchMode::Pick(100000, 10000);
 constexpr int32_t kTimerPeriodMs = 100;
-constexpr int kTimerTicks = 30;
+const int timerTicks = BenchMode::Pick(30, 5);
 constexpr int32_t kTimerId = 1;
 constexpr int32_t kWaitMs = 60000;
 
@@ -40,9 +43,9 @@ public:
     }
     void OnTimer(int32_t timerId) override
     {
-        if (ticks.size() < static_cast<size_t>(kTimerTicks))
+        if (ticks.size() < static_cast<size_t>(timerTicks))
             ticks.push_back(PlatformClock::GetRealMicroseconds());
-        if (ticks.size() == static_cast<size_t>(kTimerTicks))
+        if (ticks.size() == static_cast<size_t>(timerTicks))
             done.Signal();
     }
 
@@ -51,6 +54,12 @@ public:
     XSemaphore done{1};
     std::vector<uint64_t> ticks; // the looper thread's only until done
 };
+
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "LooperBench: %s\n", what);
+    return 1;
+}
 
 void Report(const char* what, std::vector<double> values, const char* unit)
 {
@@ -72,31 +81,35 @@ int main()
 
     std::vector<double> latencies;
     XMessage ping(kPingCode, 0);
-    for (int i = 0; i < kLatencyRounds; ++i)
+    for (int i = 0; i < latencyRounds; ++i)
     {
         handler.received.store(0);
         handler.expected.store(1);
         const uint64_t start = PlatformClock::GetRealMicroseconds();
         handler.PostMessage(&ping);
-        handler.done.Wait(kWaitMs);
+        if (handler.done.Wait(kWaitMs) != XSemaphore::kSignalled)
+            return Fail("a posted message never reached its handler");
         latencies.push_back(static_cast<double>(PlatformClock::GetRealMicroseconds() - start));
     }
     Report("post -> handler, other thread:", latencies, "us");
 
     handler.received.store(0);
-    handler.expected.store(kThroughputMessages);
+    handler.expected.store(throughputMessages);
     const uint64_t start = PlatformClock::GetRealMicroseconds();
-    for (int i = 0; i < kThroughputMessages; ++i)
+    for (int i = 0; i < throughputMessages; ++i)
         handler.PostMessage(&ping);
-    handler.done.Wait(kWaitMs);
+    if (handler.done.Wait(kWaitMs) != XSemaphore::kSignalled)
+        return Fail("posted messages never all reached their handler");
     const double seconds = (PlatformClock::GetRealMicroseconds() - start) / 1e6;
-    std::printf("%-34s %.0f messages/s (%d in %.3f s)\n", "posted throughput:", kThroughputMessages / seconds,
-                kThroughputMessages, seconds);
+    std::printf("%-34s %.0f messages/s (%d in %.3f s)\n", "posted throughput:", throughputMessages / seconds,
+                throughputMessages, seconds);
 
     looper->SetTimer(&handler, kTimerId, kTimerPeriodMs, false);
     const uint64_t timerStart = PlatformClock::GetRealMicroseconds();
-    handler.done.Wait(kWaitMs);
+    const bool ticked = handler.done.Wait(kWaitMs) == XSemaphore::kSignalled;
     looper->RemoveAllTimers(&handler);
+    if (!ticked)
+        return Fail("the periodic timer stopped ticking");
     std::vector<double> lateness;
     for (size_t i = 0; i < handler.ticks.size(); ++i)
     {

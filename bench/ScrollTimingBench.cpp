@@ -2,8 +2,10 @@
 // application's loop runs: the scroll pane's marquee (one pixel per tick, at least 30 ms apart),
 // the scroll bar's auto-repeat (200 ms, then 20 ms sooner each time down to 20 ms) and the scaler's
 // arrow repeat (every 50 ms towards the end, every 100 ms towards the start). Needs a display
-// (xvfb-run).
+// (xvfb-run). Fails when a view never moves; a short run (BenchMode.h) watches each view only until
+// it has moved twice.
 
+#include "BenchMode.h"
 #include "core/Log.h"
 #include "core/XMessage.h"
 #include "gui/IScalerTarget.h"
@@ -23,15 +25,22 @@
 namespace
 {
 constexpr int kRunMs = 1500;
+/** A short run's changes of each view, and how long it waits for them at most. */
+constexpr size_t kShortChanges = 2;
+constexpr int kShortGiveUpMs = 30000;
+/** The views that never moved, each said on standard error. */
+int stillViews = 0;
 
-/** The intervals in milliseconds between changes of value() while the loop runs for runMs. */
+/** The intervals in milliseconds between changes of value() while the loop runs for runMs; in a
+    short run, until value() has changed kShortChanges times. */
 std::vector<double> Intervals(const std::function<int64_t()>& value, int runMs)
 {
     std::vector<double> gaps;
     int64_t last = value();
     uint64_t lastAt = PlatformClock::GetRealMicroseconds();
-    const uint64_t end = lastAt + static_cast<uint64_t>(runMs) * 1000;
-    while (PlatformClock::GetRealMicroseconds() < end)
+    const uint64_t end = lastAt + static_cast<uint64_t>(BenchMode::Pick(runMs, kShortGiveUpMs)) * 1000;
+    while (PlatformClock::GetRealMicroseconds() < end &&
+           (!BenchMode::IsShort() || gaps.size() < kShortChanges))
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
         const int64_t now = value();
@@ -51,6 +60,11 @@ void Print(const char* what, const std::vector<double>& gaps, size_t shown)
     for (size_t i = 0; i < gaps.size() && i < shown; ++i)
         std::printf(" %6.1f", gaps[i]);
     std::printf("  ms (%zu changes)\n", gaps.size());
+    if (gaps.empty())
+    {
+        std::fprintf(stderr, "ScrollTimingBench: %s never moved\n", what);
+        ++stillViews;
+    }
 }
 
 /** A scaler target that counts its steps. */
@@ -133,5 +147,5 @@ int main()
     app->shutdown();
     delete app;
     scratch.deleteRecursively();
-    return 0;
+    return stillViews == 0 ? 0 : 1;
 }

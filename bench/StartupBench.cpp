@@ -4,7 +4,9 @@
 // whole start-up (GUI, link, parameter model, main window, connection, the connect hand-shake with
 // its fixed waits) as JUCE's runner runs it. Then the hand-shake's waits as the unit saw them,
 // between the frames it received. Needs a display (run it under xvfb-run). Real time, at the
-// platform clock's scale (1 unless KRX640_TIME_SCALE says otherwise).
+// platform clock's scale (1 unless KRX640_TIME_SCALE says otherwise). Fails when the window is not
+// painted, the question not asked or the unit not connected; a short run (BenchMode.h) is the same
+// run, which takes seconds.
 
 #include "SimEditorBench.h"
 #include "app/QM7App.h"

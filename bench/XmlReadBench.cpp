@@ -6,8 +6,10 @@
 // as arguments to run only those. A preset is read as a tree (CheckedXmlReader::Read), an index walked
 // as the restore walks it (XDiskImage::ReadIndex); each line gives the peak memory of the read (the
 // process's high-water mark, reset before it) and, for an index, how long a read stopped at any
-// tenth of the way takes at most to end.
+// tenth of the way takes at most to end. Fails when a file within the bounds is refused or one beyond
+// them is read; a short run (BenchMode.h) stops an index's read half way only.
 
+#include "BenchMode.h"
 #include "core/CheckedXmlReader.h"
 #include "core/XString.h"
 #include "device/XParamDoc.h"
@@ -158,6 +160,7 @@ struct Shape
 {
     const char* name;
     std::function<std::string()> make;
+    bool beyondBounds = false; // refused by the reader
 };
 
 /** Reads the file as its kind is read: true when read. */
@@ -185,7 +188,9 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void Run(const Shape& shape, const juce::File& file)
+/** Reads the shape's file as its kind; false (said on standard error) when the reader took a file
+    beyond its bounds or refused one within them. */
+bool Run(const Shape& shape, const juce::File& file)
 {
     std::string text = shape.make();
     file.replaceWithData(text.data(), text.size());
@@ -205,7 +210,9 @@ void Run(const Shape& shape, const juce::File& file)
         // the walk and the walk: how long the read takes at most to end once asked.
         constexpr int kTenths = 10;
         double longestMs = -1.0;
-        for (int tenth = 1; tenth < kTenths; ++tenth)
+        const int firstTenth = BenchMode::Pick(1, kTenths / 2);
+        const int lastTenth = BenchMode::Pick(kTenths - 1, kTenths / 2);
+        for (int tenth = firstTenth; tenth <= lastTenth; ++tenth)
         {
             std::atomic<bool> stopNow{false};
             std::atomic<uint64_t> askedAt{0};
@@ -232,6 +239,11 @@ void Run(const Shape& shape, const juce::File& file)
     }
     std::printf("\n");
     std::fflush(stdout);
+    if (read != shape.beyondBounds)
+        return true;
+    std::fprintf(stderr, "XmlReadBench: %s: %s\n", shape.name,
+                 read ? "read beyond the reader's bounds" : "refused within the reader's bounds");
+    return false;
 }
 } // namespace
 
@@ -247,8 +259,8 @@ int main(int argc, char** argv)
         {"text of references", TextOfReferences},
         {"the deepest nesting", DeepestNesting},
         {"empty elements", ManyEmptyElements},
-        {"too many names", TooManyNames},
-        {"too many references in a value", TooManyReferences},
+        {"too many names", TooManyNames, true},
+        {"too many references in a value", TooManyReferences, true},
     };
     const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
                                 .getNonexistentChildFile("xml-read-bench", ".xml");
@@ -259,6 +271,7 @@ int main(int argc, char** argv)
         bool walked;
     } kinds[] = {{"presets", XParamDoc::kMaxFileBytes, false},
                  {"disc indexes", XDiskImage::kMaxIndexBytes, true}};
+    bool asWanted = true;
     for (const auto& kind : kinds)
     {
         maxBytes = kind.bound;
@@ -272,9 +285,9 @@ int main(int argc, char** argv)
             for (int i = 1; i < argc; ++i)
                 wanted = wanted || juce::String(argv[i]) == shape.name;
             if (wanted)
-                Run(shape, file);
+                asWanted = Run(shape, file) && asWanted;
         }
     }
     file.deleteFile();
-    return 0;
+    return asWanted ? 0 : 1;
 }

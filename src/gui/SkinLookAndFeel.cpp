@@ -97,6 +97,29 @@ juce::Font SkinLookAndFeel::getAlertWindowFont()
     return textFont.value_or(LookAndFeel_V4::getAlertWindowFont());
 }
 
+juce::AlertWindow* SkinLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
+                                                      const juce::String& button1,
+                                                      const juce::String& button2,
+                                                      const juce::String& button3,
+                                                      juce::MessageBoxIconType iconType, int numButtons,
+                                                      juce::Component* associatedComponent)
+{
+    juce::AlertWindow* alert = LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3,
+                                                                 iconType, numButtons, associatedComponent);
+    // JUCE sized the buttons as it added them, in the look the alert had then (the program's
+    // default): sized in this look, they are laid out again with the alert as it takes this look,
+    // before it is ever shown.
+    juce::Array<juce::TextButton*> buttons;
+    for (juce::Component* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            buttons.add(button);
+    const juce::Array<int> widths = getWidthsForTextButtons(*alert, buttons);
+    for (int index = 0; index < buttons.size(); ++index)
+        buttons[index]->setSize(widths[index], getAlertWindowButtonHeight());
+    alert->setLookAndFeel(this);
+    return alert;
+}
+
 void SkinLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
                                       double progress, const juce::String& text)
 {

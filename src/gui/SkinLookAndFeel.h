@@ -42,6 +42,13 @@ public:
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
+    /** JUCE's alert, laid out in this look before it shows: JUCE lays a new alert out in the
+        program's default look, and one laid out anew once on the screen may be kept at the first
+        size by a window manager that framed it then, its buttons placed for the second. */
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType iconType,
+                                         int numButtons, juce::Component* associatedComponent) override;
     /** JUCE's bar, with its text in the skin's text colour and font so that it reads on the bar and
         on its background alike. */
     void drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,

@@ -12,6 +12,7 @@
 #include "core/XMessageCodes.h"
 #include "core/XRegistrySettings.h"
 #include "core/XStringConversion.h"
+#include "gui/ButtonPlaceReport.h"
 #include "gui/ControlRefreshQueue.h"
 #include "gui/GuiHelpers.h"
 #include "gui/IVolumeUpdater.h"
@@ -110,7 +111,8 @@ struct XGuiApp::WakeState
 
 /** Runs a looper turn between wake-ups, so that the looper's timers fire on time, hands JUCE's
     windowing the events that its own round trips left waiting (a closed dialog's place repaints
-    without further input), and keeps the report of where the keyboard is up to date. */
+    without further input), and keeps the reports of where the keyboard and the modal windows'
+    buttons are up to date. */
 class XGuiApp::LoopPump final : public juce::Timer
 {
 public:
@@ -120,12 +122,14 @@ public:
         PlatformDisplayEvents::DispatchQueued();
         XPopupWindow::TellStateChanges();
         keyboardReport.Update(app.GetMainWindow());
+        buttonPlaceReport.Update();
         app.OnMessageDispatched();
     }
 
 private:
     XGuiApp& app;
     KeyboardReport keyboardReport;
+    ButtonPlaceReport buttonPlaceReport;
 };
 
 /** Compares the mount table now and then and reports volumes that came or went. */

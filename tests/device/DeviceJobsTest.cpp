@@ -48,7 +48,15 @@ protected:
     double savedTimeScale = 1.0;
 
     void SetUp() override { savedTimeScale = PlatformClock::GetTimeScale(); }
-    void TearDown() override { PlatformClock::SetTimeScale(savedTimeScale); }
+    void TearDown() override
+    {
+        PlatformClock::SetTimeScale(savedTimeScale);
+        UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
+    }
+
+    /** For a case whose unit answers on the test's own steps (DrainQueue, AnswerLate) or never: no
+        machine's load can delay it, so a wait for it needs no real floor beyond the clock's span. */
+    static void WaitsWithoutRealFloor() { UnitAnswerWait::SetRealFloorMs(0); }
 
     XParam* Param(int32_t id) { return groups.services.GetParam(id); }
 };
@@ -272,12 +280,14 @@ TEST_F(DeviceJobsTest, SavingUserPresetsEndsOnASilentUnitADroppedLinkOrAFailedWr
 {
     {
         PlatformClock::SetTimeScale(kFastTimeScale);
+        WaitsWithoutRealFloor();
         link.silent.store(true);
         UserPresetSavingMananger job("C:\\Presets", nullptr, &link);
         job.Run(progress);
         EXPECT_STREQ(job.GetFailureText().CStr(), UserPresetSavingMananger::kStalledText);
         EXPECT_EQ(link.GetPresetHandler(), nullptr) << "the handler slot is given back";
         PlatformClock::SetTimeScale(savedTimeScale);
+        UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
     }
     {
         FakeJobLink unit;
@@ -515,8 +525,9 @@ TEST_F(DeviceJobsTest, SendAllWhoseUnitDidNotTakeEveryValueIsNotReportedAsDone)
     };
     for (int wireId : {51, 65, 300, 301, 302})
         link.liveMap[wireId] = Param(GlobalParamTables::kConfirmChangeListenModeId);
-    // The wait for a link that hands over nothing ends after its span of the clock and real floor.
+    // The wait for a link that hands over nothing ends after its span of the clock.
     PlatformClock::SetTimeScale(kFastTimeScale);
+    WaitsWithoutRealFloor();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -597,12 +608,14 @@ TEST_F(DeviceJobsTest, SendAllIsCutUntilTheUnitConfirmedItAndSaysWhatTheUnitMayH
              link.connected.store(false);
          },
          Reach::unconfirmed, true, SendAllParamsJob::kSendingText, false},
-        // Ends after the answer's wait of at least 10 s of real time.
+        // Ends after the answer's wait, on a fast clock once every value is taken.
         {"the unit takes every value and never answers",
          [&](size_t valuesBefore)
          {
              link.answersValueRequests.store(false);
              takeEveryValue(valuesBefore);
+             PlatformClock::SetTimeScale(kFastTimeScale);
+             WaitsWithoutRealFloor();
              link.DrainQueue(); // the end of the load and the request are taken too
          },
          Reach::unconfirmed, true, SendAllParamsJob::kIncompleteText, true},
@@ -649,7 +662,7 @@ TEST_F(DeviceJobsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
     struct Case
     {
         const char* name;
-        bool late;          // the unit answers after the send-all's wait of at least 10 s of real time
+        bool late;          // the unit answers after the send-all's wait gave up
         bool linkOpensAnew; // before the late answer
     };
     const Case cases[] = {
@@ -680,8 +693,16 @@ TEST_F(DeviceJobsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
         listenMode->SetValue(GlobalParamTables::kListenModeCompare, true);
         listenModeTold.Clear();
         int shown = groups.services.compareButtonShown.load();
+        if (c.late)
+        {
+            // The wait for the answer that does not come runs on a fast clock.
+            PlatformClock::SetTimeScale(kFastTimeScale);
+            WaitsWithoutRealFloor();
+        }
         link.DrainQueue(); // the unit takes the end and the request, and answers in time
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
+        PlatformClock::SetTimeScale(savedTimeScale);
+        UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
         bool ends = true;
         if (c.late)
         {

@@ -250,8 +250,7 @@ bool E2ECase::ClickDialogButton(const std::string& title, const E2EDialogs::Butt
     if (!dialog)
         return false;
     // Once shown where it stays, drawn and painted by the program, the dialog takes the first click.
-    E2EDialogs::ClickButton(*world, *dialog, button);
-    return WaitForNoWindow(title, kActMs);
+    return E2EDialogs::ClickButton(*world, *dialog, button) && WaitForNoWindow(title, kActMs);
 }
 
 std::optional<E2EWindows::Window> E2ECase::StartWithoutUnit()

@@ -40,10 +40,8 @@ constexpr int kMainEmptyY = 500;
 constexpr int kChooserTitleX = 100;
 constexpr int kChooserTitleY = 12;
 
-/** Where the chooser (at its first size) shows its New Folder button and its list of files, from its
-    window's top left corner; the list's rows are kRowHeight high from its top. */
-constexpr int kNewFolderX = 60;
-constexpr int kNewFolderFromBottom = 24;
+/** Where the chooser (at its first size) shows its list of files, from its window's top left
+    corner; the list's rows are kRowHeight high from its top. */
 constexpr int kListLeft = 23;
 constexpr int kListTop = 83;
 constexpr int kListWidth = 554;
@@ -72,10 +70,6 @@ constexpr const char* kExistingName = "exists.qm7";
 constexpr const char* kExistingText = "<kept/>";
 constexpr const char* kSavedAfterEscapedReplaceName = "kept by escape.qm7";
 constexpr const char* kSavedAfterCancelledReplaceName = "kept by cancel.qm7";
-/** The middle of the replace question's Cancel button: right of the question's middle (its two buttons
-    are centred), above its bottom edge. */
-constexpr int kReplaceCancelFromMiddle = 50;
-constexpr int kReplaceCancelFromBottom = 23;
 /** The selected row's colour in the skin (popupBackgroundHighlight). */
 const juce::Colour kSelectedRow(58, 108, 160);
 constexpr int kSelectedRowTolerance = 12;
@@ -415,7 +409,7 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     const auto chooser = openSaveAs();
     ASSERT_TRUE(chooser);
     World().Input().Type(kDraftName);
-    World().Input().Click(chooser->x + kNewFolderX, chooser->y + chooser->height - kNewFolderFromBottom);
+    ASSERT_TRUE(E2EDialogs::ClickButton(World(), *chooser, E2EDialogs::kChooserNewFolder));
     ASSERT_TRUE(WaitForWindow(kNewFolderTitle, kActMs)) << "New Folder asked nothing";
     Shot("new-folder-asked");
     World().Input().Key("Return");
@@ -441,7 +435,7 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
     const auto escaped = openSaveAs();
     ASSERT_TRUE(escaped);
     World().Input().Type(kDraftName);
-    World().Input().Click(escaped->x + kNewFolderX, escaped->y + escaped->height - kNewFolderFromBottom);
+    ASSERT_TRUE(E2EDialogs::ClickButton(World(), *escaped, E2EDialogs::kChooserNewFolder));
     const auto asked = WaitForWindow(kNewFolderTitle, kActMs);
     ASSERT_TRUE(asked) << "New Folder asked nothing";
     ASSERT_TRUE(E2EPoll::Until([&] { return hasKeyboard(*asked); }, kActMs))
@@ -468,8 +462,7 @@ TEST_P(ChooserHoldsTheEditorE2ETest, SaveAsMakesAFolderByKeysShowsAFolderOnlyWho
         if (byEscape)
             World().Input().Key("Escape");
         else
-            World().Input().Click(replace->CentreX() + kReplaceCancelFromMiddle,
-                                  replace->y + replace->height - kReplaceCancelFromBottom);
+            ASSERT_TRUE(E2EDialogs::ClickButton(World(), *replace, E2EDialogs::kReplaceCancel));
         ASSERT_TRUE(WaitForNoWindow(kReplaceTitle)) << "the replace question stayed";
         ASSERT_TRUE(saveTypedName(
             *declined, byEscape ? kSavedAfterEscapedReplaceName : kSavedAfterCancelledReplaceName,

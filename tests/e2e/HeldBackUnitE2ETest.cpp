@@ -52,6 +52,9 @@ constexpr int kOpeningsHeldBackAfter = 3;
 constexpr const char* kUnitMessageTitle = kNoHardwareTitle;
 /** Three openings, each greeted, asked and lost, with a presets list or a send-all under way. */
 constexpr int kHeldBackMs = 180000;
+/** The editor's fixed waits (the hand-shake's, the spacing and settling of its reconnects) run four
+    times faster: the case waits for the openings, not for them. */
+constexpr int kTimeScale = 4;
 
 using Param = std::tuple<E2EWorld::WindowManager, Phase>;
 
@@ -129,6 +132,7 @@ protected:
 
 TEST_P(HeldBackUnitE2ETest, TheNextUnitsNoticeAndQuestionOpenInFrontOfTheAdviceAndTakeTheClicks)
 {
+    World().SetTimeScale(kTimeScale);
     ASSERT_TRUE(StartUsbUnit(
         {"--halt-out-each-opening", std::to_string(GetPhase().lostAtOpeningFrame), "--second-unit-later"}));
     ASSERT_NE(StartEditor(), nullptr);

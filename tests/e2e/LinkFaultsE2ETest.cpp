@@ -340,6 +340,9 @@ TEST_P(LinkCutE2ETest, WhatTheEditorWasBusyWithLeavesTheScreenWithTheLinkAndTheC
 {
     using Shows = CutPhase::Shows;
     const CutPhase& phase = GetParam();
+    // The editor's fixed waits run faster; its wait for a hung unit's answer keeps its real floor,
+    // far beyond the pull.
+    World().SetTimeScale(kTimeScale);
     // No unit yet: the status line says "no connection...", and the toolbar shows nothing busy. The
     // user mutes the first output meanwhile: the unit does not hold that.
     const auto main = StartWithoutUnit();

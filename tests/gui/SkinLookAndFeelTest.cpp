@@ -9,6 +9,9 @@
 #include "support/gui/SkinTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace SkinLookAndFeelTests
 {
@@ -81,6 +84,59 @@ TEST(SkinLookAndFeel, TakesTheSkinsColoursAndFontsAndJucesOwnWhereTheSkinHasNone
     EXPECT_EQ(look.getAlertWindowFont(), NamedFont(SkinLookAndFeel::kTextFont));
     EXPECT_EQ(look.getTextButtonFont(button, 24), NamedFont(SkinLookAndFeel::kButtonFont));
     EXPECT_EQ(look.getAlertWindowTitleFont(), NamedFont(SkinLookAndFeel::kTitleFont));
+}
+
+/** A program's default look whose alerts come out larger than the skin's. */
+class LargeAlertLook final : public juce::LookAndFeel_V4
+{
+public:
+    juce::Font getAlertWindowTitleFont() override { return juce::Font(30.0F, juce::Font::bold); }
+    juce::Font getAlertWindowMessageFont() override { return juce::Font(26.0F); }
+    juce::Font getTextButtonFont(juce::TextButton&, int) override { return juce::Font(26.0F); }
+};
+
+/** Where an alert and each of its buttons lie ("x y width height"). */
+std::vector<std::string> Places(juce::AlertWindow& alert)
+{
+    std::vector<std::string> places{alert.getBounds().toString().toStdString()};
+    for (juce::Component* child : alert.getChildren())
+        if (dynamic_cast<juce::TextButton*>(child) != nullptr)
+            places.push_back(child->getBounds().toString().toStdString());
+    return places;
+}
+
+TEST(SkinLookAndFeel, MakesJucesAlertsAtTheSizeAndButtonPlacesTheyKeepInItsLook)
+{
+    // JUCE makes the chooser's questions through the chooser's look, but lays them out in the
+    // program's default look until the chooser hands them its own: the question would show at one
+    // size and be laid out at another once on the screen, where a window manager may keep the first
+    // size with the buttons placed for the second.
+    ASSERT_TRUE(SkinTestSupport::LoadSkinTables(SkinTestSupport::BuiltSystemFolder()));
+    LargeAlertLook programDefault;
+    juce::LookAndFeel::setDefaultLookAndFeel(&programDefault);
+    SkinLookAndFeel look;
+    const juce::String title("File already exists");
+    const juce::String message("There's already a file called: /home/someone/presets/exists.qm7\n\nAre you "
+                               "sure you want to overwrite it?");
+    std::unique_ptr<juce::AlertWindow> alert(look.createAlertWindow(
+        title, message, "Overwrite", "Cancel", {}, juce::MessageBoxIconType::WarningIcon, 2, nullptr));
+    ASSERT_NE(alert, nullptr);
+    const std::vector<std::string> made = Places(*alert);
+    ASSERT_EQ(made.size(), 3U) << "the question has not its two buttons";
+    // The question as JUCE makes it when its look is the skin's from the start.
+    juce::AlertWindow inLook(title, message, juce::MessageBoxIconType::WarningIcon);
+    inLook.setLookAndFeel(&look);
+    inLook.addButton("Overwrite", 1);
+    inLook.addButton("Cancel", 0);
+    EXPECT_EQ(made, Places(inLook)) << "the question is not laid out in the skin's look";
+    // As the chooser does once the question is up.
+    alert->setLookAndFeel(&look);
+    EXPECT_EQ(Places(*alert), made) << "the question was laid out anew in the look it is drawn in";
+    for (juce::Component* child : alert->getChildren())
+        EXPECT_TRUE(alert->getLocalBounds().contains(child->getBounds()))
+            << "a part lies outside the question: " << child->getBounds().toString();
+    alert.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 } // namespace SkinLookAndFeelTests
