@@ -168,6 +168,18 @@ protected:
         PlatformClock::Sleep(std::max(DeviceCommWatcher::kAllAnswerStallMs, UnitAnswerWait::kRealFloorMs) +
                              100);
     }
+    /** Nothing comes of the answer with every value for its stall time (of the clock, its real floor
+        lifted by the caller), and the sender ticks: whether the answer was cut then. */
+    bool StallAndCut()
+    {
+        const int cuts = looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut);
+        PlatformClock::SetTimeScale(1000.0);
+        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
+        PlatformClock::SetTimeScale(kFastTimeScale);
+        Tick();
+        return TestSupport::WaitUntil(
+            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs);
+    }
     int CountRequests()
     {
         int requests = 0;
@@ -1419,12 +1431,6 @@ TEST_F(DeviceCommWatcherTest, TheLateAnswerOfARequestGivenUpOnIsNotTakenForTheNe
 {
     // The rig's unit answers on the test's own steps: no machine's load delays it.
     UnitAnswerWait::SetRealFloorMs(0);
-    const auto stall = []
-    {
-        PlatformClock::SetTimeScale(1000.0);
-        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
-        PlatformClock::SetTimeScale(kFastTimeScale);
-    };
     StartSender();
     MainParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, false);
     const int cutFrames[] = {0, 50}; // of the answer given up on, before it was
@@ -1435,15 +1441,11 @@ TEST_F(DeviceCommWatcherTest, TheLateAnswerOfARequestGivenUpOnIsNotTakenForTheNe
         const auto late = AnswerBits(step);
         const auto own = AnswerBits(step + 1.0);
         step += 2.0;
-        const int cuts = looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut);
         const int taken = looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived);
         watcher->RequestAllParams();
         for (int frame = 0; frame < cutAfter; ++frame)
             DeliverBulkFrame(frame, late);
-        stall();
-        Tick();
-        ASSERT_TRUE(TestSupport::WaitUntil(
-            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs));
+        ASSERT_TRUE(StallAndCut());
         watcher->RequestAllParams();
         EXPECT_EQ(CountRequests(), 1);
         for (int frame = cutAfter; frame < 143; ++frame)
@@ -1480,16 +1482,6 @@ TEST_F(DeviceCommWatcherTest, ATakeTheUnitNeverAnswersCostsAtMostTheNextTake)
 {
     // The rig's unit answers on the test's own steps: no machine's load delays it.
     UnitAnswerWait::SetRealFloorMs(0);
-    const auto stallAndCut = [&]
-    {
-        const int cuts = looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut);
-        PlatformClock::SetTimeScale(1000.0);
-        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
-        PlatformClock::SetTimeScale(kFastTimeScale);
-        Tick();
-        return TestSupport::WaitUntil(
-            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs);
-    };
     const auto answer = [&](const std::function<uint32_t(int)>& bits)
     {
         for (int frame = 0; frame < static_cast<int>(DeviceCommWatcher::kBulkFrameCount); ++frame)
@@ -1510,7 +1502,7 @@ TEST_F(DeviceCommWatcherTest, ATakeTheUnitNeverAnswersCostsAtMostTheNextTake)
         SCOPED_TRACE(c.name);
         connection.OpenAnew(); // a unit of its own
         watcher->RequestAllParams();
-        ASSERT_TRUE(stallAndCut());
+        ASSERT_TRUE(StallAndCut());
         for (const bool next : {true, false})
         {
             SCOPED_TRACE(next ? "the next take" : "the one after");
@@ -1524,7 +1516,7 @@ TEST_F(DeviceCommWatcherTest, ATakeTheUnitNeverAnswersCostsAtMostTheNextTake)
             if (next && !c.nextTaken)
             {
                 EXPECT_TRUE(watcher->IsReceivingAll()) << "its answer was taken for the one given up on";
-                ASSERT_TRUE(stallAndCut());
+                ASSERT_TRUE(StallAndCut());
                 EXPECT_NE(CountDiffering(own), 0);
                 continue;
             }
@@ -1543,16 +1535,6 @@ TEST_F(DeviceCommWatcherTest, ATakeTheUnitNeverAnswersCostsAtMostTheNextTake)
 TEST_F(DeviceCommWatcherTest, TheRestOfAnAnswerGivenUpOnMidwayIsNeverMixedIntoALaterTakes)
 {
     UnitAnswerWait::SetRealFloorMs(0);
-    const auto stallAndCut = [&]
-    {
-        const int cuts = looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut);
-        PlatformClock::SetTimeScale(1000.0);
-        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
-        PlatformClock::SetTimeScale(kFastTimeScale);
-        Tick();
-        return TestSupport::WaitUntil(
-            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs);
-    };
     const auto deliver = [&](int from, int to, const std::function<uint32_t(int)>& bits)
     {
         for (int frame = from; frame < to; ++frame)
@@ -1566,10 +1548,10 @@ TEST_F(DeviceCommWatcherTest, TheRestOfAnAnswerGivenUpOnMidwayIsNeverMixedIntoAL
     const auto third = AnswerBits(3.0);
     watcher->RequestAllParams();
     deliver(0, 50, first);
-    ASSERT_TRUE(stallAndCut());
+    ASSERT_TRUE(StallAndCut());
     watcher->RequestAllParams();
     deliver(50, 80, first);
-    ASSERT_TRUE(stallAndCut());
+    ASSERT_TRUE(StallAndCut());
     const int taken = looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived);
     watcher->RequestAllParams();
     deliver(80, kFrames, first);
