@@ -664,6 +664,11 @@ bool DeviceCommWatcher::IsAnswered(const ValueRequestAnswers::Ticket& ticket) co
     return valueAnswers.IsAnswered(ticket, GetLinkOpenCount());
 }
 
+ValueRequestAnswers::WaitEnd DeviceCommWatcher::EndAnswerWait(const ValueRequestAnswers::Ticket& ticket)
+{
+    return valueAnswers.EndWait(ticket, GetLinkOpenCount());
+}
+
 void DeviceCommWatcher::RequestAllParams()
 {
     // Starting again under a running answer would restart the record count under the reader.

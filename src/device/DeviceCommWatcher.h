@@ -216,6 +216,8 @@ public:
     /** Whether the unit has answered the request of the ticket, on the link's opening it went to:
         an answer still due to an earlier request of the same value (given up on) does not count. */
     bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) const;
+    /** The wait for the ticket's answer has run out: how it ended (ValueRequestAnswers::EndWait). */
+    ValueRequestAnswers::WaitEnd EndAnswerWait(const ValueRequestAnswers::Ticket& ticket);
     /** Command 7: the unit answers with every value; sending stays off until the answer is in. While
         the answer to an earlier request is still coming, the request waits for it to end (see the
         class comment). */

@@ -118,6 +118,11 @@ bool DeviceJobLink::IsAnswered(const ValueRequestAnswers::Ticket& ticket)
     return watcher != nullptr && watcher->IsAnswered(ticket);
 }
 
+ValueRequestAnswers::WaitEnd DeviceJobLink::EndAnswerWait(const ValueRequestAnswers::Ticket& ticket)
+{
+    return watcher != nullptr ? watcher->EndAnswerWait(ticket) : ValueRequestAnswers::WaitEnd::unanswered;
+}
+
 int32_t DeviceJobLink::FindLiveWireId(const XParam* param)
 {
     return watcher != nullptr ? watcher->FindLiveWireId(param) : -1;

@@ -33,6 +33,7 @@ public:
     uint32_t DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame) override;
     uint32_t GetLinkOpenCount() override;
     bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) override;
+    ValueRequestAnswers::WaitEnd EndAnswerWait(const ValueRequestAnswers::Ticket& ticket) override;
 
     int32_t FindLiveWireId(const XParam* param) override;
     void SetGetAllFromRecall(bool on) override;

@@ -52,4 +52,6 @@ public:
         opening it went to: the unit answers in order, so its answer shows that it read what came
         before the request. An answer still due to an earlier request does not count. */
     virtual bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) = 0;
+    /** The wait for the ticket's answer has run out: how it ended (ValueRequestAnswers::EndWait). */
+    virtual ValueRequestAnswers::WaitEnd EndAnswerWait(const ValueRequestAnswers::Ticket& ticket) = 0;
 };

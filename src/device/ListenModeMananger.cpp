@@ -1,5 +1,6 @@
 #include "device/ListenModeMananger.h"
 
+#include "core/Log.h"
 #include "device/DeviceCommWatcher.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
@@ -24,4 +25,13 @@ void ListenModeMananger::Begin(IDeviceJobLink& link)
 bool ListenModeMananger::IsAnswered(IDeviceJobLink& link)
 {
     return link.IsAnswered(request);
+}
+
+bool ListenModeMananger::MayHaveAnswered(IDeviceJobLink& link)
+{
+    if (link.EndAnswerWait(request) != ValueRequestAnswers::WaitEnd::unknown)
+        return false;
+    LogFormatted(nullptr, "ListenModeMananger: the unit's answer to the switch cannot be told from the one "
+                          "due to an earlier switch given up on; the switch is not told as failed");
+    return true;
 }

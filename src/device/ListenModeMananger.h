@@ -9,8 +9,11 @@
     wire id 6) and ends once the unit has answered that request and the value has changed (a unit
     that keeps its mode answers with it unchanged), or after kMaxWaitSteps steps of 50 ms with the
     failure text. The value may have changed with the late answer to an earlier switch's request
-    that was given up on: only the answer to this one ends the wait. The application creates, runs
-    and deletes the job. */
+    that was given up on: only the answer to this one ends the wait. Where a value came by the end
+    of the wait that may have been this request's answer as well as that earlier one (a unit that
+    left the earlier request unanswered answers this one first: ValueRequestAnswers::EndWait), a
+    switch whose value changed ends without the failure text. The application creates, runs and
+    deletes the job. */
 class ListenModeMananger final : public ParamConfirmationJob
 {
 public:
@@ -29,6 +32,7 @@ public:
 protected:
     void Begin(IDeviceJobLink& link) override;
     bool IsAnswered(IDeviceJobLink& link) override;
+    bool MayHaveAnswered(IDeviceJobLink& link) override;
 
 private:
     ValueRequestAnswers::Ticket request; // the run's thread's only

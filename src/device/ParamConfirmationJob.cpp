@@ -50,6 +50,9 @@ void ParamConfirmationJob::Run(IJobProgress& progress)
     }
     if (confirmed())
         return;
+    // Told only of a failure the unit had: its answer may have come as one due to an earlier request.
+    if (!answered.load() && MayHaveAnswered(*link) && doneMark.load() >= kDoneMark)
+        return;
     std::lock_guard<std::mutex> hold(failureLock);
     failureText = timeoutText;
 }

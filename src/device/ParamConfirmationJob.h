@@ -15,7 +15,8 @@ class IDeviceJobLink;
     kWaitStepMs steps while the link is up until a notification that IsConfirmation accepts has set
     the done mark to kDoneMark and the unit has answered what Begin asked (IsAnswered: a job that
     asks nothing has its answer), at most maxWaitSteps steps. A wait that runs out leaves the failure
-    text.
+    text, unless the done mark is reached and the unit may have answered (MayHaveAnswered): the user
+    is told of no failure the unit may not have had.
 
     Notifications arrive on the thread that changed the parameter (the link's reader thread); the done
     mark is atomic. The destructor leaves every watcher list first. */
@@ -45,6 +46,10 @@ protected:
         answer confirms only together with it: it may come of an answer to an earlier request, given
         up on, or of a change made on the unit. */
     virtual bool IsAnswered(IDeviceJobLink& link) { return true; }
+    /** The wait ran out before IsAnswered: whether the unit may have answered all the same (its
+        answer could not be told from one still due to an earlier request given up on). With the done
+        mark reached, such a wait ends without the failure text. Called once, as the wait ends. */
+    virtual bool MayHaveAnswered(IDeviceJobLink& link) { return false; }
 
 private:
     IDeviceJobLink* const link; // not owned; may be null

@@ -284,7 +284,7 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         return;
     }
 
-    const bool answered = EndLoadAndAwaitAnswer(openCount);
+    const ValueRequestAnswers::WaitEnd answer = EndLoadAndAwaitAnswer(openCount);
     if (IsLinkCut(openCount))
     {
         // The link had handed every value over, but the unit went before it showed it had read them
@@ -305,7 +305,19 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         EndIncomplete();
         return;
     }
-    if (!answered)
+    if (answer == ValueRequestAnswers::WaitEnd::unknown)
+    {
+        // The unit answered since the closing request went: the answer still due to an earlier
+        // run's request, given up on, or, had the unit left that one unanswered, this run's own. The
+        // run is not confirmed, and not told as cut: the unit may well have read every value.
+        LogFormatted(nullptr,
+                     "SendAllParamsJob: the unit's answer to the send-all's closing request cannot be told "
+                     "from the one due to an earlier request given up on; the send-all is not told as cut");
+        cut.store(true);
+        ShowEnded();
+        return;
+    }
+    if (answer != ValueRequestAnswers::WaitEnd::answered)
     {
         // The unit is there but silent: it may not have read the values, and the user is told so.
         LogFormatted(nullptr,
@@ -340,6 +352,13 @@ bool SendAllParamsJob::EndIfConfirmedLate()
 
 void SendAllParamsJob::EndConfirmed()
 {
+    ShowEnded();
+    cut.store(false);
+    finished.store(true);
+}
+
+void SendAllParamsJob::ShowEnded()
+{
     IAppParamGroups& groups = GetAppParamGroups();
     IAppStatusDisplay& status = GetAppStatusDisplay();
     status.SetStatusText(kConnectedText);
@@ -349,11 +368,9 @@ void SendAllParamsJob::EndConfirmed()
         listenMode->NotifyWatchers(static_cast<int32_t>(XMsgCode::kParamValueSet), nullptr);
     status.ShowCompareButton();
     groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
-    cut.store(false);
-    finished.store(true);
 }
 
-bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
+ValueRequestAnswers::WaitEnd SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
 {
     link->SendBulkBracket(false, openCount);
     // Only the answer to this request confirms the run: one still due to an earlier run's request,
@@ -366,7 +383,11 @@ bool SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t openCount)
     }
     // Counted from the last frame the link handed over: a busy unit may take the last two late.
     UnitAnswerWait silence(kConfirmWaitMs);
-    return AwaitWhileFramesSettle(openCount, silence, [&] { return link->IsAnswered(request); });
+    if (AwaitWhileFramesSettle(openCount, silence, [&] { return link->IsAnswered(request); }))
+        return ValueRequestAnswers::WaitEnd::answered;
+    if (ShouldEnd(openCount))
+        return ValueRequestAnswers::WaitEnd::unanswered; // the caller tells why it ended
+    return link->EndAnswerWait(request);
 }
 
 void SendAllParamsJob::EndLoadForQuit(uint32_t openCount, uint32_t firstFrame, uint32_t lastFrame,

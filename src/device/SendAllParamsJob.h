@@ -28,7 +28,10 @@ class XThread;
     request's: ValueRequestAnswers). The link's count of frames it handed over does not (a pipe takes what the
     unit never reads), so a send-all is complete only with that answer. A unit that stays and gives
     it only after the wait below has them all the same: EndIfConfirmedLate ends such a run as one
-    confirmed in time.
+    confirmed in time. Where the unit answered since the closing request went, but what came may have
+    been the answer due to an earlier request given up on as well as this run's (a unit that left
+    that one unanswered: ValueRequestAnswers::EndWait), the run ends unconfirmed (WasCut) yet is not
+    told as cut: it shows its end as a confirmed run does.
 
     Start begins it on its own thread; asked while a send-all runs, Start lets another follow it on
     the same thread, with the values shown by then (asked several times, one follows). SendAllParams
@@ -104,8 +107,9 @@ public:
     int32_t GetSentCount() const { return sentCount.load(); }
     /** True once a run has ended confirmed, in time or late (EndIfConfirmedLate). */
     bool HasFinished() const { return finished.load(); }
-    /** True when the last run did not complete: the link went, or the unit did not take every value
-        or did not confirm them (not even late). */
+    /** True when the last run did not complete, or is not known to: the link went, the unit did not
+        take every value or did not confirm them (not even late), or its confirmation could not be
+        told from the answer due to an earlier request (a run not told as cut). */
     bool WasCut() const { return cut.load(); }
     /** What the last run's cut left the unit holding (ReportCut's runs; noValue before any). */
     CutReach GetCutReach() const { return cutReach.load(); }
@@ -131,9 +135,10 @@ private:
     void EndLoadForQuit(uint32_t openCount, uint32_t firstFrame, uint32_t lastFrame, int32_t valuesInAll);
     /** Ends a run that was cut (what the unit holds: reach), and tells the application. */
     void ReportCut(CutReach reach);
-    /** The end of the load and the request the unit answers once it has read it: whether the answer
-        came. Waits kConfirmWaitMs from the last frame the link handed over, while the link stays. */
-    bool EndLoadAndAwaitAnswer(uint32_t openCount);
+    /** The end of the load and the request the unit answers once it has read it: how the wait for
+        the answer ended (unanswered also when the run was to end). Waits kConfirmWaitMs from the last
+        frame the link handed over, while the link stays. */
+    ValueRequestAnswers::WaitEnd EndLoadAndAwaitAnswer(uint32_t openCount);
     /** Waits in kQueueWaitStepMs steps until done, for as long as the link hands the unit frames
         (silence: counted again at each frame settled): false when the link handed none for the
         silence's span, or the run should end. */
@@ -146,10 +151,11 @@ private:
     void EndIncomplete();
     /** kIncompleteText and the compare button, while the unit of the opening openCount is there. */
     void ShowIncompleteWhileLinked(uint32_t openCount);
-    /** The end of a run its unit confirmed, in time or late: the status, the listen-mode
-        confirmation (the listen mode told again when it is Compare), the compare button and the
-        loading mark. */
+    /** The end of a run its unit confirmed, in time or late: ShowEnded, and the run is finished. */
     void EndConfirmed();
+    /** The status, the listen-mode confirmation (the listen mode told again when it is Compare), the
+        compare button and the loading mark, as at the end of a run its unit confirmed. */
+    void ShowEnded();
     /** True, with a log line, once the quit has ended send-alls (EndForQuit). */
     bool RefusedForQuit() const;
 

@@ -16,6 +16,8 @@ uint32_t UnitAnswer::Begin(uint32_t openCount)
     requestWaiting = false;
     started = false;
     framesTaken = 0;
+    framesSinceRequest = 0;
+    owedAtRequest = owedFrames;
     linkOpenCount = openCount;
     progress.Restart();
     return ++generation;
@@ -43,12 +45,16 @@ bool UnitAnswer::TakeFrame(uint32_t& frameGeneration, bool& first)
         // The unit is still answering an earlier request, in order: the answer asked waits behind it.
         --owedFrames;
         if (running)
+        {
+            ++framesSinceRequest;
             progress.Restart();
+        }
         return false;
     }
     if (!running || applying)
         return false;
     ++framesTaken;
+    ++framesSinceRequest;
     const uint32_t now = PlatformClock::GetTickCount();
     first = !started;
     if (first)
@@ -115,7 +121,16 @@ void UnitAnswer::GiveUpLocked(bool linkUp, uint32_t openCount)
     if (owedOpening != linkOpenCount)
         owedFrames = 0;
     owedOpening = linkOpenCount;
-    owedFrames += framesPerAnswer - std::min(framesTaken, framesPerAnswer);
+    // The rest of an answer that had begun before the request comes whole; past it, the frames are
+    // whole answers owed before, or this one's, in an order that keeps each answer's frames together.
+    const uint32_t restOfBegun = owedAtRequest % framesPerAnswer;
+    if (framesSinceRequest <= restOfBegun)
+    {
+        owedFrames += framesPerAnswer - std::min(framesTaken, framesPerAnswer);
+        return;
+    }
+    const uint32_t intoAnswer = (framesSinceRequest - restOfBegun) % framesPerAnswer;
+    owedFrames = intoAnswer == 0 ? 0 : framesPerAnswer - intoAnswer;
 }
 
 uint32_t UnitAnswer::CountOwedFrames() const

@@ -21,13 +21,24 @@
     that had not come: the next that come on that opening are that answer's, strays, and never the
     start of a later request's answer. A new opening owes nothing.
 
+    What stays owed is bounded, as a unit may also leave a request unanswered. An answer that had
+    begun comes whole; past its rest, the frames that come are the whole answers owed before the
+    request or, had the unit left those out, the request's own, and which cannot be told. When such
+    frames came by the time the request is given up on, nothing owed before it is owed any more: it
+    owes the rest of the answer those frames began (nothing when they ended one). So a request the
+    unit never answers costs at most the next request, whose answer goes to the one before; the
+    request after that gets its own, and no frame is ever taken into an answer in another's place.
+
     Each Begin starts a new generation, so that the reader of the frames can tell a new answer from
     the one it was collecting. Any thread may call; the caller does its own work (applying values,
     restoring state) outside the lock. */
 class UnitAnswer final
 {
 public:
-        UnitAnswer(uint32_t stallMs, uint32_t framesPerAnswer) : framesPerAnswer(framesPerAnswer), progress(stallMs) {}
+    UnitAnswer(uint32_t stallMs, uint32_t framesPerAnswer)
+        : framesPerAnswer(framesPerAnswer), progress(stallMs)
+    {
+    }
 
     /** The request goes out now on the link's opening openCount; an answer running before is
         replaced (given up on). Returns the new generation. */
@@ -78,6 +89,10 @@ private:
     bool started = false;
     const uint32_t framesPerAnswer;
     uint32_t framesTaken = 0; // of the running answer
+    /** Frames that came since the running answer's request went, owed ones among them. */
+    uint32_t framesSinceRequest = 0;
+    /** Frames owed when the running answer's request went. */
+    uint32_t owedAtRequest = 0;
     uint32_t owedFrames = 0;
     uint32_t owedOpening = 0;
     uint32_t generation = 0;

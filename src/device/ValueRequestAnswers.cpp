@@ -15,7 +15,7 @@ ValueRequestAnswers::Ticket ValueRequestAnswers::Ask(int wireId, uint32_t openin
     }
     const auto index = static_cast<size_t>(wireId);
     due[index] = std::max(due[index], values[index]) + 1;
-    return {wireId, opening, due[index]};
+    return {wireId, opening, due[index], values[index], letGo[index]};
 }
 
 void ValueRequestAnswers::Withdraw(const Ticket& ticket)
@@ -24,7 +24,7 @@ void ValueRequestAnswers::Withdraw(const Ticket& ticket)
         return;
     std::lock_guard<std::mutex> hold(lock);
     const auto index = static_cast<size_t>(ticket.wireId);
-    if (ticket.opening == dueOpening && due[index] == ticket.answer)
+    if (ticket.opening == dueOpening && ticket.letGoBefore == letGo[index] && due[index] == ticket.answer)
         --due[index];
 }
 
@@ -49,5 +49,27 @@ bool ValueRequestAnswers::IsAnswered(const Ticket& ticket, uint32_t openingNow) 
     if (!IsWireId(ticket.wireId) || ticket.answer == 0 || ticket.opening != openingNow)
         return false;
     std::lock_guard<std::mutex> hold(lock);
-    return values[static_cast<size_t>(ticket.wireId)] >= ticket.answer;
+    const auto index = static_cast<size_t>(ticket.wireId);
+    return ticket.letGoBefore == letGo[index] && values[index] >= ticket.answer;
+}
+
+ValueRequestAnswers::WaitEnd ValueRequestAnswers::EndWait(const Ticket& ticket, uint32_t openingNow)
+{
+    if (!IsWireId(ticket.wireId) || ticket.answer == 0 || ticket.opening != openingNow)
+        return WaitEnd::unanswered;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto index = static_cast<size_t>(ticket.wireId);
+    if (ticket.opening != dueOpening)
+        return WaitEnd::unanswered; // asked again of a later opening's unit, which never heard it
+    if (ticket.letGoBefore != letGo[index])
+        return WaitEnd::unknown; // let go already, with the answers due before it
+    if (values[index] >= ticket.answer)
+        return WaitEnd::answered;
+    if (values[index] == ticket.valuesBefore)
+        return WaitEnd::unanswered; // the unit answered nothing since: what was due stays due
+    // The unit answers in order: what came since the request went was the rest of the answers due
+    // before it, or, had the unit left one of those out, its own. Nothing asked so far is due.
+    due[index] = values[index];
+    ++letGo[index];
+    return WaitEnd::unknown;
 }

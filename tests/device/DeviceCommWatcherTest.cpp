@@ -168,6 +168,18 @@ protected:
         PlatformClock::Sleep(std::max(DeviceCommWatcher::kAllAnswerStallMs, UnitAnswerWait::kRealFloorMs) +
                              100);
     }
+    /** Nothing comes of the answer with every value for its stall time (of the clock, its real floor
+        lifted by the caller), and the sender ticks: whether the answer was cut then. */
+    bool StallAndCut()
+    {
+        const int cuts = looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut);
+        PlatformClock::SetTimeScale(1000.0);
+        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
+        PlatformClock::SetTimeScale(kFastTimeScale);
+        Tick();
+        return TestSupport::WaitUntil(
+            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs);
+    }
     int CountRequests()
     {
         int requests = 0;
@@ -1419,12 +1431,6 @@ TEST_F(DeviceCommWatcherTest, TheLateAnswerOfARequestGivenUpOnIsNotTakenForTheNe
 {
     // The rig's unit answers on the test's own steps: no machine's load delays it.
     UnitAnswerWait::SetRealFloorMs(0);
-    const auto stall = []
-    {
-        PlatformClock::SetTimeScale(1000.0);
-        PlatformClock::Sleep(DeviceCommWatcher::kAllAnswerStallMs + 100);
-        PlatformClock::SetTimeScale(kFastTimeScale);
-    };
     StartSender();
     MainParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, false);
     const int cutFrames[] = {0, 50}; // of the answer given up on, before it was
@@ -1435,15 +1441,11 @@ TEST_F(DeviceCommWatcherTest, TheLateAnswerOfARequestGivenUpOnIsNotTakenForTheNe
         const auto late = AnswerBits(step);
         const auto own = AnswerBits(step + 1.0);
         step += 2.0;
-        const int cuts = looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut);
         const int taken = looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived);
         watcher->RequestAllParams();
         for (int frame = 0; frame < cutAfter; ++frame)
             DeliverBulkFrame(frame, late);
-        stall();
-        Tick();
-        ASSERT_TRUE(TestSupport::WaitUntil(
-            [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs));
+        ASSERT_TRUE(StallAndCut());
         watcher->RequestAllParams();
         EXPECT_EQ(CountRequests(), 1);
         for (int frame = cutAfter; frame < 143; ++frame)
@@ -1469,6 +1471,96 @@ TEST_F(DeviceCommWatcherTest, TheLateAnswerOfARequestGivenUpOnIsNotTakenForTheNe
     EXPECT_EQ(compareGain->GetValue(), -9.0);
     EXPECT_EQ(job.dataReceived.load(), 1);
     watcher->SetPresetHandler(nullptr);
+    UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
+}
+
+// A take the unit never answers, then two takes the unit answers at once. The next take's answer
+// goes to the one given up on, as the late answer it cannot be told from: the next take is cut and
+// the editor keeps its values. The take after it gets its own answer. Where the answer given up on
+// comes late instead (as the next take asks), each later take gets its own.
+TEST_F(DeviceCommWatcherTest, ATakeTheUnitNeverAnswersCostsAtMostTheNextTake)
+{
+    // The rig's unit answers on the test's own steps: no machine's load delays it.
+    UnitAnswerWait::SetRealFloorMs(0);
+    const auto answer = [&](const std::function<uint32_t(int)>& bits)
+    {
+        for (int frame = 0; frame < static_cast<int>(DeviceCommWatcher::kBulkFrameCount); ++frame)
+            DeliverBulkFrame(frame, bits);
+    };
+    struct Case
+    {
+        const char* name;
+        bool late;
+        bool nextTaken;
+    };
+    const Case cases[] = {{"the answer late", true, true}, {"never", false, false}};
+    StartSender();
+    MainParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, false);
+    double step = 1.0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        connection.OpenAnew(); // a unit of its own
+        watcher->RequestAllParams();
+        ASSERT_TRUE(StallAndCut());
+        for (const bool next : {true, false})
+        {
+            SCOPED_TRACE(next ? "the next take" : "the one after");
+            const auto own = AnswerBits(step);
+            step += 1.0;
+            const int taken = looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived);
+            watcher->RequestAllParams();
+            if (next && c.late)
+                answer(AnswerBits(step + 10.0)); // the answer of the take given up on
+            answer(own);
+            if (next && !c.nextTaken)
+            {
+                EXPECT_TRUE(watcher->IsReceivingAll()) << "its answer was taken for the one given up on";
+                ASSERT_TRUE(StallAndCut());
+                EXPECT_NE(CountDiffering(own), 0);
+                continue;
+            }
+            EXPECT_TRUE(TestSupport::WaitUntil(
+                [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == taken + 1; },
+                kWaitMs));
+            EXPECT_EQ(CountDiffering(own), 0);
+        }
+    }
+    UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
+}
+
+// An answer that had begun comes whole, however long it pauses: the rest of one given up on midway,
+// which pauses again while the next take waits, still comes before that take's answer, and the take
+// after them gets its own answer, never a mix of two.
+TEST_F(DeviceCommWatcherTest, TheRestOfAnAnswerGivenUpOnMidwayIsNeverMixedIntoALaterTakes)
+{
+    UnitAnswerWait::SetRealFloorMs(0);
+    const auto deliver = [&](int from, int to, const std::function<uint32_t(int)>& bits)
+    {
+        for (int frame = from; frame < to; ++frame)
+            DeliverBulkFrame(frame, bits);
+    };
+    constexpr int kFrames = static_cast<int>(DeviceCommWatcher::kBulkFrameCount);
+    StartSender();
+    MainParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, false);
+    const auto first = AnswerBits(1.0);
+    const auto second = AnswerBits(2.0);
+    const auto third = AnswerBits(3.0);
+    watcher->RequestAllParams();
+    deliver(0, 50, first);
+    ASSERT_TRUE(StallAndCut());
+    watcher->RequestAllParams();
+    deliver(50, 80, first);
+    ASSERT_TRUE(StallAndCut());
+    const int taken = looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived);
+    watcher->RequestAllParams();
+    deliver(80, kFrames, first);
+    deliver(0, kFrames, second);
+    EXPECT_TRUE(watcher->IsReceivingAll()) << "the answers given up on were taken";
+    deliver(0, kFrames, third);
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == taken + 1; }, kWaitMs));
+    EXPECT_EQ(CountDiffering(third), 0);
     UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
 }
 

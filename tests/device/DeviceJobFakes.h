@@ -207,6 +207,10 @@ public:
         answerLooks.fetch_add(1);
         return answers.IsAnswered(ticket, openCount.load());
     }
+    ValueRequestAnswers::WaitEnd EndAnswerWait(const ValueRequestAnswers::Ticket& ticket) override
+    {
+        return answers.EndWait(ticket, openCount.load());
+    }
 
     /** The unit takes every frame queued, and answers the requests for a value among them. */
     void DrainQueue()

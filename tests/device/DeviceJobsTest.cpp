@@ -160,6 +160,61 @@ TEST_F(DeviceJobsTest, ListenModeSwitchGivesUpAfterItsBoundWithItsFailure)
     EXPECT_STREQ(job.GetFailureText().CStr(), ListenModeMananger::kTimeoutText);
 }
 
+// A switch whose unit never answers, then two switches the unit answers at once. The next one's
+// answer cannot be told from the late answer of the one given up on: it is not confirmed, but the
+// unit may well have switched, and the user is told of no failure. The one after is confirmed by its
+// own answer. Where the answer given up on comes late instead (as the next switch asks), each later
+// switch is confirmed by its own.
+TEST_F(DeviceJobsTest, ASwitchTheUnitNeverAnswersCostsTheNextSwitchItsConfirmationAndNoMore)
+{
+    struct Case
+    {
+        const char* name;
+        bool late;
+        bool nextConfirmed;
+    };
+    const Case cases[] = {{"the answer late", true, true}, {"never", false, false}};
+    XParam* listenMode = Param(GlobalParamTables::kListenModeId);
+    /** The unit's answer to a request for the listen mode, as the watcher takes it: the other mode
+        applied (the watchers told), then counted. */
+    const auto unitAnswers = [&]
+    {
+        listenMode->SetValue(listenMode->GetValue() == GlobalParamTables::kListenModeEdit
+                                 ? GlobalParamTables::kListenModeCompare
+                                 : GlobalParamTables::kListenModeEdit,
+                             true);
+        link.AnswerLate(GlobalParamTables::kListenModeId);
+    };
+    PlatformClock::SetTimeScale(kFastTimeScale);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        link.openCount.fetch_add(1); // a unit of its own
+        {
+            ListenModeMananger unanswered(&link);
+            unanswered.Run(progress);
+            ASSERT_STREQ(unanswered.GetFailureText().CStr(), ListenModeMananger::kTimeoutText);
+        }
+        for (const bool next : {true, false})
+        {
+            SCOPED_TRACE(next ? "the next switch" : "the one after");
+            ListenModeMananger job(&link);
+            listenMode->AddWatcher(&job, ListenModeMananger::kWatchKey, false);
+            const size_t asked = link.RequestsOf("id").size();
+            JobThread runner(job, progress);
+            ASSERT_TRUE(
+                TestSupport::WaitUntil([&] { return link.RequestsOf("id").size() > asked; }, kWaitMs));
+            if (next && c.late)
+                unitAnswers(); // the answer of the switch given up on
+            unitAnswers();
+            runner.Join();
+            EXPECT_EQ(job.IsDone(), !next || c.nextConfirmed);
+            EXPECT_TRUE(job.GetFailureText().IsEmpty()) << job.GetFailureText().CStr();
+            listenMode->RemoveWatcher(&job);
+        }
+    }
+}
+
 TEST_F(DeviceJobsTest, JobsWithoutAWatcherOrAConnectionEndAtOnceAndSendNothing)
 {
     UserPresetSavingMananger noWatcherSave("C:\\presets", nullptr, nullptr);
@@ -758,6 +813,68 @@ TEST_F(DeviceJobsTest, ASendAllIsConfirmedOnlyByTheAnswerToItsOwnClosingRequest)
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
     EXPECT_TRUE(job.HasFinished());
     EXPECT_FALSE(job.WasCut());
+}
+
+// A send-all whose closing request the unit never answers, then two send-alls whose closing requests
+// the unit answers at once. The next one's answer cannot be told from the late answer of the request
+// given up on: the run is not confirmed (cut), but it is not told as cut either, and it ends as a
+// confirmed one shows its end. The one after is confirmed by its own answer. Where the answer given
+// up on comes late instead (as the next send-all asks), each later send-all is confirmed by its own.
+TEST_F(DeviceJobsTest, AClosingRequestTheUnitNeverAnswersCostsTheNextSendAllItsConfirmationAndNoMore)
+{
+    enum class End
+    {
+        confirmed,
+        untold, // not confirmed, and shown as a confirmed run ends
+        told,   // cut, with the incomplete status
+    };
+    struct Case
+    {
+        const char* name;
+        bool late;
+        End next;
+    };
+    const Case cases[] = {{"the answer late", true, End::confirmed}, {"never", false, End::untold}};
+    link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
+    SendAllParamsJob job(&link);
+    /** A run of the job to its end, the unit taking every frame; whenAsked runs once the closing
+        request is seen. How it ended. */
+    const auto runSendAll = [&](const std::function<void()>& whenAsked)
+    {
+        const size_t asked = link.RequestsOf("id").size();
+        EXPECT_TRUE(job.Start());
+        EXPECT_TRUE(TestSupport::WaitUntil(
+            [&]
+            {
+                link.DrainQueue();
+                return link.RequestsOf("id").size() > asked;
+            },
+            kWaitMs));
+        whenAsked();
+        link.DrainQueue();
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return !job.IsRunning(); }, kWaitMs));
+        if (!job.WasCut())
+            return End::confirmed;
+        return groups.services.StatusTexts().back() == SendAllParamsJob::kIncompleteText ? End::told
+                                                                                         : End::untold;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        link.openCount.fetch_add(1); // a unit of its own
+        // Nothing races the wait that runs out here: it may be short.
+        link.answersValueRequests.store(false);
+        PlatformClock::SetTimeScale(kFastTimeScale);
+        UnitAnswerWait::SetRealFloorMs(0);
+        ASSERT_EQ(runSendAll([] {}), End::told);
+        UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
+        link.answersValueRequests.store(true);
+        const auto answerGivenUpOn = [&] { link.AnswerLate(GlobalParamTables::kCurrentPresetId); };
+        EXPECT_EQ(runSendAll(c.late ? std::function<void()>(answerGivenUpOn) : [] {}), c.next)
+            << "the next send-all";
+        EXPECT_EQ(runSendAll([] {}), End::confirmed) << "the one after";
+        EXPECT_EQ(groups.services.StatusTexts().back(), SendAllParamsJob::kConnectedText);
+    }
 }
 
 // The editor quits while a send-all runs: it stops queuing, the values the link has not begun to

@@ -18,7 +18,8 @@ constexpr int kOtherWireId = 6;
     'o'       a request for kOtherWireId's value (named 'o');
     'v', 'w'  the unit sends a value of kWireId, of kOtherWireId;
     'x'       request 'a' is withdrawn (the link refused it);
-    'n'       the link opens anew. */
+    'n'       the link opens anew;
+    'A'..'D'  the wait for request 'a'..'d' runs out (EndWait). */
 class AnswerPlayer
 {
 public:
@@ -42,6 +43,13 @@ public:
             case 'n':
                 ++opening;
                 break;
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+                waitEnds +=
+                    WaitEndLetter(book.EndWait(tickets[static_cast<char>(*event - 'A' + 'a')], opening));
+                break;
             default:
                 tickets[*event] = book.Ask(*event == 'o' ? kOtherWireId : kWireId, opening);
                 break;
@@ -58,7 +66,25 @@ public:
         return answered;
     }
 
+    /** How the waits that ran out ended, in order: 'y' answered, '?' unknown, 'n' unanswered. */
+    const std::string& WaitEnds() const { return waitEnds; }
+
 private:
+    static char WaitEndLetter(ValueRequestAnswers::WaitEnd end)
+    {
+        switch (end)
+        {
+        case ValueRequestAnswers::WaitEnd::answered:
+            return 'y';
+        case ValueRequestAnswers::WaitEnd::unknown:
+            return '?';
+        case ValueRequestAnswers::WaitEnd::unanswered:
+            break;
+        }
+        return 'n';
+    }
+
+    std::string waitEnds;
     ValueRequestAnswers book;
     std::map<char, ValueRequestAnswers::Ticket> tickets;
     uint32_t opening = 1;
@@ -93,6 +119,43 @@ TEST(ValueRequestAnswers, AnAnswerConfirmsOnlyTheRequestItAnswers)
         SCOPED_TRACE(c.name);
         AnswerPlayer player;
         player.Play(c.events);
+        EXPECT_EQ(player.Answered(), c.answered);
+    }
+}
+
+// A unit may leave a request unanswered for good. The request after it then gets the value the
+// editor waits for as the late answer of the one before: once its own wait runs out with that value
+// come, the two cannot be told apart, and both are let go (neither answered nor failed). The request
+// after those gets the next value. A wait that runs out with nothing come since its request keeps
+// everything due, so a late answer still never answers a later request.
+TEST(ValueRequestAnswers, WhatARequestGivenUpOnLeavesDueIsLetGoAtTheNextRequestsWait)
+{
+    struct Case
+    {
+        const char* name;
+        const char* events;
+        const char* waitEnds;
+        const char* answered;
+    };
+    const Case cases[] = {
+        {"late: the next request waits for its own answer", "aAbv", "n", "a"},
+        {"late: the next request answered", "aAbvv", "n", "ab"},
+        {"late: the one after answered", "aAbvvcv", "n", "abc"},
+        {"never: the next request's wait ends unknown", "aAbvB", "n?", ""},
+        {"never: the one after answered", "aAbvBcv", "n?", "c"},
+        {"an answer coming at the last look", "aAbvvB", "ny", "ab"},
+        {"nothing came: the late answers are the requests' own", "aAbBvv", "nn", "ab"},
+        {"then the one after waits for the value after them", "aAbBvcv", "nn", "ab"},
+        {"two never answered: the one after them is let go", "aAbBcvC", "nn?", ""},
+        {"and the request after that answered", "aAbBcvCdv", "nn?", "d"},
+        {"a wait on the opening before ends unanswered", "aAbvnB", "nn", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnswerPlayer player;
+        player.Play(c.events);
+        EXPECT_EQ(player.WaitEnds(), c.waitEnds);
         EXPECT_EQ(player.Answered(), c.answered);
     }
 }

@@ -1,13 +1,16 @@
 // Finished work leaves the screen at once, with no input meanwhile: a progress window whose work has
 // ended, a dialog that has been answered. And each progress window and message opens over the main
-// window, where the user looks, and stays there.
+// window, where the user looks, and stays there. A message comes only of a failure: switches after
+// one the unit never answered show none.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
+#include "e2e/E2EUnitLog.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 using namespace E2EDialogTitles;
@@ -148,4 +151,66 @@ TEST_F(E2ECase, TheDspMemorySwitchAndTheMessageThatItWasNotConfirmedOpenOverTheM
     ASSERT_TRUE(message);
     Shot("not-confirmed");
     EXPECT_TRUE(OpensOver(*message, *main));
+}
+
+// The unit never answers one switch of its DSP memories, which says so. The next switch, which the
+// unit answers at once, waits out its bound (its answer cannot be told from the one never sent) and
+// ends without a message; the one after it ends at once without one. A message, while it is up, holds
+// the clicks on the main window that follow each.
+TEST_F(E2ECase, ASwitchTheUnitNeverAnsweredCostsTheSwitchesAfterItNoMessage)
+{
+    constexpr int kGetValueCommand = 6;
+    constexpr int kFirstMuteWireId = 305;
+    /** A click the main window takes reaches the unit within this, once no window holds it. */
+    constexpr int kClickReachesMs = 1000;
+    const auto main = StartConnected(kTakeUnitsData, UnitOn::pipes, {"--leave-out-answer", "6:1"});
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    E2EMainWindow window(World(), *main);
+    const std::string progressTitle = std::string(kSwitchingMemoriesTitle) + " ";
+    bool told = false;
+    const auto progressShown = [&]
+    {
+        told = told || World().Windows().Find(kSwitchingMemoriesTitle).has_value();
+        for (const auto& shown : World().Windows().Managed())
+            if (shown.title == progressTitle && shown.width > 1)
+                return true;
+        return false;
+    };
+
+    /** Clicks until what counted counts of the unit's log has grown: the main window takes no click
+        while a window of the editor holds it (the take, a switch ending, a message). */
+    const auto clickUntilItReaches =
+        [&](const std::function<void()>& click, const std::function<int()>& counted)
+    {
+        const int before = counted();
+        return E2EPoll::Until(
+            [&]
+            {
+                progressShown();
+                click();
+                return E2EPoll::Until([&] { return counted() > before; }, kClickReachesMs);
+            },
+            kActMs);
+    };
+    const auto switchRequests = [&] { return World().UnitLog().CountReceived(kGetValueCommand); };
+    const auto compareClick = [&] { window.ClickCompareButton(); };
+
+    ASSERT_TRUE(clickUntilItReaches(compareClick, switchRequests)) << "the compare button did not switch";
+    ASSERT_TRUE(AnswerDialog(kSwitchingMemoriesTitle, "Return"))
+        << "no message that the unit did not confirm the switch";
+    ASSERT_TRUE(clickUntilItReaches(compareClick, switchRequests))
+        << "the main window did not take the click after the message";
+    ASSERT_TRUE(E2EPoll::Until(progressShown, kActMs)) << "no progress window of the next switch";
+    ASSERT_TRUE(E2EPoll::Until([&] { return !progressShown(); }, kActMs)) << "the next switch did not end";
+    Shot("next-switched");
+    ASSERT_EQ(switchRequests(), 2);
+    ASSERT_TRUE(clickUntilItReaches(compareClick, switchRequests))
+        << "the main window did not take the click after the next switch";
+    EXPECT_TRUE(clickUntilItReaches([&] { window.ClickOutputMute(0); },
+                                    [&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId); }))
+        << "the main window does not take clicks after the switch after the next";
+    Shot("one-after-switched");
+    EXPECT_FALSE(told || World().Windows().Find(kSwitchingMemoriesTitle).has_value())
+        << "a switch after the one never answered was told failed";
 }

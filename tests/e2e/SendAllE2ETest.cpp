@@ -52,15 +52,16 @@ protected:
                                    World().Folder() + "/home/" + name);
     }
 
-    /** Starts a unit that answers the send-all's closing request late (its --answer-late) and the
-        editor on the kept presets, takes the unit's data and finds the main window once the presets
-        are received. */
-    testing::AssertionResult StartTaken(const char* answerLate, std::optional<E2EWindows::Window>& main)
+    /** Starts a unit with the options (one that answers the send-all's closing request late, its
+        --answer-late, or never, its --leave-out-answer) and the editor on the kept presets, takes
+        the unit's data and finds the main window once the presets are received. */
+    testing::AssertionResult StartTaken(const std::vector<std::string>& unitOptions,
+                                        std::optional<E2EWindows::Window>& main)
     {
         World().SetTimeScale(kTimeScale);
         KeepPreset(kFirstPreset);
         KeepPreset(kSecondPreset);
-        if (!StartUnit({"--answer-late", answerLate}) || StartEditor() == nullptr)
+        if (!StartUnit(unitOptions) || StartEditor() == nullptr)
             return testing::AssertionFailure() << "the unit or the editor did not start";
         if (!ClickDialogButton(kConnectTitle, kTakeUnitsData))
             return testing::AssertionFailure() << "no connect question";
@@ -123,7 +124,7 @@ protected:
                                                      std::optional<E2EWindows::Window>& main,
                                                      int& answersBefore)
     {
-        if (testing::AssertionResult started = StartTaken(answerLate, main); !started)
+        if (testing::AssertionResult started = StartTaken({"--answer-late", answerLate}, main); !started)
             return started;
         const int closingBefore = CountClosingRequests();
         answersBefore = CountClosingAnswers();
@@ -249,6 +250,42 @@ INSTANTIATE_TEST_SUITE_P(Units, MuteDuringSendAllE2ETest,
                                            SlowUnit{"AfterTheEditorsWait", kAnswerAfterTheWait, true}),
                          [](const ::testing::TestParamInfo<SlowUnit>& info)
                          { return std::string(info.param.name); });
+
+// The unit never answers one send-all's closing request: that send-all is told unconfirmed. The next
+// send-all, whose closing request the unit answers at once, and the one after it (opened while the
+// next waits, so that it follows it) are told nothing, and the main window takes clicks after them,
+// which a report would hold while it is up.
+TEST_F(SendAllE2ETest, AClosingRequestTheUnitNeverAnsweredCostsTheSendAllsAfterItNoReport)
+{
+    std::optional<E2EWindows::Window> main;
+    ASSERT_TRUE(StartTaken({"--leave-out-answer", "6:1"}, main));
+    ASSERT_TRUE(OpenPreset(*main, kFirstPreset));
+    ASSERT_TRUE(AnswerDialog(kSendCutTitle, "Return", kEditorsAnswerWaitMs + kStartupMs))
+        << "the unconfirmed send-all was not told";
+    ASSERT_EQ(CountClosingRequests(), 1);
+
+    ASSERT_TRUE(OpenPreset(*main, kSecondPreset));
+    ASSERT_TRUE(WaitWhileRunning([&] { return CountClosingAnswers() == 1; }, kStartupMs))
+        << "the next send-all's closing request was not answered";
+    ASSERT_TRUE(OpenPreset(*main, kFirstPreset));
+    bool told = false;
+    ASSERT_TRUE(WaitWhileRunning(
+        [&]
+        {
+            told = told || World().Windows().Find(kSendCutTitle).has_value();
+            return CountClosingAnswers() == 2;
+        },
+        kEditorsAnswerWaitMs + kStartupMs))
+        << "the one after did not follow the next send-all";
+    Shot("sent-after-the-unanswered");
+    EXPECT_FALSE(told) << "a send-all after the unanswered one was told cut";
+    const int mutes = World().UnitLog().CountReceivedWire(kFirstMuteWireId);
+    EXPECT_TRUE(ClickFirstMute(*main)) << "the MUTE button does not show the click";
+    EXPECT_TRUE(WaitWhileRunning(
+        [&] { return World().UnitLog().CountReceivedWire(kFirstMuteWireId) > mutes; }, kActMs))
+        << "the mute did not reach the unit";
+    EXPECT_FALSE(World().Windows().Find(kSendCutTitle).has_value());
+}
 
 // The first output's MUTE is clicked while the editor waits for the unit's confirmation of a
 // send-all, and the user quits at once: the unit gets the mute, and then the goodbye, and the editor

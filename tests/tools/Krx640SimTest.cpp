@@ -241,6 +241,8 @@ TEST_F(Krx640SimTest, BadCommandLinesAreRefused)
                                                          {"--answer-late", "6"},
                                                          {"--answer-late", "256:100"},
                                                          {"--answer-late", "6:x"},
+                                                         {"--leave-out-answer", "6"},
+                                                         {"--leave-out-answer", "6:0"},
                                                          {"--read-slowly", "0"},
                                                          {"--read-slowly", "x"}};
     for (const auto& arguments : cases)
@@ -948,6 +950,31 @@ TEST_F(Krx640SimTest, ALateAnswerComesItsTimeAfterItsFrameAndHoldsNothingElseBac
     ASSERT_TRUE(late.has_value());
     EXPECT_GE(std::chrono::steady_clock::now() - askedAt, std::chrono::milliseconds(kLateMs));
     EXPECT_EQ(U16(late->payload, 0), kCurrentPreset);
+}
+
+// A unit that never answers one request: the frame it names is acted on and logged, its answer never
+// comes, and the frames before and after it are answered in order.
+TEST_F(Krx640SimTest, AnAnswerLeftOutIsTheOneOfTheFrameNamedAlone)
+{
+    StartAndConnect({"--leave-out-answer", std::to_string(kGetValue) + ":2", "--log", LogFile()});
+    for (const uint16_t wireId : {kListenMode, kCurrentPreset, kGlobalDirty})
+        ASSERT_TRUE(client.Send(kGetValue, {static_cast<uint8_t>(wireId), 0}));
+    ASSERT_TRUE(client.Send(kDeviceInfoRequest));
+    std::vector<int> answers;
+    for (int answer = 0; answer < 3; ++answer)
+    {
+        const auto frame = client.Receive(kTimeoutMs);
+        ASSERT_TRUE(frame.has_value()) << answer;
+        answers.push_back(frame->command == kValue ? U16(frame->payload, 0) : -frame->command);
+    }
+    EXPECT_EQ(answers, (std::vector<int>{kListenMode, kGlobalDirty, -kDeviceInfo}));
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("left out its answer to frame 2 of command 6") !=
+                                       std::string::npos;
+                            }),
+              1);
 }
 
 // A unit slow to take frames reads a frame's worth at a time: the frames written at once are all

@@ -25,6 +25,25 @@ bool ParseDecimal(const std::string& text, int minimum, int maximum, int& value)
     return true;
 }
 
+bool ParseCommandAndNumber(const std::string& option, const std::string& text, const std::string& numberForm,
+                           const std::string& numberName, int minimum, int maximum, int& command, int& number,
+                           std::string& error)
+{
+    constexpr int kLastCommand = 255;
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return Fail(error, option + " needs COMMAND:" + numberForm + ", not \"" + text + "\"");
+    int parsedCommand = 0;
+    int parsedNumber = 0;
+    if (!ParseDecimal(text.substr(0, colon), 0, kLastCommand, parsedCommand))
+        return Fail(error, option + " needs a command number 0..255 in \"" + text + "\"");
+    if (!ParseDecimal(text.substr(colon + 1), minimum, maximum, parsedNumber))
+        return Fail(error, option + " needs " + numberName + " after the command in \"" + text + "\"");
+    command = parsedCommand;
+    number = parsedNumber;
+    return true;
+}
+
 bool SplitThree(const std::string& text, std::string& first, std::string& second, std::string& third)
 {
     const size_t firstColon = text.find(':');

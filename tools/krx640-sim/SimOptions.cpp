@@ -77,17 +77,16 @@ bool SimOptions::FreezePoint::Parse(const std::string& text, FreezePoint& point,
 
 bool SimOptions::LateAnswer::Parse(const std::string& text, LateAnswer& late, std::string& error)
 {
-    static const std::string kOption = "--answer-late";
-    constexpr int kLastCommand = 255;
     constexpr int kLongestMs = 999999999;
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos)
-        return Fail(error, kOption + " needs COMMAND:MS, not \"" + text + "\"");
-    if (!SimArguments::ParseDecimal(text.substr(0, colon), 0, kLastCommand, late.command))
-        return Fail(error, kOption + " needs a command number 0..255 in \"" + text + "\"");
-    if (!SimArguments::ParseDecimal(text.substr(colon + 1), 0, kLongestMs, late.delayMs))
-        return Fail(error, kOption + " needs milliseconds after the command in \"" + text + "\"");
-    return true;
+    return SimArguments::ParseCommandAndNumber("--answer-late", text, "MS", "milliseconds", 0, kLongestMs,
+                                               late.command, late.delayMs, error);
+}
+
+bool SimOptions::LeftOutAnswer::Parse(const std::string& text, LeftOutAnswer& leftOut, std::string& error)
+{
+    constexpr int kMostFrames = 999999999;
+    return SimArguments::ParseCommandAndNumber("--leave-out-answer", text, "N", "a frame number from 1", 1,
+                                               kMostFrames, leftOut.command, leftOut.occurrence, error);
 }
 
 const char* SimOptions::Usage()
@@ -98,7 +97,7 @@ const char* SimOptions::Usage()
            "                  [--silent | --silent-after CMD:N]\n"
            "                  [--unplug-after received|sent:COMMAND:N]\n"
            "                  [--freeze-after received|sent:COMMAND:N[:MS]] [--answer-late COMMAND:MS]\n"
-           "                  [--read-slowly MS]\n"
+           "                  [--read-slowly MS] [--leave-out-answer COMMAND:N]\n"
            "Serves a simulated KRX-640 on the FIFOs DIR/NAME/PIPE00 and PIPE01 until SIGINT or SIGTERM.\n"
            "DIR defaults to $KRX640_USB_DIR, else $XDG_RUNTIME_DIR/krx640-usb, else /tmp/krx640-usb-<uid>;\n"
            "NAME to unit0. --meters sends meter readings and the display; --log records every frame "
@@ -118,7 +117,9 @@ const char* SimOptions::Usage()
            "--answer-late sends its answers to each frame of COMMAND MS ms after the frame came, as a unit\n"
            "slow to act on it; it serves other frames meanwhile.\n"
            "--read-slowly makes it take at most 20 bytes (a value's frame) from PIPE00 for every MS ms, its\n"
-           "PIPE00 holding a page at most, as a unit slow to take frames.\n";
+           "PIPE00 holding a page at most, as a unit slow to take frames.\n"
+           "--leave-out-answer sends no answer to the Nth frame of COMMAND it receives, as a unit that\n"
+           "never answers one request; it acts on the frame all the same.\n";
 }
 
 bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
@@ -138,7 +139,7 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
             option == "--dir" || option == "--name" || option == "--mode" || option == "--firmware-version" ||
             option == "--log" || option == "--fail-at" || option == "--flash-dump" ||
             option == "--silent-after" || option == "--unplug-after" || option == "--freeze-after" ||
-            option == "--answer-late" || option == "--read-slowly";
+            option == "--answer-late" || option == "--read-slowly" || option == "--leave-out-answer";
         if (takesValue && !hasValue)
         {
             if (i + 1 >= argc)
@@ -211,6 +212,11 @@ bool SimOptions::Parse(int argc, const char* const* argv, std::string& error)
         else if (option == "--answer-late")
         {
             if (!LateAnswer::Parse(value, answerLate, error))
+                return false;
+        }
+        else if (option == "--leave-out-answer")
+        {
+            if (!LeftOutAnswer::Parse(value, leaveOutAnswer, error))
                 return false;
         }
         else if (option == "--read-slowly")

@@ -14,7 +14,7 @@
                [--silent | --silent-after CMD:N]
                [--unplug-after received|sent:COMMAND:N]
                [--freeze-after received|sent:COMMAND:N[:MS]] [--answer-late COMMAND:MS]
-               [--read-slowly MS]
+               [--read-slowly MS] [--leave-out-answer COMMAND:N]
     Each option with a value also takes the form --option=value. */
 struct SimOptions
 {
@@ -53,6 +53,17 @@ struct SimOptions
         static bool Parse(const std::string& text, LateAnswer& late, std::string& error);
     };
 
+    /** An answer left out, as by a unit that never answers one request: the unit acts on the
+        occurrence-th frame of the command it receives and sends nothing in answer to it. */
+    struct LeftOutAnswer
+    {
+        int command = -1; // -1: none
+        int occurrence = 0;
+
+        /** Parses "COMMAND:N" (N from 1); false with a reason. */
+        static bool Parse(const std::string& text, LeftOutAnswer& leftOut, std::string& error);
+    };
+
     std::string deviceFolder; // empty: the default device folder
     std::string unitName = "unit0";
     SimUnitMode mode = SimUnitMode::normal;
@@ -71,6 +82,8 @@ struct SimOptions
     FreezePoint freezeAfter;
     /** Which answers come late; none by default. */
     LateAnswer answerLate;
+    /** Which answer is never sent; none by default. */
+    LeftOutAnswer leaveOutAnswer;
     /** A unit slow to take frames: it reads at most kSlowReadBytes from PIPE00 for every readSlowlyMs
         (of the clock) that passed, its PIPE00 kept to the system's least size (a page, whose room the
         writer gets back only once the unit has read all of it); -1: it reads what comes. */

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace
@@ -310,6 +311,13 @@ void SimUnit::HandleDecoded(const SimFrameCodec::Decoded& decoded)
         break;
     case SimResponder::Outcome::handled:
         break;
+    }
+    if (decoded.frame.command == options.leaveOutAnswer.command &&
+        ++leaveOutPointFrames == options.leaveOutAnswer.occurrence && !replies.empty())
+    {
+        log.Note("left out its answer to frame " + std::to_string(leaveOutPointFrames) + " of command " +
+                 std::to_string(decoded.frame.command));
+        replies.clear();
     }
     if (decoded.frame.command == options.answerLate.command && !replies.empty())
         lateAnswers.emplace_back(PlatformClock::GetTickCount(), std::move(replies));

@@ -29,9 +29,9 @@
     at the frame it names: from then on it reads and sends nothing (what the editor writes stays in
     PIPE00), and, when the option gives a time, it ends that long after as --unplug-after does.
     --answer-late holds its answers to one command back for the option's time while it serves the
-    rest. --read-slowly takes the editor's bytes a frame's worth at a time, the editor's writes
-    meeting a full PIPE00 meanwhile. Once it has fallen silent (SimSilence) its application sends
-    nothing more.
+    rest; --leave-out-answer never sends its answer to the one frame it names. --read-slowly takes
+    the editor's bytes a frame's worth at a time, the editor's writes meeting a full PIPE00
+    meanwhile. Once it has fallen silent (SimSilence) its application sends nothing more.
 
     Answers wait in a bounded queue while the editor does not read; what would overflow it is
     dropped and reported. An editor's session ends when it closes either pipe: queued answers are
@@ -118,8 +118,9 @@ private:
     bool leaveRequested = false;
     bool vanished = false;
     bool unplugged = false;
-    int unplugPointFrames = 0; // frames of the unplug point's command and direction so far
-    int freezePointFrames = 0; // the same for the freeze point
+    int unplugPointFrames = 0;   // frames of the unplug point's command and direction so far
+    int freezePointFrames = 0;   // the same for the freeze point
+    int leaveOutPointFrames = 0; // frames received of the command whose answer is left out
     bool frozen = false;
     uint32_t frozenTick = 0;
     bool editorConnected = false; // PIPE01 was opened for the editor of the current session
