@@ -1,6 +1,7 @@
 #include "app/UnitDataEditHold.h"
 
 #include "core/MessageThreadCheck.h"
+#include "core/ParamRegistry.h"
 #include "core/XLooper.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
@@ -23,12 +24,22 @@ UnitDataEditHold::UnitDataEditHold(IUnitSession& unitSession, XLooper& looper)
     loading = GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId);
     if (loading != nullptr)
         loading->AddWatcher(this, kLoadingKey, false);
+    // The temperature typed in either scale sets the unit's.
+    if (const XParam* temperature = FindParam("%s", ParamPaths::kTemperature))
+        for (const char* path : {ParamPaths::kTempFahrenheit, ParamPaths::kTempCelsius})
+            if (const XParam* scale = FindParam("%s", path))
+            {
+                TieControlEditHold(*scale, *temperature);
+                tiedToTheUnits.push_back(scale);
+            }
     SetControlEditHold(this);
 }
 
 UnitDataEditHold::~UnitDataEditHold()
 {
     SetControlEditHold(nullptr);
+    for (const XParam* standIn : tiedToTheUnits)
+        UntieControlEditHold(*standIn);
     if (loading != nullptr)
         loading->RemoveWatcher(this);
     if (XLooper* attachedTo = GetLooper())

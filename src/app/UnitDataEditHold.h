@@ -5,6 +5,7 @@
 #include "gui/IControlEditHold.h"
 
 #include <cstdint>
+#include <vector>
 
 class IUnitSession;
 class XLooper;
@@ -13,9 +14,10 @@ class XParam;
 /** Holds the edits of the unit's controls while the unit's values come in (a take, a recall's
     re-read): the take's values replace the editor's, so an edit made meanwhile would show, go out to
     no unit and vanish under them. The controls of the unit's parameters (its channels, its settings
-    and its program) take no edit and their fields draw dimmed until the values are in or the answer
-    is cut; the status line says meanwhile that the editor is receiving the unit's data. The
-    editor's own controls (the windows' toggles and view choices) stay free.
+    and its program), and those of the editor's own parameters that write one of them by a rule
+    (TieControlEditHold), take no edit and draw as held until the values are in or the answer is
+    cut; the status line says meanwhile that the editor is receiving the unit's data. The editor's
+    own controls (the windows' toggles and view choices) stay free.
 
     Registered as the controls' edit hold (SetControlEditHold) for its life; it watches
     "QM7\displayloading", which the watcher sets as its answer begins and ends, to repaint the
@@ -49,4 +51,6 @@ public:
 private:
     IUnitSession& session;
     XParam* loading = nullptr; // watched; lives with the application's groups
+    /** The editor's own parameters tied to the unit's they write (the temperature's scales). */
+    std::vector<const XParam*> tiedToTheUnits;
 };
