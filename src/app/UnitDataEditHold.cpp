@@ -43,7 +43,10 @@ UnitDataEditHold::~UnitDataEditHold()
     if (loading != nullptr)
         loading->RemoveWatcher(this);
     if (XLooper* attachedTo = GetLooper())
+    {
+        attachedTo->RemoveAllTimers(this);
         attachedTo->RemoveHandler(this);
+    }
 }
 
 bool UnitDataEditHold::IsUnitParam(const XParam& param)
@@ -72,12 +75,17 @@ bool UnitDataEditHold::IsUnitParam(const XParam& param)
     return false;
 }
 
+bool UnitDataEditHold::IsHolding() const
+{
+    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    return watcher != nullptr && watcher->IsReceivingAll();
+}
+
 bool UnitDataEditHold::HoldsEditsOf(const XParam& param)
 {
     // Asked for every control's input and drawing: the unit's parameters are looked for only while
     // the values come in.
-    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-    return watcher != nullptr && watcher->IsReceivingAll() && IsUnitParam(param);
+    return IsHolding() && IsUnitParam(param);
 }
 
 void UnitDataEditHold::ParamChanged(int32_t code, XParam* param, int32_t key)
@@ -87,6 +95,38 @@ void UnitDataEditHold::ParamChanged(int32_t code, XParam* param, int32_t key)
         XHandler::ParamChanged(code, param, key);
         return;
     }
+    // The mark may change before the hold does (it is set before the request goes, and a loss clears
+    // it while the answer is still awaited): the looks that follow catch the hold's own change.
+    RepaintWindows();
+    heldAtLastLook = IsHolding();
+    if (!watching)
+        if (XLooper* looper = GetLooper())
+        {
+            looper->SetTimer(this, kWatchTimerId, kWatchMs, false);
+            watching = true;
+        }
+}
+
+void UnitDataEditHold::OnTimer(int32_t timerId)
+{
+    if (timerId != kWatchTimerId)
+    {
+        XHandler::OnTimer(timerId);
+        return;
+    }
+    const bool held = IsHolding();
+    if (held != heldAtLastLook)
+        RepaintWindows();
+    heldAtLastLook = held;
+    if (held || (loading != nullptr && loading->GetValue() != 0.0))
+        return;
+    if (XLooper* looper = GetLooper())
+        looper->CancelTimer(this, kWatchTimerId);
+    watching = false;
+}
+
+void UnitDataEditHold::RepaintWindows()
+{
     juce::Desktop& desktop = juce::Desktop::getInstance();
     for (int index = 0; index < desktop.getNumComponents(); ++index)
         desktop.getComponent(index)->repaint();
