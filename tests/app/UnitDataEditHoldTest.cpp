@@ -9,6 +9,7 @@
 #include "AppScenario.h"
 #include "app/QM7MainWindow.h"
 #include "core/FloatParam.h"
+#include "core/XParamDesc.h"
 #include "device/ChannelParamTables.h"
 #include "device/GlobalParamTables.h"
 #include "device/ParamPaths.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <string>
 #include <typeinfo>

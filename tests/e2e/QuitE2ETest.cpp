@@ -67,6 +67,8 @@ TEST_P(QuitE2ETest, YesEndsTheProgramWithoutFurtherInputAndSaysGoodbye)
     EXPECT_GT(World().UnitLog().CountReceived(E2EUnitLog::kGreetingCommand), greetings);
 }
 
+namespace
+{
 /** A unit that takes frames slowly (the simulated unit's --read-slowly), and whether a quit during a
     send-all to it reaches it whole within the quit's bound. */
 struct SlowReaderCase
@@ -84,6 +86,7 @@ void PrintTo(const SlowReaderCase& reader, std::ostream* out)
 class QuitToASlowReaderE2ETest : public E2ECase, public ::testing::WithParamInterface<SlowReaderCase>
 {
 };
+} // namespace
 
 // A quit while the editor's data goes to a unit that takes frames slowly: the values the editor has
 // not handed over yet are not sent, the unit's bulk load is closed, and the goodbye reaches it after
