@@ -85,6 +85,20 @@ std::unique_ptr<XErrorDialog> ShellDialogs::SendCut(SendAllParamsJob::CutReach r
     return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kSendCutTitle), XString(text));
 }
 
+std::unique_ptr<XErrorDialog> ShellDialogs::GoodbyeUnsaid(bool loadEnd, bool changes)
+{
+    XString text(UnitConnectionTexts::kGoodbyeUnsaidText);
+    for (const char* line : {loadEnd ? UnitConnectionTexts::kGoodbyeUnsaidLoadText : nullptr,
+                             changes ? UnitConnectionTexts::kGoodbyeUnsaidChangesText : nullptr,
+                             UnitConnectionTexts::kGoodbyeUnsaidGoodbyeText})
+        if (line != nullptr)
+        {
+            text += "\n";
+            text += line;
+        }
+    return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kGoodbyeUnsaidTitle), text);
+}
+
 std::unique_ptr<XErrorDialog> ShellDialogs::UnitHeldBack(const XString& advice)
 {
     return std::make_unique<XErrorDialog>(XString(UnitConnectionTexts::kNoHardwareTitle), advice);

@@ -49,6 +49,9 @@ public:
     static std::unique_ptr<XErrorDialog> TakeCut();
     /** The editor's data was not fully sent: what the unit holds, by how far the send came. */
     static std::unique_ptr<XErrorDialog> SendCut(SendAllParamsJob::CutReach reach);
+    /** The unit did not take the goodbye before the quit, nor (as told) the end of the load it was
+        in or the user's last changes. */
+    static std::unique_ptr<XErrorDialog> GoodbyeUnsaid(bool loadEnd, bool changes);
     /** A unit lost each time it was opened is no longer opened: the advice of what the user can do
         about it (HeldBackUnits::AdviceText). */
     static std::unique_ptr<XErrorDialog> UnitHeldBack(const XString& advice);

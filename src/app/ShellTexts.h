@@ -50,6 +50,15 @@ struct UnitConnectionTexts
     static constexpr const char* kSendCutUnconfirmedText =
         "The editor's data was not confirmed by the unit.\nThe unit may hold part of the editor's values "
         "and part of its own.";
+    /** The unit did not take the last frames before the quit: the first line, then a line for each
+        thing it was left without. */
+    static constexpr const char* kGoodbyeUnsaidTitle = "Quitting";
+    static constexpr const char* kGoodbyeUnsaidText =
+        "The unit did not take the editor's last data before the quit.";
+    static constexpr const char* kGoodbyeUnsaidLoadText =
+        "It was left loading the editor's data: it holds part of the editor's values and part of its own.";
+    static constexpr const char* kGoodbyeUnsaidChangesText = "The last changes did not reach it.";
+    static constexpr const char* kGoodbyeUnsaidGoodbyeText = "It was not told that the editor quit.";
     /** The advice appended to an update's error text is cut to this many characters. */
     static constexpr int32_t kFirmwareErrorAdviceMax = 128;
     /** Told (under kNoHardwareTitle) when a unit is held back; HeldBackUnits::AdviceText names its

@@ -893,13 +893,18 @@ void UnitConnection::SayGoodbye(std::function<void()> then)
         goodbye.Say(GoodbyeParts());
 }
 
-UnitGoodbye::Parts UnitConnection::GoodbyeParts() const
+UnitGoodbye::Parts UnitConnection::GoodbyeParts()
 {
     UnitGoodbye::Parts parts;
     parts.watcher = session.GetDeviceWatcher();
     parts.connection = connection.get();
     parts.sendAll = host.GetSendAllJob();
     parts.linkOpened = linkOpened;
+    parts.tellUnsaid = [this](const UnitGoodbye::Unsaid& unsaid)
+    {
+        messages.Run(*ShellDialogs::GoodbyeUnsaid(unsaid.loadEnd, unsaid.changes), session.GetParentView(),
+                     UnitMessages::Kind::lossReport);
+    };
     return parts;
 }
 

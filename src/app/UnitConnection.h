@@ -213,9 +213,10 @@ public:
 
     /** The goodbye (UnitGoodbye): a running hand-shake stops; a send-all under way ends, leaving the
         unit in no bulk load; the user's kept changes, command 3 and a second's wait (steps) when the
-        link is open; then the link is closed and its threads ended (on a thread of its own), and then
-        runs. A goodbye said already runs then at once; one under way drops it (its own then runs).
-        During the start-up's scan it goes on once the scan has ended. */
+        link is open; then the link is closed and its threads ended (on a thread of its own), what the
+        unit did not take of it is told (a notice, kGoodbyeUnsaidTitle), and then runs. A goodbye
+        said already runs then at once; one under way drops it (its own then runs). During the
+        start-up's scan it goes on once the scan has ended. */
     void SayGoodbye(std::function<void()> then);
     /** True once the goodbye has been said and the link closed. */
     bool IsGoodbyeSaid() const { return goodbye.IsSaid(); }
@@ -330,8 +331,8 @@ private:
         With several units attached the user first learns which unit the update is for, or why it
         cannot be done (then no offer). */
     void OfferFirmwareUpdate();
-    /** What the goodbye ends and speaks through now. */
-    UnitGoodbye::Parts GoodbyeParts() const;
+    /** What the goodbye ends and speaks through now, and how it tells what the unit did not take. */
+    UnitGoodbye::Parts GoodbyeParts();
 
     IUnitSession& session;
     IUnitConnectionHost& host;

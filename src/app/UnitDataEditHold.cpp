@@ -1,6 +1,7 @@
 #include "app/UnitDataEditHold.h"
 
 #include "core/MessageThreadCheck.h"
+#include "core/ParamRegistry.h"
 #include "core/XLooper.h"
 #include "core/XMessageCodes.h"
 #include "core/XParam.h"
@@ -23,16 +24,29 @@ UnitDataEditHold::UnitDataEditHold(IUnitSession& unitSession, XLooper& looper)
     loading = GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId);
     if (loading != nullptr)
         loading->AddWatcher(this, kLoadingKey, false);
+    // The temperature typed in either scale sets the unit's.
+    if (const XParam* temperature = FindParam("%s", ParamPaths::kTemperature))
+        for (const char* path : {ParamPaths::kTempFahrenheit, ParamPaths::kTempCelsius})
+            if (const XParam* scale = FindParam("%s", path))
+            {
+                TieControlEditHold(*scale, *temperature);
+                tiedToTheUnits.push_back(scale);
+            }
     SetControlEditHold(this);
 }
 
 UnitDataEditHold::~UnitDataEditHold()
 {
     SetControlEditHold(nullptr);
+    for (const XParam* standIn : tiedToTheUnits)
+        UntieControlEditHold(*standIn);
     if (loading != nullptr)
         loading->RemoveWatcher(this);
     if (XLooper* attachedTo = GetLooper())
+    {
+        attachedTo->RemoveAllTimers(this);
         attachedTo->RemoveHandler(this);
+    }
 }
 
 bool UnitDataEditHold::IsUnitParam(const XParam& param)
@@ -61,12 +75,17 @@ bool UnitDataEditHold::IsUnitParam(const XParam& param)
     return false;
 }
 
+bool UnitDataEditHold::IsHolding() const
+{
+    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    return watcher != nullptr && watcher->IsReceivingAll();
+}
+
 bool UnitDataEditHold::HoldsEditsOf(const XParam& param)
 {
     // Asked for every control's input and drawing: the unit's parameters are looked for only while
     // the values come in.
-    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-    return watcher != nullptr && watcher->IsReceivingAll() && IsUnitParam(param);
+    return IsHolding() && IsUnitParam(param);
 }
 
 void UnitDataEditHold::ParamChanged(int32_t code, XParam* param, int32_t key)
@@ -76,6 +95,38 @@ void UnitDataEditHold::ParamChanged(int32_t code, XParam* param, int32_t key)
         XHandler::ParamChanged(code, param, key);
         return;
     }
+    // The mark may change before the hold does (it is set before the request goes, and a loss clears
+    // it while the answer is still awaited): the looks that follow catch the hold's own change.
+    RepaintWindows();
+    heldAtLastLook = IsHolding();
+    if (!watching)
+        if (XLooper* looper = GetLooper())
+        {
+            looper->SetTimer(this, kWatchTimerId, kWatchMs, false);
+            watching = true;
+        }
+}
+
+void UnitDataEditHold::OnTimer(int32_t timerId)
+{
+    if (timerId != kWatchTimerId)
+    {
+        XHandler::OnTimer(timerId);
+        return;
+    }
+    const bool held = IsHolding();
+    if (held != heldAtLastLook)
+        RepaintWindows();
+    heldAtLastLook = held;
+    if (held || (loading != nullptr && loading->GetValue() != 0.0))
+        return;
+    if (XLooper* looper = GetLooper())
+        looper->CancelTimer(this, kWatchTimerId);
+    watching = false;
+}
+
+void UnitDataEditHold::RepaintWindows()
+{
     juce::Desktop& desktop = juce::Desktop::getInstance();
     for (int index = 0; index < desktop.getNumComponents(); ++index)
         desktop.getComponent(index)->repaint();

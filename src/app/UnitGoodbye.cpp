@@ -1,5 +1,6 @@
 #include "app/UnitGoodbye.h"
 
+#include "core/Log.h"
 #include "core/MessageThreadCheck.h"
 #include "core/XLooper.h"
 #include "core/XMessage.h"
@@ -63,6 +64,7 @@ void UnitGoodbye::Say(const Parts& editorParts)
         return;
     parts = editorParts;
     stage = Stage::endingSendAll;
+    spoken.endedSendAll = parts.sendAll != nullptr && parts.sendAll->IsRunning();
     if (parts.sendAll == nullptr)
     {
         Speak();
@@ -111,9 +113,14 @@ bool UnitGoodbye::SpeakNow()
     stage = Stage::spoken;
     if (!IsUnitThere())
         return false;
+    // The frames' numbers, so that the end can tell which of them the unit took.
+    spoken.toUnit = true;
+    spoken.beforeChanges = parts.connection->GetLinkFrameCounts().queued;
     // The user's last word before the goodbye: nothing waits for the sender's next tick.
     parts.watcher->SendKeptChangesNow();
+    spoken.throughChanges = parts.connection->GetLinkFrameCounts().queued;
     parts.watcher->SendCommand3();
+    spoken.throughGoodbye = parts.connection->GetLinkFrameCounts().queued;
     return true;
 }
 
@@ -142,10 +149,32 @@ void UnitGoodbye::Close()
 
 void UnitGoodbye::Finish()
 {
+    // Told while the goodbye is still under way: a quit asked again meanwhile waits for this one.
+    if (parts.linkOpened)
+        FindUnsaid();
+    if (unsaid.Any() && parts.tellUnsaid)
+        parts.tellUnsaid(unsaid);
     stage = Stage::said;
     const std::function<void()> next = std::exchange(then, nullptr);
     if (next)
         next();
+}
+
+void UnitGoodbye::FindUnsaid()
+{
+    unsaid = {};
+    if (!spoken.toUnit || parts.connection == nullptr)
+        return;
+    // Frames leave in order and none of these is dropped on the way: each one numbered above the
+    // last the unit took was lost with the close.
+    const uint32_t taken = parts.connection->GetLinkFrameCounts().lastTaken;
+    unsaid.loadEnd = spoken.endedSendAll && taken < spoken.beforeChanges;
+    unsaid.changes = spoken.throughChanges > spoken.beforeChanges && taken < spoken.throughChanges;
+    unsaid.goodbye = taken < spoken.throughGoodbye;
+    if (unsaid.Any())
+        LogFormatted(nullptr, "UnitGoodbye: the unit did not take before the quit:%s%s%s",
+                     unsaid.loadEnd ? " the end of its bulk load;" : "",
+                     unsaid.changes ? " the user's last changes;" : "", unsaid.goodbye ? " the goodbye" : "");
 }
 
 void UnitGoodbye::SayAtShutdown(const Parts& editorParts)
@@ -155,13 +184,17 @@ void UnitGoodbye::SayAtShutdown(const Parts& editorParts)
     if (closeThread.joinable())
     {
         closeThread.join();
+        FindUnsaid();
         stage = Stage::said;
     }
     if (stage == Stage::said)
         return;
     steps.Cancel();
     if (stage == Stage::notAsked || stage == Stage::asked)
+    {
         parts = editorParts;
+        spoken.endedSendAll = parts.sendAll != nullptr && parts.sendAll->IsRunning();
+    }
     if (stage != Stage::spoken)
     {
         if (parts.sendAll != nullptr)
@@ -178,6 +211,8 @@ void UnitGoodbye::SayAtShutdown(const Parts& editorParts)
     if (IsUnitThere())
         PlatformClock::Sleep(kGoodbyeWaitMs);
     CloseLink(link, parts);
+    if (parts.linkOpened)
+        FindUnsaid();
     stage = Stage::said;
 }
 

@@ -24,7 +24,10 @@ class XMessage;
     wait; then the link is closed and its threads ended, and what was to follow the goodbye runs. So
     the unit hears the user's last edit, then the goodbye, and is left in no bulk load, within the
     quit's bound: the send-all is waited for at most kSendAllEndWaitMs, and the close drains the
-    link's queue at most UsbLinkManager::kCloseDrainMs.
+    link's queue while the unit takes frames (UsbLinkManager::kCloseDrainMostMs at most). What the
+    unit did not take by then (the end of its load, the last changes, the goodbye: a unit slow to
+    take frames, with many ahead of them) is logged, and told (Parts::tellUnsaid) before what
+    follows runs.
 
     Message thread only (checked in the test builds): its waits are steps on the looper it is given,
     so the windows go on meanwhile, and the close runs on a thread of its own whose end reaches the
@@ -42,6 +45,18 @@ public:
     /** The close of the link has ended (posted from its thread to the goodbye). */
     static constexpr uint32_t kMsgLinkClosed = FourCharCode("lnkC");
 
+    /** What the unit did not take of what the goodbye said (each true when it was left). */
+    struct Unsaid
+    {
+        /** The end of the bulk load of a send-all the quit ended. */
+        bool loadEnd = false;
+        /** The user's changes sent with the goodbye. */
+        bool changes = false;
+        bool goodbye = false;
+
+        bool Any() const { return loadEnd || changes || goodbye; }
+    };
+
     /** What the goodbye ends and speaks through, each null when there is none. The link is closed
         only when it was opened. */
     struct Parts
@@ -50,6 +65,9 @@ public:
         TWRPCUSBConnection* connection = nullptr;
         SendAllParamsJob* sendAll = nullptr;
         bool linkOpened = false;
+        /** Told, on the looper's thread once the link has closed and before what follows the goodbye
+            runs, what the unit did not take; not at shutdown (the log says it then). May be empty. */
+        std::function<void(const Unsaid&)> tellUnsaid = nullptr;
     };
 
     /** Joins looper, on whose thread it is used; link is the USB link it closes. */
@@ -103,12 +121,27 @@ private:
     void Finish();
     /** Nothing when the link was never opened. */
     static void CloseLink(UsbLinkManager& link, const Parts& parts);
+    /** Once the link has closed (every frame taken or lost): what of the goodbye's frames the unit
+        did not take, logged. */
+    void FindUnsaid();
+
+    /** The link's count of frames queued (its frames' numbers) at the goodbye's steps. */
+    struct Spoken
+    {
+        bool toUnit = false;         // the changes and command 3 went to a unit
+        bool endedSendAll = false;   // a send-all ran when the goodbye began
+        uint32_t beforeChanges = 0;  // the frames before the user's changes (the load's end among them)
+        uint32_t throughChanges = 0; // ... through the user's changes
+        uint32_t throughGoodbye = 0; // ... through command 3
+    };
 
     UsbLinkManager& link;
     XStepTimer steps;
     Stage stage = Stage::notAsked;
     Parts parts;
     std::unique_ptr<UnitAnswerWait> sendAllEnd; // while the goodbye waits for the send-all's end
+    Spoken spoken;
+    Unsaid unsaid;
     std::function<void()> then;
     std::thread closeThread;
 };

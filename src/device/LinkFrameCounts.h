@@ -11,6 +11,10 @@ struct LinkFrameCounts
     uint32_t queued = 0;
     uint32_t settled = 0;
     uint32_t lost = 0;
+    /** The number of the last frame the unit took whole (the n-th frame queued is number n; 0: none
+        yet). Frames leave in the order they were queued: one numbered up to this that was not lost
+        has been taken. */
+    uint32_t lastTaken = 0;
 
     /** The frames queued and not yet settled. Taken settled first, then queued, a frame settled between
         the two reads is not counted as pending twice. */

@@ -335,6 +335,7 @@ LinkFrameCounts UsbLinkManager::GetFrameCounts() const
 {
     LinkFrameCounts counts;
     counts.lost = framesLost.load();
+    counts.lastTaken = lastTakenFrame.load();
     counts.settled = framesSettled.load();
     counts.queued = framesQueued.load();
     return counts;
@@ -530,10 +531,21 @@ void UsbLinkManager::WaitOutTurn(uint64_t turnEnd)
 void UsbLinkManager::WriteQueuedBeforeClose(DeviceNode* node)
 {
     const uint32_t start = PlatformClock::GetTickCount();
+    uint32_t lastProgress = start;
+    uint32_t settled = framesSettled.load();
     uint64_t turnStart = PlatformClock::GetRealMicroseconds();
-    while (IsConnected() && GetFrameCounts().Pending() > 0 &&
-           PlatformClock::TicksSince(start, PlatformClock::GetTickCount()) < kCloseDrainMs)
+    while (IsConnected() && GetFrameCounts().Pending() > 0)
     {
+        const uint32_t now = PlatformClock::GetTickCount();
+        if (const uint32_t settledNow = framesSettled.load(); settledNow != settled)
+        {
+            settled = settledNow;
+            lastProgress = now;
+        }
+        // A unit that took nothing for a while takes no more; one that goes on is given the longest.
+        if (PlatformClock::TicksSince(lastProgress, now) >= kCloseDrainMs ||
+            PlatformClock::TicksSince(start, now) >= kCloseDrainMostMs)
+            break;
         const uint64_t turnLength = RealMicroseconds(kPumpTurnMs);
         const uint64_t turnEnd = turnStart + turnLength;
         WritePending(node);
@@ -724,7 +736,7 @@ void UsbLinkManager::WriteNextFrame(DeviceNode* node)
 {
     // No wait for a frame: the turn waits on the read pipe instead, and a frame queued meanwhile
     // leaves at the next turn.
-    if (!holdingFrame && ReadPort(transmitPort.load(), nullptr, &writeScratch, 0) == 0)
+    if (!holdingFrame && ReadPort(transmitPort.load(), &heldFrameNumber, &writeScratch, 0) == 0)
     {
         holdingFrame = true;
         heldBytesTaken = 0;
@@ -788,6 +800,8 @@ void UsbLinkManager::SettleHeldFrame(bool lost)
     writeScratch.Clear();
     if (lost)
         framesLost.fetch_add(1);
+    else
+        lastTakenFrame.store(heldFrameNumber);
     framesSettled.fetch_add(1);
 }
 

@@ -35,8 +35,9 @@ class XThread;
     byte count. A write that the unit's OUT endpoint halts is written again once the halt was
     cleared; a second halt in a row counts the unit as lost (a reopen clears its halts). Close asks
     the pump to end and joins it, waiting at most kCloseWaitMs of real time; outside flash mode the
-    pump first writes the frames still queued for at most kCloseDrainMs (frames left are logged, and
-    lost as a lost unit's are). A unit served and a unit lost each get one line in the log. Failures
+    pump first writes the frames still queued for as long as the unit takes them: until it has taken
+    none for kCloseDrainMs, and for kCloseDrainMostMs at most (frames left are logged, and lost as a
+    lost unit's are). A unit served and a unit lost each get one line in the log. Failures
     to open a device leave their text in GetMessageText(). While flash mode is on, the pump runs the
     registered flash engine instead of its frame reads and writes; each unit the pump opens starts
     outside flash mode (a unit that comes back after a failed update speaks frames again).
@@ -61,8 +62,10 @@ public:
     /** Bytes one pump read takes at most. */
     static constexpr int kReadChunkBytes = 1024;
     static constexpr uint32_t kPumpTurnMs = 5;
-    /** How long a closing pump goes on writing the frames still queued. */
+    /** A closing pump goes on writing the frames still queued while the unit takes one at least
+        every kCloseDrainMs, for kCloseDrainMostMs at most: within the close's own wait. */
     static constexpr uint32_t kCloseDrainMs = 500;
+    static constexpr uint32_t kCloseDrainMostMs = 1500;
     static constexpr uint32_t kStartPumpWaitMs = 10;
     /** Wait at the end of a scan that found a unit, for it to come up. */
     static constexpr uint32_t kScanSettleMs = 2000;
@@ -273,9 +276,10 @@ private:
     void SettleHeldFrame(bool lost);
     /** Logs the unit's loss with the frames it leaves unwritten, once, and closes its pipes. */
     void CloseLostUnit(DeviceNode* node);
-    /** Writes the frames still on the transmit port when the pump is asked to end, one a turn for
-        at most kCloseDrainMs, so that a frame queued just before Close (the bootloader restart's
-        command 11) is not lost to the pump's timing; logs the frames it had to leave. */
+    /** Writes the frames still on the transmit port when the pump is asked to end, one a turn, while
+        the unit takes them (kCloseDrainMs, kCloseDrainMostMs), so that a frame queued just before
+        Close (the bootloader restart's command 11, the goodbye) is not lost to the pump's timing
+        nor to a unit slow to take frames; logs the frames it had to leave. */
     void WriteQueuedBeforeClose(DeviceNode* node);
     void CountFailedRead();
     void CountGoodRead();
@@ -303,6 +307,7 @@ private:
     std::atomic<uint32_t> framesQueued{0};  // written under queueLock
     std::atomic<uint32_t> framesSettled{0}; // by the pump, or under queueLock when a port is replaced
     std::atomic<uint32_t> framesLost{0};
+    std::atomic<uint32_t> lastTakenFrame{0}; // by the pump
     std::atomic<int32_t> scanCount{0};
     std::atomic<uint32_t> arrivalsAtScan{0};
     std::atomic<uint32_t> openCount{0};
@@ -334,7 +339,8 @@ private:
     XMemory receiveScratch;
     XMemory writeScratch; // the frame being written, while holdingFrame
     bool holdingFrame = false;
-    uint32_t heldBytesTaken = 0; // bytes of the held frame the unit took so far
+    uint32_t heldFrameNumber = 0; // as queued (GetFrameCounts)
+    uint32_t heldBytesTaken = 0;  // bytes of the held frame the unit took so far
     bool heldFrameLogged = false;
     uint32_t haltsInRow = 0; // writes in a row that the unit's endpoint halted
     XMemory frameScratch;

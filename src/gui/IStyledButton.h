@@ -16,6 +16,8 @@ public:
     virtual XImage* GetImage3() const = 0;
     /** True while the button's disable parameter holds one of its disabling values. */
     virtual bool IsDisabledByParam() const = 0;
+    /** True while the edits of the button's parameter are held (it is drawn as disabled). */
+    virtual bool IsEditHeld() const { return false; }
     /** Where the label goes (the button's drawing frame when it sets none). */
     virtual XRect GetLabelRect() const = 0;
     /** The label shown in the lit or unlit state; empty draws no label. */

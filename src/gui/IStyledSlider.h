@@ -13,4 +13,6 @@ public:
     /** The knob as currently shown (its focus or normal picture). */
     virtual XImage* GetKnobImage() const = 0;
     virtual XImage* GetPressedKnobImage() const = 0;
+    /** True while the edits of the slider's parameter are held (its knob is drawn shaded). */
+    virtual bool IsEditHeld() const { return false; }
 };

@@ -126,6 +126,7 @@ public:
     // IStyledButton --------------------------------------------------------------------------------------
 
     bool IsDisabledByParam() const override { return XControl::IsDisabledByParam(); }
+    bool IsEditHeld() const override { return XControl::IsEditHeld(); }
     XString GetLabelFor(bool lit) const override;
     XRGB GetFaceColor(bool lit) const override { return lit ? litColor : dimColor; }
     XRGB GetLabelColor(bool lit) const override { return lit ? litTextColor : textColorNormal; }

@@ -241,10 +241,13 @@ bool XControl::IsDisabledByParam() const
 
 bool XControl::IsEnabled() const
 {
-    if (IsDisabledByParam() || !enabled)
-        return false;
+    return !IsDisabledByParam() && enabled && !IsEditHeld();
+}
+
+bool XControl::IsEditHeld() const
+{
     const XParam* bound = GetPot();
-    return bound == nullptr || !IsControlEditHeld(*bound);
+    return bound != nullptr && IsControlEditHeld(*bound);
 }
 
 void XControl::SetHilite(bool hilite)

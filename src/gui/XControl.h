@@ -97,8 +97,11 @@ public:
     /** True while the disable parameter's value is one of the disabling values. */
     bool IsDisabledByParam() const;
     /** False while disabled by the parameter or while the edits of the bound parameter are held
-        (IControlEditHold), else the enabled flag. */
+        (IsEditHeld), else the enabled flag. */
     bool IsEnabled() const;
+    /** Whether the edits of the bound parameter are held now (IControlEditHold): the control takes
+        none, and draws as held. */
+    bool IsEditHeld() const;
     /** The control's own flag, whatever the disable parameter says. */
     bool GetControlEnabled() const { return enabled; }
 

@@ -874,7 +874,7 @@ void XStyle::DrawImageButton(IStyledButton* button, const XRect& rect, XCanvas& 
         image = button->GetImage();
     canvas.DrawImageInRect(image, rect, XCanvas::kRopCopy);
 
-    if (button->IsDisabledByParam())
+    if (button->IsDisabledByParam() || button->IsEditHeld())
     {
         CanvasStateKeeper keeper(canvas);
         canvas.SetForeColor(kDisabledShade);
@@ -914,7 +914,7 @@ void XStyle::DrawButtonLabel(IStyledButton* button, const XRect& rect, XCanvas& 
     if (text.IsEmpty())
         return;
     XRGB colour = button->GetLabelColor(lit);
-    if (button->IsDisabledByParam())
+    if (button->IsDisabledByParam() || button->IsEditHeld())
         colour = DisabledColour(colour);
     CanvasStateKeeper keeper(canvas);
     canvas.SetForeColor(colour);
@@ -929,7 +929,7 @@ void XStyle::DrawCheckBox(IStyledCheckBox* checkBox, const XRect& rect, XCanvas&
     if (checkBox == nullptr)
         return;
     CanvasStateKeeper keeper(canvas);
-    if (checkBox->IsDisabledByParam())
+    if (checkBox->IsDisabledByParam() || checkBox->IsEditHeld())
         canvas.SetForeColor(DisabledColour(canvas.GetForeColor()));
 
     XRect box;
@@ -1126,9 +1126,18 @@ void XStyle::DrawSliderThumb(IStyledSlider* slider, const XRect& thumbRect, XCan
     XImage* knob = slider->GetKnobImage();
     if ((pressed || lit) && slider->GetPressedKnobImage() != nullptr)
         knob = slider->GetPressedKnobImage();
+    // A slider whose edits are held has its knob shaded, as a disabled button's face.
+    const auto shadeIfHeld = [&]
+    {
+        if (!slider->IsEditHeld())
+            return;
+        canvas.SetForeColor(kDisabledShade);
+        canvas.FillRectAlpha(thumbRect, kDisabledShadeAlpha);
+    };
     if (knob != nullptr)
     {
         canvas.DrawImageInRect(knob, thumbRect, XCanvas::kRopCopy);
+        shadeIfHeld();
         return;
     }
     const XRGB fore = canvas.GetForeColor();
@@ -1152,6 +1161,7 @@ void XStyle::DrawSliderThumb(IStyledSlider* slider, const XRect& thumbRect, XCan
         canvas.SetForeColor(XRGB::Scaled(shade, kGripLightPercent));
         Line(canvas, thumbRect.left + 3, y + 1, thumbRect.right - 3, y + 1);
     }
+    shadeIfHeld();
 }
 
 void XStyle::FillBackground(const XRect& rect, XCanvas& canvas)

@@ -80,6 +80,7 @@ public:
     XImage* GetTrackImage() const override { return trackImage; }
     XImage* GetKnobImage() const override { return knobImage; }
     XImage* GetPressedKnobImage() const override { return pressedKnobImage; }
+    bool IsEditHeld() const override { return XControl::IsEditHeld(); }
 
     // XControl and XView ----------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "gui/GuiHelpers.h"
+#include "gui/IControlEditHold.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
 #include "gui/XFont.h"
@@ -126,9 +127,14 @@ ChannelDelayWindow::ChannelDelayWindow()
         param = std::make_unique<FloatParam>(LocalParamDesc(nullptr, XParamDesc::kTypeOnOff, 0, 1, 0, 2));
     const std::vector<XParamDesc> rows = ChannelDelayRows();
     localGroup.AddParams(rows.data(), "OutputDelay");
+    mirrors.HoldWithDelays();
 
     for (auto& check : checkParams)
         check->AddWatcher(this, kCheckKey, false);
+    // A box ticked moves its group's delays (those of the outputs beside it): held with them.
+    for (int32_t k = 0; k < kCheckCount; ++k)
+        if (XParam* delay = GetOutputDelayParam(k))
+            TieControlEditHold(*checkParams[static_cast<size_t>(k)], *delay);
     for (int32_t g = 0; g < kGroupCount; ++g)
     {
         linkParams[static_cast<size_t>(g)]->AddWatcher(this, kLinkKey + g, false);
@@ -166,6 +172,10 @@ ChannelDelayWindow::ChannelDelayWindow()
 ChannelDelayWindow::~ChannelDelayWindow()
 {
     XParam::ForgetWatcher(this);
+    for (const auto& check : checkParams)
+        UntieControlEditHold(*check);
+    for (const auto& link : linkParams)
+        UntieControlEditHold(*link);
 }
 
 XParam* ChannelDelayWindow::GetLocalParam(int32_t id) const

@@ -25,7 +25,9 @@ class XText;
     link runs of adjacent outputs into at most three groups whose delays and bypasses move together:
     a group follows the user's edit of a member (UserEdit::IsSingleEdit), never a value the unit,
     a sync or a load brings, nor a whole set a command writes (a paste). Every change of the
-    configuration or of the edit mode, and every load, clears the boxes (ResetCheckParams).
+    configuration or of the edit mode, and every load, clears the boxes (ResetCheckParams). The
+    boxes, the links and the distances write the unit's delays, and are held with them
+    (TieControlEditHold) while the unit's values come in.
 
     The window keeps its own parameters ("OutputDelay\...", transient, never sent): per output the
     delay as a distance in cm, m, in, ft and us at the speed of sound of global\Temp (an entry sets

@@ -14,6 +14,7 @@
 #include "device/IDeviceRequests.h"
 #include "device/ParamPaths.h"
 #include "device/UnitShape.h"
+#include "gui/IControlEditHold.h"
 #include "gui/XButton.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
@@ -220,9 +221,13 @@ ConfigWindow::ConfigWindow() : SubWindow("Configuration", kConfigBackground, Glo
             param->SetValueMapCallback(&LedValue, user);
             param->SetVetoCallback(&LedVeto, user);
             paramGroup.AddParam(param.get(), LedBit(output, led), false);
-            // The LED passes every notice of the mask on to its own watchers (its button).
+            // The LED passes every notice of the mask on to its own watchers (its button), and is
+            // held with it, as its edit writes it.
             if (mask != nullptr)
+            {
                 mask->AddWatcher(param.get(), 0, true);
+                TieControlEditHold(*param, *mask);
+            }
             leds[static_cast<size_t>(LedBit(output, led))] = std::move(param);
         }
     }
@@ -232,7 +237,11 @@ ConfigWindow::~ConfigWindow()
 {
     XParam::ForgetWatcher(this);
     for (std::unique_ptr<FloatParam>& led : leds)
+    {
+        if (led != nullptr)
+            UntieControlEditHold(*led);
         led.reset();
+    }
 }
 
 FloatParam* ConfigWindow::GetLedParam(int32_t output, int32_t led) const

@@ -4,6 +4,7 @@
 #include "core/XParam.h"
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
+#include "gui/IControlEditHold.h"
 #include "gui/XButton.h"
 #include "gui/XCanvas.h"
 #include "gui/XColorDictionary.h"
@@ -78,16 +79,27 @@ ContactClosureWindow::ContactClosureWindow() : SubWindow("Contact Closure", kCon
     // and the states would keep their own default ("OPEN") against the unit's closed contacts.
     if (XParam* contacts = groups.GetParam(GlobalParamTables::kContactsValueId))
         contacts->AddWatcher(this, kContactsKey, true);
-    if (XParam* slaveMask = groups.GetParam(GlobalParamTables::kMSChanConfigId))
+    XParam* slaveMask = groups.GetParam(GlobalParamTables::kMSChanConfigId);
+    if (slaveMask != nullptr)
         slaveMask->AddWatcher(this, kSlaveMaskKey, false);
     for (int32_t channel = 0; channel < kSlaveChannelCount; ++channel)
         if (XParam* slave = groups.GetSlaveParam(GlobalParamTables::kSlavedChanFirstId + channel))
+        {
             slave->SetVetoCallback(&SlaveChannelEdited, channel);
+            // Its edit writes the unit's mask: held with it.
+            if (slaveMask != nullptr)
+            {
+                TieControlEditHold(*slave, *slaveMask);
+                tiedSlaves.push_back(slave);
+            }
+        }
 }
 
 ContactClosureWindow::~ContactClosureWindow()
 {
     XParam::ForgetWatcher(this);
+    for (const XParam* slave : tiedSlaves)
+        UntieControlEditHold(*slave);
     for (auto& state : contactStates)
         state.reset();
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class XParam;
 
@@ -55,4 +56,7 @@ private:
     void ShowSlaveChannels(int32_t mask);
 
     std::array<std::unique_ptr<FloatParam>, kContactCount> contactStates;
+    /** The slave channels, whose edits write the unit's slave mask: held with it while the window
+        lives (TieControlEditHold). */
+    std::vector<const XParam*> tiedSlaves;
 };

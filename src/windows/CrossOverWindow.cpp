@@ -128,6 +128,7 @@ CrossOverWindow::CrossOverWindow()
 {
     const std::vector<XParamDesc> rows = CrossOverRows();
     crossoverGroup.AddParams(rows.data(), "crossover");
+    mirrors.HoldWithDelays();
 
     if (XParam* config = FindParam("%s", ParamPaths::kCurrentConfig))
         config->AddWatcher(this, kConfigKey, true);

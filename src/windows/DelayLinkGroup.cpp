@@ -5,6 +5,7 @@
 #include "device/ChannelLists.h"
 #include "device/ChannelParamTables.h"
 #include "device/UnitShape.h"
+#include "gui/IControlEditHold.h"
 #include "gui/XPict.h"
 #include "widgets/XSlider.h"
 #include "windows/DelayTotals.h"
@@ -83,6 +84,9 @@ void DelayLinkGroup::UpdateLayout(bool usersEdit)
     const int32_t first = First();
     const int32_t last = Last();
     const int32_t n = last - first + 1;
+    // The link moves its members' delays: held with them.
+    if (const XParam* delay = GetOutputDelayParam(first); delay != nullptr && linkParam != nullptr)
+        TieControlEditHold(*linkParam, *delay);
     if (linkSlider != nullptr)
     {
         const int32_t top = kSliderBase.top + (UnitShape::kOutputCount - 1 - last) * kRowPitch;

@@ -14,8 +14,10 @@ class XSlider;
     outputs 0..5), the link parameter that moves them together, and the link slider and the panel
     picture laid over the members' rows and panels. The members follow the user alone: a user's edit
     of a member or of the link moves every member; a delay the program writes (the unit's, a load's)
-    is shown as it comes, the link then showing the highest member's. The parameter and views belong
-    to the window; the views are null until the window's content is built. GUI thread only. */
+    is shown as it comes, the link then showing the highest member's. The link's controls are held
+    with its first member's delay (TieControlEditHold). The parameter and views belong to the window,
+    which unties the parameter; the views are null until the window's content is built. GUI thread
+    only. */
 class DelayLinkGroup
 {
 public:

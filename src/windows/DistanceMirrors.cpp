@@ -4,6 +4,7 @@
 #include "core/XParam.h"
 #include "core/XParamGroup.h"
 #include "device/DelayUnits.h"
+#include "gui/IControlEditHold.h"
 #include "windows/LocalParamDesc.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ DistanceMirrors::~DistanceMirrors()
 {
     auto& live = LiveMirrors();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    for (const XParam* mirror : heldWithDelays)
+        UntieControlEditHold(*mirror);
 }
 
 const XParamDescExt* DistanceMirrors::Ext(int32_t unit)
@@ -184,5 +187,21 @@ void DistanceMirrors::TakeFlags(int32_t channel)
             mirror->SetFlags(delay->GetFlags() | (mirror->GetFlags() & XParamDesc::kFlagTransient));
             mirror->Notify(static_cast<int32_t>(XMsgCode::kRefresh));
         }
+    }
+}
+
+void DistanceMirrors::HoldWithDelays()
+{
+    for (int32_t channel = 0; channel < channelCount; ++channel)
+    {
+        const XParam* delay = Delay(channel);
+        if (delay == nullptr)
+            continue;
+        for (int32_t unit = kCentimetres; unit < kUnitCount; ++unit)
+            if (const XParam* mirror = Get(unit, channel))
+            {
+                TieControlEditHold(*mirror, *delay);
+                heldWithDelays.push_back(mirror);
+            }
     }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class XParam;
 class XParamGroup;
@@ -93,6 +94,9 @@ public:
     /** Channel's mirrors take its delay's flags (so its lock) and are told 1000008; they stay
         transient, so that their changes never mark the document as modified. */
     void TakeFlags(int32_t channel);
+    /** Holds each mirror's controls with its channel's delay (TieControlEditHold), which an entry
+        sets; once the mirrors are in the group. The object unties them when it goes. */
+    void HoldWithDelays();
 
 private:
     static bool Veto(XParam* param, double* value, int32_t unit, int32_t phase);
@@ -102,4 +106,5 @@ private:
     const int32_t channelCount;
     const DelayOfChannel delayOf;
     const EntryHandler onEntry;
+    std::vector<const XParam*> heldWithDelays; // tied by HoldWithDelays
 };

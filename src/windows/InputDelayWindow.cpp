@@ -107,6 +107,7 @@ InputDelayWindow::InputDelayWindow(const std::array<XParamGroup*, UnitShape::kIn
 {
     const std::vector<XParamDesc> rows = InputDelayRows();
     localGroup.AddParams(rows.data(), "InputDelay");
+    mirrors.HoldWithDelays();
 
     for (int32_t a = 0; a < UnitShape::kInputCount; ++a)
         if (XParam* delay = GetInputParam(a, ChannelParamTables::kInputDelayId))

@@ -16,6 +16,7 @@
 #include "device/UnitAnswerWait.h"
 #include "device/UnitShape.h"
 #include "gui/XDialog.h"
+#include "gui/XOKDialog.h"
 #include "platform/PlatformClock.h"
 #include "support/FrameBytes.h"
 #include "support/LogCapture.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -266,25 +268,67 @@ protected:
     }
 };
 
+/** A unit that takes frames slowly, and whether the quit during a send-all to it is said whole. */
+struct SlowReader
+{
+    const char* name;
+    int msPerFrame;
+    bool said;
+};
+
+void PrintTo(const SlowReader& reader, std::ostream* out)
+{
+    *out << reader.name;
+}
+
+class GoodbyeToASlowReaderTest : public GoodbyeDuringSendAllTest,
+                                 public ::testing::WithParamInterface<SlowReader>
+{
+};
+
 // The user quits while the send-all goes to a unit that takes frames slowly: the values the link has
 // not written are dropped, and the unit reads the end of the load and then the goodbye, however many
-// values it still had to read; the log says how many values it was not sent.
-TEST_F(GoodbyeDuringSendAllTest, AUnitThatReadsSlowlyHasItsLoadClosedAndHearsTheGoodbye)
+// values it still had to read; the log says how many values it was not sent. A unit too slow to take
+// them within the quit's bound (the values the link had written before fill its intake) is left
+// without them: the user is told what it did not take, and the log says so too.
+TEST_P(GoodbyeToASlowReaderTest, TheUnitHasItsLoadClosedAndHearsTheGoodbyeOrTheUserIsToldWhatItDidNotTake)
 {
-    // A value's frame every 6 ms: a little slower than the link writes them.
-    ASSERT_TRUE(StartUnitAndWaitForPipes({"--read-slowly", "6"}));
+    const SlowReader reader = GetParam();
+    ASSERT_TRUE(StartUnitAndWaitForPipes({"--read-slowly", juce::String(reader.msPerFrame)}));
     ASSERT_TRUE(rig->ConnectAtStartup(TestSupport::WaitBudgetMs(kSimWaitMs), false));
     const size_t greetings = UnitReceived(kGreetingCommand).size();
     // The send-all has begun, and the unit has read some of its values.
     ASSERT_TRUE(GuiTestSupport::RunLoopUntil([&] { return UnitReceived(kSetValueCommand).size() >= 20; },
                                              TestSupport::WaitBudgetMs(kSimWaitMs)));
+    // The notices the quit gives, by title and text.
+    std::vector<std::string> told;
+    XDialog::SetAnswerHook(
+        [&](XDialog& dialog)
+        {
+            auto* box = dynamic_cast<XOKDialog*>(&dialog);
+            told.push_back(box != nullptr
+                               ? std::string(box->GetDialogTitle().CStr()) + ": " + box->GetText().CStr()
+                               : "");
+            return XDialog::kOK;
+        });
     LogCapture log;
     // The goodbye's wait and the link's drain in real time, as a user meets them: the unit reads at its
     // own pace meanwhile.
     PlatformClock::SetTimeScale(1.0);
     ASSERT_TRUE(SayGoodbye());
     EXPECT_EQ(log.CountLinesWith("SendAllParamsJob: the quit ended the send-all;"), 1) << log.Text();
+    EXPECT_EQ(rig->connection->IsGoodbyeSaid(), true);
+    if (!reader.said)
+    {
+        EXPECT_EQ(log.CountLinesWith("queued frames were not written"), 1) << log.Text();
+        const std::string notice =
+            std::string(UnitConnection::kGoodbyeUnsaidTitle) + ": " + UnitConnection::kGoodbyeUnsaidText +
+            "\n" + UnitConnection::kGoodbyeUnsaidLoadText + "\n" + UnitConnection::kGoodbyeUnsaidGoodbyeText;
+        EXPECT_EQ(told, std::vector<std::string>{notice}) << log.Text();
+        return;
+    }
     EXPECT_EQ(log.CountLinesWith("queued frames were not written"), 0) << log.Text();
+    EXPECT_TRUE(told.empty()) << testing::PrintToString(told);
 
     const std::vector<FrameBytes::Sent> frames = FramesToTheGoodbye(greetings);
     const auto opening = std::find_if(frames.begin(), frames.end(),
@@ -302,6 +346,15 @@ TEST_F(GoodbyeDuringSendAllTest, AUnitThatReadsSlowlyHasItsLoadClosedAndHearsThe
               UnitShape::kWireValueCount - 60)
         << "every value was sent: the quit came too late to show anything";
 }
+
+// A value's frame every 6 ms: a little slower than the link writes them; the link has written a
+// pipe's page (the unit's intake) ahead of the quit, which the unit reads in about a second. Every 40
+// ms it reads that page in about eight.
+INSTANTIATE_TEST_SUITE_P(ReadSpeeds, GoodbyeToASlowReaderTest,
+                         ::testing::Values(SlowReader{"EverySixMs", 6, true},
+                                           SlowReader{"EveryFortyMs", 40, false}),
+                         [](const ::testing::TestParamInfo<SlowReader>& info)
+                         { return std::string(info.param.name); });
 
 // A MUTE clicked while the send-all runs is kept by its hold, and the send-all, reaching the mute
 // after the click, queues it too; the user quits before the unit, reading slowly, has read it: the

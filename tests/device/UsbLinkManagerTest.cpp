@@ -251,6 +251,41 @@ TEST_F(UsbLinkManagerTest, AClosingPumpGivesUpOnAUnitThatDoesNotReadAndLogsTheFr
     EXPECT_NE(log.find("queued frames were not written to the unit"), std::string::npos) << log;
 }
 
+// A unit slow to take frames still takes them when the link closes (a page of its intake every 100
+// ms): the closing pump writes on for as long as it does, within the close's bound, not for a fixed
+// half second that leaves the last frames (a quit's goodbye among them) unwritten.
+TEST_F(UsbLinkManagerTest, AClosingPumpWritesOnWhileTheUnitStillTakesFrames)
+{
+    constexpr int kFramesBehind = 8;
+    constexpr int kPageEveryMs = 100;
+    static_assert(kFramesBehind * kPageEveryMs > static_cast<int>(UsbLinkManager::kCloseDrainMs) &&
+                      kFramesBehind * kPageEveryMs < static_cast<int>(UsbLinkManager::kCloseDrainMostMs),
+                  "longer than a drain of fixed length, within the drain's bound");
+    LogCapture log;
+    UsbUnitPeer unit(folder.Path(), "unit0");
+    UsbLinkManager link;
+    Connect(link, unit);
+    ASSERT_NO_FATAL_FAILURE(QueueBehindAFullPipe(link, unit, kFramesBehind));
+    const uint32_t lostBefore = link.GetFrameCounts().lost;
+    PlatformClock::SetTimeScale(1.0); // the drain counts real time, as the unit does
+    std::atomic<bool> closed{false};
+    JoiningThread reading(
+        [&]
+        {
+            while (!closed.load())
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPageEveryMs));
+                unit.Receive(4096, kPageEveryMs);
+            }
+        },
+        [&] { closed.store(true); });
+    link.Close();
+    closed.store(true);
+    reading.Join();
+    EXPECT_EQ(link.GetFrameCounts().lost, lostBefore) << log.Text();
+    EXPECT_EQ(log.CountLinesWith("queued frames were not written"), 0) << log.Text();
+}
+
 // A unit that stops reading and goes leaves the frames queued for it: they are lost at its loss, not
 // pending until another unit is opened, so that a sender that waits for a short queue does not wait on
 // them and nothing meant for the unit that went waits for the next one. The log says how many.

@@ -24,6 +24,8 @@ constexpr const char* kConfigChangeTitle = "configuration change";
 /** The reports that the editor's data (send) or the unit's data (take) was cut short. */
 constexpr const char* kSendCutTitle = "Sending Data";
 constexpr const char* kTakeCutTitle = "Receiving Data";
+/** The notice that the unit did not take the last of the editor's data before the quit. */
+constexpr const char* kGoodbyeUnsaidTitle = "Quitting";
 constexpr const char* kEqFlatTitle = "EQ Flat";
 /** The refusal of a value typed out of its range. */
 constexpr const char* kInvalidEntryTitle = "Invalid Entry";

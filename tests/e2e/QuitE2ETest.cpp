@@ -1,6 +1,6 @@
 // Quitting as a user does it: File > Exit, the window's close box and Ctrl+Q each ask "Quit KRX-640
 // Editor?"; after a click on Yes, with no further input, the program says goodbye to the unit and
-// ends within a few seconds.
+// ends within a few seconds, or first tells what a unit too slow to take frames did not take.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogTitles.h"
@@ -67,16 +67,39 @@ TEST_P(QuitE2ETest, YesEndsTheProgramWithoutFurtherInputAndSaysGoodbye)
     EXPECT_GT(World().UnitLog().CountReceived(E2EUnitLog::kGreetingCommand), greetings);
 }
 
+namespace
+{
+/** A unit that takes frames slowly (the simulated unit's --read-slowly), and whether a quit during a
+    send-all to it reaches it whole within the quit's bound. */
+struct SlowReaderCase
+{
+    const char* name;
+    const char* msPerFrame;
+    bool said;
+};
+
+void PrintTo(const SlowReaderCase& reader, std::ostream* out)
+{
+    *out << reader.name;
+}
+
+class QuitToASlowReaderE2ETest : public E2ECase, public ::testing::WithParamInterface<SlowReaderCase>
+{
+};
+} // namespace
+
 // A quit while the editor's data goes to a unit that takes frames slowly: the values the editor has
 // not handed over yet are not sent, the unit's bulk load is closed, and the goodbye reaches it after
-// that, while the editor ends within the quit's bound.
-TEST_F(E2ECase, AQuitDuringASendAllToAUnitThatReadsSlowlyClosesItsLoadAndSaysGoodbyeInTime)
+// that, while the editor ends within the quit's bound. A unit too slow for that (the values handed
+// over before fill its intake for seconds) is left without them, and the user is told so before the
+// editor ends.
+TEST_P(QuitToASlowReaderE2ETest, ClosesTheUnitsLoadAndSaysGoodbyeInTimeOrTellsWhatTheUnitDidNotTake)
 {
     constexpr int kBulkBracketCommand = 21;
     /** Values the unit reads before the quit: the send-all has begun, far from its end. */
     constexpr int kValuesBeforeTheQuit = 20;
-    // A value's frame every 6 ms: a little slower than the link writes them.
-    ASSERT_TRUE(StartUnit({"--read-slowly", "6"}));
+    const SlowReaderCase reader = GetParam();
+    ASSERT_TRUE(StartUnit({"--read-slowly", reader.msPerFrame}));
     ASSERT_NE(StartEditor(), nullptr);
     ASSERT_TRUE(ClickDialogButton(kConnectTitle, kSendEditorsData));
     ASSERT_TRUE(WaitWhileRunning(
@@ -91,8 +114,19 @@ TEST_F(E2ECase, AQuitDuringASendAllToAUnitThatReadsSlowlyClosesItsLoadAndSaysGoo
     const auto question = WaitForWindow(kQuitTitle, kActMs);
     ASSERT_TRUE(question);
     E2EDialogs::ClickButton(World(), *question, E2EDialogs::kOkCancelOk);
-    EXPECT_TRUE(World().Editor().WaitForExit(kQuitBoundMs)) << "the editor still runs after Yes";
+    if (!reader.said)
+    {
+        // The goodbye's wait and the link's drain, then the notice, which the quit waits for.
+        const auto told = WaitForWindow(kGoodbyeUnsaidTitle, kActMs);
+        ASSERT_TRUE(told) << "the user was not told what the unit did not take";
+        Shot("told");
+        E2EDialogs::ClickButton(World(), *told, E2EDialogs::kOkDialogOk);
+    }
+    EXPECT_TRUE(World().Editor().WaitForExit(kQuitBoundMs))
+        << "the editor still runs after " << (reader.said ? "Yes" : "the notice");
     EXPECT_EQ(World().Editor().ExitCode(), 0);
+    if (!reader.said)
+        return;
 
     // The unit reads the rest of what it was handed at its own pace.
     ASSERT_TRUE(E2EPoll::Until(
@@ -120,6 +154,14 @@ TEST_F(E2ECase, AQuitDuringASendAllToAUnitThatReadsSlowlyClosesItsLoadAndSaysGoo
         << "every value was sent: the quit came too late to show anything";
     Shot("after");
 }
+
+// A value's frame every 6 ms: a little slower than the link writes them; every 40 ms, the values
+// handed over before the quit take the unit seconds to read.
+INSTANTIATE_TEST_SUITE_P(ReadSpeeds, QuitToASlowReaderE2ETest,
+                         ::testing::Values(SlowReaderCase{"EverySixMs", "6", true},
+                                           SlowReaderCase{"EveryFortyMs", "40", false}),
+                         [](const ::testing::TestParamInfo<SlowReaderCase>& info)
+                         { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Ways, QuitE2ETest,
                          ::testing::Values(QuitCase{"FileExit", QuitWay::Menu},
