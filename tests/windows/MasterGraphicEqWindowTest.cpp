@@ -93,6 +93,15 @@ public:
         sends.push_back({wireId, PlatformClock::GetTickCount()});
         inner.SendParamValue(param, wireId);
     }
+    bool SendParamValueUnlessReceiving(XParam* param, int wireId) override
+    {
+        const uint32_t tick = PlatformClock::GetTickCount();
+        const bool sent = inner.SendParamValueUnlessReceiving(param, wireId);
+        if (sent)
+            sends.push_back({wireId, tick});
+        return sent;
+    }
+    int64_t GetUnitSession() override { return inner.GetUnitSession(); }
     void RequestAllParams() override { inner.RequestAllParams(); }
     void SetGetAllFromRecall(bool on) override { inner.SetGetAllFromRecall(on); }
     void RequestPresetInfo(int presetNumber) override { inner.RequestPresetInfo(presetNumber); }
@@ -101,8 +110,8 @@ public:
     {
         inner.SetPresetFlags(presetNumber, flags);
     }
-    bool IsSendingEnabled() override { return inner.IsSendingEnabled(); }
-    void SetSendingEnabled(bool on) override { inner.SetSendingEnabled(on); }
+    void HoldSending(const void* owner) override { inner.HoldSending(owner); }
+    void ReleaseSending(const void* owner) override { inner.ReleaseSending(owner); }
 
     std::vector<int> WireIds() const
     {
@@ -398,7 +407,8 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
         SendChanges();
         TakeFrames();
         rig->dialogs.dialogs.clear();
-        watcher->SetSendingEnabled(c.sendingBefore);
+        if (!c.sendingBefore)
+            watcher->PauseSending(this);
 
         std::unique_ptr<FloatParam> shift;
         if (c.shiftHeld)
@@ -410,9 +420,9 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
         TimedRequests timed(*requests);
         window.OnEqFlat();
         const bool flattened = c.answer == XDialog::kOK;
-        // The bands go out as steps of the message loop, with the periodic sending off meanwhile.
+        // The bands go out as steps of the message loop; the flat leaves the sender's pauses alone.
         EXPECT_EQ(window.IsFlattening(), flattened);
-        EXPECT_EQ(watcher->IsSendingEnabled(), !flattened && c.sendingBefore);
+        EXPECT_EQ(watcher->IsSendingEnabled(), c.sendingBefore);
         ASSERT_TRUE(ViewTest::PumpUntil([&] { return !window.IsFlattening(); }, WindowTest::kWaitMs));
         shift.reset();
         ASSERT_EQ(rig->dialogs.dialogs.size(), 1u);
@@ -446,7 +456,7 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
         }
 
         // The periodic sender does not send them again.
-        watcher->SetSendingEnabled(true);
+        watcher->ResumeSending(this);
         SendChanges();
         EXPECT_EQ(ZeroedWireIds(TakeFrames(kCmdSetParamValue)), std::vector<int>{});
         for (int32_t band : setBands)
