@@ -5,6 +5,7 @@
 #include "windows/MasterGraphicEqWindow.h"
 
 #include "WindowTestSupport.h"
+#include "app/StandInUnit.h"
 #include "device/ChannelBehaviours.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
@@ -367,7 +368,7 @@ TEST_F(MasterGraphicEqWindowTest, TheLinkStateFollowsTheConfigurationAndTheLinkF
     EXPECT_FALSE(window.GetLinkWindow()->IsShown());
 }
 
-TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputWithSendingRestored)
+TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputAndLeavesTheSenderAsItWas)
 {
     W window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
@@ -462,6 +463,117 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
         for (int32_t band : setBands)
             Gain(c.input, band)->SetValue(0, false);
         Gain(other, 9)->SetValue(0, false);
+    }
+}
+
+// "EQ Flat" holds the sender for itself alone: whatever another act does to the sender meanwhile is
+// that act's, what the user changes while the bands go reaches the unit after them, and the flat
+// ends with the unit of its Yes.
+TEST_F(MasterGraphicEqWindowTest, EqFlatOwnsOnlyItsHoldOfTheSenderAndEndsWithItsUnit)
+{
+    W window;
+    ASSERT_TRUE(WindowTest::ShowOnScreen(window));
+    PairInputs(false);
+    window.SelectChannel(1);
+    XParam* eqOn = In(1, ChannelParamTables::kGeqAllBypassId);
+    const int eqOnWireId = watcher->FindLiveWireId(eqOn);
+    XParam* delay = In(1, ChannelParamTables::kInputDelayId);
+    const int delayWireId = watcher->FindLiveWireId(delay);
+    struct Case
+    {
+        const char* what;
+        std::function<void(StandInUnit& unit)> beforeYes;
+        /** Runs while the bands go: once five have gone, or at once while the unit's values are awaited
+            (no band goes then). */
+        std::function<void(StandInUnit& unit)> whileFlattening;
+        bool sameUnit; // the unit of the Yes is the unit at the end
+    };
+    const Case cases[] = {
+        {"a take ending during it",
+         [&](StandInUnit& unit)
+         {
+             watcher->RequestAllParams();
+             unit.Take(TakeFrames()); // the unit answers with what it held at the request
+         },
+         [&](StandInUnit& unit)
+         {
+             GuiTestSupport::RunLoopFor(50); // steps of the flat, which wait for the answer
+             unit.AnswerEveryValue();
+         },
+         true},
+        {"an edit during its steps",
+         {},
+         [&](StandInUnit&)
+         {
+             eqOn->ChangeValue(eqOn->GetValue() == 0.0 ? 1.0 : 0.0, true);
+             SendChanges();
+         },
+         true},
+        {"the unit lost during it, another answered",
+         {},
+         [&](StandInUnit&)
+         {
+             connection.Lose();
+             connection.OpenAnew();
+             watcher->BuildWireIdMaps(true);
+             SendChanges();
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int32_t band : {0, 17, 30})
+            Gain(1, band)->ChangeValue(band == 17 ? -6 : 4.5, true);
+        SendChanges();
+        TakeFrames();
+        StandInUnit unit(*watcher); // holds the editor's values
+        const auto unitOpening = connection.GetLinkOpenCount();
+        if (c.beforeYes)
+            c.beforeYes(unit);
+
+        rig->dialogs.answers.push_back(XDialog::kOK);
+        std::optional<TimedRequests> timed(std::in_place, *requests);
+        window.OnEqFlat();
+        const bool takeWaits = watcher->IsReceivingAll();
+        if (!takeWaits)
+            ASSERT_TRUE(ViewTest::PumpUntil([&] { return timed->sends.size() >= 5; }, WindowTest::kWaitMs));
+        c.whileFlattening(unit);
+        if (takeWaits)
+            EXPECT_TRUE(timed->sends.empty()) << "a band went while the unit's values were awaited";
+        ASSERT_TRUE(window.IsFlattening());
+        ASSERT_TRUE(ViewTest::PumpUntil([&] { return !window.IsFlattening(); }, WindowTest::kWaitMs));
+        timed.reset();
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
+            EXPECT_EQ(Gain(1, band)->GetValue(), 0.0) << "band " << band;
+
+        // The sender is as the other acts left it, and an edit now reaches the unit there.
+        EXPECT_TRUE(watcher->IsSendingEnabled());
+        SendChanges();
+        delay->ChangeValue(delay->GetValue() == 1.0 ? 2.0 : 1.0, true);
+        SendChanges();
+        const std::vector<WatcherRig::RecordingConnection::Queued> queued = connection.TakeQueued();
+        std::vector<FrameBytes::Sent> toTheUnit;
+        std::vector<int> toAnotherUnit;
+        for (const auto& frame : queued)
+        {
+            if (frame.opening == unitOpening)
+                toTheUnit.push_back(frame.frame);
+            else if (frame.frame.command == kCmdSetParamValue)
+                toAnotherUnit.push_back(FrameBytes::U16At(frame.frame.payload, 0));
+        }
+        unit.Take(toTheUnit);
+        if (c.sameUnit)
+        {
+            for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
+                EXPECT_EQ(unit.Value(GainWireId(1, band)), 0.0) << "band " << band << " at the unit";
+            EXPECT_EQ(unit.Value(eqOnWireId), eqOn->GetValue()) << "EQ ON at the unit";
+            EXPECT_EQ(unit.Value(delayWireId), delay->GetValue()) << "the delay at the unit";
+        }
+        else
+        {
+            EXPECT_EQ(toAnotherUnit, std::vector<int>{delayWireId}) << "the next unit gets the edit alone";
+        }
     }
 }
 
