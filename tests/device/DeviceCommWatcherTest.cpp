@@ -456,6 +456,66 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileSendingIsOffAreNeverSent)
     EXPECT_EQ(Tick().size(), 1u);
 }
 
+// Each owner ends only its own pause or hold of the sender: an act that ends leaves the sender off,
+// or keeping, while another act still has it so, and the sender works once the last has ended.
+TEST_F(DeviceCommWatcherTest, EachOwnerEndsOnlyItsOwnPauseOrHold)
+{
+    XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
+    const int load = 0; // owners from outside the watcher
+    const int flat = 0;
+    const auto takeBegins = [&] { watcher->RequestAllParams(); };
+    const auto takeEnds = [&]
+    {
+        for (int frame = 0; frame < 143; ++frame)
+            DeliverBulkFrame(frame, AnswerBits(1.0));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> otherBegins, firstBegins, firstEnds, otherEnds;
+        bool held; // the others hold the sender, and keep what changes meanwhile
+    };
+    const Case cases[] = {
+        {"a take ends during a load", [&] { watcher->PauseSending(&load); }, takeBegins, takeEnds,
+         [&] { watcher->ResumeSending(&load); }, false},
+        {"a load ends during a take", takeBegins, [&] { watcher->PauseSending(&load); },
+         [&] { watcher->ResumeSending(&load); }, takeEnds, false},
+        {"a compare answer ends during a load", [&] { watcher->PauseSending(&load); },
+         [&] { watcher->SendRecallPresetForSaving(7); },
+         [&]
+         {
+             for (int record = 0; record < 505; ++record)
+                 Deliver(kCmdFlashCompareData, ValuePayload(0, 0));
+         },
+         [&] { watcher->ResumeSending(&load); }, false},
+        {"a send-all's hold ends during a flat's", [&] { watcher->HoldSending(&flat); },
+         [&] { watcher->HoldSending(this); }, [&] { watcher->ReleaseSending(this); },
+         [&] { watcher->ReleaseSending(&flat); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartSender();
+        c.otherBegins();
+        c.firstBegins();
+        c.firstEnds();
+        EXPECT_EQ(watcher->IsSendingEnabled(), c.held) << "the other act still has the sender";
+        connection.Take(); // the requests of the acts
+        PlatformClock::Sleep(2);
+        delay->SetValue(delay->GetValue() + 1.0, true);
+        PlatformClock::Sleep(2);
+        EXPECT_TRUE(Tick().empty());
+        c.otherEnds();
+        EXPECT_TRUE(watcher->IsSendingEnabled());
+        PlatformClock::Sleep(2);
+        // A change made while the others held the sender goes now; one made while they had it off is
+        // theirs, and the next change goes.
+        if (!c.held)
+            delay->SetValue(delay->GetValue() + 1.0, true);
+        EXPECT_EQ(Tick().size(), 1u);
+    }
+}
+
 // Sending goes off for the unit's answer with every value: what the user changed and the sender has
 // not sent yet (since its last tick, or kept by a send-all's hold) goes ahead of the request, so that
 // the answer holds it; the hold stays for what changes after.
