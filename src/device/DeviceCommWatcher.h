@@ -63,7 +63,7 @@ class XParamGroup;
     only once the last frame is in, so that the editor never holds a mix of the unit's values and
     its own. Frames of such an answer that the editor did not ask for are strays, logged and ignored.
     An answer is given up (cut) when its link goes or is opened anew, or when nothing of it came for
-    kAllAnswerStallMs (checked at each tick): sending comes back on, and a cut request for all
+    kAllAnswerStallMs (checked at each tick): its pause of the sender ends, and a cut request for all
     values is told to the application ('dvCt'). The unit answers in order: the frames an answer given
     up on still owes, while its unit stays, are strays too (UnitAnswer). Channel linking, off while
     an answer comes, comes back as the edit mode then gives it (EditModeLinksChannels: off in full
@@ -151,9 +151,9 @@ public:
 
     // Maps ---------------------------------------------------------------------------------------
 
-    /** Switches sending off, sets the 'idle' timer (unless noTimer or unattached), maps the inputs,
-        the outputs, the preset group and the main group with their compare copies, begins the unit
-        session of the link's opening now (see the class comment) and switches sending on again.
+    /** Pauses the sender for itself, sets the 'idle' timer (unless noTimer or unattached), maps the
+        inputs, the outputs, the preset group and the main group with their compare copies, begins the
+        unit session of the link's opening now (see the class comment) and ends its pause.
         Called by the connect hand-shake once the user has answered the connect question. */
     void BuildWireIdMaps(bool noTimer);
     /** Ends the unit session, stops watching every mapped parameter and clears firmware OK, unit
@@ -396,8 +396,8 @@ private:
         waited runs. */
     void CutAllAnswerIfLost();
     void EndCutAllAnswer(bool requestWaited);
-    /** Gives up a compare answer that was cut: sending on again, linking back, and what was edited
-        since its first record is sent at this tick. */
+    /** Gives up a compare answer that was cut: its pause ends, linking comes back, and, once no other
+        owner pauses the sender, what was edited since its first record is sent at this tick. */
     void CutCompareAnswerIfLost();
     /** Starts collecting anew when the answer's generation is not the one collected. */
     static void CollectFor(Collected& collected, uint32_t generation);
