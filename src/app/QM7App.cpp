@@ -697,7 +697,8 @@ void QM7App::SwapLiveAndCompare()
         return;
     const bool linking = IsChannelLinkingEnabled();
     SetChannelLinking(false);
-    EnableParamSending(false);
+    // The swap's own pause: an answer of the unit's under way keeps its own.
+    PauseParamSending(this);
     syncing = true;
     for (int32_t input = 0; input < UnitShape::kInputCount; ++input)
         SwapGroupValues(GetInputChannel(input), GetCompareInputChannel(input));
@@ -706,7 +707,7 @@ void QM7App::SwapLiveAndCompare()
     SwapGroupValues(&presetGroup, &comparePresetGroup);
     syncing = false;
     SetChannelLinking(linking);
-    EnableParamSending(true);
+    ResumeParamSending(this);
 }
 
 void QM7App::SyncCompareGroups(bool toLive)
@@ -757,10 +758,16 @@ void QM7App::SetChannelLinking(bool on)
     GetParam(GlobalParamTables::kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
 }
 
-void QM7App::EnableParamSending(bool on)
+void QM7App::PauseParamSending(const void* owner)
 {
     if (deviceWatcher != nullptr)
-        deviceWatcher->SetSendingEnabled(on);
+        deviceWatcher->PauseSending(owner);
+}
+
+void QM7App::ResumeParamSending(const void* owner)
+{
+    if (deviceWatcher != nullptr)
+        deviceWatcher->ResumeSending(owner);
 }
 
 int64_t QM7App::GetUnitSession()

@@ -300,7 +300,8 @@ public:
         back and the compare button dims, through the 'clm' watch) and the unit is told. Nothing in
         edit mode. GUI thread. */
     void LeaveCompareMode() override;
-    void EnableParamSending(bool on) override;
+    void PauseParamSending(const void* owner) override;
+    void ResumeParamSending(const void* owner) override;
     int64_t GetUnitSession() override;
     void SendAllParamsIfConnected(int64_t askedInSession) override;
 

@@ -112,6 +112,23 @@ private:
     std::atomic<int32_t>& handledCommand;
 };
 
+/** Adds owner to owners once. */
+void AddOwner(std::vector<const void*>& owners, const void* owner)
+{
+    if (std::find(owners.begin(), owners.end(), owner) == owners.end())
+        owners.push_back(owner);
+}
+
+/** Takes owner out of owners; whether it was there. */
+bool RemoveOwner(std::vector<const void*>& owners, const void* owner)
+{
+    const auto found = std::find(owners.begin(), owners.end(), owner);
+    if (found == owners.end())
+        return false;
+    owners.erase(found);
+    return true;
+}
+
 /** Whether every field read from the payload so far was there. */
 bool AllRead(const TWMsgBuf& payload)
 {
@@ -193,7 +210,8 @@ bool DeviceCommWatcher::DetachFromConnection(uint32_t waitMs)
 
 void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
 {
-    SetSendingEnabled(false);
+    // The maps' own pause: an answer under way keeps its own.
+    PauseSending(&liveMap);
     if (!noTimer)
         if (XLooper* looper = GetLooper())
             looper->SetTimer(this, kIdleTimerId, kSendPeriodMs, false);
@@ -216,7 +234,7 @@ void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
         BeginUnitSession(GetLinkOpenCount());
     }
     mapsBuilt.store(true);
-    SetSendingEnabled(true);
+    ResumeSending(&liveMap);
 }
 
 void DeviceCommWatcher::MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids,
@@ -308,14 +326,23 @@ int32_t DeviceCommWatcher::FindLiveWireId(const XParam* param) const
 
 // Sender -------------------------------------------------------------------------------------------
 
-void DeviceCommWatcher::SetSendingEnabled(bool on)
+void DeviceCommWatcher::PauseSending(const void* owner)
 {
-    if (on && !sendingEnabled.load())
-    {
-        resumeTick.store(PlatformClock::GetTickCount());
-        resumed.store(true);
-    }
-    sendingEnabled.store(on);
+    std::lock_guard<std::mutex> hold(pauseLock);
+    AddOwner(pausedBy, owner);
+    sendingEnabled.store(false);
+}
+
+bool DeviceCommWatcher::ResumeSending(const void* owner)
+{
+    std::lock_guard<std::mutex> hold(pauseLock);
+    if (!RemoveOwner(pausedBy, owner) || !pausedBy.empty())
+        return false;
+    // What changed while the sender was off stays home, should no tick pass before it works again.
+    resumeTick.store(PlatformClock::GetTickCount());
+    resumed.store(true);
+    sendingEnabled.store(true);
+    return true;
 }
 
 bool DeviceCommWatcher::ShouldSendParam(const XParam* param, int wireId)
@@ -323,19 +350,27 @@ bool DeviceCommWatcher::ShouldSendParam(const XParam* param, int wireId)
     return param != nullptr && IsWireIdSent(wireId);
 }
 
-void DeviceCommWatcher::HoldSending()
+void DeviceCommWatcher::HoldSending(const void* owner)
 {
+    std::lock_guard<std::mutex> hold(pauseLock);
+    AddOwner(heldBy, owner);
     keptChanges.StartKeeping();
 }
 
-void DeviceCommWatcher::ReleaseSending()
+void DeviceCommWatcher::ReleaseSending(const void* owner)
 {
-    keptChanges.StopKeeping();
+    std::lock_guard<std::mutex> hold(pauseLock);
+    if (RemoveOwner(heldBy, owner) && heldBy.empty())
+        keptChanges.StopKeeping();
 }
 
 void DeviceCommWatcher::SendKeptChangesNow()
 {
-    keptChanges.StopKeeping();
+    {
+        std::lock_guard<std::mutex> hold(pauseLock);
+        heldBy.clear();
+        keptChanges.StopKeeping();
+    }
     std::lock_guard<std::mutex> pass(senderLock);
     RunSender(SenderPass::now);
 }
@@ -373,6 +408,8 @@ void DeviceCommWatcher::EndUnitSession(const char* why)
 {
     if (!unitSession.End())
         return;
+    // A recall that was to follow a store on this unit goes with it.
+    recallAfterStoreSession.store(UnitSession::kNoSession);
     // Collected and not yet sent (while sending is off nothing would be), or kept for the hold's end.
     std::set<int> dropped;
     if (sendingEnabled.load() && ticked)
@@ -685,7 +722,7 @@ void DeviceCommWatcher::StartAllRequest()
     GetAppStatusDisplay().HideCompareButton();
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
     SetChannelLinking(false);
-    SetSendingEnabled(false);
+    PauseSending(&allAnswer);
     GetAppStatusDisplay().SetStatusText(kStatusReceiving);
     bulkIndex.store(-1);
     strayBulkFrames.store(0);
@@ -741,8 +778,13 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     bulkIndex.store(-1);
     receivingAll.store(false);
     SetGetAllFromRecall(false);
+    // The recall that was to follow a store reads what the store's re-read brought: without it, the
+    // recall is given up.
+    if (recallAfterStoreSession.exchange(UnitSession::kNoSession) != UnitSession::kNoSession)
+        LogFormatted(nullptr, "DeviceCommWatcher: the recall after the store is given up: the unit's "
+                              "values were not read again");
     SetChannelLinking(EditModeLinksChannels());
-    SetSendingEnabled(true);
+    ResumeSending(&allAnswer);
     ShowCutAnswerStatus();
     // Without the link the compare button stays as its loss left it.
     const bool linkUp = IsLinkUp();
@@ -986,7 +1028,7 @@ void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
         LogStray(strayBulkFrames, "frame of every value", bulkIndex.load() + 1);
         return;
     }
-    SetSendingEnabled(false);
+    PauseSending(&allAnswer);
     SetChannelLinking(false);
     ShowAnswerStatus(kStatusReceiving);
     CollectFor(bulkRecords, generation);
@@ -1024,7 +1066,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     }
     SetChannelLinking(EditModeLinksChannels());
     PlatformClock::Sleep(kFinishPauseMs);
-    SetSendingEnabled(true);
+    ResumeSending(&allAnswer);
     receivingAll.store(false);
     ShowAnswerStatus(kConnectedStatus);
     GetAppStatusDisplay().ShowCompareButton();
@@ -1063,7 +1105,7 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
         LogStray(strayCompareRecords, "compare record", wireId);
         return;
     }
-    SetSendingEnabled(false);
+    PauseSending(&compareAnswer);
     SetChannelLinking(false);
     ShowAnswerStatus(kStatusReceivingCompare);
     CollectFor(compareRecords, generation);
@@ -1089,8 +1131,10 @@ void DeviceCommWatcher::CutCompareAnswerIfLost()
     if (!cutting.started)
         return; // nothing had switched sending off
     SetChannelLinking(EditModeLinksChannels());
-    SetSendingEnabled(true);
+    const bool sendingAgain = ResumeSending(&compareAnswer);
     ShowCutAnswerStatus();
+    if (!sendingAgain)
+        return; // another owner keeps the sender off, and what changes meanwhile is its own
     // This runs at a tick of the sender: what was edited since sending went off goes now.
     std::lock_guard<std::mutex> pass(senderLock);
     resumed.store(false);
@@ -1139,7 +1183,7 @@ void DeviceCommWatcher::FinishCompareReceive()
         if (IReceivePresetHandler* handler = presetHandler.load())
             handler->PresetDataReceived();
     }
-    SetSendingEnabled(true);
+    ResumeSending(&compareAnswer);
     receivingAll.store(false);
     ShowAnswerStatus(kConnectedStatus);
 }
@@ -1260,6 +1304,17 @@ bool DeviceCommWatcher::IsGetAllFromRecall() const
 void DeviceCommWatcher::SetGetAllFromRecall(bool on)
 {
     GetAppParamGroups().GetParam(GlobalParamTables::kGetAllFromRecallId)->ChangeValue(on ? 1.0 : 0.0, true);
+}
+
+bool DeviceCommWatcher::IsRecallAfterStore() const
+{
+    const int64_t marked = recallAfterStoreSession.load();
+    return marked != UnitSession::kNoSession && marked == GetUnitSession();
+}
+
+void DeviceCommWatcher::SetRecallAfterStore(bool on)
+{
+    recallAfterStoreSession.store(on ? GetUnitSession() : UnitSession::kNoSession);
 }
 
 void DeviceCommWatcher::SetChannelLinking(bool on)

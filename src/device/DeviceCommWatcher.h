@@ -41,9 +41,12 @@ class XParamGroup;
     next tick) or at StopWatching. Set-value frames go to the unit of the session's opening only: a
     unit greeted and not yet answered, or one that came in the place of the session's, gets none. An
     edit made outside a session, or while sending is off (a take, a load, the maps being built), is
-    never sent; while sending is held (a send-all runs, HoldSending) what changes is kept and goes
-    out once the hold ends (KeptChanges), each parameter once with its value then, unless the unit
-    holds that value already (UnitValueBook), so nothing the unit set is echoed. What was kept or
+    never sent; while sending is held (a send-all runs, "EQ Flat" sends its bands, HoldSending) what
+    changes is kept and goes out once the hold ends (KeptChanges), each parameter once with its value
+    then, unless the unit holds that value already (UnitValueBook), so nothing the unit set is echoed.
+    Sending is off while any owner pauses it and held while any owner holds it: each owner ends only
+    its own pause or hold, so an act that ends never switches the sender on under another that still
+    has it off, nor lets go of what another still keeps. What was kept or
     collected and not yet sent when a session ends goes with it; the log says how many. A change
     dropped while sending is off stays dropped under a hold. Before the request for every value
     switches sending off, what the user changed and is not yet sent (kept, or since the last tick)
@@ -60,7 +63,7 @@ class XParamGroup;
     only once the last frame is in, so that the editor never holds a mix of the unit's values and
     its own. Frames of such an answer that the editor did not ask for are strays, logged and ignored.
     An answer is given up (cut) when its link goes or is opened anew, or when nothing of it came for
-    kAllAnswerStallMs (checked at each tick): sending comes back on, and a cut request for all
+    kAllAnswerStallMs (checked at each tick): its pause of the sender ends, and a cut request for all
     values is told to the application ('dvCt'). The unit answers in order: the frames an answer given
     up on still owes, while its unit stays, are strays too (UnitAnswer). Channel linking, off while
     an answer comes, comes back as the edit mode then gives it (EditModeLinksChannels: off in full
@@ -148,9 +151,9 @@ public:
 
     // Maps ---------------------------------------------------------------------------------------
 
-    /** Switches sending off, sets the 'idle' timer (unless noTimer or unattached), maps the inputs,
-        the outputs, the preset group and the main group with their compare copies, begins the unit
-        session of the link's opening now (see the class comment) and switches sending on again.
+    /** Pauses the sender for itself, sets the 'idle' timer (unless noTimer or unattached), maps the
+        inputs, the outputs, the preset group and the main group with their compare copies, begins the
+        unit session of the link's opening now (see the class comment) and ends its pause.
         Called by the connect hand-shake once the user has answered the connect question. */
     void BuildWireIdMaps(bool noTimer);
     /** Ends the unit session, stops watching every mapped parameter and clears firmware OK, unit
@@ -171,11 +174,21 @@ public:
 
     /** The change sender on timer 'idle'; other timers are ignored. */
     void OnTimer(int32_t timerId) override;
-    /** Holds the sender (see the class comment) until ReleaseSending. Any thread. */
-    void HoldSending();
-    /** Ends the hold: what was kept goes out at the next tick. Any thread. */
-    void ReleaseSending();
-    /** Ends the hold and sends, at once on the calling thread, what was kept and what changed since
+    /** Switches the sender off for owner (the address of whoever pauses it; a second pause of the
+        same owner counts once) until ResumeSending(owner). What changes while the sender is off is
+        the owners' own work (the unit's values, a document read in, the live and compare values
+        swapped) and is never sent (see the class comment). Any thread. */
+    void PauseSending(const void* owner);
+    /** Ends owner's pause, and nothing else's: the sender works again once no owner pauses it.
+        Whether it works again by this call. Nothing for an owner that does not pause it. Any thread. */
+    bool ResumeSending(const void* owner);
+    /** Holds the sender for owner (see the class comment; counted as PauseSending) until
+        ReleaseSending(owner). Any thread. */
+    void HoldSending(const void* owner);
+    /** Ends owner's hold: once no owner holds the sender, what was kept goes out at the next tick.
+        Any thread. */
+    void ReleaseSending(const void* owner);
+    /** Ends every hold and sends, at once on the calling thread, what was kept and what changed since
         the last tick, to the session's unit, without waiting for the link's queue to shorten: for a
         quit, whose goodbye follows. Call it once a running send-all has stopped queuing. Any thread
         (it waits for a tick in progress). */
@@ -275,16 +288,17 @@ public:
     bool AreMapsBuilt() const { return mapsBuilt.load(); }
     bool IsAwaitingDeviceInfo() const { return awaitingDeviceInfo.load(); }
     void SetAwaitingDeviceInfo(bool on) { awaitingDeviceInfo.store(on); }
+    /** Whether the sender works: no owner pauses it (PauseSending). */
     bool IsSendingEnabled() const { return sendingEnabled.load(); }
-    /** Switching sending on again also drops what changed while it was off, should no tick have
-        passed meanwhile. */
-    void SetSendingEnabled(bool on);
     bool IsReceivingAll() const { return receivingAll.load(); }
     bool IsNoDeviceAnswer() const { return noDeviceAnswer.load(); }
     void SetNoDeviceAnswer(bool on) { noDeviceAnswer.store(on); }
-    /** Set by the recall command before it stores first; read when all values have come back. */
-    bool IsRecallAfterStore() const { return recallAfterStore.load(); }
-    void SetRecallAfterStore(bool on) { recallAfterStore.store(on); }
+    /** The recall that follows a store ("store first"): set by the recall command before it stores,
+        read when all values have come back. It belongs to the store on the unit of the session under
+        way when it was set (none: it is not set), and is given up with that unit or once the unit's
+        answer with every value (the store's re-read) is cut. Whether it stands for the unit there. */
+    bool IsRecallAfterStore() const;
+    void SetRecallAfterStore(bool on);
     IReceivePresetHandler* GetPresetHandler() const { return presetHandler.load(); }
     /** The job that waits for preset replies (null: none; they go to the application). Waits for a
         reply being handed to the previous handler, so a job that clears the slot may be deleted
@@ -382,8 +396,8 @@ private:
         waited runs. */
     void CutAllAnswerIfLost();
     void EndCutAllAnswer(bool requestWaited);
-    /** Gives up a compare answer that was cut: sending on again, linking back, and what was edited
-        since its first record is sent at this tick. */
+    /** Gives up a compare answer that was cut: its pause ends, linking comes back, and, once no other
+        owner pauses the sender, what was edited since its first record is sent at this tick. */
     void CutCompareAnswerIfLost();
     /** Starts collecting anew when the answer's generation is not the one collected. */
     static void CollectFor(Collected& collected, uint32_t generation);
@@ -422,7 +436,10 @@ private:
     std::atomic<uint8_t> unitMode{kUnitOrdinary};
     std::atomic<bool> mapsBuilt{false};
     std::atomic<bool> awaitingDeviceInfo{false};
-    std::atomic<bool> sendingEnabled{true};
+    std::atomic<bool> sendingEnabled{true}; // no owner pauses the sender (pausedBy empty)
+    std::mutex pauseLock;                   // guards pausedBy and heldBy
+    std::vector<const void*> pausedBy;      // the owners that switched the sender off
+    std::vector<const void*> heldBy;        // the owners that hold it (keptChanges keeps meanwhile)
     KeptChanges keptChanges;
     UnitSession unitSession;             // begun and ended under senderLock
     std::atomic<uint32_t> resumeTick{0}; // when sending was last switched on again
@@ -432,7 +449,8 @@ private:
         value is sent unless receiving: that value is queued before the request or not at all. */
     std::mutex allRequestOrder;
     std::atomic<bool> noDeviceAnswer{false};
-    std::atomic<bool> recallAfterStore{false};
+    /** The unit session the recall after a store belongs to; UnitSession::kNoSession when none. */
+    std::atomic<int64_t> recallAfterStoreSession{UnitSession::kNoSession};
     std::atomic<bool> requestsDropped{false};
     UnitValueBook unitValues; // what the greeted unit holds, as far as the editor knows
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned

@@ -2,6 +2,7 @@
 
 #include "device/DeviceCommWatcher.h"
 #include "device/TWRPCUSBConnection.h"
+#include "device/UnitSession.h"
 #include "device/UsbLinkManager.h"
 
 DeviceJobLink::DeviceJobLink(DeviceCommWatcher* watcher) : watcher(watcher) {}
@@ -73,14 +74,24 @@ IReceivePresetHandler* DeviceJobLink::GetPresetHandler()
 
 void DeviceJobLink::HoldSending()
 {
-    if (watcher != nullptr)
-        watcher->HoldSending();
+    HoldSending(this);
 }
 
 void DeviceJobLink::ReleaseSending()
 {
+    ReleaseSending(this);
+}
+
+void DeviceJobLink::HoldSending(const void* owner)
+{
     if (watcher != nullptr)
-        watcher->ReleaseSending();
+        watcher->HoldSending(owner);
+}
+
+void DeviceJobLink::ReleaseSending(const void* owner)
+{
+    if (watcher != nullptr)
+        watcher->ReleaseSending(owner);
 }
 
 XParam* DeviceJobLink::GetLiveParam(int wireId)
@@ -140,13 +151,7 @@ void DeviceJobLink::SetPresetFlags(int presetNumber, int32_t flags)
         watcher->SetPresetFlags(presetNumber, flags);
 }
 
-bool DeviceJobLink::IsSendingEnabled()
+int64_t DeviceJobLink::GetUnitSession()
 {
-    return watcher == nullptr || watcher->IsSendingEnabled();
-}
-
-void DeviceJobLink::SetSendingEnabled(bool on)
-{
-    if (watcher != nullptr)
-        watcher->SetSendingEnabled(on);
+    return watcher != nullptr ? watcher->GetUnitSession() : UnitSession::kNoSession;
 }

@@ -8,7 +8,8 @@ class DeviceCommWatcher;
 /** The device jobs' and the editor windows' way to the unit: the application's device watcher and
     the USB link under its connection. A unit's bootloader held by the link is no connection
     (TWRPCUSBConnection::IsUnitConnected). Without a watcher (null) it reports no connection, sends
-    nothing, maps no wire id and reports sending on. The watcher is not owned and must outlive this
+    nothing, maps no wire id and holds nothing. The jobs' hold of the sender (HoldSending()) is this
+    link's, one however often it is taken. The watcher is not owned and must outlive this
     object. Any thread may call it. */
 class DeviceJobLink final : public IDeviceJobLink, public IDeviceRequests
 {
@@ -38,8 +39,9 @@ public:
     int32_t FindLiveWireId(const XParam* param) override;
     void SetGetAllFromRecall(bool on) override;
     void SetPresetFlags(int presetNumber, int32_t flags) override;
-    bool IsSendingEnabled() override;
-    void SetSendingEnabled(bool on) override;
+    int64_t GetUnitSession() override;
+    void HoldSending(const void* owner) override;
+    void ReleaseSending(const void* owner) override;
 
 private:
     DeviceCommWatcher* const watcher; // not owned; may be null

@@ -8,7 +8,8 @@ namespace
 class DefaultSendingControl final : public IAppSendingControl
 {
 public:
-    void EnableParamSending(bool) override {}
+    void PauseParamSending(const void*) override {}
+    void ResumeParamSending(const void*) override {}
     int64_t GetUnitSession() override { return kNoUnitSession; }
     void SendAllParamsIfConnected(int64_t) override {}
 };

@@ -4,7 +4,8 @@
 
 /** The application's control of what travels to the unit, for the preset document while it loads
     and the flag tables while they set many flags: the device watcher's sender of changed parameters
-    switched off and on, and every parameter sent once a document is in place.
+    paused and resumed by each owner for its own work, and every parameter sent once a document is
+    in place.
 
     The application object implements it and registers itself for its lifetime (SetAppServices);
     until then, and in headless programs, GetAppSendingControl answers with defaults that do
@@ -15,9 +16,12 @@ class IAppSendingControl
 public:
     virtual ~IAppSendingControl() = default;
 
-    /** Switches the device watcher's sender of changed parameters on or off; nothing without a
-        watcher. */
-    virtual void EnableParamSending(bool on) = 0;
+    /** Switches the device watcher's sender of changed parameters off for owner (the address of
+        whoever pauses it) until ResumeParamSending(owner): what changes meanwhile is the owner's
+        work and is never sent (DeviceCommWatcher::PauseSending). Nothing without a watcher. */
+    virtual void PauseParamSending(const void* owner) = 0;
+    /** Ends owner's pause, and no other: the sender works again once no one pauses it. */
+    virtual void ResumeParamSending(const void* owner) = 0;
     /** No unit session: no unit, or its connect question not answered yet. */
     static constexpr int64_t kNoUnitSession = -1;
     /** The unit session under way with its unit there (the link's opening it began at, see

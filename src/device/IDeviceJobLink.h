@@ -35,9 +35,10 @@ public:
     virtual void SendBulkBracket(bool begin, uint32_t opening) = 0;
 
     /** Holds the watcher's sender of changed parameters: what changes meanwhile is sent once the
-        hold ends (DeviceCommWatcher::HoldSending). */
+        hold ends (DeviceCommWatcher::HoldSending). The jobs' hold is one, however often it is taken. */
     virtual void HoldSending() = 0;
-    /** Ends the hold: what was kept goes out at the sender's next tick. */
+    /** Ends the jobs' hold: what was kept goes out at the sender's next tick, unless another owner
+        holds the sender still. */
     virtual void ReleaseSending() = 0;
 
     /** The live parameter of a wire id, null when the map has none. */

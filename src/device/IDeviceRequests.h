@@ -6,12 +6,12 @@ class XParam;
 
 /** What the editor windows ask of the device watcher: whether a unit is connected, the live wire id
     of a parameter, the requests they send (command 5 one value, 7 every value, 13 a preset's name,
-    14 and 15 a preset's flags), the mark that the next full request follows a recall, and the
-    watcher's sender of changed parameters with its state.
+    14 and 15 a preset's flags), the mark that the next full request follows a recall, the unit
+    session under way, and a hold of the watcher's sender of changed parameters.
 
     The application registers its implementation (DeviceJobLink over its watcher) with
     SetDeviceRequests while it has a watcher; until then GetDeviceRequests answers as a link without
-    a unit: not connected, no wire ids, sending on, nothing sent. Requests made while the link is
+    a unit: not connected, no wire ids, no session, nothing sent or held. Requests made while the link is
     down are dropped; replies come later, on the link's reader thread. Any thread may call it. */
 class IDeviceRequests
 {
@@ -23,6 +23,12 @@ public:
     virtual int32_t FindLiveWireId(const XParam* param) = 0;
     /** Command 5: the parameter's value and flags under the wire id (nothing for ids never sent). */
     virtual void SendParamValue(XParam* param, int wireId) = 0;
+    /** As SendParamValue, unless the unit's answer with every value is awaited: nothing is sent then,
+        and false (DeviceCommWatcher::SendParamValueUnlessReceiving). */
+    virtual bool SendParamValueUnlessReceiving(XParam* param, int wireId) = 0;
+    /** The unit session under way with its unit there (DeviceCommWatcher::GetUnitSession); -1 when
+        none. */
+    virtual int64_t GetUnitSession() = 0;
     /** Command 7: the unit sends every value back; the sender stays off until they are in. */
     virtual void RequestAllParams() = 0;
     /** Marks whether the next full request follows a recall. */
@@ -33,10 +39,11 @@ public:
     virtual void RequestPresetFlags(int presetNumber) = 0;
     /** Command 15: the preset's flags (4 locked, 8 hidden). */
     virtual void SetPresetFlags(int presetNumber, int32_t flags) = 0;
-    /** Whether the watcher sends changed parameters every 100 ms. */
-    virtual bool IsSendingEnabled() = 0;
-    /** Switches that sender on or off (switching it on drops what changed while it was off). */
-    virtual void SetSendingEnabled(bool on) = 0;
+    /** Holds the watcher's sender of changed parameters for owner until ReleaseSending(owner): what
+        changes meanwhile is kept and sent once no owner holds it (DeviceCommWatcher::HoldSending). */
+    virtual void HoldSending(const void* owner) = 0;
+    /** Ends owner's hold, and no other. */
+    virtual void ReleaseSending(const void* owner) = 0;
 };
 
 /** Registers the requests (null: none); the caller keeps ownership and unregisters them before they

@@ -206,7 +206,9 @@ int32_t XParamDoc::Load()
     const bool modifiedBefore = IsModified();
     busy.store(true);
     GetAppWindowControl().RefreshDelayWindows();
-    sending.EnableParamSending(false);
+    // The load's own pause: what the file brings is sent by the send-all after it; an answer of the
+    // unit's under way keeps its own pause.
+    sending.PauseParamSending(this);
     channels.SetChannelLinking(false);
     if (XParam* selector = FindParam("%s", ParamPaths::kToolbarAB))
         selector->ResetToDefault();
@@ -227,7 +229,7 @@ int32_t XParamDoc::Load()
     }
     busy.store(false);
 
-    sending.EnableParamSending(true);
+    sending.ResumeParamSending(this);
     channels.SetChannelLinking(EditModeLinksChannels());
     // The pause is a step of the application's message loop, so the windows go on meanwhile (without
     // an application it is waited here). A load within the pause sends once, after its own pause.

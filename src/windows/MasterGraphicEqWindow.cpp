@@ -127,6 +127,14 @@ SharedParams& Shared()
     static SharedParams shared;
     return shared;
 }
+/** A gain set to 0 that the periodic sender never sends: "EQ Flat" sends it itself, paced. */
+void ZeroUnsent(XParam* gain)
+{
+    const bool tracking = gain->IsChangeTracking();
+    gain->SetChangeTracking(false);
+    gain->SetValue(0, true);
+    gain->SetChangeTracking(tracking);
+}
 } // namespace
 
 const XRGB MasterGraphicEqWindow::kActiveColor{42, 43, 45, 255};
@@ -220,9 +228,8 @@ MasterGraphicEqWindow::MasterGraphicEqWindow()
 
 MasterGraphicEqWindow::~MasterGraphicEqWindow()
 {
-    // An "EQ Flat" cut short gives the watcher its sending back.
-    if (flatSteps.IsWaiting())
-        GetDeviceRequests().SetSendingEnabled(sendingBeforeFlat);
+    // An "EQ Flat" cut short lets go of its hold: what was kept goes.
+    EndFlat();
     XParam::ForgetWatcher(this);
 }
 
@@ -594,18 +601,51 @@ void MasterGraphicEqWindow::OnEqFlat()
 
     UpdateLinkState();
     const bool linked = LinkState().GetValue() != 0.0;
+    if (!EqFlatQuestion::Ask(FindMainWindow()))
+        return;
+    // The flat's own hold: the sender neither sends the bands unpaced nor forgets what the user
+    // changes meanwhile, and whatever another act has done to the sender stays its own.
     IDeviceRequests& requests = GetDeviceRequests();
-    sendingBeforeFlat = requests.IsSendingEnabled();
-    requests.SetSendingEnabled(false);
+    flatSession = requests.GetUnitSession();
+    flatHeldOn = &requests;
+    requests.HoldSending(this);
+    FlattenBand(input, 0, linked);
+}
 
-    if (EqFlatQuestion::Ask(FindMainWindow()))
-        FlattenBand(input, 0, linked);
-    else
-        requests.SetSendingEnabled(sendingBeforeFlat);
+bool MasterGraphicEqWindow::IsFlatUnitGone() const
+{
+    return GetDeviceRequests().GetUnitSession() != flatSession;
+}
+
+void MasterGraphicEqWindow::FlattenRestWithoutUnit(int32_t input, int32_t band, bool toBothInputs)
+{
+    for (int32_t rest = band; rest < UnitShape::kGraphicBandCount; ++rest)
+    {
+        const XParam* gain = InputParam(input, ChannelParamTables::kGeqGainFirstId + rest);
+        const bool toBoth = toBothInputs || (gain != nullptr &&
+                                             (gain->GetFlags() & XParamDesc::kFlagCopiedToOtherInput) != 0);
+        for (int32_t target = 0; target < UnitShape::kInputCount; ++target)
+        {
+            XParam* zeroed = InputParam(target, ChannelParamTables::kGeqGainFirstId + rest);
+            if ((target == input || toBoth) && zeroed != nullptr && zeroed->GetValue() != 0.0)
+                ZeroUnsent(zeroed);
+        }
+    }
+    EndFlat();
+}
+
+void MasterGraphicEqWindow::EndFlat()
+{
+    // Requests registered anew since the Yes belong to another watcher, which the flat never held.
+    if (flatHeldOn != nullptr && flatHeldOn == &GetDeviceRequests())
+        flatHeldOn->ReleaseSending(this);
+    flatHeldOn = nullptr;
 }
 
 void MasterGraphicEqWindow::FlattenBand(int32_t input, int32_t band, bool toBothInputs)
 {
+    if (IsFlatUnitGone())
+        return FlattenRestWithoutUnit(input, band, toBothInputs);
     XParam* gain = InputParam(input, ChannelParamTables::kGeqGainFirstId + band);
     if (gain == nullptr)
         return FlattenNextBand(input, band, toBothInputs);
@@ -620,36 +660,39 @@ void MasterGraphicEqWindow::FlattenBand(int32_t input, int32_t band, bool toBoth
 
 void MasterGraphicEqWindow::SendFlatBand(int32_t input, int32_t band, bool toBothInputs, int32_t target)
 {
+    if (IsFlatUnitGone())
+        return FlattenRestWithoutUnit(input, band, toBothInputs);
     XParam* gain = InputParam(input, ChannelParamTables::kGeqGainFirstId + band);
     if (gain == nullptr)
         return FlattenNextBand(input, band, toBothInputs);
-    IDeviceRequests& requests = GetDeviceRequests();
-    if ((gain->GetFlags() & XParamDesc::kFlagCopiedToOtherInput) == 0 && !toBothInputs)
+    const bool toOneInput = (gain->GetFlags() & XParamDesc::kFlagCopiedToOtherInput) == 0 && !toBothInputs;
+    XParam* sent = toOneInput ? gain : InputParam(target, ChannelParamTables::kGeqGainFirstId + band);
+    if (sent != nullptr && sent->GetValue() != 0.0)
     {
-        const int32_t wireId = requests.FindLiveWireId(gain);
-        if (wireId >= 0)
-            requests.SendParamValue(gain, wireId);
-        flatSteps.RunAfter(kFlatSendWaitMs,
+        // The linking callback did not copy the change (Shift held), or the unit's answer with every
+        // value brought the unit's own back: the unit gets 0, so the editor shows 0 too, untracked as
+        // the band itself.
+        ZeroUnsent(sent);
+    }
+    IDeviceRequests& requests = GetDeviceRequests();
+    const int32_t wireId = sent != nullptr ? requests.FindLiveWireId(sent) : -1;
+    // Sent while the unit's answer with every value is awaited, the 0 would reach the unit after
+    // the answer it replaces in the editor: the band waits for the answer to be in, or cut.
+    const bool refused = wireId >= 0 && !requests.SendParamValueUnlessReceiving(sent, wireId);
+    const uint32_t waitMs = toOneInput ? kFlatSendWaitMs : kFlatLinkedSendWaitMs;
+    if (refused)
+    {
+        flatSteps.RunAfter(waitMs, [this, input, band, toBothInputs, target]
+                           { SendFlatBand(input, band, toBothInputs, target); });
+        return;
+    }
+    if (toOneInput)
+    {
+        flatSteps.RunAfter(waitMs,
                            [this, input, band, toBothInputs] { FlattenNextBand(input, band, toBothInputs); });
         return;
     }
-    XParam* copy = InputParam(target, ChannelParamTables::kGeqGainFirstId + band);
-    if (copy != nullptr && copy != gain && copy->GetValue() != 0.0)
-    {
-        // The linking callback did not copy the change (Shift held): the unit gets 0 for both
-        // inputs, so the editor shows 0 for both too, untracked as the band itself.
-        const bool copyTracking = copy->IsChangeTracking();
-        copy->SetChangeTracking(false);
-        copy->SetValue(0, true);
-        copy->SetChangeTracking(copyTracking);
-    }
-    if (copy != nullptr)
-    {
-        const int32_t wireId = requests.FindLiveWireId(copy);
-        if (wireId >= 0)
-            requests.SendParamValue(copy, wireId);
-    }
-    flatSteps.RunAfter(kFlatLinkedSendWaitMs,
+    flatSteps.RunAfter(waitMs,
                        [this, input, band, toBothInputs, target]
                        {
                            if (target + 1 < UnitShape::kInputCount)
@@ -664,5 +707,5 @@ void MasterGraphicEqWindow::FlattenNextBand(int32_t input, int32_t band, bool to
     if (band + 1 < UnitShape::kGraphicBandCount)
         FlattenBand(input, band + 1, toBothInputs);
     else
-        GetDeviceRequests().SetSendingEnabled(sendingBeforeFlat);
+        EndFlat();
 }

@@ -4,12 +4,15 @@
 #include "core/XMessageCodes.h"
 #include "core/XRGB.h"
 #include "core/XStepTimer.h"
+#include "device/UnitSession.h"
 #include "device/UnitShape.h"
 #include "windows/SubWindow.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+
+class IDeviceRequests;
 
 class DelaySliderStyle;
 class GEQFilterPanel;
@@ -82,8 +85,12 @@ public:
     void SelectChannel(unsigned channel);
     /** The click of "EQ Flat": when a gain of the selected input is not 0, asks; on Yes sets each of
         its 31 gains to 0 and sends each to the unit itself, paced (each wait a step of the message
-        loop), with the device watcher's periodic sending off meanwhile (restored as it was, whatever
-        the answer, once the last band has gone). A click while the bands go follows them. */
+        loop). Meanwhile the flat holds the device watcher's periodic sender (its own hold, which no
+        other act's pause or hold touches): what the user changes while the bands go is sent after
+        them. A band waits while the unit's answer with every value is awaited, and goes once that
+        answer is in or cut. The flat runs for the unit session of its Yes: once that unit has gone,
+        the remaining bands are set to 0 in the editor and nothing more is sent. A click while the
+        bands go follows them. */
     void OnEqFlat();
     /** True while "EQ Flat" sends its bands. */
     bool IsFlattening() const { return flatSteps.IsWaiting(); }
@@ -146,10 +153,18 @@ private:
     /** "EQ Flat" band by band: zeroes the band, then after kFlatChangeWaitMs sends it. */
     void FlattenBand(int32_t input, int32_t band, bool toBothInputs);
     /** Sends the zeroed band to the input's own wire id, or to input target's (and then the next
-        target's) when it goes to both inputs; each request followed by its wait. */
+        target's) when it goes to both inputs; each request followed by its wait. A request refused
+        while the unit's answer with every value is awaited is made again after the wait. */
     void SendFlatBand(int32_t input, int32_t band, bool toBothInputs, int32_t target);
-    /** The next band after the last one's wait, or the end: the watcher's sending as it was. */
+    /** The next band after the last one's wait, or the end of the flat. */
     void FlattenNextBand(int32_t input, int32_t band, bool toBothInputs);
+    /** Whether the unit session of the flat's Yes has ended (its unit gone, or another's begun). */
+    bool IsFlatUnitGone() const;
+    /** The unit of the flat's Yes has gone: band and the bands after it are set to 0 in the editor,
+        unsent, and the flat ends. */
+    void FlattenRestWithoutUnit(int32_t input, int32_t band, bool toBothInputs);
+    /** Ends the flat's hold of the sender (only its own), if it holds it. */
+    void EndFlat();
 
     FloatParam curActiveChannel;
     FloatParam bandType;
@@ -171,7 +186,9 @@ private:
     XButton* showPeqButton = nullptr;
     XButton* rangeButton = nullptr;
 
-    /** "EQ Flat"'s paced sending, and the watcher's sending state to restore after it. */
+    /** "EQ Flat"'s paced sending, the unit session of its Yes, and the requests whose sender it
+        holds (null: none). */
     XStepTimer flatSteps;
-    bool sendingBeforeFlat = true;
+    int64_t flatSession = UnitSession::kNoSession;
+    IDeviceRequests* flatHeldOn = nullptr; // not owned
 };

@@ -81,8 +81,8 @@ std::vector<XParam*> RegionsModel::ApplyFlag(const RegionsManager::Region* regio
     if (region == nullptr)
         return changed;
     IAppSendingControl& sending = GetAppSendingControl();
-    const bool wasSuspended = IsParamSendingSuspended();
-    sending.EnableParamSending(false);
+    // Paused for the flags' own change, which is sent below unless another owner keeps sending off.
+    sending.PauseParamSending(region);
     const XParamGroup* group = region->GetGroup();
     for (int32_t at = 0; XParam* param = group->GetParamAt(at); ++at)
     {
@@ -93,7 +93,7 @@ std::vector<XParam*> RegionsModel::ApplyFlag(const RegionsManager::Region* regio
         if (after != before)
             changed.push_back(param);
     }
-    sending.EnableParamSending(!wasSuspended);
+    sending.ResumeParamSending(region);
 
     if (!IsParamSendingSuspended())
     {

@@ -2,6 +2,7 @@
 // unit (dialogs answered by the test), a recall that gets no answer, and the firmware update's host.
 
 #include "AppScenario.h"
+#include "StandInUnit.h"
 #include "app/AppFirmwareUpdateHost.h"
 #include "app/PresetLocationDialog.h"
 #include "app/QM7RecallCmd.h"
@@ -17,6 +18,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/PresetsManager.h"
 #include "device/RequestPayloads.h"
+#include "device/UnitAnswerWait.h"
 #include "device/UnitShape.h"
 #include "device/UsbLinkManager.h"
 #include "device/UserPresetSavingMananger.h"
@@ -635,6 +637,123 @@ int RunSimUnitScenario()
     return failures;
 }
 
+/** The recall that stores first belongs to that store on its unit: the unit lost after the store, or
+    the store's re-read cut, gives it up, and the next unit hears only its greeting and the request
+    that follows its question; the re-read whole brings the recall dialog back. */
+int RunRecallAfterStoreScenario()
+{
+    int failures = 0;
+    Scenario scenario;
+    QM7App& app = *scenario.app;
+    app.RegisterCommands();
+    SCENARIO_CHECK(SkinTestSupport::UseBuiltSkin()); // the start-up's skin folder
+    DeviceCommWatcher& watcher = scenario.AttachMappedWatcher();
+    WatcherRig::RecordingConnection& link = *scenario.connection;
+    StandInUnit unit(watcher);
+    // The unit answers in the test's own steps, which no load delays: a stall is the clock's span alone.
+    UnitAnswerWait::SetRealFloorMs(0);
+    AppScenario::PostedWork posted(app);
+    DialogScript dialogs;
+    dialogs.Set(kStoreFirst, XDialog::kOK);
+    dialogs.SetLocation(kStoreDialog, 3);
+    PresetsManager::Instance().SetEntryInfo(2, "?", PresetsManager::kNoConfiguration); // no overwrite
+    XParam* gain = GetInputChannel(0)->GetParam(kGainId);
+    const int dirtyWireId = watcher.FindLiveWireId(app.GetParam(GlobalParamTables::kGlobalDirtyId));
+    const auto tick = [&] { watcher.OnTimer(DeviceCommWatcher::kIdleTimerId); };
+    const auto commandsTo = [&](uint32_t opening)
+    {
+        std::vector<int> commands;
+        for (const auto& queued : link.TakeQueued())
+            if (queued.opening == opening)
+                commands.push_back(queued.frame.command);
+        return commands;
+    };
+    /** The unit reports the store and reads its values again, as it does after a store. */
+    const auto storedAndRecalled = [&]
+    {
+        unit.Command(kCmdStorePreset, {3});
+        unit.Command(kCmdRecallPreset, {});
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> afterTheStore;
+        std::vector<std::string> asked; // the dialogs that follow: the recall's when it goes on
+    };
+    const Case cases[] = {
+        {"the unit lost after the store", [&] { link.Lose(); }, {}},
+        {"the store's re-read cut",
+         [&]
+         {
+             storedAndRecalled();
+             for (int frame = 0; frame < 10; ++frame)
+                 unit.Command(kCmdBulkParamData, std::vector<uint8_t>(24, 0));
+             SCENARIO_CHECK(Scenario::RunUntil(
+                 [&]
+                 {
+                     tick(); // a stall is found at a tick
+                     return !watcher.IsReceivingAll();
+                 }));
+         },
+         {std::string("XErrorDialog: ") + UnitConnection::kTakeCutTitle}},
+        {"the store's re-read whole",
+         [&]
+         {
+             storedAndRecalled();
+             unit.AnswerEveryValue();
+         },
+         {kRecallDialog}},
+    };
+    for (const Case& c : cases)
+    {
+        std::fprintf(stderr, "recall after store: %s\n", c.name);
+        const int failuresBefore = failures;
+        // An edit, which the unit takes and reports its edit buffer changed for.
+        gain->ChangeValue(gain->GetValue() + 1.0, true);
+        tick();
+        unit.Value(dirtyWireId) = 1.0;
+        unit.Report(dirtyWireId);
+        SCENARIO_CHECK(app.IsGlobalDirty());
+        link.Take();
+        dialogs.Take();
+        dialogs.Set(kRecallDialog, XDialog::kCancel);
+        SCENARIO_CHECK(RunCommand(app, QM7RecallCmd::kName));
+        SCENARIO_CHECK((dialogs.TakeAtLeast(2) == std::vector<std::string>{kStoreFirst, kStoreDialog}));
+        std::vector<Sent> sent;
+        SCENARIO_CHECK(Scenario::RunUntil(
+            [&]
+            {
+                for (const Sent& frame : link.Take())
+                    sent.push_back(frame);
+                return !sent.empty() && sent.back() == PresetFrame(kCmdStorePreset, 3);
+            }));
+        c.afterTheStore();
+        SCENARIO_CHECK(posted.RunThrough());
+        SCENARIO_CHECK(dialogs.Take() == c.asked);
+
+        // The next unit: its greeting, its question answered, and the request for every value it
+        // answers; nothing of the recall reaches it, should one ask it for the preset.
+        dialogs.Set(kRecallDialog, XDialog::kOK);
+        link.Lose();
+        tick();
+        link.OpenAnew();
+        const uint32_t next = link.GetLinkOpenCount();
+        watcher.SendCommand3();
+        watcher.BuildWireIdMaps(true);
+        watcher.RequestAllParams();
+        unit.AnswerEveryValue();
+        SCENARIO_CHECK(posted.RunThrough());
+        tick();
+        SCENARIO_CHECK(dialogs.Take().empty());
+        SCENARIO_CHECK((commandsTo(next) == std::vector<int>{kCmdCommand3, kCmdRequestAllParams}));
+        SCENARIO_CHECK(!watcher.IsRecallAfterStore());
+        if (failures > failuresBefore)
+            std::fprintf(stderr, "failed: %s\n", c.name);
+    }
+    return failures;
+}
+
 /** The firmware update's host reads the firmware dialog's parameters, writes the preset document
     and follows the application's watcher. */
 int RunUpdateHostScenario()
@@ -682,6 +801,11 @@ TEST(PresetCommands, StoreAsksBeforeOverwritingAndRecallGivesUpOnASilentUnit)
 TEST(PresetCommands, StoreRecallAndSaveAllAgainstTheSimulatedUnit)
 {
     ChildScenario::ExpectPasses(RunSimUnitScenario);
+}
+
+TEST(PresetCommands, ARecallAfterAStoreIsGivenUpWithItsUnitOrItsReRead)
+{
+    ChildScenario::ExpectPasses(RunRecallAfterStoreScenario);
 }
 
 TEST(PresetCommands, UpdateHostServesTheApplicationsHalf)

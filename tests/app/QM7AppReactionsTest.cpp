@@ -196,13 +196,19 @@ int RunConfigurationWithUnitScenario()
 
     // While the watcher takes in everything (maps built, sending off) only the edit mode is sent.
     watcher.BuildWireIdMaps(true);
-    watcher.SetSendingEnabled(false);
+    const int takeIn = 0; // the pause's owner
+    watcher.PauseSending(&takeIn);
     SetConfiguration(app, 1);
     GuiTestSupport::RunLoopFor(300);
     SCENARIO_CHECK((connection.Take() == std::vector<Sent>{IntegerValueFrame(8, 0)}));
 
-    // The application's sending switch is the watcher's; a send-all starts only with the unit there.
-    app.EnableParamSending(true);
+    // The application's pause is the watcher's, and ends no other owner's; a send-all starts only
+    // with the unit there.
+    const int load = 0;
+    app.PauseParamSending(&load);
+    app.ResumeParamSending(&load);
+    SCENARIO_CHECK(!watcher.IsSendingEnabled());
+    watcher.ResumeSending(&takeIn);
     SCENARIO_CHECK(watcher.IsSendingEnabled());
     connection.connected.store(false);
     app.SendAllParamsIfConnected(app.GetUnitSession());

@@ -199,7 +199,9 @@ int RunMessageScenario()
     for (const char* event : {"prepared 33", "window 74 channel 1", "window 79 channel 0", "config leds 3"})
         SCENARIO_CHECK(app->CountOf(event) == 1);
 
-    // All values received: the recall that stored first goes on only while the unit is there.
+    // All values received: the recall that stored first goes on only while the unit is there. It is
+    // marked for the unit session under way.
+    watcher.BuildWireIdMaps(true);
     watcher.SetRecallAfterStore(true);
     XMessage allReceived(DeviceCommWatcher::kMsgAllValuesReceived);
     scenario.connection->connected.store(false);

@@ -502,9 +502,9 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                     SCENARIO_CHECK(SendAllValueCount(*app->GetDeviceWatcher()) == kSendAllValues);
                     DeviceCommWatcher* watcher = app->GetDeviceWatcher();
                     // A change the unit does not get: its re-read would bring the unit's value.
-                    watcher->SetSendingEnabled(false);
+                    watcher->PauseSending(&phase);
                     takeSnapshot();
-                    watcher->SetSendingEnabled(true);
+                    watcher->ResumeSending(&phase);
                     watcher->StorePreset(5);
                 }
 

@@ -295,11 +295,11 @@ TEST_F(DeviceCommWatcherSimTest, AnEditLeavesAsOneFrameAndOneMadeWhileSendingIsO
     // Switched off between ticks: a tick under way when it is switched off may still send what it
     // collects, which is not what this shows.
     looper.Lock();
-    editor->watcher.SetSendingEnabled(false);
+    editor->watcher.PauseSending(this);
     looper.Unlock();
     ASSERT_TRUE(GetOutputChannel(3)->GetParam(ChannelParamTables::kOutputDelayId)->ChangeValue(2.5, true));
     PlatformClock::Sleep(kSeveralTicksMs);
-    editor->watcher.SetSendingEnabled(true);
+    editor->watcher.ResumeSending(this);
     PlatformClock::Sleep(kSeveralTicksMs);
     EXPECT_EQ(UnitReceived(kCmdSetParamValue), std::vector<Sent>{expected});
 }

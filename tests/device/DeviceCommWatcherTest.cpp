@@ -14,6 +14,7 @@
 #include "device/IDeviceRequests.h"
 #include "device/IReceivePresetHandler.h"
 #include "device/UnitAnswerWait.h"
+#include "device/UnitSession.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
 #include "support/LogCapture.h"
@@ -442,17 +443,77 @@ TEST_F(DeviceCommWatcherTest, BadValuesFromTheUnitAreDropped)
 TEST_F(DeviceCommWatcherTest, ChangesWhileSendingIsOffAreNeverSent)
 {
     StartSender();
-    watcher->SetSendingEnabled(false);
+    watcher->PauseSending(this);
     EXPECT_TRUE(IsParamSendingSuspended());
     Output(1, ChannelParamTables::kOutputDelayId)->SetValue(3.0, true);
     PlatformClock::Sleep(2); // each step at a tick of its own
     EXPECT_TRUE(Tick().empty());
     PlatformClock::Sleep(2);
-    watcher->SetSendingEnabled(true);
+    watcher->ResumeSending(this);
     PlatformClock::Sleep(2);
     EXPECT_TRUE(Tick().empty()) << "still not after sending is on again";
     Output(1, ChannelParamTables::kOutputDelayId)->SetValue(4.0, true);
     EXPECT_EQ(Tick().size(), 1u);
+}
+
+// Each owner ends only its own pause or hold of the sender: an act that ends leaves the sender off,
+// or keeping, while another act still has it so, and the sender works once the last has ended.
+TEST_F(DeviceCommWatcherTest, EachOwnerEndsOnlyItsOwnPauseOrHold)
+{
+    XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
+    const int load = 0; // owners from outside the watcher
+    const int flat = 0;
+    const auto takeBegins = [&] { watcher->RequestAllParams(); };
+    const auto takeEnds = [&]
+    {
+        for (int frame = 0; frame < 143; ++frame)
+            DeliverBulkFrame(frame, AnswerBits(1.0));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> otherBegins, firstBegins, firstEnds, otherEnds;
+        bool held; // the others hold the sender, and keep what changes meanwhile
+    };
+    const Case cases[] = {
+        {"a take ends during a load", [&] { watcher->PauseSending(&load); }, takeBegins, takeEnds,
+         [&] { watcher->ResumeSending(&load); }, false},
+        {"a load ends during a take", takeBegins, [&] { watcher->PauseSending(&load); },
+         [&] { watcher->ResumeSending(&load); }, takeEnds, false},
+        {"a compare answer ends during a load", [&] { watcher->PauseSending(&load); },
+         [&] { watcher->SendRecallPresetForSaving(7); },
+         [&]
+         {
+             for (int record = 0; record < 505; ++record)
+                 Deliver(kCmdFlashCompareData, ValuePayload(0, 0));
+         },
+         [&] { watcher->ResumeSending(&load); }, false},
+        {"a send-all's hold ends during a flat's", [&] { watcher->HoldSending(&flat); },
+         [&] { watcher->HoldSending(this); }, [&] { watcher->ReleaseSending(this); },
+         [&] { watcher->ReleaseSending(&flat); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartSender();
+        c.otherBegins();
+        c.firstBegins();
+        c.firstEnds();
+        EXPECT_EQ(watcher->IsSendingEnabled(), c.held) << "the other act still has the sender";
+        connection.Take(); // the requests of the acts
+        PlatformClock::Sleep(2);
+        delay->SetValue(delay->GetValue() + 1.0, true);
+        PlatformClock::Sleep(2);
+        EXPECT_TRUE(Tick().empty());
+        c.otherEnds();
+        EXPECT_TRUE(watcher->IsSendingEnabled());
+        PlatformClock::Sleep(2);
+        // A change made while the others held the sender goes now; one made while they had it off is
+        // theirs, and the next change goes.
+        if (!c.held)
+            delay->SetValue(delay->GetValue() + 1.0, true);
+        EXPECT_EQ(Tick().size(), 1u);
+    }
 }
 
 // Sending goes off for the unit's answer with every value: what the user changed and the sender has
@@ -480,7 +541,7 @@ TEST_F(DeviceCommWatcherTest, TheChangesNotYetSentGoAheadOfTheRequestForEveryVal
         SCOPED_TRACE(c.name);
         StartSender();
         if (c.held)
-            watcher->HoldSending();
+            watcher->HoldSending(this);
         PlatformClock::Sleep(2);
         delay->SetValue(++value, true);
         if (c.held)
@@ -501,7 +562,7 @@ TEST_F(DeviceCommWatcherTest, TheChangesNotYetSentGoAheadOfTheRequestForEveryVal
         EXPECT_EQ(ahead, c.ahead);
         for (int frame = 0; frame < 143; ++frame)
             DeliverBulkFrame(frame, AnswerBits(1.0));
-        watcher->ReleaseSending();
+        watcher->ReleaseSending(this);
         PlatformClock::Sleep(2);
         EXPECT_TRUE(Tick().empty()) << "nothing goes twice";
     }
@@ -644,10 +705,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(mute);
              userSets(delay, 3.0);
              heldTick();
-             watcher->SetSendingEnabled(false);
+             watcher->PauseSending(this);
              userSets(mute, 1.0);
              heldTick();
-             watcher->SetSendingEnabled(true);
+             watcher->ResumeSending(this);
          },
          {{delayWire, 3.0}}},
         {"the same, with no tick while sending was off",
@@ -657,10 +718,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(mute);
              userSets(delay, 3.0);
              heldTick();
-             watcher->SetSendingEnabled(false);
+             watcher->PauseSending(this);
              userSets(mute, 1.0);
              PlatformClock::Sleep(2);
-             watcher->SetSendingEnabled(true);
+             watcher->ResumeSending(this);
          },
          {{delayWire, 3.0}}},
         {"changed, then changed again while sending was off",
@@ -669,10 +730,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(delay);
              userSets(delay, 3.0);
              heldTick();
-             watcher->SetSendingEnabled(false);
+             watcher->PauseSending(this);
              userSets(delay, 6.0);
              heldTick();
-             watcher->SetSendingEnabled(true);
+             watcher->ResumeSending(this);
          },
          {}},
         {"the same, with no tick while sending was off",
@@ -681,10 +742,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(delay);
              userSets(delay, 3.0);
              heldTick();
-             watcher->SetSendingEnabled(false);
+             watcher->PauseSending(this);
              userSets(delay, 6.0);
              PlatformClock::Sleep(2);
-             watcher->SetSendingEnabled(true);
+             watcher->ResumeSending(this);
          },
          {}},
     };
@@ -698,10 +759,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
             param->SetChangeTracking(true);
         }
         StartSender();
-        watcher->HoldSending();
+        watcher->HoldSending(this);
         c.meanwhile();
         heldTick();
-        watcher->ReleaseSending();
+        watcher->ReleaseSending(this);
         PlatformClock::Sleep(2);
         std::vector<std::pair<int, double>> sent;
         for (const Sent& frame : Tick())
@@ -727,16 +788,16 @@ TEST_F(DeviceCommWatcherTest, AChangeHeldAtTheTickItselfOutlastsSendingOffAndOn)
     XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
     PlatformClock::SetTimeScale(1e-9); // the tick count stands still while the change is kept
     StartSender();
-    watcher->HoldSending();
+    watcher->HoldSending(this);
     delay->SetValue(delay->GetValue() + 1.0, true);
     EXPECT_TRUE(Tick().empty());
     PlatformClock::SetTimeScale(kFastTimeScale);
     PlatformClock::Sleep(2);
-    watcher->SetSendingEnabled(false);
+    watcher->PauseSending(this);
     EXPECT_TRUE(Tick().empty());
     PlatformClock::Sleep(2);
-    watcher->SetSendingEnabled(true);
-    watcher->ReleaseSending();
+    watcher->ResumeSending(this);
+    watcher->ReleaseSending(this);
     PlatformClock::Sleep(2);
     EXPECT_EQ(Tick().size(), 1u);
 }
@@ -863,7 +924,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
             ASSERT_EQ(connection.Take().size(), wireIds.size());
         };
         if (c.heldBySendAll)
-            watcher->HoldSending();
+            watcher->HoldSending(this);
         else
             connection.StopReading();
         sendAllSends({muteWire, 307, 308, 309, levelWire});
@@ -881,7 +942,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
         // The unit goes, and the send-all with it.
         connection.Lose();
         if (c.heldBySendAll)
-            watcher->ReleaseSending();
+            watcher->ReleaseSending(this);
         if (c.tickWhileDown)
             tickSendsNothing("the link down");
 
@@ -1004,7 +1065,7 @@ TEST_F(DeviceCommWatcherTest, AQuitSendsTheKeptChangesAtOnce)
         connection.OpenAnew();
         watcher->BuildWireIdMaps(true);
         StartSender();
-        watcher->HoldSending();
+        watcher->HoldSending(this);
         watcher->SendParamValue(mute, muteWire);
         connection.Take();
         PlatformClock::Sleep(2);
@@ -1951,9 +2012,9 @@ TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
         {
             for (int round = 0; !stop.load(); ++round)
             {
-                watcher->HoldSending();
+                watcher->HoldSending(this);
                 watcher->SendParamValue(delay, delayWire);
-                watcher->ReleaseSending();
+                watcher->ReleaseSending(this);
                 if (round % 10 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -1992,11 +2053,13 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
     IDeviceRequests& none = GetDeviceRequests();
     EXPECT_FALSE(none.IsConnected());
     EXPECT_EQ(none.FindLiveWireId(gain), -1);
-    EXPECT_TRUE(none.IsSendingEnabled());
+    EXPECT_EQ(none.GetUnitSession(), UnitSession::kNoSession);
     none.RequestPresetFlags(3);
-    none.SetSendingEnabled(false);
-    EXPECT_TRUE(connection.Take().empty());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    none.HoldSending(this);
+    StartSender();
+    gain->SetValue(gain->GetValue() + 1.0, true);
+    EXPECT_EQ(Tick().size(), 1u) << "the watcher is not held";
+    none.ReleaseSending(this);
 
     DeviceJobLink link(watcher.get());
     SetDeviceRequests(&link);
@@ -2004,6 +2067,13 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
     EXPECT_TRUE(requests.IsConnected());
     const int gainWireId = requests.FindLiveWireId(gain);
     EXPECT_EQ(watcher->GetLiveParam(gainWireId), gain);
+    EXPECT_EQ(requests.GetUnitSession(), watcher->GetUnitSession());
+    requests.HoldSending(this);
+    PlatformClock::Sleep(2);
+    gain->SetValue(gain->GetValue() + 1.0, true);
+    EXPECT_TRUE(Tick().empty()) << "kept by the hold";
+    requests.ReleaseSending(this);
+    EXPECT_EQ(Tick().size(), 1u) << "sent once the hold ends";
     struct Case
     {
         std::function<void()> request;
@@ -2028,10 +2098,6 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
             EXPECT_EQ(sent[0].payload, c.payload);
         }
     }
-    requests.SetSendingEnabled(false);
-    EXPECT_FALSE(requests.IsSendingEnabled());
-    requests.SetSendingEnabled(true);
-    EXPECT_TRUE(watcher->IsSendingEnabled());
     requests.SetGetAllFromRecall(true);
     EXPECT_EQ(MainParam(GlobalParamTables::kGetAllFromRecallId)->GetValue(), 1.0);
     SetDeviceRequests(nullptr);

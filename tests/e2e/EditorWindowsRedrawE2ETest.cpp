@@ -124,6 +124,9 @@ constexpr int kChangedMiniature = 10;
 // The input graphic EQ window: its graph at 38, 54 .. 778, 366.
 constexpr Area kGraphicGraph{40, 56, 736, 308};
 constexpr Area kInputTabs[2] = {{20, 16, 115, 25}, {140, 16, 115, 25}};
+/** EQ ON of the selected input, and EQ Flat where the output EQ has it. */
+constexpr Area kGraphicEqOnButton{560, 9, 116, 28};
+constexpr Area kGraphicEqFlatButton = kEqFlatButton;
 
 // The input parametric EQ window: its graph as the output EQ's, the inputs' tabs as the graphic EQ's,
 // the link button right of them.
@@ -181,6 +184,7 @@ constexpr int kOutputBase = 260;
 constexpr int kOutputStride = 52;
 constexpr int kInputPeqGain1 = 11; // the high pass's; band k's is 11 + k
 constexpr int kInputGeqGain1 = 62;
+constexpr int kInputGeqAllBypass = 94;
 constexpr int kInputPeqBypass = 61;
 constexpr int kOutputBandType1 = 12;
 constexpr int kHighShelf = 1; // a band type's value
@@ -541,6 +545,30 @@ TEST_F(EditorWindowsRedraw, TheGraphicEqAndTheOverviewFollowTheUnitAndTheFrontVi
         kActMs))
         << "input B's curve is hidden under input A's 0 dB line";
     Shot("behind-curve");
+}
+
+// EQ Flat sends every band of the input at its pace, and EQ ON clicked while the bands go reaches the
+// unit after them: the flat never switches the editor's sending off.
+TEST_F(EditorWindowsRedraw, TheGraphicEqFlatSendsEveryBandAndAnEditMadeWhileItsBandsGo)
+{
+    auto graphic = StartAndOpen("F5", kGraphicEqTitle);
+    ASSERT_TRUE(graphic);
+    const juce::Image flat = Settled(*graphic, kGraphicGraph);
+    Report(Wire::Input(0, Wire::kInputGeqGain1 + 15), true, 12.0);
+    ASSERT_TRUE(WaitForChange(*graphic, kGraphicGraph, flat)) << "the unit's band did not show";
+
+    const size_t mark = Mark();
+    Click(*graphic, kGraphicEqFlatButton);
+    ASSERT_TRUE(ClickDialogButton(kEqFlatTitle, E2EDialogs::kOkCancelOk, kActMs));
+    ASSERT_TRUE(WaitForSent(mark, Wire::Input(0, Wire::kInputGeqGain1))) << "no band went";
+    Click(*graphic, kGraphicEqOnButton);
+    const auto eqOff = WaitForSent(mark, Wire::Input(0, Wire::kInputGeqAllBypass));
+    ASSERT_TRUE(eqOff) << "EQ ON clicked while the bands went never reached the unit";
+    EXPECT_EQ(*eqOff, IntBytes(1));
+    for (int band = 0; band < 31; ++band)
+        EXPECT_EQ(WaitForSent(mark, Wire::Input(0, Wire::kInputGeqGain1 + band)), FloatBytes(0.0F))
+            << "band " << band + 1;
+    Shot("graphic-flat-eq-off");
 }
 
 TEST_F(EditorWindowsRedraw, TheInputEqShowsBallsOnlyOnTheSelectedInputAndItsLinkWindowOpensInFront)

@@ -19,11 +19,11 @@
     one per group and id), records what it is told to show and do, and answers the two confirmations
     as the test sets them (given by default).
 
-    Where a test hands it the means, it also acts as the application does: EnableParamSending
-    switches the watcher's sending, SetChannelLinking changes the linking parameter as a user change,
-    ResetChannelsToDefaults resets channelGroups, and SyncCompareGroups runs the test's copy. The
-    actions of the window, sending and channel control and the configuration window's marks go into
-    one ordered record of calls ("delay windows", "front panel", "sending on", "sending off",
+    Where a test hands it the means, it also acts as the application does: PauseParamSending and
+    ResumeParamSending pause and resume the watcher's sending for their owner, SetChannelLinking changes the
+   linking parameter as a user change, ResetChannelsToDefaults resets channelGroups, and SyncCompareGroups
+   runs the test's copy. The actions of the window, sending and channel control and the configuration window's
+   marks go into one ordered record of calls ("delay windows", "front panel", "sending on", "sending off",
     "send all", "reset channels", "linking on", "linking off", "standard edit links",
     "config mark on", "config mark off", "edit-mode mark on", "edit-mode mark off"). Set the means
     before the code under test runs; any thread may call the services. */
@@ -53,7 +53,8 @@ public:
     }
     /** The document GetPresetDocument hands out (null: none). */
     void SetPresetDocument(IAppDocument* document) { presetDocument.store(document); }
-    /** The watcher whose sending EnableParamSending switches (null: none, the call is only recorded). */
+    /** The watcher whose sending PauseParamSending and ResumeParamSending switch (null: none, the calls
+        are only recorded). */
     void SetWatcher(DeviceCommWatcher* watcher) { sendingWatcher.store(watcher); }
     /** The parameter SetChannelLinking sets (null: none, the call is only recorded). */
     void SetLinkingParam(XParam* param) { linkingParam.store(param); }
@@ -123,11 +124,17 @@ public:
 
     // IAppSendingControl -------------------------------------------------------------------------
 
-    void EnableParamSending(bool on) override
+    void PauseParamSending(const void* owner) override
     {
-        Record(on ? "sending on" : "sending off");
+        Record("sending off");
         if (DeviceCommWatcher* watcher = sendingWatcher.load())
-            watcher->SetSendingEnabled(on);
+            watcher->PauseSending(owner);
+    }
+    void ResumeParamSending(const void* owner) override
+    {
+        Record("sending on");
+        if (DeviceCommWatcher* watcher = sendingWatcher.load())
+            watcher->ResumeSending(owner);
     }
     int64_t GetUnitSession() override { return kNoUnitSession; }
     void SendAllParamsIfConnected(int64_t) override { Record("send all"); }

@@ -175,13 +175,14 @@ TEST_F(FrontPanelWindowTest, ARegionFlagReachesEveryParameterAndTheUnitAtOnceWit
         EXPECT_EQ(sent, SentWireIds(params));
     }
 
-    // With sending off before, it stays off and nothing goes out.
-    watcher->SetSendingEnabled(false);
+    // With sending off before, it stays off and nothing goes out: the model ends its own pause only.
+    watcher->PauseSending(this);
     rig->groups->services.TakeCalls();
     model.SetCellFlag(0, FPModel::kColumnLocked, true);
-    EXPECT_EQ(rig->groups->services.TakeCalls(), (std::vector<std::string>{"sending off", "sending off"}));
+    EXPECT_EQ(rig->groups->services.TakeCalls(), (std::vector<std::string>{"sending off", "sending on"}));
+    EXPECT_FALSE(watcher->IsSendingEnabled());
     EXPECT_TRUE(TakeFrames(kCmdSetParamValue).empty());
-    watcher->SetSendingEnabled(true);
+    watcher->ResumeSending(this);
 }
 
 TEST_F(FrontPanelWindowTest, ARegionIsLockedOnlyWhenAllItsParametersAreAndVisibleOnlyWhenNoneIsHidden)

@@ -5,6 +5,7 @@
 #include "windows/MasterGraphicEqWindow.h"
 
 #include "WindowTestSupport.h"
+#include "app/StandInUnit.h"
 #include "device/ChannelBehaviours.h"
 #include "device/ChannelInput.h"
 #include "device/ChannelLists.h"
@@ -93,6 +94,15 @@ public:
         sends.push_back({wireId, PlatformClock::GetTickCount()});
         inner.SendParamValue(param, wireId);
     }
+    bool SendParamValueUnlessReceiving(XParam* param, int wireId) override
+    {
+        const uint32_t tick = PlatformClock::GetTickCount();
+        const bool sent = inner.SendParamValueUnlessReceiving(param, wireId);
+        if (sent)
+            sends.push_back({wireId, tick});
+        return sent;
+    }
+    int64_t GetUnitSession() override { return inner.GetUnitSession(); }
     void RequestAllParams() override { inner.RequestAllParams(); }
     void SetGetAllFromRecall(bool on) override { inner.SetGetAllFromRecall(on); }
     void RequestPresetInfo(int presetNumber) override { inner.RequestPresetInfo(presetNumber); }
@@ -101,8 +111,8 @@ public:
     {
         inner.SetPresetFlags(presetNumber, flags);
     }
-    bool IsSendingEnabled() override { return inner.IsSendingEnabled(); }
-    void SetSendingEnabled(bool on) override { inner.SetSendingEnabled(on); }
+    void HoldSending(const void* owner) override { inner.HoldSending(owner); }
+    void ReleaseSending(const void* owner) override { inner.ReleaseSending(owner); }
 
     std::vector<int> WireIds() const
     {
@@ -358,7 +368,7 @@ TEST_F(MasterGraphicEqWindowTest, TheLinkStateFollowsTheConfigurationAndTheLinkF
     EXPECT_FALSE(window.GetLinkWindow()->IsShown());
 }
 
-TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputWithSendingRestored)
+TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputAndLeavesTheSenderAsItWas)
 {
     W window;
     ASSERT_TRUE(WindowTest::ShowOnScreen(window));
@@ -398,7 +408,8 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
         SendChanges();
         TakeFrames();
         rig->dialogs.dialogs.clear();
-        watcher->SetSendingEnabled(c.sendingBefore);
+        if (!c.sendingBefore)
+            watcher->PauseSending(this);
 
         std::unique_ptr<FloatParam> shift;
         if (c.shiftHeld)
@@ -410,9 +421,9 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
         TimedRequests timed(*requests);
         window.OnEqFlat();
         const bool flattened = c.answer == XDialog::kOK;
-        // The bands go out as steps of the message loop, with the periodic sending off meanwhile.
+        // The bands go out as steps of the message loop; the flat leaves the sender's pauses alone.
         EXPECT_EQ(window.IsFlattening(), flattened);
-        EXPECT_EQ(watcher->IsSendingEnabled(), !flattened && c.sendingBefore);
+        EXPECT_EQ(watcher->IsSendingEnabled(), c.sendingBefore);
         ASSERT_TRUE(ViewTest::PumpUntil([&] { return !window.IsFlattening(); }, WindowTest::kWaitMs));
         shift.reset();
         ASSERT_EQ(rig->dialogs.dialogs.size(), 1u);
@@ -446,12 +457,123 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputW
         }
 
         // The periodic sender does not send them again.
-        watcher->SetSendingEnabled(true);
+        watcher->ResumeSending(this);
         SendChanges();
         EXPECT_EQ(ZeroedWireIds(TakeFrames(kCmdSetParamValue)), std::vector<int>{});
         for (int32_t band : setBands)
             Gain(c.input, band)->SetValue(0, false);
         Gain(other, 9)->SetValue(0, false);
+    }
+}
+
+// "EQ Flat" holds the sender for itself alone: whatever another act does to the sender meanwhile is
+// that act's, what the user changes while the bands go reaches the unit after them, and the flat
+// ends with the unit of its Yes.
+TEST_F(MasterGraphicEqWindowTest, EqFlatOwnsOnlyItsHoldOfTheSenderAndEndsWithItsUnit)
+{
+    W window;
+    ASSERT_TRUE(WindowTest::ShowOnScreen(window));
+    PairInputs(false);
+    window.SelectChannel(1);
+    XParam* eqOn = In(1, ChannelParamTables::kGeqAllBypassId);
+    const int eqOnWireId = watcher->FindLiveWireId(eqOn);
+    XParam* delay = In(1, ChannelParamTables::kInputDelayId);
+    const int delayWireId = watcher->FindLiveWireId(delay);
+    struct Case
+    {
+        const char* what;
+        std::function<void(StandInUnit& unit)> beforeYes;
+        /** Runs while the bands go: once five have gone, or at once while the unit's values are awaited
+            (no band goes then). */
+        std::function<void(StandInUnit& unit)> whileFlattening;
+        bool sameUnit; // the unit of the Yes is the unit at the end
+    };
+    const Case cases[] = {
+        {"a take ending during it",
+         [&](StandInUnit& unit)
+         {
+             watcher->RequestAllParams();
+             unit.Take(TakeFrames()); // the unit answers with what it held at the request
+         },
+         [&](StandInUnit& unit)
+         {
+             GuiTestSupport::RunLoopFor(50); // steps of the flat, which wait for the answer
+             unit.AnswerEveryValue();
+         },
+         true},
+        {"an edit during its steps",
+         {},
+         [&](StandInUnit&)
+         {
+             eqOn->ChangeValue(eqOn->GetValue() == 0.0 ? 1.0 : 0.0, true);
+             SendChanges();
+         },
+         true},
+        {"the unit lost during it, another answered",
+         {},
+         [&](StandInUnit&)
+         {
+             connection.Lose();
+             connection.OpenAnew();
+             watcher->BuildWireIdMaps(true);
+             SendChanges();
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int32_t band : {0, 17, 30})
+            Gain(1, band)->ChangeValue(band == 17 ? -6 : 4.5, true);
+        SendChanges();
+        TakeFrames();
+        StandInUnit unit(*watcher); // holds the editor's values
+        const auto unitOpening = connection.GetLinkOpenCount();
+        if (c.beforeYes)
+            c.beforeYes(unit);
+
+        rig->dialogs.answers.push_back(XDialog::kOK);
+        std::optional<TimedRequests> timed(std::in_place, *requests);
+        window.OnEqFlat();
+        const bool takeWaits = watcher->IsReceivingAll();
+        if (!takeWaits)
+            ASSERT_TRUE(ViewTest::PumpUntil([&] { return timed->sends.size() >= 5; }, WindowTest::kWaitMs));
+        c.whileFlattening(unit);
+        if (takeWaits)
+            EXPECT_TRUE(timed->sends.empty()) << "a band went while the unit's values were awaited";
+        ASSERT_TRUE(window.IsFlattening());
+        ASSERT_TRUE(ViewTest::PumpUntil([&] { return !window.IsFlattening(); }, WindowTest::kWaitMs));
+        timed.reset();
+        for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
+            EXPECT_EQ(Gain(1, band)->GetValue(), 0.0) << "band " << band;
+
+        // The sender is as the other acts left it, and an edit now reaches the unit there.
+        EXPECT_TRUE(watcher->IsSendingEnabled());
+        SendChanges();
+        delay->ChangeValue(delay->GetValue() == 1.0 ? 2.0 : 1.0, true);
+        SendChanges();
+        const std::vector<WatcherRig::RecordingConnection::Queued> queued = connection.TakeQueued();
+        std::vector<FrameBytes::Sent> toTheUnit;
+        std::vector<int> toAnotherUnit;
+        for (const auto& frame : queued)
+        {
+            if (frame.opening == unitOpening)
+                toTheUnit.push_back(frame.frame);
+            else if (frame.frame.command == kCmdSetParamValue)
+                toAnotherUnit.push_back(FrameBytes::U16At(frame.frame.payload, 0));
+        }
+        unit.Take(toTheUnit);
+        if (c.sameUnit)
+        {
+            for (int32_t band = 0; band < UnitShape::kGraphicBandCount; ++band)
+                EXPECT_EQ(unit.Value(GainWireId(1, band)), 0.0) << "band " << band << " at the unit";
+            EXPECT_EQ(unit.Value(eqOnWireId), eqOn->GetValue()) << "EQ ON at the unit";
+            EXPECT_EQ(unit.Value(delayWireId), delay->GetValue()) << "the delay at the unit";
+        }
+        else
+        {
+            EXPECT_EQ(toAnotherUnit, std::vector<int>{delayWireId}) << "the next unit gets the edit alone";
+        }
     }
 }
 

@@ -77,13 +77,15 @@ public:
     bool IsConnected() override { return connected; }
     int32_t FindLiveWireId(const XParam*) override { return -1; }
     void SendParamValue(XParam*, int) override {}
+    bool SendParamValueUnlessReceiving(XParam*, int) override { return true; }
+    int64_t GetUnitSession() override { return 0; }
     void RequestAllParams() override { asked.push_back("all"); }
     void SetGetAllFromRecall(bool on) override { asked.push_back(on ? "recall" : "no recall"); }
     void RequestPresetInfo(int number) override { asked.push_back("info " + std::to_string(number)); }
     void RequestPresetFlags(int number) override { asked.push_back("flags " + std::to_string(number)); }
     void SetPresetFlags(int, int32_t) override {}
-    bool IsSendingEnabled() override { return true; }
-    void SetSendingEnabled(bool) override {}
+    void HoldSending(const void*) override {}
+    void ReleaseSending(const void*) override {}
 
     bool connected = true;
     std::vector<std::string> asked;

@@ -97,7 +97,7 @@ TEST_F(WindowSimTest, TheWindowsRequestsReachTheSimulatedUnit)
     ASSERT_TRUE(ConnectEditor());
     IDeviceRequests& requests = GetDeviceRequests();
     EXPECT_TRUE(requests.IsConnected());
-    EXPECT_TRUE(requests.IsSendingEnabled());
+    EXPECT_GE(requests.GetUnitSession(), 0);
     requests.SetPresetFlags(2, 4);
     requests.RequestPresetFlags(2);
     ASSERT_TRUE(WaitForUnitFrames(kCmdPresetFlags, 1));
