@@ -164,9 +164,8 @@ bool UnitSessionWalk::Possible(Kind kind) const
     case Kind::sendAll:
     case Kind::take:
     case Kind::unitsRecall:
-        return answered;
     case Kind::store:
-        return model.present;
+        return answered;
     case Kind::answerQuestion:
         return unit != nullptr && unit->IsGreeted() && !unit->IsAnswered();
     case Kind::unitsReport:
@@ -268,7 +267,10 @@ void UnitSessionWalk::Do(int step, Kind kind)
         detail += exchanges.RunSendAll([this] { return session.SendAll().Start(); });
         break;
     case Kind::take:
+        model.lastEdit = {};
         detail = user.EditBeforeTick();
+        // A change no tick has seen goes before the request for every value: the answer holds it.
+        session.ExpectInTake(model.lastEdit);
         detail += exchanges.RunTake();
         break;
     case Kind::store:
@@ -344,9 +346,14 @@ void UnitSessionWalk::Do(int step, Kind kind)
     case Kind::count:
         break;
     }
-    // A configuration or edit mode that changed is told to the unit, which is read again a while later.
+    // A configuration or edit mode that changed is told to the unit, which is read again a while later:
+    // a unit that comes in its place meanwhile is read as its own connect question says.
     if (ConfigParam()->GetValue() != configBefore || EditModeParam()->GetValue() != editModeBefore)
+    {
         timersWait = true;
+        if ((kind == Kind::configuration || kind == Kind::unitsSetup) && model.present && !model.bootloader)
+            detail += BeforeReread();
+    }
     // The questions of the user's own action; those of what follows it are for no change of the user's.
     checks.CheckDialogs(model.userChoseChange);
     session.Settle(timersWait);
@@ -430,6 +437,16 @@ std::string UnitSessionWalk::BootloaderVisit()
     }
     session.Lose(Pick(2) == 0);
     return detail + "; it is unplugged";
+}
+
+std::string UnitSessionWalk::BeforeReread()
+{
+    session.RunPosted();
+    if (Pick(4) != 0)
+        return "";
+    session.Lose(false);
+    session.PlugIn(false);
+    return "; before its re-read another unit plugged in";
 }
 
 std::string UnitSessionWalk::UnitsReport()

@@ -59,6 +59,9 @@ private:
 
     // The unit's own doings ------------------------------------------------------------------------
     std::string AnswerQuestion();
+    /** What meets a configuration's re-read, told to the unit and not yet run: sometimes another unit in
+        its place. */
+    std::string BeforeReread();
     /** A unit's bootloader plugged in: the user opens a preset or stores, and it is unplugged. */
     std::string BootloaderVisit();
     std::string UnitsReport();

@@ -25,6 +25,7 @@ void WalkChecks::BeginStep()
 {
     const WalkSession::Model& model = session.model;
     setValuesBefore = model.present && !model.bootloader ? session.Unit().setValuesTaken : 0;
+    openingBefore = session.Link().GetLink().GetOpenCount();
 }
 
 void WalkChecks::CheckDialogs(bool userChange)
@@ -56,7 +57,8 @@ void WalkChecks::CheckStep(WalkSteps::Kind kind)
     // Steps whose values come from the unit, a take or Compare: nothing follows them to the unit.
     const bool fromUnit = kind == Kind::unitsReport || kind == Kind::unitsSetup ||
                           kind == Kind::unitsRecall || kind == Kind::compareOn || kind == Kind::compareOff;
-    if (fromUnit && model.present && !model.bootloader)
+    if (fromUnit && model.present && !model.bootloader &&
+        session.Link().GetLink().GetOpenCount() == openingBefore)
     {
         rules.Look(WalkRules::userEditAlone);
         if (session.Unit().setValuesTaken != setValuesBefore)

@@ -2,6 +2,8 @@
 
 #include "WalkSteps.h"
 
+#include <cstdint>
+
 class WalkRules;
 class WalkSession;
 
@@ -31,4 +33,5 @@ private:
     WalkSession& session;
     WalkRules& rules;
     int setValuesBefore = 0;
+    uint32_t openingBefore = 0; // the link's opening as the step began
 };

@@ -14,7 +14,7 @@ const char* WalkRules::Name(Rule rule)
     case confirmedByOwnAnswer:
         return "(c) a send-all confirmed by its own answer";
     case goodbyeLast:
-        return "(d) a quit: last edit, end of load, goodbye";
+        return "(d) last edit before a take's request, a goodbye";
     case changedMark:
         return "(e) the changed mark follows the user's edits";
     case userEditAlone:

@@ -13,13 +13,15 @@ class WalkRules final
 public:
     enum Rule
     {
-        /** No set-value frame reaches an opening before its greeting and the user's answer. */
+        /** No value, bulk load or request for every value reaches an opening before its greeting and
+            the user's answer. */
         greetedFirst,
         /** At rest and synchronised, the unit holds every value the editor shows. */
         unitHoldsShown,
         /** A send-all ends confirmed only by the answer to its own closing request. */
         confirmedByOwnAnswer,
-        /** A quit sends the last edit, then the end of the bulk load, then the goodbye. */
+        /** The user's last edit reaches the unit ahead of a take's request; a quit sends it, then the end
+            of the bulk load, then the goodbye. */
         goodbyeLast,
         /** The document's changed mark is set exactly by a user's edit since the last open, save, New
             or take. */

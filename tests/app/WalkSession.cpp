@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 using namespace WalkValues;
 
@@ -309,6 +310,12 @@ void WalkSession::AwaitTake()
     takeAwaited = true;
 }
 
+void WalkSession::ExpectInTake(const Model::Edit& edit)
+{
+    editBeforeTake = edit;
+    editBeforeTakeOpening = link.GetLink().GetOpenCount();
+}
+
 void WalkSession::LookAtTake()
 {
     if (!takeAwaited || watcher->IsReceivingAll() || watcher->IsAllRequestWaiting())
@@ -320,17 +327,36 @@ void WalkSession::LookAtTake()
                        unit->allRequestsHeard >= takeRequest &&
                        unit->lastAllAnswered == unit->allRequestsHeard;
     model.notes += whole ? " take whole" : " take cut";
+    const Model::Edit before = std::exchange(editBeforeTake, {});
+    const uint32_t opening = link.GetLink().GetOpenCount();
     if (!whole)
+    {
+        // Given up on while its unit stays: the answer that unit gives to it, or to another it never
+        // answers, cannot be told from the next request's (the editor may lose that one).
+        if (model.present && opening == takeOpening)
+            takeGivenUpOn = opening;
         return;
+    }
+    if (before.param != nullptr && editBeforeTakeOpening == opening)
+    {
+        rules.Look(WalkRules::goodbyeLast);
+        const int wireId = watcher->FindLiveWireId(before.param);
+        if (!SameOnWire(before.param, before.value, unit->Value(wireId)))
+            rules.Fail(WalkRules::goodbyeLast,
+                       std::string("the user's edit of ") + before.param->GetFullPath().CStr() +
+                           Text(" (%g) just before the take did not reach the unit ahead of its "
+                                "request",
+                                before.value));
+    }
     rules.Look(WalkRules::unitHoldsShown);
     for (XParam* param : targets)
     {
         const int wireId = watcher->FindLiveWireId(param);
         if (SameOnWire(param, param->GetValue(), unit->Value(wireId)))
             continue;
-        // After a request the unit never answered, the editor cannot tell its answer from this one's,
-        // and keeps its own values.
-        if (unit->lastAllAfterLeftOut)
+        // After a request given up on, or one the unit never answered, the editor cannot tell the
+        // answer that came from this one's, and keeps its own values.
+        if (unit->lastAllAfterLeftOut || takeGivenUpOn == opening)
         {
             model.notes += " (lost)";
             return;
@@ -340,6 +366,8 @@ void WalkSession::LookAtTake()
                        Text(" at %g", param->GetValue()) + Text(", not the unit's %g", unit->Value(wireId)));
         break;
     }
+    // The editor took this answer: the answers are in step again.
+    takeGivenUpOn = 0;
     CheckTakenLinks();
     model.synced = true;
     model.editsSinceSync.clear();

@@ -48,6 +48,13 @@ public:
         bool sendAllUntold = false;
         /** What ended during the step, for the trace. */
         std::string notes;
+        /** The user's last edit that changed its value, and the value. */
+        struct Edit
+        {
+            XParam* param = nullptr;
+            double value = 0.0;
+        };
+        Edit lastEdit;
         /** Send-alls that ended confirmed and cut, all told. */
         int sendAllsConfirmed = 0;
         int sendAllsCut = 0;
@@ -92,6 +99,8 @@ public:
     // The exchanges -------------------------------------------------------------------------------
     /** A request for every value goes to the unit now: its end is looked at. */
     void AwaitTake();
+    /** The edit (when any) goes ahead of the next take's request: the unit's answer holds it. */
+    void ExpectInTake(const Model::Edit& edit);
     /** A send-all runs: its end is looked at. */
     void WatchSendAll();
 
@@ -143,4 +152,7 @@ private:
     bool takeAwaited = false;
     int takeRequest = 0; // which of the unit's requests for every value is the take's
     uint32_t takeOpening = 0;
+    Model::Edit editBeforeTake;
+    uint32_t editBeforeTakeOpening = 0; // the link's opening it was made for
+    uint32_t takeGivenUpOn = 0;         // the opening of a take given up on since the editor last took one
 };

@@ -31,7 +31,7 @@ constexpr Row kRows[] = {
     {Kind::save, 2, "save"},
     {Kind::newDocument, 1, "New"},
     {Kind::quit, 2, "quit"},
-    {Kind::answerQuestion, 30, "the connect question answered"},
+    {Kind::answerQuestion, 40, "the connect question answered"},
     {Kind::unitsReport, 7, "the unit's report"},
     {Kind::unitsSetup, 3, "the unit's report of another configuration or edit mode"},
     {Kind::unitsRecall, 2, "the unit's recall"},
@@ -43,7 +43,7 @@ constexpr Row kRows[] = {
     {Kind::givesLateAnswer, 5, "the unit gives one answer late"},
     {Kind::leavesOneUnanswered, 1, "the unit will leave its next request unanswered"},
     {Kind::pause, 2, "a long pause: every wait for the unit runs out"},
-    {Kind::lose, 2, "the unit lost"},
+    {Kind::lose, 1, "the unit lost"},
     {Kind::plugIn, 20, "a unit plugged in"},
     {Kind::swapUnit, 2, "the unit unplugged and another plugged in between two ticks"},
 };

@@ -26,16 +26,21 @@ void WalkUnit::Hear(const FrameBytes::Sent& frame)
 {
     if (quitting)
         sinceQuit.push_back(frame);
+    // Before its greeting and the user's answer a unit hears nothing of what the answer begins: no value,
+    // no bulk load, no request for every value.
+    if (frame.command == kCmdSetParamValue || frame.command == kCmdBulkBracket ||
+        frame.command == kCmdRequestAllParams)
+    {
+        rules.Look(WalkRules::greetedFirst);
+        if (!greeted || !answered)
+            rules.Fail(WalkRules::greetedFirst,
+                       "command " + std::to_string(frame.command) +
+                           " reached the unit before its greeting and the user's answer");
+    }
     switch (frame.command)
     {
     case kCmdSetParamValue:
         ++setValuesTaken;
-        rules.Look(WalkRules::greetedFirst);
-        if (!greeted || !answered)
-            rules.Fail(
-                WalkRules::greetedFirst,
-                "a set-value frame reached the unit before its greeting and the user's answer (wire id " +
-                    std::to_string(FrameBytes::U16At(frame.payload, 0)) + ")");
         values.Take({frame});
         break;
     case kCmdCommand3:

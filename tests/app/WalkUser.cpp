@@ -208,7 +208,10 @@ std::string WalkUser::EditThroughControl(XParam& param)
     }
     EditedNow(before);
     MarkIfChanged(document);
-    return detail + (param.GetValue() != old ? Text(" to %g", param.GetValue()) : " (no edit)");
+    if (param.GetValue() == old)
+        return detail + " (no edit)";
+    session.model.lastEdit = {&param, param.GetValue()};
+    return detail + Text(" to %g", param.GetValue());
 }
 
 std::string WalkUser::ClickDelayBox()
