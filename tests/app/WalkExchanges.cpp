@@ -32,7 +32,12 @@ std::string WalkExchanges::RunSendAll(const std::function<bool()>& start)
         During::nothing, During::nothing,      During::nothing, During::nothing,   During::nothing,
         During::edit,    During::edit,         During::box,     During::lose,      During::swap,
         During::quit,    During::stopsReading, During::take,    During::lateAnswer};
-    const During during = kMeets[Pick(static_cast<int>(std::size(kMeets)))];
+    During during = kMeets[Pick(static_cast<int>(std::size(kMeets)))];
+    // A unit slow to answer, with an answer due from before: half the time that answer comes as the
+    // send-all waits for its own.
+    if (session.model.present && !session.model.bootloader && session.Unit().answersLate &&
+        session.Unit().HasAnswersDue() && Pick(2) == 0)
+        during = During::lateAnswer;
     int values = 0;
     for (int wireId = 0; wireId < WireIdSpace::kCount; ++wireId)
         if (DeviceCommWatcher::ShouldSendParam(session.Watcher().GetLiveParam(wireId), wireId))

@@ -30,6 +30,10 @@ namespace
 {
 /** The box of the output delay window that links outputs 5 and 6. */
 constexpr int32_t kBoxFiveSix = 4;
+/** The regions of an output channel's block that its paste brings. */
+constexpr int32_t kChannelBlock = ChannelParamTables::kRegionCrossover | ChannelParamTables::kRegionOutputEq |
+                                  ChannelParamTables::kRegionOutputDelay |
+                                  ChannelParamTables::kRegionLimiters;
 /** The walk's own files of other configurations, each with that configuration's links. */
 constexpr int32_t kFileConfigurations[] = {0, 4, 5};
 } // namespace
@@ -342,6 +346,23 @@ std::string WalkUser::Paste()
                                                      ", which is not its destination's");
             break;
         }
+    // The destination's block is its source's, as the source holds it: no rule rewrote a value of it.
+    XParamGroup& source = *GetOutputChannel(from);
+    XParamGroup& destination = *GetOutputChannel(to);
+    for (int32_t at = 0; at < source.CountParams(); ++at)
+    {
+        const XParam* value = source.GetParamAt(at);
+        const XParam* pasted = destination.GetParam(value->GetId());
+        if ((value->GetFlags() & kChannelBlock) != 0 && pasted != nullptr &&
+            pasted->GetValue() != value->GetValue())
+        {
+            rules.Fail(WalkRules::userEditAlone, std::string("the paste left ") +
+                                                     pasted->GetFullPath().CStr() +
+                                                     Text(" at %g", pasted->GetValue()) +
+                                                     Text(", its source holds %g", value->GetValue()));
+            break;
+        }
+    }
     EditedNow(before);
     MarkIfChanged(document);
     return detail;
