@@ -37,6 +37,7 @@ public:
     static bool IsReaderThread() { return onReader; }
 
     double& Value(int wireId) { return values.at(static_cast<size_t>(wireId)); }
+    double Value(int wireId) const { return values.at(static_cast<size_t>(wireId)); }
     int32_t& Flags(int wireId) { return flags.at(static_cast<size_t>(wireId)); }
 
     /** The values of the frames the editor sent (command 5) replace the unit's. */

@@ -359,7 +359,7 @@ void UnitSessionWalk::Do(int step, Kind kind)
     session.Settle(timersWait);
     checks.CheckStep(kind);
     const std::string line = std::to_string(step) + ". " + WalkSteps::Name(kind) + detail + state +
-                             (model.notes.empty() ? "" : " ->" + model.notes);
+                             (model.notes.empty() ? "" : " ->" + model.notes) + " " + session.Fingerprint();
     log.back() = line;
     trace.push_back(line);
 }

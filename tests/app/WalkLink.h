@@ -27,6 +27,7 @@ public:
 
     TWRPCUSBConnection& GetConnection() { return connection; }
     UsbLinkManager& GetLink() { return link; }
+    const UsbLinkManager& GetLink() const { return link; }
 
     /** A unit (or its bootloader) served as a new opening; its number. */
     uint32_t Serve(IPlayedUnit& unit, bool bootloader);

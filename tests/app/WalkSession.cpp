@@ -101,6 +101,27 @@ std::string WalkSession::State() const
     return state;
 }
 
+std::string WalkSession::Fingerprint() const
+{
+    // FNV-1a over the values as the wire carries them.
+    uint32_t hash = 2166136261U;
+    const auto add = [&hash](double value)
+    {
+        const auto bits = static_cast<int64_t>(static_cast<float>(value) * 1000.0F);
+        for (int shift = 0; shift < 64; shift += 8)
+            hash = (hash ^ static_cast<uint8_t>(bits >> shift)) * 16777619U;
+    };
+    if (model.present && !model.bootloader)
+        for (int wireId = 0; wireId < DeviceCommWatcher::kBulkValueCount; ++wireId)
+            add(static_cast<const WalkUnit&>(*unit).Value(wireId));
+    for (const double value : TargetValues())
+        add(value);
+    add(link.GetLink().GetFrameCounts().queued);
+    char text[16];
+    std::snprintf(text, sizeof text, "#%08x", hash);
+    return text;
+}
+
 // The unit and the cable ----------------------------------------------------------------------------
 
 void WalkSession::NewUnit(bool isBootloader)

@@ -80,6 +80,9 @@ public:
     std::vector<double> TargetValues() const;
     /** How the unit stands, for the trace. */
     std::string State() const;
+    /** What the unit there holds and the values the walk follows in the editor, with the frames the link
+        was given, as a short text: the same at the same step of the same seed. */
+    std::string Fingerprint() const;
 
     Model model;
 

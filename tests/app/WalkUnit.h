@@ -24,6 +24,7 @@ public:
     WalkUnit(DeviceCommWatcher& watcher, WalkRules& rules);
 
     double& Value(int wireId) { return values.Value(wireId); }
+    double Value(int wireId) const { return values.Value(wireId); }
     StandInUnit& Values() { return values; }
 
     /** Takes one frame and, unless it answers late, answers what it asks. */
