@@ -125,38 +125,15 @@ bool UnitSessionWalk::Possible(Kind kind) const
     const bool unitThere = model.present && !model.bootloader;
     const WalkUnit* unit = unitThere ? &session.Unit() : nullptr;
     const bool answered = unit != nullptr && unit->IsAnswered();
+    // The user at the windows' controls, at any time (in Compare the covers take the edits), and saves.
+    if (WalkSteps::AtWindowControls(kind) || kind == Kind::save)
+        return true;
+    // In Compare the user leaves it at the unit.
     if (model.inCompare)
-    {
-        // In Compare the user tries edits (the covers take them), saves, or leaves it at the unit.
-        switch (kind)
-        {
-        case Kind::edit:
-        case Kind::delayInGroup:
-        case Kind::amplifier:
-        case Kind::threshold:
-        case Kind::tickBox:
-        case Kind::configuration:
-        case Kind::editMode:
-        case Kind::paste:
-        case Kind::save:
-        case Kind::compareOff:
-            return true;
-        default:
-            return false;
-        }
-    }
+        return kind == Kind::compareOff;
     switch (kind)
     {
-    case Kind::edit:
-    case Kind::delayInGroup:
-    case Kind::amplifier:
-    case Kind::threshold:
-    case Kind::tickBox:
-    case Kind::configuration:
-    case Kind::editMode:
-    case Kind::paste:
     case Kind::openPreset:
-    case Kind::save:
     case Kind::newDocument:
     case Kind::quit:
     case Kind::pause:
@@ -192,7 +169,7 @@ bool UnitSessionWalk::Possible(Kind kind) const
         return model.present;
     case Kind::plugIn:
         return !model.present;
-    case Kind::count:
+    default: // the user's at the controls, and saves, as above
         break;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "core/XParam.h"
 #include "core/XPoint.h"
+#include "gui/MenuTestSupport.h"
 #include "gui/XButton.h"
 #include "gui/XControl.h"
 #include "gui/XPopupMenu.h"
@@ -28,32 +29,6 @@ void CollectControls(juce::Component& view, std::vector<XControl*>& controls)
         CollectControls(*child, controls);
 }
 
-/** Acts on the pop-up list JUCE shows modally: looks for it every few milliseconds of the message
-    loop and, once it is up, runs action on it. */
-class ListKeys final : private juce::Timer
-{
-public:
-    explicit ListKeys(std::function<void(juce::Component&)> onList) : action(std::move(onList))
-    {
-        startTimer(kLookMs);
-    }
-    ~ListKeys() override { stopTimer(); }
-    bool HasActed() const { return acted; }
-
-private:
-    static constexpr int kLookMs = 5;
-    void timerCallback() override
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        if (acted || modal.getNumModalComponents() == 0)
-            return;
-        acted = true;
-        stopTimer();
-        action(*modal.getModalComponent(0));
-    }
-    std::function<void(juce::Component&)> action;
-    bool acted = false;
-};
 } // namespace
 
 WalkControls::WalkControls(std::vector<SubWindow*> shownWindows) : windows(std::move(shownWindows)) {}
@@ -127,17 +102,13 @@ bool WalkControls::UseList(XPopupMenu& dropDown, int position)
 {
     if (!Reaches(dropDown))
         return false;
-    ListKeys keys(
+    MenuTest::ModalMenuDriver keys(
         [position](juce::Component& list)
         {
             if (position < 0)
-            {
                 list.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-                return;
-            }
-            for (int step = 0; step <= position; ++step)
-                list.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-            list.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+            else
+                MenuTest::ChooseByKeys(list, position);
         });
     // The list runs modally inside the press, and the release follows once it has closed.
     dropDown.MouseDown(Middle(dropDown), XView::kButtonLeft);

@@ -50,6 +50,11 @@ constexpr Row kRows[] = {
 static_assert(sizeof kRows / sizeof kRows[0] == static_cast<size_t>(Kind::count), "a row for every kind");
 } // namespace
 
+bool AtWindowControls(Kind kind)
+{
+    return kind >= Kind::edit && kind <= Kind::paste;
+}
+
 const char* Name(Kind kind)
 {
     for (const Row& row : kRows)

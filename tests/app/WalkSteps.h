@@ -47,6 +47,9 @@ enum class Kind
     count
 };
 
+/** Whether the kind is the user's at a window's control. */
+bool AtWindowControls(Kind kind);
+
 /** The step's name in the walk's trace. */
 const char* Name(Kind kind);
 
