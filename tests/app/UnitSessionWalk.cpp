@@ -4,6 +4,7 @@
 #include "app/SpeakerConfigurations.h"
 #include "device/SendAllParamsJob.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -335,8 +336,12 @@ void UnitSessionWalk::Do(int step, Kind kind)
     checks.CheckDialogs(model.userChoseChange);
     session.Settle(timersWait);
     checks.CheckStep(kind);
+    std::sort(model.notes.begin(), model.notes.end());
+    std::string ends;
+    for (const std::string& note : model.notes)
+        ends += " " + note;
     const std::string line = std::to_string(step) + ". " + WalkSteps::Name(kind) + detail + state +
-                             (model.notes.empty() ? "" : " ->" + model.notes) + " " + session.Fingerprint();
+                             (ends.empty() ? "" : " ->" + ends) + " " + session.Fingerprint();
     log.back() = line;
     trace.push_back(line);
 }
@@ -375,9 +380,15 @@ std::string UnitSessionWalk::Meets(During during)
     case During::sendAll:
         if (!answered)
             return "";
-        if (session.SendAll().Start())
-            session.WatchSendAll();
-        return "; meanwhile Send Editor's Data";
+        {
+            const uint32_t queuedBefore = session.Link().GetLink().GetFrameCounts().queued;
+            if (session.SendAll().Start())
+            {
+                session.WatchSendAll();
+                session.AwaitSendAllBegun(queuedBefore);
+            }
+            return "; meanwhile Send Editor's Data";
+        }
     }
     return "";
 }

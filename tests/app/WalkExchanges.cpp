@@ -58,19 +58,22 @@ std::string WalkExchanges::RunSendAll(const std::function<bool()>& start)
         link.HoldSendAllAt(frame);
     const bool unitThere = session.model.present && !session.model.bootloader;
     const int requestsBefore = unitThere ? session.Unit().requestsHeard : 0;
+    const uint32_t queuedBefore = link.GetLink().GetFrameCounts().queued;
     if (!start())
     {
         link.Release();
         return " (not started)";
     }
     session.WatchSendAll();
+    if (!holds)
+        session.AwaitSendAllBegun(queuedBefore);
     SendAllParamsJob& sendAll = session.SendAll();
     std::string detail;
     if (holds)
     {
         // The unit reads the frames before the one held, all of them once it is held.
         const bool held =
-            link.AwaitHeld([&sendAll] { return !sendAll.IsRunning(); }, [this] { session.Tick(); });
+            link.AwaitHeld([&sendAll] { return !sendAll.IsRunning(); }, [this] { session.Pump(); });
         session.Pump();
         detail = held ? " (at its frame " + std::to_string(frame) + ")" : " (ended before its frame)";
         detail += meets(during);

@@ -212,12 +212,14 @@ std::string WalkSession::Quit()
     bool said = false;
     goodbye.Ask([&] { said = true; });
     goodbye.Say({watcher, &link.GetConnection(), &SendAll(), false});
-    // A send-all held at a frame goes on now: it ends for the quit.
+    // A send-all held at a frame goes on now: it ends for the quit, taking the values the link has not
+    // written off its queue before the unit reads on (what it read by then is what the walk let it).
     link.Release();
     rules.Check(AppScenario::Scenario::RunUntil(
                     [&]
                     {
-                        Pump();
+                        if (!SendAll().IsRunning())
+                            Pump();
                         return said;
                     }),
                 "the goodbye was said");
@@ -279,6 +281,14 @@ void WalkSession::WatchSendAll()
     model.editsSinceSync.clear();
 }
 
+void WalkSession::AwaitSendAllBegun(uint32_t queuedBefore)
+{
+    for (int waited = 0; waited < kSendAllRealLimitMs && SendAll().IsRunning() &&
+                         link.GetLink().GetFrameCounts().queued == queuedBefore;
+         ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void WalkSession::LookAtSendAll()
 {
     if (SendAll().IsRunning())
@@ -292,7 +302,7 @@ void WalkSession::LookAtSendAll()
         return;
     sendAllWatched = false;
     const bool confirmed = SendAll().HasFinished() && !SendAll().WasCut();
-    model.notes += confirmed ? " send-all confirmed" : " send-all cut";
+    model.notes.emplace_back(confirmed ? "send-all confirmed" : "send-all cut");
     ++(confirmed ? model.sendAllsConfirmed : model.sendAllsCut);
     // Its unit went: another may be there, which heard none of it.
     if (!model.present || model.bootloader || link.GetLink().GetOpenCount() != sendAllOpening)
@@ -347,7 +357,7 @@ void WalkSession::LookAtTake()
     const bool whole = model.present && !model.bootloader && link.GetLink().GetOpenCount() == takeOpening &&
                        unit->allRequestsHeard >= takeRequest &&
                        unit->lastAllAnswered == unit->allRequestsHeard;
-    model.notes += whole ? " take whole" : " take cut";
+    model.notes.emplace_back(whole ? "take whole" : "take cut");
     const Model::Edit before = std::exchange(editBeforeTake, {});
     const uint32_t opening = link.GetLink().GetOpenCount();
     if (!whole)
@@ -379,7 +389,7 @@ void WalkSession::LookAtTake()
         // answer that came from this one's, and keeps its own values.
         if (unit->lastAllAfterLeftOut || takeGivenUpOn == opening)
         {
-            model.notes += " (lost)";
+            model.notes.back() += " (lost)";
             return;
         }
         rules.Fail(WalkRules::unitHoldsShown,
@@ -425,7 +435,7 @@ void WalkSession::Pump()
         if (unit->Store())
         {
             // The store's recall: the editor reads the unit again.
-            model.notes += " stored";
+            model.notes.emplace_back("stored");
             AwaitTake();
         }
     }

@@ -46,8 +46,9 @@ public:
         bool userChoseChange = false;
         /** A send-all of the step ended unconfirmed, and is not to be told cut. */
         bool sendAllUntold = false;
-        /** What ended during the step, for the trace. */
-        std::string notes;
+        /** What ended during the step, for the trace (sorted there: two threads may end in either
+            order). */
+        std::vector<std::string> notes;
         /** The user's last edit that changed its value, and the value. */
         struct Edit
         {
@@ -106,6 +107,10 @@ public:
     void ExpectInTake(const Model::Edit& edit);
     /** A send-all runs: its end is looked at. */
     void WatchSendAll();
+    /** Waits (a bounded real time) until the send-all started has queued a frame since the link's count
+        was queuedBefore, or ended: it holds the sender as it begins, and the walk's sender ticks come
+        after that, as the sender's timer's would once it runs. */
+    void AwaitSendAllBegun(uint32_t queuedBefore);
 
     // Rest ----------------------------------------------------------------------------------------
     /** The unit reads what waits for it and answers, and what ended is looked at. */
