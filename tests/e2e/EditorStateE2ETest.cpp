@@ -141,6 +141,21 @@ protected:
         return false;
     }
 
+    /** Clicks the compare button and waits until the unit was asked for its listen mode (the end of
+        the switch) for the switches-th time since mark and the button shows the mode: lit in compare
+        mode, looking as editMode in edit mode. */
+    bool SwitchCompare(E2EMainWindow& window, const juce::Image& editMode, size_t mark, int switches)
+    {
+        window.ClickCompareButton();
+        if (!E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == switches; }, kActMs))
+            return false;
+        const bool comparing = switches % 2 == 1;
+        const auto compareButton = [&] { return window.GrabCompareButton(); };
+        return E2EPoll::Until(
+            [&] { return E2EScreenshot::Alike(WaitUntilSteady(compareButton), editMode) != comparing; },
+            kActMs);
+    }
+
     /** Ctrl+T, Yes (Return) in the store dialog and, for a preset stored before, in the overwrite
         question; waits until the unit has stored and been read again. */
     bool Store(const E2EWindows::Window& main, bool overwrite)
@@ -239,17 +254,9 @@ void EditorStateE2ETest::CompareOnAndOff(int storedConfiguration, int liveConfig
     ASSERT_TRUE(editMode.isValid());
 
     const size_t mark = Mark();
-    window.ClickCompareButton();
-    ASSERT_TRUE(E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == 1; }, kActMs));
-    ASSERT_TRUE(E2EPoll::Until(
-        [&] { return !E2EScreenshot::Alike(WaitUntilSteady(compareButton), editMode); }, kActMs))
-        << "the compare button is not lit in compare mode";
+    ASSERT_TRUE(SwitchCompare(window, editMode, mark, 1)) << "the compare button is not lit in compare mode";
     Shot("comparing");
-    window.ClickCompareButton();
-    ASSERT_TRUE(E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == 2; }, kActMs));
-    EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(WaitUntilSteady(compareButton), editMode); },
-                               kActMs))
-        << "the compare button stays lit";
+    EXPECT_TRUE(SwitchCompare(window, editMode, mark, 2)) << "the compare button stays lit";
     // An edit after the peek goes out after anything the peek sent: the peek is what came before it.
     ASSERT_TRUE(MuteReachesTheUnit(window));
     std::vector<E2EUnitLog::Frame> peek = ReceivedSince(mark);
@@ -288,19 +295,12 @@ void EditorStateE2ETest::MuteClickedInCompare()
     ASSERT_TRUE(editMode.isValid());
 
     const size_t mark = Mark();
-    window.ClickCompareButton();
-    ASSERT_TRUE(E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == 1; }, kActMs));
-    ASSERT_TRUE(E2EPoll::Until(
-        [&] { return !E2EScreenshot::Alike(WaitUntilSteady(compareButton), editMode); }, kActMs))
-        << "the compare button is not lit in compare mode";
+    ASSERT_TRUE(SwitchCompare(window, editMode, mark, 1)) << "the compare button is not lit in compare mode";
     ASSERT_TRUE(MuteReachesTheUnit(window)) << "a MUTE clicked in compare mode did not reach the unit";
     ASSERT_EQ(World().UnitLog().ReceivedWire(kFirstMuteWireId).back().Value(), 1.0);
     Shot("muted-in-compare");
-    window.ClickCompareButton();
-    ASSERT_TRUE(E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == 2; }, kActMs));
-    ASSERT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(WaitUntilSteady(compareButton), editMode); },
-                               kActMs))
-        << "the compare button stays lit";
+    // Once the button is dim again, Compare's end has brought the edit values back.
+    ASSERT_TRUE(SwitchCompare(window, editMode, mark, 2)) << "the compare button stays lit";
 
     // The unit kept the mute, and the MUTE shows it.
     EXPECT_EQ(World().UnitLog().ReceivedWire(kFirstMuteWireId).back().Value(), 1.0);
