@@ -150,10 +150,13 @@ protected:
         if (!E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == switches; }, kActMs))
             return false;
         const bool comparing = switches % 2 == 1;
-        const auto compareButton = [&] { return window.GrabCompareButton(); };
         return E2EPoll::Until(
-            [&] { return E2EScreenshot::Alike(WaitUntilSteady(compareButton), editMode) != comparing; },
-            kActMs);
+            [&] { return E2EScreenshot::Alike(CompareButtonLook(window), editMode) != comparing; }, kActMs);
+    }
+    /** The compare button's look once it is steady. */
+    juce::Image CompareButtonLook(E2EMainWindow& window)
+    {
+        return WaitUntilSteady([&] { return window.GrabCompareButton(); });
     }
 
     /** Ctrl+T, Yes (Return) in the store dialog and, for a preset stored before, in the overwrite
@@ -249,8 +252,7 @@ void EditorStateE2ETest::CompareOnAndOff(int storedConfiguration, int liveConfig
     ASSERT_TRUE(WaitForNoWindow(kConfigTitle));
     // Unsaved changes, so that live and compare values trade places.
     ASSERT_TRUE(MuteReachesTheUnit(window));
-    const auto compareButton = [&] { return window.GrabCompareButton(); };
-    const juce::Image editMode = WaitUntilSteady(compareButton);
+    const juce::Image editMode = CompareButtonLook(window);
     ASSERT_TRUE(editMode.isValid());
 
     const size_t mark = Mark();
@@ -290,8 +292,7 @@ void EditorStateE2ETest::MuteClickedInCompare()
     // Unsaved changes (the mute on and off again), so that live and compare values trade places.
     ASSERT_TRUE(MuteReachesTheUnit(window));
     ASSERT_TRUE(MuteReachesTheUnit(window));
-    const auto compareButton = [&] { return window.GrabCompareButton(); };
-    const juce::Image editMode = WaitUntilSteady(compareButton);
+    const juce::Image editMode = CompareButtonLook(window);
     ASSERT_TRUE(editMode.isValid());
 
     const size_t mark = Mark();
