@@ -303,6 +303,10 @@ void QM7App::WatchParameters()
                 bandParam->AddWatcher(this, kGeqBandKeyFirst + UnitShape::kGraphicBandCount * input + band,
                                       false);
     }
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        if (ChannelOutput* group = GetOutputChannel(output))
+            if (XParam* mute = group->GetParam(ChannelParamTables::kOutputMuteId))
+                mute->AddWatcher(this, kOutputMuteKeyFirst + output, false);
 }
 
 void QM7App::RegisterCommands()
@@ -629,6 +633,13 @@ void QM7App::ParamChanged(int32_t code, XParam* param, int32_t key)
                                    geqKey % UnitShape::kGraphicBandCount, param);
         return;
     }
+    const int32_t muteKey = key - kOutputMuteKeyFirst;
+    if (muteKey >= 0 && muteKey < UnitShape::kOutputCount)
+    {
+        if (UserEdit::IsUsersEdit(code))
+            KeepMuteThroughCompare(muteKey, param);
+        return;
+    }
     switch (key)
     {
     case kMasterSlaveKey:
@@ -687,6 +698,18 @@ void QM7App::OnListenModeChanged(XParam* listenMode)
     if (GetParam(GlobalParamTables::kConfirmChangeListenModeId)->GetValue() == 1.0)
         SwapLiveAndCompare();
     GetParam(GlobalParamTables::kCompareEditDisplayButtonId)->SetValue(listenMode->GetValue(), true);
+}
+
+void QM7App::KeepMuteThroughCompare(int32_t output, const XParam* mute)
+{
+    // In Compare the mute buttons stay usable and the unit puts a mute into its edit buffer, whose
+    // values the compare copies hold meanwhile. Without the copy Compare's end would swap the mute
+    // shown back to the one before, while the unit kept the new one.
+    if (GetParam(GlobalParamTables::kListenModeId)->GetValue() != GlobalParamTables::kListenModeCompare)
+        return;
+    CompareChannelOutput* twin = GetCompareOutputChannel(output);
+    if (XParam* copy = twin != nullptr ? twin->GetParam(ChannelParamTables::kOutputMuteId) : nullptr)
+        copy->SetValue(mute->GetValue(), false);
 }
 
 // Live and compare ------------------------------------------------------------------------------

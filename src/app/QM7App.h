@@ -99,6 +99,8 @@ public:
     static constexpr int32_t kMasterSlaveKey = 0x6D73;    // 'ms'
     static constexpr int32_t kListenModeKey = 0x636C6D;   // 'clm'
     static constexpr int32_t kGeqBandKeyFirst = 0x627073; // 'bps', + 31 x input + band
+    /** The outputs' mutes, + output index (0..5). */
+    static constexpr int32_t kOutputMuteKeyFirst = static_cast<int32_t>(FourCharCode("mut0"));
     static constexpr int32_t kCurrentConfigKey = static_cast<int32_t>(FourCharCode("ccfg"));
     static constexpr int32_t kChannelLinkingKey = static_cast<int32_t>(FourCharCode("lnk "));
     /** The window-open parameters 70..79, told apart by their ids. */
@@ -379,6 +381,9 @@ private:
     /** Runs the slave-mode progress window while the unit is slaved; from kMsgRunSlaveWait. */
     void RunSlaveWait();
     void OnListenModeChanged(XParam* listenMode);
+    /** A user's mute of an output in Compare is the unit's edit buffer's too: its compare copy, which
+        holds the edit buffer's values while Compare lasts, takes it, so that Compare's end keeps it. */
+    void KeepMuteThroughCompare(int32_t output, const XParam* mute);
     static void OnCloseRequest(void* app, XMessage& message);
 
     // The stand-ins for ids the groups lack, and the groups, come first, so that everything that

@@ -19,8 +19,10 @@
 #include "device/ParamPaths.h"
 #include "device/RequestPayloads.h"
 #include "device/SendAllParamsJob.h"
+#include "device/WireId.h"
 #include "device/XParamDoc.h"
 #include "gui/XDialog.h"
+#include "platform/PlatformClock.h"
 #include "support/FrameBytes.h"
 
 #include <cstdint>
@@ -448,6 +450,81 @@ int RunComparePeekScenario()
     return failures;
 }
 
+/** A MUTE clicked in Compare acts at the unit, which keeps it: however Compare ends (the unit's
+    answer to the user's switch, or a store's Yes that stores nothing), the editor shows the mute the
+    unit has. */
+int RunMuteInCompareScenario()
+{
+    int failures = 0;
+    Scenario scenario;
+    QM7App& app = *scenario.app;
+    DeviceCommWatcher& watcher = scenario.AttachMappedWatcher();
+    WatcherRig::RecordingConnection& connection = *scenario.connection;
+    XParam* listenMode = app.GetParam(GlobalParamTables::kListenModeId);
+    XParam* mute = OutputParam(2, "outputMute");
+    XParam* storedMute = GetCompareOutputChannel(1)->GetParam(ChannelParamTables::kOutputMuteId);
+    const int muteWireId = EncodeWireId(WireIdSpace::kOutput, 1, ChannelParamTables::kOutputMuteId);
+    // What the unit holds: the last mute the editor sent it.
+    double unitsMute = 0.0;
+    const auto tick = [&]
+    {
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            PlatformClock::Sleep(2);
+            watcher.OnTimer(DeviceCommWatcher::kIdleTimerId);
+            for (const Sent& frame : connection.Take())
+                for (const double value : {0.0, 1.0})
+                    if (frame == IntegerValueFrame(muteWireId, value))
+                        unitsMute = value;
+        }
+    };
+    const auto reportListenMode = [&](double mode)
+    {
+        listenMode->SetChangeTracking(false);
+        listenMode->SetValue(mode, true);
+        listenMode->SetChangeTracking(true);
+    };
+
+    struct Case
+    {
+        const char* name;
+        double clicked;
+        bool byStore;
+    };
+    const Case cases[] = {
+        {"muted, the user ends Compare", 1.0, false},
+        {"unmuted, the user ends Compare", 0.0, false},
+        {"muted, a store ends Compare", 1.0, true},
+        {"unmuted, a store ends Compare", 0.0, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::fprintf(stderr, "mute in Compare: %s\n", c.name);
+        // The edit buffer and the stored preset alike in the mute, with other changes unsaved.
+        mute->ChangeValue(1.0 - c.clicked, true);
+        storedMute->SetValue(1.0 - c.clicked, true);
+        tick();
+        SCENARIO_CHECK(unitsMute == 1.0 - c.clicked);
+        app.GetParam(GlobalParamTables::kGlobalDirtyId)->SetValue(1, true);
+        app.GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(0, true);
+        app.GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1, true);
+
+        reportListenMode(GlobalParamTables::kListenModeCompare);
+        mute->ChangeValue(c.clicked, true);
+        tick();
+        SCENARIO_CHECK(unitsMute == c.clicked);
+        if (c.byStore)
+            app.LeaveCompareMode();
+        else
+            reportListenMode(GlobalParamTables::kListenModeEdit);
+        tick();
+        SCENARIO_CHECK(listenMode->GetValue() == GlobalParamTables::kListenModeEdit);
+        SCENARIO_CHECK(mute->GetValue() == c.clicked);
+        SCENARIO_CHECK(unitsMute == c.clicked);
+    }
+    return failures;
+}
+
 int RunEditLinksScenario()
 {
     int failures = 0;
@@ -609,6 +686,11 @@ TEST(QM7AppReactions, ListenModeSwapsLiveAndCompareWhenAsked)
 TEST(QM7AppReactions, APeekAtAStoredPresetChangesNoGlobalSetting)
 {
     ChildScenario::ExpectPasses(RunComparePeekScenario);
+}
+
+TEST(QM7AppReactions, AMuteClickedInCompareStaysAsTheUnitKeepsIt)
+{
+    ChildScenario::ExpectPasses(RunMuteInCompareScenario);
 }
 
 TEST(QM7AppReactions, StandardEditCopiesLinkedChannels)

@@ -64,16 +64,11 @@ WalkUser::WalkUser(WalkSession& walkSession, WalkRules& walkRules, std::mt19937&
     app.GetWindows().Get(EditorWindows::kSystemOverview)->Show();
     app.RegisterCommands();
 
-    // The user edits what a window shows a control of. In Compare the mutes act at the unit, and
-    // Compare's end swaps them back in the editor while the unit keeps them: a click on one is left out
-    // there.
+    // The user edits what a window shows a control of (in Compare the covers take the clicks but on
+    // the mutes, which act at the unit).
     for (XParam* param : session.Targets())
         if (controls->Find(*param) != nullptr)
-        {
             editable.push_back(param);
-            if ((param->GetFlags() & XParamDesc::kFlagTransient) == 0)
-                editableInCompare.push_back(param);
-        }
 
     // The values the document keeps: its groups' but the transient ones (the mutes, say).
     std::vector<XParamGroup*> documentGroups{GetAppParamGroups().GetPresetGroup()};
@@ -127,8 +122,7 @@ XParam* WalkUser::EditTarget(Target target)
     case Target::any:
         break;
     }
-    const std::vector<XParam*>& pool = session.model.inCompare ? editableInCompare : editable;
-    return pool[static_cast<size_t>(Pick(static_cast<int>(pool.size())))];
+    return editable[static_cast<size_t>(Pick(static_cast<int>(editable.size())))];
 }
 
 std::string WalkUser::Edit(Target target)

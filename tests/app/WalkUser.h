@@ -72,8 +72,7 @@ private:
     std::mt19937& random;
     std::unique_ptr<WalkControls> controls;
     ChannelDelayWindow* delayWindow = nullptr;
-    std::vector<XParam*> editable;          // the values the walk follows that a window shows a control of
-    std::vector<XParam*> editableInCompare; // those of them a click in Compare may try
+    std::vector<XParam*> editable; // the values the walk follows that a window shows a control of
     std::vector<XParam*> documentParams;
     std::vector<std::string> files;
 };

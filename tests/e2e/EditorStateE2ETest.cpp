@@ -1,11 +1,11 @@
 // The editor tells the truth about its state, with the unit's log as the judge: a store leaves the
 // editor and the unit in edit mode; a peek at the stored preset (Compare on, then off) changes no
-// global setting in either edit mode; a Cancel in the recall's store question ends the recall; a
-// send cut by the unit's loss is told and Return on the next question sends the editor's data
-// again; the connect question of a unit that leaves goes with it; a preset file opened and left
-// untouched is a clean document once the unit has every value of it: Ctrl+O opens the chooser; and an
-// edit stays marked through an editor window's first show: Ctrl+O, and then Ctrl+Q, ask to save it
-// first.
+// global setting in either edit mode, and a MUTE clicked meanwhile stays as the unit keeps it; a
+// Cancel in the recall's store question ends the recall; a send cut by the unit's loss is told and
+// Return on the next question sends the editor's data again; the connect question of a unit that
+// leaves goes with it; a preset file opened and left untouched is a clean document once the unit has
+// every value of it: Ctrl+O opens the chooser; and an edit stays marked through an editor window's
+// first show: Ctrl+O, and then Ctrl+Q, ask to save it first.
 
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogTitles.h"
@@ -91,6 +91,7 @@ public:
     void StoreTwiceThenEdit();
     void CompareInStandardEdit() { CompareOnAndOff(kFreeConfiguration, kThreeWayStereo); }
     void CompareInFullEdit() { CompareOnAndOff(kThreeWayStereo, kFreeConfiguration); }
+    void MuteClickedInCompare();
     void CancelInTheRecallsStoreQuestion();
     void SendCutThenReturn();
     void UnitLeavesWhileItsQuestionIsOpen();
@@ -138,6 +139,24 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    /** Clicks the compare button and waits until the unit was asked for its listen mode (the end of
+        the switch) for the switches-th time since mark and the button shows the mode: lit in compare
+        mode, looking as editMode in edit mode. */
+    bool SwitchCompare(E2EMainWindow& window, const juce::Image& editMode, size_t mark, int switches)
+    {
+        window.ClickCompareButton();
+        if (!E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == switches; }, kActMs))
+            return false;
+        const bool comparing = switches % 2 == 1;
+        return E2EPoll::Until(
+            [&] { return E2EScreenshot::Alike(CompareButtonLook(window), editMode) != comparing; }, kActMs);
+    }
+    /** The compare button's look once it is steady. */
+    juce::Image CompareButtonLook(E2EMainWindow& window)
+    {
+        return WaitUntilSteady([&] { return window.GrabCompareButton(); });
     }
 
     /** Ctrl+T, Yes (Return) in the store dialog and, for a preset stored before, in the overwrite
@@ -233,22 +252,13 @@ void EditorStateE2ETest::CompareOnAndOff(int storedConfiguration, int liveConfig
     ASSERT_TRUE(WaitForNoWindow(kConfigTitle));
     // Unsaved changes, so that live and compare values trade places.
     ASSERT_TRUE(MuteReachesTheUnit(window));
-    const auto compareButton = [&] { return window.GrabCompareButton(); };
-    const juce::Image editMode = WaitUntilSteady(compareButton);
+    const juce::Image editMode = CompareButtonLook(window);
     ASSERT_TRUE(editMode.isValid());
 
     const size_t mark = Mark();
-    window.ClickCompareButton();
-    ASSERT_TRUE(E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == 1; }, kActMs));
-    ASSERT_TRUE(E2EPoll::Until(
-        [&] { return !E2EScreenshot::Alike(WaitUntilSteady(compareButton), editMode); }, kActMs))
-        << "the compare button is not lit in compare mode";
+    ASSERT_TRUE(SwitchCompare(window, editMode, mark, 1)) << "the compare button is not lit in compare mode";
     Shot("comparing");
-    window.ClickCompareButton();
-    ASSERT_TRUE(E2EPoll::Until([&] { return CountSince(mark, kGetValueCommand) == 2; }, kActMs));
-    EXPECT_TRUE(E2EPoll::Until([&] { return E2EScreenshot::Alike(WaitUntilSteady(compareButton), editMode); },
-                               kActMs))
-        << "the compare button stays lit";
+    EXPECT_TRUE(SwitchCompare(window, editMode, mark, 2)) << "the compare button stays lit";
     // An edit after the peek goes out after anything the peek sent: the peek is what came before it.
     ASSERT_TRUE(MuteReachesTheUnit(window));
     std::vector<E2EUnitLog::Frame> peek = ReceivedSince(mark);
@@ -268,6 +278,36 @@ void EditorStateE2ETest::CompareOnAndOff(int storedConfiguration, int liveConfig
     }
     EXPECT_EQ(listenModes, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(CountWireSince(mark, kEditModeWireId), 0) << "the peek changed the unit's edit mode";
+}
+
+void EditorStateE2ETest::MuteClickedInCompare()
+{
+    const auto main = StartConnected(kTakeUnitsData);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, 1));
+    E2EMainWindow window(World(), *main);
+    const auto firstMute = [&] { return window.GrabOutputMute(0); };
+    const juce::Image unmuted = WaitUntilSteady(firstMute);
+    ASSERT_TRUE(unmuted.isValid());
+    // Unsaved changes (the mute on and off again), so that live and compare values trade places.
+    ASSERT_TRUE(MuteReachesTheUnit(window));
+    ASSERT_TRUE(MuteReachesTheUnit(window));
+    const juce::Image editMode = CompareButtonLook(window);
+    ASSERT_TRUE(editMode.isValid());
+
+    const size_t mark = Mark();
+    ASSERT_TRUE(SwitchCompare(window, editMode, mark, 1)) << "the compare button is not lit in compare mode";
+    ASSERT_TRUE(MuteReachesTheUnit(window)) << "a MUTE clicked in compare mode did not reach the unit";
+    ASSERT_EQ(World().UnitLog().ReceivedWire(kFirstMuteWireId).back().Value(), 1.0);
+    Shot("muted-in-compare");
+    // Once the button is dim again, Compare's end has brought the edit values back.
+    ASSERT_TRUE(SwitchCompare(window, editMode, mark, 2)) << "the compare button stays lit";
+
+    // The unit kept the mute, and the MUTE shows it.
+    EXPECT_EQ(World().UnitLog().ReceivedWire(kFirstMuteWireId).back().Value(), 1.0);
+    Shot("compare-ended");
+    EXPECT_FALSE(E2EScreenshot::Alike(WaitUntilSteady(firstMute), unmuted))
+        << "the MUTE shows unmuted while the unit is muted";
 }
 
 void EditorStateE2ETest::CancelInTheRecallsStoreQuestion()
@@ -443,6 +483,7 @@ const Truth kTruths[] = {
     {"StoreTwiceThenEdit", &EditorStateE2ETest::StoreTwiceThenEdit},
     {"CompareInStandardEdit", &EditorStateE2ETest::CompareInStandardEdit},
     {"CompareInFullEdit", &EditorStateE2ETest::CompareInFullEdit},
+    {"MuteClickedInCompare", &EditorStateE2ETest::MuteClickedInCompare},
     {"CancelInTheRecallsStoreQuestion", &EditorStateE2ETest::CancelInTheRecallsStoreQuestion},
     {"SendCutThenReturn", &EditorStateE2ETest::SendCutThenReturn},
     {"UnitLeavesWhileItsQuestionIsOpen", &EditorStateE2ETest::UnitLeavesWhileItsQuestionIsOpen},
