@@ -409,7 +409,7 @@ void DeviceCommWatcher::EndUnitSession(const char* why)
     if (!unitSession.End())
         return;
     // A recall that was to follow a store on this unit goes with it.
-    recallAfterStoreSession.store(UnitSession::kNoSession);
+    recallAfterStore.GiveUp();
     // Collected and not yet sent (while sending is off nothing would be), or kept for the hold's end.
     std::set<int> dropped;
     if (sendingEnabled.load() && ticked)
@@ -708,6 +708,15 @@ ValueRequestAnswers::WaitEnd DeviceCommWatcher::EndAnswerWait(const ValueRequest
 
 void DeviceCommWatcher::RequestAllParams()
 {
+    // The answer is not the store's re-read: the recall that was to follow it is given up.
+    if (recallAfterStore.NoteRequest(false))
+        LogFormatted(nullptr, "DeviceCommWatcher: the recall after the store is given up: the unit's values "
+                              "are read for another request");
+    RequestEveryValue();
+}
+
+void DeviceCommWatcher::RequestEveryValue()
+{
     // Starting again under a running answer would restart the record count under the reader.
     if (allAnswer.BeginUnlessRunning(GetLinkOpenCount(), IsLinkUp()))
         StartAllRequest();
@@ -780,7 +789,7 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     SetGetAllFromRecall(false);
     // The recall that was to follow a store reads what the store's re-read brought: without it, the
     // recall is given up.
-    if (recallAfterStoreSession.exchange(UnitSession::kNoSession) != UnitSession::kNoSession)
+    if (recallAfterStore.GiveUp())
         LogFormatted(nullptr, "DeviceCommWatcher: the recall after the store is given up: the unit's "
                               "values were not read again");
     SetChannelLinking(EditModeLinksChannels());
@@ -794,7 +803,7 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     XMessage cut(kMsgAllValuesCut);
     PostToApplication(cut);
     if (requestWaited && linkUp)
-        RequestAllParams();
+        RequestEveryValue();
 }
 
 bool DeviceCommWatcher::IsAllRequestWaiting() const
@@ -1064,6 +1073,7 @@ void DeviceCommWatcher::FinishReceiveAll()
         StartAllRequest();
         return;
     }
+    recallAfterStore.NoteAnswerWhole();
     SetChannelLinking(EditModeLinksChannels());
     PlatformClock::Sleep(kFinishPauseMs);
     ResumeSending(&allAnswer);
@@ -1088,7 +1098,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     PostToApplication(done);
     // A request made while this answer was finishing runs now.
     if (allAnswer.End())
-        RequestAllParams();
+        RequestEveryValue();
 }
 
 void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
@@ -1291,7 +1301,11 @@ void DeviceCommWatcher::HandleUnitRecall()
     PlatformClock::Sleep(kUnitRecallPauseMs);
     SendCommand12(0);
     SetGetAllFromRecall(true);
-    RequestAllParams();
+    // After a store the unit recalls the preset it stored: this is the store's re-read, once.
+    if (recallAfterStore.NoteRequest(true))
+        LogFormatted(nullptr, "DeviceCommWatcher: the recall after the store is given up: the unit read its "
+                              "values again twice");
+    RequestEveryValue();
 }
 
 // Application parameters ---------------------------------------------------------------------------
@@ -1308,13 +1322,15 @@ void DeviceCommWatcher::SetGetAllFromRecall(bool on)
 
 bool DeviceCommWatcher::IsRecallAfterStore() const
 {
-    const int64_t marked = recallAfterStoreSession.load();
-    return marked != UnitSession::kNoSession && marked == GetUnitSession();
+    return recallAfterStore.Stands(GetUnitSession());
 }
 
 void DeviceCommWatcher::SetRecallAfterStore(bool on)
 {
-    recallAfterStoreSession.store(on ? GetUnitSession() : UnitSession::kNoSession);
+    if (on)
+        recallAfterStore.Mark(GetUnitSession());
+    else
+        recallAfterStore.GiveUp();
 }
 
 void DeviceCommWatcher::SetChannelLinking(bool on)

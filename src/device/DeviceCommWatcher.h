@@ -7,6 +7,7 @@
 #include "device/IParamSendingState.h"
 #include "device/KeptChanges.h"
 #include "device/ParamReading.h"
+#include "device/RecallAfterStore.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
 #include "device/UnitSession.h"
@@ -293,10 +294,10 @@ public:
     bool IsReceivingAll() const { return receivingAll.load(); }
     bool IsNoDeviceAnswer() const { return noDeviceAnswer.load(); }
     void SetNoDeviceAnswer(bool on) { noDeviceAnswer.store(on); }
-    /** The recall that follows a store ("store first"): set by the recall command before it stores,
-        read when all values have come back. It belongs to the store on the unit of the session under
-        way when it was set (none: it is not set), and is given up with that unit or once the unit's
-        answer with every value (the store's re-read) is cut. Whether it stands for the unit there. */
+    /** The recall that follows a store ("store first", RecallAfterStore): set by the recall command
+        before it stores, read when all values have come back. It belongs to the store's re-read on
+        the unit of the session under way when it was set (none: it is not set). Whether that re-read
+        came whole for the unit there. */
     bool IsRecallAfterStore() const;
     void SetRecallAfterStore(bool on);
     IReceivePresetHandler* GetPresetHandler() const { return presetHandler.load(); }
@@ -380,6 +381,9 @@ private:
     static bool IsAmong(const std::vector<ParamReading>& sent, const ParamReading& reading);
     void MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids, int base);
 
+    /** RequestAllParams without a word to the recall after a store: the store's re-read, and a
+        request that waited for an answer. */
+    void RequestEveryValue();
     /** Sends command 7 with the steps around it, for an answer that has begun (allAnswer). */
     void StartAllRequest();
     bool IsLinkUp() const;
@@ -449,8 +453,7 @@ private:
         value is sent unless receiving: that value is queued before the request or not at all. */
     std::mutex allRequestOrder;
     std::atomic<bool> noDeviceAnswer{false};
-    /** The unit session the recall after a store belongs to; UnitSession::kNoSession when none. */
-    std::atomic<int64_t> recallAfterStoreSession{UnitSession::kNoSession};
+    RecallAfterStore recallAfterStore; // the recall that follows a store, and the store's re-read
     std::atomic<bool> requestsDropped{false};
     UnitValueBook unitValues; // what the greeted unit holds, as far as the editor knows
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned

@@ -637,9 +637,10 @@ int RunSimUnitScenario()
     return failures;
 }
 
-/** The recall that stores first belongs to that store on its unit: the unit lost after the store, or
-    the store's re-read cut, gives it up, and the next unit hears only its greeting and the request
-    that follows its question; the re-read whole brings the recall dialog back. */
+/** The recall that stores first belongs to that store's re-read on its unit: the unit lost after the
+    store, the store's re-read cut, or another request for every value on the same unit gives it up,
+    and the next unit hears only its greeting and the request that follows its question; the re-read
+    whole brings the recall dialog back. */
 int RunRecallAfterStoreScenario()
 {
     int failures = 0;
@@ -697,6 +698,14 @@ int RunRecallAfterStoreScenario()
                  }));
          },
          {std::string("XErrorDialog: ") + UnitConnection::kTakeCutTitle}},
+        {"the store never read again, then another request for every value",
+         [&]
+         {
+             unit.Command(kCmdStorePreset, {3});
+             watcher.RequestAllParams();
+             unit.AnswerEveryValue();
+         },
+         {}},
         {"the store's re-read whole",
          [&]
          {
