@@ -718,7 +718,7 @@ void QM7App::SyncCompareGroups(bool toLive)
         CompareChannelOutput::SyncWithLive(output, toLive);
     ChannelTwinCopy::Sync(&presetGroup, &comparePresetGroup, toLive,
                           ChannelTwinCopy::SaveTracking::Untouched);
-    GetParam(GlobalParamTables::kGetAllFromRecallId)->ChangeValue(0.0, true);
+    GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(0.0, true);
 }
 
 // Graphic equaliser and display -----------------------------------------------------------------
@@ -755,7 +755,7 @@ bool QM7App::IsChannelLinkingEnabled() const
 
 void QM7App::SetChannelLinking(bool on)
 {
-    GetParam(GlobalParamTables::kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetParam(GlobalParamTables::kChannelLinkingId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
 void QM7App::PauseParamSending(const void* owner)

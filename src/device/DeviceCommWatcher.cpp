@@ -1283,7 +1283,7 @@ void DeviceCommWatcher::HandleSlaveStatus(uint8_t mode, uint8_t value)
     serialNoticeTick.store(0);
     if (mode == kSerialNoticeOn)
     {
-        GetAppParamGroups().GetSlaveParam(GlobalParamTables::kSlavedChanConfigId)->ChangeValue(value, true);
+        GetAppParamGroups().GetSlaveParam(GlobalParamTables::kSlavedChanConfigId)->SetValue(value, true);
         serialNoticeTick.store(PlatformClock::GetTickCount());
         serialNoticeActive.store(true);
         SetRs232Active(true);
@@ -1317,7 +1317,7 @@ bool DeviceCommWatcher::IsGetAllFromRecall() const
 
 void DeviceCommWatcher::SetGetAllFromRecall(bool on)
 {
-    GetAppParamGroups().GetParam(GlobalParamTables::kGetAllFromRecallId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
 bool DeviceCommWatcher::IsRecallAfterStore() const
@@ -1335,12 +1335,12 @@ void DeviceCommWatcher::SetRecallAfterStore(bool on)
 
 void DeviceCommWatcher::SetChannelLinking(bool on)
 {
-    GetAppParamGroups().GetParam(GlobalParamTables::kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kChannelLinkingId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetRs232Active(bool on)
 {
-    GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetSlaveMeter(XParam* /*param*/, float value, int wireId)
@@ -1351,7 +1351,7 @@ void DeviceCommWatcher::SetSlaveMeter(XParam* /*param*/, float value, int wireId
         return;
     const int32_t meterId = kind == WireIdSpace::kOutput ? GlobalParamTables::kSlaveMeterOut1Id + block
                                                          : GlobalParamTables::kSlaveMeterInAId + block;
-    GetAppParamGroups().GetSlaveParam(meterId)->ChangeValue(value, true);
+    GetAppParamGroups().GetSlaveParam(meterId)->SetValue(value, true);
 }
 
 void DeviceCommWatcher::PostToApplication(XMessage& message)

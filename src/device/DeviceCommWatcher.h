@@ -276,6 +276,8 @@ public:
     bool HasUnitsOwnChange(const XParam* param) const;
 
     // Application parameters -------------------------------------------------------------------------
+    // Written as the program (SetValue, heard as ParamCode::kValueSet): none is a user's edit, so
+    // no document mark and no rule that follows the user's edits comes of them.
 
     bool IsGetAllFromRecall() const;
     void SetGetAllFromRecall(bool on);

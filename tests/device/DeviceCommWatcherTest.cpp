@@ -3,6 +3,7 @@
 
 #include "device/DeviceCommWatcher.h"
 
+#include "core/UserEdit.h"
 #include "core/XMessageCodes.h"
 #include "core/XStringConversion.h"
 #include "device/ChannelBehaviours.h"
@@ -1939,6 +1940,74 @@ TEST_F(DeviceCommWatcherTest, SerialNoticesAndSlaveMetersReachTheApplicationsPar
     EXPECT_EQ(Output(1, ChannelParamTables::kOutputMeterId)->GetValue(), liveMeter);
     Deliver(kCmdSetParamValue, ValuePayload(162, FloatBits(-30.0F), 0x40, 1));
     EXPECT_EQ(groups.services.GetSlaveParam(GlobalParamTables::kSlaveMeterInBId)->GetValue(), -30.0);
+}
+
+// The application's flags the watcher writes (and the linking the edit mode and the A/B switch
+// set) and what a slaved unit reports are the program's writes: heard as set, never as the user's edit, so that no document mark
+// and no rule that follows the user's edits comes of them.
+TEST_F(DeviceCommWatcherTest, TheFlagsAndReportsItWritesArriveAsTheProgramsNotAsTheUsersEdit)
+{
+    XParam* linking = MainParam(GlobalParamTables::kChannelLinkingId);
+    XParam* editMode = MainParam(GlobalParamTables::kGlobalEditModeId);
+    const auto slave = [&](int id) { return groups.services.GetSlaveParam(id); };
+    struct Case
+    {
+        const char* name;
+        XParam* param;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"the recall's read-all flag", MainParam(GlobalParamTables::kGetAllFromRecallId),
+         [&]
+         {
+             watcher->SetGetAllFromRecall(true);
+             watcher->SetGetAllFromRecall(false);
+         }},
+        {"channel linking", linking,
+         [&]
+         {
+             watcher->SetChannelLinking(linking->GetValue() == 0.0);
+             watcher->SetChannelLinking(linking->GetValue() == 0.0);
+         }},
+        {"RS-232 active", MainParam(GlobalParamTables::kRs232ActiveId),
+         [&]
+         {
+             Deliver(kCmdSlaveStatus, {1, 3});
+             Deliver(kCmdSlaveStatus, {0, 0});
+         }},
+        {"the slaved channels' report", slave(GlobalParamTables::kSlavedChanConfigId),
+         [&] { Deliver(kCmdSlaveStatus, {1, 5}); }},
+        {"a slave meter", slave(GlobalParamTables::kSlaveMeterOut1Id + 1),
+         [&] { Deliver(kCmdSetParamValue, ValuePayload(312, FloatBits(-20.0F), 0x40, 1)); }},
+        {"the edit mode's linking", linking,
+         [&]
+         {
+             editMode->ChangeValue(1.0, true);
+             editMode->ChangeValue(0.0, true);
+         }},
+        {"the A/B switch's pause of linking", linking,
+         [&]
+         {
+             XParam* toolbarAB = MainParam(GlobalParamTables::kToolbarABId);
+             linking->SetValue(1.0, false);
+             toolbarAB->BeginEdit();
+             toolbarAB->EndEdit();
+         }},
+    };
+    groups.services.editModeAnswer = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.param, nullptr);
+        ParamTest::Recorder heard;
+        c.param->AddWatcher(&heard, 0, false);
+        c.write();
+        c.param->RemoveWatcher(&heard);
+        const std::vector<int32_t> codes = heard.Codes();
+        EXPECT_FALSE(codes.empty()) << "the write was heard";
+        for (int32_t code : codes)
+            EXPECT_FALSE(UserEdit::IsUsersEdit(code)) << "told as the user's edit: " << code;
+    }
 }
 
 TEST_F(DeviceCommWatcherTest, RandomFramesFromTheUnitAreReadSafely)
