@@ -102,7 +102,7 @@ void ConfigurationReactions::OnConfigurationChanged(double config, bool usersCho
     }
     // While the watcher receives everything (its maps built, its sending off), the unit already has
     // the configuration.
-    if (watcher != nullptr && !(watcher->AreMapsBuilt() && !watcher->IsSendingEnabled()))
+    if (watcher != nullptr && !(watcher->AreMapsBuilt() && !watcher->GetSender().IsSendingEnabled()))
     {
         watcher->SendParamValue(GetAppParamGroups().GetPresetParam(GlobalParamTables::kCurrentConfigId),
                                 EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));

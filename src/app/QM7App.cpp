@@ -761,13 +761,13 @@ void QM7App::SetChannelLinking(bool on)
 void QM7App::PauseParamSending(const void* owner)
 {
     if (deviceWatcher != nullptr)
-        deviceWatcher->PauseSending(owner);
+        deviceWatcher->GetSender().PauseSending(owner);
 }
 
 void QM7App::ResumeParamSending(const void* owner)
 {
     if (deviceWatcher != nullptr)
-        deviceWatcher->ResumeSending(owner);
+        deviceWatcher->GetSender().ResumeSending(owner);
 }
 
 int64_t QM7App::GetUnitSession()

@@ -117,7 +117,7 @@ bool UnitGoodbye::SpeakNow()
     spoken.toUnit = true;
     spoken.beforeChanges = parts.connection->GetLinkFrameCounts().queued;
     // The user's last word before the goodbye: nothing waits for the sender's next tick.
-    parts.watcher->SendKeptChangesNow();
+    parts.watcher->GetSender().SendKeptChangesNow();
     spoken.throughChanges = parts.connection->GetLinkFrameCounts().queued;
     parts.watcher->SendCommand3();
     spoken.throughGoodbye = parts.connection->GetLinkFrameCounts().queued;

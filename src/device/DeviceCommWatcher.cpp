@@ -30,7 +30,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <utility>
 
 namespace
@@ -89,10 +88,6 @@ const std::vector<int32_t> kPresetMapIds{0, 1, 2, 3, 4, 7, 8, 5, 6, 9, 10, 11, 1
 const std::vector<int32_t> kMainMapIds{0,  1,  2,  3,  4,  5,  7,  12, 14, 15, 16, 17, 18, 19,
                                        20, 21, 22, 23, 24, 25, 26, 28, 8,  11, 6,  49, 10};
 
-/** Ids of each group that may reach the wire: 0 up to (not including) these. */
-constexpr int32_t kMainIdCount = WireIdSpace::kPresetBase;
-constexpr int32_t kPresetIdCount = WireIdSpace::kInputBase - WireIdSpace::kPresetBase;
-
 /** Marks the command of the frame the reader handles for its scope (what a detach that cannot wait
     for the reader tells). */
 class HandlingMark final
@@ -112,23 +107,6 @@ private:
     std::atomic<int32_t>& handledCommand;
 };
 
-/** Adds owner to owners once. */
-void AddOwner(std::vector<const void*>& owners, const void* owner)
-{
-    if (std::find(owners.begin(), owners.end(), owner) == owners.end())
-        owners.push_back(owner);
-}
-
-/** Takes owner out of owners; whether it was there. */
-bool RemoveOwner(std::vector<const void*>& owners, const void* owner)
-{
-    const auto found = std::find(owners.begin(), owners.end(), owner);
-    if (found == owners.end())
-        return false;
-    owners.erase(found);
-    return true;
-}
-
 /** Whether every field read from the payload so far was there. */
 bool AllRead(const TWMsgBuf& payload)
 {
@@ -143,7 +121,13 @@ bool IsFloatParam(const XParam* param)
 }
 
 DeviceCommWatcher::DeviceCommWatcher(TWRPCUSBConnection* connection)
-    : XHandler(""), TWRPCDispatcher(nullptr), usbConnection(connection)
+    : XHandler(""), TWRPCDispatcher(nullptr), usbConnection(connection),
+      sender(connection, unitValues,
+             {[this](int wireId) { return GetLiveParam(wireId); }, [this] { return MainLiveParams(); },
+              [this](uint32_t opening, int command, TWMsgBuf* payload)
+              { return SendRequestFor(opening, command, payload); },
+              // A recall that was to follow a store on the session's unit goes with it.
+              [this] { recallAfterStore.GiveUp(); }})
 {
     // The dispatcher part becomes the connection's handler only now that every member exists: the
     // reader thread may hand it a frame at once.
@@ -211,7 +195,7 @@ bool DeviceCommWatcher::DetachFromConnection(uint32_t waitMs)
 void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
 {
     // The maps' own pause: an answer under way keeps its own.
-    PauseSending(&liveMap);
+    sender.PauseSending(&liveMap);
     if (!noTimer)
         if (XLooper* looper = GetLooper())
             looper->SetTimer(this, kIdleTimerId, kSendPeriodMs, false);
@@ -229,12 +213,9 @@ void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
     for (int32_t id : kMainMapIds)
         MapLiveParam(GetAppParamGroups().GetParam(id), WireIdSpace::kMainBase + id);
 
-    {
-        std::lock_guard<std::mutex> pass(senderLock);
-        BeginUnitSession(GetLinkOpenCount());
-    }
+    sender.BeginSession(GetLinkOpenCount());
     mapsBuilt.store(true);
-    ResumeSending(&liveMap);
+    sender.ResumeSending(&liveMap);
 }
 
 void DeviceCommWatcher::MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids,
@@ -251,10 +232,7 @@ void DeviceCommWatcher::MapChannel(XParamGroup* live, XParamGroup* compare, cons
 
 void DeviceCommWatcher::StopWatching()
 {
-    {
-        std::lock_guard<std::mutex> pass(senderLock);
-        EndUnitSession("the editor stopped watching");
-    }
+    sender.EndSession("the editor stopped watching");
     std::vector<XParam*> watched;
     {
         std::lock_guard<std::mutex> hold(mapLock);
@@ -326,108 +304,10 @@ int32_t DeviceCommWatcher::FindLiveWireId(const XParam* param) const
 
 // Sender -------------------------------------------------------------------------------------------
 
-void DeviceCommWatcher::PauseSending(const void* owner)
-{
-    std::lock_guard<std::mutex> hold(pauseLock);
-    AddOwner(pausedBy, owner);
-    sendingEnabled.store(false);
-}
-
-bool DeviceCommWatcher::ResumeSending(const void* owner)
-{
-    std::lock_guard<std::mutex> hold(pauseLock);
-    if (!RemoveOwner(pausedBy, owner) || !pausedBy.empty())
-        return false;
-    // What changed while the sender was off stays home, should no tick pass before it works again.
-    resumeTick.store(PlatformClock::GetTickCount());
-    resumed.store(true);
-    sendingEnabled.store(true);
-    return true;
-}
-
-bool DeviceCommWatcher::ShouldSendParam(const XParam* param, int wireId)
-{
-    return param != nullptr && IsWireIdSent(wireId);
-}
-
-void DeviceCommWatcher::HoldSending(const void* owner)
-{
-    std::lock_guard<std::mutex> hold(pauseLock);
-    AddOwner(heldBy, owner);
-    keptChanges.StartKeeping();
-}
-
-void DeviceCommWatcher::ReleaseSending(const void* owner)
-{
-    std::lock_guard<std::mutex> hold(pauseLock);
-    if (RemoveOwner(heldBy, owner) && heldBy.empty())
-        keptChanges.StopKeeping();
-}
-
-void DeviceCommWatcher::SendKeptChangesNow()
-{
-    {
-        std::lock_guard<std::mutex> hold(pauseLock);
-        heldBy.clear();
-        keptChanges.StopKeeping();
-    }
-    std::lock_guard<std::mutex> pass(senderLock);
-    RunSender(SenderPass::now);
-}
-
 void DeviceCommWatcher::ForgetQueuedUnitValues()
 {
     unitValues.ForgetQueued();
-    std::lock_guard<std::mutex> pass(senderLock);
-    requestedSends.clear();
-    sentAtLastTick.clear();
-}
-
-bool DeviceCommWatcher::IsInUnitSession() const
-{
-    return unitSession.IsUnitThere(IsLinkUp(), GetLinkOpenCount());
-}
-
-int64_t DeviceCommWatcher::GetUnitSession() const
-{
-    return unitSession.ServedOpening(IsLinkUp(), GetLinkOpenCount());
-}
-
-void DeviceCommWatcher::BeginUnitSession(uint32_t opening)
-{
-    EndUnitSession("a unit's question was answered");
-    // The answer alone decides what is sent: nothing changed before it.
-    ticked = true;
-    lastTick = PlatformClock::GetTickCount();
-    sentAtLastTick.clear();
-    requestedSends.clear();
-    unitSession.Begin(opening);
-}
-
-void DeviceCommWatcher::EndUnitSession(const char* why)
-{
-    if (!unitSession.End())
-        return;
-    // A recall that was to follow a store on this unit goes with it.
-    recallAfterStore.GiveUp();
-    // Collected and not yet sent (while sending is off nothing would be), or kept for the hold's end.
-    std::set<int> dropped;
-    if (sendingEnabled.load() && ticked)
-        ForEachChangedSince(lastTick,
-                            [&](XParam* param, int wireId)
-                            {
-                                if (!IsAmong(sentAtLastTick, KeptChanges::ReadNow(param)))
-                                    dropped.insert(wireId);
-                            });
-    keptChanges.DropAll(dropped);
-    ticked = true;
-    lastTick = PlatformClock::GetTickCount();
-    sentAtLastTick.clear();
-    requestedSends.clear();
-    LogFormatted(nullptr,
-                 "DeviceCommWatcher: the unit session ended (%s); changes kept or collected for its unit and "
-                 "dropped: %d",
-                 why, static_cast<int>(dropped.size()));
+    sender.ForgetSentValues();
 }
 
 void DeviceCommWatcher::OnTimer(int32_t timerId)
@@ -437,166 +317,7 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
     // Answers whose link went or that stalled are given up; a request that waited runs now.
     CutAllAnswerIfLost();
     CutCompareAnswerIfLost();
-    std::lock_guard<std::mutex> pass(senderLock);
-    RunSender(SenderPass::tick);
-}
-
-void DeviceCommWatcher::PassChangesBeforeSendingOff()
-{
-    std::lock_guard<std::mutex> order(allRequestOrder);
-    std::lock_guard<std::mutex> pass(senderLock);
-    RunSender(SenderPass::beforeSendingOff);
-}
-
-void DeviceCommWatcher::RunSender(SenderPass pass)
-{
-    const uint32_t now = PlatformClock::GetTickCount();
-    if (!ticked)
-    {
-        ticked = true;
-        lastTick = now;
-    }
-    // Before the queue's length is looked at: the frames of a unit that went may still count as
-    // waiting, and what was meant for it must not wait for the next unit.
-    if (const char* why = unitSession.WhyUnitLost(IsLinkUp(), GetLinkOpenCount()))
-        EndUnitSession(why);
-    if (!unitSession.IsUnderWay())
-    {
-        // No unit whose question was answered: nothing changed meanwhile is sent, to it or a later one.
-        lastTick = now;
-        sentAtLastTick.clear();
-        requestedSends.clear();
-        return;
-    }
-    // A slow link delays changes instead of queueing them without bound; they stay for a later tick.
-    if (pass == SenderPass::tick && usbConnection != nullptr &&
-        usbConnection->GetLinkFrameCounts().Pending() >= kMaxPendingFrames)
-        return;
-
-    std::vector<ParamReading> requested;
-    requested.swap(requestedSends);
-    if (!sendingEnabled.load())
-    {
-        ForgetKeptChangesSince(lastTick); // what changed meanwhile is never sent, held or not
-        lastTick = now;
-        sentAtLastTick.clear();
-        return;
-    }
-    // Sending was off and on again between two ticks: what changed while it was off stays home too.
-    if (resumed.exchange(false) && PlatformClock::TickIsBefore(lastTick, resumeTick.load()))
-    {
-        ForgetKeptChangesSince(lastTick);
-        lastTick = resumeTick.load();
-        sentAtLastTick.clear();
-    }
-    if (keptChanges.IsKeeping() && pass != SenderPass::beforeSendingOff)
-    {
-        // Kept for the hold's end; the count of time goes on, so that sending off later drops only
-        // what changes from then on.
-        ForEachChangedSince(lastTick, [this](XParam* param, int wireId)
-                            { keptChanges.Keep(param, wireId, param->GetLastChangeTick()); });
-        lastTick = now;
-        sentAtLastTick.clear();
-        return;
-    }
-
-    // What was sent on request since the last tick counts as sent at it.
-    sentAtLastTick.insert(sentAtLastTick.end(), requested.begin(), requested.end());
-    if (keptChanges.HasKept())
-    {
-        const KeptChanges::Outlet outlet{[this](int wireId) { return GetLiveParam(wireId); },
-                                         [this](const ParamReading& reading, int wireId)
-                                         { return SendNoted(reading, wireId); }};
-        keptChanges.SendKept(unitValues, outlet, sentAtLastTick);
-    }
-    std::vector<ParamReading> sentNow;
-    ForEachChangedSince(lastTick, [&](XParam* param, int wireId) { SendIfNew(param, wireId, now, sentNow); });
-    lastTick = now;
-    sentAtLastTick.swap(sentNow);
-}
-
-void DeviceCommWatcher::ForEachChangedSince(uint32_t since, const ChangeVisitor& visit)
-{
-    // The services do not hand out the main group itself; its parameters that reach the wire are the
-    // mapped ones of wire ids 0..50.
-    std::vector<XParam*> candidates;
-    {
-        std::lock_guard<std::mutex> hold(mapLock);
-        for (const BinaryTree::Node* node = liveMap.FirstNode();
-             node != nullptr && LongToPtrMapBase::GetNodeLong(node) < kMainIdCount;
-             node = BinaryTree::NextNode(node))
-            candidates.push_back(LongToPtrMap<XParam>::GetNodeValue(node));
-    }
-    const uint32_t current = PlatformClock::GetTickCount();
-    changedParams.RemoveAll();
-    for (XParam* param : candidates)
-        if (XParamGroup::StampedSince(param->GetLastChangeTick(), since, current))
-            changedParams.Add(param);
-    VisitCollected(WireIdSpace::kMainBase, kMainIdCount, visit);
-    if (XParamGroup* preset = GetAppParamGroups().GetPresetGroup())
-    {
-        preset->CollectChangedSince(changedParams, since, false);
-        VisitCollected(WireIdSpace::kPresetBase, kPresetIdCount, visit);
-    }
-    for (int32_t input = 0; input < WireIdSpace::kInputCount; ++input)
-        if (XParamGroup* group = GetInputChannel(input))
-        {
-            group->CollectChangedSince(changedParams, since, false);
-            VisitCollected(WireIdSpace::kInputBase + WireIdSpace::kInputStride * input,
-                           WireIdSpace::kInputStride, visit);
-        }
-    for (int32_t output = 0; output < WireIdSpace::kOutputCount; ++output)
-        if (XParamGroup* group = GetOutputChannel(output))
-        {
-            group->CollectChangedSince(changedParams, since, false);
-            VisitCollected(WireIdSpace::kOutputBase + WireIdSpace::kOutputStride * output,
-                           WireIdSpace::kOutputStride, visit);
-        }
-    changedParams.RemoveAll();
-}
-
-void DeviceCommWatcher::VisitCollected(int32_t base, int32_t idCount, const ChangeVisitor& visit)
-{
-    for (int index = 0; index < changedParams.GetCount(); ++index)
-    {
-        XParam* param = changedParams.At(index);
-        const int32_t id = param != nullptr ? param->GetId() : -1;
-        if (id < 0 || id >= idCount)
-            continue;
-        // Only a value the unit has: an id inside a group's wire range may name a parameter the maps
-        // leave out (an output's linked channel), which the unit would refuse.
-        const int wireId = base + id;
-        if (ShouldSendParam(param, wireId) && GetLiveParam(wireId) == param)
-            visit(param, wireId);
-    }
-}
-
-void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<ParamReading>& sentNow)
-{
-    const ParamReading sent = KeptChanges::ReadNow(param);
-    // A stamp at the last tick itself is collected by both passes, and a change sent on request is
-    // collected by the next pass: send such a value only once.
-    if (!IsAmong(sentAtLastTick, sent))
-        SendNoted(sent, wireId);
-    // Still at or after this tick (the clock may not have moved): the next pass collects it again.
-    if (XParamGroup::StampedSince(sent.stamp, now, PlatformClock::GetTickCount()))
-        sentNow.push_back(sent);
-}
-
-void DeviceCommWatcher::ForgetKeptChangesSince(uint32_t since)
-{
-    if (!keptChanges.HasKept())
-        return;
-    ForEachChangedSince(since, [this](XParam* param, int wireId)
-                        { keptChanges.ForgetChangedAgain(wireId, param->GetLastChangeTick()); });
-}
-
-bool DeviceCommWatcher::IsAmong(const std::vector<ParamReading>& sent, const ParamReading& reading)
-{
-    for (const ParamReading& before : sent)
-        if (before == reading)
-            return true;
-    return false;
+    sender.Tick();
 }
 
 // Requests -----------------------------------------------------------------------------------------
@@ -628,26 +349,6 @@ int32_t DeviceCommWatcher::SendRecall(int command, unsigned presetNumber)
     return SendRequest(kAddress, command, &payload, nullptr);
 }
 
-bool DeviceCommWatcher::SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags)
-{
-    // A value reaches the unit of the session it belongs to, or none (see the class comment): the
-    // link refuses it once another opening is counted, also one counted since this look.
-    const int64_t session = GetUnitSession();
-    if (session < 0)
-        return false;
-    TWMsgBuf payload;
-    return RequestPayloads::SetParamValue(payload, wireId, paramType, value, paramFlags) == 0 &&
-           SendRequestFor(static_cast<uint32_t>(session), kCmdSetParamValue, &payload) == 0;
-}
-
-bool DeviceCommWatcher::SendNoted(const ParamReading& sent, int wireId)
-{
-    if (!SendValue(wireId, sent.param->GetType(), sent.value, sent.flags))
-        return false;
-    unitValues.NoteSent(sent.param, sent.value, sent.flags);
-    return true;
-}
-
 void DeviceCommWatcher::RequestDeviceInfo()
 {
     SendPayload(kCmdRequestDeviceInfo, nullptr);
@@ -657,16 +358,6 @@ void DeviceCommWatcher::SendCommand3()
 {
     unitValues.ForUnit(GetLinkOpenCount());
     SendInt32Command(kCmdCommand3, 0);
-}
-
-void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
-{
-    if (!ShouldSendParam(param, wireId))
-        return;
-    const ParamReading sent = KeptChanges::ReadNow(param);
-    SendNoted(sent, wireId);
-    std::lock_guard<std::mutex> pass(senderLock);
-    requestedSends.push_back(sent);
 }
 
 ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param)
@@ -692,7 +383,7 @@ bool DeviceCommWatcher::SendParamValueUnlessReceiving(XParam* param, int wireId)
     std::lock_guard<std::mutex> order(allRequestOrder);
     if (receivingAll.load())
         return false;
-    SendParamValue(param, wireId);
+    sender.SendParamValue(param, wireId);
     return true;
 }
 
@@ -726,12 +417,16 @@ void DeviceCommWatcher::StartAllRequest()
 {
     // The user's changes not sent yet (kept by a send-all's hold, or made since the sender's last
     // tick) go before the request, and the unit's answer holds them: once sending is off they would
-    // never go, though the editor shows them on should the answer be cut.
-    PassChangesBeforeSendingOff();
+    // never go, though the editor shows them on should the answer be cut. In the order of a send-all's
+    // values: each of those is read and queued before or after the pass.
+    {
+        std::lock_guard<std::mutex> order(allRequestOrder);
+        sender.PassBeforeSendingOff();
+    }
     GetAppStatusDisplay().HideCompareButton();
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
     SetChannelLinking(false);
-    PauseSending(&allAnswer);
+    sender.PauseSending(&allAnswer);
     GetAppStatusDisplay().SetStatusText(kStatusReceiving);
     bulkIndex.store(-1);
     strayBulkFrames.store(0);
@@ -757,6 +452,17 @@ bool DeviceCommWatcher::IsLinkUp() const
 uint32_t DeviceCommWatcher::GetLinkOpenCount() const
 {
     return usbConnection != nullptr ? usbConnection->GetLinkOpenCount() : 0;
+}
+
+std::vector<XParam*> DeviceCommWatcher::MainLiveParams() const
+{
+    std::vector<XParam*> params;
+    std::lock_guard<std::mutex> hold(mapLock);
+    for (const BinaryTree::Node* node = liveMap.FirstNode();
+         node != nullptr && LongToPtrMapBase::GetNodeLong(node) < WireIdSpace::kPresetBase;
+         node = BinaryTree::NextNode(node))
+        params.push_back(LongToPtrMap<XParam>::GetNodeValue(node));
+    return params;
 }
 
 void DeviceCommWatcher::ShowAnswerStatus(const char* text)
@@ -793,7 +499,7 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
         LogFormatted(nullptr, "DeviceCommWatcher: the recall after the store is given up: the unit's "
                               "values were not read again");
     SetChannelLinking(EditModeLinksChannels());
-    ResumeSending(&allAnswer);
+    sender.ResumeSending(&allAnswer);
     ShowCutAnswerStatus();
     // Without the link the compare button stays as its loss left it.
     const bool linkUp = IsLinkUp();
@@ -1037,7 +743,7 @@ void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
         LogStray(strayBulkFrames, "frame of every value", bulkIndex.load() + 1);
         return;
     }
-    PauseSending(&allAnswer);
+    sender.PauseSending(&allAnswer);
     SetChannelLinking(false);
     ShowAnswerStatus(kStatusReceiving);
     CollectFor(bulkRecords, generation);
@@ -1076,7 +782,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     recallAfterStore.NoteAnswerWhole();
     SetChannelLinking(EditModeLinksChannels());
     PlatformClock::Sleep(kFinishPauseMs);
-    ResumeSending(&allAnswer);
+    sender.ResumeSending(&allAnswer);
     receivingAll.store(false);
     ShowAnswerStatus(kConnectedStatus);
     GetAppStatusDisplay().ShowCompareButton();
@@ -1115,7 +821,7 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
         LogStray(strayCompareRecords, "compare record", wireId);
         return;
     }
-    PauseSending(&compareAnswer);
+    sender.PauseSending(&compareAnswer);
     SetChannelLinking(false);
     ShowAnswerStatus(kStatusReceivingCompare);
     CollectFor(compareRecords, generation);
@@ -1141,16 +847,12 @@ void DeviceCommWatcher::CutCompareAnswerIfLost()
     if (!cutting.started)
         return; // nothing had switched sending off
     SetChannelLinking(EditModeLinksChannels());
-    const bool sendingAgain = ResumeSending(&compareAnswer);
+    const bool sendingAgain = sender.ResumeSending(&compareAnswer);
     ShowCutAnswerStatus();
     if (!sendingAgain)
         return; // another owner keeps the sender off, and what changes meanwhile is its own
     // This runs at a tick of the sender: what was edited since sending went off goes now.
-    std::lock_guard<std::mutex> pass(senderLock);
-    resumed.store(false);
-    if (ticked && PlatformClock::TickIsBefore(cutting.firstFrameTick, lastTick))
-        lastTick = cutting.firstFrameTick;
-    sentAtLastTick.clear();
+    sender.SendEditedSince(cutting.firstFrameTick);
 }
 
 void DeviceCommWatcher::CollectFor(Collected& collected, uint32_t generation)
@@ -1193,7 +895,7 @@ void DeviceCommWatcher::FinishCompareReceive()
         if (IReceivePresetHandler* handler = presetHandler.load())
             handler->PresetDataReceived();
     }
-    ResumeSending(&compareAnswer);
+    sender.ResumeSending(&compareAnswer);
     receivingAll.store(false);
     ShowAnswerStatus(kConnectedStatus);
 }

@@ -197,7 +197,7 @@ int RunConfigurationWithUnitScenario()
     // While the watcher takes in everything (maps built, sending off) only the edit mode is sent.
     watcher.BuildWireIdMaps(true);
     const int takeIn = 0; // the pause's owner
-    watcher.PauseSending(&takeIn);
+    watcher.GetSender().PauseSending(&takeIn);
     SetConfiguration(app, 1);
     GuiTestSupport::RunLoopFor(300);
     SCENARIO_CHECK((connection.Take() == std::vector<Sent>{IntegerValueFrame(8, 0)}));
@@ -207,9 +207,9 @@ int RunConfigurationWithUnitScenario()
     const int load = 0;
     app.PauseParamSending(&load);
     app.ResumeParamSending(&load);
-    SCENARIO_CHECK(!watcher.IsSendingEnabled());
-    watcher.ResumeSending(&takeIn);
-    SCENARIO_CHECK(watcher.IsSendingEnabled());
+    SCENARIO_CHECK(!watcher.GetSender().IsSendingEnabled());
+    watcher.GetSender().ResumeSending(&takeIn);
+    SCENARIO_CHECK(watcher.GetSender().IsSendingEnabled());
     connection.connected.store(false);
     app.SendAllParamsIfConnected(app.GetUnitSession());
     SCENARIO_CHECK(!app.GetSendAllJob()->IsRunning());

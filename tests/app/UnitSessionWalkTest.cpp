@@ -318,7 +318,7 @@ private:
         log.push_back(Line(step, text));
         if (trace)
             std::fprintf(stderr, "%s (session %d, opening %u, walk's opening %u)\n", log.back().c_str(),
-                         watcher->IsInUnitSession() ? 1 : 0, connection->GetLinkOpenCount(), opening.number);
+                         (watcher->GetUnitSession() >= 0) ? 1 : 0, connection->GetLinkOpenCount(), opening.number);
         const std::string state = Line(step, "");
         const bool wasIdle = Idle();
         if (wasIdle)

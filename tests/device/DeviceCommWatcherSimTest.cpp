@@ -197,7 +197,7 @@ TEST_F(DeviceCommWatcherSimTest, EveryValueOfTheUnitArrivesAndNothingIsSentBack)
     ASSERT_TRUE(StartConnectedEditor());
     ASSERT_TRUE(editor->ReceiveAll(looper));
     DeviceCommWatcher& watcher = editor->watcher;
-    EXPECT_TRUE(watcher.IsSendingEnabled());
+    EXPECT_TRUE(watcher.GetSender().IsSendingEnabled());
     EXPECT_FALSE(watcher.IsReceivingAll());
 
     const std::vector<Sent> bulk = editor->tap.Frames(kCmdBulkParamData);
@@ -277,7 +277,7 @@ TEST_F(DeviceCommWatcherSimTest, TwoRequestsForAllValuesCloseTogetherLeaveEveryV
             if (differing > 5)
                 break;
         }
-        EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+        EXPECT_TRUE(editor->watcher.GetSender().IsSendingEnabled());
     }
 }
 
@@ -295,11 +295,11 @@ TEST_F(DeviceCommWatcherSimTest, AnEditLeavesAsOneFrameAndOneMadeWhileSendingIsO
     // Switched off between ticks: a tick under way when it is switched off may still send what it
     // collects, which is not what this shows.
     looper.Lock();
-    editor->watcher.PauseSending(this);
+    editor->watcher.GetSender().PauseSending(this);
     looper.Unlock();
     ASSERT_TRUE(GetOutputChannel(3)->GetParam(ChannelParamTables::kOutputDelayId)->ChangeValue(2.5, true));
     PlatformClock::Sleep(kSeveralTicksMs);
-    editor->watcher.ResumeSending(this);
+    editor->watcher.GetSender().ResumeSending(this);
     PlatformClock::Sleep(kSeveralTicksMs);
     EXPECT_EQ(UnitReceived(kCmdSetParamValue), std::vector<Sent>{expected});
 }
@@ -394,7 +394,7 @@ TEST_F(DeviceCommWatcherSimTest, ACompareAnswerFillsTheCompareCopiesAndTellsTheW
         EXPECT_EQ(copy->GetValue(), WireValue(copy, U32At(record.payload, 3))) << "wire id " << wireId;
     }
     EXPECT_EQ(GetCompareOutputChannel(4)->GetParam(ChannelParamTables::kOutputDelayId)->GetValue(), 11.0);
-    EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+    EXPECT_TRUE(editor->watcher.GetSender().IsSendingEnabled());
 
     editor->watcher.RequestPresetInfo(3);
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.infoNumber.load() == 3; }, kWaitMs));

@@ -206,7 +206,7 @@ TEST_F(DeviceCommWatcherTest, MapsHoldEveryWireParameterOnceAndStopWatchingKeeps
     EXPECT_EQ(watcher->GetLiveMapCount(), 540);
     EXPECT_EQ(watcher->GetCompareMapCount(), 513);
     EXPECT_TRUE(watcher->AreMapsBuilt());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
 
     struct Case
     {
@@ -444,13 +444,13 @@ TEST_F(DeviceCommWatcherTest, BadValuesFromTheUnitAreDropped)
 TEST_F(DeviceCommWatcherTest, ChangesWhileSendingIsOffAreNeverSent)
 {
     StartSender();
-    watcher->PauseSending(this);
+    watcher->GetSender().PauseSending(this);
     EXPECT_TRUE(IsParamSendingSuspended());
     Output(1, ChannelParamTables::kOutputDelayId)->SetValue(3.0, true);
     PlatformClock::Sleep(2); // each step at a tick of its own
     EXPECT_TRUE(Tick().empty());
     PlatformClock::Sleep(2);
-    watcher->ResumeSending(this);
+    watcher->GetSender().ResumeSending(this);
     PlatformClock::Sleep(2);
     EXPECT_TRUE(Tick().empty()) << "still not after sending is on again";
     Output(1, ChannelParamTables::kOutputDelayId)->SetValue(4.0, true);
@@ -477,21 +477,21 @@ TEST_F(DeviceCommWatcherTest, EachOwnerEndsOnlyItsOwnPauseOrHold)
         bool held; // the others hold the sender, and keep what changes meanwhile
     };
     const Case cases[] = {
-        {"a take ends during a load", [&] { watcher->PauseSending(&load); }, takeBegins, takeEnds,
-         [&] { watcher->ResumeSending(&load); }, false},
-        {"a load ends during a take", takeBegins, [&] { watcher->PauseSending(&load); },
-         [&] { watcher->ResumeSending(&load); }, takeEnds, false},
-        {"a compare answer ends during a load", [&] { watcher->PauseSending(&load); },
+        {"a take ends during a load", [&] { watcher->GetSender().PauseSending(&load); }, takeBegins, takeEnds,
+         [&] { watcher->GetSender().ResumeSending(&load); }, false},
+        {"a load ends during a take", takeBegins, [&] { watcher->GetSender().PauseSending(&load); },
+         [&] { watcher->GetSender().ResumeSending(&load); }, takeEnds, false},
+        {"a compare answer ends during a load", [&] { watcher->GetSender().PauseSending(&load); },
          [&] { watcher->SendRecallPresetForSaving(7); },
          [&]
          {
              for (int record = 0; record < 505; ++record)
                  Deliver(kCmdFlashCompareData, ValuePayload(0, 0));
          },
-         [&] { watcher->ResumeSending(&load); }, false},
-        {"a send-all's hold ends during a flat's", [&] { watcher->HoldSending(&flat); },
-         [&] { watcher->HoldSending(this); }, [&] { watcher->ReleaseSending(this); },
-         [&] { watcher->ReleaseSending(&flat); }, true},
+         [&] { watcher->GetSender().ResumeSending(&load); }, false},
+        {"a send-all's hold ends during a flat's", [&] { watcher->GetSender().HoldSending(&flat); },
+         [&] { watcher->GetSender().HoldSending(this); }, [&] { watcher->GetSender().ReleaseSending(this); },
+         [&] { watcher->GetSender().ReleaseSending(&flat); }, true},
     };
     for (const Case& c : cases)
     {
@@ -500,14 +500,14 @@ TEST_F(DeviceCommWatcherTest, EachOwnerEndsOnlyItsOwnPauseOrHold)
         c.otherBegins();
         c.firstBegins();
         c.firstEnds();
-        EXPECT_EQ(watcher->IsSendingEnabled(), c.held) << "the other act still has the sender";
+        EXPECT_EQ(watcher->GetSender().IsSendingEnabled(), c.held) << "the other act still has the sender";
         connection.Take(); // the requests of the acts
         PlatformClock::Sleep(2);
         delay->SetValue(delay->GetValue() + 1.0, true);
         PlatformClock::Sleep(2);
         EXPECT_TRUE(Tick().empty());
         c.otherEnds();
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         PlatformClock::Sleep(2);
         // A change made while the others held the sender goes now; one made while they had it off is
         // theirs, and the next change goes.
@@ -542,7 +542,7 @@ TEST_F(DeviceCommWatcherTest, TheChangesNotYetSentGoAheadOfTheRequestForEveryVal
         SCOPED_TRACE(c.name);
         StartSender();
         if (c.held)
-            watcher->HoldSending(this);
+            watcher->GetSender().HoldSending(this);
         PlatformClock::Sleep(2);
         delay->SetValue(++value, true);
         if (c.held)
@@ -563,7 +563,7 @@ TEST_F(DeviceCommWatcherTest, TheChangesNotYetSentGoAheadOfTheRequestForEveryVal
         EXPECT_EQ(ahead, c.ahead);
         for (int frame = 0; frame < 143; ++frame)
             DeliverBulkFrame(frame, AnswerBits(1.0));
-        watcher->ReleaseSending(this);
+        watcher->GetSender().ReleaseSending(this);
         PlatformClock::Sleep(2);
         EXPECT_TRUE(Tick().empty()) << "nothing goes twice";
     }
@@ -706,10 +706,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(mute);
              userSets(delay, 3.0);
              heldTick();
-             watcher->PauseSending(this);
+             watcher->GetSender().PauseSending(this);
              userSets(mute, 1.0);
              heldTick();
-             watcher->ResumeSending(this);
+             watcher->GetSender().ResumeSending(this);
          },
          {{delayWire, 3.0}}},
         {"the same, with no tick while sending was off",
@@ -719,10 +719,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(mute);
              userSets(delay, 3.0);
              heldTick();
-             watcher->PauseSending(this);
+             watcher->GetSender().PauseSending(this);
              userSets(mute, 1.0);
              PlatformClock::Sleep(2);
-             watcher->ResumeSending(this);
+             watcher->GetSender().ResumeSending(this);
          },
          {{delayWire, 3.0}}},
         {"changed, then changed again while sending was off",
@@ -731,10 +731,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(delay);
              userSets(delay, 3.0);
              heldTick();
-             watcher->PauseSending(this);
+             watcher->GetSender().PauseSending(this);
              userSets(delay, 6.0);
              heldTick();
-             watcher->ResumeSending(this);
+             watcher->GetSender().ResumeSending(this);
          },
          {}},
         {"the same, with no tick while sending was off",
@@ -743,10 +743,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(delay);
              userSets(delay, 3.0);
              heldTick();
-             watcher->PauseSending(this);
+             watcher->GetSender().PauseSending(this);
              userSets(delay, 6.0);
              PlatformClock::Sleep(2);
-             watcher->ResumeSending(this);
+             watcher->GetSender().ResumeSending(this);
          },
          {}},
     };
@@ -760,10 +760,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
             param->SetChangeTracking(true);
         }
         StartSender();
-        watcher->HoldSending(this);
+        watcher->GetSender().HoldSending(this);
         c.meanwhile();
         heldTick();
-        watcher->ReleaseSending(this);
+        watcher->GetSender().ReleaseSending(this);
         PlatformClock::Sleep(2);
         std::vector<std::pair<int, double>> sent;
         for (const Sent& frame : Tick())
@@ -789,16 +789,16 @@ TEST_F(DeviceCommWatcherTest, AChangeHeldAtTheTickItselfOutlastsSendingOffAndOn)
     XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
     PlatformClock::SetTimeScale(1e-9); // the tick count stands still while the change is kept
     StartSender();
-    watcher->HoldSending(this);
+    watcher->GetSender().HoldSending(this);
     delay->SetValue(delay->GetValue() + 1.0, true);
     EXPECT_TRUE(Tick().empty());
     PlatformClock::SetTimeScale(kFastTimeScale);
     PlatformClock::Sleep(2);
-    watcher->PauseSending(this);
+    watcher->GetSender().PauseSending(this);
     EXPECT_TRUE(Tick().empty());
     PlatformClock::Sleep(2);
-    watcher->ResumeSending(this);
-    watcher->ReleaseSending(this);
+    watcher->GetSender().ResumeSending(this);
+    watcher->GetSender().ReleaseSending(this);
     PlatformClock::Sleep(2);
     EXPECT_EQ(Tick().size(), 1u);
 }
@@ -925,7 +925,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
             ASSERT_EQ(connection.Take().size(), wireIds.size());
         };
         if (c.heldBySendAll)
-            watcher->HoldSending(this);
+            watcher->GetSender().HoldSending(this);
         else
             connection.StopReading();
         sendAllSends({muteWire, 307, 308, 309, levelWire});
@@ -938,12 +938,12 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
             connection.StopReading();
             sendAllSends({313, 314, 315, 316, 317});
         }
-        ASSERT_GE(connection.GetLinkFrameCounts().Pending(), DeviceCommWatcher::kMaxPendingFrames);
+        ASSERT_GE(connection.GetLinkFrameCounts().Pending(), ChangeSender::kMaxPendingFrames);
 
         // The unit goes, and the send-all with it.
         connection.Lose();
         if (c.heldBySendAll)
-            watcher->ReleaseSending(this);
+            watcher->GetSender().ReleaseSending(this);
         if (c.tickWhileDown)
             tickSendsNothing("the link down");
 
@@ -1004,7 +1004,7 @@ TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUn
         {"a send-all's bracket", kCmdBulkBracket, [&] { watcher->SendBulkBracket(true, opening); }},
         {"a send-all's closing request", kCmdParamId,
          [&] { watcher->SendParamIdCommand(MainParam(GlobalParamTables::kCurrentPresetId), opening); }},
-        {"a quit", kCmdSetParamValue, [&] { watcher->SendKeptChangesNow(); }},
+        {"a quit", kCmdSetParamValue, [&] { watcher->GetSender().SendKeptChangesNow(); }},
     };
     for (const Case& c : cases)
     {
@@ -1066,7 +1066,7 @@ TEST_F(DeviceCommWatcherTest, AQuitSendsTheKeptChangesAtOnce)
         connection.OpenAnew();
         watcher->BuildWireIdMaps(true);
         StartSender();
-        watcher->HoldSending(this);
+        watcher->GetSender().HoldSending(this);
         watcher->SendParamValue(mute, muteWire);
         connection.Take();
         PlatformClock::Sleep(2);
@@ -1085,7 +1085,7 @@ TEST_F(DeviceCommWatcherTest, AQuitSendsTheKeptChangesAtOnce)
         }
         if (!c.inSession)
             watcher->StopWatching();
-        watcher->SendKeptChangesNow();
+        watcher->GetSender().SendKeptChangesNow();
         const std::vector<Sent> sent = connection.Take();
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
         if (!sent.empty())
@@ -1106,7 +1106,7 @@ TEST_F(DeviceCommWatcherTest, ABulkAnswerFillsTheMapAndEndsAfter572Values)
     watcher->RequestAllParams();
     EXPECT_EQ(connection.Take(), (std::vector<Sent>{{kCmdRequestAllParams, {}}}));
     EXPECT_TRUE(watcher->IsReceivingAll());
-    EXPECT_FALSE(watcher->IsSendingEnabled());
+    EXPECT_FALSE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(MainParam(GlobalParamTables::kDisplayLoadingId)->GetValue(), 1.0);
 
     for (int frame = 0; frame < 143; ++frame)
@@ -1135,7 +1135,7 @@ TEST_F(DeviceCommWatcherTest, ABulkAnswerFillsTheMapAndEndsAfter572Values)
     }
 
     EXPECT_FALSE(watcher->IsReceivingAll());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(watcher->GetBulkIndex(), -1);
     EXPECT_EQ(Output(5, ChannelParamTables::kLimitBypassId)->GetValue(), 1.0) << "wire id 569";
     EXPECT_EQ(Output(5, ChannelParamTables::kOutputGainId)->GetValue(),
@@ -1175,13 +1175,13 @@ TEST_F(DeviceCommWatcherTest, ARequestForAllValuesWaitsForTheRunningAnswerAndRun
     EXPECT_EQ(CountDiffering(first), 0);
     EXPECT_EQ(CountRequests(), 1) << "the waiting requests run once, as the answer ends";
     EXPECT_TRUE(watcher->IsReceivingAll());
-    EXPECT_FALSE(watcher->IsSendingEnabled());
+    EXPECT_FALSE(watcher->GetSender().IsSendingEnabled());
 
     for (int frame = 0; frame < 143; ++frame)
         DeliverBulkFrame(frame, second);
     EXPECT_EQ(CountDiffering(second), 0);
     EXPECT_FALSE(watcher->IsReceivingAll());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(CountRequests(), 0);
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == 1; }, kWaitMs));
@@ -1297,7 +1297,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerFillsTheCopiesAndEndsAfter505Records
               MainParam(GlobalParamTables::kMSStateId)->GetDefault())
         << "the main group has no compare copy";
     EXPECT_EQ(watcher->GetCompareCount(), 0);
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(groups.services.StatusTexts().back(), "connected to unit");
     watcher->SetPresetHandler(nullptr);
 }
@@ -1340,7 +1340,7 @@ TEST_F(DeviceCommWatcherTest, FramesOfAnAnswerThatWasNotAskedForChangeNothing)
         c.before();
         const size_t statuses = groups.services.StatusTexts().size();
         Deliver(c.command, c.payload);
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         EXPECT_EQ(linking->GetValue(), 1.0);
         EXPECT_EQ(groups.services.StatusTexts().size(), statuses);
         EXPECT_EQ(compareGain->GetValue(), compareBefore);
@@ -1379,7 +1379,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
         for (int record = 0; record < DeviceCommWatcher::kCompareRecordCount - 1; ++record)
             Deliver(kCmdFlashCompareData,
                     record == 2 ? ValuePayload(311, FloatBits(-7.0F), 0, 1) : ValuePayload(0, 0));
-        EXPECT_FALSE(watcher->IsSendingEnabled());
+        EXPECT_FALSE(watcher->GetSender().IsSendingEnabled());
         EXPECT_EQ(linking->GetValue(), 0.0);
         Output(2, ChannelParamTables::kOutputDelayId)->SetValue(c.linkLost ? 5.0 : 6.0, true);
         EXPECT_TRUE(Tick().empty()) << "not while the answer may still come";
@@ -1393,7 +1393,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
             LetAnAnswerStall();
         }
         const std::vector<Sent> sent = Tick();
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         EXPECT_FALSE(watcher->IsCompareAnswerAwaited());
         EXPECT_EQ(linking->GetValue(), 1.0);
         EXPECT_EQ(compareGain->GetValue(), compareBefore) << "none of the answer's records is kept";
@@ -1409,7 +1409,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
         }
         // Its late last record belongs to no answer.
         Deliver(kCmdFlashCompareData, ValuePayload(311, FloatBits(-9.0F), 0, 1));
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         EXPECT_EQ(compareGain->GetValue(), compareBefore);
     }
 }
@@ -1466,7 +1466,7 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
             [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs));
         ++cuts;
         EXPECT_FALSE(watcher->IsReceivingAll());
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         EXPECT_FALSE(watcher->IsGetAllFromRecall());
         EXPECT_EQ(watcher->GetBulkIndex(), -1);
         // The editor kept the first answer's full edit (every value 1): linking comes back off.
@@ -1641,7 +1641,7 @@ TEST_F(DeviceCommWatcherTest, AnAnswerCompletedAfterTheLinkWentIsTakenWithoutSho
         DeliverBulkFrame(frame, answer);
     EXPECT_EQ(CountDiffering(answer), 0);
     EXPECT_FALSE(watcher->IsReceivingAll());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(groups.services.StatusTexts().size(), statuses);
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == 1; }, kWaitMs));
@@ -2081,9 +2081,9 @@ TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
         {
             for (int round = 0; !stop.load(); ++round)
             {
-                watcher->HoldSending(this);
+                watcher->GetSender().HoldSending(this);
                 watcher->SendParamValue(delay, delayWire);
-                watcher->ReleaseSending(this);
+                watcher->GetSender().ReleaseSending(this);
                 if (round % 10 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -2105,7 +2105,7 @@ TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
         delay->ChangeValue(i % 50, true);
         if (i % 40 == 0)
         {
-            std::thread quit([&] { watcher->SendKeptChangesNow(); });
+            std::thread quit([&] { watcher->GetSender().SendKeptChangesNow(); });
             quit.join();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -2113,7 +2113,7 @@ TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
     stop.store(true);
     sendAll.join();
     reader.join();
-    EXPECT_TRUE(watcher->IsInUnitSession());
+    EXPECT_TRUE((watcher->GetUnitSession() >= 0));
 }
 
 TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsRegistered)

@@ -133,7 +133,7 @@ TEST_F(DeviceJobsSimTest, ASendAllWhoseUnitIsPulledOutIsNotReportedAsDone)
     const std::vector<std::string> texts = groups.services.StatusTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), SendAllParamsJob::kConnectedText), 0);
     EXPECT_EQ(groups.services.compareButtonShown.load(), 0);
-    EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+    EXPECT_TRUE(editor->watcher.GetSender().IsSendingEnabled());
 }
 
 TEST_F(DeviceJobsSimTest, ListenModeSwitchEndsWithTheUnitsAnswerOrGivesUpOnASilentUnit)
