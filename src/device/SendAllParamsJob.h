@@ -2,6 +2,7 @@
 
 #include "core/IThreadCallback.h"
 #include "core/XMessageCodes.h"
+#include "device/LinkFrameCounts.h"
 #include "device/ValueRequestAnswers.h"
 
 #include <atomic>
@@ -127,8 +128,41 @@ private:
     /** The runs, one after the other, from the first for the opening openCount; the hold let go at
         their end. */
     void RunAll(uint32_t openCount);
-    /** The body, with the sender held, for the unit of the link's opening openCount. */
+    /** The body, with the sender held, for the unit of the link's opening openCount: its start, its
+        values, and one of its ends (cut, stopped, or with the unit's answer to its closing request). */
     void SendAllParamsTo(uint32_t openCount);
+    /** What a run sent, as its ends judge it. */
+    struct RunCounts
+    {
+        LinkFrameCounts first;       // the link's counts before the first value
+        uint32_t lastValueFrame = 0; // the number of the last value's frame (as the link counts them)
+        int32_t valuesQueued = 0;
+        int32_t valuesInAll = 0; // the values a whole send-all sends
+    };
+    /** Begins a run: the sender held, the compare button hidden, the loading mark set. False (the run
+        ended: stopped, or its unit gone) when nothing is to be sent. */
+    bool StartRun(uint32_t openCount);
+    /** The bulk load's start and every value, then the wait until the link is done with them. */
+    RunCounts SendValues(uint32_t openCount);
+    /** Where a run was cut. */
+    enum class CutWhen
+    {
+        /** The link went while the values went, or before the link was done with them. */
+        linkWentWithValues,
+        /** The link stayed, but the unit did not take every value. */
+        valuesNotTaken,
+        /** The link went while the unit was to confirm the values. */
+        linkWentUnconfirmed
+    };
+    /** The end of a cut run (the unit took taken of the values): logged, told, and its load closed
+        where its unit stays. */
+    void EndCut(uint32_t openCount, const RunCounts& counts, int32_t taken, CutWhen when);
+    /** The end of a run asked to end (Stop, or the quit: what the link has not begun to write of its
+        values is taken off, unless everyValueSent, and the load is closed). */
+    void EndStopped(uint32_t openCount, const RunCounts& counts, bool everyValueSent);
+    /** The end of a run whose unit was to confirm it: confirmed, not told apart from an earlier
+        request's answer, or unconfirmed (cut, and it may end late: EndIfConfirmedLate). */
+    void EndWithAnswer(uint32_t openCount, const RunCounts& counts, ValueRequestAnswers::WaitEnd answer);
     /** A run for the unit of the opening openCount stopped for the quit while its values went: those
         the link has not begun to write (the frames after firstFrame up to lastFrame) are taken off,
         and the load is closed. */
