@@ -44,7 +44,7 @@ bool RemoveOwner(std::vector<const void*>& owners, const void* owner)
 } // namespace
 
 ChangeSender::ChangeSender(TWRPCUSBConnection* linkConnection, UnitValueBook& book, Watcher itsWatcher)
-    : connection(linkConnection), unitValues(book), watcher(std::move(itsWatcher))
+    : connection(linkConnection), unitValues(book), watcher(std::move(itsWatcher)), session(linkConnection)
 {
 }
 
@@ -55,24 +55,32 @@ bool ChangeSender::ShouldSendParam(const XParam* param, int wireId)
 
 // The session ----------------------------------------------------------------------------------------
 
-void ChangeSender::BeginSession(uint32_t opening)
+void ChangeSender::GreetUnit(uint32_t opening)
+{
+    std::lock_guard<std::mutex> pass(senderLock);
+    EndSessionLocked("a unit was greeted");
+    session.Greet(opening);
+}
+
+bool ChangeSender::BeginSession(uint32_t answeredOpening)
 {
     std::lock_guard<std::mutex> pass(senderLock);
     EndSessionLocked("a unit's question was answered");
     // The answer alone decides what is sent: nothing changed before it.
     RestartCount();
-    session.Begin(opening);
+    if (session.Begin(answeredOpening))
+        return true;
+    LogFormatted(nullptr,
+                 "ChangeSender: the unit whose question was answered (the link's opening %u) is no longer "
+                 "there; no unit session begins",
+                 static_cast<unsigned>(answeredOpening));
+    return false;
 }
 
 void ChangeSender::EndSession(const char* why)
 {
     std::lock_guard<std::mutex> pass(senderLock);
     EndSessionLocked(why);
-}
-
-int64_t ChangeSender::GetServedOpening() const
-{
-    return session.ServedOpening(IsLinkUp(), GetLinkOpenCount());
 }
 
 void ChangeSender::EndSessionLocked(const char* why)
@@ -104,16 +112,6 @@ void ChangeSender::RestartCount()
     lastTick = PlatformClock::GetTickCount();
     sentAtLastTick.clear();
     requestedSends.clear();
-}
-
-bool ChangeSender::IsLinkUp() const
-{
-    return connection != nullptr && connection->IsConnected();
-}
-
-uint32_t ChangeSender::GetLinkOpenCount() const
-{
-    return connection != nullptr ? connection->GetLinkOpenCount() : 0;
 }
 
 // The ticks ------------------------------------------------------------------------------------------
@@ -167,7 +165,7 @@ void ChangeSender::RunPass(Pass pass)
     }
     // Before the queue's length is looked at: the frames of a unit that went may still count as
     // waiting, and what was meant for it must not wait for the next unit.
-    if (const char* why = session.WhyUnitLost(IsLinkUp(), GetLinkOpenCount()))
+    if (const char* why = session.WhyUnitLost())
         EndSessionLocked(why);
     if (!session.IsUnderWay())
     {
@@ -347,7 +345,7 @@ bool ChangeSender::SendValue(int wireId, int32_t paramType, double value, int32_
 {
     // A value reaches the unit of the session it belongs to, or none: the link refuses it once
     // another opening is counted, also one counted since this look.
-    const int64_t opening = GetServedOpening();
+    const int64_t opening = session.ServedOpening();
     if (opening < 0)
         return false;
     TWMsgBuf payload;

@@ -22,9 +22,10 @@ class XParam;
     decided here, for every edit alike.
 
     An edit belongs to the unit session it was made in, and reaches that session's unit or none. A
-    session begins when the user has answered a unit's connect question (BeginSession, for the link's
-    opening then) and ends when its unit goes (the link down, or another opening, seen at the next
-    tick) or at EndSession. Set-value frames go to the unit of the
+    session's unit is greeted (GreetUnit), and takes edits once the user has answered its connect
+    question (BeginSession, for the answered opening: a unit come in its place since begins none); it
+    ends when its unit goes (the link down, or another opening, seen at the next tick), at the next
+    greeting, or at EndSession. Set-value frames go to the unit of the
     session's opening only (TWRPCUSBConnection::SendFor): a unit greeted and not yet answered, or one
     that came in the place of the session's, gets none. An edit made outside a session, or while
     sending is off (a take, a load, the maps being built), is never sent; while sending is held (a
@@ -69,14 +70,19 @@ public:
 
     // The session ---------------------------------------------------------------------------------
 
-    /** The session of the link's opening begins: one under way ends first, and nothing changed before
-        it is sent. Any thread (it waits for a tick in progress). */
-    void BeginSession(uint32_t opening);
+    /** The unit of the link's opening is greeted: the session under way, if any, ends (the unit's
+        question is asked anew), and the unit greeted is the session's. Any thread (it waits for a
+        tick in progress). */
+    void GreetUnit(uint32_t opening);
+    /** The connect question of the unit of answeredOpening was answered: one session under way ends,
+        and the answered unit's begins when the link still serves it (UnitSession::Begin); nothing
+        changed before it is sent. Whether it began. Any thread (it waits for a tick in progress). */
+    bool BeginSession(uint32_t answeredOpening);
     /** Ends the session under way, if any: what was kept or collected for its unit and not yet sent
         is dropped, and the log says how many and why. Any thread (it waits for a tick in progress). */
     void EndSession(const char* why);
-    /** The link's opening whose unit session is under way with its unit there; -1 when none. */
-    int64_t GetServedOpening() const;
+    /** The session: its unit greeted, answered and served. */
+    const UnitSession& GetSession() const { return session; }
 
     // The ticks -----------------------------------------------------------------------------------
 
@@ -147,8 +153,6 @@ private:
     void EndSessionLocked(const char* why);
     /** The count of time starts anew at now: nothing changed before it is sent (senderLock held). */
     void RestartCount();
-    bool IsLinkUp() const;
-    uint32_t GetLinkOpenCount() const;
 
     using ChangeVisitor = std::function<void(XParam* param, int wireId)>;
     /** Calls visit for each mapped parameter that may reach the wire and changed since the tick: the

@@ -142,7 +142,7 @@ DeviceCommWatcher::~DeviceCommWatcher()
     if (XLooper* looper = GetLooper())
         looper->RemoveHandler(this); // takes the 'idle' timer away; waits for a tick in progress
     SetParamSendingState(nullptr);
-    SendCommand3();
+    SendGoodbye();
     StopWatching();
     XParam::ForgetWatcher(this);
 }
@@ -192,7 +192,7 @@ bool DeviceCommWatcher::DetachFromConnection(uint32_t waitMs)
 
 // Maps ---------------------------------------------------------------------------------------------
 
-void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
+void DeviceCommWatcher::BuildWireIdMaps(bool noTimer, int64_t answeredOpening)
 {
     // The maps' own pause: an answer under way keeps its own.
     sender.PauseSending(&liveMap);
@@ -213,7 +213,8 @@ void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
     for (int32_t id : kMainMapIds)
         MapLiveParam(GetAppParamGroups().GetParam(id), WireIdSpace::kMainBase + id);
 
-    sender.BeginSession(GetLinkOpenCount());
+    if (answeredOpening != UnitSession::kNoSession)
+        sender.BeginSession(static_cast<uint32_t>(answeredOpening));
     mapsBuilt.store(true);
     sender.ResumeSending(&liveMap);
 }
@@ -356,13 +357,36 @@ void DeviceCommWatcher::RequestDeviceInfo()
 
 void DeviceCommWatcher::SendCommand3()
 {
-    unitValues.ForUnit(GetLinkOpenCount());
+    unitValues.ForUnit(GetSession().GetLinkOpening());
     SendInt32Command(kCmdCommand3, 0);
+}
+
+void DeviceCommWatcher::GreetUnit(uint32_t opening)
+{
+    unitValues.ForUnit(opening);
+    sender.GreetUnit(opening);
+    SendCommand3For(opening);
+}
+
+bool DeviceCommWatcher::SendGoodbye()
+{
+    const UnitSession& session = GetSession();
+    int64_t opening = session.ServedOpening();
+    if (opening == UnitSession::kNoSession && session.IsGreetedServed())
+        opening = session.GetGreetedOpening();
+    return opening != UnitSession::kNoSession && SendCommand3For(static_cast<uint32_t>(opening));
+}
+
+bool DeviceCommWatcher::SendCommand3For(uint32_t opening)
+{
+    TWMsgBuf payload;
+    RequestPayloads::Int32Value(payload, 0);
+    return SendRequestFor(opening, kCmdCommand3, &payload) == 0;
 }
 
 ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param)
 {
-    return SendParamIdCommand(param, GetLinkOpenCount());
+    return SendParamIdCommand(param, GetSession().GetLinkOpening());
 }
 
 ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param, uint32_t opening)
@@ -389,12 +413,12 @@ bool DeviceCommWatcher::SendParamValueUnlessReceiving(XParam* param, int wireId)
 
 bool DeviceCommWatcher::IsAnswered(const ValueRequestAnswers::Ticket& ticket) const
 {
-    return valueAnswers.IsAnswered(ticket, GetLinkOpenCount());
+    return valueAnswers.IsAnswered(ticket, GetSession().GetLinkOpening());
 }
 
 ValueRequestAnswers::WaitEnd DeviceCommWatcher::EndAnswerWait(const ValueRequestAnswers::Ticket& ticket)
 {
-    return valueAnswers.EndWait(ticket, GetLinkOpenCount());
+    return valueAnswers.EndWait(ticket, GetSession().GetLinkOpening());
 }
 
 void DeviceCommWatcher::RequestAllParams()
@@ -409,7 +433,7 @@ void DeviceCommWatcher::RequestAllParams()
 void DeviceCommWatcher::RequestEveryValue()
 {
     // Starting again under a running answer would restart the record count under the reader.
-    if (allAnswer.BeginUnlessRunning(GetLinkOpenCount(), IsLinkUp()))
+    if (allAnswer.BeginUnlessRunning(GetSession().GetLinkOpening(), GetSession().IsLinkUp()))
         StartAllRequest();
 }
 
@@ -444,16 +468,6 @@ void DeviceCommWatcher::StartAllRequest()
     }
 }
 
-bool DeviceCommWatcher::IsLinkUp() const
-{
-    return usbConnection != nullptr && usbConnection->IsConnected();
-}
-
-uint32_t DeviceCommWatcher::GetLinkOpenCount() const
-{
-    return usbConnection != nullptr ? usbConnection->GetLinkOpenCount() : 0;
-}
-
 std::vector<XParam*> DeviceCommWatcher::MainLiveParams() const
 {
     std::vector<XParam*> params;
@@ -467,18 +481,19 @@ std::vector<XParam*> DeviceCommWatcher::MainLiveParams() const
 
 void DeviceCommWatcher::ShowAnswerStatus(const char* text)
 {
-    if (IsLinkUp())
+    if (GetSession().IsLinkUp())
         GetAppStatusDisplay().SetStatusText(text);
 }
 
 void DeviceCommWatcher::ShowCutAnswerStatus()
 {
-    GetAppStatusDisplay().SetStatusText(IsLinkUp() ? kConnectedStatus : kNoConnectionStatus);
+    GetAppStatusDisplay().SetStatusText(GetSession().IsLinkUp() ? kConnectedStatus : kNoConnectionStatus);
 }
 
 void DeviceCommWatcher::CutAllAnswerIfLost()
 {
-    const UnitAnswer::Cutting cutting = allAnswer.CutIfLost(IsLinkUp(), GetLinkOpenCount());
+    const UnitAnswer::Cutting cutting =
+        allAnswer.CutIfLost(GetSession().IsLinkUp(), GetSession().GetLinkOpening());
     if (!cutting.cut)
         return;
     LogFormatted(nullptr,
@@ -502,7 +517,7 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     sender.ResumeSending(&allAnswer);
     ShowCutAnswerStatus();
     // Without the link the compare button stays as its loss left it.
-    const bool linkUp = IsLinkUp();
+    const bool linkUp = GetSession().IsLinkUp();
     if (linkUp)
         GetAppStatusDisplay().ShowCompareButton();
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
@@ -575,7 +590,7 @@ void DeviceCommWatcher::SendRecallPresetForSaving(unsigned presetNumber)
     // A compare answer cut short earlier must not shift the count of this one.
     compareCount.store(0);
     strayCompareRecords.store(0);
-    compareAnswer.Begin(GetLinkOpenCount());
+    compareAnswer.Begin(GetSession().GetLinkOpening());
     if (SendRecall(kCmdRecallPresetForSaving, presetNumber) != 0)
         compareAnswer.End(); // not sent: no answer comes
 }
@@ -726,12 +741,13 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
 bool DeviceCommWatcher::HasUnitsValue(const XParam* param) const
 {
     // Without a unit there is nothing it holds: the book is of the one that went.
-    return param != nullptr && IsLinkUp() && unitValues.UnitHasValue(param, param->GetValue());
+    return param != nullptr && GetSession().IsLinkUp() && unitValues.UnitHasValue(param, param->GetValue());
 }
 
 bool DeviceCommWatcher::HasUnitsOwnChange(const XParam* param) const
 {
-    return param != nullptr && IsLinkUp() && unitValues.UnitHasOwnChange(param, param->GetValue());
+    return param != nullptr && GetSession().IsLinkUp() &&
+           unitValues.UnitHasOwnChange(param, param->GetValue());
 }
 
 void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
@@ -775,7 +791,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     if (allAnswer.TakeWaitingRequest())
     {
         // A request that waited for this answer replaces it: its answer completes in its place.
-        allAnswer.Begin(GetLinkOpenCount());
+        allAnswer.Begin(GetSession().GetLinkOpening());
         StartAllRequest();
         return;
     }
@@ -838,7 +854,8 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
 
 void DeviceCommWatcher::CutCompareAnswerIfLost()
 {
-    const UnitAnswer::Cutting cutting = compareAnswer.CutIfLost(IsLinkUp(), GetLinkOpenCount());
+    const UnitAnswer::Cutting cutting =
+        compareAnswer.CutIfLost(GetSession().IsLinkUp(), GetSession().GetLinkOpening());
     if (!cutting.cut)
         return;
     LogFormatted(nullptr, "DeviceCommWatcher: the unit's compare answer stopped after %d of %d records",

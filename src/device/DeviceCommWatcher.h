@@ -134,9 +134,11 @@ public:
 
     /** Pauses the sender for itself, sets the 'idle' timer (unless noTimer or unattached), maps the
         inputs, the outputs, the preset group and the main group with their compare copies, begins the
-        unit session of the link's opening now (see the class comment) and ends its pause.
-        Called by the connect hand-shake once the user has answered the connect question. */
-    void BuildWireIdMaps(bool noTimer);
+        unit session of answeredOpening (ChangeSender::BeginSession: none when another unit came in
+        its place since; none for UnitSession::kNoSession, a build for a firmware update, which sends
+        no value) and ends its pause. Called by the connect hand-shake once the user has answered the
+        connect question of the unit of answeredOpening. */
+    void BuildWireIdMaps(bool noTimer, int64_t answeredOpening);
     /** Ends the unit session, stops watching every mapped parameter and clears firmware OK, unit
         mode, maps built and awaiting device info; the maps keep their entries. */
     void StopWatching();
@@ -166,7 +168,9 @@ public:
     void ForgetQueuedUnitValues();
     /** The link's opening whose unit session is under way with its unit there; -1 when none
         (ChangeSender::GetServedOpening). */
-    int64_t GetUnitSession() const { return sender.GetServedOpening(); }
+    int64_t GetUnitSession() const { return GetSession().ServedOpening(); }
+    /** The unit session: its unit greeted, answered and served (UnitSession). */
+    const UnitSession& GetSession() const { return sender.GetSession(); }
     /** As ChangeSender::ShouldSendParam. */
     static bool ShouldSendParam(const XParam* param, int wireId)
     {
@@ -176,9 +180,17 @@ public:
     // Requests (any thread; dropped while the link is down) ------------------------------------------
 
     void RequestDeviceInfo();
-    /** Command 3. The first to a link's opening is its unit's greeting: what the editor knew the unit
-        before held is forgotten (UnitValueBook). */
+    /** Command 3, to the unit on the link (a recall's first half). The first to a link's opening
+        begins the book of its unit: what the editor knew the unit before held is forgotten
+        (UnitValueBook). */
     void SendCommand3();
+    /** Command 3 as the greeting of the unit of the link's opening: the unit session's unit from now
+        (ChangeSender::GreetUnit), with a book of its own; nothing reaches a unit of another opening. */
+    void GreetUnit(uint32_t opening);
+    /** Command 3 as the goodbye, to the session's unit only: the answered unit while the link serves
+        it, else the unit greeted while the link serves it. Whether it was queued (false: no unit of
+        the session is there). */
+    bool SendGoodbye();
     /** Command 5: one value with its flags, to the session's unit (ChangeSender::SendParamValue).
         Any thread. */
     void SendParamValue(XParam* param, int wireId) { sender.SendParamValue(param, wireId); }
@@ -311,8 +323,8 @@ private:
     void RequestEveryValue();
     /** Sends command 7 with the steps around it, for an answer that has begun (allAnswer). */
     void StartAllRequest();
-    bool IsLinkUp() const;
-    uint32_t GetLinkOpenCount() const;
+    /** Command 3 for the unit of the link's opening; whether it was queued. */
+    bool SendCommand3For(uint32_t opening);
     /** The live parameters of the main group's wire ids that may reach the wire, in wire-id order. */
     std::vector<XParam*> MainLiveParams() const;
     /** The status line of an answer as it comes and ends, while its link is up: the last frames of

@@ -7,7 +7,7 @@
 
 DeviceJobLink::DeviceJobLink(DeviceCommWatcher* watcher) : watcher(watcher) {}
 
-bool DeviceJobLink::IsConnected()
+bool DeviceJobLink::IsUnitConnected()
 {
     if (watcher == nullptr)
         return false;

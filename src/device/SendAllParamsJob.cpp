@@ -57,9 +57,10 @@ bool SendAllParamsJob::IsRunning() const
 
 bool SendAllParamsJob::Start()
 {
-    if (link == nullptr || !link->IsConnected())
-        return false;
-    if (RefusedForQuit())
+    // The run is for the unit of the session under way: none without one, and a unit that came in its
+    // place before the thread ran is not it.
+    const int64_t session = link != nullptr ? link->GetUnitSession() : -1;
+    if (session < 0 || RefusedForQuit())
         return false;
     // The unit starts in edit mode; the sender must not send this change on its own.
     XParam* listenMode = GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId);
@@ -77,14 +78,13 @@ bool SendAllParamsJob::Start()
             if (!followingAsked)
                 LogFormatted(nullptr, "SendAllParamsJob: a send-all asked for while one runs follows it");
             followingAsked = true;
-            followingOpening = link->GetLinkOpenCount();
+            followingOpening = static_cast<uint32_t>(session);
             return true;
         }
     }
     thread.reset(); // joins an ended earlier run
     stopRequested.store(false);
-    // The run is for the unit there now: one that came in its place before the thread ran is not it.
-    startOpening = link->GetLinkOpenCount();
+    startOpening = static_cast<uint32_t>(session);
     {
         std::lock_guard<std::mutex> hold(followLock);
         takesFollowing = true;
@@ -155,7 +155,7 @@ bool SendAllParamsJob::TakeFollowingRun(uint32_t ranFor, uint32_t& openCount)
 
 bool SendAllParamsJob::IsLinkCut(uint32_t openCount) const
 {
-    return !link->IsConnected() || link->GetLinkOpenCount() != openCount;
+    return link->GetUnitSession() != int64_t{openCount};
 }
 
 bool SendAllParamsJob::ShouldEnd(uint32_t openCount) const
@@ -165,7 +165,8 @@ bool SendAllParamsJob::ShouldEnd(uint32_t openCount) const
 
 bool SendAllParamsJob::SendAllParams()
 {
-    if (link == nullptr || !link->IsConnected() || RefusedForQuit())
+    const int64_t session = link != nullptr ? link->GetUnitSession() : -1;
+    if (session < 0 || RefusedForQuit())
         return false;
     {
         std::lock_guard<std::mutex> hold(followLock);
@@ -179,7 +180,7 @@ bool SendAllParamsJob::SendAllParams()
         followingAsked = false;
     }
     stopRequested.store(false);
-    RunAll(link->GetLinkOpenCount());
+    RunAll(static_cast<uint32_t>(session));
     return true;
 }
 

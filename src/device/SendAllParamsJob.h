@@ -88,12 +88,13 @@ public:
     ~SendAllParamsJob();
 
     /** global\ListenMode := 1 (not picked up by the sender), then the thread starts, or, while a
-        send-all runs, another is to follow it. False, with nothing sent, when there is no connection
-        or the thread could not start. */
+        send-all runs, another is to follow it, for the unit of the session under way
+        (IDeviceJobLink::GetUnitSession). False, with nothing sent, without a session whose unit is
+        there, or when the thread could not start. */
     bool Start();
-    /** The body (see the class comment) in the calling thread, for the unit there now, followed by
-        the runs Start asks for meanwhile. False, with nothing sent and the hold of the run under way
-        left as it is, without a connection or while a run is under way. */
+    /** The body (see the class comment) in the calling thread, for the unit of the session under way,
+        followed by the runs Start asks for meanwhile. False, with nothing sent and the hold of the run
+        under way left as it is, without a session whose unit is there or while a run is under way. */
     bool SendAllParams();
     /** Asks a running send-all to end and waits for its thread. */
     void Stop();
@@ -179,7 +180,8 @@ private:
     bool AwaitWhileFramesSettle(uint32_t openCount, UnitAnswerWait& silence,
                                 const std::function<bool()>& done);
     bool ShouldEnd(uint32_t openCount) const;
-    /** The link went or opened anew since the run began at openCount. */
+    /** The run's unit is gone: the unit session of the link's opening openCount, for which it began,
+        no longer has its unit there (the link went, or opened anew, or the session ended). */
     bool IsLinkCut(uint32_t openCount) const;
     /** Ends a run that did not complete: the loading mark is restored. */
     void EndIncomplete();
@@ -202,13 +204,13 @@ private:
     std::atomic<bool> finished{false};
     std::atomic<bool> cut{false};
     std::atomic<CutReach> cutReach{CutReach::noValue};
-    std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
+    std::atomic<uint32_t> startOpening{0}; // the opening of the unit session at Start
     std::mutex followLock;                 // guards the three below
     /** A run is under way (on the thread or in SendAllParams), which takes a send-all asked for while
         it runs (false once it is ending). */
     bool takesFollowing = false;
     bool followingAsked = false;
-    uint32_t followingOpening = 0; // the link's opening when it was asked for
+    uint32_t followingOpening = 0; // the opening of the unit session when it was asked for
     /** The ticket of the unit's answer to the last run's closing request (empty: none sent). */
     std::mutex requestLock; // guards closingRequest
     ValueRequestAnswers::Ticket closingRequest;

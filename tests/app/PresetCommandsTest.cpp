@@ -26,6 +26,7 @@
 #include "gui/XDocumentCmd.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XYesNoCancelDialog.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 #include "support/SimUnitTest.h"
 #include "support/gui/SkinTestSupport.h"
@@ -258,7 +259,7 @@ int RunSilentUnitScenario()
     QM7App& app = *scenario.app;
     app.RegisterCommands();
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true);                   // the unit's question answered
+    AnswerTheUnitThere(watcher, true);               // the unit's question answered
     SCENARIO_CHECK(SkinTestSupport::UseBuiltSkin()); // the start-up's skin folder
     DialogScript dialogs;
 
@@ -432,7 +433,7 @@ public:
         watcher->RequestDeviceInfo();
         if (!Scenario::RunUntil([&] { return !watcher->IsAwaitingDeviceInfo(); }))
             return false;
-        watcher->BuildWireIdMaps(false);
+        AnswerTheUnitThere(*watcher, false);
         watcher->RequestAllParams();
         return WaitForAllValues();
     }
@@ -749,7 +750,7 @@ int RunRecallAfterStoreScenario()
         link.OpenAnew();
         const uint32_t next = link.GetLinkOpenCount();
         watcher.SendCommand3();
-        watcher.BuildWireIdMaps(true);
+        AnswerTheUnitThere(watcher, true);
         watcher.RequestAllParams();
         unit.AnswerEveryValue();
         SCENARIO_CHECK(posted.RunThrough());

@@ -21,6 +21,7 @@
 #include "device/SendAllParamsJob.h"
 #include "device/XParamDoc.h"
 #include "gui/XDialog.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 
 #include <cstdint>
@@ -151,7 +152,7 @@ int RunConfigurationWithUnitScenario()
     Scenario scenario;
     QM7App& app = *scenario.app;
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true); // the unit's question answered
+    AnswerTheUnitThere(watcher, true); // the unit's question answered
     WatcherRig::RecordingConnection& connection = *scenario.connection;
     XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
     const Sent reread{kCmdRequestAllParams, {}};
@@ -195,7 +196,7 @@ int RunConfigurationWithUnitScenario()
     SCENARIO_CHECK(connection.Take().empty());
 
     // While the watcher takes in everything (maps built, sending off) only the edit mode is sent.
-    watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(watcher, true);
     const int takeIn = 0; // the pause's owner
     watcher.GetSender().PauseSending(&takeIn);
     SetConfiguration(app, 1);
@@ -391,7 +392,7 @@ int RunComparePeekScenario()
     Scenario scenario;
     QM7App& app = *scenario.app;
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true); // the scenario ticks the sender itself
+    AnswerTheUnitThere(watcher, true); // the scenario ticks the sender itself
     WatcherRig::RecordingConnection& connection = *scenario.connection;
     XParam* listenMode = app.GetParam(GlobalParamTables::kListenModeId);
     XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);

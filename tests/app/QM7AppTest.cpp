@@ -20,6 +20,7 @@
 #include "files/XFileManager.h"
 #include "files/XListView.h"
 #include "gui/XImage.h"
+#include "support/AnsweredUnit.h"
 #include "support/TestSupport.h"
 #include "widgets/XSlider.h"
 
@@ -202,7 +203,7 @@ int RunMessageScenario()
 
     // All values received: the recall that stored first goes on once the store's re-read came whole,
     // and only while the unit is there. It is marked for the unit session under way.
-    watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(watcher, true);
     watcher.SetRecallAfterStore(true);
     XMessage allReceived(DeviceCommWatcher::kMsgAllValuesReceived);
     app->MessageReceived(allReceived);

@@ -38,6 +38,7 @@
 #include "gui/IControlEditHold.h"
 #include "gui/XDialog.h"
 #include "platform/PlatformClock.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 #include "windows/ChannelDelayWindow.h"
 #include "windows/EditorWindows.h"
@@ -791,7 +792,7 @@ private:
     void AnswerQuestion(bool takes)
     {
         CleanUp(); // the connection's pulse ran long before the user answered
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         opening.answered = true;
         editsSinceSync.clear();
         if (takes)

@@ -11,6 +11,7 @@
 #include "device/IReceivePresetHandler.h"
 #include "device/TWRPCMessageHandler.h"
 #include "device/WireId.h"
+#include "support/AnsweredUnit.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 
@@ -121,7 +122,7 @@ public:
     /** Builds the maps (with the sender's timer) and takes every value of the unit. */
     bool ReceiveAll(WatcherRig::RecordingLooper& looper)
     {
-        watcher.BuildWireIdMaps(false);
+        AnswerTheUnitThere(watcher, false);
         return SimEditor::ReceiveAll(looper);
     }
 
@@ -358,7 +359,7 @@ TEST_F(DeviceCommWatcherSimTest, ABurstOfEveryOutputsEqLeavesCompleteInGroupOrde
 TEST_F(DeviceCommWatcherSimTest, ACompareAnswerFillsTheCompareCopiesAndTellsTheWaitingJob)
 {
     ASSERT_TRUE(StartConnectedEditor());
-    editor->watcher.BuildWireIdMaps(false);
+    AnswerTheUnitThere(editor->watcher, false);
     PresetJob job;
     editor->watcher.SetPresetHandler(&job);
     // Into the unit's edit buffer. The sender sends what changes after its first tick, which a busy
@@ -450,7 +451,7 @@ TEST_F(DeviceCommWatcherSimTest, MeterReadingsReachTheLiveMetersOrASlavedUnitsOw
             meter->SetValue(meter->GetDefault(), false);
 
         ASSERT_TRUE(StartConnectedEditor(c.options));
-        editor->watcher.BuildWireIdMaps(true);
+        AnswerTheUnitThere(editor->watcher, true);
         XParam* const* moved = c.slaved ? slaveMeters : liveMeters;
         XParam* const* resting = c.slaved ? liveMeters : slaveMeters;
         EXPECT_TRUE(TestSupport::WaitUntil(

@@ -18,6 +18,7 @@
 #include "device/UnitSession.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
+#include "support/AnsweredUnit.h"
 #include "support/LogCapture.h"
 #include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
@@ -92,7 +93,7 @@ protected:
         ASSERT_NE(looper.Run(), 0);
         watcher = std::make_unique<DeviceCommWatcher>(&connection);
         ASSERT_TRUE(looper.AddHandler(watcher.get()));
-        watcher->BuildWireIdMaps(true); // the test ticks the sender itself
+        AnswerTheUnitThere(*watcher, true); // the test ticks the sender itself
     }
     void TearDown() override
     {
@@ -253,7 +254,7 @@ TEST_F(DeviceCommWatcherTest, MapsHoldEveryWireParameterOnceAndStopWatchingKeeps
 
     XParam* gain = Output(0, ChannelParamTables::kOutputGainId);
     const int32_t watchers = gain->GetWatcherCount();
-    watcher->BuildWireIdMaps(true);
+    AnswerTheUnitThere(*watcher, true);
     EXPECT_EQ(gain->GetWatcherCount(), watchers) << "a second build watches once";
 
     watcher->HandleDeviceInfo(0, DeviceCommWatcher::kExpectedFirmwareVersion, "L");
@@ -913,7 +914,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
         }
         // The first unit, its question answered.
         connection.OpenAnew();
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         StartSender();
 
         // A send-all reads the values as it sends them; the user's edits come after it read them. The
@@ -963,7 +964,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
         tickSendsNothing("while its question is open");
 
         // The user takes the unit's data.
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         tickSendsNothing("after the answer");
         watcher->RequestAllParams();
         EXPECT_EQ(commands(connection.Take()), (std::vector<int>{kCmdRequestAllParams}));
@@ -986,7 +987,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
 
 // A unit goes and another is counted while a sender is between its look at the session (the unit
 // there) and the queuing of its frame: the frame reaches neither, whoever sends it (the sender's tick,
-// a send-all's value, bracket or closing request, a quit's kept changes).
+// a send-all's value, bracket or closing request, a quit's kept changes, its goodbye).
 TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUnit)
 {
     XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
@@ -1005,13 +1006,14 @@ TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUn
         {"a send-all's closing request", kCmdParamId,
          [&] { watcher->SendParamIdCommand(MainParam(GlobalParamTables::kCurrentPresetId), opening); }},
         {"a quit", kCmdSetParamValue, [&] { watcher->GetSender().SendKeptChangesNow(); }},
+        {"a goodbye", kCmdCommand3, [&] { watcher->SendGoodbye(); }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         connection.OpenAnew();
         opening = connection.GetLinkOpenCount();
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         StartSender();
         PlatformClock::Sleep(2);
         mute->SetValue(mute->GetValue() == 0.0 ? 1.0 : 0.0, true);
@@ -1033,6 +1035,41 @@ TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUn
             EXPECT_NE(queued.frame.command, c.command) << "it reached opening " << queued.opening;
         watcher->StopWatching();
     }
+}
+
+// The session begins for the unit whose question was answered: a unit that came in its place before
+// the maps were built begins none and hears no value, by a tick or on request; the next unit's own
+// answer begins its session.
+TEST_F(DeviceCommWatcherTest, AUnitSwappedInBeforeTheMapsAreBuiltBeginsNoSessionAndHearsNoValue)
+{
+    XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
+    const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
+    /** An edit sent on request and at the next tick: the values that went. */
+    const auto edit = [&]
+    {
+        PlatformClock::Sleep(2);
+        mute->SetValue(mute->GetValue() == 0.0 ? 1.0 : 0.0, true);
+        watcher->SendParamValue(mute, muteWire);
+        std::vector<Sent> sent = connection.Take();
+        for (const Sent& ticked : Tick())
+            sent.push_back(ticked);
+        return std::count_if(sent.begin(), sent.end(),
+                             [](const Sent& frame) { return frame.command == kCmdSetParamValue; });
+    };
+    watcher->StopWatching();
+    const uint32_t answered = connection.GetLinkOpenCount();
+    connection.Lose();
+    connection.OpenAnew();
+    watcher->BuildWireIdMaps(true, answered);
+    EXPECT_FALSE(watcher->GetSession().IsUnderWay());
+    EXPECT_EQ(watcher->GetUnitSession(), UnitSession::kNoSession);
+    StartSender();
+    EXPECT_EQ(edit(), 0) << "the unit in the answered one's place heard a value";
+
+    watcher->BuildWireIdMaps(true, connection.GetLinkOpenCount());
+    EXPECT_EQ(watcher->GetUnitSession(), int64_t{connection.GetLinkOpenCount()});
+    StartSender();
+    EXPECT_EQ(edit(), 1) << "the unit whose question was answered";
 }
 
 // At a quit the hold ends and what the user changed goes at once, also while the link's queue is long,
@@ -1064,7 +1101,7 @@ TEST_F(DeviceCommWatcherTest, AQuitSendsTheKeptChangesAtOnce)
         mute->SetValue(0.0, true);
         mute->SetChangeTracking(true);
         connection.OpenAnew();
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         StartSender();
         watcher->GetSender().HoldSending(this);
         watcher->SendParamValue(mute, muteWire);
@@ -2034,7 +2071,7 @@ TEST_F(DeviceCommWatcherTest, RandomFramesFromTheUnitAreReadSafely)
 TEST_F(DeviceCommWatcherTest, TheTimerSendsOnItsLooperWhileTheReaderAppliesAndTheUserEdits)
 {
     // Runs the three threads of the road of an edit at once; meaningful under the thread sanitizer.
-    watcher->BuildWireIdMaps(false);
+    AnswerTheUnitThere(*watcher, false);
     std::atomic<bool> stop{false};
     std::thread reader(
         [&]
@@ -2072,7 +2109,7 @@ TEST_F(DeviceCommWatcherTest, TheTimerSendsOnItsLooperWhileTheReaderAppliesAndTh
 // under the thread sanitizer.
 TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
 {
-    watcher->BuildWireIdMaps(false);
+    AnswerTheUnitThere(*watcher, false);
     XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
     const int delayWire = EncodeWireId(WireIdSpace::kOutput, 1, ChannelParamTables::kOutputDelayId);
     std::atomic<bool> stop{false};
@@ -2120,7 +2157,7 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
 {
     XParam* gain = Output(0, ChannelParamTables::kOutputGainId);
     IDeviceRequests& none = GetDeviceRequests();
-    EXPECT_FALSE(none.IsConnected());
+    EXPECT_FALSE(none.IsUnitConnected());
     EXPECT_EQ(none.FindLiveWireId(gain), -1);
     EXPECT_EQ(none.GetUnitSession(), UnitSession::kNoSession);
     none.RequestPresetFlags(3);
@@ -2133,7 +2170,7 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
     DeviceJobLink link(watcher.get());
     SetDeviceRequests(&link);
     IDeviceRequests& requests = GetDeviceRequests();
-    EXPECT_TRUE(requests.IsConnected());
+    EXPECT_TRUE(requests.IsUnitConnected());
     const int gainWireId = requests.FindLiveWireId(gain);
     EXPECT_EQ(watcher->GetLiveParam(gainWireId), gain);
     EXPECT_EQ(requests.GetUnitSession(), watcher->GetUnitSession());
@@ -2170,7 +2207,7 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
     requests.SetGetAllFromRecall(true);
     EXPECT_EQ(MainParam(GlobalParamTables::kGetAllFromRecallId)->GetValue(), 1.0);
     SetDeviceRequests(nullptr);
-    EXPECT_FALSE(GetDeviceRequests().IsConnected());
+    EXPECT_FALSE(GetDeviceRequests().IsUnitConnected());
 }
 
 } // namespace DeviceCommWatcherTests

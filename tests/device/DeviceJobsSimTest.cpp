@@ -14,6 +14,7 @@
 #include "device/UserPresetSavingMananger.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
+#include "support/AnsweredUnit.h"
 #include "support/SendAllValueCount.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
@@ -42,7 +43,7 @@ public:
     {
         if (!SimEditor::Connect())
             return false;
-        watcher.BuildWireIdMaps(true);
+        AnswerTheUnitThere(watcher, true);
         return true;
     }
 

@@ -16,6 +16,7 @@
 #include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
+#include "support/AnsweredUnit.h"
 #include "widgets/XEQView.h"
 #include "windows/GEQFilterPanel.h"
 #include "windows/InputPEQWindow.h"
@@ -87,7 +88,7 @@ public:
     explicit TimedRequests(IDeviceRequests& forwardTo) : inner(forwardTo) { SetDeviceRequests(this); }
     ~TimedRequests() override { SetDeviceRequests(&inner); }
 
-    bool IsConnected() override { return inner.IsConnected(); }
+    bool IsUnitConnected() override { return inner.IsUnitConnected(); }
     int32_t FindLiveWireId(const XParam* param) override { return inner.FindLiveWireId(param); }
     void SendParamValue(XParam* param, int wireId) override
     {
@@ -515,7 +516,7 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatOwnsOnlyItsHoldOfTheSenderAndEndsWithIts
          {
              connection.Lose();
              connection.OpenAnew();
-             watcher->BuildWireIdMaps(true);
+             AnswerTheUnitThere(*watcher, true);
              SendChanges();
          },
          false},
