@@ -7,6 +7,7 @@
 #include "core/XThread.h"
 #include "device/FrameSplitter.h"
 #include "device/IFlashEngine.h"
+#include "device/IPlayedUnit.h"
 #include "platform/PlatformClock.h"
 
 #include <algorithm>
@@ -315,6 +316,61 @@ int32_t UsbLinkManager::QueueOnPort(const void* data, int n, std::optional<uint3
         framesQueued.fetch_add(1);
     }
     return result;
+}
+
+uint32_t UsbLinkManager::ServePlayedUnit(IPlayedUnit& unit, DeviceKind kind)
+{
+    if (IsPumpRunning())
+        return 0;
+    LosePlayedUnit();
+    XSmartLock hold(mutex);
+    playedNode = std::make_unique<DeviceNode>();
+    playedNode->path = "played unit";
+    playedNode->kind = kind;
+    // As the pump serves what it opened: a bootloader in flash mode, its frames refused.
+    flashMode.store(kind == DeviceKind::bootloader);
+    const uint32_t opening = ReplacePorts(playedNode.get(), true);
+    lossBook.BeginOpening(opening, playedNode->path, playedNode->place);
+    playedUnit.store(&unit);
+    alive.store(true);
+    serving.store(true);
+    openingCounted.store(true);
+    return opening;
+}
+
+int32_t UsbLinkManager::WriteToPlayedUnit()
+{
+    IPlayedUnit* unit = playedUnit.load();
+    if (unit == nullptr)
+        return 0;
+    // No pump runs while a played unit is served: its scratch is this thread's.
+    if (bootloaderServed.load())
+    {
+        RefuseFramesForBootloader();
+        return 0;
+    }
+    int32_t written = 0;
+    while (ReadPort(transmitPort.load(), nullptr, &writeScratch, 0) == 0)
+    {
+        unit->TakeFrame(writeScratch.GetData(), writeScratch.GetLength());
+        SettleHeldFrame(false);
+        ++written;
+    }
+    return written;
+}
+
+void UsbLinkManager::LosePlayedUnit()
+{
+    if (playedUnit.exchange(nullptr) == nullptr)
+        return;
+    serving.store(false);
+    openingCounted.store(false);
+    {
+        // As a closed unit's: what is still queued was for it, and is lost now.
+        XSmartLock queueing(queueLock);
+        LoseQueuedFrames();
+    }
+    lossBook.EndOpening();
 }
 
 uint32_t UsbLinkManager::DropUnwrittenFrames(uint32_t firstFrame, uint32_t lastFrame)

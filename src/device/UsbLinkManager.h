@@ -18,6 +18,7 @@
 
 class FrameSplitter;
 class IFlashEngine;
+class IPlayedUnit;
 class XThread;
 
 /** The USB link: finds the units, serves one of them with a pump thread that moves bytes between
@@ -126,8 +127,12 @@ public:
     void LetGoOfHeldBackGone();
     /** The units and bootloaders attached now (whatever the restriction); any thread. */
     std::vector<CFCPipeUSB::DeviceEntry> ListAttached() { return pipe.ListDevices(); }
-    /** Both pipes open, and their opening counted (GetOpenCount) with the ports it takes frames on. */
-    bool IsConnected() const { return openingCounted.load() && pipe.IsOpen(); }
+    /** Both pipes open (or a played unit served), and their opening counted (GetOpenCount) with the
+        ports it takes frames on. */
+    bool IsConnected() const
+    {
+        return openingCounted.load() && (pipe.IsOpen() || playedUnit.load() != nullptr);
+    }
     /** The pump serves an open unit: its open has settled, so a frame queued now leaves at once. */
     bool IsServing() const { return serving.load() && IsConnected(); }
     /** A scan runs (it waits for a unit found to settle). */
@@ -165,6 +170,17 @@ public:
     /** Called by the pump as soon as a unit's pipes are open, before their opening is counted, so that
         a test can hold the pump there (null: none). Set and cleared as SetQueueSeam's. */
     void SetOpenSeam(std::function<void()> seam);
+    /** Serves a unit played by a test (see IPlayedUnit) as a device of kind, in place of the pipes
+        and the pump: the unit served before it, if any, is lost first, and its opening is counted
+        with new ports as the pump counts a device it opened. Refused (0) while a pump runs. The
+        opening's number. */
+    uint32_t ServePlayedUnit(IPlayedUnit& unit, DeviceKind kind);
+    /** Writes every frame queued for the played unit to it, in order, as turns of the pump would (a
+        bootloader's are settled as lost, never written); how many it took. Nothing without one. */
+    int32_t WriteToPlayedUnit();
+    /** The played unit goes, as a unit the pump loses: the link is no longer connected, and the
+        frames still queued for it are lost. Nothing without one. */
+    void LosePlayedUnit();
     /** Takes one received frame into out, waiting at most 1 ms: 0, or 0x80000001 when none came. */
     int32_t PopReceived(XMemory& out);
 
@@ -320,6 +336,10 @@ private:
     std::atomic<bool> bootloaderServed{false};
     std::atomic<uint32_t> bootloaderLeaves{0};
     std::atomic<IFlashEngine*> flashEngine{nullptr};
+    /** The unit a test plays in place of the pipes (null: none); set and cleared by the thread that
+        serves it, which alone writes to it. */
+    std::atomic<IPlayedUnit*> playedUnit{nullptr};
+    std::unique_ptr<DeviceNode> playedNode; // the played unit's, while it is served
     std::atomic<int32_t> transmitPort{-1};
     std::atomic<int32_t> receivePort{-1};
     mutable XMutex seamLock;         // guards queueSeam and openSeam

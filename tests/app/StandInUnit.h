@@ -33,7 +33,11 @@ public:
             }
     }
 
+    /** Whether the calling thread is one on which the unit's frames reach the watcher. */
+    static bool IsReaderThread() { return onReader; }
+
     double& Value(int wireId) { return values.at(static_cast<size_t>(wireId)); }
+    double Value(int wireId) const { return values.at(static_cast<size_t>(wireId)); }
     int32_t& Flags(int wireId) { return flags.at(static_cast<size_t>(wireId)); }
 
     /** The values of the frames the editor sent (command 5) replace the unit's. */
@@ -63,7 +67,9 @@ public:
     }
 
     /** The answer with every value (command 8, four records a frame). */
-    void AnswerEveryValue()
+    void AnswerEveryValue() { AnswerEveryValue(0, DeviceCommWatcher::kBulkFrameCount); }
+    /** Its frames first..end - 1 only, with the values held now. */
+    void AnswerEveryValue(uint32_t first, uint32_t end)
     {
         std::vector<uint8_t> records;
         for (int wireId = 0; wireId < DeviceCommWatcher::kBulkValueCount; ++wireId)
@@ -76,7 +82,8 @@ public:
         OnReader(
             [&]
             {
-                for (size_t at = 0; at < records.size(); at += kFrameBytes)
+                for (size_t at = first * kFrameBytes; at < records.size() && at < end * kFrameBytes;
+                     at += kFrameBytes)
                 {
                     TWMsgBuf payload;
                     payload.SetContents(records.data() + at, static_cast<int>(kFrameBytes));
@@ -128,10 +135,16 @@ private:
 
     template <typename Work> static void OnReader(Work work)
     {
-        std::thread reader(work);
+        std::thread reader(
+            [&work]
+            {
+                onReader = true;
+                work();
+            });
         reader.join();
     }
 
+    static inline thread_local bool onReader = false;
     DeviceCommWatcher& watcher;
     std::vector<double> values;
     std::vector<int32_t> flags;

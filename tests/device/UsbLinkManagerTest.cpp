@@ -7,6 +7,7 @@
 #include "core/XMemory.h"
 #include "core/XResult.h"
 #include "device/IFlashEngine.h"
+#include "device/IPlayedUnit.h"
 #include "support/FrameBytes.h"
 #include "support/LinkScan.h"
 #include "support/LogCapture.h"
@@ -589,6 +590,49 @@ TEST_F(UsbLinkManagerTest, SendersOnManyThreadsLoseNoFrameAndCloseJoinsThePump)
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return link.GetFrameCounts().Pending() == 0; }, kWaitMs));
     link.Close();
     EXPECT_FALSE(link.IsConnected());
+}
+
+/** A played unit's frames as it took them. */
+class PlayedFrames final : public IPlayedUnit
+{
+public:
+    void TakeFrame(const uint8_t* bytes, int32_t count) override { taken.emplace_back(bytes, bytes + count); }
+    std::vector<Bytes> taken;
+};
+
+TEST(UsbLinkPlayedUnit, IsServedAsAnOpeningThatTheLinksOwnChecksAndCountsServe)
+{
+    UsbLinkManager link;
+    PlayedFrames unit;
+    const Bytes first{1, 2};
+    const Bytes second{3};
+    const uint32_t opening = link.ServePlayedUnit(unit, UsbLinkManager::DeviceKind::unit);
+    EXPECT_EQ(opening, link.GetOpenCount());
+    EXPECT_TRUE(link.IsConnected() && link.IsServing() && link.TakesFrames());
+
+    // Queued as for a device, written in order when the test moves them.
+    EXPECT_EQ(link.QueueFrameFor(opening, first.data(), 2), 0);
+    EXPECT_EQ(link.QueueFrame(second.data(), 1), 0);
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 2);
+    EXPECT_EQ(link.WriteToPlayedUnit(), 2);
+    EXPECT_EQ(unit.taken, (std::vector<Bytes>{first, second}));
+    EXPECT_EQ(link.GetFrameCounts().Pending(), 0);
+
+    // Its loss loses what waits for it; a frame meant for it never reaches the next opening's unit.
+    EXPECT_EQ(link.QueueFrameFor(opening, first.data(), 2), 0);
+    link.LosePlayedUnit();
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_EQ(link.GetFrameCounts().lost, 1U);
+    EXPECT_EQ(link.ServePlayedUnit(unit, UsbLinkManager::DeviceKind::unit), opening + 1);
+    EXPECT_EQ(link.QueueFrameFor(opening, first.data(), 2), -1);
+    EXPECT_EQ(link.WriteToPlayedUnit(), 0);
+
+    // A bootloader takes no frame.
+    link.ServePlayedUnit(unit, UsbLinkManager::DeviceKind::bootloader);
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_FALSE(link.TakesFrames());
+    EXPECT_EQ(link.QueueFrame(second.data(), 1), -1);
+    EXPECT_EQ(unit.taken.size(), 2U);
 }
 
 } // namespace UsbLinkManagerTests

@@ -7,6 +7,7 @@
 #include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EMenus.h"
+#include "e2e/E2EUnitLog.h"
 #include "e2e/E2EWindowManagerCase.h"
 
 #include <algorithm>
@@ -24,12 +25,11 @@ constexpr int kDropDownMiddleY = 103;
 constexpr int kDropDownBottom = 116;
 constexpr int kConfigurationCount = 7;
 constexpr int kThreeWayStereo = 1;
-/** The unit's frames with its values, as many as its answer with every value has, and the wire id
-    of the configuration. */
-constexpr int kAllValuesCommand = 8;
-constexpr int kAllValuesFrames = 143;
+/** The wire id of the configuration. */
 constexpr int kConfigurationWireId = 60;
-constexpr int kFirstMuteWireId = 305;
+constexpr int kAllValuesCommand = E2EUnitLog::kAllValuesCommand;
+constexpr int kAllValuesFrames = E2EUnitLog::kAllValuesFrames;
+constexpr int kFirstMuteWireId = E2EUnitLog::kFirstMuteWireId;
 /** A click's edit goes out with the editor's next send. */
 constexpr int kEditAttempts = 10;
 constexpr int kEditReachesMs = 2000;
@@ -37,14 +37,6 @@ constexpr int kEditReachesMs = 2000;
 class ConfigurationLookE2ETest : public E2EWindowManagerCase
 {
 protected:
-    int CountUnitSent(int command)
-    {
-        const std::vector<E2EUnitLog::Frame> frames = World().UnitLog().Frames();
-        return static_cast<int>(std::count_if(frames.begin(), frames.end(),
-                                              [&](const E2EUnitLog::Frame& f)
-                                              { return !f.received && f.command == command; }));
-    }
-
     /** Clicks the drop-down and waits for its list. */
     std::optional<E2EWindows::Window> OpenConfigurationList(const E2EWindows::Window& config)
     {
@@ -79,7 +71,7 @@ TEST_P(ConfigurationLookE2ETest, AListClosedWithoutAChoiceAsksNothingWhenTheNext
 {
     const auto main = StartConnected(kTakeUnitsData);
     ASSERT_TRUE(main);
-    ASSERT_TRUE(WaitWhileRunning([&] { return CountUnitSent(kAllValuesCommand) >= kAllValuesFrames; },
+    ASSERT_TRUE(WaitWhileRunning([&] { return World().UnitLog().CountSent(kAllValuesCommand) >= kAllValuesFrames; },
                                  kStartupMs, true))
         << "the first unit's data never came";
     ASSERT_TRUE(KeyTo(*main, "F2"));
@@ -111,7 +103,7 @@ TEST_P(ConfigurationLookE2ETest, AListClosedWithoutAChoiceAsksNothingWhenTheNext
         [&]
         {
             asked = asked || World().Windows().Find(kConfigChangeTitle).has_value();
-            return asked || (CountUnitSent(kAllValuesCommand) >= kAllValuesFrames &&
+            return asked || (World().UnitLog().CountSent(kAllValuesCommand) >= kAllValuesFrames &&
                              !World().Windows().Find(kReceivingPresetsTitle).has_value());
         },
         kStartupMs, true);

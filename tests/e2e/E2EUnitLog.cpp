@@ -94,6 +94,14 @@ int E2EUnitLog::CountReceived(int command) const
     return count;
 }
 
+int E2EUnitLog::CountSent(int command) const
+{
+    int count = 0;
+    for (const Frame& frame : Frames())
+        count += !frame.received && frame.command == command ? 1 : 0;
+    return count;
+}
+
 int E2EUnitLog::CountNotes(const std::string& note) const
 {
     std::ifstream file(path, std::ios::binary);

@@ -35,6 +35,11 @@ public:
     static constexpr int kDeviceInfoCommand = 1;
     static constexpr int kSetParameterCommand = 5;
     static constexpr int kRequestAllCommand = 7;
+    /** The unit's answer with every value: its command, and how many frames it spans. */
+    static constexpr int kAllValuesCommand = 8;
+    static constexpr int kAllValuesFrames = 143;
+    /** The wire id of the first output's mute. */
+    static constexpr int kFirstMuteWireId = 305;
     /** The set-parameter frames of a send-all: at least one per value the unit keeps. */
     static constexpr int kSendAllMinFrames = 400;
     /** The emulated USB unit's note of each opening of the editor's (EmulatedUsbUnit::kClaimedNote). */
@@ -48,6 +53,8 @@ public:
     std::vector<Frame> Received() const;
     /** How many frames of the command the editor sent. */
     int CountReceived(int command) const;
+    /** How many frames of the command the unit sent. */
+    int CountSent(int command) const;
     /** How many whole lines of the log are the note (the text after the milliseconds). */
     int CountNotes(const std::string& note) const;
     /** How many set-parameter frames for the wire id the editor sent. */

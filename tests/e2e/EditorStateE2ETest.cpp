@@ -13,6 +13,7 @@
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EMenus.h"
 #include "e2e/E2EScreenshot.h"
+#include "e2e/E2EUnitLog.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -40,7 +41,7 @@ constexpr int kConfigurationWireId = 60;
     unit's report of unsaved changes in its own preset. */
 constexpr int kCurrentPresetWireId = 14;
 constexpr int kGlobalDirtyWireId = 49;
-constexpr int kFirstMuteWireId = 305;
+constexpr int kFirstMuteWireId = E2EUnitLog::kFirstMuteWireId;
 constexpr int32_t kListenCompare = 0;
 
 /** The configuration window's drop-down of the configuration (its left and bottom edge, in the

@@ -677,6 +677,7 @@ TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothing
 
     const size_t mark = Mark();
     int requestsForAll = World().UnitLog().CountReceived(E2EUnitLog::kRequestAllCommand);
+    int answerFrames = World().UnitLog().CountSent(E2EUnitLog::kAllValuesCommand);
     // Each configuration in turn, Free Configuration (4) last but one, so that every choice changes
     // the LEDs.
     for (const int chosen : {1, 6, 0, 3, 2, 4, 5})
@@ -697,10 +698,16 @@ TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothing
         {
             EXPECT_EQ(*sent, IntBytes(patterns[chosen]));
         }
-        // The editor then asks the unit for every value: the LEDs stay as the unit now has them.
+        // The editor then asks the unit for every value, its controls drawn held until the answer is
+        // in (a moment, at times too short to be drawn): then the LEDs show what the unit now has,
+        // and stay so.
         EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, ++requestsForAll, kActMs));
-        EXPECT_TRUE(E2EPoll::Until([&] { return litMask() == patterns[chosen]; }, kActMs) &&
-                    E2EPoll::Throughout([&] { return litMask() == patterns[chosen]; }, kLedsHoldMs))
+        answerFrames += E2EUnitLog::kAllValuesFrames;
+        EXPECT_TRUE(E2EPoll::Until(
+            [&] { return World().UnitLog().CountSent(E2EUnitLog::kAllValuesCommand) >= answerFrames; }, kActMs));
+        const auto showsChosen = [&] { return litMask() == patterns[chosen]; };
+        EXPECT_TRUE(E2EPoll::Until([&] { return showsChosen() && E2EPoll::Throughout(showsChosen, kLedsHoldMs); },
+                                   kActMs + kLedsHoldMs))
             << "lit " << std::hex << litMask() << ", expected " << patterns[chosen];
         Shot("configuration-" + std::to_string(chosen));
     }

@@ -8,6 +8,7 @@
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EMainWindow.h"
+#include "e2e/E2EUnitLog.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +26,7 @@ constexpr int kTimeScale = 4;
 /** The first output's MUTE button on the front panel, in the main window, and its wire id. */
 constexpr int kFirstMuteX = 526;
 constexpr int kMuteY = 202;
-constexpr int kFirstMuteWireId = 305;
+constexpr int kFirstMuteWireId = E2EUnitLog::kFirstMuteWireId;
 /** Where "Busy..." shows in the toolbar while the unit's data comes (the Compare button's place). */
 constexpr int kBusyX = 400;
 constexpr int kBusyWidth = 75;
@@ -36,10 +37,9 @@ constexpr int kEditReachesMs = 2000;
 constexpr int kEditAttempts = 10;
 /** The hand-shake's wait between the greeting and the device-info request. */
 constexpr int64_t kGreetingWaitMs = 500;
-constexpr int kBulkValuesCommand = 8;
+constexpr int kBulkValuesCommand = E2EUnitLog::kAllValuesCommand;
 constexpr int kBulkBracketCommand = 21;
-/** The frames of the unit's answer with every value. */
-constexpr int kBulkAnswerFrames = 143;
+constexpr int kBulkAnswerFrames = E2EUnitLog::kAllValuesFrames;
 /** The values a send-all carries: the editor's parameters the unit keeps (the application's tests
     count them from the watcher's map); the case of a re-sent send-all checks it. */
 constexpr int kSendAllValues = 519;
@@ -68,13 +68,7 @@ protected:
     }
 
     /** How many frames of the command the unit sent. */
-    int CountUnitSent(int command)
-    {
-        int count = 0;
-        for (const E2EUnitLog::Frame& frame : World().UnitLog().Frames())
-            count += !frame.received && frame.command == command ? 1 : 0;
-        return count;
-    }
+    int CountUnitSent(int command) { return World().UnitLog().CountSent(command); }
 
     int CountMuteFrames()
     {

@@ -5,8 +5,8 @@
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EMainWindow.h"
+#include "e2e/E2EUnitLog.h"
 
-#include <algorithm>
 #include <optional>
 
 using namespace E2EDialogTitles;
@@ -21,11 +21,11 @@ constexpr int kQuitWithinMs = 3000;
 /** The same at the program's own time: the goodbye's second and the pauses of a few seconds. */
 constexpr int kQuitAtItsOwnTimeWithinMs = 4 * kQuitWithinMs;
 /** The wire id of the first output's mute. */
-constexpr int kFirstMuteWireId = 260 + 45;
+constexpr int kFirstMuteWireId = E2EUnitLog::kFirstMuteWireId;
 constexpr int kMuteAttempts = 5;
 /** The unit's answer with every value, and how many of its frames a unit that falls silent sends. */
-constexpr int kAllValuesCommand = 8;
-constexpr int kAllValuesFrames = 143;
+constexpr int kAllValuesCommand = E2EUnitLog::kAllValuesCommand;
+constexpr int kAllValuesFrames = E2EUnitLog::kAllValuesFrames;
 constexpr const char* kFallsSilentInTheAnswer = "8:20";
 constexpr int kAnswerFramesBeforeSilence = 20;
 /** What the editor prints when its message thread sleeps or waits longer than it may in a turn. */
@@ -54,13 +54,7 @@ protected:
     }
 
     /** How many frames of the command the unit sent. */
-    int CountSent(int command)
-    {
-        const std::vector<E2EUnitLog::Frame> frames = World().UnitLog().Frames();
-        return static_cast<int>(std::count_if(frames.begin(), frames.end(),
-                                              [command](const E2EUnitLog::Frame& frame)
-                                              { return !frame.received && frame.command == command; }));
-    }
+    int CountSent(int command) { return World().UnitLog().CountSent(command); }
 
     /** The unit started anew answers the editor, which greets it again: the connect question,
         answered with "Take Unit's Data", ends in a connected editor. */

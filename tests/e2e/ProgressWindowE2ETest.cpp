@@ -160,7 +160,7 @@ TEST_F(E2ECase, TheDspMemorySwitchAndTheMessageThatItWasNotConfirmedOpenOverTheM
 TEST_F(E2ECase, ASwitchTheUnitNeverAnsweredCostsTheSwitchesAfterItNoMessage)
 {
     constexpr int kGetValueCommand = 6;
-    constexpr int kFirstMuteWireId = 305;
+    constexpr int kFirstMuteWireId = E2EUnitLog::kFirstMuteWireId;
     /** A click the main window takes reaches the unit within this, once no window holds it. */
     constexpr int kClickReachesMs = 1000;
     const auto main = StartConnected(kTakeUnitsData, UnitOn::pipes, {"--leave-out-answer", "6:1"});

@@ -7,6 +7,7 @@
 #include "e2e/E2ECase.h"
 #include "e2e/E2EDialogTitles.h"
 #include "e2e/E2EScreenshot.h"
+#include "e2e/E2EUnitLog.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,7 +30,7 @@ constexpr double kSecondPresetsHighPass = 38.0;
 /** The first output's MUTE button on the front panel, in the main window, and its wire id. */
 constexpr int kFirstMuteX = 526;
 constexpr int kMuteY = 202;
-constexpr int kFirstMuteWireId = 305;
+constexpr int kFirstMuteWireId = E2EUnitLog::kFirstMuteWireId;
 constexpr double kMuteOn = 1.0;
 /** The send-all's brackets, and its closing request for the value of the current preset. */
 constexpr int kBulkBracketCommand = 21;

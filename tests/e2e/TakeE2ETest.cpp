@@ -7,6 +7,7 @@
 #include "e2e/E2EDialogs.h"
 #include "e2e/E2EMainWindow.h"
 #include "e2e/E2EScreenshot.h"
+#include "e2e/E2EUnitLog.h"
 #include "e2e/E2EWindowManagerCase.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ namespace
 /** The unit answers the request for every value this late (the simulated unit's --answer-late). */
 constexpr const char* kAllValuesLate = "7:8000";
 /** The unit's frame that carries its values, and output 1's MUTE on the wire. */
-constexpr int kAllValuesCommand = 8;
-constexpr int kFirstMuteWireId = 305;
+constexpr int kAllValuesCommand = E2EUnitLog::kAllValuesCommand;
+constexpr int kFirstMuteWireId = E2EUnitLog::kFirstMuteWireId;
 /** How long a click's lit button or sent value would take to show: far more than either needs. */
 constexpr int kClickShowsMs = 2000;
 /** The front panel's output strips. */
@@ -28,10 +29,7 @@ constexpr int kOutputs = 6;
 
 int CountUnitSent(const E2EUnitLog& log, int command)
 {
-    const std::vector<E2EUnitLog::Frame> frames = log.Frames();
-    return static_cast<int>(std::count_if(frames.begin(), frames.end(),
-                                          [&](const E2EUnitLog::Frame& f)
-                                          { return !f.received && f.command == command; }));
+    return log.CountSent(command);
 }
 
 int CountMuteReceived(const E2EUnitLog& log)
