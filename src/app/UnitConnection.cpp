@@ -270,7 +270,7 @@ int64_t UnitConnection::GetGreetedOpening() const
     return watcher != nullptr ? watcher->GetSession().GetGreetedOpening() : UnitSession::kNoSession;
 }
 
-bool UnitConnection::IsGreetedUnitServed() const
+bool UnitConnection::IsGreetedServed() const
 {
     const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
     return watcher != nullptr && watcher->GetSession().IsGreetedServed();
@@ -280,7 +280,7 @@ bool UnitConnection::IsUnitReadyToGreet() const
 {
     // A bootloader (left in flash mode by a failed update, or found by its ids) speaks no frames: it
     // is no unit to greet.
-    return link.IsServing() && !link.IsScanning() && link.TakesFrames();
+    return link.IsServing() && !link.IsScanning() && link.IsUnitConnected();
 }
 
 bool UnitConnection::EndsTake(const XMessage& allValuesReceived)
@@ -652,7 +652,7 @@ bool UnitConnection::WatchUnit()
     }
     if (session.IsUnitConnected() && IsUnitReadyToGreet())
     {
-        if (linkLost || !IsGreetedUnitServed())
+        if (linkLost || !IsGreetedServed())
         {
             // A unit of another opening came, also one the pulse never saw go: the clean-up of the
             // one before (once), then the whole hand-shake for it.
@@ -669,7 +669,7 @@ bool UnitConnection::WatchUnit()
         }
         DeviceCommWatcher* watcher = session.GetDeviceWatcher();
         // Only the answer (or silence) of the unit there now counts.
-        if (watcher != nullptr && greetingAnswered && IsGreetedUnitServed() &&
+        if (watcher != nullptr && greetingAnswered && IsGreetedServed() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
         {
             watcher->SetNoDeviceAnswer(false);
@@ -701,7 +701,7 @@ bool UnitConnection::WatchUnit()
 void UnitConnection::ShowLinkLoss()
 {
     // A bootloader speaks no frames: it is no unit the editor serves, and the meters fall.
-    if (link.IsAlive() && link.IsConnected() && link.TakesFrames())
+    if (link.IsAlive() && link.IsUnitConnected())
         return;
     DecayMeters();
     if (!linkLost)
@@ -731,7 +731,7 @@ void UnitConnection::WithdrawQuestionOfGoneUnit()
 {
     if (!messages.IsOpen(UnitMessages::Kind::unitQuestion))
         return;
-    if (!IsGreetedUnitServed())
+    if (!IsGreetedServed())
         messages.Withdraw(UnitMessages::Kind::unitQuestion);
 }
 

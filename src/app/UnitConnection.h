@@ -318,8 +318,9 @@ private:
     /** The opening of the unit the last hand-shake greeted (the watcher's session's); none without
         a watcher. */
     int64_t GetGreetedOpening() const;
-    /** The link serves the unit the last hand-shake greeted. */
-    bool IsGreetedUnitServed() const;
+    /** The link serves the unit the last hand-shake greeted (UnitSession::IsGreetedServed); false
+        without a watcher. */
+    bool IsGreetedServed() const;
 
     /** The pulse's watch of a unit the link serves: a new hand-shake when a unit comes back, the
         firmware update offer (also to a unit found in its bootloader), the preset-dirty mark. False

@@ -357,7 +357,7 @@ void DeviceCommWatcher::RequestDeviceInfo()
 
 void DeviceCommWatcher::SendCommand3()
 {
-    unitValues.ForUnit(GetSession().GetLinkOpening());
+    unitValues.ForUnit(GetSession().GetLinkOpenCount());
     SendInt32Command(kCmdCommand3, 0);
 }
 
@@ -386,7 +386,7 @@ bool DeviceCommWatcher::SendCommand3For(uint32_t opening)
 
 ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param)
 {
-    return SendParamIdCommand(param, GetSession().GetLinkOpening());
+    return SendParamIdCommand(param, GetSession().GetLinkOpenCount());
 }
 
 ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param, uint32_t opening)
@@ -413,12 +413,12 @@ bool DeviceCommWatcher::SendParamValueUnlessReceiving(XParam* param, int wireId)
 
 bool DeviceCommWatcher::IsAnswered(const ValueRequestAnswers::Ticket& ticket) const
 {
-    return valueAnswers.IsAnswered(ticket, GetSession().GetLinkOpening());
+    return valueAnswers.IsAnswered(ticket, GetSession().GetLinkOpenCount());
 }
 
 ValueRequestAnswers::WaitEnd DeviceCommWatcher::EndAnswerWait(const ValueRequestAnswers::Ticket& ticket)
 {
-    return valueAnswers.EndWait(ticket, GetSession().GetLinkOpening());
+    return valueAnswers.EndWait(ticket, GetSession().GetLinkOpenCount());
 }
 
 void DeviceCommWatcher::RequestAllParams()
@@ -433,7 +433,7 @@ void DeviceCommWatcher::RequestAllParams()
 void DeviceCommWatcher::RequestEveryValue()
 {
     // Starting again under a running answer would restart the record count under the reader.
-    if (allAnswer.BeginUnlessRunning(GetSession().GetLinkOpening(), GetSession().IsLinkUp()))
+    if (allAnswer.BeginUnlessRunning(GetSession().GetLinkOpenCount(), GetSession().IsConnected()))
         StartAllRequest();
 }
 
@@ -481,19 +481,19 @@ std::vector<XParam*> DeviceCommWatcher::MainLiveParams() const
 
 void DeviceCommWatcher::ShowAnswerStatus(const char* text)
 {
-    if (GetSession().IsLinkUp())
+    if (GetSession().IsConnected())
         GetAppStatusDisplay().SetStatusText(text);
 }
 
 void DeviceCommWatcher::ShowCutAnswerStatus()
 {
-    GetAppStatusDisplay().SetStatusText(GetSession().IsLinkUp() ? kConnectedStatus : kNoConnectionStatus);
+    GetAppStatusDisplay().SetStatusText(GetSession().IsConnected() ? kConnectedStatus : kNoConnectionStatus);
 }
 
 void DeviceCommWatcher::CutAllAnswerIfLost()
 {
     const UnitAnswer::Cutting cutting =
-        allAnswer.CutIfLost(GetSession().IsLinkUp(), GetSession().GetLinkOpening());
+        allAnswer.CutIfLost(GetSession().IsConnected(), GetSession().GetLinkOpenCount());
     if (!cutting.cut)
         return;
     LogFormatted(nullptr,
@@ -517,7 +517,7 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     sender.ResumeSending(&allAnswer);
     ShowCutAnswerStatus();
     // Without the link the compare button stays as its loss left it.
-    const bool linkUp = GetSession().IsLinkUp();
+    const bool linkUp = GetSession().IsConnected();
     if (linkUp)
         GetAppStatusDisplay().ShowCompareButton();
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
@@ -590,7 +590,7 @@ void DeviceCommWatcher::SendRecallPresetForSaving(unsigned presetNumber)
     // A compare answer cut short earlier must not shift the count of this one.
     compareCount.store(0);
     strayCompareRecords.store(0);
-    compareAnswer.Begin(GetSession().GetLinkOpening());
+    compareAnswer.Begin(GetSession().GetLinkOpenCount());
     if (SendRecall(kCmdRecallPresetForSaving, presetNumber) != 0)
         compareAnswer.End(); // not sent: no answer comes
 }
@@ -741,12 +741,13 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
 bool DeviceCommWatcher::HasUnitsValue(const XParam* param) const
 {
     // Without a unit there is nothing it holds: the book is of the one that went.
-    return param != nullptr && GetSession().IsLinkUp() && unitValues.UnitHasValue(param, param->GetValue());
+    return param != nullptr && GetSession().IsConnected() &&
+           unitValues.UnitHasValue(param, param->GetValue());
 }
 
 bool DeviceCommWatcher::HasUnitsOwnChange(const XParam* param) const
 {
-    return param != nullptr && GetSession().IsLinkUp() &&
+    return param != nullptr && GetSession().IsConnected() &&
            unitValues.UnitHasOwnChange(param, param->GetValue());
 }
 
@@ -791,7 +792,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     if (allAnswer.TakeWaitingRequest())
     {
         // A request that waited for this answer replaces it: its answer completes in its place.
-        allAnswer.Begin(GetSession().GetLinkOpening());
+        allAnswer.Begin(GetSession().GetLinkOpenCount());
         StartAllRequest();
         return;
     }
@@ -855,7 +856,7 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
 void DeviceCommWatcher::CutCompareAnswerIfLost()
 {
     const UnitAnswer::Cutting cutting =
-        compareAnswer.CutIfLost(GetSession().IsLinkUp(), GetSession().GetLinkOpening());
+        compareAnswer.CutIfLost(GetSession().IsConnected(), GetSession().GetLinkOpenCount());
     if (!cutting.cut)
         return;
     LogFormatted(nullptr, "DeviceCommWatcher: the unit's compare answer stopped after %d of %d records",

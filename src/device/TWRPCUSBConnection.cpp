@@ -46,7 +46,7 @@ bool TWRPCUSBConnection::IsConnected()
 
 bool TWRPCUSBConnection::IsUnitConnected()
 {
-    return IsConnected() && link.TakesFrames();
+    return link.IsUnitConnected();
 }
 
 uint32_t TWRPCUSBConnection::GetLinkOpenCount() const

@@ -4,19 +4,19 @@
 
 UnitSession::UnitSession(TWRPCUSBConnection* linkConnection) : connection(linkConnection) {}
 
-bool UnitSession::IsLinkUp() const
+bool UnitSession::IsConnected() const
 {
     return connection != nullptr && connection->IsConnected();
 }
 
-uint32_t UnitSession::GetLinkOpening() const
+uint32_t UnitSession::GetLinkOpenCount() const
 {
     return connection != nullptr ? connection->GetLinkOpenCount() : 0;
 }
 
 bool UnitSession::IsOpeningServed(int64_t opening) const
 {
-    return opening != kNoSession && IsLinkUp() && GetLinkOpening() == opening;
+    return opening != kNoSession && IsConnected() && GetLinkOpenCount() == opening;
 }
 
 void UnitSession::Greet(uint32_t opening)
@@ -50,5 +50,5 @@ const char* UnitSession::WhyUnitLost() const
     const int64_t opening = answered.load();
     if (opening == kNoSession || IsOpeningServed(opening))
         return nullptr;
-    return IsLinkUp() ? "another unit came in its unit's place" : "its unit went";
+    return IsConnected() ? "another unit came in its unit's place" : "its unit went";
 }

@@ -16,14 +16,14 @@ class TWRPCUSBConnection;
     its unit then goes with it (the sender's part, ChangeSender).
 
     Which "is there a unit" to ask, each meaning under one name:
-    - the link is up (its pipes open): TWRPCUSBConnection::IsConnected (UsbLinkManager::IsConnected);
-    - a unit that speaks frames is on it, no bootloader: IsUnitConnected (of the connection, and of
-      the roles that hand it on: IUnitSession, IPresetLink, IDeviceRequests, IFirmwareUpdateHost);
+    - the link is up (its pipes open): IsConnected (of the link, the connection and the session);
+    - a unit that speaks frames is on it, no bootloader: IsUnitConnected (of the link, the
+      connection, and the roles that hand it on: IUnitSession, IPresetLink, IDeviceRequests,
+      IFirmwareUpdateHost);
     - the unit greeted last is the one served: IsGreetedServed;
     - the unit whose question was answered is served, and takes the editor's changes: IsServed
       (ServedOpening, DeviceCommWatcher::GetUnitSession).
-    The link's own states: IsServing (its open has settled), TakesFrames (no bootloader), IsAlive
-    (its reads are healthy).
+    The link's own states: IsServing (its open has settled), IsAlive (its reads are healthy).
 
     Any thread may ask; Greet, Begin and End are the sender's, one caller at a time. The connection
     is not owned and must outlive the session; without one (null) no unit is ever served. */
@@ -36,10 +36,11 @@ public:
 
     // The link, as the session sees it ---------------------------------------------------------------
 
-    /** The link is up: its pipes are open (TWRPCUSBConnection::IsConnected). */
-    bool IsLinkUp() const;
-    /** The link's openings so far: the last one is the unit the link serves while it is up. */
-    uint32_t GetLinkOpening() const;
+    /** The link is up: its pipes are open (TWRPCUSBConnection::IsConnected); false without one. */
+    bool IsConnected() const;
+    /** The link's openings so far (TWRPCUSBConnection::GetLinkOpenCount; 0 without one): the last
+        one is the unit the link serves while it is up. */
+    uint32_t GetLinkOpenCount() const;
 
     // Greeted ----------------------------------------------------------------------------------------
 

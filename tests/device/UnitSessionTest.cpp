@@ -98,6 +98,6 @@ TEST(UnitSession, EndsOnceAndTheFirstOpeningCounts)
 
     UnitSession withoutLink(nullptr);
     EXPECT_FALSE(withoutLink.Begin(0));
-    EXPECT_FALSE(withoutLink.IsLinkUp());
+    EXPECT_FALSE(withoutLink.IsConnected());
 }
 } // namespace UnitSessionTests
