@@ -190,33 +190,32 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         return;
     const RunCounts counts = SendValues(openCount);
     const int32_t taken = ValuesTaken(counts.first, link->GetFrameCounts(), counts.lastValueFrame);
-    if (IsLinkCut(openCount))
-    {
-        EndCut(openCount, counts, taken, CutWhen::linkWentWithValues);
+    if (EndIfCutOrStopped(openCount, counts, taken, CutWhen::linkWentWithValues))
         return;
-    }
-    if (stopRequested.load())
-    {
-        EndStopped(openCount, counts, false);
-        return;
-    }
     if (taken < counts.valuesQueued)
     {
         EndCut(openCount, counts, taken, CutWhen::valuesNotTaken);
         return;
     }
     const ValueRequestAnswers::WaitEnd answer = EndLoadAndAwaitAnswer(openCount);
+    if (EndIfCutOrStopped(openCount, counts, taken, CutWhen::linkWentUnconfirmed))
+        return;
+    EndWithAnswer(openCount, counts, answer);
+}
+
+bool SendAllParamsJob::EndIfCutOrStopped(uint32_t openCount, const RunCounts& counts, int32_t taken,
+                                         CutWhen when)
+{
     if (IsLinkCut(openCount))
     {
-        EndCut(openCount, counts, taken, CutWhen::linkWentUnconfirmed);
-        return;
+        EndCut(openCount, counts, taken, when);
+        return true;
     }
-    if (stopRequested.load())
-    {
-        EndStopped(openCount, counts, true);
-        return;
-    }
-    EndWithAnswer(openCount, counts, answer);
+    if (!stopRequested.load())
+        return false;
+    // Stopped while the unit was to confirm: every value had been sent.
+    EndStopped(openCount, counts, when == CutWhen::linkWentUnconfirmed);
+    return true;
 }
 
 bool SendAllParamsJob::StartRun(uint32_t openCount)

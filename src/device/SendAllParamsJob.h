@@ -158,6 +158,9 @@ private:
     /** The end of a cut run (the unit took taken of the values): logged, told, and its load closed
         where its unit stays. */
     void EndCut(uint32_t openCount, const RunCounts& counts, int32_t taken, CutWhen when);
+    /** Ends the run when its unit went (EndCut, as when says) or it was asked to end (EndStopped:
+        every value sent once the unit was to confirm them); whether it ended. */
+    bool EndIfCutOrStopped(uint32_t openCount, const RunCounts& counts, int32_t taken, CutWhen when);
     /** The end of a run asked to end (Stop, or the quit: what the link has not begun to write of its
         values is taken off, unless everyValueSent, and the load is closed). */
     void EndStopped(uint32_t openCount, const RunCounts& counts, bool everyValueSent);
