@@ -280,7 +280,7 @@ bool UnitConnection::IsUnitReadyToGreet() const
 {
     // A bootloader (left in flash mode by a failed update, or found by its ids) speaks no frames: it
     // is no unit to greet.
-    return link.IsServing() && !link.IsScanning() && link.IsUnitConnected();
+    return link.IsServing() && !link.IsScanning() && link.TakesFrames();
 }
 
 bool UnitConnection::EndsTake(const XMessage& allValuesReceived)
@@ -701,7 +701,7 @@ bool UnitConnection::WatchUnit()
 void UnitConnection::ShowLinkLoss()
 {
     // A bootloader speaks no frames: it is no unit the editor serves, and the meters fall.
-    if (link.IsAlive() && link.IsUnitConnected())
+    if (link.IsAlive() && link.IsConnected() && link.TakesFrames())
         return;
     DecayMeters();
     if (!linkLost)

@@ -46,7 +46,7 @@ bool TWRPCUSBConnection::IsConnected()
 
 bool TWRPCUSBConnection::IsUnitConnected()
 {
-    return link.IsUnitConnected();
+    return IsConnected() && link.TakesFrames();
 }
 
 uint32_t TWRPCUSBConnection::GetLinkOpenCount() const

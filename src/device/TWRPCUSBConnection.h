@@ -52,7 +52,7 @@ public:
     /** Both pipes of the link are open. */
     bool IsConnected() override;
     /** Connected to a unit that speaks frames: not to a unit's bootloader, which takes none
-        (UsbLinkManager::IsUnitConnected). What every command that talks to the unit asks. */
+        (UsbLinkManager::TakesFrames). What every command that talks to the unit asks. */
     bool IsUnitConnected();
     /** Queues the frame's bytes on the link without waiting. 0 when queued; 0x80000001, with
         nothing queued, while not connected or when the link refuses the frame. A reply buffer is

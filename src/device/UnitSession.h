@@ -17,13 +17,13 @@ class TWRPCUSBConnection;
 
     Which "is there a unit" to ask, each meaning under one name:
     - the link is up (its pipes open): IsConnected (of the link, the connection and the session);
-    - a unit that speaks frames is on it, no bootloader: IsUnitConnected (of the link, the
-      connection, and the roles that hand it on: IUnitSession, IPresetLink, IDeviceRequests,
-      IFirmwareUpdateHost);
+    - a unit that speaks frames is on it, no bootloader: IsUnitConnected (of the connection, and of
+      the roles that hand it on: IUnitSession, IPresetLink, IDeviceRequests, IFirmwareUpdateHost);
     - the unit greeted last is the one served: IsGreetedServed;
     - the unit whose question was answered is served, and takes the editor's changes: IsServed
       (ServedOpening, DeviceCommWatcher::GetUnitSession).
-    The link's own states: IsServing (its open has settled), IsAlive (its reads are healthy).
+    The link's own states: IsServing (its open has settled), TakesFrames (the device served is no
+    bootloader), IsAlive (its reads are healthy).
 
     Any thread may ask; Greet, Begin and End are the sender's, one caller at a time. The connection
     is not owned and must outlive the session; without one (null) no unit is ever served. */

@@ -139,9 +139,9 @@ public:
     bool IsScanning() const { return scanning.load(); }
     /** The device open now is a unit's bootloader. */
     bool IsBootloaderServed() const { return bootloaderServed.load() && IsConnected(); }
-    /** Connected (IsConnected) to a unit that takes frames: no unit's bootloader, neither one found
-        by its ids nor a unit in flash mode (one a failed update left in its bootloader). */
-    bool IsUnitConnected() const { return IsConnected() && !bootloaderServed.load() && !flashMode.load(); }
+    /** The device served (while IsConnected) takes frames: it is no unit's bootloader, neither one
+        found by its ids nor a unit in flash mode (one a failed update left in its bootloader). */
+    bool TakesFrames() const { return !bootloaderServed.load() && !flashMode.load(); }
     /** The place of the device open now, or of the last one opened; empty when it cannot be told. */
     XString GetServedPlace() const;
     /** The device open now, or the last one opened, with the opening that served it (GetOpenCount

@@ -608,7 +608,7 @@ TEST(UsbLinkPlayedUnit, IsServedAsAnOpeningThatTheLinksOwnChecksAndCountsServe)
     const Bytes second{3};
     const uint32_t opening = link.ServePlayedUnit(unit, UsbLinkManager::DeviceKind::unit);
     EXPECT_EQ(opening, link.GetOpenCount());
-    EXPECT_TRUE(link.IsServing() && link.IsUnitConnected());
+    EXPECT_TRUE(link.IsConnected() && link.IsServing() && link.TakesFrames());
 
     // Queued as for a device, written in order when the test moves them.
     EXPECT_EQ(link.QueueFrameFor(opening, first.data(), 2), 0);
@@ -630,7 +630,7 @@ TEST(UsbLinkPlayedUnit, IsServedAsAnOpeningThatTheLinksOwnChecksAndCountsServe)
     // A bootloader takes no frame.
     link.ServePlayedUnit(unit, UsbLinkManager::DeviceKind::bootloader);
     EXPECT_TRUE(link.IsConnected());
-    EXPECT_FALSE(link.IsUnitConnected());
+    EXPECT_FALSE(link.TakesFrames());
     EXPECT_EQ(link.QueueFrame(second.data(), 1), -1);
     EXPECT_EQ(unit.taken.size(), 2U);
 }
