@@ -8,6 +8,7 @@
 #include "device/TWRPCUSBConnection.h"
 #include "device/UsbLinkManager.h"
 #include "platform/PlatformClock.h"
+#include "support/AnsweredUnit.h"
 #include "support/WatcherTestRig.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ public:
             kWaitMs);
         if (!answered)
             return false;
-        watcher.BuildWireIdMaps(false);
+        AnswerTheUnitThere(watcher, false);
         watcher.RequestAllParams();
         return WaitUntil([&] { return !watcher.IsReceivingAll(); }, kWaitMs);
     }

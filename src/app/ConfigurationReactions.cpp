@@ -18,6 +18,7 @@
 #include "device/GlobalParamTables.h"
 #include "device/IAppParamGroups.h"
 #include "device/IUnitSession.h"
+#include "device/UnitSession.h"
 #include "device/UnitShape.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
@@ -102,7 +103,7 @@ void ConfigurationReactions::OnConfigurationChanged(double config, bool usersCho
     }
     // While the watcher receives everything (its maps built, its sending off), the unit already has
     // the configuration.
-    if (watcher != nullptr && !(watcher->AreMapsBuilt() && !watcher->IsSendingEnabled()))
+    if (watcher != nullptr && !(watcher->AreMapsBuilt() && !watcher->GetSender().IsSendingEnabled()))
     {
         watcher->SendParamValue(GetAppParamGroups().GetPresetParam(GlobalParamTables::kCurrentConfigId),
                                 EncodeWireId(WireIdSpace::kPreset, 0, GlobalParamTables::kCurrentConfigId));
@@ -119,22 +120,19 @@ void ConfigurationReactions::OnConfigurationChanged(double config, bool usersCho
 void ConfigurationReactions::RereadConfiguration()
 {
     KRX_ASSERT_MESSAGE_THREAD;
-    DeviceCommWatcher* watcher = session.GetDeviceWatcher();
-    if (!session.IsUnitConnected() || watcher == nullptr)
-        return;
     // A step of the message loop: the windows go on meanwhile. A later change's re-read replaces
     // one that still waits, so the unit is read once, after the last change. It reads the unit told
     // of the change, in its session: a unit whose connect question is open, or that came in its
     // place since, is read as its own connect question says.
-    const int64_t toldUnit = watcher->GetUnitSession();
-    if (toldUnit < 0)
+    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    const int64_t toldUnit = watcher != nullptr ? watcher->GetUnitSession() : UnitSession::kNoSession;
+    if (toldUnit == UnitSession::kNoSession)
         return;
     reread.RunAfter(kRereadDelayMs,
                     [this, toldUnit]
                     {
                         DeviceCommWatcher* watcherNow = session.GetDeviceWatcher();
-                        if (session.IsUnitConnected() && watcherNow != nullptr &&
-                            watcherNow->GetUnitSession() == toldUnit)
+                        if (watcherNow != nullptr && watcherNow->GetUnitSession() == toldUnit)
                             watcherNow->RequestAllParams();
                     });
 }

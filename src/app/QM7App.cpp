@@ -741,7 +741,7 @@ void QM7App::SyncCompareGroups(bool toLive)
         CompareChannelOutput::SyncWithLive(output, toLive);
     ChannelTwinCopy::Sync(&presetGroup, &comparePresetGroup, toLive,
                           ChannelTwinCopy::SaveTracking::Untouched);
-    GetParam(GlobalParamTables::kGetAllFromRecallId)->ChangeValue(0.0, true);
+    GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(0.0, true);
 }
 
 // Graphic equaliser and display -----------------------------------------------------------------
@@ -778,19 +778,19 @@ bool QM7App::IsChannelLinkingEnabled() const
 
 void QM7App::SetChannelLinking(bool on)
 {
-    GetParam(GlobalParamTables::kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetParam(GlobalParamTables::kChannelLinkingId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
 void QM7App::PauseParamSending(const void* owner)
 {
     if (deviceWatcher != nullptr)
-        deviceWatcher->PauseSending(owner);
+        deviceWatcher->GetSender().PauseSending(owner);
 }
 
 void QM7App::ResumeParamSending(const void* owner)
 {
     if (deviceWatcher != nullptr)
-        deviceWatcher->ResumeSending(owner);
+        deviceWatcher->GetSender().ResumeSending(owner);
 }
 
 int64_t QM7App::GetUnitSession()

@@ -215,7 +215,7 @@ DeviceCommWatcher* UnitConnection::GreetedUnitWatcher()
         return nullptr;
     }
     // A unit the pulse saw go gets nothing more, also were its link back as it was.
-    if (phase != HandshakePhase::lost && link.IsConnected() && link.GetOpenCount() == greetedOpening)
+    if (phase != HandshakePhase::lost && watcher->GetSession().IsGreetedServed())
         return watcher;
     // The unit left (and may be back already as a new opening): nothing more goes to it, and the
     // pulse greets the unit that comes.
@@ -261,10 +261,22 @@ void UnitConnection::PostSendCutBeforeSendAll()
 
 void UnitConnection::NoteGreetingAnswered()
 {
-    answeredOpening = greetedOpening;
+    greetingAnswered = true;
 }
 
-bool UnitConnection::IsLinkReady() const
+int64_t UnitConnection::GetGreetedOpening() const
+{
+    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    return watcher != nullptr ? watcher->GetSession().GetGreetedOpening() : UnitSession::kNoSession;
+}
+
+bool UnitConnection::IsGreetedServed() const
+{
+    const DeviceCommWatcher* watcher = session.GetDeviceWatcher();
+    return watcher != nullptr && watcher->GetSession().IsGreetedServed();
+}
+
+bool UnitConnection::IsUnitReadyToGreet() const
 {
     // A bootloader (left in flash mode by a failed update, or found by its ids) speaks no frames: it
     // is no unit to greet.
@@ -285,19 +297,20 @@ bool UnitConnection::EndsTake(const XMessage& allValuesReceived)
 void UnitConnection::Greet()
 {
     DeviceCommWatcher* watcher = HandshakeWatcher();
-    if (watcher == nullptr || !IsLinkReady())
+    if (watcher == nullptr || !IsUnitReadyToGreet())
     {
         EndOffline(true);
         return;
     }
     const UsbLinkManager::ServedDevice served = link.GetServedDevice();
-    greetedOpening = served.opening;
     greetedPlace = served.place;
+    greetingAnswered = false;
     takeAnswerAwaited = false;
     EnterPhase(HandshakePhase::greeting);
     exchange.Begin(served.opening, link.GetFrameCounts().lost);
     NoteServedPlace(served.place);
-    watcher->SendCommand3();
+    // The session's unit from now: its greeting reaches it, or no unit (another came in its place).
+    watcher->GreetUnit(served.opening);
     // The link queues the greeting at once and its pump writes it later: the unit's wait runs from
     // the write, which the link counts as settled. Frames queued meanwhile by others are waited for too.
     greetingWrite.Begin(link.GetFrameCounts().queued);
@@ -369,7 +382,7 @@ void UnitConnection::PollDeviceInfo()
     // A unit answered: what was said about its absence or loss is no longer true.
     messages.Withdraw(UnitMessages::Kind::lossReport);
     // A unit whose update the user declined is synchronised with the firmware it has.
-    if (!watcher->IsFirmwareOk() && declinedOpening != greetedOpening)
+    if (!watcher->IsFirmwareOk() && declinedOpening != GetGreetedOpening())
     {
         // No connect question: the pulse offers the firmware update.
         host.SetStatusText(DeviceCommWatcher::kConnectedStatus);
@@ -455,7 +468,9 @@ void UnitConnection::Synchronise()
 {
     if (phase == HandshakePhase::taking)
         ResetCrossoverDelays();
-    session.GetDeviceWatcher()->BuildWireIdMaps(false);
+    // The session begins for the unit whose question was answered: the one greeted, should it still
+    // be there (a unit that came in its place since begins none).
+    session.GetDeviceWatcher()->BuildWireIdMaps(false, GetGreetedOpening());
     handshakeSteps.RunAfter(kHandshakeStepMs,
                             [this]
                             {
@@ -581,7 +596,7 @@ void UnitConnection::Reconnect()
     // A hand-shake done is done no longer; one running goes on.
     if (phase == HandshakePhase::whole)
         EnterPhase(HandshakePhase::idle);
-    if (!IsLinkReady())
+    if (!IsUnitReadyToGreet())
         return;
     host.SetStatusText(kConnectingStatus);
     ConnectHandshake();
@@ -635,9 +650,9 @@ bool UnitConnection::WatchUnit()
         dirtyCheckStarted = true;
         lastDirtyCheck = now;
     }
-    if (session.IsUnitConnected() && IsLinkReady())
+    if (session.IsUnitConnected() && IsUnitReadyToGreet())
     {
-        if (linkLost || link.GetOpenCount() != greetedOpening)
+        if (linkLost || !IsGreetedServed())
         {
             // A unit of another opening came, also one the pulse never saw go: the clean-up of the
             // one before (once), then the whole hand-shake for it.
@@ -654,12 +669,12 @@ bool UnitConnection::WatchUnit()
         }
         DeviceCommWatcher* watcher = session.GetDeviceWatcher();
         // Only the answer (or silence) of the unit there now counts.
-        if (watcher != nullptr && answeredOpening == link.GetOpenCount() &&
+        if (watcher != nullptr && greetingAnswered && IsGreetedServed() &&
             ((deviceCheckPending && !watcher->IsAwaitingDeviceInfo()) || watcher->IsNoDeviceAnswer()))
         {
             watcher->SetNoDeviceAnswer(false);
             deviceCheckPending = false;
-            if (!watcher->IsFirmwareOk() && declinedOpening != answeredOpening)
+            if (!watcher->IsFirmwareOk() && declinedOpening != GetGreetedOpening())
                 OfferFirmwareUpdate();
         }
         if (PlatformClock::TicksSince(lastDirtyCheck, PlatformClock::GetTickCount()) > kPresetDirtyCheckMs)
@@ -716,7 +731,7 @@ void UnitConnection::WithdrawQuestionOfGoneUnit()
 {
     if (!messages.IsOpen(UnitMessages::Kind::unitQuestion))
         return;
-    if (!link.IsConnected() || link.GetOpenCount() != greetedOpening)
+    if (!IsGreetedServed())
         messages.Withdraw(UnitMessages::Kind::unitQuestion);
 }
 

@@ -40,9 +40,10 @@ class XMessage;
     alone while a hand-shake or the goodbye runs. Only the goodbye at shutdown (the message loop has
     ended) waits in the calling thread.
 
-    Each unit is known by the link's opening that serves it (UsbLinkManager::GetOpenCount). A
-    hand-shake greets the unit of one opening, and only once the link serves it and no scan runs, so
-    that its waits reach the unit as they are; each step checks that this unit is still there, and a
+    Each unit is known by the link's opening that serves it (UsbLinkManager::GetOpenCount); the unit
+    greeted, and the unit whose question was answered, are the watcher's unit session's
+    (UnitSession). A hand-shake greets the unit of one opening, and only once the link serves it and no scan
+   runs, so that its waits reach the unit as they are; each step checks that this unit is still there, and a
     unit that left ends the hand-shake with the clean-up of a lost link. A unit of any other opening
     (one that came back, also unseen between two pulses, or after a firmware update) gets the whole
     hand-shake. The firmware offer rests on the device info of the unit there now (an old version,
@@ -311,9 +312,15 @@ private:
     void PostSendCutBeforeSendAll();
     /** The greeted unit answered its greeting (or stayed silent through the whole poll). */
     void NoteGreetingAnswered();
-    /** The link serves a unit that speaks frames and no scan runs: a hand-shake's waits reach the
-        unit as they are. */
-    bool IsLinkReady() const;
+    /** The link serves a unit that speaks frames, its open settled and no scan running: a unit to
+        greet, whose hand-shake's waits reach it as they are. */
+    bool IsUnitReadyToGreet() const;
+    /** The opening of the unit the last hand-shake greeted (the watcher's session's); none without
+        a watcher. */
+    int64_t GetGreetedOpening() const;
+    /** The link serves the unit the last hand-shake greeted (UnitSession::IsGreetedServed); false
+        without a watcher. */
+    bool IsGreetedServed() const;
 
     /** The pulse's watch of a unit the link serves: a new hand-shake when a unit comes back, the
         firmware update offer (also to a unit found in its bootloader), the preset-dirty mark. False
@@ -358,10 +365,10 @@ private:
     UnitAnswerWait handshakeWait{kDeviceInfoPollMs * (kDeviceInfoMaxPolls + 1)};
     /** Where the unit the last hand-shake greeted is attached. */
     XString greetedPlace;
-    /** The link's openings: of the unit the last hand-shake greeted, of the unit whose device info
-        (or silence) the last poll saw, of the unit whose firmware offer the user declined (0: none). */
-    uint32_t greetedOpening = 0;
-    uint32_t answeredOpening = 0;
+    /** The unit the last hand-shake greeted gave its device info (or stayed silent through the
+        whole poll). */
+    bool greetingAnswered = false;
+    /** The link's opening of the unit whose firmware offer the user declined (0: none). */
     uint32_t declinedOpening = 0;
     /** The opening of the bootloader last offered the update (0: none). */
     uint32_t offeredBootloaderOpening = 0;

@@ -111,23 +111,21 @@ void UnitGoodbye::Speak()
 bool UnitGoodbye::SpeakNow()
 {
     stage = Stage::spoken;
-    if (!IsUnitThere())
+    if (parts.connection == nullptr || parts.watcher == nullptr)
         return false;
     // The frames' numbers, so that the end can tell which of them the unit took.
+    const uint32_t beforeChanges = parts.connection->GetLinkFrameCounts().queued;
+    // The user's last word before the goodbye: nothing waits for the sender's next tick. Both go to
+    // the unit of the session alone, never to one that came in its place.
+    parts.watcher->GetSender().SendKeptChangesNow();
+    const uint32_t throughChanges = parts.connection->GetLinkFrameCounts().queued;
+    if (!parts.watcher->SendGoodbye())
+        return false;
     spoken.toUnit = true;
-    spoken.beforeChanges = parts.connection->GetLinkFrameCounts().queued;
-    // The user's last word before the goodbye: nothing waits for the sender's next tick.
-    parts.watcher->SendKeptChangesNow();
-    spoken.throughChanges = parts.connection->GetLinkFrameCounts().queued;
-    parts.watcher->SendCommand3();
+    spoken.beforeChanges = beforeChanges;
+    spoken.throughChanges = throughChanges;
     spoken.throughGoodbye = parts.connection->GetLinkFrameCounts().queued;
     return true;
-}
-
-bool UnitGoodbye::IsUnitThere() const
-{
-    // Asked of the connection the goodbye speaks through (of its link, in the program).
-    return parts.connection != nullptr && parts.watcher != nullptr && parts.connection->IsConnected();
 }
 
 void UnitGoodbye::Close()
@@ -208,7 +206,7 @@ void UnitGoodbye::SayAtShutdown(const Parts& editorParts)
         SpeakNow();
     }
     // A goodbye spoken already has its wait finished here.
-    if (IsUnitThere())
+    if (spoken.toUnit)
         PlatformClock::Sleep(kGoodbyeWaitMs);
     CloseLink(link, parts);
     if (parts.linkOpened)

@@ -20,14 +20,14 @@ class XMessage;
 /** The editor's goodbye to the unit when it quits, in this order: a send-all under way ends for the
     quit (SendAllParamsJob::EndForQuit: the values the link has not begun to write are dropped, the
     bulk load is closed, the log says how many values were not sent); the user's changes kept or made
-    since the sender's last tick go out (DeviceCommWatcher::SendKeptChangesNow); command 3; a second's
-    wait; then the link is closed and its threads ended, and what was to follow the goodbye runs. So
-    the unit hears the user's last edit, then the goodbye, and is left in no bulk load, within the
-    quit's bound: the send-all is waited for at most kSendAllEndWaitMs, and the close drains the
-    link's queue while the unit takes frames (UsbLinkManager::kCloseDrainMostMs at most). What the
-    unit did not take by then (the end of its load, the last changes, the goodbye: a unit slow to
-    take frames, with many ahead of them) is logged, and told (Parts::tellUnsaid) before what
-    follows runs.
+    since the sender's last tick go out (ChangeSender::SendKeptChangesNow); command 3, to the unit
+    session's unit alone (DeviceCommWatcher::SendGoodbye); a second's wait; then the link is closed and its
+   threads ended, and what was to follow the goodbye runs. So the unit hears the user's last edit, then the
+   goodbye, and is left in no bulk load, within the quit's bound: the send-all is waited for at most
+   kSendAllEndWaitMs, and the close drains the link's queue while the unit takes frames
+   (UsbLinkManager::kCloseDrainMostMs at most). What the unit did not take by then (the end of its load, the
+   last changes, the goodbye: a unit slow to take frames, with many ahead of them) is logged, and told
+   (Parts::tellUnsaid) before what follows runs.
 
     Message thread only (checked in the test builds): its waits are steps on the looper it is given,
     so the windows go on meanwhile, and the close runs on a thread of its own whose end reaches the
@@ -110,12 +110,12 @@ private:
     /** A wait for the send-all's end: kSendAllEndWaitMs of the clock and of real time, as the
         send-all's thread may be kept off the processors however fast the clock runs. */
     static std::unique_ptr<UnitAnswerWait> SendAllEndWait();
-    /** The user's kept changes and command 3 when a unit is there, then the wait and the close. */
+    /** The user's kept changes and command 3 when the session's unit is there, then the wait and the
+        close. */
     void Speak();
-    /** Whether the kept changes and command 3 went (a unit is there to hear them). */
+    /** Whether the goodbye went (DeviceCommWatcher::SendGoodbye: the session's unit is there to hear
+        it), after the kept changes. */
     bool SpeakNow();
-    /** The parts speak to a unit: the connection is up. */
-    bool IsUnitThere() const;
     void Close();
     /** The close's end: the goodbye is said and what was to follow runs. */
     void Finish();

@@ -30,7 +30,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <utility>
 
 namespace
@@ -89,10 +88,6 @@ const std::vector<int32_t> kPresetMapIds{0, 1, 2, 3, 4, 7, 8, 5, 6, 9, 10, 11, 1
 const std::vector<int32_t> kMainMapIds{0,  1,  2,  3,  4,  5,  7,  12, 14, 15, 16, 17, 18, 19,
                                        20, 21, 22, 23, 24, 25, 26, 28, 8,  11, 6,  49, 10};
 
-/** Ids of each group that may reach the wire: 0 up to (not including) these. */
-constexpr int32_t kMainIdCount = WireIdSpace::kPresetBase;
-constexpr int32_t kPresetIdCount = WireIdSpace::kInputBase - WireIdSpace::kPresetBase;
-
 /** Marks the command of the frame the reader handles for its scope (what a detach that cannot wait
     for the reader tells). */
 class HandlingMark final
@@ -112,23 +107,6 @@ private:
     std::atomic<int32_t>& handledCommand;
 };
 
-/** Adds owner to owners once. */
-void AddOwner(std::vector<const void*>& owners, const void* owner)
-{
-    if (std::find(owners.begin(), owners.end(), owner) == owners.end())
-        owners.push_back(owner);
-}
-
-/** Takes owner out of owners; whether it was there. */
-bool RemoveOwner(std::vector<const void*>& owners, const void* owner)
-{
-    const auto found = std::find(owners.begin(), owners.end(), owner);
-    if (found == owners.end())
-        return false;
-    owners.erase(found);
-    return true;
-}
-
 /** Whether every field read from the payload so far was there. */
 bool AllRead(const TWMsgBuf& payload)
 {
@@ -143,7 +121,13 @@ bool IsFloatParam(const XParam* param)
 }
 
 DeviceCommWatcher::DeviceCommWatcher(TWRPCUSBConnection* connection)
-    : XHandler(""), TWRPCDispatcher(nullptr), usbConnection(connection)
+    : XHandler(""), TWRPCDispatcher(nullptr), usbConnection(connection),
+      sender(connection, unitValues,
+             {[this](int wireId) { return GetLiveParam(wireId); }, [this] { return MainLiveParams(); },
+              [this](uint32_t opening, int command, TWMsgBuf* payload)
+              { return SendRequestFor(opening, command, payload); },
+              // A recall that was to follow a store on the session's unit goes with it.
+              [this] { recallAfterStore.GiveUp(); }})
 {
     // The dispatcher part becomes the connection's handler only now that every member exists: the
     // reader thread may hand it a frame at once.
@@ -158,7 +142,7 @@ DeviceCommWatcher::~DeviceCommWatcher()
     if (XLooper* looper = GetLooper())
         looper->RemoveHandler(this); // takes the 'idle' timer away; waits for a tick in progress
     SetParamSendingState(nullptr);
-    SendCommand3();
+    SendGoodbye();
     StopWatching();
     XParam::ForgetWatcher(this);
 }
@@ -208,10 +192,10 @@ bool DeviceCommWatcher::DetachFromConnection(uint32_t waitMs)
 
 // Maps ---------------------------------------------------------------------------------------------
 
-void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
+void DeviceCommWatcher::BuildWireIdMaps(bool noTimer, int64_t answeredOpening)
 {
     // The maps' own pause: an answer under way keeps its own.
-    PauseSending(&liveMap);
+    sender.PauseSending(&liveMap);
     if (!noTimer)
         if (XLooper* looper = GetLooper())
             looper->SetTimer(this, kIdleTimerId, kSendPeriodMs, false);
@@ -229,12 +213,10 @@ void DeviceCommWatcher::BuildWireIdMaps(bool noTimer)
     for (int32_t id : kMainMapIds)
         MapLiveParam(GetAppParamGroups().GetParam(id), WireIdSpace::kMainBase + id);
 
-    {
-        std::lock_guard<std::mutex> pass(senderLock);
-        BeginUnitSession(GetLinkOpenCount());
-    }
+    if (answeredOpening != UnitSession::kNoSession)
+        sender.BeginSession(static_cast<uint32_t>(answeredOpening));
     mapsBuilt.store(true);
-    ResumeSending(&liveMap);
+    sender.ResumeSending(&liveMap);
 }
 
 void DeviceCommWatcher::MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids,
@@ -251,10 +233,7 @@ void DeviceCommWatcher::MapChannel(XParamGroup* live, XParamGroup* compare, cons
 
 void DeviceCommWatcher::StopWatching()
 {
-    {
-        std::lock_guard<std::mutex> pass(senderLock);
-        EndUnitSession("the editor stopped watching");
-    }
+    sender.EndSession("the editor stopped watching");
     std::vector<XParam*> watched;
     {
         std::lock_guard<std::mutex> hold(mapLock);
@@ -326,108 +305,10 @@ int32_t DeviceCommWatcher::FindLiveWireId(const XParam* param) const
 
 // Sender -------------------------------------------------------------------------------------------
 
-void DeviceCommWatcher::PauseSending(const void* owner)
-{
-    std::lock_guard<std::mutex> hold(pauseLock);
-    AddOwner(pausedBy, owner);
-    sendingEnabled.store(false);
-}
-
-bool DeviceCommWatcher::ResumeSending(const void* owner)
-{
-    std::lock_guard<std::mutex> hold(pauseLock);
-    if (!RemoveOwner(pausedBy, owner) || !pausedBy.empty())
-        return false;
-    // What changed while the sender was off stays home, should no tick pass before it works again.
-    resumeTick.store(PlatformClock::GetTickCount());
-    resumed.store(true);
-    sendingEnabled.store(true);
-    return true;
-}
-
-bool DeviceCommWatcher::ShouldSendParam(const XParam* param, int wireId)
-{
-    return param != nullptr && IsWireIdSent(wireId);
-}
-
-void DeviceCommWatcher::HoldSending(const void* owner)
-{
-    std::lock_guard<std::mutex> hold(pauseLock);
-    AddOwner(heldBy, owner);
-    keptChanges.StartKeeping();
-}
-
-void DeviceCommWatcher::ReleaseSending(const void* owner)
-{
-    std::lock_guard<std::mutex> hold(pauseLock);
-    if (RemoveOwner(heldBy, owner) && heldBy.empty())
-        keptChanges.StopKeeping();
-}
-
-void DeviceCommWatcher::SendKeptChangesNow()
-{
-    {
-        std::lock_guard<std::mutex> hold(pauseLock);
-        heldBy.clear();
-        keptChanges.StopKeeping();
-    }
-    std::lock_guard<std::mutex> pass(senderLock);
-    RunSender(SenderPass::now);
-}
-
 void DeviceCommWatcher::ForgetQueuedUnitValues()
 {
     unitValues.ForgetQueued();
-    std::lock_guard<std::mutex> pass(senderLock);
-    requestedSends.clear();
-    sentAtLastTick.clear();
-}
-
-bool DeviceCommWatcher::IsInUnitSession() const
-{
-    return unitSession.IsUnitThere(IsLinkUp(), GetLinkOpenCount());
-}
-
-int64_t DeviceCommWatcher::GetUnitSession() const
-{
-    return unitSession.ServedOpening(IsLinkUp(), GetLinkOpenCount());
-}
-
-void DeviceCommWatcher::BeginUnitSession(uint32_t opening)
-{
-    EndUnitSession("a unit's question was answered");
-    // The answer alone decides what is sent: nothing changed before it.
-    ticked = true;
-    lastTick = PlatformClock::GetTickCount();
-    sentAtLastTick.clear();
-    requestedSends.clear();
-    unitSession.Begin(opening);
-}
-
-void DeviceCommWatcher::EndUnitSession(const char* why)
-{
-    if (!unitSession.End())
-        return;
-    // A recall that was to follow a store on this unit goes with it.
-    recallAfterStoreSession.store(UnitSession::kNoSession);
-    // Collected and not yet sent (while sending is off nothing would be), or kept for the hold's end.
-    std::set<int> dropped;
-    if (sendingEnabled.load() && ticked)
-        ForEachChangedSince(lastTick,
-                            [&](XParam* param, int wireId)
-                            {
-                                if (!IsAmong(sentAtLastTick, KeptChanges::ReadNow(param)))
-                                    dropped.insert(wireId);
-                            });
-    keptChanges.DropAll(dropped);
-    ticked = true;
-    lastTick = PlatformClock::GetTickCount();
-    sentAtLastTick.clear();
-    requestedSends.clear();
-    LogFormatted(nullptr,
-                 "DeviceCommWatcher: the unit session ended (%s); changes kept or collected for its unit and "
-                 "dropped: %d",
-                 why, static_cast<int>(dropped.size()));
+    sender.ForgetSentValues();
 }
 
 void DeviceCommWatcher::OnTimer(int32_t timerId)
@@ -437,166 +318,7 @@ void DeviceCommWatcher::OnTimer(int32_t timerId)
     // Answers whose link went or that stalled are given up; a request that waited runs now.
     CutAllAnswerIfLost();
     CutCompareAnswerIfLost();
-    std::lock_guard<std::mutex> pass(senderLock);
-    RunSender(SenderPass::tick);
-}
-
-void DeviceCommWatcher::PassChangesBeforeSendingOff()
-{
-    std::lock_guard<std::mutex> order(allRequestOrder);
-    std::lock_guard<std::mutex> pass(senderLock);
-    RunSender(SenderPass::beforeSendingOff);
-}
-
-void DeviceCommWatcher::RunSender(SenderPass pass)
-{
-    const uint32_t now = PlatformClock::GetTickCount();
-    if (!ticked)
-    {
-        ticked = true;
-        lastTick = now;
-    }
-    // Before the queue's length is looked at: the frames of a unit that went may still count as
-    // waiting, and what was meant for it must not wait for the next unit.
-    if (const char* why = unitSession.WhyUnitLost(IsLinkUp(), GetLinkOpenCount()))
-        EndUnitSession(why);
-    if (!unitSession.IsUnderWay())
-    {
-        // No unit whose question was answered: nothing changed meanwhile is sent, to it or a later one.
-        lastTick = now;
-        sentAtLastTick.clear();
-        requestedSends.clear();
-        return;
-    }
-    // A slow link delays changes instead of queueing them without bound; they stay for a later tick.
-    if (pass == SenderPass::tick && usbConnection != nullptr &&
-        usbConnection->GetLinkFrameCounts().Pending() >= kMaxPendingFrames)
-        return;
-
-    std::vector<ParamReading> requested;
-    requested.swap(requestedSends);
-    if (!sendingEnabled.load())
-    {
-        ForgetKeptChangesSince(lastTick); // what changed meanwhile is never sent, held or not
-        lastTick = now;
-        sentAtLastTick.clear();
-        return;
-    }
-    // Sending was off and on again between two ticks: what changed while it was off stays home too.
-    if (resumed.exchange(false) && PlatformClock::TickIsBefore(lastTick, resumeTick.load()))
-    {
-        ForgetKeptChangesSince(lastTick);
-        lastTick = resumeTick.load();
-        sentAtLastTick.clear();
-    }
-    if (keptChanges.IsKeeping() && pass != SenderPass::beforeSendingOff)
-    {
-        // Kept for the hold's end; the count of time goes on, so that sending off later drops only
-        // what changes from then on.
-        ForEachChangedSince(lastTick, [this](XParam* param, int wireId)
-                            { keptChanges.Keep(param, wireId, param->GetLastChangeTick()); });
-        lastTick = now;
-        sentAtLastTick.clear();
-        return;
-    }
-
-    // What was sent on request since the last tick counts as sent at it.
-    sentAtLastTick.insert(sentAtLastTick.end(), requested.begin(), requested.end());
-    if (keptChanges.HasKept())
-    {
-        const KeptChanges::Outlet outlet{[this](int wireId) { return GetLiveParam(wireId); },
-                                         [this](const ParamReading& reading, int wireId)
-                                         { return SendNoted(reading, wireId); }};
-        keptChanges.SendKept(unitValues, outlet, sentAtLastTick);
-    }
-    std::vector<ParamReading> sentNow;
-    ForEachChangedSince(lastTick, [&](XParam* param, int wireId) { SendIfNew(param, wireId, now, sentNow); });
-    lastTick = now;
-    sentAtLastTick.swap(sentNow);
-}
-
-void DeviceCommWatcher::ForEachChangedSince(uint32_t since, const ChangeVisitor& visit)
-{
-    // The services do not hand out the main group itself; its parameters that reach the wire are the
-    // mapped ones of wire ids 0..50.
-    std::vector<XParam*> candidates;
-    {
-        std::lock_guard<std::mutex> hold(mapLock);
-        for (const BinaryTree::Node* node = liveMap.FirstNode();
-             node != nullptr && LongToPtrMapBase::GetNodeLong(node) < kMainIdCount;
-             node = BinaryTree::NextNode(node))
-            candidates.push_back(LongToPtrMap<XParam>::GetNodeValue(node));
-    }
-    const uint32_t current = PlatformClock::GetTickCount();
-    changedParams.RemoveAll();
-    for (XParam* param : candidates)
-        if (XParamGroup::StampedSince(param->GetLastChangeTick(), since, current))
-            changedParams.Add(param);
-    VisitCollected(WireIdSpace::kMainBase, kMainIdCount, visit);
-    if (XParamGroup* preset = GetAppParamGroups().GetPresetGroup())
-    {
-        preset->CollectChangedSince(changedParams, since, false);
-        VisitCollected(WireIdSpace::kPresetBase, kPresetIdCount, visit);
-    }
-    for (int32_t input = 0; input < WireIdSpace::kInputCount; ++input)
-        if (XParamGroup* group = GetInputChannel(input))
-        {
-            group->CollectChangedSince(changedParams, since, false);
-            VisitCollected(WireIdSpace::kInputBase + WireIdSpace::kInputStride * input,
-                           WireIdSpace::kInputStride, visit);
-        }
-    for (int32_t output = 0; output < WireIdSpace::kOutputCount; ++output)
-        if (XParamGroup* group = GetOutputChannel(output))
-        {
-            group->CollectChangedSince(changedParams, since, false);
-            VisitCollected(WireIdSpace::kOutputBase + WireIdSpace::kOutputStride * output,
-                           WireIdSpace::kOutputStride, visit);
-        }
-    changedParams.RemoveAll();
-}
-
-void DeviceCommWatcher::VisitCollected(int32_t base, int32_t idCount, const ChangeVisitor& visit)
-{
-    for (int index = 0; index < changedParams.GetCount(); ++index)
-    {
-        XParam* param = changedParams.At(index);
-        const int32_t id = param != nullptr ? param->GetId() : -1;
-        if (id < 0 || id >= idCount)
-            continue;
-        // Only a value the unit has: an id inside a group's wire range may name a parameter the maps
-        // leave out (an output's linked channel), which the unit would refuse.
-        const int wireId = base + id;
-        if (ShouldSendParam(param, wireId) && GetLiveParam(wireId) == param)
-            visit(param, wireId);
-    }
-}
-
-void DeviceCommWatcher::SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<ParamReading>& sentNow)
-{
-    const ParamReading sent = KeptChanges::ReadNow(param);
-    // A stamp at the last tick itself is collected by both passes, and a change sent on request is
-    // collected by the next pass: send such a value only once.
-    if (!IsAmong(sentAtLastTick, sent))
-        SendNoted(sent, wireId);
-    // Still at or after this tick (the clock may not have moved): the next pass collects it again.
-    if (XParamGroup::StampedSince(sent.stamp, now, PlatformClock::GetTickCount()))
-        sentNow.push_back(sent);
-}
-
-void DeviceCommWatcher::ForgetKeptChangesSince(uint32_t since)
-{
-    if (!keptChanges.HasKept())
-        return;
-    ForEachChangedSince(since, [this](XParam* param, int wireId)
-                        { keptChanges.ForgetChangedAgain(wireId, param->GetLastChangeTick()); });
-}
-
-bool DeviceCommWatcher::IsAmong(const std::vector<ParamReading>& sent, const ParamReading& reading)
-{
-    for (const ParamReading& before : sent)
-        if (before == reading)
-            return true;
-    return false;
+    sender.Tick();
 }
 
 // Requests -----------------------------------------------------------------------------------------
@@ -628,26 +350,6 @@ int32_t DeviceCommWatcher::SendRecall(int command, unsigned presetNumber)
     return SendRequest(kAddress, command, &payload, nullptr);
 }
 
-bool DeviceCommWatcher::SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags)
-{
-    // A value reaches the unit of the session it belongs to, or none (see the class comment): the
-    // link refuses it once another opening is counted, also one counted since this look.
-    const int64_t session = GetUnitSession();
-    if (session < 0)
-        return false;
-    TWMsgBuf payload;
-    return RequestPayloads::SetParamValue(payload, wireId, paramType, value, paramFlags) == 0 &&
-           SendRequestFor(static_cast<uint32_t>(session), kCmdSetParamValue, &payload) == 0;
-}
-
-bool DeviceCommWatcher::SendNoted(const ParamReading& sent, int wireId)
-{
-    if (!SendValue(wireId, sent.param->GetType(), sent.value, sent.flags))
-        return false;
-    unitValues.NoteSent(sent.param, sent.value, sent.flags);
-    return true;
-}
-
 void DeviceCommWatcher::RequestDeviceInfo()
 {
     SendPayload(kCmdRequestDeviceInfo, nullptr);
@@ -655,23 +357,36 @@ void DeviceCommWatcher::RequestDeviceInfo()
 
 void DeviceCommWatcher::SendCommand3()
 {
-    unitValues.ForUnit(GetLinkOpenCount());
+    unitValues.ForUnit(GetSession().GetLinkOpenCount());
     SendInt32Command(kCmdCommand3, 0);
 }
 
-void DeviceCommWatcher::SendParamValue(XParam* param, int wireId)
+void DeviceCommWatcher::GreetUnit(uint32_t opening)
 {
-    if (!ShouldSendParam(param, wireId))
-        return;
-    const ParamReading sent = KeptChanges::ReadNow(param);
-    SendNoted(sent, wireId);
-    std::lock_guard<std::mutex> pass(senderLock);
-    requestedSends.push_back(sent);
+    unitValues.ForUnit(opening);
+    sender.GreetUnit(opening);
+    SendCommand3For(opening);
+}
+
+bool DeviceCommWatcher::SendGoodbye()
+{
+    const UnitSession& session = GetSession();
+    int64_t opening = session.ServedOpening();
+    if (opening == UnitSession::kNoSession && session.IsGreetedServed())
+        opening = session.GetGreetedOpening();
+    return opening != UnitSession::kNoSession && SendCommand3For(static_cast<uint32_t>(opening));
+}
+
+bool DeviceCommWatcher::SendCommand3For(uint32_t opening)
+{
+    TWMsgBuf payload;
+    RequestPayloads::Int32Value(payload, 0);
+    return SendRequestFor(opening, kCmdCommand3, &payload) == 0;
 }
 
 ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param)
 {
-    return SendParamIdCommand(param, GetLinkOpenCount());
+    return SendParamIdCommand(param, GetSession().GetLinkOpenCount());
 }
 
 ValueRequestAnswers::Ticket DeviceCommWatcher::SendParamIdCommand(XParam* param, uint32_t opening)
@@ -692,24 +407,33 @@ bool DeviceCommWatcher::SendParamValueUnlessReceiving(XParam* param, int wireId)
     std::lock_guard<std::mutex> order(allRequestOrder);
     if (receivingAll.load())
         return false;
-    SendParamValue(param, wireId);
+    sender.SendParamValue(param, wireId);
     return true;
 }
 
 bool DeviceCommWatcher::IsAnswered(const ValueRequestAnswers::Ticket& ticket) const
 {
-    return valueAnswers.IsAnswered(ticket, GetLinkOpenCount());
+    return valueAnswers.IsAnswered(ticket, GetSession().GetLinkOpenCount());
 }
 
 ValueRequestAnswers::WaitEnd DeviceCommWatcher::EndAnswerWait(const ValueRequestAnswers::Ticket& ticket)
 {
-    return valueAnswers.EndWait(ticket, GetLinkOpenCount());
+    return valueAnswers.EndWait(ticket, GetSession().GetLinkOpenCount());
 }
 
 void DeviceCommWatcher::RequestAllParams()
 {
+    // The answer is not the store's re-read: the recall that was to follow it is given up.
+    if (recallAfterStore.NoteRequest(false))
+        LogFormatted(nullptr, "DeviceCommWatcher: the recall after the store is given up: the unit's values "
+                              "are read for another request");
+    RequestEveryValue();
+}
+
+void DeviceCommWatcher::RequestEveryValue()
+{
     // Starting again under a running answer would restart the record count under the reader.
-    if (allAnswer.BeginUnlessRunning(GetLinkOpenCount(), IsLinkUp()))
+    if (allAnswer.BeginUnlessRunning(GetSession().GetLinkOpenCount(), GetSession().IsConnected()))
         StartAllRequest();
 }
 
@@ -717,12 +441,16 @@ void DeviceCommWatcher::StartAllRequest()
 {
     // The user's changes not sent yet (kept by a send-all's hold, or made since the sender's last
     // tick) go before the request, and the unit's answer holds them: once sending is off they would
-    // never go, though the editor shows them on should the answer be cut.
-    PassChangesBeforeSendingOff();
+    // never go, though the editor shows them on should the answer be cut. In the order of a send-all's
+    // values: each of those is read and queued before or after the pass.
+    {
+        std::lock_guard<std::mutex> order(allRequestOrder);
+        sender.PassBeforeSendingOff();
+    }
     GetAppStatusDisplay().HideCompareButton();
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
     SetChannelLinking(false);
-    PauseSending(&allAnswer);
+    sender.PauseSending(&allAnswer);
     GetAppStatusDisplay().SetStatusText(kStatusReceiving);
     bulkIndex.store(-1);
     strayBulkFrames.store(0);
@@ -740,30 +468,32 @@ void DeviceCommWatcher::StartAllRequest()
     }
 }
 
-bool DeviceCommWatcher::IsLinkUp() const
+std::vector<XParam*> DeviceCommWatcher::MainLiveParams() const
 {
-    return usbConnection != nullptr && usbConnection->IsConnected();
-}
-
-uint32_t DeviceCommWatcher::GetLinkOpenCount() const
-{
-    return usbConnection != nullptr ? usbConnection->GetLinkOpenCount() : 0;
+    std::vector<XParam*> params;
+    std::lock_guard<std::mutex> hold(mapLock);
+    for (const BinaryTree::Node* node = liveMap.FirstNode();
+         node != nullptr && LongToPtrMapBase::GetNodeLong(node) < WireIdSpace::kPresetBase;
+         node = BinaryTree::NextNode(node))
+        params.push_back(LongToPtrMap<XParam>::GetNodeValue(node));
+    return params;
 }
 
 void DeviceCommWatcher::ShowAnswerStatus(const char* text)
 {
-    if (IsLinkUp())
+    if (GetSession().IsConnected())
         GetAppStatusDisplay().SetStatusText(text);
 }
 
 void DeviceCommWatcher::ShowCutAnswerStatus()
 {
-    GetAppStatusDisplay().SetStatusText(IsLinkUp() ? kConnectedStatus : kNoConnectionStatus);
+    GetAppStatusDisplay().SetStatusText(GetSession().IsConnected() ? kConnectedStatus : kNoConnectionStatus);
 }
 
 void DeviceCommWatcher::CutAllAnswerIfLost()
 {
-    const UnitAnswer::Cutting cutting = allAnswer.CutIfLost(IsLinkUp(), GetLinkOpenCount());
+    const UnitAnswer::Cutting cutting =
+        allAnswer.CutIfLost(GetSession().IsConnected(), GetSession().GetLinkOpenCount());
     if (!cutting.cut)
         return;
     LogFormatted(nullptr,
@@ -780,21 +510,21 @@ void DeviceCommWatcher::EndCutAllAnswer(bool requestWaited)
     SetGetAllFromRecall(false);
     // The recall that was to follow a store reads what the store's re-read brought: without it, the
     // recall is given up.
-    if (recallAfterStoreSession.exchange(UnitSession::kNoSession) != UnitSession::kNoSession)
+    if (recallAfterStore.GiveUp())
         LogFormatted(nullptr, "DeviceCommWatcher: the recall after the store is given up: the unit's "
                               "values were not read again");
     SetChannelLinking(EditModeLinksChannels());
-    ResumeSending(&allAnswer);
+    sender.ResumeSending(&allAnswer);
     ShowCutAnswerStatus();
     // Without the link the compare button stays as its loss left it.
-    const bool linkUp = IsLinkUp();
+    const bool linkUp = GetSession().IsConnected();
     if (linkUp)
         GetAppStatusDisplay().ShowCompareButton();
     GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(0.0, true);
     XMessage cut(kMsgAllValuesCut);
     PostToApplication(cut);
     if (requestWaited && linkUp)
-        RequestAllParams();
+        RequestEveryValue();
 }
 
 bool DeviceCommWatcher::IsAllRequestWaiting() const
@@ -860,7 +590,7 @@ void DeviceCommWatcher::SendRecallPresetForSaving(unsigned presetNumber)
     // A compare answer cut short earlier must not shift the count of this one.
     compareCount.store(0);
     strayCompareRecords.store(0);
-    compareAnswer.Begin(GetLinkOpenCount());
+    compareAnswer.Begin(GetSession().GetLinkOpenCount());
     if (SendRecall(kCmdRecallPresetForSaving, presetNumber) != 0)
         compareAnswer.End(); // not sent: no answer comes
 }
@@ -1011,12 +741,14 @@ void DeviceCommWatcher::ApplyParamFromDevice(XParam* param, int32_t bits, uint8_
 bool DeviceCommWatcher::HasUnitsValue(const XParam* param) const
 {
     // Without a unit there is nothing it holds: the book is of the one that went.
-    return param != nullptr && IsLinkUp() && unitValues.UnitHasValue(param, param->GetValue());
+    return param != nullptr && GetSession().IsConnected() &&
+           unitValues.UnitHasValue(param, param->GetValue());
 }
 
 bool DeviceCommWatcher::HasUnitsOwnChange(const XParam* param) const
 {
-    return param != nullptr && IsLinkUp() && unitValues.UnitHasOwnChange(param, param->GetValue());
+    return param != nullptr && GetSession().IsConnected() &&
+           unitValues.UnitHasOwnChange(param, param->GetValue());
 }
 
 void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
@@ -1028,7 +760,7 @@ void DeviceCommWatcher::HandleBulkParamData(TWMsgBuf& in)
         LogStray(strayBulkFrames, "frame of every value", bulkIndex.load() + 1);
         return;
     }
-    PauseSending(&allAnswer);
+    sender.PauseSending(&allAnswer);
     SetChannelLinking(false);
     ShowAnswerStatus(kStatusReceiving);
     CollectFor(bulkRecords, generation);
@@ -1060,13 +792,14 @@ void DeviceCommWatcher::FinishReceiveAll()
     if (allAnswer.TakeWaitingRequest())
     {
         // A request that waited for this answer replaces it: its answer completes in its place.
-        allAnswer.Begin(GetLinkOpenCount());
+        allAnswer.Begin(GetSession().GetLinkOpenCount());
         StartAllRequest();
         return;
     }
+    recallAfterStore.NoteAnswerWhole();
     SetChannelLinking(EditModeLinksChannels());
     PlatformClock::Sleep(kFinishPauseMs);
-    ResumeSending(&allAnswer);
+    sender.ResumeSending(&allAnswer);
     receivingAll.store(false);
     ShowAnswerStatus(kConnectedStatus);
     GetAppStatusDisplay().ShowCompareButton();
@@ -1088,7 +821,7 @@ void DeviceCommWatcher::FinishReceiveAll()
     PostToApplication(done);
     // A request made while this answer was finishing runs now.
     if (allAnswer.End())
-        RequestAllParams();
+        RequestEveryValue();
 }
 
 void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
@@ -1105,7 +838,7 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
         LogStray(strayCompareRecords, "compare record", wireId);
         return;
     }
-    PauseSending(&compareAnswer);
+    sender.PauseSending(&compareAnswer);
     SetChannelLinking(false);
     ShowAnswerStatus(kStatusReceivingCompare);
     CollectFor(compareRecords, generation);
@@ -1122,7 +855,8 @@ void DeviceCommWatcher::HandleFlashCompareData(TWMsgBuf& in)
 
 void DeviceCommWatcher::CutCompareAnswerIfLost()
 {
-    const UnitAnswer::Cutting cutting = compareAnswer.CutIfLost(IsLinkUp(), GetLinkOpenCount());
+    const UnitAnswer::Cutting cutting =
+        compareAnswer.CutIfLost(GetSession().IsConnected(), GetSession().GetLinkOpenCount());
     if (!cutting.cut)
         return;
     LogFormatted(nullptr, "DeviceCommWatcher: the unit's compare answer stopped after %d of %d records",
@@ -1131,16 +865,12 @@ void DeviceCommWatcher::CutCompareAnswerIfLost()
     if (!cutting.started)
         return; // nothing had switched sending off
     SetChannelLinking(EditModeLinksChannels());
-    const bool sendingAgain = ResumeSending(&compareAnswer);
+    const bool sendingAgain = sender.ResumeSending(&compareAnswer);
     ShowCutAnswerStatus();
     if (!sendingAgain)
         return; // another owner keeps the sender off, and what changes meanwhile is its own
     // This runs at a tick of the sender: what was edited since sending went off goes now.
-    std::lock_guard<std::mutex> pass(senderLock);
-    resumed.store(false);
-    if (ticked && PlatformClock::TickIsBefore(cutting.firstFrameTick, lastTick))
-        lastTick = cutting.firstFrameTick;
-    sentAtLastTick.clear();
+    sender.SendEditedSince(cutting.firstFrameTick);
 }
 
 void DeviceCommWatcher::CollectFor(Collected& collected, uint32_t generation)
@@ -1183,7 +913,7 @@ void DeviceCommWatcher::FinishCompareReceive()
         if (IReceivePresetHandler* handler = presetHandler.load())
             handler->PresetDataReceived();
     }
-    ResumeSending(&compareAnswer);
+    sender.ResumeSending(&compareAnswer);
     receivingAll.store(false);
     ShowAnswerStatus(kConnectedStatus);
 }
@@ -1273,7 +1003,7 @@ void DeviceCommWatcher::HandleSlaveStatus(uint8_t mode, uint8_t value)
     serialNoticeTick.store(0);
     if (mode == kSerialNoticeOn)
     {
-        GetAppParamGroups().GetSlaveParam(GlobalParamTables::kSlavedChanConfigId)->ChangeValue(value, true);
+        GetAppParamGroups().GetSlaveParam(GlobalParamTables::kSlavedChanConfigId)->SetValue(value, true);
         serialNoticeTick.store(PlatformClock::GetTickCount());
         serialNoticeActive.store(true);
         SetRs232Active(true);
@@ -1291,7 +1021,11 @@ void DeviceCommWatcher::HandleUnitRecall()
     PlatformClock::Sleep(kUnitRecallPauseMs);
     SendCommand12(0);
     SetGetAllFromRecall(true);
-    RequestAllParams();
+    // After a store the unit recalls the preset it stored: this is the store's re-read, once.
+    if (recallAfterStore.NoteRequest(true))
+        LogFormatted(nullptr, "DeviceCommWatcher: the recall after the store is given up: the unit read its "
+                              "values again twice");
+    RequestEveryValue();
 }
 
 // Application parameters ---------------------------------------------------------------------------
@@ -1303,28 +1037,30 @@ bool DeviceCommWatcher::IsGetAllFromRecall() const
 
 void DeviceCommWatcher::SetGetAllFromRecall(bool on)
 {
-    GetAppParamGroups().GetParam(GlobalParamTables::kGetAllFromRecallId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
 bool DeviceCommWatcher::IsRecallAfterStore() const
 {
-    const int64_t marked = recallAfterStoreSession.load();
-    return marked != UnitSession::kNoSession && marked == GetUnitSession();
+    return recallAfterStore.Stands(GetUnitSession());
 }
 
 void DeviceCommWatcher::SetRecallAfterStore(bool on)
 {
-    recallAfterStoreSession.store(on ? GetUnitSession() : UnitSession::kNoSession);
+    if (on)
+        recallAfterStore.Mark(GetUnitSession());
+    else
+        recallAfterStore.GiveUp();
 }
 
 void DeviceCommWatcher::SetChannelLinking(bool on)
 {
-    GetAppParamGroups().GetParam(GlobalParamTables::kChannelLinkingId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kChannelLinkingId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetRs232Active(bool on)
 {
-    GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->ChangeValue(on ? 1.0 : 0.0, true);
+    GetAppParamGroups().GetParam(GlobalParamTables::kRs232ActiveId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
 void DeviceCommWatcher::SetSlaveMeter(XParam* /*param*/, float value, int wireId)
@@ -1335,7 +1071,7 @@ void DeviceCommWatcher::SetSlaveMeter(XParam* /*param*/, float value, int wireId
         return;
     const int32_t meterId = kind == WireIdSpace::kOutput ? GlobalParamTables::kSlaveMeterOut1Id + block
                                                          : GlobalParamTables::kSlaveMeterInAId + block;
-    GetAppParamGroups().GetSlaveParam(meterId)->ChangeValue(value, true);
+    GetAppParamGroups().GetSlaveParam(meterId)->SetValue(value, true);
 }
 
 void DeviceCommWatcher::PostToApplication(XMessage& message)

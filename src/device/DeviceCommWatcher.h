@@ -1,15 +1,13 @@
 #pragma once
 
 #include "core/LongToPtrMap.h"
-#include "core/ObjectArray.h"
 #include "core/XHandler.h"
 #include "core/XMessageCodes.h"
+#include "device/ChangeSender.h"
 #include "device/IParamSendingState.h"
-#include "device/KeptChanges.h"
-#include "device/ParamReading.h"
+#include "device/RecallAfterStore.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
-#include "device/UnitSession.h"
 #include "device/UnitShape.h"
 #include "device/UnitValueBook.h"
 #include "device/ValueRequestAnswers.h"
@@ -34,29 +32,14 @@ class XParamGroup;
     back, and with the document's changed mark held back: the unit's state is no edit of the file),
     the front-panel picture and preset replies to the application or the preset handler.
 
-    What is sent, and to which unit, is decided here, for every edit alike: an edit belongs to the
-    unit session it was made in (UnitSession), and reaches that session's unit or none. A session
-    begins when the user has answered a unit's connect question (BuildWireIdMaps, for the link's
-    opening then) and ends when its unit goes (the link down, or at another opening, seen at the
-    next tick) or at StopWatching. Set-value frames go to the unit of the session's opening only: a
-    unit greeted and not yet answered, or one that came in the place of the session's, gets none. An
-    edit made outside a session, or while sending is off (a take, a load, the maps being built), is
-    never sent; while sending is held (a send-all runs, "EQ Flat" sends its bands, HoldSending) what
-    changes is kept and goes out once the hold ends (KeptChanges), each parameter once with its value
-    then, unless the unit holds that value already (UnitValueBook), so nothing the unit set is echoed.
-    Sending is off while any owner pauses it and held while any owner holds it: each owner ends only
-    its own pause or hold, so an act that ends never switches the sender on under another that still
-    has it off, nor lets go of what another still keeps. What was kept or
-    collected and not yet sent when a session ends goes with it; the log says how many. A change
-    dropped while sending is off stays dropped under a hold. Before the request for every value
-    switches sending off, what the user changed and is not yet sent (kept, or since the last tick)
-    goes ahead of it, so the unit's answer holds it.
+    What is sent, and to which unit, is its sender's (ChangeSender, which the watcher owns and ticks):
+    an edit belongs to the unit session it was made in, and reaches that session's unit or none. The
+    maps' build begins the session; StopWatching and the link's loss end it.
 
     Threads: OnTimer runs on the looper the watcher is attached to (the application's); HandleCommand
     and everything it calls, including the 100 ms waits of the finishers, on the connection's reader
     thread; the request builders on their caller's thread. Flags and counters are atomics; the maps
-    and the watched list are guarded by mapLock, the sender's state by senderLock; neither is held
-    while a parameter is changed.
+    and the watched list are guarded by mapLock, which is not held while a parameter is changed.
 
     The unit's answers that come as runs of frames (every value after command 7, a preset's compare
     records after command 19) are taken whole or not at all: their values are collected and applied
@@ -84,8 +67,6 @@ public:
     /** The sender's timer: 'idle' every 100 ms. */
     static constexpr int32_t kIdleTimerId = static_cast<int32_t>(FourCharCode("idle"));
     static constexpr int32_t kSendPeriodMs = 100;
-    /** A tick is skipped while this many frames wait to be written to the unit. */
-    static constexpr int32_t kMaxPendingFrames = 5;
     /** Values in a complete bulk answer (143 frames of four records). */
     static constexpr int32_t kBulkValueCount = UnitShape::kWireValueCount;
     static constexpr int kBulkRecordsPerFrame = 4;
@@ -153,9 +134,11 @@ public:
 
     /** Pauses the sender for itself, sets the 'idle' timer (unless noTimer or unattached), maps the
         inputs, the outputs, the preset group and the main group with their compare copies, begins the
-        unit session of the link's opening now (see the class comment) and ends its pause.
-        Called by the connect hand-shake once the user has answered the connect question. */
-    void BuildWireIdMaps(bool noTimer);
+        unit session of answeredOpening (ChangeSender::BeginSession: none when another unit came in
+        its place since; none for UnitSession::kNoSession, a build for a firmware update, which sends
+        no value) and ends its pause. Called by the connect hand-shake once the user has answered the
+        connect question of the unit of answeredOpening. */
+    void BuildWireIdMaps(bool noTimer, int64_t answeredOpening);
     /** Ends the unit session, stops watching every mapped parameter and clears firmware OK, unit
         mode, maps built and awaiting device info; the maps keep their entries. */
     void StopWatching();
@@ -172,49 +155,45 @@ public:
 
     // Sender -------------------------------------------------------------------------------------
 
-    /** The change sender on timer 'idle'; other timers are ignored. */
+    /** The change sender on timer 'idle' (answers cut first, see the class comment); other timers
+        are ignored. */
     void OnTimer(int32_t timerId) override;
-    /** Switches the sender off for owner (the address of whoever pauses it; a second pause of the
-        same owner counts once) until ResumeSending(owner). What changes while the sender is off is
-        the owners' own work (the unit's values, a document read in, the live and compare values
-        swapped) and is never sent (see the class comment). Any thread. */
-    void PauseSending(const void* owner);
-    /** Ends owner's pause, and nothing else's: the sender works again once no owner pauses it.
-        Whether it works again by this call. Nothing for an owner that does not pause it. Any thread. */
-    bool ResumeSending(const void* owner);
-    /** Holds the sender for owner (see the class comment; counted as PauseSending) until
-        ReleaseSending(owner). Any thread. */
-    void HoldSending(const void* owner);
-    /** Ends owner's hold: once no owner holds the sender, what was kept goes out at the next tick.
-        Any thread. */
-    void ReleaseSending(const void* owner);
-    /** Ends every hold and sends, at once on the calling thread, what was kept and what changed since
-        the last tick, to the session's unit, without waiting for the link's queue to shorten: for a
-        quit, whose goodbye follows. Call it once a running send-all has stopped queuing. Any thread
-        (it waits for a tick in progress). */
-    void SendKeptChangesNow();
+    /** The sender of the user's changes, with its pauses, holds and session. */
+    ChangeSender& GetSender() { return sender; }
+    const ChangeSender& GetSender() const { return sender; }
     /** Frames queued for the unit were taken off the link unwritten: the values noted as sent are no
         longer known to be the unit's, and a value sent on request no longer counts as sent, so that a
         change kept or collected since, equal to a dropped value, still goes. Any thread but one that
         holds the sender (it waits for a tick in progress). */
     void ForgetQueuedUnitValues();
-    /** Whether a unit session is under way with its unit there (see the class comment). */
-    bool IsInUnitSession() const;
-    /** The link's opening whose unit session is under way with its unit there; -1 when none. */
-    int64_t GetUnitSession() const;
-    /** False for parameters that are never sent (meters, unit-kept values) and ids outside 0..571. */
-    static bool ShouldSendParam(const XParam* param, int wireId);
+    /** The link's opening whose unit session is under way with its unit there; -1 when none
+        (ChangeSender::GetServedOpening). */
+    int64_t GetUnitSession() const { return GetSession().ServedOpening(); }
+    /** The unit session: its unit greeted, answered and served (UnitSession). */
+    const UnitSession& GetSession() const { return sender.GetSession(); }
+    /** As ChangeSender::ShouldSendParam. */
+    static bool ShouldSendParam(const XParam* param, int wireId)
+    {
+        return ChangeSender::ShouldSendParam(param, wireId);
+    }
 
     // Requests (any thread; dropped while the link is down) ------------------------------------------
 
     void RequestDeviceInfo();
-    /** Command 3. The first to a link's opening is its unit's greeting: what the editor knew the unit
-        before held is forgotten (UnitValueBook). */
+    /** Command 3, to the unit on the link (a recall's first half). The first to a link's opening
+        begins the book of its unit: what the editor knew the unit before held is forgotten
+        (UnitValueBook). */
     void SendCommand3();
-    /** Command 5: one value with its flags, to the session's unit; nothing when ShouldSendParam
-        refuses or outside a session. A change sent so is not sent again by the next tick while the
-        parameter's stamp, value and flags stay. Any thread. */
-    void SendParamValue(XParam* param, int wireId);
+    /** Command 3 as the greeting of the unit of the link's opening: the unit session's unit from now
+        (ChangeSender::GreetUnit), with a book of its own; nothing reaches a unit of another opening. */
+    void GreetUnit(uint32_t opening);
+    /** Command 3 as the goodbye, to the session's unit only: the answered unit while the link serves
+        it, else the unit greeted while the link serves it. Whether it was queued (false: no unit of
+        the session is there). */
+    bool SendGoodbye();
+    /** Command 5: one value with its flags, to the session's unit (ChangeSender::SendParamValue).
+        Any thread. */
+    void SendParamValue(XParam* param, int wireId) { sender.SendParamValue(param, wireId); }
     /** Command 6 with the parameter's live wire id (0 when not mapped): the unit answers with the
         value. The ticket of that answer (IsAnswered; empty when the request was not sent). */
     ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param);
@@ -275,6 +254,8 @@ public:
     bool HasUnitsOwnChange(const XParam* param) const;
 
     // Application parameters -------------------------------------------------------------------------
+    // Written as the program (SetValue, heard as ParamCode::kValueSet): none is a user's edit, so
+    // no document mark and no rule that follows the user's edits comes of them.
 
     bool IsGetAllFromRecall() const;
     void SetGetAllFromRecall(bool on);
@@ -288,15 +269,13 @@ public:
     bool AreMapsBuilt() const { return mapsBuilt.load(); }
     bool IsAwaitingDeviceInfo() const { return awaitingDeviceInfo.load(); }
     void SetAwaitingDeviceInfo(bool on) { awaitingDeviceInfo.store(on); }
-    /** Whether the sender works: no owner pauses it (PauseSending). */
-    bool IsSendingEnabled() const { return sendingEnabled.load(); }
     bool IsReceivingAll() const { return receivingAll.load(); }
     bool IsNoDeviceAnswer() const { return noDeviceAnswer.load(); }
     void SetNoDeviceAnswer(bool on) { noDeviceAnswer.store(on); }
-    /** The recall that follows a store ("store first"): set by the recall command before it stores,
-        read when all values have come back. It belongs to the store on the unit of the session under
-        way when it was set (none: it is not set), and is given up with that unit or once the unit's
-        answer with every value (the store's re-read) is cut. Whether it stands for the unit there. */
+    /** The recall that follows a store ("store first", RecallAfterStore): set by the recall command
+        before it stores, read when all values have come back. It belongs to the store's re-read on
+        the unit of the session under way when it was set (none: it is not set). Whether that re-read
+        came whole for the unit there. */
     bool IsRecallAfterStore() const;
     void SetRecallAfterStore(bool on);
     IReceivePresetHandler* GetPresetHandler() const { return presetHandler.load(); }
@@ -314,7 +293,7 @@ public:
     /** A compare answer is asked for and not yet in (nor given up). */
     bool IsCompareAnswerAwaited() const { return compareAnswer.IsRunning(); }
 
-    bool IsParamSendingSuspended() override { return !sendingEnabled.load(); }
+    bool IsParamSendingSuspended() override { return !sender.IsSendingEnabled(); }
 
 private:
     /** A record of an answer, kept until the answer is whole. */
@@ -337,53 +316,17 @@ private:
     void SendPresetNumberCommand(int command, int presetNumber);
     /** 0 when the request was queued. */
     int32_t SendRecall(int command, unsigned presetNumber);
-    /** Whether the frame was queued: only for the session's unit. */
-    bool SendValue(int wireId, int32_t paramType, double value, int32_t paramFlags);
-    /** Sends the value and notes that the unit holds it once it was queued; whether it was. */
-    bool SendNoted(const ParamReading& sent, int wireId);
-
-    using ChangeVisitor = std::function<void(XParam* param, int wireId)>;
-    /** Calls visit for each mapped parameter that may reach the wire and changed since the tick: the
-        main group, the preset group, the inputs, then the outputs. */
-    void ForEachChangedSince(uint32_t since, const ChangeVisitor& visit);
-    /** The same for the collected parameters whose id lies in 0..idCount - 1, as wire id base + id. */
-    void VisitCollected(int32_t base, int32_t idCount, const ChangeVisitor& visit);
-    void SendIfNew(XParam* param, int wireId, uint32_t now, std::vector<ParamReading>& sentNow);
-    /** How a pass of the sender runs. */
-    enum class SenderPass
-    {
-        /** A tick: it waits while the link's queue is long, and keeps what changed while a send-all
-            holds the sender. */
-        tick,
-        /** At once, for a quit: the hold has ended. */
-        now,
-        /** At once, before sending goes off for the unit's answer with every value: what a send-all's
-            hold kept goes too, the hold staying. */
-        beforeSendingOff
-    };
-    /** One pass of the sender (senderLock held): the session's checks, then what changed since the
-        last tick is sent, kept or dropped. */
-    void RunSender(SenderPass pass);
-    /** The user's changes not sent yet go now (SenderPass::beforeSendingOff), in the order of a
-        send-all's values: each of those is read and queued before or after the pass. */
-    void PassChangesBeforeSendingOff();
-    /** Drops the kept changes of the parameters changed again since the tick (sending was off
-        meanwhile). senderLock held. */
-    void ForgetKeptChangesSince(uint32_t since);
-    /** Begins the session of the link's opening (senderLock held): nothing changed before it is
-        sent. */
-    void BeginUnitSession(uint32_t opening);
-    /** Ends the session under way, if any (senderLock held): what was kept or collected for its unit
-        and not yet sent is dropped, and the log says how many and why. */
-    void EndUnitSession(const char* why);
-    /** Whether sent holds this reading of the parameter. */
-    static bool IsAmong(const std::vector<ParamReading>& sent, const ParamReading& reading);
     void MapChannel(XParamGroup* live, XParamGroup* compare, const std::vector<int32_t>& ids, int base);
 
+    /** RequestAllParams without a word to the recall after a store: the store's re-read, and a
+        request that waited for an answer. */
+    void RequestEveryValue();
     /** Sends command 7 with the steps around it, for an answer that has begun (allAnswer). */
     void StartAllRequest();
-    bool IsLinkUp() const;
-    uint32_t GetLinkOpenCount() const;
+    /** Command 3 for the unit of the link's opening; whether it was queued. */
+    bool SendCommand3For(uint32_t opening);
+    /** The live parameters of the main group's wire ids that may reach the wire, in wire-id order. */
+    std::vector<XParam*> MainLiveParams() const;
     /** The status line of an answer as it comes and ends, while its link is up: the last frames of
         a unit that has gone may be handled after its loss was shown, and show it neither busy nor
         connected. */
@@ -436,21 +379,13 @@ private:
     std::atomic<uint8_t> unitMode{kUnitOrdinary};
     std::atomic<bool> mapsBuilt{false};
     std::atomic<bool> awaitingDeviceInfo{false};
-    std::atomic<bool> sendingEnabled{true}; // no owner pauses the sender (pausedBy empty)
-    std::mutex pauseLock;                   // guards pausedBy and heldBy
-    std::vector<const void*> pausedBy;      // the owners that switched the sender off
-    std::vector<const void*> heldBy;        // the owners that hold it (keptChanges keeps meanwhile)
-    KeptChanges keptChanges;
-    UnitSession unitSession;             // begun and ended under senderLock
-    std::atomic<uint32_t> resumeTick{0}; // when sending was last switched on again
-    std::atomic<bool> resumed{false};    // switched on again since the last tick
     std::atomic<bool> receivingAll{false};
     /** Held while receivingAll is set with the request for every value queued after it, and while a
         value is sent unless receiving: that value is queued before the request or not at all. */
     std::mutex allRequestOrder;
     std::atomic<bool> noDeviceAnswer{false};
-    /** The unit session the recall after a store belongs to; UnitSession::kNoSession when none. */
-    std::atomic<int64_t> recallAfterStoreSession{UnitSession::kNoSession};
+    RecallAfterStore recallAfterStore; // the recall that follows a store, and the store's re-read
+
     std::atomic<bool> requestsDropped{false};
     UnitValueBook unitValues; // what the greeted unit holds, as far as the editor knows
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
@@ -474,13 +409,7 @@ private:
     UnitAnswer allAnswer{kAllAnswerStallMs, kBulkFrameCount};
     UnitAnswer compareAnswer{kCompareAnswerStallMs, kCompareRecordCount};
 
-    std::mutex senderLock; // guards the sender's state below and keptChanges
-    /** Values sent by SendParamValue since the last tick, for the sender to leave alone. */
-    std::vector<ParamReading> requestedSends;
-    bool ticked = false;
-    uint32_t lastTick = 0;
-    ObjectArray<XParam> changedParams;
-    std::vector<ParamReading> sentAtLastTick;
+    ChangeSender sender; // after the book, which it notes its sends in
 };
 
 /** Whether the parameter's values travel as float32 (its type is not integer, on/off, time or text);

@@ -7,7 +7,7 @@
 
 DeviceJobLink::DeviceJobLink(DeviceCommWatcher* watcher) : watcher(watcher) {}
 
-bool DeviceJobLink::IsConnected()
+bool DeviceJobLink::IsUnitConnected()
 {
     if (watcher == nullptr)
         return false;
@@ -85,13 +85,13 @@ void DeviceJobLink::ReleaseSending()
 void DeviceJobLink::HoldSending(const void* owner)
 {
     if (watcher != nullptr)
-        watcher->HoldSending(owner);
+        watcher->GetSender().HoldSending(owner);
 }
 
 void DeviceJobLink::ReleaseSending(const void* owner)
 {
     if (watcher != nullptr)
-        watcher->ReleaseSending(owner);
+        watcher->GetSender().ReleaseSending(owner);
 }
 
 XParam* DeviceJobLink::GetLiveParam(int wireId)

@@ -16,7 +16,7 @@ class DeviceJobLink final : public IDeviceJobLink, public IDeviceRequests
 public:
     explicit DeviceJobLink(DeviceCommWatcher* watcher);
 
-    bool IsConnected() override;
+    bool IsUnitConnected() override;
     ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param, uint32_t opening) override;
     void SendParamValue(XParam* param, int wireId) override;
     bool SendParamValueUnlessReceiving(XParam* param, int wireId) override;

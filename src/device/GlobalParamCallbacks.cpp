@@ -148,12 +148,12 @@ bool SuspendLinkingDuringEdit(XParam*, double*, int32_t, int32_t phase)
     {
         rememberedLinking.store(linking->GetValue());
         linkingRemembered.store(true);
-        linking->ChangeValue(0.0, true);
+        linking->SetValue(0.0, true);
     }
     else if (phase == ParamCallbackCodes::kEndEdit && linkingRemembered.exchange(false))
     {
         // Only an edit whose begin was seen restores: an end alone would switch linking off for good.
-        linking->ChangeValue(rememberedLinking.load(), true);
+        linking->SetValue(rememberedLinking.load(), true);
     }
     return true;
 }
@@ -199,7 +199,8 @@ bool EditModeChanged(XParam* param, double* value, int32_t, int32_t phase)
     const bool intoStandardEdit = *value == 0.0 && param != nullptr && param->GetValue() != 0.0;
     if (intoStandardEdit && IsUsersChoice(*param) && !GetAppConfirmations().ConfirmEditModeChange())
         return false;
-    linking->ChangeValue(EditModeLinksChannels(*value) ? 1.0 : 0.0, true);
+    // The program's write: the edit mode's consequence, no edit of the user's of its own.
+    linking->SetValue(EditModeLinksChannels(*value) ? 1.0 : 0.0, true);
     return true;
 }
 

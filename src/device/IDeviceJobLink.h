@@ -16,6 +16,9 @@ class XParam;
 class IDeviceJobLink : public IPresetLink
 {
 public:
+    /** The link's opening whose unit session is under way with its unit there; -1 when none
+        (DeviceCommWatcher::GetUnitSession): the unit a send-all goes to. */
+    virtual int64_t GetUnitSession() = 0;
     /** Command 6 with the parameter's live wire id, for the unit of the link's opening number
         opening: the ticket of the unit's answer (IsAnswered), empty when the request was not sent
         (also once another opening is counted). */

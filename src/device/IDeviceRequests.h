@@ -18,7 +18,8 @@ class IDeviceRequests
 public:
     virtual ~IDeviceRequests() = default;
 
-    virtual bool IsConnected() = 0;
+    /** A unit that speaks frames is connected (TWRPCUSBConnection::IsUnitConnected). */
+    virtual bool IsUnitConnected() = 0;
     /** The parameter's wire id in the live map; -1 when it is not mapped. */
     virtual int32_t FindLiveWireId(const XParam* param) = 0;
     /** Command 5: the parameter's value and flags under the wire id (nothing for ids never sent). */

@@ -16,8 +16,8 @@ class IPresetLink
 public:
     virtual ~IPresetLink() = default;
 
-    /** A unit that speaks frames is connected (not its bootloader). */
-    virtual bool IsConnected() = 0;
+    /** A unit that speaks frames is connected (not its bootloader): TWRPCUSBConnection::IsUnitConnected. */
+    virtual bool IsUnitConnected() = 0;
     /** How often the link has opened a unit: an exchange begun under an earlier count was cut off
         by the link's loss, even when the link is up again. */
     virtual uint32_t GetLinkOpenCount() = 0;

@@ -30,7 +30,7 @@ void ParamConfirmationJob::Run(IJobProgress& progress)
         std::lock_guard<std::mutex> hold(failureLock);
         failureText = XString();
     }
-    if (link == nullptr || !link->IsConnected())
+    if (link == nullptr || !link->IsUnitConnected())
         return;
     // The done mark starts at 0 with the job and is not reset here: a confirmation that arrives
     // between the watcher's registration and the start of the thread still counts.
@@ -44,7 +44,7 @@ void ParamConfirmationJob::Run(IJobProgress& progress)
     };
     for (int step = 0; step < maxWaitSteps; ++step)
     {
-        if (confirmed() || !link->IsConnected() || progress.ShouldExit())
+        if (confirmed() || !link->IsUnitConnected() || progress.ShouldExit())
             return;
         PlatformClock::Sleep(kWaitStepMs);
     }

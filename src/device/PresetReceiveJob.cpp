@@ -53,7 +53,7 @@ XString PresetReceiveJob::GetFailureText() const
 
 void PresetReceiveJob::Run(IJobProgress& progress)
 {
-    if (!link.IsConnected())
+    if (!link.IsUnitConnected())
     {
         outcome.store(Outcome::kNotConnected);
         return;
@@ -126,7 +126,7 @@ void PresetReceiveJob::Detach()
 
 bool PresetReceiveJob::IsLinkOfTheRun()
 {
-    return link.IsConnected() && link.GetLinkOpenCount() == runOpening.load();
+    return link.IsUnitConnected() && link.GetLinkOpenCount() == runOpening.load();
 }
 
 void PresetReceiveJob::PresetInfoReceived(int number, int configuration, XString& name)

@@ -57,9 +57,10 @@ bool SendAllParamsJob::IsRunning() const
 
 bool SendAllParamsJob::Start()
 {
-    if (link == nullptr || !link->IsConnected())
-        return false;
-    if (RefusedForQuit())
+    // The run is for the unit of the session under way: none without one, and a unit that came in its
+    // place before the thread ran is not it.
+    const int64_t session = link != nullptr ? link->GetUnitSession() : -1;
+    if (session < 0 || RefusedForQuit())
         return false;
     // The unit starts in edit mode; the sender must not send this change on its own.
     XParam* listenMode = GetAppParamGroups().GetParam(GlobalParamTables::kListenModeId);
@@ -77,14 +78,13 @@ bool SendAllParamsJob::Start()
             if (!followingAsked)
                 LogFormatted(nullptr, "SendAllParamsJob: a send-all asked for while one runs follows it");
             followingAsked = true;
-            followingOpening = link->GetLinkOpenCount();
+            followingOpening = static_cast<uint32_t>(session);
             return true;
         }
     }
     thread.reset(); // joins an ended earlier run
     stopRequested.store(false);
-    // The run is for the unit there now: one that came in its place before the thread ran is not it.
-    startOpening = link->GetLinkOpenCount();
+    startOpening = static_cast<uint32_t>(session);
     {
         std::lock_guard<std::mutex> hold(followLock);
         takesFollowing = true;
@@ -155,7 +155,7 @@ bool SendAllParamsJob::TakeFollowingRun(uint32_t ranFor, uint32_t& openCount)
 
 bool SendAllParamsJob::IsLinkCut(uint32_t openCount) const
 {
-    return !link->IsConnected() || link->GetLinkOpenCount() != openCount;
+    return link->GetUnitSession() != int64_t{openCount};
 }
 
 bool SendAllParamsJob::ShouldEnd(uint32_t openCount) const
@@ -165,7 +165,8 @@ bool SendAllParamsJob::ShouldEnd(uint32_t openCount) const
 
 bool SendAllParamsJob::SendAllParams()
 {
-    if (link == nullptr || !link->IsConnected() || RefusedForQuit())
+    const int64_t session = link != nullptr ? link->GetUnitSession() : -1;
+    if (session < 0 || RefusedForQuit())
         return false;
     {
         std::lock_guard<std::mutex> hold(followLock);
@@ -179,14 +180,46 @@ bool SendAllParamsJob::SendAllParams()
         followingAsked = false;
     }
     stopRequested.store(false);
-    RunAll(link->GetLinkOpenCount());
+    RunAll(static_cast<uint32_t>(session));
     return true;
 }
 
 void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
 {
-    IAppParamGroups& groups = GetAppParamGroups();
-    IAppStatusDisplay& status = GetAppStatusDisplay();
+    if (!StartRun(openCount))
+        return;
+    const RunCounts counts = SendValues(openCount);
+    const int32_t taken = ValuesTaken(counts.first, link->GetFrameCounts(), counts.lastValueFrame);
+    if (EndIfCutOrStopped(openCount, counts, taken, CutWhen::linkWentWithValues))
+        return;
+    if (taken < counts.valuesQueued)
+    {
+        EndCut(openCount, counts, taken, CutWhen::valuesNotTaken);
+        return;
+    }
+    const ValueRequestAnswers::WaitEnd answer = EndLoadAndAwaitAnswer(openCount);
+    if (EndIfCutOrStopped(openCount, counts, taken, CutWhen::linkWentUnconfirmed))
+        return;
+    EndWithAnswer(openCount, counts, answer);
+}
+
+bool SendAllParamsJob::EndIfCutOrStopped(uint32_t openCount, const RunCounts& counts, int32_t taken,
+                                         CutWhen when)
+{
+    if (IsLinkCut(openCount))
+    {
+        EndCut(openCount, counts, taken, when);
+        return true;
+    }
+    if (!stopRequested.load())
+        return false;
+    // Stopped while the unit was to confirm: every value had been sent.
+    EndStopped(openCount, counts, when == CutWhen::linkWentUnconfirmed);
+    return true;
+}
+
+bool SendAllParamsJob::StartRun(uint32_t openCount)
+{
     cut.store(false);
     {
         std::lock_guard<std::mutex> hold(requestLock);
@@ -196,24 +229,29 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
     if (stopRequested.load())
     {
         EndIncomplete(); // asked to end before its first frame: nothing was sent
-        return;
+        return false;
     }
     if (IsLinkCut(openCount))
     {
         // The unit went before the first frame: nothing reaches the unit there now, if any.
         LogFormatted(nullptr, "SendAllParamsJob: the link went before the send-all began");
         ReportCut(CutReach::noValue);
-        return;
+        return false;
     }
     // What the user changes from now on is kept and sent once the send-all has ended: the values it
     // reads as it goes may be older.
     link->HoldSending();
-    status.HideCompareButton();
-    groups.GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
+    GetAppStatusDisplay().HideCompareButton();
+    GetAppParamGroups().GetParam(GlobalParamTables::kDisplayLoadingId)->SetValue(1.0, true);
+    return true;
+}
 
-    const int32_t valuesInAll = CountValuesToSend(*link);
+SendAllParamsJob::RunCounts SendAllParamsJob::SendValues(uint32_t openCount)
+{
+    RunCounts counts;
+    counts.valuesInAll = CountValuesToSend(*link);
     link->SendBulkBracket(true, openCount);
-    const LinkFrameCounts firstCounts = link->GetFrameCounts();
+    counts.first = link->GetFrameCounts();
     sentCount.store(0);
     for (int wireId = 0; wireId < WireIdSpace::kCount && !ShouldEnd(openCount); ++wireId)
     {
@@ -239,70 +277,73 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         sentCount.fetch_add(1);
         PlatformClock::Sleep(kValueSpacingMs);
     }
-    const uint32_t lastValueFrame = link->GetFrameCounts().queued;
-    const auto valuesQueued = static_cast<int32_t>(lastValueFrame - firstCounts.queued);
+    counts.lastValueFrame = link->GetFrameCounts().queued;
+    counts.valuesQueued = static_cast<int32_t>(counts.lastValueFrame - counts.first.queued);
     // Until the link is done with every value: the frames queued before them are done by then too.
     // A loaded machine may take seconds over it; only a link that stopped handing frames is left.
     UnitAnswerWait queueStall(kQueueStallMs);
     AwaitWhileFramesSettle(openCount, queueStall,
-                           [&] { return link->GetFrameCounts().settled >= lastValueFrame; });
+                           [&] { return link->GetFrameCounts().settled >= counts.lastValueFrame; });
+    return counts;
+}
 
-    const int32_t taken = ValuesTaken(firstCounts, link->GetFrameCounts(), lastValueFrame);
-    if (IsLinkCut(openCount))
+void SendAllParamsJob::EndCut(uint32_t openCount, const RunCounts& counts, int32_t taken, CutWhen when)
+{
+    switch (when)
     {
+    case CutWhen::linkWentWithValues:
         // The unit holds part of the editor's values at most: nothing may say the send-all is done.
         // The application shows the link lost, and the next connect asks which way to synchronise.
         LogFormatted(nullptr,
                      "SendAllParamsJob: the link went after the unit took %d of the %d values (%d sent); the "
                      "send-all is not complete",
-                     taken, valuesInAll, valuesQueued);
-        ReportCut(taken == 0             ? CutReach::noValue
-                  : taken < valuesQueued ? CutReach::someValues
-                                         : CutReach::unconfirmed);
-        return;
-    }
-    if (stopRequested.load())
-    {
-        // Asked to end before the unit had every value; for the quit, what is left is not sent.
-        if (quitAsked.load())
-            EndLoadForQuit(openCount, firstCounts.queued + 1, lastValueFrame, valuesInAll);
-        EndIncomplete();
-        return;
-    }
-    if (taken < valuesQueued)
-    {
+                     taken, counts.valuesInAll, counts.valuesQueued);
+        ReportCut(taken == 0                    ? CutReach::noValue
+                  : taken < counts.valuesQueued ? CutReach::someValues
+                                                : CutReach::unconfirmed);
+        break;
+    case CutWhen::valuesNotTaken:
         // The link stays (so far: a unit that goes in a frame may lose it before the link sees it
         // gone), but a value was lost or the unit stopped taking frames: the unit is not equal to the
         // editor. The user is told, and the status says so instead of the end.
         LogFormatted(nullptr, "SendAllParamsJob: the unit took %d of %d values; the send-all is not complete",
-                     taken, valuesQueued);
+                     taken, counts.valuesQueued);
         // The unit is left in no bulk load: should it read again, the end of the load follows the
         // values still on their way, and goes before anything queued after the send-all.
         link->SendBulkBracket(false, openCount);
         ReportCut(taken == 0 ? CutReach::noValue : CutReach::someValues);
         ShowIncompleteWhileLinked(openCount);
-        return;
-    }
-
-    const ValueRequestAnswers::WaitEnd answer = EndLoadAndAwaitAnswer(openCount);
-    if (IsLinkCut(openCount))
-    {
+        break;
+    case CutWhen::linkWentUnconfirmed:
         // The link had handed every value over, but the unit went before it showed it had read them
         // all and the end of the load: a pipe keeps what its unit never read.
         LogFormatted(nullptr,
                      "SendAllParamsJob: the link went before the unit confirmed the send-all's %d values; "
                      "the send-all is not complete",
-                     valuesQueued);
+                     counts.valuesQueued);
         ReportCut(CutReach::unconfirmed);
-        return;
+        break;
     }
-    if (stopRequested.load())
+}
+
+void SendAllParamsJob::EndStopped(uint32_t openCount, const RunCounts& counts, bool everyValueSent)
+{
+    // Asked to end; for the quit, what is left is not sent, and the unit is left in no load.
+    if (quitAsked.load() && !everyValueSent)
+        EndLoadForQuit(openCount, counts.first.queued + 1, counts.lastValueFrame, counts.valuesInAll);
+    else if (quitAsked.load())
+        LogFormatted(nullptr,
+                     "SendAllParamsJob: the quit ended the send-all while the unit was to confirm it; "
+                     "every value was sent");
+    EndIncomplete();
+}
+
+void SendAllParamsJob::EndWithAnswer(uint32_t openCount, const RunCounts& counts,
+                                     ValueRequestAnswers::WaitEnd answer)
+{
+    if (answer == ValueRequestAnswers::WaitEnd::answered)
     {
-        if (quitAsked.load())
-            LogFormatted(nullptr,
-                         "SendAllParamsJob: the quit ended the send-all while the unit was to confirm it; "
-                         "every value was sent");
-        EndIncomplete();
+        EndConfirmed();
         return;
     }
     if (answer == ValueRequestAnswers::WaitEnd::unknown)
@@ -317,19 +358,14 @@ void SendAllParamsJob::SendAllParamsTo(uint32_t openCount)
         ShowEnded();
         return;
     }
-    if (answer != ValueRequestAnswers::WaitEnd::answered)
-    {
-        // The unit is there but silent: it may not have read the values, and the user is told so.
-        LogFormatted(nullptr,
-                     "SendAllParamsJob: the unit did not confirm the send-all's %d values within %u ms; the "
-                     "send-all is not complete",
-                     valuesQueued, kConfirmWaitMs);
-        confirmationLate.store(true); // before the cut shows
-        ReportCut(CutReach::unconfirmed);
-        ShowIncompleteWhileLinked(openCount);
-        return;
-    }
-    EndConfirmed();
+    // The unit is there but silent: it may not have read the values, and the user is told so.
+    LogFormatted(nullptr,
+                 "SendAllParamsJob: the unit did not confirm the send-all's %d values within %u ms; the "
+                 "send-all is not complete",
+                 counts.valuesQueued, kConfirmWaitMs);
+    confirmationLate.store(true); // before the cut shows
+    ReportCut(CutReach::unconfirmed);
+    ShowIncompleteWhileLinked(openCount);
 }
 
 bool SendAllParamsJob::EndIfConfirmedLate()

@@ -2,6 +2,7 @@
 
 #include "core/IThreadCallback.h"
 #include "core/XMessageCodes.h"
+#include "device/LinkFrameCounts.h"
 #include "device/ValueRequestAnswers.h"
 
 #include <atomic>
@@ -87,12 +88,13 @@ public:
     ~SendAllParamsJob();
 
     /** global\ListenMode := 1 (not picked up by the sender), then the thread starts, or, while a
-        send-all runs, another is to follow it. False, with nothing sent, when there is no connection
-        or the thread could not start. */
+        send-all runs, another is to follow it, for the unit of the session under way
+        (IDeviceJobLink::GetUnitSession). False, with nothing sent, without a session whose unit is
+        there, or when the thread could not start. */
     bool Start();
-    /** The body (see the class comment) in the calling thread, for the unit there now, followed by
-        the runs Start asks for meanwhile. False, with nothing sent and the hold of the run under way
-        left as it is, without a connection or while a run is under way. */
+    /** The body (see the class comment) in the calling thread, for the unit of the session under way,
+        followed by the runs Start asks for meanwhile. False, with nothing sent and the hold of the run
+        under way left as it is, without a session whose unit is there or while a run is under way. */
     bool SendAllParams();
     /** Asks a running send-all to end and waits for its thread. */
     void Stop();
@@ -127,8 +129,44 @@ private:
     /** The runs, one after the other, from the first for the opening openCount; the hold let go at
         their end. */
     void RunAll(uint32_t openCount);
-    /** The body, with the sender held, for the unit of the link's opening openCount. */
+    /** The body, with the sender held, for the unit of the link's opening openCount: its start, its
+        values, and one of its ends (cut, stopped, or with the unit's answer to its closing request). */
     void SendAllParamsTo(uint32_t openCount);
+    /** What a run sent, as its ends judge it. */
+    struct RunCounts
+    {
+        LinkFrameCounts first;       // the link's counts before the first value
+        uint32_t lastValueFrame = 0; // the number of the last value's frame (as the link counts them)
+        int32_t valuesQueued = 0;
+        int32_t valuesInAll = 0; // the values a whole send-all sends
+    };
+    /** Begins a run: the sender held, the compare button hidden, the loading mark set. False (the run
+        ended: stopped, or its unit gone) when nothing is to be sent. */
+    bool StartRun(uint32_t openCount);
+    /** The bulk load's start and every value, then the wait until the link is done with them. */
+    RunCounts SendValues(uint32_t openCount);
+    /** Where a run was cut. */
+    enum class CutWhen
+    {
+        /** The link went while the values went, or before the link was done with them. */
+        linkWentWithValues,
+        /** The link stayed, but the unit did not take every value. */
+        valuesNotTaken,
+        /** The link went while the unit was to confirm the values. */
+        linkWentUnconfirmed
+    };
+    /** The end of a cut run (the unit took taken of the values): logged, told, and its load closed
+        where its unit stays. */
+    void EndCut(uint32_t openCount, const RunCounts& counts, int32_t taken, CutWhen when);
+    /** Ends the run when its unit went (EndCut, as when says) or it was asked to end (EndStopped:
+        every value sent once the unit was to confirm them); whether it ended. */
+    bool EndIfCutOrStopped(uint32_t openCount, const RunCounts& counts, int32_t taken, CutWhen when);
+    /** The end of a run asked to end (Stop, or the quit: what the link has not begun to write of its
+        values is taken off, unless everyValueSent, and the load is closed). */
+    void EndStopped(uint32_t openCount, const RunCounts& counts, bool everyValueSent);
+    /** The end of a run whose unit was to confirm it: confirmed, not told apart from an earlier
+        request's answer, or unconfirmed (cut, and it may end late: EndIfConfirmedLate). */
+    void EndWithAnswer(uint32_t openCount, const RunCounts& counts, ValueRequestAnswers::WaitEnd answer);
     /** A run for the unit of the opening openCount stopped for the quit while its values went: those
         the link has not begun to write (the frames after firstFrame up to lastFrame) are taken off,
         and the load is closed. */
@@ -145,7 +183,8 @@ private:
     bool AwaitWhileFramesSettle(uint32_t openCount, UnitAnswerWait& silence,
                                 const std::function<bool()>& done);
     bool ShouldEnd(uint32_t openCount) const;
-    /** The link went or opened anew since the run began at openCount. */
+    /** The run's unit is gone: the unit session of the link's opening openCount, for which it began,
+        no longer has its unit there (the link went, or opened anew, or the session ended). */
     bool IsLinkCut(uint32_t openCount) const;
     /** Ends a run that did not complete: the loading mark is restored. */
     void EndIncomplete();
@@ -168,13 +207,13 @@ private:
     std::atomic<bool> finished{false};
     std::atomic<bool> cut{false};
     std::atomic<CutReach> cutReach{CutReach::noValue};
-    std::atomic<uint32_t> startOpening{0}; // the link's opening at Start
+    std::atomic<uint32_t> startOpening{0}; // the opening of the unit session at Start
     std::mutex followLock;                 // guards the three below
     /** A run is under way (on the thread or in SendAllParams), which takes a send-all asked for while
         it runs (false once it is ending). */
     bool takesFollowing = false;
     bool followingAsked = false;
-    uint32_t followingOpening = 0; // the link's opening when it was asked for
+    uint32_t followingOpening = 0; // the opening of the unit session when it was asked for
     /** The ticket of the unit's answer to the last run's closing request (empty: none sent). */
     std::mutex requestLock; // guards closingRequest
     ValueRequestAnswers::Ticket closingRequest;

@@ -1,20 +1,54 @@
 #include "device/UnitSession.h"
 
-bool UnitSession::IsUnitThere(bool linkUp, uint32_t linkOpening) const
+#include "device/TWRPCUSBConnection.h"
+
+UnitSession::UnitSession(TWRPCUSBConnection* linkConnection) : connection(linkConnection) {}
+
+bool UnitSession::IsConnected() const
 {
-    return ServedOpening(linkUp, linkOpening) != kNoSession;
+    return connection != nullptr && connection->IsConnected();
 }
 
-int64_t UnitSession::ServedOpening(bool linkUp, uint32_t linkOpening) const
+uint32_t UnitSession::GetLinkOpenCount() const
 {
-    const int64_t opening = answeredOpening.load();
-    return opening != kNoSession && linkUp && linkOpening == opening ? opening : kNoSession;
+    return connection != nullptr ? connection->GetLinkOpenCount() : 0;
 }
 
-const char* UnitSession::WhyUnitLost(bool linkUp, uint32_t linkOpening) const
+bool UnitSession::IsOpeningServed(int64_t opening) const
 {
-    const int64_t opening = answeredOpening.load();
-    if (opening == kNoSession || (linkUp && linkOpening == opening))
+    return opening != kNoSession && IsConnected() && GetLinkOpenCount() == opening;
+}
+
+void UnitSession::Greet(uint32_t opening)
+{
+    greetedOpening.store(opening);
+}
+
+bool UnitSession::IsGreetedServed() const
+{
+    return IsOpeningServed(greetedOpening.load());
+}
+
+bool UnitSession::Begin(uint32_t answeredOpening)
+{
+    // Looked at before it begins: should another unit come in its place right after, the session is
+    // that of the answered unit, which the link no longer serves, and nothing reaches the new one.
+    if (!IsOpeningServed(answeredOpening))
+        return false;
+    answered.store(answeredOpening);
+    return true;
+}
+
+int64_t UnitSession::ServedOpening() const
+{
+    const int64_t opening = answered.load();
+    return IsOpeningServed(opening) ? opening : kNoSession;
+}
+
+const char* UnitSession::WhyUnitLost() const
+{
+    const int64_t opening = answered.load();
+    if (opening == kNoSession || IsOpeningServed(opening))
         return nullptr;
-    return linkUp ? "another unit came in its unit's place" : "its unit went";
+    return IsConnected() ? "another unit came in its unit's place" : "its unit went";
 }

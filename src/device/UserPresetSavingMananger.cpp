@@ -38,7 +38,7 @@ XString UserPresetSavingMananger::FileNameFor(int number)
 
 void UserPresetSavingMananger::Run(IJobProgress& progressView)
 {
-    if (link == nullptr || !link->IsConnected())
+    if (link == nullptr || !link->IsUnitConnected())
         return;
     {
         Hold hold(callbackLock);
@@ -52,7 +52,7 @@ void UserPresetSavingMananger::Run(IJobProgress& progressView)
     link->SetPresetHandler(this);
     link->RequestPresetInfo(1);
 
-    while (link->IsConnected() && progress.load() < kProgressDone && !progressView.ShouldExit())
+    while (link->IsUnitConnected() && progress.load() < kProgressDone && !progressView.ShouldExit())
     {
         if (silence.HasPassed())
         {
@@ -61,7 +61,7 @@ void UserPresetSavingMananger::Run(IJobProgress& progressView)
         }
         PlatformClock::Sleep(kWaitStepMs);
     }
-    if (progress.load() < kProgressDone && !link->IsConnected())
+    if (progress.load() < kProgressDone && !link->IsUnitConnected())
         SetFailure(kLinkLostText);
 
     link->SetPresetHandler(nullptr);
@@ -78,7 +78,7 @@ XString UserPresetSavingMananger::GetFailureText() const
 
 bool UserPresetSavingMananger::IsActive()
 {
-    return running.load() && link != nullptr && link->IsConnected();
+    return running.load() && link != nullptr && link->IsUnitConnected();
 }
 
 void UserPresetSavingMananger::NoteActivity()

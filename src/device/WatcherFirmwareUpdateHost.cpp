@@ -2,6 +2,7 @@
 
 #include "device/DeviceCommWatcher.h"
 #include "device/TWRPCUSBConnection.h"
+#include "device/UnitSession.h"
 
 namespace
 {
@@ -43,7 +44,9 @@ void WatcherFirmwareUpdateHost::StopWatching()
 
 void WatcherFirmwareUpdateHost::BuildWireIdMaps(bool noTimer)
 {
-    WithWatcher(GetWatcher(), [&](DeviceCommWatcher& watcher) { watcher.BuildWireIdMaps(noTimer); });
+    // The update reads the unit's presets and sends no value: no unit session begins.
+    WithWatcher(GetWatcher(), [&](DeviceCommWatcher& watcher)
+                { watcher.BuildWireIdMaps(noTimer, UnitSession::kNoSession); });
 }
 
 void WatcherFirmwareUpdateHost::SendCommand12(int32_t value)

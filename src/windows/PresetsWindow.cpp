@@ -61,7 +61,7 @@ void PresetsWindow::ShowList()
 void PresetsWindow::RequestPresetInfo(int32_t presetNumber)
 {
     IDeviceRequests& requests = GetDeviceRequests();
-    if (!requests.IsConnected())
+    if (!requests.IsUnitConnected())
         return;
     requests.RequestPresetInfo(presetNumber);
     requests.RequestPresetFlags(presetNumber);
@@ -85,7 +85,7 @@ void PresetsWindow::HandlePresetInfo(XMessage& message)
 {
     IDeviceRequests& requests = GetDeviceRequests();
     int32_t number = 0;
-    if (!requests.IsConnected() || message.FindInt32("presetNum", number) != 0)
+    if (!requests.IsUnitConnected() || message.FindInt32("presetNum", number) != 0)
         return;
     PresetsManager& presets = PresetsManager::Instance();
     if (number < 1 || number > presets.Count())

@@ -20,6 +20,7 @@
 #include "device/TWMsgBuf.h"
 #include "device/UnitShape.h"
 #include "platform/PlatformClock.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
@@ -224,7 +225,7 @@ public:
     DeviceCommWatcher& AttachMappedWatcher()
     {
         DeviceCommWatcher& watcher = AttachWatcher();
-        watcher.BuildWireIdMaps(true);
+        AnswerTheUnitThere(watcher, true);
         return watcher;
     }
 

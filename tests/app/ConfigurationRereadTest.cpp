@@ -9,6 +9,7 @@
 #include "device/DeviceCommand.h"
 #include "device/GlobalParamTables.h"
 #include "platform/PlatformClock.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ TEST(ConfigurationReread, OnlyTheUnitToldOfTheChangeIsReadAgainInItsSession)
         SCOPED_TRACE(c.name);
         newUnit();
         if (c.answered)
-            watcher.BuildWireIdMaps(true);
+            AnswerTheUnitThere(watcher, true);
         config->SetValue(config->GetValue() == kThreeWayStereo ? kTwoWayStereo : kThreeWayStereo, true);
         if (c.anotherUnit)
             newUnit();

@@ -26,6 +26,7 @@
 #include "gui/XDocumentCmd.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XYesNoCancelDialog.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 #include "support/SimUnitTest.h"
 #include "support/gui/SkinTestSupport.h"
@@ -258,7 +259,7 @@ int RunSilentUnitScenario()
     QM7App& app = *scenario.app;
     app.RegisterCommands();
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true);                   // the unit's question answered
+    AnswerTheUnitThere(watcher, true);               // the unit's question answered
     SCENARIO_CHECK(SkinTestSupport::UseBuiltSkin()); // the start-up's skin folder
     DialogScript dialogs;
 
@@ -432,7 +433,7 @@ public:
         watcher->RequestDeviceInfo();
         if (!Scenario::RunUntil([&] { return !watcher->IsAwaitingDeviceInfo(); }))
             return false;
-        watcher->BuildWireIdMaps(false);
+        AnswerTheUnitThere(*watcher, false);
         watcher->RequestAllParams();
         return WaitForAllValues();
     }
@@ -637,9 +638,10 @@ int RunSimUnitScenario()
     return failures;
 }
 
-/** The recall that stores first belongs to that store on its unit: the unit lost after the store, or
-    the store's re-read cut, gives it up, and the next unit hears only its greeting and the request
-    that follows its question; the re-read whole brings the recall dialog back. */
+/** The recall that stores first belongs to that store's re-read on its unit: the unit lost after the
+    store, the store's re-read cut, or another request for every value on the same unit gives it up,
+    and the next unit hears only its greeting and the request that follows its question; the re-read
+    whole brings the recall dialog back. */
 int RunRecallAfterStoreScenario()
 {
     int failures = 0;
@@ -697,6 +699,14 @@ int RunRecallAfterStoreScenario()
                  }));
          },
          {std::string("XErrorDialog: ") + UnitConnection::kTakeCutTitle}},
+        {"the store never read again, then another request for every value",
+         [&]
+         {
+             unit.Command(kCmdStorePreset, {3});
+             watcher.RequestAllParams();
+             unit.AnswerEveryValue();
+         },
+         {}},
         {"the store's re-read whole",
          [&]
          {
@@ -740,7 +750,7 @@ int RunRecallAfterStoreScenario()
         link.OpenAnew();
         const uint32_t next = link.GetLinkOpenCount();
         watcher.SendCommand3();
-        watcher.BuildWireIdMaps(true);
+        AnswerTheUnitThere(watcher, true);
         watcher.RequestAllParams();
         unit.AnswerEveryValue();
         SCENARIO_CHECK(posted.RunThrough());

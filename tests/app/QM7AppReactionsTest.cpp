@@ -23,6 +23,7 @@
 #include "device/XParamDoc.h"
 #include "gui/XDialog.h"
 #include "platform/PlatformClock.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 
 #include <cstdint>
@@ -153,7 +154,7 @@ int RunConfigurationWithUnitScenario()
     Scenario scenario;
     QM7App& app = *scenario.app;
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true); // the unit's question answered
+    AnswerTheUnitThere(watcher, true); // the unit's question answered
     WatcherRig::RecordingConnection& connection = *scenario.connection;
     XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);
     const Sent reread{kCmdRequestAllParams, {}};
@@ -197,9 +198,9 @@ int RunConfigurationWithUnitScenario()
     SCENARIO_CHECK(connection.Take().empty());
 
     // While the watcher takes in everything (maps built, sending off) only the edit mode is sent.
-    watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(watcher, true);
     const int takeIn = 0; // the pause's owner
-    watcher.PauseSending(&takeIn);
+    watcher.GetSender().PauseSending(&takeIn);
     SetConfiguration(app, 1);
     GuiTestSupport::RunLoopFor(300);
     SCENARIO_CHECK((connection.Take() == std::vector<Sent>{IntegerValueFrame(8, 0)}));
@@ -209,9 +210,9 @@ int RunConfigurationWithUnitScenario()
     const int load = 0;
     app.PauseParamSending(&load);
     app.ResumeParamSending(&load);
-    SCENARIO_CHECK(!watcher.IsSendingEnabled());
-    watcher.ResumeSending(&takeIn);
-    SCENARIO_CHECK(watcher.IsSendingEnabled());
+    SCENARIO_CHECK(!watcher.GetSender().IsSendingEnabled());
+    watcher.GetSender().ResumeSending(&takeIn);
+    SCENARIO_CHECK(watcher.GetSender().IsSendingEnabled());
     connection.connected.store(false);
     app.SendAllParamsIfConnected(app.GetUnitSession());
     SCENARIO_CHECK(!app.GetSendAllJob()->IsRunning());
@@ -393,7 +394,7 @@ int RunComparePeekScenario()
     Scenario scenario;
     QM7App& app = *scenario.app;
     DeviceCommWatcher& watcher = scenario.AttachWatcher();
-    watcher.BuildWireIdMaps(true); // the scenario ticks the sender itself
+    AnswerTheUnitThere(watcher, true); // the scenario ticks the sender itself
     WatcherRig::RecordingConnection& connection = *scenario.connection;
     XParam* listenMode = app.GetParam(GlobalParamTables::kListenModeId);
     XParam* editMode = app.GetParam(GlobalParamTables::kGlobalEditModeId);

@@ -2,6 +2,7 @@
 // services, and the device watcher's messages reaching its handlers.
 
 #include "AppScenario.h"
+#include "StandInUnit.h"
 #include "app/ConfigurationReactions.h"
 #include "app/FrontPanelDisplay.h"
 #include "app/QM7RecallCmd.h"
@@ -19,6 +20,7 @@
 #include "files/XFileManager.h"
 #include "files/XListView.h"
 #include "gui/XImage.h"
+#include "support/AnsweredUnit.h"
 #include "support/TestSupport.h"
 #include "widgets/XSlider.h"
 
@@ -199,11 +201,16 @@ int RunMessageScenario()
     for (const char* event : {"prepared 33", "window 74 channel 1", "window 79 channel 0", "config leds 3"})
         SCENARIO_CHECK(app->CountOf(event) == 1);
 
-    // All values received: the recall that stored first goes on only while the unit is there. It is
-    // marked for the unit session under way.
-    watcher.BuildWireIdMaps(true);
+    // All values received: the recall that stored first goes on once the store's re-read came whole,
+    // and only while the unit is there. It is marked for the unit session under way.
+    AnswerTheUnitThere(watcher, true);
     watcher.SetRecallAfterStore(true);
     XMessage allReceived(DeviceCommWatcher::kMsgAllValuesReceived);
+    app->MessageReceived(allReceived);
+    SCENARIO_CHECK(app->CountOf("recall after store") == 0);
+    StandInUnit unit(watcher);
+    unit.Command(kCmdRecallPreset, {}); // the unit recalls the preset it stored, and is read again
+    unit.AnswerEveryValue();
     scenario.connection->connected.store(false);
     app->MessageReceived(allReceived);
     SCENARIO_CHECK(app->CountOf("recall after store") == 0);

@@ -544,7 +544,7 @@ TEST_P(QM7AppEditModeLinkingTest, AUsersEditReachesTheLinkPartnerInStandardEditA
                 const std::vector<uint8_t> record{0, 0, 0, 0, 0, 0, 0, 0};
                 for (int at = 0; at < DeviceCommWatcher::kCompareRecordCount; ++at)
                     rig.unit->Command(kCmdFlashCompareData, record);
-                SCENARIO_CHECK(rig.watcher.IsSendingEnabled());
+                SCENARIO_CHECK(rig.watcher.GetSender().IsSendingEnabled());
                 SCENARIO_CHECK(rig.Settle());
                 break;
             }

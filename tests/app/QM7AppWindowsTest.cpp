@@ -93,17 +93,17 @@ int RunWindowScenario()
     SCENARIO_CHECK(!crossover->IsShown());
 
     // The watcher's requests are the windows' way to the unit while the application has a watcher.
-    SCENARIO_CHECK(!GetDeviceRequests().IsConnected());
+    SCENARIO_CHECK(!GetDeviceRequests().IsUnitConnected());
     scenario.AttachWatcher();
     IDeviceRequests& requests = GetDeviceRequests();
-    SCENARIO_CHECK(requests.IsConnected());
+    SCENARIO_CHECK(requests.IsUnitConnected());
     requests.RequestPresetInfo(7);
     requests.SetPresetFlags(7, 8);
     const std::vector<FrameBytes::Sent> frames = scenario.connection->Take();
     SCENARIO_CHECK(frames.size() == 2 && frames[0].command == kCmdPresetInfo &&
                    frames[1].command == kCmdSetPresetFlags);
     app->SetDeviceWatcher(nullptr);
-    SCENARIO_CHECK(!GetDeviceRequests().IsConnected());
+    SCENARIO_CHECK(!GetDeviceRequests().IsUnitConnected());
     return failures;
 }
 

@@ -23,6 +23,7 @@
 #include "gui/XResourceManager.h"
 #include "gui/XStyle.h"
 #include "gui/XText.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 #include "widgets/QM7Style.h"
 #include "widgets/TiledPict.h"
@@ -426,7 +427,7 @@ int RunStatusAndCompareScenario()
     int failures = 0;
     Scenario scenario;
     QM7App* app = scenario.app;
-    scenario.AttachWatcher().BuildWireIdMaps(true); // the unit's question answered
+    AnswerTheUnitThere(scenario.AttachWatcher(), true); // the unit's question answered
     QM7MainWindow* window = app->BuildMainWindow();
     XParam* status = app->GetParam(GlobalParamTables::kStatusId);
 

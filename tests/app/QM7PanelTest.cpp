@@ -15,6 +15,7 @@
 #include "gui/XPict.h"
 #include "gui/XStyle.h"
 #include "gui/XText.h"
+#include "support/AnsweredUnit.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 #include "widgets/WidgetTestSupport.h"
@@ -361,7 +362,7 @@ TEST_F(PanelSimTest, TheUnitsMetersMoveTheLedsAndItsDisplayReachesTheMirror)
     ASSERT_TRUE(WidgetTest::ShowOnScreen(window));
 
     ASSERT_TRUE(StartConnectedEditor({"--meters"}));
-    editor->watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(editor->watcher, true);
 
     // The meters move: several different lit counts on the strips and the inputs, and the display
     // picture arrives.

@@ -502,9 +502,9 @@ TEST_F(UnitConnectionFaultsTest, AUnitPulledOutAtAnyPhaseLeavesTheEditorHonestAn
                     SCENARIO_CHECK(SendAllValueCount(*app->GetDeviceWatcher()) == kSendAllValues);
                     DeviceCommWatcher* watcher = app->GetDeviceWatcher();
                     // A change the unit does not get: its re-read would bring the unit's value.
-                    watcher->PauseSending(&phase);
+                    watcher->GetSender().PauseSending(&phase);
                     takeSnapshot();
-                    watcher->ResumeSending(&phase);
+                    watcher->GetSender().ResumeSending(&phase);
                     watcher->StorePreset(5);
                 }
 
@@ -867,7 +867,7 @@ TEST_F(UnitConnectionFaultsTest, ASendAllConfirmedLateEndsAsOneConfirmedInTime)
                 SCENARIO_CHECK(Value("QM7\\displayloading") == 0.0);
                 SCENARIO_CHECK(app->GetParam(GlobalParamTables::kConfirmChangeListenModeId)->GetValue() ==
                                1.0);
-                SCENARIO_CHECK(app->GetDeviceWatcher()->IsSendingEnabled());
+                SCENARIO_CHECK(app->GetDeviceWatcher()->GetSender().IsSendingEnabled());
                 SCENARIO_CHECK(AppScenario::Scenario::RunUntil(
                     [&] { return app->GetQM7MainWindow()->GetCompareButton()->IsVisible(); }));
 

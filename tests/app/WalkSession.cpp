@@ -11,6 +11,7 @@
 #include "device/UnitShape.h"
 #include "device/XParamDoc.h"
 #include "platform/PlatformClock.h"
+#include "support/AnsweredUnit.h"
 #include "support/gui/GuiTestSupport.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void WalkSession::AttachWatcher()
 {
     App().SetDeviceWatcher(std::make_unique<DeviceCommWatcher>(&link.GetConnection()));
     watcher = App().GetDeviceWatcher();
-    watcher->BuildWireIdMaps(true);
+    AnswerTheUnitThere(*watcher, true);
 }
 
 QM7App& WalkSession::App()
@@ -186,13 +187,13 @@ void WalkSession::PlugIn(bool isBootloader)
     model.reading = true;
     // The hand-shake greets a unit; a bootloader it greets not.
     if (!isBootloader)
-        watcher->SendCommand3();
+        watcher->GreetUnit(link.GetConnection().GetLinkOpenCount());
 }
 
 void WalkSession::Answered()
 {
     CleanUp(); // the connection's pulse ran long before the user answered
-    watcher->BuildWireIdMaps(true);
+    AnswerTheUnitThere(*watcher, true);
     unit->SetAnswered();
     // The hand-shake's end: the editor serves the unit.
     App().GetParam(GlobalParamTables::kUsbActiveId)->SetValue(1.0, true);

@@ -11,6 +11,7 @@
 #include "device/IReceivePresetHandler.h"
 #include "device/TWRPCMessageHandler.h"
 #include "device/WireId.h"
+#include "support/AnsweredUnit.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 
@@ -121,7 +122,7 @@ public:
     /** Builds the maps (with the sender's timer) and takes every value of the unit. */
     bool ReceiveAll(WatcherRig::RecordingLooper& looper)
     {
-        watcher.BuildWireIdMaps(false);
+        AnswerTheUnitThere(watcher, false);
         return SimEditor::ReceiveAll(looper);
     }
 
@@ -197,7 +198,7 @@ TEST_F(DeviceCommWatcherSimTest, EveryValueOfTheUnitArrivesAndNothingIsSentBack)
     ASSERT_TRUE(StartConnectedEditor());
     ASSERT_TRUE(editor->ReceiveAll(looper));
     DeviceCommWatcher& watcher = editor->watcher;
-    EXPECT_TRUE(watcher.IsSendingEnabled());
+    EXPECT_TRUE(watcher.GetSender().IsSendingEnabled());
     EXPECT_FALSE(watcher.IsReceivingAll());
 
     const std::vector<Sent> bulk = editor->tap.Frames(kCmdBulkParamData);
@@ -277,7 +278,7 @@ TEST_F(DeviceCommWatcherSimTest, TwoRequestsForAllValuesCloseTogetherLeaveEveryV
             if (differing > 5)
                 break;
         }
-        EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+        EXPECT_TRUE(editor->watcher.GetSender().IsSendingEnabled());
     }
 }
 
@@ -295,11 +296,11 @@ TEST_F(DeviceCommWatcherSimTest, AnEditLeavesAsOneFrameAndOneMadeWhileSendingIsO
     // Switched off between ticks: a tick under way when it is switched off may still send what it
     // collects, which is not what this shows.
     looper.Lock();
-    editor->watcher.PauseSending(this);
+    editor->watcher.GetSender().PauseSending(this);
     looper.Unlock();
     ASSERT_TRUE(GetOutputChannel(3)->GetParam(ChannelParamTables::kOutputDelayId)->ChangeValue(2.5, true));
     PlatformClock::Sleep(kSeveralTicksMs);
-    editor->watcher.ResumeSending(this);
+    editor->watcher.GetSender().ResumeSending(this);
     PlatformClock::Sleep(kSeveralTicksMs);
     EXPECT_EQ(UnitReceived(kCmdSetParamValue), std::vector<Sent>{expected});
 }
@@ -358,7 +359,7 @@ TEST_F(DeviceCommWatcherSimTest, ABurstOfEveryOutputsEqLeavesCompleteInGroupOrde
 TEST_F(DeviceCommWatcherSimTest, ACompareAnswerFillsTheCompareCopiesAndTellsTheWaitingJob)
 {
     ASSERT_TRUE(StartConnectedEditor());
-    editor->watcher.BuildWireIdMaps(false);
+    AnswerTheUnitThere(editor->watcher, false);
     PresetJob job;
     editor->watcher.SetPresetHandler(&job);
     // Into the unit's edit buffer. The sender sends what changes after its first tick, which a busy
@@ -394,7 +395,7 @@ TEST_F(DeviceCommWatcherSimTest, ACompareAnswerFillsTheCompareCopiesAndTellsTheW
         EXPECT_EQ(copy->GetValue(), WireValue(copy, U32At(record.payload, 3))) << "wire id " << wireId;
     }
     EXPECT_EQ(GetCompareOutputChannel(4)->GetParam(ChannelParamTables::kOutputDelayId)->GetValue(), 11.0);
-    EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+    EXPECT_TRUE(editor->watcher.GetSender().IsSendingEnabled());
 
     editor->watcher.RequestPresetInfo(3);
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return job.infoNumber.load() == 3; }, kWaitMs));
@@ -450,7 +451,7 @@ TEST_F(DeviceCommWatcherSimTest, MeterReadingsReachTheLiveMetersOrASlavedUnitsOw
             meter->SetValue(meter->GetDefault(), false);
 
         ASSERT_TRUE(StartConnectedEditor(c.options));
-        editor->watcher.BuildWireIdMaps(true);
+        AnswerTheUnitThere(editor->watcher, true);
         XParam* const* moved = c.slaved ? slaveMeters : liveMeters;
         XParam* const* resting = c.slaved ? liveMeters : slaveMeters;
         EXPECT_TRUE(TestSupport::WaitUntil(

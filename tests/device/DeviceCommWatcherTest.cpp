@@ -3,6 +3,7 @@
 
 #include "device/DeviceCommWatcher.h"
 
+#include "core/UserEdit.h"
 #include "core/XMessageCodes.h"
 #include "core/XStringConversion.h"
 #include "device/ChannelBehaviours.h"
@@ -17,6 +18,7 @@
 #include "device/UnitSession.h"
 #include "device/WireId.h"
 #include "platform/PlatformClock.h"
+#include "support/AnsweredUnit.h"
 #include "support/LogCapture.h"
 #include "support/ParamTestSupport.h"
 #include "support/TestSupport.h"
@@ -91,7 +93,7 @@ protected:
         ASSERT_NE(looper.Run(), 0);
         watcher = std::make_unique<DeviceCommWatcher>(&connection);
         ASSERT_TRUE(looper.AddHandler(watcher.get()));
-        watcher->BuildWireIdMaps(true); // the test ticks the sender itself
+        AnswerTheUnitThere(*watcher, true); // the test ticks the sender itself
     }
     void TearDown() override
     {
@@ -205,7 +207,7 @@ TEST_F(DeviceCommWatcherTest, MapsHoldEveryWireParameterOnceAndStopWatchingKeeps
     EXPECT_EQ(watcher->GetLiveMapCount(), 540);
     EXPECT_EQ(watcher->GetCompareMapCount(), 513);
     EXPECT_TRUE(watcher->AreMapsBuilt());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
 
     struct Case
     {
@@ -252,7 +254,7 @@ TEST_F(DeviceCommWatcherTest, MapsHoldEveryWireParameterOnceAndStopWatchingKeeps
 
     XParam* gain = Output(0, ChannelParamTables::kOutputGainId);
     const int32_t watchers = gain->GetWatcherCount();
-    watcher->BuildWireIdMaps(true);
+    AnswerTheUnitThere(*watcher, true);
     EXPECT_EQ(gain->GetWatcherCount(), watchers) << "a second build watches once";
 
     watcher->HandleDeviceInfo(0, DeviceCommWatcher::kExpectedFirmwareVersion, "L");
@@ -443,13 +445,13 @@ TEST_F(DeviceCommWatcherTest, BadValuesFromTheUnitAreDropped)
 TEST_F(DeviceCommWatcherTest, ChangesWhileSendingIsOffAreNeverSent)
 {
     StartSender();
-    watcher->PauseSending(this);
+    watcher->GetSender().PauseSending(this);
     EXPECT_TRUE(IsParamSendingSuspended());
     Output(1, ChannelParamTables::kOutputDelayId)->SetValue(3.0, true);
     PlatformClock::Sleep(2); // each step at a tick of its own
     EXPECT_TRUE(Tick().empty());
     PlatformClock::Sleep(2);
-    watcher->ResumeSending(this);
+    watcher->GetSender().ResumeSending(this);
     PlatformClock::Sleep(2);
     EXPECT_TRUE(Tick().empty()) << "still not after sending is on again";
     Output(1, ChannelParamTables::kOutputDelayId)->SetValue(4.0, true);
@@ -476,21 +478,21 @@ TEST_F(DeviceCommWatcherTest, EachOwnerEndsOnlyItsOwnPauseOrHold)
         bool held; // the others hold the sender, and keep what changes meanwhile
     };
     const Case cases[] = {
-        {"a take ends during a load", [&] { watcher->PauseSending(&load); }, takeBegins, takeEnds,
-         [&] { watcher->ResumeSending(&load); }, false},
-        {"a load ends during a take", takeBegins, [&] { watcher->PauseSending(&load); },
-         [&] { watcher->ResumeSending(&load); }, takeEnds, false},
-        {"a compare answer ends during a load", [&] { watcher->PauseSending(&load); },
+        {"a take ends during a load", [&] { watcher->GetSender().PauseSending(&load); }, takeBegins, takeEnds,
+         [&] { watcher->GetSender().ResumeSending(&load); }, false},
+        {"a load ends during a take", takeBegins, [&] { watcher->GetSender().PauseSending(&load); },
+         [&] { watcher->GetSender().ResumeSending(&load); }, takeEnds, false},
+        {"a compare answer ends during a load", [&] { watcher->GetSender().PauseSending(&load); },
          [&] { watcher->SendRecallPresetForSaving(7); },
          [&]
          {
              for (int record = 0; record < 505; ++record)
                  Deliver(kCmdFlashCompareData, ValuePayload(0, 0));
          },
-         [&] { watcher->ResumeSending(&load); }, false},
-        {"a send-all's hold ends during a flat's", [&] { watcher->HoldSending(&flat); },
-         [&] { watcher->HoldSending(this); }, [&] { watcher->ReleaseSending(this); },
-         [&] { watcher->ReleaseSending(&flat); }, true},
+         [&] { watcher->GetSender().ResumeSending(&load); }, false},
+        {"a send-all's hold ends during a flat's", [&] { watcher->GetSender().HoldSending(&flat); },
+         [&] { watcher->GetSender().HoldSending(this); }, [&] { watcher->GetSender().ReleaseSending(this); },
+         [&] { watcher->GetSender().ReleaseSending(&flat); }, true},
     };
     for (const Case& c : cases)
     {
@@ -499,14 +501,14 @@ TEST_F(DeviceCommWatcherTest, EachOwnerEndsOnlyItsOwnPauseOrHold)
         c.otherBegins();
         c.firstBegins();
         c.firstEnds();
-        EXPECT_EQ(watcher->IsSendingEnabled(), c.held) << "the other act still has the sender";
+        EXPECT_EQ(watcher->GetSender().IsSendingEnabled(), c.held) << "the other act still has the sender";
         connection.Take(); // the requests of the acts
         PlatformClock::Sleep(2);
         delay->SetValue(delay->GetValue() + 1.0, true);
         PlatformClock::Sleep(2);
         EXPECT_TRUE(Tick().empty());
         c.otherEnds();
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         PlatformClock::Sleep(2);
         // A change made while the others held the sender goes now; one made while they had it off is
         // theirs, and the next change goes.
@@ -541,7 +543,7 @@ TEST_F(DeviceCommWatcherTest, TheChangesNotYetSentGoAheadOfTheRequestForEveryVal
         SCOPED_TRACE(c.name);
         StartSender();
         if (c.held)
-            watcher->HoldSending(this);
+            watcher->GetSender().HoldSending(this);
         PlatformClock::Sleep(2);
         delay->SetValue(++value, true);
         if (c.held)
@@ -562,7 +564,7 @@ TEST_F(DeviceCommWatcherTest, TheChangesNotYetSentGoAheadOfTheRequestForEveryVal
         EXPECT_EQ(ahead, c.ahead);
         for (int frame = 0; frame < 143; ++frame)
             DeliverBulkFrame(frame, AnswerBits(1.0));
-        watcher->ReleaseSending(this);
+        watcher->GetSender().ReleaseSending(this);
         PlatformClock::Sleep(2);
         EXPECT_TRUE(Tick().empty()) << "nothing goes twice";
     }
@@ -705,10 +707,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(mute);
              userSets(delay, 3.0);
              heldTick();
-             watcher->PauseSending(this);
+             watcher->GetSender().PauseSending(this);
              userSets(mute, 1.0);
              heldTick();
-             watcher->ResumeSending(this);
+             watcher->GetSender().ResumeSending(this);
          },
          {{delayWire, 3.0}}},
         {"the same, with no tick while sending was off",
@@ -718,10 +720,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(mute);
              userSets(delay, 3.0);
              heldTick();
-             watcher->PauseSending(this);
+             watcher->GetSender().PauseSending(this);
              userSets(mute, 1.0);
              PlatformClock::Sleep(2);
-             watcher->ResumeSending(this);
+             watcher->GetSender().ResumeSending(this);
          },
          {{delayWire, 3.0}}},
         {"changed, then changed again while sending was off",
@@ -730,10 +732,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(delay);
              userSets(delay, 3.0);
              heldTick();
-             watcher->PauseSending(this);
+             watcher->GetSender().PauseSending(this);
              userSets(delay, 6.0);
              heldTick();
-             watcher->ResumeSending(this);
+             watcher->GetSender().ResumeSending(this);
          },
          {}},
         {"the same, with no tick while sending was off",
@@ -742,10 +744,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
              sendAllReads(delay);
              userSets(delay, 3.0);
              heldTick();
-             watcher->PauseSending(this);
+             watcher->GetSender().PauseSending(this);
              userSets(delay, 6.0);
              PlatformClock::Sleep(2);
-             watcher->ResumeSending(this);
+             watcher->GetSender().ResumeSending(this);
          },
          {}},
     };
@@ -759,10 +761,10 @@ TEST_F(DeviceCommWatcherTest, ChangesWhileASendAllHoldsTheSenderGoOutOnceWhenItE
             param->SetChangeTracking(true);
         }
         StartSender();
-        watcher->HoldSending(this);
+        watcher->GetSender().HoldSending(this);
         c.meanwhile();
         heldTick();
-        watcher->ReleaseSending(this);
+        watcher->GetSender().ReleaseSending(this);
         PlatformClock::Sleep(2);
         std::vector<std::pair<int, double>> sent;
         for (const Sent& frame : Tick())
@@ -788,16 +790,16 @@ TEST_F(DeviceCommWatcherTest, AChangeHeldAtTheTickItselfOutlastsSendingOffAndOn)
     XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
     PlatformClock::SetTimeScale(1e-9); // the tick count stands still while the change is kept
     StartSender();
-    watcher->HoldSending(this);
+    watcher->GetSender().HoldSending(this);
     delay->SetValue(delay->GetValue() + 1.0, true);
     EXPECT_TRUE(Tick().empty());
     PlatformClock::SetTimeScale(kFastTimeScale);
     PlatformClock::Sleep(2);
-    watcher->PauseSending(this);
+    watcher->GetSender().PauseSending(this);
     EXPECT_TRUE(Tick().empty());
     PlatformClock::Sleep(2);
-    watcher->ResumeSending(this);
-    watcher->ReleaseSending(this);
+    watcher->GetSender().ResumeSending(this);
+    watcher->GetSender().ReleaseSending(this);
     PlatformClock::Sleep(2);
     EXPECT_EQ(Tick().size(), 1u);
 }
@@ -912,7 +914,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
         }
         // The first unit, its question answered.
         connection.OpenAnew();
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         StartSender();
 
         // A send-all reads the values as it sends them; the user's edits come after it read them. The
@@ -924,7 +926,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
             ASSERT_EQ(connection.Take().size(), wireIds.size());
         };
         if (c.heldBySendAll)
-            watcher->HoldSending(this);
+            watcher->GetSender().HoldSending(this);
         else
             connection.StopReading();
         sendAllSends({muteWire, 307, 308, 309, levelWire});
@@ -937,12 +939,12 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
             connection.StopReading();
             sendAllSends({313, 314, 315, 316, 317});
         }
-        ASSERT_GE(connection.GetLinkFrameCounts().Pending(), DeviceCommWatcher::kMaxPendingFrames);
+        ASSERT_GE(connection.GetLinkFrameCounts().Pending(), ChangeSender::kMaxPendingFrames);
 
         // The unit goes, and the send-all with it.
         connection.Lose();
         if (c.heldBySendAll)
-            watcher->ReleaseSending(this);
+            watcher->GetSender().ReleaseSending(this);
         if (c.tickWhileDown)
             tickSendsNothing("the link down");
 
@@ -962,7 +964,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
         tickSendsNothing("while its question is open");
 
         // The user takes the unit's data.
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         tickSendsNothing("after the answer");
         watcher->RequestAllParams();
         EXPECT_EQ(commands(connection.Take()), (std::vector<int>{kCmdRequestAllParams}));
@@ -985,7 +987,7 @@ TEST_F(DeviceCommWatcherTest, NothingKeptOrCollectedForAUnitThatWentReachesTheNe
 
 // A unit goes and another is counted while a sender is between its look at the session (the unit
 // there) and the queuing of its frame: the frame reaches neither, whoever sends it (the sender's tick,
-// a send-all's value, bracket or closing request, a quit's kept changes).
+// a send-all's value, bracket or closing request, a quit's kept changes, its goodbye).
 TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUnit)
 {
     XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
@@ -1003,14 +1005,15 @@ TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUn
         {"a send-all's bracket", kCmdBulkBracket, [&] { watcher->SendBulkBracket(true, opening); }},
         {"a send-all's closing request", kCmdParamId,
          [&] { watcher->SendParamIdCommand(MainParam(GlobalParamTables::kCurrentPresetId), opening); }},
-        {"a quit", kCmdSetParamValue, [&] { watcher->SendKeptChangesNow(); }},
+        {"a quit", kCmdSetParamValue, [&] { watcher->GetSender().SendKeptChangesNow(); }},
+        {"a goodbye", kCmdCommand3, [&] { watcher->SendGoodbye(); }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         connection.OpenAnew();
         opening = connection.GetLinkOpenCount();
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         StartSender();
         PlatformClock::Sleep(2);
         mute->SetValue(mute->GetValue() == 0.0 ? 1.0 : 0.0, true);
@@ -1032,6 +1035,41 @@ TEST_F(DeviceCommWatcherTest, AValueOnItsWayAsAnotherOpeningIsCountedReachesNoUn
             EXPECT_NE(queued.frame.command, c.command) << "it reached opening " << queued.opening;
         watcher->StopWatching();
     }
+}
+
+// The session begins for the unit whose question was answered: a unit that came in its place before
+// the maps were built begins none and hears no value, by a tick or on request; the next unit's own
+// answer begins its session.
+TEST_F(DeviceCommWatcherTest, AUnitSwappedInBeforeTheMapsAreBuiltBeginsNoSessionAndHearsNoValue)
+{
+    XParam* mute = Output(0, ChannelParamTables::kOutputMuteId);
+    const int muteWire = EncodeWireId(WireIdSpace::kOutput, 0, ChannelParamTables::kOutputMuteId);
+    /** An edit sent on request and at the next tick: the values that went. */
+    const auto edit = [&]
+    {
+        PlatformClock::Sleep(2);
+        mute->SetValue(mute->GetValue() == 0.0 ? 1.0 : 0.0, true);
+        watcher->SendParamValue(mute, muteWire);
+        std::vector<Sent> sent = connection.Take();
+        for (const Sent& ticked : Tick())
+            sent.push_back(ticked);
+        return std::count_if(sent.begin(), sent.end(),
+                             [](const Sent& frame) { return frame.command == kCmdSetParamValue; });
+    };
+    watcher->StopWatching();
+    const uint32_t answered = connection.GetLinkOpenCount();
+    connection.Lose();
+    connection.OpenAnew();
+    watcher->BuildWireIdMaps(true, answered);
+    EXPECT_FALSE(watcher->GetSession().IsUnderWay());
+    EXPECT_EQ(watcher->GetUnitSession(), UnitSession::kNoSession);
+    StartSender();
+    EXPECT_EQ(edit(), 0) << "the unit in the answered one's place heard a value";
+
+    watcher->BuildWireIdMaps(true, connection.GetLinkOpenCount());
+    EXPECT_EQ(watcher->GetUnitSession(), int64_t{connection.GetLinkOpenCount()});
+    StartSender();
+    EXPECT_EQ(edit(), 1) << "the unit whose question was answered";
 }
 
 // At a quit the hold ends and what the user changed goes at once, also while the link's queue is long,
@@ -1063,9 +1101,9 @@ TEST_F(DeviceCommWatcherTest, AQuitSendsTheKeptChangesAtOnce)
         mute->SetValue(0.0, true);
         mute->SetChangeTracking(true);
         connection.OpenAnew();
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         StartSender();
-        watcher->HoldSending(this);
+        watcher->GetSender().HoldSending(this);
         watcher->SendParamValue(mute, muteWire);
         connection.Take();
         PlatformClock::Sleep(2);
@@ -1084,7 +1122,7 @@ TEST_F(DeviceCommWatcherTest, AQuitSendsTheKeptChangesAtOnce)
         }
         if (!c.inSession)
             watcher->StopWatching();
-        watcher->SendKeptChangesNow();
+        watcher->GetSender().SendKeptChangesNow();
         const std::vector<Sent> sent = connection.Take();
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
         if (!sent.empty())
@@ -1105,7 +1143,7 @@ TEST_F(DeviceCommWatcherTest, ABulkAnswerFillsTheMapAndEndsAfter572Values)
     watcher->RequestAllParams();
     EXPECT_EQ(connection.Take(), (std::vector<Sent>{{kCmdRequestAllParams, {}}}));
     EXPECT_TRUE(watcher->IsReceivingAll());
-    EXPECT_FALSE(watcher->IsSendingEnabled());
+    EXPECT_FALSE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(MainParam(GlobalParamTables::kDisplayLoadingId)->GetValue(), 1.0);
 
     for (int frame = 0; frame < 143; ++frame)
@@ -1134,7 +1172,7 @@ TEST_F(DeviceCommWatcherTest, ABulkAnswerFillsTheMapAndEndsAfter572Values)
     }
 
     EXPECT_FALSE(watcher->IsReceivingAll());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(watcher->GetBulkIndex(), -1);
     EXPECT_EQ(Output(5, ChannelParamTables::kLimitBypassId)->GetValue(), 1.0) << "wire id 569";
     EXPECT_EQ(Output(5, ChannelParamTables::kOutputGainId)->GetValue(),
@@ -1174,13 +1212,13 @@ TEST_F(DeviceCommWatcherTest, ARequestForAllValuesWaitsForTheRunningAnswerAndRun
     EXPECT_EQ(CountDiffering(first), 0);
     EXPECT_EQ(CountRequests(), 1) << "the waiting requests run once, as the answer ends";
     EXPECT_TRUE(watcher->IsReceivingAll());
-    EXPECT_FALSE(watcher->IsSendingEnabled());
+    EXPECT_FALSE(watcher->GetSender().IsSendingEnabled());
 
     for (int frame = 0; frame < 143; ++frame)
         DeliverBulkFrame(frame, second);
     EXPECT_EQ(CountDiffering(second), 0);
     EXPECT_FALSE(watcher->IsReceivingAll());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(CountRequests(), 0);
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == 1; }, kWaitMs));
@@ -1296,7 +1334,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerFillsTheCopiesAndEndsAfter505Records
               MainParam(GlobalParamTables::kMSStateId)->GetDefault())
         << "the main group has no compare copy";
     EXPECT_EQ(watcher->GetCompareCount(), 0);
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(groups.services.StatusTexts().back(), "connected to unit");
     watcher->SetPresetHandler(nullptr);
 }
@@ -1339,7 +1377,7 @@ TEST_F(DeviceCommWatcherTest, FramesOfAnAnswerThatWasNotAskedForChangeNothing)
         c.before();
         const size_t statuses = groups.services.StatusTexts().size();
         Deliver(c.command, c.payload);
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         EXPECT_EQ(linking->GetValue(), 1.0);
         EXPECT_EQ(groups.services.StatusTexts().size(), statuses);
         EXPECT_EQ(compareGain->GetValue(), compareBefore);
@@ -1378,7 +1416,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
         for (int record = 0; record < DeviceCommWatcher::kCompareRecordCount - 1; ++record)
             Deliver(kCmdFlashCompareData,
                     record == 2 ? ValuePayload(311, FloatBits(-7.0F), 0, 1) : ValuePayload(0, 0));
-        EXPECT_FALSE(watcher->IsSendingEnabled());
+        EXPECT_FALSE(watcher->GetSender().IsSendingEnabled());
         EXPECT_EQ(linking->GetValue(), 0.0);
         Output(2, ChannelParamTables::kOutputDelayId)->SetValue(c.linkLost ? 5.0 : 6.0, true);
         EXPECT_TRUE(Tick().empty()) << "not while the answer may still come";
@@ -1392,7 +1430,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
             LetAnAnswerStall();
         }
         const std::vector<Sent> sent = Tick();
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         EXPECT_FALSE(watcher->IsCompareAnswerAwaited());
         EXPECT_EQ(linking->GetValue(), 1.0);
         EXPECT_EQ(compareGain->GetValue(), compareBefore) << "none of the answer's records is kept";
@@ -1408,7 +1446,7 @@ TEST_F(DeviceCommWatcherTest, ACompareAnswerThatStopsShortIsGivenUpAndTheEditsMa
         }
         // Its late last record belongs to no answer.
         Deliver(kCmdFlashCompareData, ValuePayload(311, FloatBits(-9.0F), 0, 1));
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         EXPECT_EQ(compareGain->GetValue(), compareBefore);
     }
 }
@@ -1465,7 +1503,7 @@ TEST_F(DeviceCommWatcherTest, ATakeCutShortLeavesEveryValueAsItWasAndIsReported)
             [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesCut) == cuts + 1; }, kWaitMs));
         ++cuts;
         EXPECT_FALSE(watcher->IsReceivingAll());
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         EXPECT_FALSE(watcher->IsGetAllFromRecall());
         EXPECT_EQ(watcher->GetBulkIndex(), -1);
         // The editor kept the first answer's full edit (every value 1): linking comes back off.
@@ -1640,7 +1678,7 @@ TEST_F(DeviceCommWatcherTest, AnAnswerCompletedAfterTheLinkWentIsTakenWithoutSho
         DeliverBulkFrame(frame, answer);
     EXPECT_EQ(CountDiffering(answer), 0);
     EXPECT_FALSE(watcher->IsReceivingAll());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
     EXPECT_EQ(groups.services.StatusTexts().size(), statuses);
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] { return looper.CountOf(DeviceCommWatcher::kMsgAllValuesReceived) == 1; }, kWaitMs));
@@ -1941,6 +1979,74 @@ TEST_F(DeviceCommWatcherTest, SerialNoticesAndSlaveMetersReachTheApplicationsPar
     EXPECT_EQ(groups.services.GetSlaveParam(GlobalParamTables::kSlaveMeterInBId)->GetValue(), -30.0);
 }
 
+// The application's flags the watcher writes (and the linking the edit mode and the A/B switch
+// set) and what a slaved unit reports are the program's writes: heard as set, never as the user's edit, so that no document mark
+// and no rule that follows the user's edits comes of them.
+TEST_F(DeviceCommWatcherTest, TheFlagsAndReportsItWritesArriveAsTheProgramsNotAsTheUsersEdit)
+{
+    XParam* linking = MainParam(GlobalParamTables::kChannelLinkingId);
+    XParam* editMode = MainParam(GlobalParamTables::kGlobalEditModeId);
+    const auto slave = [&](int id) { return groups.services.GetSlaveParam(id); };
+    struct Case
+    {
+        const char* name;
+        XParam* param;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"the recall's read-all flag", MainParam(GlobalParamTables::kGetAllFromRecallId),
+         [&]
+         {
+             watcher->SetGetAllFromRecall(true);
+             watcher->SetGetAllFromRecall(false);
+         }},
+        {"channel linking", linking,
+         [&]
+         {
+             watcher->SetChannelLinking(linking->GetValue() == 0.0);
+             watcher->SetChannelLinking(linking->GetValue() == 0.0);
+         }},
+        {"RS-232 active", MainParam(GlobalParamTables::kRs232ActiveId),
+         [&]
+         {
+             Deliver(kCmdSlaveStatus, {1, 3});
+             Deliver(kCmdSlaveStatus, {0, 0});
+         }},
+        {"the slaved channels' report", slave(GlobalParamTables::kSlavedChanConfigId),
+         [&] { Deliver(kCmdSlaveStatus, {1, 5}); }},
+        {"a slave meter", slave(GlobalParamTables::kSlaveMeterOut1Id + 1),
+         [&] { Deliver(kCmdSetParamValue, ValuePayload(312, FloatBits(-20.0F), 0x40, 1)); }},
+        {"the edit mode's linking", linking,
+         [&]
+         {
+             editMode->ChangeValue(1.0, true);
+             editMode->ChangeValue(0.0, true);
+         }},
+        {"the A/B switch's pause of linking", linking,
+         [&]
+         {
+             XParam* toolbarAB = MainParam(GlobalParamTables::kToolbarABId);
+             linking->SetValue(1.0, false);
+             toolbarAB->BeginEdit();
+             toolbarAB->EndEdit();
+         }},
+    };
+    groups.services.editModeAnswer = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.param, nullptr);
+        ParamTest::Recorder heard;
+        c.param->AddWatcher(&heard, 0, false);
+        c.write();
+        c.param->RemoveWatcher(&heard);
+        const std::vector<int32_t> codes = heard.Codes();
+        EXPECT_FALSE(codes.empty()) << "the write was heard";
+        for (int32_t code : codes)
+            EXPECT_FALSE(UserEdit::IsUsersEdit(code)) << "told as the user's edit: " << code;
+    }
+}
+
 TEST_F(DeviceCommWatcherTest, RandomFramesFromTheUnitAreReadSafely)
 {
     std::mt19937 random(20240);
@@ -1965,7 +2071,7 @@ TEST_F(DeviceCommWatcherTest, RandomFramesFromTheUnitAreReadSafely)
 TEST_F(DeviceCommWatcherTest, TheTimerSendsOnItsLooperWhileTheReaderAppliesAndTheUserEdits)
 {
     // Runs the three threads of the road of an edit at once; meaningful under the thread sanitizer.
-    watcher->BuildWireIdMaps(false);
+    AnswerTheUnitThere(*watcher, false);
     std::atomic<bool> stop{false};
     std::thread reader(
         [&]
@@ -2003,7 +2109,7 @@ TEST_F(DeviceCommWatcherTest, TheTimerSendsOnItsLooperWhileTheReaderAppliesAndTh
 // under the thread sanitizer.
 TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
 {
-    watcher->BuildWireIdMaps(false);
+    AnswerTheUnitThere(*watcher, false);
     XParam* delay = Output(1, ChannelParamTables::kOutputDelayId);
     const int delayWire = EncodeWireId(WireIdSpace::kOutput, 1, ChannelParamTables::kOutputDelayId);
     std::atomic<bool> stop{false};
@@ -2012,9 +2118,9 @@ TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
         {
             for (int round = 0; !stop.load(); ++round)
             {
-                watcher->HoldSending(this);
+                watcher->GetSender().HoldSending(this);
                 watcher->SendParamValue(delay, delayWire);
-                watcher->ReleaseSending(this);
+                watcher->GetSender().ReleaseSending(this);
                 if (round % 10 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -2036,7 +2142,7 @@ TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
         delay->ChangeValue(i % 50, true);
         if (i % 40 == 0)
         {
-            std::thread quit([&] { watcher->SendKeptChangesNow(); });
+            std::thread quit([&] { watcher->GetSender().SendKeptChangesNow(); });
             quit.join();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -2044,14 +2150,14 @@ TEST_F(DeviceCommWatcherTest, TheHoldAndAQuitsSendMeetTheTicksOnOtherThreads)
     stop.store(true);
     sendAll.join();
     reader.join();
-    EXPECT_TRUE(watcher->IsInUnitSession());
+    EXPECT_TRUE((watcher->GetUnitSession() >= 0));
 }
 
 TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsRegistered)
 {
     XParam* gain = Output(0, ChannelParamTables::kOutputGainId);
     IDeviceRequests& none = GetDeviceRequests();
-    EXPECT_FALSE(none.IsConnected());
+    EXPECT_FALSE(none.IsUnitConnected());
     EXPECT_EQ(none.FindLiveWireId(gain), -1);
     EXPECT_EQ(none.GetUnitSession(), UnitSession::kNoSession);
     none.RequestPresetFlags(3);
@@ -2064,7 +2170,7 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
     DeviceJobLink link(watcher.get());
     SetDeviceRequests(&link);
     IDeviceRequests& requests = GetDeviceRequests();
-    EXPECT_TRUE(requests.IsConnected());
+    EXPECT_TRUE(requests.IsUnitConnected());
     const int gainWireId = requests.FindLiveWireId(gain);
     EXPECT_EQ(watcher->GetLiveParam(gainWireId), gain);
     EXPECT_EQ(requests.GetUnitSession(), watcher->GetUnitSession());
@@ -2101,7 +2207,7 @@ TEST_F(DeviceCommWatcherTest, TheWindowsRequestsReachTheWatcherOnlyWhileALinkIsR
     requests.SetGetAllFromRecall(true);
     EXPECT_EQ(MainParam(GlobalParamTables::kGetAllFromRecallId)->GetValue(), 1.0);
     SetDeviceRequests(nullptr);
-    EXPECT_FALSE(GetDeviceRequests().IsConnected());
+    EXPECT_FALSE(GetDeviceRequests().IsUnitConnected());
 }
 
 } // namespace DeviceCommWatcherTests

@@ -99,7 +99,7 @@ public:
     FakeJobLink() { presetNames.assign(21, "?"); }
     ~FakeJobLink() override = default;
 
-    bool IsConnected() override { return connected.load(); }
+    bool IsUnitConnected() override { return connected.load(); }
     /** As the link's, refused for an opening before this one. */
     ValueRequestAnswers::Ticket SendParamIdCommand(XParam* param, uint32_t opening) override
     {
@@ -201,6 +201,8 @@ public:
         return dropped;
     }
     uint32_t GetLinkOpenCount() override { return openCount.load(); }
+    /** The unit there is the session's: its opening while it is connected. */
+    int64_t GetUnitSession() override { return connected.load() ? int64_t{openCount.load()} : -1; }
     /** The main group's wire ids are its parameter ids: a request is answered by the parameter's id. */
     bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) override
     {

@@ -14,6 +14,7 @@
 #include "device/UserPresetSavingMananger.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
+#include "support/AnsweredUnit.h"
 #include "support/SendAllValueCount.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
@@ -42,7 +43,7 @@ public:
     {
         if (!SimEditor::Connect())
             return false;
-        watcher.BuildWireIdMaps(true);
+        AnswerTheUnitThere(watcher, true);
         return true;
     }
 
@@ -133,7 +134,7 @@ TEST_F(DeviceJobsSimTest, ASendAllWhoseUnitIsPulledOutIsNotReportedAsDone)
     const std::vector<std::string> texts = groups.services.StatusTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), SendAllParamsJob::kConnectedText), 0);
     EXPECT_EQ(groups.services.compareButtonShown.load(), 0);
-    EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+    EXPECT_TRUE(editor->watcher.GetSender().IsSendingEnabled());
 }
 
 TEST_F(DeviceJobsSimTest, ListenModeSwitchEndsWithTheUnitsAnswerOrGivesUpOnASilentUnit)

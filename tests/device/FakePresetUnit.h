@@ -65,7 +65,7 @@ public:
             thread.join();
     }
 
-    bool IsConnected() override { return connected.load(); }
+    bool IsUnitConnected() override { return connected.load(); }
     uint32_t GetLinkOpenCount() override { return openings.load(); }
     IReceivePresetHandler* GetPresetHandler() override { return handler.load(); }
     void SetPresetHandler(IReceivePresetHandler* newHandler) override { handler.store(newHandler); }

@@ -17,6 +17,7 @@
 #include "device/WatcherFirmwareUpdateHost.h"
 #include "device/WireId.h"
 #include "device/XParamDoc.h"
+#include "support/AnsweredUnit.h"
 #include "support/SimUnitTest.h"
 #include "support/WatcherTestRig.h"
 
@@ -185,7 +186,7 @@ TEST_F(FirmwareUpdateSimTest, TheUpdateKeepsAndSavesTheUserPresetsAndTheUnitCome
     // A unit with an old firmware that sends its meters and display throughout.
     ASSERT_TRUE(StartConnectedEditorFast({"--firmware-version", "42010300", "--meters"}));
     EXPECT_FALSE(editor->watcher.IsFirmwareOk()) << "the unit reports an old firmware";
-    editor->watcher.BuildWireIdMaps(false); // as the connect hand-shake
+    AnswerTheUnitThere(editor->watcher, false); // as the connect hand-shake
     ASSERT_TRUE(editor->ReceiveAll(looper));
     for (int number = 1; number <= kUserPresetCount; ++number)
         ASSERT_NO_FATAL_FAILURE(StoreUserPreset(number));

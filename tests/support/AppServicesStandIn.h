@@ -128,13 +128,13 @@ public:
     {
         Record("sending off");
         if (DeviceCommWatcher* watcher = sendingWatcher.load())
-            watcher->PauseSending(owner);
+            watcher->GetSender().PauseSending(owner);
     }
     void ResumeParamSending(const void* owner) override
     {
         Record("sending on");
         if (DeviceCommWatcher* watcher = sendingWatcher.load())
-            watcher->ResumeSending(owner);
+            watcher->GetSender().ResumeSending(owner);
     }
     int64_t GetUnitSession() override { return kNoUnitSession; }
     void SendAllParamsIfConnected(int64_t) override { Record("send all"); }

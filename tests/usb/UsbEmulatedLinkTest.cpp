@@ -18,6 +18,7 @@
 #include "platform/PlatformClock.h"
 #include "platform/PlatformUsbChannel.h"
 #include "platform/PlatformUsbHost.h"
+#include "support/AnsweredUnit.h"
 #include "support/LogCapture.h"
 #include "support/SendAllValueCount.h"
 #include "support/SimUnitTest.h"
@@ -279,7 +280,7 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfTheBulkAnswerEndsLikeALostUnitA
     };
     unit.Plug();
     ASSERT_TRUE(ConnectEditor());
-    editor->watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(editor->watcher, true);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -302,7 +303,7 @@ TEST_F(UsbEmulatedLinkTest, AnUnplugInTheMiddleOfAFrameOfTheSendAllEndsItAndNoth
     unit.Plug();
     ASSERT_TRUE(ConnectEditor());
     DeviceJobLink jobLink(&editor->watcher);
-    editor->watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(editor->watcher, true);
     // The unit goes while the send-all's hundredth value is on its way.
     const long framesSoFar = static_cast<long>(unit.Received().size());
     unit.faults.unplugInEditorFrame = framesSoFar + 1 + 100;
@@ -353,13 +354,13 @@ TEST_F(UsbEmulatedLinkTest, ASendAllWhoseUnitGoesBeforeItsAnswerIsCut)
     unit.Plug();
     ASSERT_TRUE(ConnectEditor());
     DeviceJobLink jobLink(&editor->watcher);
-    editor->watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(editor->watcher, true);
     const auto values = static_cast<long>(SendAllValueCount(editor->watcher));
     size_t framesBeforePlug = 0; // the frames the unit received before its last plug
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        editor->watcher.BuildWireIdMaps(true); // the question of the unit plugged in answered
+        AnswerTheUnitThere(editor->watcher, true); // the question of the unit plugged in answered
         // Counted from the plug: the frames so far, the opening bracket, the values.
         unit.faults.unplugInEditorFrame =
             static_cast<long>(unit.Received().size() - framesBeforePlug) + 1 + values + c.afterTheLastValue;
@@ -381,7 +382,7 @@ TEST_F(UsbEmulatedLinkTest, AUnitSlowToTakeFramesHoldsTheFramesBehindThemBackAnd
     unit.Plug();
     ASSERT_TRUE(ConnectEditor());
     DeviceJobLink jobLink(&editor->watcher);
-    editor->watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(editor->watcher, true);
     LogCapture log;
     // The unit takes the send-all's tenth value only after one write's time and a half, and its
     // two-hundredth after five: each is written again until taken, the frames behind wait.
@@ -437,7 +438,7 @@ TEST_F(UsbEmulatedLinkTest,
     unit.Plug();
     ASSERT_TRUE(ConnectEditor());
     DeviceJobLink jobLink(&editor->watcher);
-    editor->watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(editor->watcher, true);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -620,7 +621,7 @@ TEST_F(UsbEmulatedLinkTest, AFirmwareUpdateFollowsTheUnitToItsBootloaderOnTheBus
 
     // The hand-shake after the restart finds the firmware that was flashed.
     link.SetAutoReconnect(true);
-    editor->watcher.BuildWireIdMaps(true);
+    AnswerTheUnitThere(editor->watcher, true);
     ASSERT_TRUE(DeviceInfoAnswered());
     EXPECT_TRUE(editor->watcher.IsFirmwareOk());
 }

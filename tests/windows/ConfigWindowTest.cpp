@@ -341,10 +341,10 @@ TEST_F(ConfigWindowTest, TheUsersChoiceOfTheFreeConfigurationSetsFullEdit)
     // While sending is off the values are not the editor's own edits (the unit's values coming, a
     // file loading, live and compare trading places): the edit mode stays the unit's.
     config->SetValue(1, true);
-    watcher->PauseSending(this);
+    watcher->GetSender().PauseSending(this);
     config->SetValue(4, true);
     EXPECT_EQ(editMode->GetValue(), 0.0);
-    watcher->ResumeSending(this);
+    watcher->GetSender().ResumeSending(this);
 }
 
 TEST_F(ConfigWindowTest, ALabelIsCopiedOnlyFromTheLowerOutputOfALinkedPair)

@@ -176,13 +176,13 @@ TEST_F(FrontPanelWindowTest, ARegionFlagReachesEveryParameterAndTheUnitAtOnceWit
     }
 
     // With sending off before, it stays off and nothing goes out: the model ends its own pause only.
-    watcher->PauseSending(this);
+    watcher->GetSender().PauseSending(this);
     rig->groups->services.TakeCalls();
     model.SetCellFlag(0, FPModel::kColumnLocked, true);
     EXPECT_EQ(rig->groups->services.TakeCalls(), (std::vector<std::string>{"sending off", "sending on"}));
-    EXPECT_FALSE(watcher->IsSendingEnabled());
+    EXPECT_FALSE(watcher->GetSender().IsSendingEnabled());
     EXPECT_TRUE(TakeFrames(kCmdSetParamValue).empty());
-    watcher->ResumeSending(this);
+    watcher->GetSender().ResumeSending(this);
 }
 
 TEST_F(FrontPanelWindowTest, ARegionIsLockedOnlyWhenAllItsParametersAreAndVisibleOnlyWhenNoneIsHidden)

@@ -16,6 +16,7 @@
 #include "device/UnitShape.h"
 #include "gui/XButton.h"
 #include "gui/XColorDictionary.h"
+#include "support/AnsweredUnit.h"
 #include "widgets/XEQView.h"
 #include "windows/GEQFilterPanel.h"
 #include "windows/InputPEQWindow.h"
@@ -87,7 +88,7 @@ public:
     explicit TimedRequests(IDeviceRequests& forwardTo) : inner(forwardTo) { SetDeviceRequests(this); }
     ~TimedRequests() override { SetDeviceRequests(&inner); }
 
-    bool IsConnected() override { return inner.IsConnected(); }
+    bool IsUnitConnected() override { return inner.IsUnitConnected(); }
     int32_t FindLiveWireId(const XParam* param) override { return inner.FindLiveWireId(param); }
     void SendParamValue(XParam* param, int wireId) override
     {
@@ -376,7 +377,7 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputA
     // Every gain at 0: no question, nothing changes.
     window.OnEqFlat();
     EXPECT_TRUE(rig->dialogs.dialogs.empty());
-    EXPECT_TRUE(watcher->IsSendingEnabled());
+    EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
 
     struct Case
     {
@@ -409,7 +410,7 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputA
         TakeFrames();
         rig->dialogs.dialogs.clear();
         if (!c.sendingBefore)
-            watcher->PauseSending(this);
+            watcher->GetSender().PauseSending(this);
 
         std::unique_ptr<FloatParam> shift;
         if (c.shiftHeld)
@@ -423,13 +424,13 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputA
         const bool flattened = c.answer == XDialog::kOK;
         // The bands go out as steps of the message loop; the flat leaves the sender's pauses alone.
         EXPECT_EQ(window.IsFlattening(), flattened);
-        EXPECT_EQ(watcher->IsSendingEnabled(), c.sendingBefore);
+        EXPECT_EQ(watcher->GetSender().IsSendingEnabled(), c.sendingBefore);
         ASSERT_TRUE(ViewTest::PumpUntil([&] { return !window.IsFlattening(); }, WindowTest::kWaitMs));
         shift.reset();
         ASSERT_EQ(rig->dialogs.dialogs.size(), 1u);
         EXPECT_EQ(rig->dialogs.dialogs[0].title, "EQ Flat");
         EXPECT_EQ(rig->dialogs.dialogs[0].text, "Are you sure? All EQ settings will be lost.");
-        EXPECT_EQ(watcher->IsSendingEnabled(), c.sendingBefore);
+        EXPECT_EQ(watcher->GetSender().IsSendingEnabled(), c.sendingBefore);
 
         std::vector<int> expected;
         for (int32_t band = 0; band < UnitShape::kGraphicBandCount && flattened; ++band)
@@ -457,7 +458,7 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatAsksThenSendsEachBandItselfOncePerInputA
         }
 
         // The periodic sender does not send them again.
-        watcher->ResumeSending(this);
+        watcher->GetSender().ResumeSending(this);
         SendChanges();
         EXPECT_EQ(ZeroedWireIds(TakeFrames(kCmdSetParamValue)), std::vector<int>{});
         for (int32_t band : setBands)
@@ -515,7 +516,7 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatOwnsOnlyItsHoldOfTheSenderAndEndsWithIts
          {
              connection.Lose();
              connection.OpenAnew();
-             watcher->BuildWireIdMaps(true);
+             AnswerTheUnitThere(*watcher, true);
              SendChanges();
          },
          false},
@@ -548,7 +549,7 @@ TEST_F(MasterGraphicEqWindowTest, EqFlatOwnsOnlyItsHoldOfTheSenderAndEndsWithIts
             EXPECT_EQ(Gain(1, band)->GetValue(), 0.0) << "band " << band;
 
         // The sender is as the other acts left it, and an edit now reaches the unit there.
-        EXPECT_TRUE(watcher->IsSendingEnabled());
+        EXPECT_TRUE(watcher->GetSender().IsSendingEnabled());
         SendChanges();
         delay->ChangeValue(delay->GetValue() == 1.0 ? 2.0 : 1.0, true);
         SendChanges();
@@ -705,7 +706,7 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
     for (int32_t input = 0; input < 2; ++input)
         for (int32_t band : {3, 17, 30})
             EXPECT_EQ(Gain(input, band)->GetValue(), 0.0);
-    EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+    EXPECT_TRUE(editor->watcher.GetSender().IsSendingEnabled());
     timed->ExpectPaced(LinkedFlatGap);
     timed.reset();
     ASSERT_TRUE(ViewTest::PumpUntil([&] { return UnitCounts(mark).size() >= 62; }, kSimWaitMs));
@@ -748,7 +749,7 @@ TEST_F(MasterGraphicEqWindowSimTest, TabsFadersEqFlatAndShowPeqWorkWithRealEvent
     ASSERT_EQ(alone.size(), 31u);
     for (size_t at = 0; at < alone.size(); ++at)
         EXPECT_EQ(alone[at], GainWireId(1, static_cast<int32_t>(at)));
-    EXPECT_TRUE(editor->watcher.IsSendingEnabled());
+    EXPECT_TRUE(editor->watcher.GetSender().IsSendingEnabled());
 
     // "Show PEQ" adds input B's unbypassed parametric bands to its view.
     XEQView* view = window.GetEqView(1);

@@ -74,7 +74,7 @@ ListBoxButtonComponent* Toggle(PresetsWindow& window, int row, int columnId)
 class RecordingRequests final : public IDeviceRequests
 {
 public:
-    bool IsConnected() override { return connected; }
+    bool IsUnitConnected() override { return connected; }
     int32_t FindLiveWireId(const XParam*) override { return -1; }
     void SendParamValue(XParam*, int) override {}
     bool SendParamValueUnlessReceiving(XParam*, int) override { return true; }

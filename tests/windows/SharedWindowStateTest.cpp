@@ -93,10 +93,10 @@ TEST_F(SharedWindowStateTest, TheInputDrawTypesAreFoundByPathPerInputAndBandAndS
 
 TEST_F(WindowSimTest, TheWindowsRequestsReachTheSimulatedUnit)
 {
-    EXPECT_FALSE(GetDeviceRequests().IsConnected());
+    EXPECT_FALSE(GetDeviceRequests().IsUnitConnected());
     ASSERT_TRUE(ConnectEditor());
     IDeviceRequests& requests = GetDeviceRequests();
-    EXPECT_TRUE(requests.IsConnected());
+    EXPECT_TRUE(requests.IsUnitConnected());
     EXPECT_GE(requests.GetUnitSession(), 0);
     requests.SetPresetFlags(2, 4);
     requests.RequestPresetFlags(2);

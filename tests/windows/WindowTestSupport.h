@@ -21,6 +21,7 @@
 #include "gui/XResourceManager.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformRegistry.h"
+#include "support/AnsweredUnit.h"
 #include "support/FrameBytes.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimUnitTest.h"
@@ -172,7 +173,7 @@ protected:
         ASSERT_NE(looper.Run(), 0);
         watcher = std::make_unique<DeviceCommWatcher>(&connection);
         ASSERT_TRUE(looper.AddHandler(watcher.get()));
-        watcher->BuildWireIdMaps(true);
+        AnswerTheUnitThere(*watcher, true);
         requests = std::make_unique<DeviceJobLink>(watcher.get());
         SetDeviceRequests(requests.get());
         SendChanges(); // starts the sender's count of time
@@ -236,7 +237,7 @@ protected:
     {
         if (!StartConnectedEditor(options))
             return false;
-        editor->watcher.BuildWireIdMaps(false);
+        AnswerTheUnitThere(editor->watcher, false);
         requests = std::make_unique<DeviceJobLink>(&editor->watcher);
         SetDeviceRequests(requests.get());
         // The sender's first tick is the point from which it passes changes on: a change made
