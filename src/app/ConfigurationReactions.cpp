@@ -192,6 +192,12 @@ void ConfigurationReactions::ApplyUnitsConfiguration()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     ApplyOutputLabels();
+    ApplyConfigurationsLinks();
+}
+
+void ConfigurationReactions::ApplyConfigurationsLinks()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
     const int32_t config = session.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
         if (const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number))
