@@ -72,8 +72,9 @@ public:
     void ApplyConfigurationsLinks();
     /** After the user chose standard edit on the configuration window: input B copies input A,
         every output gets the configuration's source, and each output is copied to its later link
-        partner, with 'LEDk' posted after each copy. The copies are the user's edit, written whole
-        (UserEdit::Whole): nothing but the second channels changes. */
+        partner, with 'LEDk' posted after each copy. The copies and the sources are the user's edit
+        (they mark the document and reach the unit), written whole (UserEdit::Whole): nothing but the
+        second channels and the sources changes. */
     void ApplyStandardEditLinks() override;
 
     /** The user's answer (IConfigurationReactionsHost::AskConfigurationChange). */

@@ -6,7 +6,7 @@
 // the editor as the unit (or the file) has it. A configuration that comes from the unit (a take, a
 // recall's re-read) brings the unit's link pairs, whether or not it is the configuration the editor
 // held, and so does a file, whatever links it carries: every edit, and the standard edit's copies,
-// reach the outputs the unit pairs and no other.
+// reach the outputs the unit pairs and no other. The standard edit's sources are the user's edit too.
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
@@ -585,4 +585,38 @@ TEST_P(QM7AppUnitsLinksTest, EditsAndTheStandardEditsCopiesReachTheUnitsPairsAlo
 
 INSTANTIATE_TEST_SUITE_P(Links, QM7AppUnitsLinksTest, ::testing::ValuesIn(LinksCases()),
                          [](const ::testing::TestParamInfo<LinksCase>& info) { return info.param.name; });
+
+// The unit in 3-Way Stereo, full edit, each channel as its partner is but every output routed away
+// from the configuration's source: standard edit (Yes) routes each output as the configuration does,
+// at the unit as in the editor, and that is the user's edit of the document.
+TEST(QM7AppStandardEditSourcesTest, TheConfigurationsRoutingReachesTheUnitAsTheUsersEdit)
+{
+    ChildScenario::ExpectPasses(
+        []
+        {
+            int failures = 0;
+            Rig rig;
+            QM7App& app = *rig.scenario.app;
+            rig.yesTo = kEditModeChangeTitle;
+            rig.unit->Value(ConfigWireId()) = kThreeWayStereo;
+            rig.unit->Value(MainWireId(GlobalParamTables::kGlobalEditModeId)) = kFullEdit;
+            rig.unit->Value(MainWireId(GlobalParamTables::kListenModeId)) =
+                GlobalParamTables::kListenModeEdit;
+            for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+                rig.unit->Value(OutputWireId(output, kOutputSourceId)) =
+                    (SpeakerConfigurations::Find(kThreeWayStereo, output + 1)->source + 1) % 3;
+            SCENARIO_CHECK(rig.Take());
+            SCENARIO_CHECK(!app.GetParamDoc()->IsModified());
+
+            SCENARIO_CHECK(
+                app.GetParam(GlobalParamTables::kGlobalEditModeId)->ChangeValue(kStandardEdit, true));
+            SCENARIO_CHECK(rig.Settle());
+            SCENARIO_CHECK(rig.asked == std::vector<std::string>{kEditModeChangeTitle});
+            SCENARIO_CHECK(app.GetParamDoc()->IsModified());
+            for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+                SCENARIO_CHECK(rig.unit->Value(OutputWireId(output, kOutputSourceId)) ==
+                               SpeakerConfigurations::Find(kThreeWayStereo, output + 1)->source);
+            return failures;
+        });
+}
 } // namespace QM7AppUnitsConfigurationTests
