@@ -190,6 +190,12 @@ void ConfigurationReactions::ApplyUnitsConfiguration()
 {
     KRX_ASSERT_MESSAGE_THREAD;
     ApplyOutputLabels();
+    ApplyConfigurationsLinks();
+}
+
+void ConfigurationReactions::ApplyConfigurationsLinks()
+{
+    KRX_ASSERT_MESSAGE_THREAD;
     const int32_t config = session.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
         if (const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number))
@@ -242,13 +248,14 @@ void ConfigurationReactions::ApplyStandardEditLinks()
     // or amplifier rule carries a copied value on to another parameter, a first channel among them.
     const UserEdit::Whole whole;
     CopyInputAToB();
+    // The configuration's routing is part of the same edit: it changes the preset the unit plays.
     const int32_t config = session.GetCurrentConfig();
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {
-        ChannelOutput* output = GetOutputChannel(number - 1);
+        XParam* source = OutputParam(number - 1, ChannelParamTables::kOutputSourceId);
         const SpeakerConfigurations::Output* setup = SpeakerConfigurations::Find(config, number);
-        if (output != nullptr && setup != nullptr)
-            SetOutputValue(output, ChannelParamTables::kOutputSourceId, setup->source);
+        if (source != nullptr && setup != nullptr)
+            source->ChangeValue(setup->source, true);
     }
     for (int32_t number = 1; number <= UnitShape::kOutputCount; ++number)
     {

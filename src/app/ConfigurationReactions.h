@@ -66,10 +66,15 @@ public:
         configuration pairs them, so that a linked edit reaches the outputs the unit pairs. Derived,
         not edited: nothing is sent and the document keeps its changed mark. */
     void ApplyUnitsConfiguration();
+    /** Each output's link partner (linkedChannel) and colour as the configuration the editor holds
+        pairs them: after a take whether or not the configuration changed, and after a load, whose
+        file may bring links of its own. Derived, not edited, as ApplyUnitsConfiguration. */
+    void ApplyConfigurationsLinks();
     /** After the user chose standard edit on the configuration window: input B copies input A,
         every output gets the configuration's source, and each output is copied to its later link
-        partner, with 'LEDk' posted after each copy. The copies are the user's edit, written whole
-        (UserEdit::Whole): nothing but the second channels changes. */
+        partner, with 'LEDk' posted after each copy. The copies and the sources are the user's edit
+        (they mark the document and reach the unit), written whole (UserEdit::Whole): nothing but the
+        second channels and the sources changes. */
     void ApplyStandardEditLinks() override;
 
     /** The user's answer (IConfigurationReactionsHost::AskConfigurationChange). */

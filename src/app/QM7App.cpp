@@ -781,6 +781,11 @@ void QM7App::SetChannelLinking(bool on)
     GetParam(GlobalParamTables::kChannelLinkingId)->SetValue(on ? 1.0 : 0.0, true);
 }
 
+void QM7App::ApplyConfigurationsLinks()
+{
+    configuration->ApplyConfigurationsLinks();
+}
+
 void QM7App::PauseParamSending(const void* owner)
 {
     if (deviceWatcher != nullptr)

@@ -285,6 +285,8 @@ public:
         front-panel access window then shows the values anew. */
     void ResetChannelsToDefaults() override;
     void SetChannelLinking(bool on) override;
+    /** ConfigurationReactions::ApplyConfigurationsLinks. */
+    void ApplyConfigurationsLinks() override;
     /** Makes the window of that window-open parameter when it is to be shown, then shows it unless
         it is shown, or hides it unless it is hidden: the window writes the parameter back, which
         ends here. Ids outside 70..79 and windows not built yet do nothing. */

@@ -11,6 +11,7 @@ public:
     void SyncCompareGroups(bool) override {}
     void ResetChannelsToDefaults() override {}
     void SetChannelLinking(bool) override {}
+    void ApplyConfigurationsLinks() override {}
 };
 
 ServiceSlot<IAppChannelControl, DefaultChannelControl> registeredChannelControl;

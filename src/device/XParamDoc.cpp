@@ -218,6 +218,9 @@ int32_t XParamDoc::Load()
     const int32_t result = ReadXml(path.CStr(), problem);
     if (result == 0)
     {
+        // The file's configuration is what the unit will pair by: links of the file's own that do
+        // not match it would carry an edit to outputs the unit does not pair.
+        channels.ApplyConfigurationsLinks();
         UpdateTitle(path.CStr());
         MarkClean();
     }

@@ -4,8 +4,9 @@
 // question answered No, standard edit pressed while it is lit or answered No leave nothing behind,
 // and the next take, store report, recall or open asks nothing, resets and copies nothing, and leaves
 // the editor as the unit (or the file) has it. A configuration that comes from the unit (a take, a
-// recall's re-read) brings the unit's link pairs: every edit, and the standard edit's copies, reach
-// the outputs the unit pairs and no other.
+// recall's re-read) brings the unit's link pairs, whether or not it is the configuration the editor
+// held, and so does a file, whatever links it carries: every edit, and the standard edit's copies,
+// reach the outputs the unit pairs and no other. The standard edit's sources are the user's edit too.
 
 #include "AppScenario.h"
 #include "StandInUnit.h"
@@ -394,12 +395,22 @@ INSTANTIATE_TEST_SUITE_P(Looks, QM7AppLookIsNoChangeTest, ::testing::ValuesIn(Lo
 
 // The unit's links -------------------------------------------------------------------------------
 
+/** How the unit's configuration reaches the editor. */
+enum class Comes
+{
+    taken,
+    recalled,
+    opened // a file of the unit's configuration opened and sent to the unit
+};
+
 struct LinksCase
 {
     std::string name;
     int32_t documentsConfig;
+    /** The configuration whose links the document carries (a file may bring links of its own). */
+    int32_t documentsLinks;
     int32_t unitsConfig;
-    bool recalled;
+    Comes comes;
 };
 
 void PrintTo(const LinksCase& c, std::ostream* out)
@@ -415,14 +426,39 @@ std::vector<LinksCase> LinksCases()
                                                          {kFourWay, "UnpairedDocument"}};
     const std::pair<int32_t, const char*> units[] = {{kThreeWayMonoSub, "PairedUnit"},
                                                      {kFreeConfiguration, "UnpairedUnit"}};
+    const std::pair<Comes, const char*> comings[] = {{Comes::taken, "Taken"}, {Comes::recalled, "Recalled"}};
     std::vector<LinksCase> cases;
     for (const auto& document : documents)
         for (const auto& unit : units)
-            for (const bool recalled : {false, true})
-                cases.push_back(
-                    {std::string(document.second) + unit.second + (recalled ? "Recalled" : "Taken"),
-                     document.first, unit.first, recalled});
+            for (const auto& comes : comings)
+                cases.push_back({std::string(document.second) + unit.second + comes.second, document.first,
+                                 document.first, unit.first, comes.first});
+    // The document already in the unit's configuration, with the links of another: the paired one with
+    // 2-Way Stereo + FR's pairs in the free configuration, the unpaired one with none in 3W Stereo-Mono
+    // Sub+FR. No configuration changes; the unit's pairs still come.
+    struct SameConfiguration
+    {
+        const char* name;
+        int32_t config;
+        int32_t links;
+    };
+    const SameConfiguration sames[] = {
+        {"PairedDocumentUnpairedUnitSameConfiguration", kFreeConfiguration, kTwoWayStereo},
+        {"UnpairedDocumentPairedUnitSameConfiguration", kThreeWayMonoSub, kFourWay}};
+    for (const SameConfiguration& same : sames)
+        for (const auto& comes : {comings[0], comings[1], std::make_pair(Comes::opened, "Opened")})
+            cases.push_back(
+                {std::string(same.name) + comes.second, same.config, same.links, same.config, comes.first});
     return cases;
+}
+
+/** Each output's link partner as config's set-up gives it, written as a file brings it. */
+void LinkOutputsAs(int32_t config)
+{
+    for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+        GetOutputChannel(output)
+            ->GetParam(kLinkedChannelId)
+            ->SetValue(SpeakerConfigurations::Find(config, output + 1)->linkedChannel, true);
 }
 
 /** The output (0..5) that config pairs with output, or -1. */
@@ -445,8 +481,9 @@ class QM7AppUnitsLinksTest : public ::testing::TestWithParam<LinksCase>
 {
 };
 
-// The editor's document paired or not, the unit's configuration paired or not, taken or recalled on
-// the unit, in full edit: standard edit chosen (Yes) copies each first output of the unit's pairs onto
+// The editor's document paired or not, the unit's configuration paired or not (or the same as the
+// document's, which carries other links), taken or recalled on the unit or opened from a file and
+// sent, in full edit: standard edit chosen (Yes) copies each first output of the unit's pairs onto
 // its partner and no other output; then an edit of a gain, an EQ band and a threshold of each output
 // reaches that output and its partner at the unit, and no other.
 TEST_P(QM7AppUnitsLinksTest, EditsAndTheStandardEditsCopiesReachTheUnitsPairsAlone)
@@ -468,11 +505,28 @@ TEST_P(QM7AppUnitsLinksTest, EditsAndTheStandardEditsCopiesReachTheUnitsPairsAlo
             rig.scenario.connection->Take();
             rig.unit = std::make_unique<StandInUnit>(rig.watcher);
 
+            LinkOutputsAs(c.documentsLinks);
+
             SetUnitsSettings(*rig.unit, c.unitsConfig, kFullEdit, 0.0);
-            if (c.recalled)
-                SCENARIO_CHECK(rig.UnitRecalls(false));
-            else
+            switch (c.comes)
+            {
+            case Comes::taken:
                 SCENARIO_CHECK(rig.Take());
+                break;
+            case Comes::recalled:
+                SCENARIO_CHECK(rig.UnitRecalls(false));
+                break;
+            case Comes::opened:
+            {
+                // The unit's values in a file with the document's links, opened and sent back.
+                SCENARIO_CHECK(rig.Take());
+                LinkOutputsAs(c.documentsLinks);
+                const std::string file = rig.scenario.folder.Child("links.qm7");
+                SCENARIO_CHECK(app.GetParamDoc()->SaveAs(file.c_str()) == 0);
+                SCENARIO_CHECK(rig.OpenAndSendAll(file));
+                break;
+            }
+            }
             SCENARIO_CHECK(app.GetCurrentConfig() == c.unitsConfig);
 
             // Standard edit: the first output of each of the unit's pairs onto its partner.
@@ -531,4 +585,38 @@ TEST_P(QM7AppUnitsLinksTest, EditsAndTheStandardEditsCopiesReachTheUnitsPairsAlo
 
 INSTANTIATE_TEST_SUITE_P(Links, QM7AppUnitsLinksTest, ::testing::ValuesIn(LinksCases()),
                          [](const ::testing::TestParamInfo<LinksCase>& info) { return info.param.name; });
+
+// The unit in 3-Way Stereo, full edit, each channel as its partner is but every output routed away
+// from the configuration's source: standard edit (Yes) routes each output as the configuration does,
+// at the unit as in the editor, and that is the user's edit of the document.
+TEST(QM7AppStandardEditSourcesTest, TheConfigurationsRoutingReachesTheUnitAsTheUsersEdit)
+{
+    ChildScenario::ExpectPasses(
+        []
+        {
+            int failures = 0;
+            Rig rig;
+            QM7App& app = *rig.scenario.app;
+            rig.yesTo = kEditModeChangeTitle;
+            rig.unit->Value(ConfigWireId()) = kThreeWayStereo;
+            rig.unit->Value(MainWireId(GlobalParamTables::kGlobalEditModeId)) = kFullEdit;
+            rig.unit->Value(MainWireId(GlobalParamTables::kListenModeId)) =
+                GlobalParamTables::kListenModeEdit;
+            for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+                rig.unit->Value(OutputWireId(output, kOutputSourceId)) =
+                    (SpeakerConfigurations::Find(kThreeWayStereo, output + 1)->source + 1) % 3;
+            SCENARIO_CHECK(rig.Take());
+            SCENARIO_CHECK(!app.GetParamDoc()->IsModified());
+
+            SCENARIO_CHECK(
+                app.GetParam(GlobalParamTables::kGlobalEditModeId)->ChangeValue(kStandardEdit, true));
+            SCENARIO_CHECK(rig.Settle());
+            SCENARIO_CHECK(rig.asked == std::vector<std::string>{kEditModeChangeTitle});
+            SCENARIO_CHECK(app.GetParamDoc()->IsModified());
+            for (int32_t output = 0; output < UnitShape::kOutputCount; ++output)
+                SCENARIO_CHECK(rig.unit->Value(OutputWireId(output, kOutputSourceId)) ==
+                               SpeakerConfigurations::Find(kThreeWayStereo, output + 1)->source);
+            return failures;
+        });
+}
 } // namespace QM7AppUnitsConfigurationTests

@@ -159,12 +159,11 @@ std::vector<double> WalkUser::DocumentValues() const
     return values;
 }
 
-void WalkUser::MarkIfChanged(const std::vector<double>& document, bool sourcesAreSetUp)
+void WalkUser::MarkIfChanged(const std::vector<double>& document)
 {
     const std::vector<double> now = DocumentValues();
     for (size_t at = 0; at < now.size(); ++at)
-        if (now[at] != document[at] &&
-            !(sourcesAreSetUp && documentParams[at]->GetId() == ChannelParamTables::kOutputSourceId))
+        if (now[at] != document[at])
         {
             if (!session.model.expectedMark)
                 session.model.markReason = std::string(documentParams[at]->GetFullPath().CStr()) +
@@ -293,9 +292,8 @@ std::string WalkUser::ChooseEditMode()
     session.model.userChoseChange = other;
     session.RunPosted();
     EditedNow(before);
-    // Standard edit gives each output its configuration's source, the program's set-up; its copies to
-    // the link partners are the user's edit.
-    MarkIfChanged(document, true);
+    // Standard edit's sources and its copies to the link partners are the user's edit.
+    MarkIfChanged(document);
     return detail;
 }
 

@@ -59,9 +59,9 @@ private:
     XParam* EditTarget(Target target);
     std::string EditThroughControl(XParam& param);
     std::vector<double> DocumentValues() const;
-    /** Since document was taken, the user's action changed a value the document keeps (the outputs'
-        sources aside when they are the set-up's): the mark is due. */
-    void MarkIfChanged(const std::vector<double>& document, bool sourcesAreSetUp = false);
+    /** Since document was taken, the user's action changed a value the document keeps: the mark is
+        due. */
+    void MarkIfChanged(const std::vector<double>& document);
     /** The values the walk follows that the user's action changed since before: the unit must hear them
         before a goodbye. */
     void EditedNow(const std::vector<double>& before);

@@ -164,6 +164,8 @@ public:
         if (XParam* param = linkingParam.load())
             param->ChangeValue(on ? 1.0 : 0.0, true);
     }
+    /** No configurations here: the outputs keep their links. */
+    void ApplyConfigurationsLinks() override {}
 
     // The records --------------------------------------------------------------------------------
 
