@@ -190,6 +190,7 @@ void UnitSessionWalk::Do(int step, Kind kind)
     model.notes.clear();
     model.userChoseChange = false;
     model.sendAllUntold = false;
+    model.typed = {};
     checks.BeginStep();
     const double configBefore = ConfigParam()->GetValue();
     const double editModeBefore = EditModeParam()->GetValue();
@@ -219,6 +220,12 @@ void UnitSessionWalk::Do(int step, Kind kind)
     case Kind::editMode:
         detail = user.ChooseEditMode();
         timersWait = true;
+        break;
+    case Kind::typeNumber:
+        detail = user.TypeNumber();
+        break;
+    case Kind::tabAndType:
+        detail = user.TabAndType();
         break;
     case Kind::paste:
         detail = user.Paste();

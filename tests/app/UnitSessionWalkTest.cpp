@@ -121,7 +121,9 @@ constexpr std::array<int, WalkRules::count> kFloorsPerMille = {
     /* takenLinks */ 25,
     /* unitHoldsShownInCompare */ 20,
     /* confirmedWhenAnswered */ 15,
-    /* bootloaderNoUnit */ 4};
+    /* bootloaderNoUnit */ 4,
+    /* typedAsShown */ 20,
+    /* tabToShownField */ 8};
 
 TEST(UnitSessionWalk, FixedSeeds)
 {
@@ -156,7 +158,7 @@ TEST(UnitSessionWalk, FixedSeeds)
 TEST(UnitSessionWalk, TheSameSeedWalksTheSameStepsToTheSameEnds)
 {
     constexpr uint32_t kSeed = 3002;
-    constexpr const char* kEveryRule = "abcdefghijklm";
+    constexpr const char* kEveryRule = "abcdefghijklmno";
     constexpr int kSteps = 300;
     SharedFolder folder;
     std::vector<std::string> traces[2];

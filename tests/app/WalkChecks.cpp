@@ -71,7 +71,11 @@ void WalkChecks::CheckStep(WalkSteps::Kind kind)
         kind == Kind::editMode)
         rules.Look(WalkRules::askedForUsersChange);
     if (session.AtRest())
+    {
         CheckUnitsValues();
+        if (model.typed.param != nullptr && !model.inCompare)
+            CheckTypedAtUnit();
+    }
 }
 
 void WalkChecks::CheckMark()
@@ -114,4 +118,18 @@ void WalkChecks::CheckUnitsValues()
                                  std::to_string(wireId) + Text(") at %g", param->GetValue()) +
                                  Text(", the unit %g", unitsValue));
     }
+}
+
+void WalkChecks::CheckTypedAtUnit()
+{
+    const WalkSession::Model::Edit& typed = session.model.typed;
+    const int wireId = session.Watcher().FindLiveWireId(typed.param);
+    if (wireId < 0)
+        return;
+    rules.Look(WalkRules::typedAsShown);
+    const double unitsValue = session.Unit().Value(wireId);
+    if (!SameOnWire(typed.param, typed.value, unitsValue))
+        rules.Fail(WalkRules::typedAsShown, std::string("the number typed gave ") +
+                                                typed.param->GetFullPath().CStr() + Text(" %g", typed.value) +
+                                                Text(", the unit holds %g", unitsValue));
 }

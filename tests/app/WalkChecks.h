@@ -29,6 +29,8 @@ private:
     /** The unit holds every value the editor holds for it: the editor's values, or in Compare those that
         Compare put aside. */
     void CheckUnitsValues();
+    /** The unit holds the value a number typed in the step gave. */
+    void CheckTypedAtUnit();
 
     WalkSession& session;
     WalkRules& rules;

@@ -7,8 +7,10 @@
 #include "gui/XControl.h"
 #include "gui/XPopupMenu.h"
 #include "gui/XView.h"
+#include "widgets/XTextEditView.h"
 #include "windows/SubWindow.h"
 
+#include <cctype>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <utility>
@@ -21,9 +23,9 @@ XPoint Middle(const juce::Component& view)
     return XPoint(view.getWidth() / 2, view.getHeight() / 2);
 }
 
-void CollectControls(juce::Component& view, std::vector<XControl*>& controls)
+template <typename Control> void CollectControls(juce::Component& view, std::vector<Control*>& controls)
 {
-    if (auto* control = dynamic_cast<XControl*>(&view))
+    if (auto* control = dynamic_cast<Control*>(&view))
         controls.push_back(control);
     for (juce::Component* child : view.getChildren())
         CollectControls(*child, controls);
@@ -67,7 +69,7 @@ XPopupMenu* WalkControls::FindDropDown(const XParam& param) const
     return nullptr;
 }
 
-bool WalkControls::Reaches(XControl& control)
+bool WalkControls::Reaches(juce::Component& control)
 {
     // As the window hands a click at its point to the view on top there.
     juce::Component* window = control.getTopLevelComponent();
@@ -114,4 +116,68 @@ bool WalkControls::UseList(XPopupMenu& dropDown, int position)
     dropDown.MouseDown(Middle(dropDown), XView::kButtonLeft);
     dropDown.MouseUp(Middle(dropDown), XView::kButtonLeft);
     return keys.HasActed();
+}
+
+WalkControls::Tried WalkControls::Choose(const XParam& param, int value)
+{
+    if (XPopupMenu* dropDown = FindDropDown(param))
+        return UseList(*dropDown, value) ? Tried::worked : Tried::covered;
+    if (XButton* button = FindButton(param, static_cast<float>(value)))
+        return Click(*button);
+    return Tried::noControl;
+}
+
+// The keyboard --------------------------------------------------------------------------------------
+
+std::vector<XTextEditView*> WalkControls::Fields(SubWindow& window)
+{
+    std::vector<XTextEditView*> fields;
+    CollectControls(window, fields);
+    return fields;
+}
+
+XTextEditView* WalkControls::Focused()
+{
+    for (int32_t index = 0; index < XTextEditView::CountViews(); ++index)
+        if (XTextEditView* view = XTextEditView::ViewAt(index);
+            view->GetEditor() != nullptr && view->GetEditor() == XTextEditView::GetFocusedEditor())
+            return view;
+    return nullptr;
+}
+
+WalkControls::Tried WalkControls::ClickInto(XTextEditView& field)
+{
+    XTextEditView::XTextEdit* editor = field.GetEditor();
+    if (editor == nullptr || !Reaches(*editor))
+        return Tried::covered;
+    editor->MouseDown(Middle(*editor), XView::kButtonLeft);
+    editor->MouseUp(Middle(*editor), XView::kButtonLeft);
+    return Tried::worked;
+}
+
+void WalkControls::Press(XTextEditView& focused, const juce::KeyPress& key)
+{
+    // The display's key goes to the peer of the window the field lies in; the window hands it to
+    // its focused view.
+    if (juce::ComponentPeer* peer = focused.getTopLevelComponent()->getPeer())
+        peer->handleKeyPress(key);
+}
+
+void WalkControls::TypeOver(XTextEditView& focused, const std::string& text)
+{
+    Press(focused, juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0));
+    for (const char c : text)
+        Press(focused, juce::KeyPress(c,
+                                      std::isupper(static_cast<unsigned char>(c)) != 0
+                                          ? juce::ModifierKeys::shiftModifier
+                                          : juce::ModifierKeys::noModifiers,
+                                      static_cast<juce::juce_wchar>(c)));
+    Press(focused, juce::KeyPress(juce::KeyPress::returnKey));
+}
+
+void WalkControls::Tab(XTextEditView& focused, bool backwards)
+{
+    Press(focused,
+          juce::KeyPress(juce::KeyPress::tabKey,
+                         backwards ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys::noModifiers, 0));
 }

@@ -33,6 +33,10 @@ const char* WalkRules::Name(Rule rule)
         return "(l) a send-all read and answered ends confirmed";
     case bootloaderNoUnit:
         return "(m) a bootloader is no unit";
+    case typedAsShown:
+        return "(n) a number typed is read in the unit shown";
+    case tabToShownField:
+        return "(o) Tab lands only in a field shown";
     case count:
         break;
     }

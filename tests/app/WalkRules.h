@@ -43,6 +43,11 @@ public:
         confirmedWhenAnswered,
         /** A unit's bootloader is no unit: nothing is asked of it. */
         bootloaderNoUnit,
+        /** A number typed into a field reaches the unit as that number read in the unit the field
+            shows: the field's own text typed back changes nothing. */
+        typedAsShown,
+        /** Tab and Shift+Tab bring the keyboard only to a field shown and enabled in its window. */
+        tabToShownField,
         count
     };
 

@@ -56,6 +56,8 @@ public:
             double value = 0.0;
         };
         Edit lastEdit;
+        /** The value of the step's number typed, where it changed a value the unit holds. */
+        Edit typed;
         /** Send-alls that ended confirmed and cut, all told. */
         int sendAllsConfirmed = 0;
         int sendAllsCut = 0;

@@ -23,6 +23,8 @@ constexpr Row kRows[] = {
     {Kind::tickBox, 2, "the delay box 5-6 clicked"},
     {Kind::configuration, 5, "configuration"},
     {Kind::editMode, 4, "edit mode"},
+    {Kind::typeNumber, 4, "a number typed into a field"},
+    {Kind::tabAndType, 3, "Tab to a field and a number typed"},
     {Kind::paste, 4, "paste"},
     {Kind::openPreset, 3, "preset opened"},
     {Kind::sendAll, 5, "Send Editor's Data"},

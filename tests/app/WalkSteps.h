@@ -18,6 +18,8 @@ enum class Kind
     tickBox,
     configuration,
     editMode,
+    typeNumber,
+    tabAndType,
     paste,
     // The user, at the menus and the connect question.
     openPreset,

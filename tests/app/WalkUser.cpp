@@ -6,21 +6,25 @@
 #include "app/QM7StoreCmd.h"
 #include "app/ShellDialogs.h"
 #include "app/SpeakerConfigurations.h"
+#include "core/ParamRegistry.h"
 #include "core/XCommand.h"
 #include "core/XCommandManager.h"
 #include "core/XParamDesc.h"
 #include "core/XParamGroup.h"
 #include "device/ChannelInput.h"
+#include "device/ParamPaths.h"
 #include "device/UnitShape.h"
 #include "device/XParamDoc.h"
 #include "gui/XButton.h"
 #include "gui/XPopupMenu.h"
 #include "support/gui/SkinTestSupport.h"
+#include "widgets/XTextEditView.h"
 #include "windows/ChannelDelayWindow.h"
 #include "windows/EditorWindows.h"
 #include "windows/SubWindow.h"
 #include "windows/SubWindowRegistry.h"
 
+#include <cstdlib>
 #include <juce_core/juce_core.h>
 #include <utility>
 
@@ -60,6 +64,14 @@ WalkUser::WalkUser(WalkSession& walkSession, WalkRules& walkRules, std::mt19937&
     for (SubWindow* window : shown)
         window->Show();
     controls = std::make_unique<WalkControls>(shown);
+    typedWindows = {
+        {"Limiters and Levels",
+         app.GetWindows().Get(EditorWindows::kLimitersAndLevels),
+         {ParamRegistry::Find(ParamPaths::kThresholdUnits)}},
+        {"Output Delay",
+         delayWindow,
+         {ParamRegistry::Find(ParamPaths::kOutDelayUnits), ParamRegistry::Find(ParamPaths::kTempUnits)}},
+        {"Input Parametric Eq", app.GetWindows().Get(EditorWindows::kInputParametricEq), {}}};
     // The overview's blocks run the copy and paste commands, which they register as they are built.
     app.GetWindows().Get(EditorWindows::kSystemOverview)->Show();
     app.RegisterCommands();
@@ -234,6 +246,157 @@ std::string WalkUser::ClickDelayBox()
     EditedNow(before);
     MarkIfChanged(document);
     return std::string(covered ? " (covered)" : "") + (check.GetValue() != 0.0 ? ": ticked" : ": not ticked");
+}
+
+// The fields ----------------------------------------------------------------------------------------
+
+XTextEditView* WalkUser::ClickIntoShownField(std::string& detail)
+{
+    const TypedWindow& typed = typedWindows[static_cast<size_t>(Pick(static_cast<int>(typedWindows.size())))];
+    detail = std::string(": ") + typed.name;
+    for (XParam* units : typed.units)
+    {
+        const int value = Pick(static_cast<int>(units->GetCount()));
+        detail += std::string(", ") + units->GetDisplayTextOf(value).CStr();
+        if (value != static_cast<int>(units->GetValue()) &&
+            controls->Choose(*units, value) != WalkControls::Tried::worked)
+        {
+            detail += " (covered)";
+            return nullptr;
+        }
+        session.RunPosted();
+    }
+    std::vector<XTextEditView*> shown;
+    for (XTextEditView* field : WalkControls::Fields(*typed.window))
+        if (field->isShowing() && field->IsEnabled() && IsFloatParam(field->GetPot()))
+            shown.push_back(field);
+    if (shown.empty())
+    {
+        detail += " (no field shown)";
+        return nullptr;
+    }
+    XTextEditView* field = shown[static_cast<size_t>(Pick(static_cast<int>(shown.size())))];
+    detail += std::string(", ") + field->GetPot()->GetFullPath().CStr();
+    if (controls->ClickInto(*field) != WalkControls::Tried::worked)
+    {
+        detail += " (covered)";
+        return nullptr;
+    }
+    return field;
+}
+
+std::string WalkUser::TypeBack(XTextEditView& field)
+{
+    const std::string shown = field.GetText().CStr();
+    if (controls->ClickInto(field) != WalkControls::Tried::worked)
+        return "";
+    WalkControls::TypeOver(field, shown);
+    session.RunPosted();
+    if (field.GetText().CStr() == shown)
+        return "";
+    return "its text \"" + shown + "\" typed back made it \"" + field.GetText().CStr() + "\"";
+}
+
+std::string WalkUser::TypeInto(XTextEditView& field)
+{
+    XParam& param = *field.GetPot();
+    const std::string path = param.GetFullPath().CStr();
+    const double old = param.GetValue();
+    const std::string shown = field.GetText().CStr();
+    // The field's own text, or the text that the field shows for another value of its; typed with
+    // its unit or the number alone.
+    bool own = Pick(2) == 0;
+    std::string text = own ? shown : param.GetDisplayTextOf(OtherValue(random, &param, old)).CStr();
+    const auto numberEnd = [](const std::string& of)
+    {
+        char* end = nullptr;
+        std::strtod(of.c_str(), &end);
+        return static_cast<size_t>(end - of.c_str());
+    };
+    // A text of no number (a gain's "OFF"): the highest value's is typed instead.
+    if (numberEnd(text) == 0)
+    {
+        own = false;
+        text = param.GetDisplayTextOf(param.GetMax()).CStr();
+    }
+    const std::string typed = Pick(2) == 0 ? text.substr(0, numberEnd(text)) : text;
+    WalkControls::TypeOver(field, typed);
+    session.RunPosted();
+    const std::string detail = ", \"" + typed + "\" typed: " + field.GetText().CStr();
+    rules.Look(WalkRules::typedAsShown);
+    const bool transient = (param.GetFlags() & XParamDesc::kFlagTransient) != 0;
+    std::string why;
+    if (session.Dialogs().WasAsked(XTextEditView::kEntryRefusedTitle))
+        why = "it was refused";
+    else if (!transient || own)
+    {
+        // The number is read in the unit the field shows: it shows that text now (its own text
+        // typed back changed nothing it shows).
+        if (field.GetText().CStr() != text)
+            why = std::string("it shows \"") + field.GetText().CStr() + "\"";
+    }
+    else
+    {
+        // A field that shows another value in its unit (a delay as a distance) shows what that value
+        // became, which typed back changes nothing.
+        why = TypeBack(field);
+    }
+    if (!why.empty())
+        rules.Fail(WalkRules::typedAsShown, "\"" + typed + "\" typed into " + path + " (\"" + shown +
+                                                "\"), which shows \"" + text + "\" for it: " + why +
+                                                Text(" (%g)", param.GetValue()));
+    if (!transient && param.GetValue() != old)
+        session.model.typed = {&param, param.GetValue()};
+    return detail;
+}
+
+std::string WalkUser::TypeNumber()
+{
+    const std::vector<double> document = DocumentValues();
+    const std::vector<double> before = session.TargetValues();
+    std::string detail;
+    if (XTextEditView* field = ClickIntoShownField(detail))
+        detail += TypeInto(*field);
+    EditedNow(before);
+    MarkIfChanged(document);
+    return detail;
+}
+
+std::string WalkUser::TabAndType()
+{
+    const std::vector<double> document = DocumentValues();
+    const std::vector<double> before = session.TargetValues();
+    std::string detail;
+    XTextEditView* field = ClickIntoShownField(detail);
+    if (field == nullptr)
+        return detail;
+    const juce::Component* window = field->getTopLevelComponent();
+    for (int press = Pick(3); press >= 0 && field != nullptr; --press)
+    {
+        const bool backwards = Pick(2) == 0;
+        WalkControls::Tab(*field, backwards);
+        field = WalkControls::Focused();
+        detail += backwards ? ", Shift+Tab" : ", Tab";
+        rules.Look(WalkRules::tabToShownField);
+        if (field != nullptr &&
+            (field->getTopLevelComponent() != window || !field->isShowing() || !field->IsEnabled()))
+            rules.Fail(WalkRules::tabToShownField,
+                       std::string(backwards ? "Shift+Tab" : "Tab") + " brought the keyboard to " +
+                           (field->GetPot() != nullptr ? field->GetPot()->GetFullPath().CStr() : "a field") +
+                           (field->getTopLevelComponent() != window ? " in another window"
+                            : !field->isShowing()                   ? ", which is not shown"
+                                                                    : ", which is disabled"));
+    }
+    if (field == nullptr)
+        detail += " (no field has the caret)";
+    else if (!IsFloatParam(field->GetPot()))
+        WalkControls::TypeOver(*field, "");
+    else
+        detail += std::string(" to ") + field->GetPot()->GetFullPath().CStr() + TypeInto(*field);
+    session.RunPosted();
+    EditedNow(before);
+    MarkIfChanged(document);
+    return detail;
 }
 
 // The configuration window --------------------------------------------------------------------------

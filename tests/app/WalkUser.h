@@ -9,12 +9,15 @@
 #include <vector>
 
 class ChannelDelayWindow;
+class SubWindow;
 class WalkRules;
 class WalkSession;
 class XParam;
+class XTextEditView;
 
 /** The session walk's user at the editor: the edits, the delay box, the configuration and the edit mode
-    made through the windows' own controls (WalkControls), a paste through the overview's commands, a
+    made through the windows' own controls (WalkControls), numbers typed into the windows' fields in
+    the units they show and Tab between the fields, a paste through the overview's commands, a
     preset opened, a store through its command and its dialogs, a save and New. The user's action
     that changed a value the document keeps is what makes the changed mark due (Model::expectedMark),
     and the user's edits are what the unit must hear before a goodbye. Each method returns its words for
@@ -43,6 +46,13 @@ public:
     /** Sometimes (one in three) an edit just before what follows, which no sender's tick has seen. */
     std::string EditBeforeTick();
     std::string ClickDelayBox();
+    /** In a window with fields of numbers, the units its fields show chosen at their controls, then a
+        shown field clicked into and a number typed over its text: its own text, or the text of
+        another value of its, with or without the unit. */
+    std::string TypeNumber();
+    /** As TypeNumber, but Tab or Shift+Tab pressed once to three times from the field clicked into,
+        and the number typed into the field the keyboard came to. */
+    std::string TabAndType();
     /** The configuration drop-down: its list closed with no choice, the configuration set chosen again,
         or another one, its question answered Yes or No. */
     std::string ChooseConfiguration();
@@ -56,6 +66,15 @@ public:
     std::string New();
 
 private:
+    /** A window whose fields the user types numbers into, and the values that choose the units its
+        fields show. */
+    struct TypedWindow
+    {
+        const char* name;
+        SubWindow* window;
+        std::vector<XParam*> units;
+    };
+
     XParam* EditTarget(Target target);
     std::string EditThroughControl(XParam& param);
     std::vector<double> DocumentValues() const;
@@ -66,12 +85,22 @@ private:
         before a goodbye. */
     void EditedNow(const std::vector<double>& before);
     int Pick(int count);
+    /** A window of typedWindows, its units chosen, and a field of a number shown there clicked into;
+        the field, null when none took the click. */
+    XTextEditView* ClickIntoShownField(std::string& detail);
+    /** A number typed over the text of the field with the caret, and what the field shows then
+        checked against the text typed. */
+    std::string TypeInto(XTextEditView& field);
+    /** The field clicked into and its text typed over its own: what that changed in the text ("":
+        nothing). */
+    std::string TypeBack(XTextEditView& field);
 
     WalkSession& session;
     WalkRules& rules;
     std::mt19937& random;
     std::unique_ptr<WalkControls> controls;
     ChannelDelayWindow* delayWindow = nullptr;
+    std::vector<TypedWindow> typedWindows;
     std::vector<XParam*> editable; // the values the walk follows that a window shows a control of
     std::vector<XParam*> documentParams;
     std::vector<std::string> files;
