@@ -383,6 +383,13 @@ bool FloatParam::ReadEntry(const char* text, double& value) const
     if (text == nullptr)
         return false;
     const XString entered(text);
+    // The field's own text typed back is the value held, to the last digit the text does not show
+    // ("OFF" of a gain at its floor, "-0.30 ms" of a delay at -0.300003 ms): it changes nothing.
+    if (Unblanked(text) == GetDisplayText())
+    {
+        value = GetValue();
+        return true;
+    }
     if (GetType() == XParamDesc::kTypePercent)
     {
         double number = 0.0;

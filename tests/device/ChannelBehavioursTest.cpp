@@ -520,6 +520,36 @@ TEST_F(ChannelBehavioursTest, TheTextAFieldShowsTypedBackShowsTheSameAndKeepsASt
     }
 }
 
+TEST_F(ChannelBehavioursTest, AFieldsOwnTextTypedBackIsTheValueItHoldsToTheLastDigit)
+{
+    // Values whose text is no number, or shows fewer digits than the value holds: that text typed
+    // back is read (never refused) and changes nothing, so nothing goes to the unit.
+    struct Held
+    {
+        const char* param;
+        double value; // NaN: the parameter's floor
+    };
+    const Held held[] = {{"Output1\\outputGain", std::nan("")},
+                         {"Output2\\delayTime", 3.700031},
+                         {"InputA\\delayTime", 0.300003},
+                         {"Output3\\limitThreshold", 5.502}};
+    for (const Held& h : held)
+    {
+        XParam* param = Param(h.param);
+        const double value = std::isnan(h.value) ? param->GetMin() : h.value;
+        param->SetValue(value, false);
+        const double before = param->GetValue();
+        const XString shown = param->GetDisplayText();
+        SCOPED_TRACE(std::string(h.param) + " " + shown.CStr());
+        double read = -1.0;
+        EXPECT_TRUE(dynamic_cast<FloatParam*>(param->GetSelf())
+                        ->ReadEntry((std::string(" ") + shown.CStr()).c_str(), read));
+        EXPECT_EQ(read, before);
+        EXPECT_FALSE(param->ChangeText(shown.CStr(), true)) << "an edit";
+        EXPECT_EQ(param->GetValue(), before);
+    }
+}
+
 TEST_F(ChannelBehavioursTest, RandomTextsTypedIntoThresholdsAndDelaysLeaveAValueInRangeOrNone)
 {
     // Texts of numbers, signs, blanks and the letters of the units, in every unit of each row.
