@@ -706,6 +706,11 @@ ValueRequestAnswers::WaitEnd DeviceCommWatcher::EndAnswerWait(const ValueRequest
     return valueAnswers.EndWait(ticket, GetLinkOpenCount());
 }
 
+bool DeviceCommWatcher::MayEndAnswerWait(const ValueRequestAnswers::Ticket& ticket) const
+{
+    return valueAnswers.MayEndWait(ticket, GetLinkOpenCount());
+}
+
 void DeviceCommWatcher::RequestAllParams()
 {
     // Starting again under a running answer would restart the record count under the reader.

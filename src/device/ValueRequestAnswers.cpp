@@ -11,6 +11,7 @@ ValueRequestAnswers::Ticket ValueRequestAnswers::Ask(int wireId, uint32_t openin
     {
         // The unit of another opening owes nothing of what was asked before.
         due = values;
+        unsure.fill(false);
         dueOpening = opening;
     }
     const auto index = static_cast<size_t>(wireId);
@@ -62,11 +63,26 @@ ValueRequestAnswers::WaitEnd ValueRequestAnswers::EndWait(const Ticket& ticket, 
     if (ticket.opening != dueOpening)
         return WaitEnd::unanswered; // asked again of a later opening's unit, which never heard it
     if (values[index] >= ticket.answer)
+    {
+        unsure[index] = false;
         return WaitEnd::answered;
+    }
     if (values[index] == ticket.valuesBefore)
         return WaitEnd::unanswered; // the unit answered nothing since: what was due stays due
     // The unit answers in order: what came since the request went was the rest of the answers due
     // before it, or, had the unit left one of those out, its own. Whichever it was, the next value
     // may be an answer due before the next request, so everything due stays due.
+    unsure[index] = true;
     return WaitEnd::unknown;
+}
+
+bool ValueRequestAnswers::MayEndWait(const Ticket& ticket, uint32_t openingNow) const
+{
+    if (!IsWireId(ticket.wireId) || ticket.answer == 0 || ticket.opening != openingNow)
+        return false;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto index = static_cast<size_t>(ticket.wireId);
+    if (values[index] >= ticket.answer)
+        return true;
+    return ticket.opening == dueOpening && unsure[index] && values[index] > ticket.valuesBefore;
 }

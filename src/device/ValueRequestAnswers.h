@@ -25,6 +25,13 @@
     those requests). A change the unit reports of itself while an answer is due is taken for that
     answer.
 
+    Once a wait of a wire id ended unknown, a later value of it may be an answer the editor counts
+    as due and the unit never sends: a request of that wire id is confirmed only by a value past
+    every answer due before it all the same, but its waiter may stop waiting at the first value that
+    came since it went (MayEndWait), so that a unit that left one answer out costs no later request
+    a whole wait. A wait that ends answered shows the count sure again (a value came for every
+    answer due), and so does a new opening.
+
     Requests of one wire id are waited for one at a time. Any thread; its own lock is held only
     inside its calls. */
 class ValueRequestAnswers final
@@ -66,6 +73,9 @@ public:
     /** The wait for the ticket's answer has run out, on the link's opening openingNow: how it ended
         (see the class comment). Called once per ticket, by its waiter. */
     WaitEnd EndWait(const Ticket& ticket, uint32_t openingNow);
+    /** Whether the wait for the ticket's answer may end before it runs out (see the class comment):
+        its answer came, or a wait of the wire id ended unknown and a value came since it went. */
+    bool MayEndWait(const Ticket& ticket, uint32_t openingNow) const;
 
 private:
     static bool IsWireId(int wireId) { return wireId >= 0 && wireId < UnitShape::kWireValueCount; }
@@ -76,6 +86,8 @@ private:
     Counts values{};
     /** The number of the last value due to a request, by wire id (not above values: none due). */
     Counts due{};
+    /** A wait of the wire id ended unknown, and none ended answered since, on dueOpening. */
+    std::array<bool, UnitShape::kWireValueCount> unsure{};
     /** The opening the answers due were asked of. */
     uint32_t dueOpening = 0;
 };

@@ -66,6 +66,9 @@ public:
         return answered;
     }
 
+    /** Whether the wait for the named request may end now (MayEndWait). */
+    bool MayEnd(char name) { return book.MayEndWait(tickets[name], opening); }
+
     /** How the waits that ran out ended, in order: 'y' answered, '?' unknown, 'n' unanswered. */
     const std::string& WaitEnds() const { return waitEnds; }
 
@@ -156,6 +159,39 @@ TEST(ValueRequestAnswers, ARequestIsConfirmedOnlyByAValueThatCanBeNoEarlierReque
         player.Play(c.events);
         EXPECT_EQ(player.WaitEnds(), c.waitEnds);
         EXPECT_EQ(player.Answered(), c.answered);
+    }
+}
+
+// Once a wait ended on a value it could not place, the count of answers due may hold one the unit
+// left out: a later request's waiter may stop at the first value since it went (neither answered
+// nor failed) rather than wait out its whole wait for a value that may never come. A wait that ends
+// answered, or a new opening, makes the count sure again.
+TEST(ValueRequestAnswers, AfterAnUnsureEndAWaitMayEndAtTheFirstValueSinceItsRequest)
+{
+    struct Case
+    {
+        const char* name;
+        const char* events;
+        char request;
+        bool mayEnd;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"a sure count: a value due to the one before ends nothing", "aAbBcv", 'c', false, false},
+        {"unsure: nothing came since the request", "aAbvBc", 'c', false, false},
+        {"unsure: a value since the request", "aAbvBcv", 'c', true, false},
+        {"unsure: its own answer past the one due", "aAbvBcvv", 'c', true, true},
+        {"sure again after an answered end", "aAbvBcvvCdDev", 'e', false, false},
+        {"sure again at a new opening", "aAbvBndDev", 'e', false, false},
+        {"unsure: a value of another wire id since the request", "aAbvBcw", 'c', false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnswerPlayer player;
+        player.Play(c.events);
+        EXPECT_EQ(player.MayEnd(c.request), c.mayEnd);
+        EXPECT_EQ(player.Answered().find(c.request) != std::string::npos, c.answered);
     }
 }
 
