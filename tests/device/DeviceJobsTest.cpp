@@ -820,7 +820,8 @@ TEST_F(DeviceJobsTest, ASendAllIsConfirmedOnlyByTheAnswerToItsOwnClosingRequest)
 // before them (a unit that answers late gives the same values): the runs are not confirmed (cut), but
 // not told as cut either, and they end as a confirmed one shows its end. Where the answer given up on
 // comes late instead (as the next send-all asks), each later send-all is confirmed by its own.
-TEST_F(DeviceJobsTest, ASendAllAfterAClosingRequestTheUnitNeverAnsweredIsNeitherConfirmedByAnotherAnswerNorToldCut)
+TEST_F(DeviceJobsTest,
+       ASendAllAfterAClosingRequestTheUnitNeverAnsweredIsNeitherConfirmedByAnotherAnswerNorToldCut)
 {
     enum class End
     {
