@@ -421,6 +421,11 @@ ValueRequestAnswers::WaitEnd DeviceCommWatcher::EndAnswerWait(const ValueRequest
     return valueAnswers.EndWait(ticket, GetSession().GetLinkOpenCount());
 }
 
+bool DeviceCommWatcher::MayEndAnswerWait(const ValueRequestAnswers::Ticket& ticket) const
+{
+    return valueAnswers.MayEndWait(ticket, GetSession().GetLinkOpenCount());
+}
+
 void DeviceCommWatcher::RequestAllParams()
 {
     // The answer is not the store's re-read: the recall that was to follow it is given up.

@@ -210,6 +210,9 @@ public:
     bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) const;
     /** The wait for the ticket's answer has run out: how it ended (ValueRequestAnswers::EndWait). */
     ValueRequestAnswers::WaitEnd EndAnswerWait(const ValueRequestAnswers::Ticket& ticket);
+    /** Whether the wait for the ticket's answer may end before it runs out
+        (ValueRequestAnswers::MayEndWait). */
+    bool MayEndAnswerWait(const ValueRequestAnswers::Ticket& ticket) const;
     /** Command 7: the unit answers with every value; sending stays off until the answer is in. While
         the answer to an earlier request is still coming, the request waits for it to end (see the
         class comment). */

@@ -134,6 +134,11 @@ ValueRequestAnswers::WaitEnd DeviceJobLink::EndAnswerWait(const ValueRequestAnsw
     return watcher != nullptr ? watcher->EndAnswerWait(ticket) : ValueRequestAnswers::WaitEnd::unanswered;
 }
 
+bool DeviceJobLink::MayEndAnswerWait(const ValueRequestAnswers::Ticket& ticket)
+{
+    return watcher != nullptr && watcher->MayEndAnswerWait(ticket);
+}
+
 int32_t DeviceJobLink::FindLiveWireId(const XParam* param)
 {
     return watcher != nullptr ? watcher->FindLiveWireId(param) : -1;

@@ -35,6 +35,7 @@ public:
     uint32_t GetLinkOpenCount() override;
     bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) override;
     ValueRequestAnswers::WaitEnd EndAnswerWait(const ValueRequestAnswers::Ticket& ticket) override;
+    bool MayEndAnswerWait(const ValueRequestAnswers::Ticket& ticket) override;
 
     int32_t FindLiveWireId(const XParam* param) override;
     void SetGetAllFromRecall(bool on) override;

@@ -58,4 +58,7 @@ public:
     virtual bool IsAnswered(const ValueRequestAnswers::Ticket& ticket) = 0;
     /** The wait for the ticket's answer has run out: how it ended (ValueRequestAnswers::EndWait). */
     virtual ValueRequestAnswers::WaitEnd EndAnswerWait(const ValueRequestAnswers::Ticket& ticket) = 0;
+    /** Whether the wait for the ticket's answer may end before it runs out
+        (ValueRequestAnswers::MayEndWait). */
+    virtual bool MayEndAnswerWait(const ValueRequestAnswers::Ticket& ticket) = 0;
 };

@@ -35,3 +35,8 @@ bool ListenModeMananger::MayHaveAnswered(IDeviceJobLink& link)
                           "due to an earlier switch given up on; the switch is not told as failed");
     return true;
 }
+
+bool ListenModeMananger::MayEndWait(IDeviceJobLink& link)
+{
+    return link.MayEndAnswerWait(request);
+}

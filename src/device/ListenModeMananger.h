@@ -33,6 +33,7 @@ protected:
     void Begin(IDeviceJobLink& link) override;
     bool IsAnswered(IDeviceJobLink& link) override;
     bool MayHaveAnswered(IDeviceJobLink& link) override;
+    bool MayEndWait(IDeviceJobLink& link) override;
 
 private:
     ValueRequestAnswers::Ticket request; // the run's thread's only

@@ -46,6 +46,8 @@ void ParamConfirmationJob::Run(IJobProgress& progress)
     {
         if (confirmed() || !link->IsUnitConnected() || progress.ShouldExit())
             return;
+        if (!answered.load() && doneMark.load() >= kDoneMark && MayEndWait(*link))
+            break;
         PlatformClock::Sleep(kWaitStepMs);
     }
     if (confirmed())

@@ -14,9 +14,9 @@ class IDeviceJobLink;
     as a watcher of the parameter under the job's key; Run asks the unit (Begin), then waits in
     kWaitStepMs steps while the link is up until a notification that IsConfirmation accepts has set
     the done mark to kDoneMark and the unit has answered what Begin asked (IsAnswered: a job that
-    asks nothing has its answer), at most maxWaitSteps steps. A wait that runs out leaves the failure
-    text, unless the done mark is reached and the unit may have answered (MayHaveAnswered): the user
-    is told of no failure the unit may not have had.
+    asks nothing has its answer), at most maxWaitSteps steps or until MayEndWait. A wait that runs
+    out leaves the failure text, unless the done mark is reached and the unit may have answered
+    (MayHaveAnswered): the user is told of no failure the unit may not have had.
 
     Notifications arrive on the thread that changed the parameter (the link's reader thread); the done
     mark is atomic. The destructor leaves every watcher list first. */
@@ -50,6 +50,9 @@ protected:
         answer could not be told from one still due to an earlier request given up on). With the done
         mark reached, such a wait ends without the failure text. Called once, as the wait ends. */
     virtual bool MayHaveAnswered(IDeviceJobLink& link) { return false; }
+    /** Whether the wait may end before it runs out without IsAnswered (a value came that may be the
+        answer, where the answers due are not sure): it ends then as one that ran out. */
+    virtual bool MayEndWait(IDeviceJobLink& link) { return false; }
 
 private:
     IDeviceJobLink* const link; // not owned; may be null

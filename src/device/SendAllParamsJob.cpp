@@ -417,9 +417,11 @@ ValueRequestAnswers::WaitEnd SendAllParamsJob::EndLoadAndAwaitAnswer(uint32_t op
         std::lock_guard<std::mutex> hold(requestLock);
         closingRequest = request;
     }
-    // Counted from the last frame the link handed over: a busy unit may take the last two late.
+    // Counted from the last frame the link handed over: a busy unit may take the last two late. Where
+    // the answers due are not sure (a unit that left one out), the first value that came ends it.
     UnitAnswerWait silence(kConfirmWaitMs);
-    if (AwaitWhileFramesSettle(openCount, silence, [&] { return link->IsAnswered(request); }))
+    if (AwaitWhileFramesSettle(openCount, silence, [&] { return link->MayEndAnswerWait(request); }) &&
+        link->IsAnswered(request))
         return ValueRequestAnswers::WaitEnd::answered;
     if (ShouldEnd(openCount))
         return ValueRequestAnswers::WaitEnd::unanswered; // the caller tells why it ended

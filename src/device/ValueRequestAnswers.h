@@ -14,16 +14,23 @@
     taken for that request when it comes late, and confirms only it: a later request waits for the
     value after it.
 
-    A unit may also never send an answer; what stays due of it is bounded by the wait of the next
-    request (EndWait). When that wait runs out while fewer values came since the request went than
-    were due with its own, those values were the answers due before it, or, had the unit left one
-    of those out, its own: the wire tells them apart in no way. Every request asked so far of the
-    wire id is then let go, neither answered nor failed (unknown), and the next request waits for
-    the next value. When nothing came, everything due stays due, its own answer with it. So a
-    request the unit never answers costs at most the next request's confirmation, never a late
-    answer taken for the next request's own. A new opening of the link lets go of the answers due
-    (its unit never heard those requests). A change the unit reports of itself while an answer is
-    due is taken for that answer.
+    A unit may also never send an answer. When a wait runs out while fewer values came since the
+    request went than were due with its own, those values were the answers due before it, or, had
+    the unit left one of those out, its own: the wire tells them apart in no way. The wait ends
+    unknown (neither answered nor failed), and what was due stays due: the next value may still be
+    the late answer of a request before, so it never confirms a later request. When nothing came,
+    the wait ends unanswered and everything due stays due too. So a request is confirmed only by its
+    own answer; what stays due is never more than the requests the unit has not answered (or left
+    out) on that opening. A new opening of the link lets go of the answers due (its unit never heard
+    those requests). A change the unit reports of itself while an answer is due is taken for that
+    answer.
+
+    Once a wait of a wire id ended unknown, a later value of it may be an answer the editor counts
+    as due and the unit never sends: a request of that wire id is confirmed only by a value past
+    every answer due before it all the same, but its waiter may stop waiting at the first value that
+    came since it went (MayEndWait), so that a unit that left one answer out costs no later request
+    a whole wait. A wait that ends answered shows the count sure again (a value came for every
+    answer due), and so does a new opening.
 
     Requests of one wire id are waited for one at a time. Any thread; its own lock is held only
     inside its calls. */
@@ -39,15 +46,13 @@ public:
         uint32_t answer = 0;
         /** Values of the wire id counted when the request went. */
         uint32_t valuesBefore = 0;
-        /** The requests of the wire id let go before it (EndWait). */
-        uint32_t letGoBefore = 0;
     };
 
     /** How the wait for a ticket's answer ended (EndWait). */
     enum class WaitEnd
     {
         answered,   ///< its answer came
-        unknown,    ///< values came since it went, which may have been its answer: it is let go
+        unknown,    ///< values came since it went, which may have been its answer: still due
         unanswered, ///< nothing came since it went (or its unit went): its answer stays due
     };
 
@@ -63,12 +68,14 @@ public:
     /** Values of the wire id that came so far; 0 for ids outside 0..571. */
     uint32_t CountValues(int wireId) const;
     /** Whether the value that answers the ticket has come, while the link's opening is still the
-        ticket's (openingNow). A ticket let go is never answered. */
+        ticket's (openingNow). */
     bool IsAnswered(const Ticket& ticket, uint32_t openingNow) const;
     /** The wait for the ticket's answer has run out, on the link's opening openingNow: how it ended
-        (see the class comment); an unknown end lets go of every request of the wire id asked so far.
-        Called once per ticket, by its waiter. */
+        (see the class comment). Called once per ticket, by its waiter. */
     WaitEnd EndWait(const Ticket& ticket, uint32_t openingNow);
+    /** Whether the wait for the ticket's answer may end before it runs out (see the class comment):
+        its answer came, or a wait of the wire id ended unknown and a value came since it went. */
+    bool MayEndWait(const Ticket& ticket, uint32_t openingNow) const;
 
 private:
     static bool IsWireId(int wireId) { return wireId >= 0 && wireId < UnitShape::kWireValueCount; }
@@ -79,8 +86,8 @@ private:
     Counts values{};
     /** The number of the last value due to a request, by wire id (not above values: none due). */
     Counts due{};
-    /** How many times the requests of each wire id were let go (EndWait). */
-    Counts letGo{};
+    /** A wait of the wire id ended unknown, and none ended answered since, on dueOpening. */
+    std::array<bool, UnitShape::kWireValueCount> unsure{};
     /** The opening the answers due were asked of. */
     uint32_t dueOpening = 0;
 };

@@ -107,7 +107,7 @@ struct FixedWalk
     uint32_t seed;
     int steps;
 };
-constexpr FixedWalk kFixedWalks[] = {{2, 300}, {3, 300}, {4, 300}, {7, 300}, {9, 300}, {37, 500}};
+constexpr FixedWalk kFixedWalks[] = {{2, 300}, {3, 300}, {4, 300}, {5, 400}, {7, 300}, {9, 300}, {37, 500}};
 constexpr std::array<int, WalkRules::count> kFloorsPerMille = {
     /* greetedFirst */ 80,
     /* unitHoldsShown */ 120,

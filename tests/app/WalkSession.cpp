@@ -320,9 +320,10 @@ void WalkSession::LookAtSendAll()
     if (ownAnswered && !quitting)
     {
         rules.Look(WalkRules::confirmedWhenAnswered);
-        // After a request the unit never answered, the editor cannot tell its answer from this one's:
-        // the run may end unconfirmed, but is not told as cut.
-        if (!confirmed && unit->closingAfterLeftOut)
+        // After a request the unit never answered, the editor cannot tell its answer from this one's,
+        // nor, for that wire id, a late answer from a later request's own: the run may end
+        // unconfirmed, but is not told as cut.
+        if (!confirmed && (unit->closingAfterLeftOut || unit->LeftOutOfClosingsWireId()))
             model.sendAllUntold = true;
         else if (!confirmed)
             rules.Fail(WalkRules::confirmedWhenAnswered,

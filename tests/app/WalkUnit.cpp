@@ -61,6 +61,7 @@ void WalkUnit::Hear(const FrameBytes::Sent& frame)
             closingRequest = requestsHeard;
             closingAnswered = false;
             closingAfterLeftOut = leftOutSinceAnswer;
+            closingWireId = FrameBytes::U16At(frame.payload, 0);
         }
         due.push_back({frame.command, FrameBytes::U16At(frame.payload, 0), requestsHeard,
                        std::exchange(leavesNextUnanswered, false), 0});
@@ -93,6 +94,8 @@ bool WalkUnit::GiveOneAnswer()
     if (oldest.unanswered)
     {
         (oldest.command == kCmdParamId ? leftOutSinceAnswer : allLeftOutSinceAnswer) = true;
+        if (oldest.command == kCmdParamId)
+            leftOutWireIds.insert(oldest.wireId);
         due.pop_front();
         return true;
     }

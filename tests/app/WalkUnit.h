@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <vector>
 
 class DeviceCommWatcher;
@@ -76,6 +77,10 @@ public:
         the answer that came is for, and may lose the next one. */
     bool closingAfterLeftOut = false;
     bool lastAllAfterLeftOut = false;
+    /** Whether it left a request for the value of the wire id of its last closing request unanswered
+        before: the editor cannot tell which of that wire id's later answers answers which request,
+        and confirms none of them but by a count it can be sure of. */
+    bool LeftOutOfClosingsWireId() const { return leftOutWireIds.count(closingWireId) > 0; }
 
     /** The frames taken since StartQuit, and whether it was in its bulk load when it heard the last
         command 3. */
@@ -107,5 +112,7 @@ private:
     bool awaitingClosing = false; // a bulk load ended, and no request for one value came since
     bool leftOutSinceAnswer = false;
     bool allLeftOutSinceAnswer = false;
+    int closingWireId = -1;
+    std::set<int> leftOutWireIds; // of the requests for one value it left unanswered
     std::vector<FrameBytes::Sent> sinceQuit;
 };

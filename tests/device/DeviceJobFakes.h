@@ -213,6 +213,11 @@ public:
     {
         return answers.EndWait(ticket, openCount.load());
     }
+    bool MayEndAnswerWait(const ValueRequestAnswers::Ticket& ticket) override
+    {
+        answerLooks.fetch_add(1);
+        return answers.MayEndWait(ticket, openCount.load());
+    }
 
     /** The unit takes every frame queued, and answers the requests for a value among them. */
     void DrainQueue()

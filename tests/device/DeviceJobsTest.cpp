@@ -160,18 +160,18 @@ TEST_F(DeviceJobsTest, ListenModeSwitchGivesUpAfterItsBoundWithItsFailure)
     EXPECT_STREQ(job.GetFailureText().CStr(), ListenModeMananger::kTimeoutText);
 }
 
-// A switch whose unit never answers, then two switches the unit answers at once. The next one's
-// answer cannot be told from the late answer of the one given up on: it is not confirmed, but the
-// unit may well have switched, and the user is told of no failure. The one after is confirmed by its
-// own answer. Where the answer given up on comes late instead (as the next switch asks), each later
-// switch is confirmed by its own.
-TEST_F(DeviceJobsTest, ASwitchTheUnitNeverAnswersCostsTheNextSwitchItsConfirmationAndNoMore)
+// A switch whose unit never answers, then two switches the unit answers at once. Their answers
+// cannot be told from the late answers of the switches before them (a unit that answers late gives
+// the same values): they are not confirmed, but the unit may well have switched, and the user is
+// told of no failure. Where the answer given up on comes late instead (as the next switch asks), each
+// later switch is confirmed by its own.
+TEST_F(DeviceJobsTest, ASwitchAfterOneTheUnitNeverAnsweredIsNeitherConfirmedByAnotherAnswerNorToldFailed)
 {
     struct Case
     {
         const char* name;
         bool late;
-        bool nextConfirmed;
+        bool laterConfirmed;
     };
     const Case cases[] = {{"the answer late", true, true}, {"never", false, false}};
     XParam* listenMode = Param(GlobalParamTables::kListenModeId);
@@ -208,7 +208,7 @@ TEST_F(DeviceJobsTest, ASwitchTheUnitNeverAnswersCostsTheNextSwitchItsConfirmati
                 unitAnswers(); // the answer of the switch given up on
             unitAnswers();
             runner.Join();
-            EXPECT_EQ(job.IsDone(), !next || c.nextConfirmed);
+            EXPECT_EQ(job.IsDone(), c.laterConfirmed);
             EXPECT_TRUE(job.GetFailureText().IsEmpty()) << job.GetFailureText().CStr();
             listenMode->RemoveWatcher(&job);
         }
@@ -816,11 +816,12 @@ TEST_F(DeviceJobsTest, ASendAllIsConfirmedOnlyByTheAnswerToItsOwnClosingRequest)
 }
 
 // A send-all whose closing request the unit never answers, then two send-alls whose closing requests
-// the unit answers at once. The next one's answer cannot be told from the late answer of the request
-// given up on: the run is not confirmed (cut), but it is not told as cut either, and it ends as a
-// confirmed one shows its end. The one after is confirmed by its own answer. Where the answer given
-// up on comes late instead (as the next send-all asks), each later send-all is confirmed by its own.
-TEST_F(DeviceJobsTest, AClosingRequestTheUnitNeverAnswersCostsTheNextSendAllItsConfirmationAndNoMore)
+// the unit answers at once. Their answers cannot be told from the late answers of the requests
+// before them (a unit that answers late gives the same values): the runs are not confirmed (cut), but
+// not told as cut either, and they end as a confirmed one shows its end. Where the answer given up on
+// comes late instead (as the next send-all asks), each later send-all is confirmed by its own.
+TEST_F(DeviceJobsTest,
+       ASendAllAfterAClosingRequestTheUnitNeverAnsweredIsNeitherConfirmedByAnotherAnswerNorToldCut)
 {
     enum class End
     {
@@ -832,7 +833,7 @@ TEST_F(DeviceJobsTest, AClosingRequestTheUnitNeverAnswersCostsTheNextSendAllItsC
     {
         const char* name;
         bool late;
-        End next;
+        End later;
     };
     const Case cases[] = {{"the answer late", true, End::confirmed}, {"never", false, End::untold}};
     link.liveMap[51] = Param(GlobalParamTables::kConfirmChangeListenModeId);
@@ -870,9 +871,9 @@ TEST_F(DeviceJobsTest, AClosingRequestTheUnitNeverAnswersCostsTheNextSendAllItsC
         UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
         link.answersValueRequests.store(true);
         const auto answerGivenUpOn = [&] { link.AnswerLate(GlobalParamTables::kCurrentPresetId); };
-        EXPECT_EQ(runSendAll(c.late ? std::function<void()>(answerGivenUpOn) : [] {}), c.next)
+        EXPECT_EQ(runSendAll(c.late ? std::function<void()>(answerGivenUpOn) : [] {}), c.later)
             << "the next send-all";
-        EXPECT_EQ(runSendAll([] {}), End::confirmed) << "the one after";
+        EXPECT_EQ(runSendAll([] {}), c.later) << "the one after";
         EXPECT_EQ(groups.services.StatusTexts().back(), SendAllParamsJob::kConnectedText);
     }
 }

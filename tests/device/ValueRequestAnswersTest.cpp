@@ -66,6 +66,9 @@ public:
         return answered;
     }
 
+    /** Whether the wait for the named request may end now (MayEndWait). */
+    bool MayEnd(char name) { return book.MayEndWait(tickets[name], opening); }
+
     /** How the waits that ran out ended, in order: 'y' answered, '?' unknown, 'n' unanswered. */
     const std::string& WaitEnds() const { return waitEnds; }
 
@@ -123,12 +126,12 @@ TEST(ValueRequestAnswers, AnAnswerConfirmsOnlyTheRequestItAnswers)
     }
 }
 
-// A unit may leave a request unanswered for good. The request after it then gets the value the
-// editor waits for as the late answer of the one before: once its own wait runs out with that value
-// come, the two cannot be told apart, and both are let go (neither answered nor failed). The request
-// after those gets the next value. A wait that runs out with nothing come since its request keeps
-// everything due, so a late answer still never answers a later request.
-TEST(ValueRequestAnswers, WhatARequestGivenUpOnLeavesDueIsLetGoAtTheNextRequestsWait)
+// A request given up on (its wait ran out with nothing come), then two more. The answer given up on
+// comes in the next request's wait, after it, or never; the next request's own answer comes at once
+// or late, in the wait of the one after. A wait that saw a value it cannot place ends unknown, and a
+// value is never taken for a later request's answer while an earlier request's may still be due:
+// the unit leaving one answer out and the unit answering late give the same values on the wire.
+TEST(ValueRequestAnswers, ARequestIsConfirmedOnlyByAValueThatCanBeNoEarlierRequestsAnswer)
 {
     struct Case
     {
@@ -138,16 +141,15 @@ TEST(ValueRequestAnswers, WhatARequestGivenUpOnLeavesDueIsLetGoAtTheNextRequests
         const char* answered;
     };
     const Case cases[] = {
-        {"late: the next request waits for its own answer", "aAbv", "n", "a"},
-        {"late: the next request answered", "aAbvv", "n", "ab"},
-        {"late: the one after answered", "aAbvvcv", "n", "abc"},
-        {"never: the next request's wait ends unknown", "aAbvB", "n?", ""},
-        {"never: the one after answered", "aAbvBcv", "n?", "c"},
-        {"an answer coming at the last look", "aAbvvB", "ny", "ab"},
-        {"nothing came: the late answers are the requests' own", "aAbBvv", "nn", "ab"},
-        {"then the one after waits for the value after them", "aAbBvcv", "nn", "ab"},
-        {"two never answered: the one after them is let go", "aAbBcvC", "nn?", ""},
-        {"and the request after that answered", "aAbBcvCdv", "nn?", "d"},
+        {"in the next wait, the next at once", "aAbvvBcvC", "nyy", "abc"},
+        {"in the next wait, the next late", "aAbvBcvC", "n??", "ab"},
+        {"in the next wait, the next late: then the one after's own", "aAbvBcvvC", "n?y", "abc"},
+        {"after the next wait, the next at once", "aAbBvvcvC", "nny", "abc"},
+        {"after the next wait, the next late", "aAbBvcvC", "nn?", "ab"},
+        {"never, the next at once: as the next late", "aAbvBcvC", "n??", "ab"},
+        {"never, the next late", "aAbBcvC", "nn?", "a"},
+        {"a wait with nothing come keeps what is due", "aAbvBcCv", "n?n", "ab"},
+        {"a new opening owes nothing asked before", "aAbvBncvC", "n?y", "c"},
         {"a wait on the opening before ends unanswered", "aAbvnB", "nn", ""},
     };
     for (const Case& c : cases)
@@ -157,6 +159,39 @@ TEST(ValueRequestAnswers, WhatARequestGivenUpOnLeavesDueIsLetGoAtTheNextRequests
         player.Play(c.events);
         EXPECT_EQ(player.WaitEnds(), c.waitEnds);
         EXPECT_EQ(player.Answered(), c.answered);
+    }
+}
+
+// Once a wait ended on a value it could not place, the count of answers due may hold one the unit
+// left out: a later request's waiter may stop at the first value since it went (neither answered
+// nor failed) rather than wait out its whole wait for a value that may never come. A wait that ends
+// answered, or a new opening, makes the count sure again.
+TEST(ValueRequestAnswers, AfterAnUnsureEndAWaitMayEndAtTheFirstValueSinceItsRequest)
+{
+    struct Case
+    {
+        const char* name;
+        const char* events;
+        char request;
+        bool mayEnd;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"a sure count: a value due to the one before ends nothing", "aAbBcv", 'c', false, false},
+        {"unsure: nothing came since the request", "aAbvBc", 'c', false, false},
+        {"unsure: a value since the request", "aAbvBcv", 'c', true, false},
+        {"unsure: its own answer past the one due", "aAbvBcvv", 'c', true, true},
+        {"sure again after an answered end", "aAbvBcvvCdDev", 'e', false, false},
+        {"sure again at a new opening", "aAbvBndDev", 'e', false, false},
+        {"unsure: a value of another wire id since the request", "aAbvBcw", 'c', false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnswerPlayer player;
+        player.Play(c.events);
+        EXPECT_EQ(player.MayEnd(c.request), c.mayEnd);
+        EXPECT_EQ(player.Answered().find(c.request) != std::string::npos, c.answered);
     }
 }
 
