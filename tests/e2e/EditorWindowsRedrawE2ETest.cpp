@@ -442,6 +442,14 @@ TEST_F(EditorWindowsRedraw, TheCrossoverShowsEachOutputsCurveInItsColourAndFollo
 {
     auto crossover = StartAndOpen("F7", kCrossoverTitle);
     ASSERT_TRUE(crossover);
+    // The gain's own text typed back ("OFF" at the bottom) is no entry refused and no edit.
+    const size_t mark = Mark();
+    TypeInto(*crossover, CrossoverGain(0), "OFF");
+    EXPECT_TRUE(
+        E2EPoll::Throughout([&] { return !World().Windows().Find(kInvalidEntryTitle).has_value(); }, 1500))
+        << "the field's own text was refused";
+    EXPECT_TRUE(SentSince(mark).empty()) << "the field's own text sent a value";
+
     // Every output is off (its gain at the bottom, its curve below the graph): the user gives each
     // a level of its own, 3 dB apart, so that the six curves lie apart.
     for (int output = 0; output < 6; ++output)
@@ -704,9 +712,11 @@ TEST_F(EditorWindowsRedraw, EachConfigurationLightsItsLedsAndSendsThemAndNothing
         EXPECT_TRUE(WaitForUnitFrames(E2EUnitLog::kRequestAllCommand, ++requestsForAll, kActMs));
         answerFrames += E2EUnitLog::kAllValuesFrames;
         EXPECT_TRUE(E2EPoll::Until(
-            [&] { return World().UnitLog().CountSent(E2EUnitLog::kAllValuesCommand) >= answerFrames; }, kActMs));
+            [&] { return World().UnitLog().CountSent(E2EUnitLog::kAllValuesCommand) >= answerFrames; },
+            kActMs));
         const auto showsChosen = [&] { return litMask() == patterns[chosen]; };
-        EXPECT_TRUE(E2EPoll::Until([&] { return showsChosen() && E2EPoll::Throughout(showsChosen, kLedsHoldMs); },
+        EXPECT_TRUE(E2EPoll::Until([&]
+                                   { return showsChosen() && E2EPoll::Throughout(showsChosen, kLedsHoldMs); },
                                    kActMs + kLedsHoldMs))
             << "lit " << std::hex << litMask() << ", expected " << patterns[chosen];
         Shot("configuration-" + std::to_string(chosen));
