@@ -140,6 +140,18 @@ void WalkSession::NewUnit(bool isBootloader)
     Perturb(*unit);
 }
 
+void WalkSession::StartWithUnit()
+{
+    PlugIn(false);
+    Pump();
+    Answered();
+    AwaitTake();
+    watcher->RequestAllParams();
+    Settle(false);
+    App().SetChannelLinking(true);
+    Settle(false);
+}
+
 void WalkSession::Perturb(WalkUnit& target)
 {
     for (XParam* param : targets)
@@ -240,6 +252,18 @@ std::string WalkSession::Quit()
     model.expectedMark = false;
     model.inCompare = false;
     return " quit";
+}
+
+void WalkSession::CompareAtUnit(bool on)
+{
+    const int listenMode = MainWireId(GlobalParamTables::kListenModeId);
+    const int dirty = MainWireId(GlobalParamTables::kGlobalDirtyId);
+    App().GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
+    unit->Value(dirty) = 1;
+    unit->Report(dirty);
+    unit->Value(listenMode) = on ? GlobalParamTables::kListenModeCompare : GlobalParamTables::kListenModeEdit;
+    unit->Report(listenMode);
+    model.inCompare = on;
 }
 
 void WalkSession::CheckQuit()
