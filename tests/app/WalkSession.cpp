@@ -246,6 +246,9 @@ std::string WalkSession::Quit()
     takeAwaited = false;
     Lose(true);
     App().SetDeviceWatcher(nullptr);
+    // The program ends here, and with it what its watcher awaited: the re-read of a recall the unit
+    // told of is one the next start knows nothing of (it would keep Compare from trading the values).
+    App().GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(0.0, true);
     AttachWatcher();
     watcher->StopWatching();
     rules.Check(App().GetParamDoc()->New(scenario.folder.Child("restart.qm7").c_str()) == 0, "restarted");

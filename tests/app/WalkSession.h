@@ -101,7 +101,8 @@ public:
     void Answered();
     /** The unit holds other values in a third of the values the walk follows. */
     void Perturb(WalkUnit& target);
-    /** The editor quits (its goodbye), then starts again without a unit; the trace's words. */
+    /** The editor quits (its goodbye), then starts again without a unit, as a new start of the program
+        would: nothing of the old run's exchanges awaited; the trace's words. */
     std::string Quit();
     /** The unit's own Compare: it reports its edit buffer changed and its listen mode. */
     void CompareAtUnit(bool on);
