@@ -33,15 +33,7 @@ UnitSessionWalk::UnitSessionWalk(uint32_t walkSeed, int steps, bool quietWalk, c
 {
     if (!leftOut.empty())
         rules.LeaveOut(leftOut);
-    // The first unit, greeted and its data taken.
-    session.PlugIn(false);
-    session.Pump();
-    session.Answered();
-    session.AwaitTake();
-    session.Watcher().RequestAllParams();
-    session.Settle(false);
-    session.App().SetChannelLinking(true);
-    session.Settle(false);
+    session.StartWithUnit();
     rules.EndStep();
 }
 
@@ -286,10 +278,10 @@ void UnitSessionWalk::Do(int step, Kind kind)
         timersWait = true;
         break;
     case Kind::compareOn:
-        CompareAtUnit(true);
+        session.CompareAtUnit(true);
         break;
     case Kind::compareOff:
-        CompareAtUnit(false);
+        session.CompareAtUnit(false);
         break;
     case Kind::stopsReading:
         model.reading = false;
@@ -486,19 +478,6 @@ std::string UnitSessionWalk::UnitsRecall()
     session.AwaitTake();
     unit.TellRecall();
     return detail;
-}
-
-void UnitSessionWalk::CompareAtUnit(bool on)
-{
-    const int listenMode = MainWireId(GlobalParamTables::kListenModeId);
-    const int dirty = MainWireId(GlobalParamTables::kGlobalDirtyId);
-    session.App().GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
-    WalkUnit& unit = session.Unit();
-    unit.Value(dirty) = 1;
-    unit.Report(dirty);
-    unit.Value(listenMode) = on ? GlobalParamTables::kListenModeCompare : GlobalParamTables::kListenModeEdit;
-    unit.Report(listenMode);
-    session.model.inCompare = on;
 }
 
 void UnitSessionWalk::PrintSteps() const

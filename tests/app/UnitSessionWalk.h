@@ -69,8 +69,6 @@ private:
     std::string UnitsSetup();
     /** The unit plays a recalled preset, of another configuration at times: it is read again. */
     std::string UnitsRecall();
-    /** The unit's own Compare: it reports its edit buffer changed and its listen mode. */
-    void CompareAtUnit(bool on);
 
     void PrintSteps() const;
 

@@ -140,6 +140,18 @@ void WalkSession::NewUnit(bool isBootloader)
     Perturb(*unit);
 }
 
+void WalkSession::StartWithUnit()
+{
+    PlugIn(false);
+    Pump();
+    Answered();
+    AwaitTake();
+    watcher->RequestAllParams();
+    Settle(false);
+    App().SetChannelLinking(true);
+    Settle(false);
+}
+
 void WalkSession::Perturb(WalkUnit& target)
 {
     for (XParam* param : targets)
@@ -234,12 +246,27 @@ std::string WalkSession::Quit()
     takeAwaited = false;
     Lose(true);
     App().SetDeviceWatcher(nullptr);
+    // The program ends here, and with it what its watcher awaited: the re-read of a recall the unit
+    // told of is one the next start knows nothing of (it would keep Compare from trading the values).
+    App().GetParam(GlobalParamTables::kGetAllFromRecallId)->SetValue(0.0, true);
     AttachWatcher();
     watcher->StopWatching();
     rules.Check(App().GetParamDoc()->New(scenario.folder.Child("restart.qm7").c_str()) == 0, "restarted");
     model.expectedMark = false;
     model.inCompare = false;
     return " quit";
+}
+
+void WalkSession::CompareAtUnit(bool on)
+{
+    const int listenMode = MainWireId(GlobalParamTables::kListenModeId);
+    const int dirty = MainWireId(GlobalParamTables::kGlobalDirtyId);
+    App().GetParam(GlobalParamTables::kConfirmChangeListenModeId)->SetValue(1.0, true);
+    unit->Value(dirty) = 1;
+    unit->Report(dirty);
+    unit->Value(listenMode) = on ? GlobalParamTables::kListenModeCompare : GlobalParamTables::kListenModeEdit;
+    unit->Report(listenMode);
+    model.inCompare = on;
 }
 
 void WalkSession::CheckQuit()

@@ -90,6 +90,8 @@ public:
     Model model;
 
     // The unit and the cable ----------------------------------------------------------------------
+    /** The editor's first unit plugged in, greeted, and its data taken, with channel linking on. */
+    void StartWithUnit();
     /** A unit (or its bootloader) served as a new opening, and greeted as the hand-shake greets it. */
     void PlugIn(bool bootloader);
     /** The unit goes; the connection cleans up after it at once, or later (CleanUp). */
@@ -99,8 +101,11 @@ public:
     void Answered();
     /** The unit holds other values in a third of the values the walk follows. */
     void Perturb(WalkUnit& target);
-    /** The editor quits (its goodbye), then starts again without a unit; the trace's words. */
+    /** The editor quits (its goodbye), then starts again without a unit, as a new start of the program
+        would: nothing of the old run's exchanges awaited; the trace's words. */
     std::string Quit();
+    /** The unit's own Compare: it reports its edit buffer changed and its listen mode. */
+    void CompareAtUnit(bool on);
 
     // The exchanges -------------------------------------------------------------------------------
     /** A request for every value goes to the unit now: its end is looked at. */

@@ -535,7 +535,11 @@ std::string WalkUser::Open()
 
 std::string WalkUser::Store()
 {
-    const bool ok = Pick(2) == 0;
+    return Store(Pick(2) == 0);
+}
+
+std::string WalkUser::Store(bool ok)
+{
     session.Dialogs().AnswerOthersWith(ok);
     XCommand* store = FindCommandByName(QM7StoreCmd::kName);
     if (store == nullptr)

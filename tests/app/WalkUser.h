@@ -61,7 +61,9 @@ public:
     std::string Paste();
     /** A preset file opened (its send-all, after the load's pause, is the walk's to run). */
     std::string Open();
+    /** The store command, its dialog answered OK or Cancel (drawn, or as ok says). */
     std::string Store();
+    std::string Store(bool ok);
     std::string Save();
     std::string New();
 

@@ -1,0 +1,86 @@
+// The walk's unit session driven step by step, where a short fixed sequence shows how the walk models
+// the session: Compare at the unit after Send Editor's Data, with and without a restart before it.
+
+#include "WalkSession.h"
+
+#include "WalkChecks.h"
+#include "WalkRules.h"
+#include "WalkSteps.h"
+#include "WalkUnit.h"
+#include "WalkUser.h"
+#include "core/ChildScenario.h"
+#include "device/SendAllParamsJob.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace WalkSessionTests
+{
+/** The walk's session, its user and checks, with its first unit greeted and its data taken. */
+struct Walked
+{
+    WalkRules rules;
+    std::mt19937 random{1};
+    WalkSession session{rules, random};
+    WalkUser user{session, rules, random};
+    WalkChecks checks{session, rules};
+
+    Walked()
+    {
+        session.StartWithUnit();
+        rules.EndStep();
+    }
+};
+
+/** A unit plugged in and answered Send Editor's Data, its next request to go unanswered, turns Compare
+    on by itself: at rest, the compare copies hold what the unit holds (rule (k)). Before it, the editor
+    may have quit while the recall after a store, which the unit heard only as the quit began, waited
+    for an answer the unit left out: the restart knows nothing of that re-read. */
+TEST(WalkSession, CompareAtTheUnitAfterSendEditorsData)
+{
+    const struct
+    {
+        const char* name;
+        bool restartFirst;
+    } cases[] = {{"the same run", false}, {"after a restart whose recall's re-read went unanswered", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each in a program of its own, as the walks run.
+        ChildScenario::ExpectPasses(
+            [restartFirst = c.restartFirst]
+            {
+                Walked walked;
+                WalkSession& session = walked.session;
+                WalkRules& rules = walked.rules;
+                if (restartFirst)
+                {
+                    session.model.reading = false;
+                    session.Unit().leavesNextUnanswered = true;
+                    walked.user.Store(true);
+                    session.Settle(false);
+                    session.Quit();
+                }
+                else
+                {
+                    session.Lose(true);
+                }
+                session.PlugIn(false);
+                session.Pump();
+                session.Answered();
+                rules.Check(session.SendAll().Start(), "Send Editor's Data started");
+                session.WatchSendAll();
+                session.Settle(false);
+                rules.Check(session.model.synced, "Send Editor's Data confirmed");
+                session.Unit().leavesNextUnanswered = true;
+
+                walked.checks.BeginStep();
+                session.CompareAtUnit(true);
+                session.Settle(false);
+                rules.Check(session.AtRest(), "at rest in Compare");
+                walked.checks.CheckStep(WalkSteps::Kind::compareOn);
+                return rules.GetFailures();
+            });
+    }
+}
+} // namespace WalkSessionTests
