@@ -149,7 +149,8 @@ DeviceCommWatcher::~DeviceCommWatcher()
 
 int32_t DeviceCommWatcher::SendRequest(int address, int command, TWMsgBuf* payload, TWMsgBuf* reply)
 {
-    if (usbConnection == nullptr || !usbConnection->IsConnected() || requestsDropped.load())
+    if (usbConnection == nullptr || !usbConnection->IsConnected() || requestsDropped.load() ||
+        goodbyeSaid.load())
         return XResult::kFailed;
     TWMsgBuf frame;
     if (BuildRequest(frame, address, command, payload) != 0)
@@ -160,7 +161,7 @@ int32_t DeviceCommWatcher::SendRequest(int address, int command, TWMsgBuf* paylo
 
 int32_t DeviceCommWatcher::SendRequestFor(uint32_t opening, int command, TWMsgBuf* payload)
 {
-    if (usbConnection == nullptr || requestsDropped.load())
+    if (usbConnection == nullptr || requestsDropped.load() || goodbyeSaid.load())
         return XResult::kFailed;
     TWMsgBuf frame;
     if (BuildRequest(frame, kAddress, command, payload) != 0)
@@ -363,6 +364,7 @@ void DeviceCommWatcher::SendCommand3()
 
 void DeviceCommWatcher::GreetUnit(uint32_t opening)
 {
+    goodbyeSaid.store(false); // a unit greeted anew hears the editor again
     unitValues.ForUnit(opening);
     sender.GreetUnit(opening);
     SendCommand3For(opening);
@@ -374,7 +376,12 @@ bool DeviceCommWatcher::SendGoodbye()
     int64_t opening = session.ServedOpening();
     if (opening == UnitSession::kNoSession && session.IsGreetedServed())
         opening = session.GetGreetedOpening();
-    return opening != UnitSession::kNoSession && SendCommand3For(static_cast<uint32_t>(opening));
+    if (opening == UnitSession::kNoSession || !SendCommand3For(static_cast<uint32_t>(opening)))
+        return false;
+    // The goodbye is the unit's last word from this editor: a report that comes meanwhile (a recall
+    // on its front panel) asks it nothing more.
+    goodbyeSaid.store(true);
+    return true;
 }
 
 bool DeviceCommWatcher::SendCommand3For(uint32_t opening)

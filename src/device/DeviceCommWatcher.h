@@ -189,7 +189,7 @@ public:
     void GreetUnit(uint32_t opening);
     /** Command 3 as the goodbye, to the session's unit only: the answered unit while the link serves
         it, else the unit greeted while the link serves it. Whether it was queued (false: no unit of
-        the session is there). */
+        the session is there). Nothing is sent after it until a unit is greeted. */
     bool SendGoodbye();
     /** Command 5: one value with its flags, to the session's unit (ChangeSender::SendParamValue).
         Any thread. */
@@ -390,7 +390,8 @@ private:
     RecallAfterStore recallAfterStore; // the recall that follows a store, and the store's re-read
 
     std::atomic<bool> requestsDropped{false};
-    UnitValueBook unitValues; // what the greeted unit holds, as far as the editor knows
+    std::atomic<bool> goodbyeSaid{false}; // nothing is sent after the goodbye
+    UnitValueBook unitValues;             // what the greeted unit holds, as far as the editor knows
     std::atomic<IReceivePresetHandler*> presetHandler{nullptr}; // not owned
     std::recursive_mutex presetHandlerCall; // held while a reply is handed to the preset handler
 

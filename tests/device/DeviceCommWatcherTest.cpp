@@ -1291,6 +1291,19 @@ TEST_F(DeviceCommWatcherTest, AWaitingRequestRunsOnceTheRunningAnswerIsAbandoned
     }
 }
 
+// After the goodbye the unit hears nothing more: not a recall's re-read it reports meanwhile, nor a
+// request of the presets' list, nor a second goodbye as the watcher goes.
+TEST_F(DeviceCommWatcherTest, NothingFollowsTheGoodbye)
+{
+    connection.Take();
+    ASSERT_TRUE(watcher->SendGoodbye());
+    EXPECT_EQ(connection.Take(), (std::vector<Sent>{{kCmdCommand3, {0, 0, 0, 0}}}));
+    Deliver(kCmdRecallPreset, {});
+    watcher->RequestPresetInfo(1);
+    EXPECT_FALSE(watcher->SendGoodbye());
+    EXPECT_EQ(connection.Take(), std::vector<Sent>{});
+}
+
 TEST_F(DeviceCommWatcherTest, TheUnitsRecallReadsEveryValueAgainAndSyncsTheCompareCopies)
 {
     Deliver(kCmdRecallPreset, {});
@@ -1980,8 +1993,8 @@ TEST_F(DeviceCommWatcherTest, SerialNoticesAndSlaveMetersReachTheApplicationsPar
 }
 
 // The application's flags the watcher writes (and the linking the edit mode and the A/B switch
-// set) and what a slaved unit reports are the program's writes: heard as set, never as the user's edit, so that no document mark
-// and no rule that follows the user's edits comes of them.
+// set) and what a slaved unit reports are the program's writes: heard as set, never as the user's edit, so
+// that no document mark and no rule that follows the user's edits comes of them.
 TEST_F(DeviceCommWatcherTest, TheFlagsAndReportsItWritesArriveAsTheProgramsNotAsTheUsersEdit)
 {
     XParam* linking = MainParam(GlobalParamTables::kChannelLinkingId);
@@ -2013,7 +2026,9 @@ TEST_F(DeviceCommWatcherTest, TheFlagsAndReportsItWritesArriveAsTheProgramsNotAs
              Deliver(kCmdSlaveStatus, {0, 0});
          }},
         {"the slaved channels' report", slave(GlobalParamTables::kSlavedChanConfigId),
-         [&] { Deliver(kCmdSlaveStatus, {1, 5}); }},
+         [&] {
+             Deliver(kCmdSlaveStatus, {1, 5});
+         }},
         {"a slave meter", slave(GlobalParamTables::kSlaveMeterOut1Id + 1),
          [&] { Deliver(kCmdSetParamValue, ValuePayload(312, FloatBits(-20.0F), 0x40, 1)); }},
         {"the edit mode's linking", linking,
