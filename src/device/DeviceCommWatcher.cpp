@@ -508,10 +508,12 @@ void DeviceCommWatcher::CutAllAnswerIfLost()
         allAnswer.CutIfLost(GetSession().IsConnected(), GetSession().GetLinkOpenCount());
     if (!cutting.cut)
         return;
+    // The count runs from an answer's first frame: one cut before its first still holds the last
+    // answer's.
     LogFormatted(nullptr,
                  "DeviceCommWatcher: the unit's answer with every value stopped after %d of %d values; "
                  "the editor keeps its own",
-                 bulkCount.load(), kBulkValueCount);
+                 cutting.started ? bulkCount.load() : 0, kBulkValueCount);
     EndCutAllAnswer(cutting.requestWaited);
 }
 

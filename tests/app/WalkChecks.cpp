@@ -6,14 +6,16 @@
 #include "app/ShellTexts.h"
 #include "device/XParamDoc.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 using namespace WalkValues;
 
 namespace
 {
 /** At most this many of the values that differ are told. */
-constexpr int kDifferencesTold = 5;
+constexpr size_t kDifferencesTold = 5;
 } // namespace
 
 WalkChecks::WalkChecks(WalkSession& walkSession, WalkRules& walkRules)
@@ -95,28 +97,16 @@ void WalkChecks::CheckMark()
 
 void WalkChecks::CheckUnitsValues()
 {
-    const bool inCompare = session.model.inCompare;
-    const WalkRules::Rule rule = inCompare ? WalkRules::unitHoldsShownInCompare : WalkRules::unitHoldsShown;
+    const WalkRules::Rule rule =
+        session.model.inCompare ? WalkRules::unitHoldsShownInCompare : WalkRules::unitHoldsShown;
     rules.Look(rule);
-    DeviceCommWatcher& watcher = session.Watcher();
-    int told = 0;
-    for (int wireId = 0; wireId < DeviceCommWatcher::kBulkValueCount; ++wireId)
+    const std::vector<WalkSession::Apart> apart = session.ValuesApart();
+    for (size_t at = 0; at < apart.size() && at < kDifferencesTold; ++at)
     {
-        const XParam* live = watcher.GetLiveParam(wireId);
-        if (live == nullptr || !DeviceCommWatcher::ShouldSendParam(live, wireId))
-            continue;
-        // The unit's own Compare changes these two.
-        if (wireId == MainWireId(GlobalParamTables::kListenModeId) ||
-            wireId == MainWireId(GlobalParamTables::kGlobalDirtyId))
-            continue;
-        // In Compare the editor's own values are the copies Compare put them in.
-        const XParam* compare = inCompare ? watcher.GetCompareParam(wireId) : nullptr;
-        const XParam* param = compare != nullptr ? compare : live;
-        const double unitsValue = session.Unit().Value(wireId);
-        if (!SameOnWire(param, param->GetValue(), unitsValue) && told++ < kDifferencesTold)
-            rules.Fail(rule, std::string("the editor holds ") + param->GetFullPath().CStr() + " (" +
-                                 std::to_string(wireId) + Text(") at %g", param->GetValue()) +
-                                 Text(", the unit %g", unitsValue));
+        const auto [wireId, param] = apart[at];
+        rules.Fail(rule, std::string("the editor holds ") + param->GetFullPath().CStr() + " (" +
+                             std::to_string(wireId) + Text(") at %g", param->GetValue()) +
+                             Text(", the unit %g", session.Unit().Value(wireId)));
     }
 }
 

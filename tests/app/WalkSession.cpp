@@ -408,19 +408,21 @@ void WalkSession::LookAtTake()
                                 "request",
                                 before.value));
     }
+    // After a request given up on, or one the unit never answered, the editor cannot tell the answer
+    // that came from this one's, and keeps its own values: any of them, not only those the walk
+    // follows, tells it did (the unit's configuration, say, where the user's edits since brought the
+    // followed values level).
+    if ((unit->lastAllAfterLeftOut || takeGivenUpOn == opening) && !ValuesApart().empty())
+    {
+        model.notes.back() += " (lost)";
+        return;
+    }
     rules.Look(WalkRules::unitHoldsShown);
     for (XParam* param : targets)
     {
         const int wireId = watcher->FindLiveWireId(param);
         if (SameOnWire(param, param->GetValue(), unit->Value(wireId)))
             continue;
-        // After a request given up on, or one the unit never answered, the editor cannot tell the
-        // answer that came from this one's, and keeps its own values.
-        if (unit->lastAllAfterLeftOut || takeGivenUpOn == opening)
-        {
-            model.notes.back() += " (lost)";
-            return;
-        }
         rules.Fail(WalkRules::unitHoldsShown,
                    std::string("after the take the editor shows ") + param->GetFullPath().CStr() +
                        Text(" at %g", param->GetValue()) + Text(", not the unit's %g", unit->Value(wireId)));
@@ -503,6 +505,27 @@ bool WalkSession::AtRest()
 {
     return model.present && !model.bootloader && model.reading && unit->IsAnswered() && model.synced &&
            !unit->HasAnswersDue() && !unit->answersLate && !AnythingRuns();
+}
+
+std::vector<WalkSession::Apart> WalkSession::ValuesApart()
+{
+    std::vector<Apart> apart;
+    for (int wireId = 0; wireId < DeviceCommWatcher::kBulkValueCount; ++wireId)
+    {
+        const XParam* live = watcher->GetLiveParam(wireId);
+        if (live == nullptr || !DeviceCommWatcher::ShouldSendParam(live, wireId))
+            continue;
+        // The unit's own Compare changes these two.
+        if (wireId == MainWireId(GlobalParamTables::kListenModeId) ||
+            wireId == MainWireId(GlobalParamTables::kGlobalDirtyId))
+            continue;
+        // In Compare the editor's own values are the copies Compare put them in.
+        const XParam* compare = model.inCompare ? watcher->GetCompareParam(wireId) : nullptr;
+        const XParam* param = compare != nullptr ? compare : live;
+        if (!SameOnWire(param, param->GetValue(), unit->Value(wireId)))
+            apart.push_back({wireId, param});
+    }
+    return apart;
 }
 
 void WalkSession::LetStepsRun()

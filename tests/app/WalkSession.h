@@ -137,6 +137,14 @@ public:
     bool UnitCanAnswer() const;
     /** The unit there reads and answers, and the editor holds its values with nothing under way. */
     bool AtRest();
+    /** The values the editor holds for the unit there (in Compare, those Compare put aside) that the
+        unit holds otherwise, by wire id; the two the unit's own Compare changes aside. */
+    struct Apart
+    {
+        int wireId;
+        const XParam* param;
+    };
+    std::vector<Apart> ValuesApart();
 
 private:
     void NewUnit(bool bootloader);

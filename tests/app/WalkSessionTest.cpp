@@ -8,11 +8,16 @@
 #include "WalkSteps.h"
 #include "WalkUnit.h"
 #include "WalkUser.h"
+#include "WalkValues.h"
 #include "core/ChildScenario.h"
 #include "device/SendAllParamsJob.h"
 
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
+#include <vector>
+
+using namespace WalkValues;
 
 namespace WalkSessionTests
 {
@@ -82,5 +87,47 @@ TEST(WalkSession, CompareAtTheUnitAfterSendEditorsData)
                 return rules.GetFailures();
             });
     }
+}
+
+/** A unit that does not read yet is told to store, then recalls a preset of another configuration on
+    its own and leaves its next request unanswered: the editor gives up the recall's take. Once the unit
+    reads, it leaves that request out, stores and says so: the store's take answers the request owed,
+    and the editor may keep its own values, so the walk tells it as lost (rules (b) and (j) then do not
+    hold it to the unit's). The take after it brings the editor level with the unit again. */
+TEST(WalkSession, TakeAfterAnOwedAnswerMayBeLost)
+{
+    ChildScenario::ExpectPasses(
+        []
+        {
+            Walked walked;
+            WalkSession& session = walked.session;
+            WalkRules& rules = walked.rules;
+            WalkUnit& unit = session.Unit();
+            session.model.reading = false;
+            walked.user.Store(true);
+            session.Settle(false);
+            unit.answersLate = true;
+            unit.leavesNextUnanswered = true;
+
+            unit.Value(ConfigWireId()) = ConfigParam()->GetValue() == 5.0 ? 4.0 : 5.0;
+            session.AwaitTake();
+            unit.TellRecall();
+            session.Settle(true);
+            unit.answersLate = false;
+
+            session.model.notes.clear();
+            session.model.reading = true;
+            session.Settle(false);
+            rules.Check(session.model.notes == std::vector<std::string>{"stored", "take whole (lost)"},
+                        "the store's take told as lost");
+
+            walked.checks.BeginStep();
+            session.AwaitTake();
+            session.Watcher().RequestAllParams();
+            session.Settle(false);
+            rules.Check(session.AtRest(), "at rest after the next take");
+            walked.checks.CheckStep(WalkSteps::Kind::take);
+            return rules.GetFailures();
+        });
 }
 } // namespace WalkSessionTests

@@ -29,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 #include <thread>
 
 namespace DeviceCommWatcherTests
@@ -1589,11 +1590,13 @@ TEST_F(DeviceCommWatcherTest, TheLateAnswerOfARequestGivenUpOnIsNotTakenForTheNe
 // A take the unit never answers, then two takes the unit answers at once. The next take's answer
 // goes to the one given up on, as the late answer it cannot be told from: the next take is cut and
 // the editor keeps its values. The take after it gets its own answer. Where the answer given up on
-// comes late instead (as the next take asks), each later take gets its own.
+// comes late instead (as the next take asks), each later take gets its own. The log tells each take
+// cut as having had none of its own answer, though a whole answer came before it.
 TEST_F(DeviceCommWatcherTest, ATakeTheUnitNeverAnswersCostsAtMostTheNextTake)
 {
     // The rig's unit answers on the test's own steps: no machine's load delays it.
     UnitAnswerWait::SetRealFloorMs(0);
+    LogCapture log;
     const auto answer = [&](const std::function<uint32_t(int)>& bits)
     {
         for (int frame = 0; frame < static_cast<int>(DeviceCommWatcher::kBulkFrameCount); ++frame)
@@ -1638,6 +1641,9 @@ TEST_F(DeviceCommWatcherTest, ATakeTheUnitNeverAnswersCostsAtMostTheNextTake)
             EXPECT_EQ(CountDiffering(own), 0);
         }
     }
+    const std::string cut = "the unit's answer with every value stopped after ";
+    EXPECT_EQ(log.CountLinesWith(cut), 3);
+    EXPECT_EQ(log.CountLinesWith(cut + "0 of " + std::to_string(DeviceCommWatcher::kBulkValueCount)), 3);
     UnitAnswerWait::SetRealFloorMs(UnitAnswerWait::kRealFloorMs);
 }
 
