@@ -6,6 +6,7 @@
 #include "device/ChangeSender.h"
 #include "device/IParamSendingState.h"
 #include "device/RecallAfterStore.h"
+#include "device/UnitSession.h"
 #include "device/TWRPCDispatcher.h"
 #include "device/UnitAnswer.h"
 #include "device/UnitShape.h"
